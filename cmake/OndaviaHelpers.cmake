@@ -1,0 +1,55 @@
+# ondavia_glob_sources(<out-var> <dir>... [EXCLUDE <regex>...])
+# Collects the C++ sources, headers, forms and resource files under each dir.
+function(ondavia_glob_sources out)
+    cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
+    set(files)
+    foreach(dir IN LISTS ARG_UNPARSED_ARGUMENTS)
+        file(GLOB_RECURSE found CONFIGURE_DEPENDS
+            ${dir}/*.cpp ${dir}/*.c ${dir}/*.h ${dir}/*.ui ${dir}/*.qrc)
+        list(APPEND files ${found})
+    endforeach()
+    foreach(rx IN LISTS ARG_EXCLUDE)
+        list(FILTER files EXCLUDE REGEX "${rx}")
+    endforeach()
+    list(SORT files)
+    set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+# ondavia_static_library(<name> DIRS <dir>... [EXCLUDE <regex>...])
+# A static library from the globbed folders; an empty folder still builds.
+function(ondavia_static_library name)
+    cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE" ${ARGN})
+    ondavia_glob_sources(src ${ARG_DIRS} EXCLUDE ${ARG_EXCLUDE})
+    set(stub ${CMAKE_CURRENT_BINARY_DIR}/${name}_stub.cpp)
+    if(NOT EXISTS ${stub})
+        file(WRITE ${stub} "// keeps an empty library buildable\nnamespace { [[maybe_unused]] int ${name}_stub = 0; }\n")
+    endif()
+    add_library(${name} STATIC ${src} ${stub})
+    set_target_properties(${name} PROPERTIES AUTOUIC_SEARCH_PATHS "${ARG_DIRS}")
+endfunction()
+
+# ondavia_add_qtest(<name> SOURCES <files>... [LIBS <targets>...] [TIMEOUT <s>] [LABELS <l>...])
+# One QtTest executable, run headless on the no-sound device.
+function(ondavia_add_qtest name)
+    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 300)
+    endif()
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ondavia_testsupport Qt5::Test ${ARG_LIBS})
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES
+        TIMEOUT ${ARG_TIMEOUT}
+        LABELS "${ARG_LABELS}"
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ONDAVIA_TEST=1;ONDAVIA_AUDIO_DEVICE=nosound;ONDAVIA_SOURCE_DIR=${PROJECT_SOURCE_DIR};QT_LOGGING_RULES=*.debug=false")
+endfunction()
+
+# ondavia_add_fuzzer(<name> SOURCES <files>... [LIBS <targets>...] [CORPUS <dir>])
+# A libFuzzer target; the CI runs it for a short while from its seed corpus.
+function(ondavia_add_fuzzer name)
+    cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    set_property(GLOBAL APPEND PROPERTY ONDAVIA_FUZZERS "${name}|${ARG_CORPUS}")
+endfunction()
