@@ -1,0 +1,180 @@
+#pragma once
+
+#include <QAuthenticator>
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QObject>
+#include <QSslCertificate>
+#include <QSslError>
+#include <QString>
+#include <QStringList>
+
+class QFile;
+class QPixmap;
+
+namespace QT_EXT {
+
+// Asynchronous HTTP client. Start a request with get(), post(),
+// getWithParams() or download(), keep the id it returns and match it against
+// httpInfo::id in sig_Finished / signal_Finished. The record handed to those
+// signals is only valid during the signal: copy what you need, and accept a
+// null record (a reply whose record was released while it ran).
+class QHttpExt : public QObject
+{
+    Q_OBJECT
+public:
+    struct httpInfo
+    {
+        QFile *file = nullptr;      // owned; body streams into it
+        int id = 0;
+        bool error = false;
+        bool rawOnly = false;
+        bool done = false;
+        bool showErrors = false;
+        QString url;
+        QString text;
+        QString errorText;
+        QByteArray data;
+        QString redirectUrl;
+        QNetworkReply *reply = nullptr;
+
+        // Bookkeeping of this client (not part of what receivers read).
+        qint64 resumeOffset = 0;    // > 0: the file holds a partial body
+        QByteArray resendBody;      // body re-sent on a 307/308 redirect
+        QStringList visitedUrls;    // URLs of the redirect chain so far
+        bool wroteBody = false;     // the current reply has started the file
+        QString failText;           // why the request failed on our side
+
+        httpInfo() = default;
+        httpInfo(const httpInfo &) = delete;
+        httpInfo &operator=(const httpInfo &) = delete;
+        ~httpInfo();
+        void clear();
+    };
+
+    explicit QHttpExt(QObject *parent = nullptr);
+    ~QHttpExt() override;
+
+    int get(const QString &url, bool showErrors = false);
+    int post(const QString &url, const QMap<QString, QString> &fields, bool showErrors = false);
+    int post(const QString &url, const QByteArray &body, bool showErrors = false);
+    int getWithParams(const QString &url, const QMap<QString, QString> &params, bool showErrors = false);
+    int download(const QString &url, const QString &filePath, bool showErrors = false,
+                 bool overwrite = false, qint64 resumeOffset = 0);
+    int request(const QNetworkRequest &request, bool showErrors = false);
+    bool getSync(const QString &url, QString &result);
+
+    int abortAll();
+    int abort() { return abortAll(); }
+    bool isBusy() const { return !runningReplies.isEmpty(); }
+
+    QString errorString() const { return errorText; }
+    void setErrorString(const QString &text) { errorText = text; }
+
+    void releaseRequest(int id);
+    void releaseRequest(const httpInfo *info);
+    void showReplyHeaders(const httpInfo *info);
+
+    // The records this client holds (reported ones wait for the next finish).
+    int recordCount() const { return records.size(); }
+
+    static QString encodeParam(const QString &text);
+    static QByteArray encodeForm(const QMap<QString, QString> &fields);
+    static int urlHash(const QString &text);
+    static QString networkErrorText(int code);
+
+    void setRawOnly(bool on) { rawOnly = on; }
+    void setBrowserHeaders(bool on) { browserHeaders = on; }
+    void setDetectEncodedUrls(bool on) { detectEncodedUrls = on; }
+    bool isDetectEncodedUrls() const { return detectEncodedUrls; }
+    void setUserAgent(const QString &agent) { m_userAgent = agent; }
+    QString userAgent() const { return m_userAgent; }
+    void setProxy(const QNetworkProxy &proxy);
+    QNetworkProxy clientProxy() const { return proxy; }
+    void setAuthenticator(const QAuthenticator &auth);
+    void setCredentials(const QString &user, const QString &password);
+    const QAuthenticator *credentials() const { return presetCredentials; }
+
+    // Redirect hops one request may take before it fails.
+    void setMaxRedirects(int hops) { maxRedirects = hops; }
+    int maxRedirectCount() const { return maxRedirects; }
+    // Time limit of getSync() in milliseconds (0: none).
+    void setSyncTimeout(int ms) { syncTimeoutMs = ms; }
+    int syncTimeout() const { return syncTimeoutMs; }
+
+    // The User-Agent this client sends: its own, else the global one, else
+    // the built-in one.
+    QString effectiveUserAgent() const;
+
+    static QString globalUserAgent();
+    static void setGlobalUserAgent(const QString &agent);
+    static QString defaultUserAgent();
+    static QList<QSslCertificate> &caCertificates();
+    static void addCaCertificate(const QSslCertificate &certificate);
+
+signals:
+    void sig_Initializing(QNetworkRequest &request);
+    void sig_Started(const QHttpExt::httpInfo *info);
+    void sig_Finished(const QHttpExt::httpInfo *info);
+    void signal_Started(const QT_EXT::QHttpExt::httpInfo *info);
+    void signal_Finished(const QT_EXT::QHttpExt::httpInfo *info);
+    void sig_ReadProgress(qint64 received, qint64 total);
+    void signal_favIconReady(QString url, QPixmap *pixmap, QString name);
+    void signal_imageReady(QString url, QPixmap *pixmap, QString name);
+
+protected slots:
+    void slot_getSyncFinished(QNetworkReply *reply);
+    void slot_replyFinished(QNetworkReply *reply);
+    void slot_ReadyRead();
+    void slot_Error(QNetworkReply::NetworkError code);
+    void slot_NAM_sslErrors(QNetworkReply *reply, const QList<QSslError> &errors);
+    void slot_SSLErrors(const QList<QSslError> &errors);
+    virtual void slot_authenticationRequired(QNetworkReply *reply, QAuthenticator *auth);
+    virtual void slot_proxyAuthenticationRequired(const QNetworkProxy &proxy, QAuthenticator *auth);
+    void slot_readProgress64(qint64 received, qint64 total);
+    void slot_downloadImage();
+
+protected:
+    QUrl parseUrl(const QString &text) const;
+    int startRequest(const QString &url, QFile *file, bool showErrors, httpInfo *info);
+    int sendRequest(QNetworkRequest &request, QFile *file, bool showErrors, httpInfo *info);
+    bool followRedirect(httpInfo *info);
+    void releaseFinished();
+    void resetError() { errorText.clear(); }
+    httpInfo *findRecord(const QNetworkReply *reply) const;
+    void reportError(bool show) const;
+    virtual bool confirmOverwrite(const QString &path);
+    void applySslConfiguration(QNetworkRequest &request) const;
+    void failRecord(httpInfo *info, const QString &text);
+    void finishRecord(httpInfo *info);
+    bool writeToFile(httpInfo *info);
+    static QString replyErrorText(const QNetworkReply *reply);
+
+    QNetworkAccessManager manager;
+    QMap<int, QNetworkReply *> runningReplies;
+    QString errorText;
+    QByteArray postData;
+    QString rangeValue;
+    QString syncResult;
+    bool rawOnly = false;
+    bool browserHeaders = false;
+    bool detectEncodedUrls = true;
+    QList<httpInfo *> records;
+    QString m_userAgent;
+    QMap<QNetworkReply *, QPixmap *> imageReplies;
+    QNetworkProxy proxy;
+    QAuthenticator *presetCredentials = nullptr;
+
+    int nextId = 0;
+    int maxRedirects = 10;
+    int syncTimeoutMs = 30000;
+    int syncDepth = 0;
+    bool syncTimedOut = false;
+};
+
+} // namespace QT_EXT
