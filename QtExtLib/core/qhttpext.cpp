@@ -77,6 +77,13 @@ void QHttpExt::httpInfo::clear()
 QHttpExt::QHttpExt(QObject *parent)
     : QObject(parent)
 {
+    // Both spellings of the record type, so queued receivers and spies work.
+    static const bool registered = [] {
+        qRegisterMetaType<const QHttpExt::httpInfo *>("const QHttpExt::httpInfo*");
+        qRegisterMetaType<const QHttpExt::httpInfo *>("const QT_EXT::QHttpExt::httpInfo*");
+        return true;
+    }();
+    Q_UNUSED(registered)
     connect(&manager, &QNetworkAccessManager::finished, this, &QHttpExt::slot_replyFinished);
     connect(&manager, &QNetworkAccessManager::authenticationRequired, this,
             &QHttpExt::slot_authenticationRequired);
