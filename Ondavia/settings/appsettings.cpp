@@ -1,0 +1,221 @@
+#include "settings/appsettings.h"
+
+#include "dialogs/userinfo.h"
+#include "presets/customwebsites.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <QSettings>
+
+namespace {
+
+std::unique_ptr<AppSettings> &instanceSlot()
+{
+    static std::unique_ptr<AppSettings> slot;
+    return slot;
+}
+
+} // namespace
+
+// ---- free helpers -------------------------------------------------------------
+
+void validFileName(QString &text)
+{
+    text.remove(QLatin1Char('\n'));
+    text.remove(QLatin1Char('\r'));
+    text.remove(QLatin1Char('\t'));
+    static const QString unsafe = QStringLiteral("<>:\"/\\|?*%");
+    for (QChar &c : text) {
+        if (unsafe.contains(c))
+            c = QLatin1Char('-');
+    }
+}
+
+void validFolderName(QString &text)
+{
+    validFileName(text);
+    text.remove(QLatin1Char('@'));
+}
+
+void removePath(const QString &path, bool onlyEmptyFolder)
+{
+    if (onlyEmptyFolder) {
+        QDir().rmdir(path);
+        return;
+    }
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink()) {
+        const QDir dir(path);
+        const QStringList entries = dir.entryList();
+        for (const QString &entry : entries) {
+            if (entry == QLatin1String(".") || entry == QLatin1String(".."))
+                continue;
+            removePath(dir.filePath(entry), false);
+        }
+        QDir().rmpath(path);
+    } else {
+        QFile::remove(path);
+    }
+}
+
+QString appendFullStop(const QString &text)
+{
+    return QStringLiteral("%1.").arg(text);
+}
+
+// ---- instance -----------------------------------------------------------------
+
+AppSettings &AppSettings::instance()
+{
+    auto &slot = instanceSlot();
+    if (!slot)
+        slot = std::make_unique<AppSettings>();
+    return *slot;
+}
+
+void AppSettings::installInstance(std::unique_ptr<AppSettings> settings)
+{
+    instanceSlot() = std::move(settings);
+}
+
+AppSettings::AppSettings(const Environment &environment)
+    : m_webSites(std::make_unique<CustomWebSites>()),
+      m_programFolder(environment.programFolder),
+      m_systemPrefixes(environment.systemPrefixes)
+{
+    if (m_programFolder.isEmpty())
+        m_programFolder = QCoreApplication::applicationDirPath();
+    m_programFolder = QDir::cleanPath(m_programFolder);
+    if (m_systemPrefixes.isEmpty())
+        m_systemPrefixes = QStringList{QStringLiteral("/usr"), QStringLiteral("/usr/local"), QStringLiteral("/opt")};
+
+    QCoreApplication::setOrganizationName(QString::fromLatin1(organizationName()));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("quenvale.com"));
+    QCoreApplication::setApplicationName(QString::fromLatin1(applicationName()));
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+
+    DetectPortable();
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, GetDataFolder());
+
+    createDataFolders();
+
+    m_webSites->load(GetWebsitesFile());
+    if (m_webSites->isEmpty()) {
+        CustomWebSite bbc;
+        bbc.info().name = QStringLiteral("BBC Podcasts");
+        bbc.info().url = QStringLiteral("http://www.bbc.co.uk/podcasts.mp");
+        bbc.info().icon = QIcon(GetResourcePath(QStringLiteral("bbc.ico")));
+        m_webSites->add(bbc);
+    }
+
+    m_lastFMSessionAuth = true;
+}
+
+AppSettings::~AppSettings() = default;
+
+void AppSettings::createDataFolders()
+{
+    const QDir data(GetDataFolder());
+    for (const char *name : {"Logos", "Cache", "Downloads", "Database"}) {
+        const QString sub = QString::fromLatin1(name);
+        if (!data.exists(sub))
+            data.mkpath(sub);
+    }
+}
+
+// ---- raw access ---------------------------------------------------------------
+
+QVariant AppSettings::readValue(const QString &key, const QVariant &defaultValue)
+{
+    QSettings settings;
+    return settings.value(key, defaultValue);
+}
+
+void AppSettings::writeValue(const QString &key, const QVariant &value)
+{
+    QSettings settings;
+    settings.setValue(key, value);
+}
+
+bool AppSettings::toggleValue(const QString &key, bool defaultValue)
+{
+    QSettings settings;
+    const bool value = !settings.value(key, defaultValue).toBool();
+    settings.setValue(key, value);
+    return value;
+}
+
+void AppSettings::useCommonSettings()
+{
+    QCoreApplication::setOrganizationName(QString::fromLatin1(organizationName()));
+}
+
+// ---- store --------------------------------------------------------------------
+
+CustomWebSites &AppSettings::GetCustomWebSites()
+{
+    return *m_webSites;
+}
+
+QString AppSettings::GetSettingsFileName() const
+{
+    return QSettings().fileName();
+}
+
+void AppSettings::BackupSettingsFile() const
+{
+    const QString file = GetSettingsFileName();
+    QString backup = file;
+    backup.replace(QLatin1String(".ini"), QLatin1String(".bak"));
+    if (backup == file || QFileInfo::exists(backup))
+        return;
+    QSettings().sync();
+    QFile::copy(file, backup);
+}
+
+void AppSettings::RestoreSettingsFile() const
+{
+    const QString file = GetSettingsFileName();
+    const QString restored = QDir(QDir(m_dataFolder).filePath(QStringLiteral("Database")))
+                                 .filePath(QFileInfo(file).fileName());
+    if (!QFileInfo::exists(restored))
+        return;
+    QFile::remove(file);
+    QFile::copy(restored, file);
+}
+
+QString AppSettings::GetBackupFolder() const
+{
+    return readValue(QStringLiteral("BackupFolder"), QDir(m_dataFolder).filePath(QStringLiteral("Database")))
+        .toString();
+}
+
+void AppSettings::SetBackupFolder(const QString &folder)
+{
+    writeValue(QStringLiteral("BackupFolder"), folder);
+}
+
+void AppSettings::UseUserSettings(const QString &commonSettingsFile, const UserInfo &user)
+{
+    if (user.userName.isEmpty())
+        return;
+    QString folder = user.userName;
+    validFileName(folder);
+    // A profile name is outside input: a name made of dots alone ("." or "..")
+    // would leave the data folder, so its dots become hyphens.
+    if (folder.trimmed().isEmpty() || folder.count(QLatin1Char('.')) == folder.size())
+        folder.replace(QLatin1Char('.'), QLatin1Char('-'));
+    if (folder.trimmed().isEmpty())
+        folder = QStringLiteral("-");
+    QCoreApplication::setOrganizationName(folder);
+
+    const QDir data(GetDataFolder());
+    if (!data.exists(folder)) {
+        data.mkpath(folder);
+        const QString target = QDir(data.filePath(folder)).filePath(QString::fromLatin1(applicationName()) + QStringLiteral(".ini"));
+        QFile::copy(commonSettingsFile, target);
+    }
+}

@@ -1,0 +1,201 @@
+#pragma once
+
+#include "settings/appsettingskeys.h"
+
+#include <QDate>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+class CustomWebSites;
+class UserInfo;
+
+// Turns user text (a station, profile or search name) into a file or folder
+// name, in place: line feeds, carriage returns and tabs are dropped, and each of
+// < > : " / \ | ? * % becomes "-". Nothing else changes.
+void validFileName(QString &text);
+// validFileName, then every "@" removed.
+void validFolderName(QString &text);
+// Deletes a file or a folder tree (with the flag: only an empty folder).
+void removePath(const QString &path, bool onlyEmptyFolder = false);
+// The text followed by ".".
+QString appendFullStop(const QString &text);
+
+// The settings of the main program: one INI file, <data folder>/Quenvale/Ondavia.ini
+// (or <data folder>/<profile>/Ondavia.ini while a profile is in force), the data
+// and media folders, and the objects the program shares through it. Every
+// accessor opens its own short-lived QSettings on the file in force; nothing but
+// the data folder and the flag paths is cached.
+class AppSettings
+{
+public:
+    // Where the program runs. Empty fields take the real values (the folder of
+    // the executable; /usr, /usr/local and /opt as the system prefixes).
+    struct Environment {
+        QString programFolder;
+        QStringList systemPrefixes;
+    };
+
+    static AppSettings &instance();
+    // Replaces the process-wide instance (tests build one over a temporary home).
+    static void installInstance(std::unique_ptr<AppSettings> settings);
+
+    explicit AppSettings(const Environment &environment = Environment());
+    ~AppSettings();
+    AppSettings(const AppSettings &) = delete;
+    AppSettings &operator=(const AppSettings &) = delete;
+
+    static const char *organizationName() { return "Quenvale"; }
+    static const char *applicationName() { return "Ondavia"; }
+
+    // ---- store -------------------------------------------------------------
+    CustomWebSites &GetCustomWebSites();
+    QString GetSettingsFileName() const;
+    void BackupSettingsFile() const;
+    void RestoreSettingsFile() const;
+    QString GetBackupFolder() const;
+    void SetBackupFolder(const QString &folder);
+    void UseUserSettings(const QString &commonSettingsFile, const UserInfo &user);
+
+    // ---- program folder ----------------------------------------------------
+    QString GetAppFolder() const;
+    QString GetAppFilePath(const QString &name, bool quoted = false) const;
+    QString GetLanguagesFolder() const;
+    QString GetLanguageFilePath(const QString &name) const;
+    QString GetHelpFolder() const;
+    QString GetHelpFilePath(const QString &name) const;
+    QString GetStartHelpPath() const;
+    QString GetHelpChmPath() const;
+    QString GetManualPath() const;
+    QString GetHtmlFolder() const;
+    QString GetHtmlFilePath(const QString &name) const;
+
+    // ---- resources and the makers' web server ------------------------------
+    static QString GetResourcePath(const QString &name);
+    static QString GetFlagsResourcePath(const QString &name);
+    static QString GetWebServerUrl();
+    static QString GetWebImagesFolderUrl();
+    static QString GetWebImageUrl(const QString &name);
+    static QString GetFlagsFolder(const QString &name);
+    QString GetFlagPath(const QString &country, bool builtIn);
+    static QString GetOnlineHelpUrl();
+    static QString GetOnlineApplicationHelpUrl();
+
+    // ---- data folder -------------------------------------------------------
+    bool IsPortable() const { return m_portable; }
+    void DetectPortable();
+    // Portable when the program folder lies under none of the system prefixes.
+    static bool isPortableFolder(const QString &programFolder, const QStringList &systemPrefixes);
+    // <XDG data home>/Ondavia/Data
+    static QString GetUserDataFolder();
+    // The folder used while no DataFolder is chosen: the program folder when
+    // portable, else the user's data folder.
+    QString GetDefaultDataFolder() const;
+    QString GetDataFolder();
+    void ChangeDataFolder(const QString &folder);
+    QString GetDataFilePath(const QString &name);
+    QString GetWebsitesFile();
+    QString GetWishListFile();
+    QString GetDatabaseFolder();
+    QString GetDatabaseFilePath(const QString &name);
+    QString GetDatabasePath(const QString &databaseName);
+    QString GetCacheFolder();
+    QString GetCacheFilePath(const QString &name);
+    QString GetCacheLocation();
+    QString GetLogosFolder();
+    QString GetLogoFilePath(const QString &name);
+    QString GetAudioLogoFolder();
+    QString GetVideoLogoFolder();
+    QString GetNewLogoPath();
+    void SetNewLogoPath(const QString &folder);
+    QString GetDownloadsFolder();
+    QString GetDownloadsFilePath(const QString &name);
+    QString GetPlaylistsFolder();
+
+    // ---- recordings folders ------------------------------------------------
+    QString GetMusicRecordingsFolder();
+    QString GetVideoRecordingsFolder();
+    void SetMusicRecordingsFolder(const QString &folder);
+    void SetVideoRecordingsFolder(const QString &folder);
+    QString GetMusicRecordingsSubfolder(const QString &subfolder);
+    QString GetVideoRecordingsSubfolder(const QString &subfolder);
+    QString GetRecordingsFolderSetting(const QString &key, const QString &subfolder);
+    QString GetDefaultMusicFolder(bool create);
+    QString GetDefaultVideoFolder(bool create);
+
+    // ---- plain keys (tables in appsettingskeys.h) ---------------------------
+#define ONDAVIA_DECLARE_BOOL_KEY(Key, Default)                                                     \
+    bool Get##Key() const;                                                                         \
+    void Set##Key(bool value);                                                                     \
+    bool Toggle##Key();
+    ONDAVIA_SETTINGS_BOOL_KEYS(ONDAVIA_DECLARE_BOOL_KEY)
+#undef ONDAVIA_DECLARE_BOOL_KEY
+
+#define ONDAVIA_DECLARE_VALUE_KEY(Key, Type, Default)                                              \
+    Type Get##Key() const;                                                                         \
+    void Set##Key(const Type &value);
+    ONDAVIA_SETTINGS_VALUE_KEYS(ONDAVIA_DECLARE_VALUE_KEY)
+#undef ONDAVIA_DECLARE_VALUE_KEY
+
+    // ---- core keys -----------------------------------------------------------
+    QString GetKeyboardShortcut(int n) const;
+    void SetKeyboardShortcut(int n, const QString &shortcut);
+    QString GetEQPresetValues(const QString &presetName) const;
+    void SetEQPresetValues(const QString &presetName, const QString &values);
+    void SetRefreshDate();
+    bool HasRefreshDate() const;
+    bool GetRefreshDate(QDate &date) const;
+    bool CanEditStationsOnline() const { return false; }
+    struct LanguageEntry {
+        QString code;
+        QString name;
+    };
+    LanguageEntry GetLanguageEntry(const QString &id) const;
+    void SetLanguageEntry(const LanguageEntry &entry, const QString &id);
+
+    // ---- dated checks and computed answers -----------------------------------
+    bool IsCleanUpOn() const;
+    bool IsCleanUpDue() const;
+    bool IsOnlineBackupDue() const;
+    bool UseMultipleStreams() const;
+    bool UseLastFMSessionAuth() const { return m_lastFMSessionAuth; }
+    void SetUseLastFMSessionAuth(bool on) { m_lastFMSessionAuth = on; }
+    bool IsDefaultLangFile();
+    bool HasLive365SessionID() const;
+    bool IsTestMode() const { return false; }
+    QString GetLangFile();
+    void SetLangFile(const QString &fileName);
+    void SetDataFolder(const QString &folder);
+    QString GetDataFolderSetting() const;
+
+    // ---- account -------------------------------------------------------------
+    void GetUserInfo(UserInfo &user);
+    void WriteUserInfo(const UserInfo &user);
+    void SetUserInfo(const UserInfo &user);
+    void ClearUserInfo();
+    bool IsAdminUser();
+    QStringList GetAdminUsers() const;
+    void SetAdminUsers(const QStringList &users);
+
+    // Raw access for the key groups: a read that falls back to the default
+    // without writing it, and a write.
+    static QVariant readValue(const QString &key, const QVariant &defaultValue = QVariant());
+    static void writeValue(const QString &key, const QVariant &value);
+    static bool toggleValue(const QString &key, bool defaultValue);
+    static void useCommonSettings();
+
+private:
+    void createDataFolders();
+    QString bootstrapSettingsFile() const;
+
+    QString m_dataFolder;
+    std::unique_ptr<CustomWebSites> m_webSites;
+    bool m_portable = false;
+    bool m_lastFMSessionAuth = false;
+    QMap<QString, QString> m_flagPaths;
+    QString m_programFolder;
+    QStringList m_systemPrefixes;
+};

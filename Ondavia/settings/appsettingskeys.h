@@ -1,0 +1,146 @@
+#pragma once
+
+// The plain keys of the settings file, one line each: the key exactly as
+// stored, its type and its default. AppSettings declares and defines Get<Key>,
+// Set<Key> (and Toggle<Key> for switches) from these tables; the tests walk the
+// same tables. A default is only the fall-back of a read and is never written.
+
+// Switches: X(Key, default)
+#define ONDAVIA_SETTINGS_BOOL_KEYS(X)                                                              \
+    /* core menu switches */                                                                       \
+    X(GroupByStreamType, false)                                                                    \
+    X(SaveHistory, false)                                                                          \
+    X(ShowCountryFlag, true)                                                                       \
+    X(RefreshFavs, true)                                                                           \
+    /* playback */                                                                                 \
+    X(MultipleStreams, true)                                                                       \
+    X(StationVolume, true)                                                                         \
+    X(AutoVolume, true)                                                                            \
+    X(AddDynamicBoostLastFM, false)                                                                \
+    X(EqualizerEnabled, false)                                                                     \
+    X(StartLastPlayedStation, false)                                                               \
+    X(FadeIn, false)                                                                               \
+    X(FadeOut, false)                                                                              \
+    /* recording */                                                                                \
+    X(SplitRecordings, true)                                                                       \
+    X(SaveAudioTags, true)                                                                         \
+    X(SaveLyricsTextFile, false)                                                                   \
+    X(HideMainWindowScheduled, true)                                                               \
+    /* track information */                                                                        \
+    X(DownloadCoverArt, true)                                                                      \
+    X(DownloadCoverArtLyrics, true)                                                                \
+    X(CoverArtArtistOnly, false)                                                                   \
+    X(UpdateArtistInfoTrackChanges, false)                                                         \
+    /* online services */                                                                          \
+    X(ScrobbleLastFM, false)                                                                       \
+    X(SendToLiveMessenger, false)                                                                  \
+    X(Live365VIPMember, false)                                                                     \
+    X(YouTubeSupport, true)                                                                        \
+    X(VideoYouTubeMessShown, false)                                                                \
+    X(ShowAllStations, false)                                                                      \
+    X(UseOldNetworkManager, false)                                                                 \
+    X(BackupOnline, true)                                                                          \
+    X(AutoBackupOnline, false)                                                                     \
+    X(AutoCheckNewVersion, false)                                                                  \
+    /* marks the program keeps about itself */                                                     \
+    X(HelpShown, false)                                                                            \
+    X(ImportSettings, false)                                                                       \
+    X(RestartApp, true)                                                                            \
+    X(MenuHotkeyEnabled, true)                                                                     \
+    /* windows and panels */                                                                       \
+    X(MinimizeToTray, false)                                                                       \
+    X(MiniStayOnTop, true)                                                                         \
+    X(CreateWin7ToolBar, true)                                                                     \
+    X(ShowMainPanelBottom, true)                                                                   \
+    X(ShowNewTrackMessage, true)                                                                   \
+    X(ShowSearchBox, true)                                                                         \
+    X(ShowWeather, true)                                                                           \
+    X(ShowSpectrumBars, true)                                                                      \
+    X(ShowSpectrumBarsMP, true)                                                                    \
+    X(ShowCoverArt, true)                                                                          \
+    X(ScaleCoverArt, true)                                                                         \
+    X(ScrollTrackInfo, false)                                                                      \
+    X(TreeStatusTips, false)                                                                       \
+    /* toolbars and menus */                                                                       \
+    X(AddTopStationsToolbar, false)                                                                \
+    X(ShowMiniToolbarStationList, true)                                                            \
+    X(SortQuickPresetMenu, true)                                                                   \
+    X(QuickPresetsAsMostPopular, false)                                                            \
+    /* station lists */                                                                            \
+    X(ShowStationsInList, true)                                                                    \
+    X(ShowBrowserOnlyStations, false)                                                              \
+    X(ShowStationLogos, true)                                                                      \
+    X(ShowLogosFavList, true)                                                                      \
+    X(ShowComments, true)                                                                          \
+    X(ShowFavoritesCoverFlow, true)                                                                \
+    X(ShowFavoritesStationPanel, true)                                                             \
+    X(StationListExpanded, true)                                                                   \
+    X(StationListFavsExpanded, true)                                                               \
+    X(ShowLastPlayed, true)                                                                        \
+    X(ShowFavsStartup, false)
+
+// Values: X(Key, type, default)
+#define ONDAVIA_SETTINGS_VALUE_KEYS(X)                                                             \
+    /* core keys */                                                                                \
+    X(AppCountry, QString, "")                                                                     \
+    X(RecordingType, int, 1)                                                                       \
+    /* general values */                                                                           \
+    X(Volume, int, 20)                                                                             \
+    X(LiveMessengerString, QString, "")                                                            \
+    X(LiveMessengerFormat, QString, "")                                                            \
+    X(PopupInfoOrientation, int, 2)                                                                \
+    X(MiniPanelOrientation, int, 2)                                                                \
+    X(ArtistInfoPanelOrientation, int, 2)                                                          \
+    X(Live365SessionID, QString, "")                                                               \
+    X(CheckedVersion, QString, "")                                                                 \
+    X(TopStationsToolbar, uint, 5)                                                                 \
+    X(MaxTrackHistory, uint, 20)                                                                   \
+    X(MaxStationHistory, uint, 50)                                                                 \
+    X(BackupOnlineDays, uint, 7)                                                                   \
+    X(TrayIconID, int, 1)                                                                          \
+    X(LastPlayedStation, QString, "")                                                              \
+    X(MaxStationsPerPage, int, 200)                                                                \
+    X(CoverArtProvider, int, 0)                                                                    \
+    /* sound, equaliser and volumes */                                                             \
+    X(SoundDevice, int, -1)                                                                        \
+    X(Playback32Bit, int, -1)                                                                      \
+    X(EQPreset, QString, "")                                                                       \
+    X(EQPreamp, QString, "")                                                                       \
+    X(PlaylistVolume, int, 0)                                                                      \
+    X(LocalFileVolume, int, 0)                                                                     \
+    /* recording names, encoders and clean-up */                                                   \
+    X(RecordingFormat, QString, "%StationName% - %Date%_%Time%")                                   \
+    X(RecordingDateFormat, QString, "dd.MMM.yyyy")                                                 \
+    X(RecordingFolderFormat, QString, "{FOLDER_STATION_NAME}")                                     \
+    X(Mp3Params, QString, "--cbr -b128")                                                           \
+    X(WmaParams, QString, "--vbr -q5")                                                             \
+    X(AacParams, QString, "--cbr")                                                                 \
+    X(OggParams, QString, "-q5")                                                                   \
+    X(CleanUpOldRecordingsDays, int, 0)                                                            \
+    X(CleanUpOldRecordingsDate, QString, "")                                                       \
+    X(CleanUpSmallRecordingsSecs, int, 20)                                                         \
+    /* views and layout */                                                                         \
+    X(StyleTheme, int, 2)                                                                          \
+    X(MiniPlayerOpacity, double, 0.75)                                                             \
+    X(StationPanelOrientation, int, 0)                                                             \
+    X(StatusBarLabels, int, 0)                                                                     \
+    X(FavsView, int, 0)                                                                            \
+    X(SortFavsView, int, 0)                                                                        \
+    X(SortFavsViewDir, int, 0)                                                                     \
+    X(SortFavoritesCoverFlow, int, 0)                                                              \
+    X(GroupColumn, int, 2)                                                                         \
+    X(GroupColumnSearch, int, 2)                                                                   \
+    X(SearchTabsOrder, QString, "")                                                                \
+    X(TabsDisallowed, QString, "")                                                                 \
+    X(SearchType, int, -1)                                                                         \
+    /* level-meter colours */                                                                      \
+    X(PeakBackColor, QString, "")                                                                  \
+    X(PeakBarColorTop, QString, "#ffaa00")                                                         \
+    X(PeakBarColorBottom, QString, "#ffff7f")                                                      \
+    /* hot keys, programs, services and folders */                                                 \
+    X(MenuHotkey, QString, "Win+S")                                                                \
+    X(StreamHotkey, QString, "Win+Z")                                                              \
+    X(VLCPlayer, QString, "")                                                                      \
+    X(LastOnlineDirectories, QString, "")                                                          \
+    X(ConvertFolder, QString, "")                                                                  \
+    X(ScheduleDelaySecs, int, 20)

@@ -1,0 +1,340 @@
+#include "settings/appsettings.h"
+
+#include "dialogs/userinfo.h"
+#include "settings/settingsmessages.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace {
+
+QString withSlash(QString path)
+{
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return path;
+}
+
+QString joined(const QString &folder, const QString &name)
+{
+    return QDir(folder).filePath(name);
+}
+
+QString profileName(AppSettings &settings)
+{
+    UserInfo user;
+    settings.GetUserInfo(user);
+    QString name = user.userName;
+    validFileName(name);
+    return name;
+}
+
+} // namespace
+
+// ---- program folder -------------------------------------------------------------
+
+QString AppSettings::GetAppFolder() const
+{
+    return m_programFolder;
+}
+
+QString AppSettings::GetAppFilePath(const QString &name, bool quoted) const
+{
+    const QString path = withSlash(m_programFolder) + name;
+    return quoted ? QLatin1Char('"') + path + QLatin1Char('"') : path;
+}
+
+QString AppSettings::GetLanguagesFolder() const { return GetAppFilePath(QStringLiteral("Languages")); }
+QString AppSettings::GetLanguageFilePath(const QString &name) const { return joined(GetLanguagesFolder(), name); }
+QString AppSettings::GetHelpFolder() const { return GetAppFilePath(QStringLiteral("help")); }
+QString AppSettings::GetHelpFilePath(const QString &name) const { return joined(GetHelpFolder(), name); }
+QString AppSettings::GetStartHelpPath() const { return GetHelpFilePath(QStringLiteral("starthelp.htm")); }
+QString AppSettings::GetHelpChmPath() const { return GetHelpFilePath(QStringLiteral("Help.chm")); }
+QString AppSettings::GetManualPath() const { return GetHelpFilePath(QStringLiteral("Ondavia.pdf")); }
+QString AppSettings::GetHtmlFolder() const { return GetAppFilePath(QStringLiteral("html")); }
+QString AppSettings::GetHtmlFilePath(const QString &name) const { return joined(GetHtmlFolder(), name); }
+
+// ---- resources and the makers' web server ----------------------------------------
+
+QString AppSettings::GetResourcePath(const QString &name)
+{
+    return QStringLiteral(":/Vantrelo/Resources/") + name;
+}
+
+QString AppSettings::GetFlagsResourcePath(const QString &name)
+{
+    return QStringLiteral("qrc:/Flags/Resources/Flags/") + name;
+}
+
+QString AppSettings::GetWebServerUrl()
+{
+    return QStringLiteral("https://www.quenvale.com/");
+}
+
+QString AppSettings::GetWebImagesFolderUrl()
+{
+    return GetWebServerUrl() + QStringLiteral("images/");
+}
+
+QString AppSettings::GetWebImageUrl(const QString &name)
+{
+    return GetWebImagesFolderUrl() + name;
+}
+
+QString AppSettings::GetFlagsFolder(const QString &name)
+{
+    return GetWebImagesFolderUrl() + QStringLiteral("Flags/") + name;
+}
+
+QString AppSettings::GetFlagPath(const QString &country, bool builtIn)
+{
+    const auto cached = m_flagPaths.constFind(country);
+    if (cached != m_flagPaths.constEnd())
+        return *cached;
+    const QString path = builtIn ? GetFlagsResourcePath(country + QStringLiteral(".gif"))
+                                 : GetFlagsFolder(country + QStringLiteral(".jpg"));
+    m_flagPaths.insert(country, path);
+    return path;
+}
+
+QString AppSettings::GetOnlineHelpUrl()
+{
+    return GetWebServerUrl() + QStringLiteral("ondavia/help/Ondavia.html");
+}
+
+QString AppSettings::GetOnlineApplicationHelpUrl()
+{
+    return GetWebServerUrl() + QStringLiteral("ondavia.aspx/help/html/application.htm");
+}
+
+// ---- data folder --------------------------------------------------------------------
+
+bool AppSettings::isPortableFolder(const QString &programFolder, const QStringList &systemPrefixes)
+{
+    const QString folder = QDir::cleanPath(programFolder);
+    for (const QString &prefix : systemPrefixes) {
+        const QString clean = QDir::cleanPath(prefix);
+        if (folder == clean || folder.startsWith(withSlash(clean)))
+            return false;
+    }
+    return true;
+}
+
+void AppSettings::DetectPortable()
+{
+    m_portable = isPortableFolder(m_programFolder, m_systemPrefixes);
+}
+
+QString AppSettings::GetUserDataFolder()
+{
+    return withSlash(withSlash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+                     + QStringLiteral("Ondavia"))
+        + QStringLiteral("Data");
+}
+
+QString AppSettings::GetDefaultDataFolder() const
+{
+    return m_portable ? m_programFolder : GetUserDataFolder();
+}
+
+QString AppSettings::bootstrapSettingsFile() const
+{
+    return QDir(GetDefaultDataFolder())
+        .filePath(QString::fromLatin1(organizationName()) + QLatin1Char('/')
+                  + QString::fromLatin1(applicationName()) + QStringLiteral(".ini"));
+}
+
+QString AppSettings::GetDataFolder()
+{
+    // The first look-up reads the choice from the settings file of the default
+    // data folder, where SetDataFolder also keeps it, so that it survives a
+    // restart; later look-ups read the file in force.
+    QString chosen;
+    if (m_dataFolder.isEmpty())
+        chosen = QSettings(bootstrapSettingsFile(), QSettings::IniFormat).value(QStringLiteral("DataFolder")).toString();
+    else
+        chosen = GetDataFolderSetting();
+    if (!chosen.isEmpty() && QFileInfo(chosen).isDir()) {
+        chosen = QDir::cleanPath(chosen);
+        if (chosen != m_dataFolder) {
+            m_dataFolder = chosen;
+            QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dataFolder);
+        }
+    }
+    if (m_dataFolder.isEmpty()) {
+        m_dataFolder = GetDefaultDataFolder();
+        QDir().mkpath(m_dataFolder);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dataFolder);
+    }
+    return m_dataFolder;
+}
+
+void AppSettings::ChangeDataFolder(const QString &folder)
+{
+    m_dataFolder = folder;
+    SetDataFolder(folder);
+}
+
+QString AppSettings::GetDataFilePath(const QString &name) { return joined(GetDataFolder(), name); }
+QString AppSettings::GetWebsitesFile() { return GetDataFilePath(QStringLiteral("websites.txt")); }
+
+QString AppSettings::GetWishListFile()
+{
+    const QString profile = profileName(*this);
+    if (profile.isEmpty())
+        return GetDataFilePath(QStringLiteral("wishlist.xml"));
+    return GetDataFilePath(profile + QStringLiteral("_wishlist.xml"));
+}
+
+QString AppSettings::GetDatabaseFolder() { return GetDataFilePath(QStringLiteral("Database")); }
+QString AppSettings::GetDatabaseFilePath(const QString &name) { return joined(GetDatabaseFolder(), name); }
+
+QString AppSettings::GetDatabasePath(const QString &databaseName)
+{
+    const QString templatePath = GetAppFilePath(QStringLiteral("Database/%1.sqlite").arg(databaseName));
+    const QString profile = profileName(*this);
+    QString fileName;
+    if (profile.isEmpty()) {
+        fileName = databaseName + QStringLiteral(".sqlite");
+    } else {
+        fileName = QStringLiteral("{1}_{2}.sqlite");
+        fileName.replace(QLatin1String("{1}"), profile).replace(QLatin1String("{2}"), databaseName);
+    }
+    const QString live = GetDatabaseFilePath(fileName);
+    if (!QFileInfo::exists(live)) {
+        QDir().mkpath(GetDatabaseFolder());
+        if (!QFile::copy(templatePath, live)) {
+            reportSettingsError(QStringLiteral("Failed to copy database\n%1\n%2").arg(templatePath, live));
+        } else {
+            // A template installed read-only must not make the live copy read-only.
+            QFile(live).setPermissions(QFile(live).permissions() | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
+        }
+    }
+    return live;
+}
+
+QString AppSettings::GetCacheFolder() { return GetDataFilePath(QStringLiteral("Cache")); }
+QString AppSettings::GetCacheFilePath(const QString &name) { return joined(GetCacheFolder(), name); }
+
+QString AppSettings::GetCacheLocation()
+{
+    if (m_portable)
+        return GetCacheFolder();
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation))
+        .filePath(QString::fromLatin1(applicationName()));
+}
+
+QString AppSettings::GetLogosFolder() { return GetDataFilePath(QStringLiteral("Logos")); }
+QString AppSettings::GetLogoFilePath(const QString &name) { return joined(GetLogosFolder(), name); }
+QString AppSettings::GetAudioLogoFolder() { return GetLogoFilePath(QStringLiteral("Audio")); }
+QString AppSettings::GetVideoLogoFolder() { return GetLogoFilePath(QStringLiteral("Video")); }
+
+QString AppSettings::GetNewLogoPath()
+{
+    return readValue(QStringLiteral("NewLogoPath"), GetLogosFolder()).toString();
+}
+
+void AppSettings::SetNewLogoPath(const QString &folder)
+{
+    writeValue(QStringLiteral("NewLogoPath"), folder);
+}
+
+QString AppSettings::GetDownloadsFolder() { return GetDataFilePath(QStringLiteral("Downloads")); }
+QString AppSettings::GetDownloadsFilePath(const QString &name) { return joined(GetDownloadsFolder(), name); }
+
+QString AppSettings::GetPlaylistsFolder()
+{
+    const QString folder = GetDataFilePath(QStringLiteral("Playlists"));
+    QDir().mkpath(folder);
+    return folder;
+}
+
+// ---- recordings folders -------------------------------------------------------------
+
+QString AppSettings::GetRecordingsFolderSetting(const QString &key, const QString &subfolder)
+{
+    QString folder = readValue(key, QString()).toString();
+    if (folder.isEmpty())
+        return QString();
+    // A relative folder lies below the program folder; it is never created
+    // below whatever the current folder happens to be.
+    if (QDir::isRelativePath(folder))
+        folder = GetAppFilePath(folder);
+    if (!subfolder.isEmpty()) {
+        QString name = subfolder;
+        validFolderName(name);
+        folder = withSlash(folder) + name;
+    }
+    if (!QFileInfo(folder).isDir())
+        QDir().mkpath(folder);
+    return QDir::toNativeSeparators(folder);
+}
+
+namespace {
+
+QString recordingsFolder(AppSettings &settings, const QString &key, bool music)
+{
+    const QString folder = settings.GetRecordingsFolderSetting(key, QString());
+    if (folder.isEmpty())
+        return music ? settings.GetDefaultMusicFolder(true) : settings.GetDefaultVideoFolder(true);
+    return folder;
+}
+
+} // namespace
+
+QString AppSettings::GetMusicRecordingsFolder()
+{
+    return recordingsFolder(*this, QStringLiteral("Music Recordings"), true);
+}
+
+QString AppSettings::GetVideoRecordingsFolder()
+{
+    return recordingsFolder(*this, QStringLiteral("Video Recordings"), false);
+}
+
+void AppSettings::SetMusicRecordingsFolder(const QString &folder)
+{
+    writeValue(QStringLiteral("Music Recordings"), folder);
+}
+
+void AppSettings::SetVideoRecordingsFolder(const QString &folder)
+{
+    writeValue(QStringLiteral("Video Recordings"), folder);
+}
+
+QString AppSettings::GetMusicRecordingsSubfolder(const QString &subfolder)
+{
+    return GetRecordingsFolderSetting(QStringLiteral("Music Recordings"), subfolder);
+}
+
+QString AppSettings::GetVideoRecordingsSubfolder(const QString &subfolder)
+{
+    return GetRecordingsFolderSetting(QStringLiteral("Video Recordings"), subfolder);
+}
+
+QString AppSettings::GetDefaultMusicFolder(bool create)
+{
+    const QString folder = m_portable
+        ? GetDataFilePath(QStringLiteral("Music"))
+        : withSlash(QStandardPaths::writableLocation(QStandardPaths::MusicLocation)) + QStringLiteral("Ondavia");
+    if (create && !QFileInfo(folder).isDir())
+        QDir().mkpath(folder);
+    return folder;
+}
+
+QString AppSettings::GetDefaultVideoFolder(bool create)
+{
+    QString folder;
+    if (m_portable) {
+        folder = GetDataFilePath(QStringLiteral("Videos"));
+    } else {
+        folder = withSlash(QStandardPaths::writableLocation(QStandardPaths::MoviesLocation)) + QStringLiteral("Ondavia");
+        if (create && !QFileInfo(folder).isDir())
+            QDir().mkpath(folder);
+    }
+    return QDir::toNativeSeparators(folder);
+}

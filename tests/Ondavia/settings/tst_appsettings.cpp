@@ -1,0 +1,636 @@
+#include "dialogs/userinfo.h"
+#include "presets/customwebsites.h"
+#include "settings/appsettings.h"
+#include "settings/settingsmessages.h"
+#include "settingsfixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QtTest>
+
+namespace {
+
+bool fileHasKey(const QString &file, const QString &key)
+{
+    return QSettings(file, QSettings::IniFormat).contains(key);
+}
+
+QVariant fileValue(const QString &file, const QString &key)
+{
+    return QSettings(file, QSettings::IniFormat).value(key);
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+using BoolGetter = bool (AppSettings::*)() const;
+using BoolToggle = bool (AppSettings::*)();
+using BoolSetter = void (AppSettings::*)(bool);
+
+} // namespace
+
+Q_DECLARE_METATYPE(BoolGetter)
+Q_DECLARE_METATYPE(BoolToggle)
+Q_DECLARE_METATYPE(BoolSetter)
+
+class TestAppSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // ---- every switch ----------------------------------------------------------
+    void boolKeys_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("defaultValue");
+        QTest::addColumn<BoolGetter>("get");
+        QTest::addColumn<BoolSetter>("set");
+        QTest::addColumn<BoolToggle>("toggle");
+#define ROW(Key, Default)                                                                          \
+    QTest::newRow(#Key) << QStringLiteral(#Key) << bool(Default) << &AppSettings::Get##Key         \
+                        << &AppSettings::Set##Key << &AppSettings::Toggle##Key;
+        ONDAVIA_SETTINGS_BOOL_KEYS(ROW)
+#undef ROW
+    }
+
+    void boolKeys()
+    {
+        QFETCH(QString, key);
+        QFETCH(bool, defaultValue);
+        QFETCH(BoolGetter, get);
+        QFETCH(BoolSetter, set);
+        QFETCH(BoolToggle, toggle);
+        SettingsFixture fx;
+        AppSettings &s = fx.settings();
+        const QString ini = s.GetSettingsFileName();
+
+        QCOMPARE((s.*get)(), defaultValue);
+        QVERIFY2(!fileHasKey(ini, key), "a getter wrote its default");
+
+        QCOMPARE((s.*toggle)(), !defaultValue);
+        QCOMPARE((s.*get)(), !defaultValue);
+        QCOMPARE(fileValue(ini, key).toBool(), !defaultValue);
+        QCOMPARE((s.*toggle)(), defaultValue);
+        QCOMPARE((s.*get)(), defaultValue);
+        QVERIFY(fileHasKey(ini, key));
+
+        (s.*set)(!defaultValue);
+        QCOMPARE((s.*get)(), !defaultValue);
+    }
+
+    void switchesAreIndependent()
+    {
+        SettingsFixture fx;
+        AppSettings &s = fx.settings();
+        s.SetShowSpectrumBars(false);
+        QCOMPARE(s.GetShowSpectrumBarsMP(), true);
+        s.ToggleShowSpectrumBarsMP();
+        QCOMPARE(s.GetShowSpectrumBars(), false);
+        QCOMPARE(s.GetShowSpectrumBarsMP(), false);
+    }
+
+    // ---- value keys ---------------------------------------------------------------
+    void valueDefaultsAreNeverWritten()
+    {
+        SettingsFixture fx;
+        AppSettings &s = fx.settings();
+        QStringList read;
+#define READ(Key, Type, Default)                                                                   \
+    QCOMPARE(s.Get##Key(), Type(Default));                                                         \
+    read << QStringLiteral(#Key);
+        ONDAVIA_SETTINGS_VALUE_KEYS(READ)
+#undef READ
+        QVERIFY(read.size() > 50);
+        const QSettings ini(s.GetSettingsFileName(), QSettings::IniFormat);
+        QCOMPARE(ini.allKeys(), QStringList());
+    }
+
+    // The defaults the rest of the program relies on, written out once more by hand.
+    void valueDefaults()
+    {
+        SettingsFixture fx;
+        AppSettings &s = fx.settings();
+        const auto check = [](const char *name, const QVariant &actual, const QVariant &expected) {
+            QVERIFY2(actual == expected, qPrintable(QStringLiteral("%1: %2 != %3")
+                                                        .arg(QLatin1String(name), actual.toString(), expected.toString())));
+        };
+        check("SoundDevice", QVariant(s.GetSoundDevice()), QVariant(-1));
+        check("RecordingFormat", QVariant(s.GetRecordingFormat()), QVariant("%StationName% - %Date%_%Time%"));
+        check("RecordingDateFormat", QVariant(s.GetRecordingDateFormat()), QVariant("dd.MMM.yyyy"));
+        check("RecordingFolderFormat", QVariant(s.GetRecordingFolderFormat()), QVariant("{FOLDER_STATION_NAME}"));
+        check("Mp3Params", QVariant(s.GetMp3Params()), QVariant("--cbr -b128"));
+        check("WmaParams", QVariant(s.GetWmaParams()), QVariant("--vbr -q5"));
+        check("AacParams", QVariant(s.GetAacParams()), QVariant("--cbr"));
+        check("OggParams", QVariant(s.GetOggParams()), QVariant("-q5"));
+        check("StyleTheme", QVariant(s.GetStyleTheme()), QVariant(2));
+        check("MiniPlayerOpacity", QVariant(s.GetMiniPlayerOpacity()), QVariant(0.75));
+        check("MenuHotkey", QVariant(s.GetMenuHotkey()), QVariant("Win+S"));
+        check("StreamHotkey", QVariant(s.GetStreamHotkey()), QVariant("Win+Z"));
+        check("CleanUpSmallRecordingsSecs", QVariant(s.GetCleanUpSmallRecordingsSecs()), QVariant(20));
+        check("RecordingType", QVariant(s.GetRecordingType()), QVariant(1));
+        check("Volume", QVariant(s.GetVolume()), QVariant(20));
+        check("TopStationsToolbar", QVariant(s.GetTopStationsToolbar()), QVariant(5u));
+        check("MaxTrackHistory", QVariant(s.GetMaxTrackHistory()), QVariant(20u));
+        check("MaxStationHistory", QVariant(s.GetMaxStationHistory()), QVariant(50u));
+        check("BackupOnlineDays", QVariant(s.GetBackupOnlineDays()), QVariant(7u));
+        check("MaxStationsPerPage", QVariant(s.GetMaxStationsPerPage()), QVariant(200));
+        check("PopupInfoOrientation", QVariant(s.GetPopupInfoOrientation()), QVariant(2));
+        check("GroupColumn", QVariant(s.GetGroupColumn()), QVariant(2));
+        check("SearchType", QVariant(s.GetSearchType()), QVariant(-1));
+        check("Playback32Bit", QVariant(s.GetPlayback32Bit()), QVariant(-1));
+        check("PeakBarColorTop", QVariant(s.GetPeakBarColorTop()), QVariant("#ffaa00"));
+        check("PeakBarColorBottom", QVariant(s.GetPeakBarColorBottom()), QVariant("#ffff7f"));
+        check("ScheduleDelaySecs", QVariant(s.GetScheduleDelaySecs()), QVariant(20));
+        check("TrayIconID", QVariant(s.GetTrayIconID()), QVariant(1));
+        check("shortcut 1", QVariant(s.GetKeyboardShortcut(1)), QVariant("F2"));
+        check("shortcut 6", QVariant(s.GetKeyboardShortcut(6)), QVariant("Escape"));
+        check("shortcut 10", QVariant(s.GetKeyboardShortcut(10)), QVariant("Ctrl+0"));
+        check("shortcut 11", QVariant(s.GetKeyboardShortcut(11)), QVariant(QString()));
+        check("LangFile", QVariant(s.GetLangFile()), QVariant(QString()));
+        check("IsDefaultLangFile", QVariant(s.IsDefaultLangFile()), QVariant(false));
+        check("UseLastFMSessionAuth", QVariant(s.UseLastFMSessionAuth()), QVariant(true));
+        check("IsTestMode", QVariant(s.IsTestMode()), QVariant(false));
+        check("CanEditStationsOnline", QVariant(s.CanEditStationsOnline()), QVariant(false));
+        QCOMPARE(QSettings(s.GetSettingsFileName(), QSettings::IniFormat).allKeys(), QStringList());
+    }
+
+    void storedValuesWinAndBadNumbersReadAsZero()
+    {
+        SettingsFixture fx;
+        AppSettings &s = fx.settings();
+        s.SetRecordingFormat(QString());
+        QCOMPARE(s.GetRecordingFormat(), QString()); // empty stays empty, not the default
+        s.SetMiniPlayerOpacity(0.5);
+        QCOMPARE(s.GetMiniPlayerOpacity(), 0.5);
+        AppSettings::writeValue(QStringLiteral("Volume"), QStringLiteral("loud"));
+        QCOMPARE(s.GetVolume(), 0);
+        AppSettings::writeValue(QStringLiteral("MiniPlayerOpacity"), QStringLiteral("x"));
+        QCOMPARE(s.GetMiniPlayerOpacity(), 0.0);
+        s.SetKeyboardShortcut(6, QString());
+        QCOMPARE(s.GetKeyboardShortcut(6), QStringLiteral("Escape"));
+        s.SetKeyboardShortcut(2, QStringLiteral("Ctrl+F5"));
+        QCOMPARE(s.GetKeyboardShortcut(2), QStringLiteral("Ctrl+F5"));
+    }
+
+    void eqPresetsAndLanguageEntries()
+    {
+        SettingsFixture fx;
+        AppSettings &s = fx.settings();
+        s.SetEQPresetValues(QString(), QStringLiteral("1,2,3"));
+        QVERIFY(!QFileInfo::exists(s.GetSettingsFileName()));
+        QCOMPARE(s.GetEQPresetValues(QString()), QString());
+        s.SetEQPresetValues(QStringLiteral("Rock"), QStringLiteral("1,2,3"));
+        QCOMPARE(s.GetEQPresetValues(QStringLiteral("Rock")), QStringLiteral("1,2,3"));
+        QVERIFY(fileHasKey(s.GetSettingsFileName(), QStringLiteral("EQPreset_Rock")));
+
+        s.SetLanguageEntry({QStringLiteral("de"), QStringLiteral("Deutsch")}, QStringLiteral("x"));
+        QCOMPARE(s.GetLanguageEntry(QStringLiteral("x")).code, QStringLiteral("de"));
+        QCOMPARE(s.GetLanguageEntry(QStringLiteral("x")).name, QStringLiteral("Deutsch"));
+    }
+
+    // ---- data folders ---------------------------------------------------------------
+    void portableRule_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("portable");
+        QTest::newRow("usr bin") << "/usr/bin" << false;
+        QTest::newRow("usr local") << "/usr/local/lib/ondavia" << false;
+        QTest::newRow("opt") << "/opt/Ondavia" << false;
+        QTest::newRow("usr itself") << "/usr" << false;
+        QTest::newRow("home") << "/home/anna/Ondavia" << true;
+        QTest::newRow("usr as a prefix of a word") << "/usrdata/Ondavia" << true;
+        QTest::newRow("usr elsewhere") << "/media/stick/usr/Ondavia" << true;
+        QTest::newRow("not normalised") << "/opt/../home/x" << true;
+    }
+
+    void portableRule()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, portable);
+        const QStringList prefixes{"/usr", "/usr/local", "/opt"};
+        QCOMPARE(AppSettings::isPortableFolder(folder, prefixes), portable);
+    }
+
+    void firstStartInstalled()
+    {
+        SettingsFixture fx(SettingsFixture::Installed);
+        AppSettings &s = fx.settings();
+        const QString data = fx.home() + QStringLiteral("/.local/share/Ondavia/Data");
+        QVERIFY(!s.IsPortable());
+        QCOMPARE(s.GetDataFolder(), data);
+        for (const char *sub : {"Logos", "Cache", "Downloads", "Database"})
+            QVERIFY2(QFileInfo(data + QLatin1Char('/') + QLatin1String(sub)).isDir(), sub);
+        QCOMPARE(s.GetSettingsFileName(), data + QStringLiteral("/Quenvale/Ondavia.ini"));
+        s.SetVolume(55);
+        QVERIFY(QFileInfo::exists(data + QStringLiteral("/Quenvale/Ondavia.ini")));
+        QCOMPARE(s.GetDefaultMusicFolder(false), fx.home() + QStringLiteral("/Music/Ondavia"));
+        QCOMPARE(s.GetCacheLocation(), fx.home() + QStringLiteral("/.cache/Ondavia"));
+        // Nothing lands beside the program.
+        QCOMPARE(QDir(fx.programFolder()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+
+        // The same object on a second call, without a new start-up.
+        QCOMPARE(&AppSettings::instance(), &s);
+    }
+
+    void firstStartPortable()
+    {
+        SettingsFixture fx(SettingsFixture::Portable);
+        AppSettings &s = fx.settings();
+        QVERIFY(s.IsPortable());
+        QCOMPARE(s.GetDataFolder(), fx.programFolder());
+        QCOMPARE(s.GetSettingsFileName(), fx.programFolder() + QStringLiteral("/Quenvale/Ondavia.ini"));
+        QVERIFY(QFileInfo(fx.programFolder() + QStringLiteral("/Database")).isDir());
+        QCOMPARE(s.GetCacheLocation(), fx.programFolder() + QStringLiteral("/Cache"));
+        // Portable defaults: Music is created, Videos is not.
+        QCOMPARE(s.GetDefaultMusicFolder(true), fx.programFolder() + QStringLiteral("/Music"));
+        QVERIFY(QFileInfo(fx.programFolder() + QStringLiteral("/Music")).isDir());
+        QCOMPARE(s.GetDefaultVideoFolder(true), QDir::toNativeSeparators(fx.programFolder() + QStringLiteral("/Videos")));
+        QVERIFY(!QFileInfo::exists(fx.programFolder() + QStringLiteral("/Videos")));
+        QVERIFY(!QFileInfo::exists(fx.home() + QStringLiteral("/.local/share/Ondavia")));
+    }
+
+    void chosenDataFolderSurvivesRestart()
+    {
+        SettingsFixture fx;
+        const QString chosen = fx.root() + QStringLiteral("/elsewhere");
+        QDir().mkpath(chosen);
+        AppSettings &s = fx.settings();
+        const QString defaultFolder = s.GetDataFolder();
+        s.ChangeDataFolder(chosen);
+        QCOMPARE(s.GetDataFolder(), chosen);
+
+        AppSettings &next = fx.restart();
+        QCOMPARE(next.GetDataFolder(), chosen);
+        QCOMPARE(next.GetSettingsFileName(), chosen + QStringLiteral("/Quenvale/Ondavia.ini"));
+        QVERIFY(QFileInfo(chosen + QStringLiteral("/Logos")).isDir());
+
+        // Back to the default: after the restart the default folder is in force again.
+        next.ChangeDataFolder(QString());
+        AppSettings &third = fx.restart();
+        QCOMPARE(third.GetDataFolder(), defaultFolder);
+    }
+
+    void missingChosenDataFolderIsIgnored()
+    {
+        SettingsFixture fx;
+        AppSettings &s = fx.settings();
+        const QString defaultFolder = s.GetDataFolder();
+        s.SetDataFolder(fx.root() + QStringLiteral("/gone"));
+        AppSettings &next = fx.restart();
+        QCOMPARE(next.GetDataFolder(), defaultFolder);
+        // A file is no data folder either.
+        writeFile(fx.root() + QStringLiteral("/afile"), "x");
+        next.SetDataFolder(fx.root() + QStringLiteral("/afile"));
+        QCOMPARE(fx.restart().GetDataFolder(), defaultFolder);
+    }
+
+    void programFolderPaths()
+    {
+        SettingsFixture fx;
+        AppSettings &s = fx.settings();
+        const QString app = fx.programFolder();
+        QCOMPARE(s.GetAppFolder(), app);
+        QCOMPARE(s.GetAppFilePath(QStringLiteral("lame")), app + QStringLiteral("/lame"));
+        QCOMPARE(s.GetAppFilePath(QStringLiteral("lame"), true), QLatin1Char('"') + app + QStringLiteral("/lame\""));
+        QCOMPARE(s.GetLanguageFilePath(QStringLiteral("English.lng")), app + QStringLiteral("/Languages/English.lng"));
+        QCOMPARE(s.GetStartHelpPath(), app + QStringLiteral("/help/starthelp.htm"));
+        QCOMPARE(s.GetManualPath(), app + QStringLiteral("/help/Ondavia.pdf"));
+        QCOMPARE(s.GetHtmlFilePath(QStringLiteral("a.htm")), app + QStringLiteral("/html/a.htm"));
+        QCOMPARE(AppSettings::GetResourcePath(QStringLiteral("bbc.ico")), QStringLiteral(":/Vantrelo/Resources/bbc.ico"));
+        QCOMPARE(s.GetDataFilePath(QStringLiteral("/abs/x")), QStringLiteral("/abs/x"));
+        QCOMPARE(s.GetLogoFilePath(QStringLiteral("a.png")), s.GetDataFolder() + QStringLiteral("/Logos/a.png"));
+        QCOMPARE(s.GetNewLogoPath(), s.GetLogosFolder());
+        QCOMPARE(s.GetBackupFolder(), s.GetDataFolder() + QStringLiteral("/Database"));
+        QVERIFY(!QFileInfo::exists(s.GetDataFolder() + QStringLiteral("/Playlists")));
+        QCOMPARE(s.GetPlaylistsFolder(), s.GetDataFolder() + QStringLiteral("/Playlists"));
+        QVERIFY(QFileInfo(s.GetPlaylistsFolder()).isDir());
+    }
+
+    void flagPathsAreCached()
+    {
+        SettingsFixture fx;
+        AppSettings &s = fx.settings();
+        const QString builtIn = s.GetFlagPath(QStringLiteral("Chile"), true);
+        QCOMPARE(builtIn, QStringLiteral("qrc:/Flags/Resources/Flags/Chile.gif"));
+        QCOMPARE(s.GetFlagPath(QStringLiteral("Chile"), false), builtIn);
+        QVERIFY(s.GetFlagPath(QStringLiteral("Peru"), false).endsWith(QStringLiteral("images/Flags/Peru.jpg")));
+    }
+
+    void recordingsFolders()
+    {
+        SettingsFixture fx;
+        AppSettings &s = fx.settings();
+        const QString music = fx.home() + QStringLiteral("/Music/Ondavia");
+        QCOMPARE(s.GetMusicRecordingsFolder(), music);
+        QVERIFY(QFileInfo(music).isDir());
+        QCOMPARE(s.GetMusicRecordingsSubfolder(QStringLiteral("Station: One")), QString());
+
+        s.SetMusicRecordingsFolder(QStringLiteral("Rec"));
+        QCOMPARE(s.GetMusicRecordingsFolder(), fx.programFolder() + QStringLiteral("/Rec"));
+
+        const QString abs = fx.root() + QStringLiteral("/recs");
+        s.SetMusicRecordingsFolder(abs);
+        QCOMPARE(s.GetMusicRecordingsFolder(), abs);
+        const QString sub = s.GetMusicRecordingsSubfolder(QStringLiteral("Station: One@"));
+        QCOMPARE(sub, QDir::toNativeSeparators(abs + QStringLiteral("/Station- One")));
+        QVERIFY(QFileInfo(sub).isDir());
+
+        QCOMPARE(s.GetVideoRecordingsFolder(), QDir::toNativeSeparators(fx.home() + QStringLiteral("/Videos/Ondavia")));
+    }
+
+    void databasePathPerProfile()
+    {
+        SettingsFixture fx;
+        AppSettings &s = fx.settings();
+        writeFile(fx.programFolder() + QStringLiteral("/Database/stationhistory.sqlite"), "template");
+        QStringList errors;
+        setSettingsErrorHandler([&](const QString &m) { errors << m; });
+
+        const QString common = s.GetDatabasePath(QStringLiteral("stationhistory"));
+        QCOMPARE(common, s.GetDataFolder() + QStringLiteral("/Database/stationhistory.sqlite"));
+        QCOMPARE(readFile(common), QByteArray("template"));
+
+        UserInfo user;
+        user.userId = QStringLiteral("7");
+        user.userName = QStringLiteral("My:Name");
+        s.SetUserInfo(user);
+        const QString live = s.GetDatabasePath(QStringLiteral("stationhistory"));
+        QCOMPARE(live, s.GetDataFolder() + QStringLiteral("/Database/My-Name_stationhistory.sqlite"));
+        QCOMPARE(readFile(live), QByteArray("template"));
+        writeFile(live, "used");
+        QCOMPARE(s.GetDatabasePath(QStringLiteral("stationhistory")), live);
+        QCOMPARE(readFile(live), QByteArray("used")); // a second call copies nothing
+        QCOMPARE(errors, QStringList());
+
+        const QString missing = s.GetDatabasePath(QStringLiteral("Application"));
+        QCOMPARE(missing, s.GetDataFolder() + QStringLiteral("/Database/My-Name_Application.sqlite"));
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors.first(), QStringLiteral("Failed to copy database\n%1\n%2")
+                                     .arg(fx.programFolder() + QStringLiteral("/Database/Application.sqlite"), missing));
+        setSettingsErrorHandler(nullptr);
+        QCOMPARE(s.GetWishListFile(), s.GetDataFolder() + QStringLiteral("/My-Name_wishlist.xml"));
+        s.ClearUserInfo();
+        QCOMPARE(s.GetWishListFile(), s.GetDataFolder() + QStringLiteral("/wishlist.xml"));
+    }
+
+    // ---- store ---------------------------------------------------------------------------
+    void validNames_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("separators") << "a/b:c\\d|e?f*g%h<i>j\n" << "a-b-c-d-e-f-g-h-i-j" << "a-b-c-d-e-f-g-h-i-j";
+        QTest::newRow("quote") << "say \"hi\"" << "say -hi-" << "say -hi-";
+        QTest::newRow("tabs and returns") << "a\tb\rc" << "abc" << "abc";
+        QTest::newRow("at sign") << "me@home" << "me@home" << "mehome";
+        QTest::newRow("untouched") << " Radio 1 " << " Radio 1 " << " Radio 1 ";
+    }
+
+    void validNames()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, file);
+        QFETCH(QString, folder);
+        QString a = input;
+        validFileName(a);
+        QCOMPARE(a, file);
+        QString b = input;
+        validFolderName(b);
+        QCOMPARE(b, folder);
+    }
+
+    void backupIsMadeOnce()
+    {
+        SettingsFixture fx;
+        AppSettings &s = fx.settings();
+        s.SetVolume(1);
+        s.BackupSettingsFile();
+        const QString bak = s.GetDataFolder() + QStringLiteral("/Quenvale/Ondavia.bak");
+        QVERIFY(QFileInfo::exists(bak));
+        const QByteArray first = readFile(bak);
+        s.SetVolume(2);
+        s.BackupSettingsFile();
+        QCOMPARE(readFile(bak), first);
+    }
+
+    void restoreSettingsFile()
+    {
+        SettingsFixture fx;
+        AppSettings &s = fx.settings();
+        s.SetVolume(1);
+        s.RestoreSettingsFile(); // nothing unpacked: unchanged
+        QCOMPARE(s.GetVolume(), 1);
+        writeFile(s.GetDataFolder() + QStringLiteral("/Database/Ondavia.ini"), "[General]\nVolume=77\n");
+        s.RestoreSettingsFile();
+        QCOMPARE(s.GetVolume(), 77);
+    }
+
+    void webSitesDefaultEntry()
+    {
+        SettingsFixture fx;
+        AppSettings &s = fx.settings();
+        const auto &sites = s.GetCustomWebSites().sites();
+        QCOMPARE(sites.size(), 1);
+        QCOMPARE(sites.first()->info().name, QStringLiteral("BBC Podcasts"));
+        QVERIFY(sites.first()->info().url.endsWith(QStringLiteral("/podcasts.mp")));
+        QVERIFY(!QFileInfo::exists(s.GetWebsitesFile()));
+    }
+
+    void removePathRemovesTrees()
+    {
+        QTemporaryDir dir;
+        const QString tree = dir.path() + QStringLiteral("/a");
+        writeFile(tree + QStringLiteral("/b/c.txt"), "x");
+        writeFile(tree + QStringLiteral("/d.txt"), "x");
+        removePath(tree + QStringLiteral("/d.txt"));
+        QVERIFY(!QFileInfo::exists(tree + QStringLiteral("/d.txt")));
+        QVERIFY(QFileInfo::exists(tree + QStringLiteral("/b/c.txt")));
+        removePath(tree + QStringLiteral("/b"), true); // not empty: stays
+        QVERIFY(QFileInfo::exists(tree + QStringLiteral("/b")));
+        removePath(tree);
+        QVERIFY(!QFileInfo::exists(tree));
+    }
+
+    // ---- profiles and account ----------------------------------------------------------
+    void profiles()
+    {
+        SettingsFixture fx;
+        AppSettings &s = fx.settings();
+        const QString common = s.GetSettingsFileName();
+        s.SetVolume(33);
+
+        UserInfo nobody;
+        s.UseUserSettings(common, nobody);
+        QCOMPARE(s.GetSettingsFileName(), common);
+
+        UserInfo anna;
+        anna.userId = QStringLiteral("42");
+        anna.userName = QStringLiteral("Anna");
+        s.SetUserInfo(anna);
+        const QString profileFile = s.GetDataFolder() + QStringLiteral("/Anna/Ondavia.ini");
+        QCOMPARE(s.GetSettingsFileName(), profileFile);
+        QCOMPARE(s.GetVolume(), 33); // started as a copy of the common file
+        QCOMPARE(fileValue(profileFile, QStringLiteral("username")).toString(), QStringLiteral("Anna"));
+        QCOMPARE(fileValue(common, QStringLiteral("userid")).toString(), QStringLiteral("42"));
+
+        s.SetVolume(44);
+        UserInfo read;
+        s.GetUserInfo(read);
+        QCOMPARE(read.userName, QStringLiteral("Anna"));
+        QCOMPARE(read.userId, QStringLiteral("42"));
+        QCOMPARE(s.GetVolume(), 44); // a second switch copied nothing
+
+        s.ClearUserInfo();
+        UserInfo cleared;
+        s.GetUserInfo(cleared);
+        QCOMPARE(cleared.userName, QString());
+        QCOMPARE(s.GetSettingsFileName(), common);
+        QCOMPARE(s.GetVolume(), 33);
+        QVERIFY(QFileInfo(s.GetDataFolder() + QStringLiteral("/Anna")).isDir());
+    }
+
+    void profileNamesStayInsideTheDataFolder_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("dot dot") << ".." << "--";
+        QTest::newRow("dot") << "." << "-";
+        QTest::newRow("path") << "../../etc" << "..-..-etc";
+        QTest::newRow("slashes") << "/tmp/x" << "-tmp-x";
+    }
+
+    void profileNamesStayInsideTheDataFolder()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, folder);
+        SettingsFixture fx;
+        AppSettings &s = fx.settings();
+        UserInfo user;
+        user.userName = name;
+        s.SetUserInfo(user);
+        const QString file = s.GetSettingsFileName();
+        QCOMPARE(file, s.GetDataFolder() + QLatin1Char('/') + folder + QStringLiteral("/Ondavia.ini"));
+        QVERIFY(QFileInfo(file).absoluteFilePath().startsWith(s.GetDataFolder() + QLatin1Char('/')));
+    }
+
+    void adminUsers()
+    {
+        SettingsFixture fx;
+        AppSettings &s = fx.settings();
+        UserInfo user;
+        user.userName = QStringLiteral("SuperAdmin");
+        s.SetUserInfo(user);
+        QVERIFY(!s.IsAdminUser());
+        s.SetAdminUsers({QStringLiteral("Admin"), QString()});
+        QVERIFY(s.IsAdminUser());
+        QCOMPARE(s.GetSettingsFileName(), s.GetDataFolder() + QStringLiteral("/SuperAdmin/Ondavia.ini"));
+        s.SetAdminUsers({QStringLiteral("admin")});
+        QVERIFY(!s.IsAdminUser());
+    }
+
+    void langFileInBothFiles()
+    {
+        SettingsFixture fx;
+        AppSettings &s = fx.settings();
+        s.SetLangFile(QStringLiteral("English.lng"));
+        QVERIFY(s.IsDefaultLangFile());
+        UserInfo user;
+        user.userName = QStringLiteral("Bo");
+        s.SetUserInfo(user);
+        // The profile was copied from the common file: it holds the language too.
+        QCOMPARE(s.GetLangFile(), QStringLiteral("English.lng"));
+        s.SetLangFile(QStringLiteral("Deutsch.lng"));
+        QCOMPARE(s.GetLangFile(), QStringLiteral("Deutsch.lng"));
+        // Only in the common file: still found.
+        AppSettings::writeValue(QStringLiteral("LangFile"), QString());
+        AppSettings::useCommonSettings();
+        AppSettings::writeValue(QStringLiteral("LangFile"), QStringLiteral("Polski.lng"));
+        QCOMPARE(s.GetLangFile(), QStringLiteral("Polski.lng"));
+    }
+
+    // ---- dated checks --------------------------------------------------------------
+    void cleanUpDue_data()
+    {
+        QTest::addColumn<int>("days");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("due");
+        const QDate today = QDate::currentDate();
+        QTest::newRow("off") << 0 << today.addDays(-100).toString(Qt::TextDate) << false;
+        QTest::newRow("never ran") << 7 << QString() << true;
+        QTest::newRow("seven days ago") << 7 << today.addDays(-7).toString(Qt::TextDate) << true;
+        QTest::newRow("six days ago") << 7 << today.addDays(-6).toString(Qt::TextDate) << false;
+        QTest::newRow("unreadable") << 7 << QStringLiteral("not a date") << true;
+    }
+
+    void cleanUpDue()
+    {
+        QFETCH(int, days);
+        QFETCH(QString, stored);
+        QFETCH(bool, due);
+        SettingsFixture fx;
+        AppSettings &s = fx.settings();
+        s.SetCleanUpOldRecordingsDays(days);
+        if (!stored.isEmpty())
+            s.SetCleanUpOldRecordingsDate(stored);
+        QCOMPARE(s.IsCleanUpOn(), days > 0);
+        QCOMPARE(s.IsCleanUpDue(), due);
+    }
+
+    void onlineBackupDue_data()
+    {
+        QTest::addColumn<uint>("days");
+        QTest::addColumn<bool>("automatic");
+        QTest::addColumn<QString>("refresh");
+        QTest::addColumn<bool>("due");
+        const QDate today = QDate::currentDate();
+        QTest::newRow("days 0") << 0u << true << today.addDays(-30).toString(Qt::TextDate) << false;
+        QTest::newRow("automatic off") << 7u << false << today.addDays(-30).toString(Qt::TextDate) << false;
+        QTest::newRow("no date") << 7u << true << QString() << false;
+        QTest::newRow("unreadable") << 7u << true << QStringLiteral("garbage") << false;
+        QTest::newRow("exactly due") << 7u << true << today.addDays(-7).toString(Qt::TextDate) << true;
+        QTest::newRow("not yet") << 7u << true << today.addDays(-6).toString(Qt::TextDate) << false;
+    }
+
+    void onlineBackupDue()
+    {
+        QFETCH(uint, days);
+        QFETCH(bool, automatic);
+        QFETCH(QString, refresh);
+        QFETCH(bool, due);
+        SettingsFixture fx;
+        AppSettings &s = fx.settings();
+        s.SetBackupOnlineDays(days);
+        s.SetAutoBackupOnline(automatic);
+        if (!refresh.isEmpty())
+            AppSettings::writeValue(QStringLiteral("RefreshDate"), refresh);
+        QCOMPARE(s.IsOnlineBackupDue(), due);
+    }
+
+    void refreshDate()
+    {
+        SettingsFixture fx;
+        AppSettings &s = fx.settings();
+        QVERIFY(!s.HasRefreshDate());
+        s.SetRefreshDate();
+        QVERIFY(s.HasRefreshDate());
+        QDate date;
+        QVERIFY(s.GetRefreshDate(date));
+        QCOMPARE(date, QDate::currentDate());
+    }
+};
+
+QTEST_MAIN(TestAppSettings)
+#include "tst_appsettings.moc"
