@@ -5,12 +5,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QMessageBox>
 #include <QPointer>
 #include <QSslConfiguration>
 #include <QTimer>
 #include <QUrl>
 
-#include "httpmessages.h"
+#include "messageboxes.h"
 
 Q_LOGGING_CATEGORY(lcHttp, "ondavia.http")
 
@@ -311,14 +312,23 @@ QHttpExt::httpInfo *QHttpExt::findRecord(const QNetworkReply *reply) const
 void QHttpExt::reportError(bool show) const
 {
     if (show && !errorText.isEmpty())
-        HttpMessages::critical(errorText);
+        msgCritical(errorText);
 }
 
 bool QHttpExt::confirmOverwrite(const QString &path)
 {
-    return HttpMessages::confirmOverwrite(
-        tr("Download"),
-        tr("There already exists a file called %1 in the current directory. Overwrite?").arg(path));
+    MessageBoxRequest request;
+    request.kind = MessageBoxRequest::Question;
+    request.title = tr("Download");
+    request.text = tr("There already exists a file called %1 in the current directory. Overwrite?").arg(path);
+    request.buttons = MsgOk | MsgCancel;
+    request.defaultButton = MsgCancel;
+    if (const MessageBoxAnswerHook hook = messageBoxAnswerHook())
+        return hook(request) == MsgOk;
+
+    QMessageBox box(QMessageBox::Question, request.title, request.text, QMessageBox::Ok | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Ok;
 }
 
 // ---------------------------------------------------------------- starting
@@ -330,7 +340,7 @@ int QHttpExt::get(const QString &url, bool showErrors)
     if (!parsed.isValid() || url.isEmpty()) {
         errorText = tr("Invalid URL: %1").arg(url);
         if (showErrors)
-            HttpMessages::error(errorText);
+            msgError(errorText);
         return 0;
     }
     return startRequest(url, nullptr, showErrors, nullptr);
@@ -403,9 +413,8 @@ int QHttpExt::download(const QString &url, const QString &filePath, bool showErr
     if (!opened) {
         const QString reason = file->errorString();
         if (showErrors) {
-            HttpMessages::information(tr("Error"), tr("Unable to save file.") + QLatin1String("<br><br>")
-                                                        + filePath + QLatin1String("<br><br><b>") + reason
-                                                        + QLatin1String("</b>"));
+            msgInformation(tr("Unable to save file.") + QLatin1String("<br><br>") + filePath
+                           + QLatin1String("<br><br><b>") + reason + QLatin1String("</b>"));
         }
         errorText = reason;
         delete file;
@@ -724,7 +733,7 @@ void QHttpExt::showReplyHeaders(const httpInfo *info)
         text += QString::fromUtf8(pair.first) + QLatin1String(": ") + QString::fromUtf8(pair.second)
                 + QLatin1String("<br>");
     }
-    HttpMessages::information(QString(), text);
+    msgInformation(text);
 }
 
 void QHttpExt::slot_Error(QNetworkReply::NetworkError code)

@@ -1,6 +1,7 @@
 #include "qhttpext.h"
 
 #include "fakehttpserver.h"
+#include "messageboxes.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -65,21 +66,6 @@ public:
     }
     QList<Finished> finished;
     int secondSignal = 0;
-};
-
-// Answers the overwrite question without a box.
-class AnsweringClient : public QHttpExt
-{
-public:
-    bool answer = false;
-    int asked = 0;
-
-protected:
-    bool confirmOverwrite(const QString &) override
-    {
-        ++asked;
-        return answer;
-    }
 };
 
 QByteArray readFile(const QString &path)
@@ -555,22 +541,58 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("f.txt");
         writeFile(path, "old");
-        AnsweringClient client;
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        QHttpExt client;
         Recorder rec(client);
-        client.answer = false;
+        boxes.answer(QT_EXT::MsgCancel);
         QCOMPARE(client.download(server->url("/file").toString(), path), 0);
-        QCOMPARE(client.asked, 1);
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().buttons, QT_EXT::MsgOk | QT_EXT::MsgCancel);
+        QCOMPARE(boxes.last().defaultButton, int(QT_EXT::MsgCancel));
+        QVERIFY(boxes.last().text.contains(path));
         QCOMPARE(readFile(path), QByteArray("old"));
 
-        client.answer = true;
+        boxes.answer(QT_EXT::MsgOk);
         QVERIFY(client.download(server->url("/file").toString(), path) != 0);
         QVERIFY(rec.wait(1));
         QCOMPARE(readFile(path), QByteArray("new"));
 
         // overwrite = true does not ask.
         QVERIFY(client.download(server->url("/file").toString(), path, false, true) != 0);
-        QCOMPARE(client.asked, 2);
+        QCOMPARE(boxes.count(), 2);
         QVERIFY(rec.wait(2));
+    }
+
+    void showErrorsUsesCriticalBox()
+    {
+        server->route("GET", "/err", FakeHttpServer::Reply::text(404, "x"));
+        server->silent("/hang");
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        QHttpExt client;
+        Recorder rec(client);
+        QCOMPARE(client.get(QStringLiteral("http://[bad"), true), 0);
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().kind, QT_EXT::MessageBoxRequest::Critical);
+        QVERIFY(boxes.last().text.startsWith(QStringLiteral("Invalid URL: ")));
+
+        client.get(server->url("/err").toString(), true);
+        QVERIFY(rec.wait(1));
+        QCOMPARE(boxes.count(), 2);
+        QCOMPARE(boxes.last().text, QHttpExt::networkErrorText(QNetworkReply::ContentNotFoundError));
+
+        client.get(server->url("/hang").toString(), true);
+        QVERIFY(server->waitForRequests(2));
+        client.abortAll();
+        QVERIFY(rec.wait(2));
+        QVERIFY(rec.finished.last().error);
+        QCOMPARE(boxes.count(), 3);
+        QCOMPARE(boxes.last().kind, QT_EXT::MessageBoxRequest::Critical);
+        QCOMPARE(boxes.last().text, QHttpExt::networkErrorText(QNetworkReply::OperationCanceledError));
+
+        // Without showErrors nothing is shown.
+        client.get(server->url("/err").toString(), false);
+        QVERIFY(rec.wait(3));
+        QCOMPARE(boxes.count(), 3);
     }
 
     void downloadResume_data()
