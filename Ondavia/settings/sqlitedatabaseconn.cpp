@@ -1,0 +1,192 @@
+#include "sqlitedatabaseconn.h"
+
+#include "databaseenvironment.h"
+#include "sqlitedatabase.h"
+#include "sqliteexception.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QHash>
+#include <QSqlError>
+#include <QThread>
+
+namespace {
+struct OpenFile
+{
+    int users = 0;
+    int savepoints = 0;
+};
+
+// Connections are per thread in Qt, so the bookkeeping is too.
+thread_local QHash<QString, OpenFile> openFiles;
+
+QString connectionName(const QString &path)
+{
+    return QString("ondavia-sqlite-%1-%2")
+        .arg(reinterpret_cast<quintptr>(QThread::currentThreadId()))
+        .arg(path);
+}
+}
+
+SqliteDatabaseConn::SqliteDatabaseConn(SqliteDatabase *database)
+{
+    if (!database)
+        return;
+    database->clearLastError();
+    m_path = database->path();
+    qDebug().noquote() << "SqliteDatabaseConn Open: " + m_path;
+    m_name = connectionName(m_path);
+
+    OpenFile &file = openFiles[m_name];
+    if (file.users > 0) {
+        m_db = QSqlDatabase::database(m_name, false);
+        ++file.users;
+        return;
+    }
+
+    // Opening a missing file would make an empty database without tables; the
+    // program only works on copies of its templates, so that is an error.
+    if (m_path.isEmpty() || !QFileInfo(m_path).isFile()) {
+        openFiles.remove(m_name);
+        throw SqliteException::fromText("unable to open database file: " + m_path);
+    }
+
+    m_db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
+                                          : QSqlDatabase::addDatabase("QSQLITE", m_name);
+    m_db.setDatabaseName(m_path);
+    if (!m_db.open() || m_db.isOpenError() || m_db.lastError().isValid()) {
+        const QSqlError error = m_db.lastError();
+        m_db.close();
+        openFiles.remove(m_name);
+        throw SqliteException(error);
+    }
+    qDebug().noquote() << "SqliteDatabaseConn added database: " + m_name;
+
+    // SQLite opens any file; the first read shows whether it is a database.
+    QSqlQuery probe(m_db);
+    if (!probe.exec("PRAGMA schema_version")) {
+        const QSqlError error = probe.lastError();
+        probe = QSqlQuery();
+        m_db.close();
+        openFiles.remove(m_name);
+        throw SqliteException(error);
+    }
+    probe.finish();
+    file.users = 1;
+    file.savepoints = 0;
+    m_owner = true;
+}
+
+SqliteDatabaseConn::~SqliteDatabaseConn()
+{
+    if (m_name.isEmpty() || !openFiles.contains(m_name))
+        return;
+    OpenFile &file = openFiles[m_name];
+    if (--file.users > 0)
+        return;
+    openFiles.remove(m_name);
+    qDebug().noquote() << "SqliteDatabaseConn Close: " + m_path;
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+QSqlQuery SqliteDatabaseConn::exec(const QString &statement)
+{
+    qDebug().noquote() << "SqliteDatabaseConn Sql: " + statement;
+    QSqlQuery query(m_db);
+    if (statement.isEmpty())
+        return query;
+    if (!query.exec(statement))
+        throw SqliteException(query.lastError());
+    return query;
+}
+
+bool SqliteDatabaseConn::exec(QSqlQuery &query)
+{
+    if (query.exec())
+        return true;
+    if (query.lastError().isValid())
+        throw SqliteException(query.lastError());
+    return false;
+}
+
+QSqlQuery SqliteDatabaseConn::prepare(const QString &statement)
+{
+    qDebug().noquote() << "SqliteDatabaseConn Sql: " + statement;
+    QSqlQuery query(m_db);
+    if (statement.isEmpty())
+        return query;
+    if (!query.prepare(statement))
+        throw SqliteException(query.lastError());
+    return query;
+}
+
+QSqlQuery SqliteDatabaseConn::run(const QString &statement, const QVariantList &values)
+{
+    QSqlQuery query = prepare(statement);
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    exec(query);
+    return query;
+}
+
+bool SqliteDatabaseConn::isOpen() const
+{
+    return m_db.isOpen();
+}
+
+QString SqliteDatabaseConn::lastErrorText() const
+{
+    const QSqlError error = m_db.lastError();
+    return error.isValid() ? error.databaseText() : QString();
+}
+
+void SqliteDatabaseConn::showError() const
+{
+    const QString text = lastErrorText();
+    if (!text.isEmpty())
+        DatabaseEnvironment::showError(text);
+}
+
+QString SqliteDatabaseConn::beginSavepoint()
+{
+    OpenFile &file = openFiles[m_name];
+    const QString name = QString("ondavia_sp%1").arg(++file.savepoints);
+    exec("SAVEPOINT " + name);
+    return name;
+}
+
+void SqliteDatabaseConn::releaseSavepoint(const QString &name)
+{
+    exec("RELEASE " + name);
+    --openFiles[m_name].savepoints;
+}
+
+void SqliteDatabaseConn::rollbackSavepoint(const QString &name)
+{
+    --openFiles[m_name].savepoints;
+    QSqlQuery query(m_db);
+    if (!query.exec("ROLLBACK TO " + name) || !query.exec("RELEASE " + name))
+        qDebug().noquote() << "SqliteDatabaseConn rollback failed: " + query.lastError().databaseText();
+}
+
+SqliteTransaction::SqliteTransaction(SqliteDatabaseConn &conn)
+    : m_conn(conn)
+    , m_savepoint(conn.beginSavepoint())
+{
+}
+
+SqliteTransaction::~SqliteTransaction()
+{
+    if (!m_done)
+        m_conn.rollbackSavepoint(m_savepoint);
+}
+
+void SqliteTransaction::commit()
+{
+    if (m_done)
+        return;
+    m_conn.releaseSavepoint(m_savepoint);
+    m_done = true;
+}
