@@ -1,38 +1,51 @@
 #pragma once
 
-#include "settings/databaseenvironment.h"
+// A temporary home for database tests: a fresh settings store over a program
+// folder that holds the built template databases, and every message the
+// databases would have shown, collected instead of shown.
 
-#include <QByteArray>
+#include "settingsfixture.h"
+
+#include "settings/databaseenvironment.h"
+#include "settings/settingsmessages.h"
+
+#include "messageboxes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QUuid>
 #include <QVariant>
 
-// A temporary data folder for the databases, and the messages they would
-// have shown. One per test function.
 class DatabaseSandbox
 {
 public:
     DatabaseSandbox()
     {
-        m_oldDataHome = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", m_dir.path().toUtf8());
-        DatabaseEnvironment::setMessageHook([this](const QString &text) { messages << text; });
+        const QString templates = m_settings.programFolder() + "/Database";
+        QDir().mkpath(templates);
+        for (const char *name : {"stationfavorites", "stationhistory", "Application"}) {
+            const QString file = QString::fromLatin1(name) + ".sqlite";
+            QFile::copy(QStringLiteral(ONDAVIA_DATABASE_TEMPLATE_DIR) + "/" + file, templates + "/" + file);
+        }
+        setSettingsErrorHandler([this](const QString &text) { m_settingsMessages << text; });
     }
-    ~DatabaseSandbox()
-    {
-        DatabaseEnvironment::setMessageHook({});
-        qputenv("XDG_DATA_HOME", m_oldDataHome);
-    }
+    ~DatabaseSandbox() { setSettingsErrorHandler({}); }
 
-    bool isValid() const { return m_dir.isValid(); }
-    QString folder() const { return m_dir.path(); }
-    QString filePath(const QString &name) const { return m_dir.filePath(name); }
+    QString folder() const { return m_settings.root(); }
+    QString filePath(const QString &name) const { return m_settings.root() + "/" + name; }
+
+    // What would have been shown: message boxes and settings errors.
+    QStringList messages() const
+    {
+        QStringList all = m_settingsMessages;
+        for (const QT_EXT::MessageBoxRequest &request : m_boxes.requests())
+            all << request.text;
+        return all;
+    }
 
     // A fresh copy of a template database under the given file name.
     QString templateCopy(const QString &templateName, const QString &fileName) const
@@ -44,7 +57,8 @@ public:
         return target;
     }
 
-    // Runs statements straight on a file, outside the code under test.
+    // Runs one statement straight on a file, outside the code under test;
+    // the first value of the first row, or the error text.
     static QVariant sql(const QString &file, const QString &statement)
     {
         const QString name = QUuid::createUuid().toString();
@@ -65,9 +79,8 @@ public:
         return result;
     }
 
-    QStringList messages;
-
 private:
-    QTemporaryDir m_dir;
-    QByteArray m_oldDataHome;
+    SettingsFixture m_settings;
+    QT_EXT::ScopedMessageBoxAnswers m_boxes;
+    QStringList m_settingsMessages;
 };

@@ -1,5 +1,6 @@
 #include "databasesandbox.h"
 
+#include "settings/appsettings.h"
 #include "settings/databaseenvironment.h"
 #include "settings/sqlitedatabase.h"
 #include "settings/sqlitedatabaseconn.h"
@@ -265,6 +266,7 @@ void TestSqliteLayer::templateCopiedOnFirstUse()
     DatabaseSandbox box;
     const QString live = DatabaseEnvironment::databasePath("stationhistory");
     QVERIFY(live.startsWith(box.folder()));
+    QVERIFY(QFileInfo(live).path() == AppSettings::instance().GetDatabaseFolder());
     QVERIFY(live.endsWith("/Database/stationhistory.sqlite"));
     QCOMPARE(readAll(live), readAll(DatabaseEnvironment::templateFolder() + "/stationhistory.sqlite"));
     QVERIFY(QFileInfo(live).isWritable());
@@ -273,7 +275,7 @@ void TestSqliteLayer::templateCopiedOnFirstUse()
     DatabaseSandbox::sql(live, "PRAGMA user_version = 42");
     QCOMPARE(DatabaseEnvironment::databasePath("stationhistory"), live);
     QCOMPARE(userVersion(live), 42);
-    QVERIFY(box.messages.isEmpty());
+    QVERIFY(box.messages().isEmpty());
 }
 
 void TestSqliteLayer::missingTemplateReported()
@@ -281,10 +283,10 @@ void TestSqliteLayer::missingTemplateReported()
     DatabaseSandbox box;
     const QString live = DatabaseEnvironment::databasePath("nosuchdatabase");
     QVERIFY(!QFileInfo::exists(live));
-    QCOMPARE(box.messages.size(), 1);
-    QVERIFY(box.messages.first().startsWith("Failed to copy database\n"));
-    QVERIFY(box.messages.first().contains("nosuchdatabase.sqlite\n"));
-    QVERIFY(box.messages.first().endsWith(live));
+    QCOMPARE(box.messages().size(), 1);
+    QVERIFY(box.messages().first().startsWith("Failed to copy database\n"));
+    QVERIFY(box.messages().first().contains("nosuchdatabase.sqlite\n"));
+    QVERIFY(box.messages().first().endsWith(live));
 }
 
 void TestSqliteLayer::damagedOwnFileKeptAside()
@@ -296,19 +298,19 @@ void TestSqliteLayer::damagedOwnFileKeptAside()
 
     OwnDatabase db("Application", true);
     QCOMPARE(db.tables(), QStringList());
-    QCOMPARE(box.messages.size(), 1);
-    QVERIFY(box.messages.first().contains("damaged or is not a database"));
+    QCOMPARE(box.messages().size(), 1);
+    QVERIFY(box.messages().first().contains("damaged or is not a database"));
 
     // The file is kept beside, byte for byte, and named in the message.
     const QStringList kept = QDir(QFileInfo(live).path()).entryList({"Application_damaged_*"});
     QCOMPARE(kept.size(), 1);
     const QString keptPath = QFileInfo(live).path() + "/" + kept.first();
     QCOMPARE(readAll(keptPath), junk);
-    QVERIFY(box.messages.first().contains(keptPath));
+    QVERIFY(box.messages().first().contains(keptPath));
 
     // The next use starts again from the template.
     QCOMPARE(db.tables(), (QStringList{"Videos", "WishListTracks", "WishListVideos"}));
-    QCOMPARE(box.messages.size(), 1);
+    QCOMPARE(box.messages().size(), 1);
 }
 
 void TestSqliteLayer::damagedChosenFileLeftInPlace()
@@ -320,7 +322,7 @@ void TestSqliteLayer::damagedChosenFileLeftInPlace()
 
     OwnDatabase db(chosen, false);
     QCOMPARE(db.tables(), QStringList());
-    QCOMPARE(box.messages.size(), 1);
+    QCOMPARE(box.messages().size(), 1);
     QCOMPARE(readAll(chosen), junk);
     QCOMPARE(QDir(box.folder()).entryList(QDir::Files).size(), 1);
 }
