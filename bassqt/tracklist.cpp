@@ -6,7 +6,9 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRegularExpression>
 #include <QSaveFile>
+#include <QTextCodec>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -95,9 +97,8 @@ void addRecord(Keyed &tracks, const QSharedPointer<TrackInfo> &record)
 }
 
 template <typename Collection>
-bool readRecords(QIODevice *device, Collection &tracks, QString *errorText)
+bool readRecords(QXmlStreamReader &reader, Collection &tracks, QString *errorText)
 {
-    QXmlStreamReader reader(device);
     while (!reader.atEnd()) {
         reader.readNext();
         if (reader.isStartElement() && reader.name() == QLatin1String("track")) {
@@ -155,6 +156,48 @@ bool isBlank(const QByteArray &bytes)
     });
 }
 
+// Our files are UTF-8. Such a file is decoded here, leniently, so that a few
+// bad bytes cost only those characters and not every record after them; a
+// file that declares another encoding is left to the XML reader.
+bool declaresOtherEncoding(const QByteArray &bytes)
+{
+    static const QRegularExpression declaration(
+        QStringLiteral("^\\s*<\\?xml[^>]*encoding\\s*=\\s*[\"']([^\"']*)[\"']"));
+    QByteArray head = bytes.left(200);
+    if (head.startsWith("\xEF\xBB\xBF"))
+        head.remove(0, 3);
+    const QRegularExpressionMatch match = declaration.match(QString::fromLatin1(head));
+    if (!match.hasMatch())
+        return false;
+    const QString name = match.captured(1).toLower();
+    return name != QLatin1String("utf-8") && name != QLatin1String("utf8");
+}
+
+// Reads a whole list file's bytes; false with the reason when it is damaged.
+template <typename Collection>
+bool readBytes(const QByteArray &bytes, Collection &tracks, QString *problem)
+{
+    if (isBlank(bytes))
+        return true; // an empty list
+    if (declaresOtherEncoding(bytes)) {
+        QXmlStreamReader reader(bytes);
+        return readRecords(reader, tracks, problem);
+    }
+    QTextCodec::ConverterState state;
+    QString text = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    QXmlStreamReader reader(text);
+    if (!readRecords(reader, tracks, problem))
+        return false;
+    if (state.invalidChars > 0) {
+        if (problem)
+            *problem = QStringLiteral("%1 bytes that are not UTF-8 were replaced").arg(state.invalidChars);
+        return false;
+    }
+    return true;
+}
+
 template <typename Collection>
 bool loadCollection(const QString &path, Collection &tracks, QString *errorText)
 {
@@ -163,19 +206,15 @@ bool loadCollection(const QString &path, Collection &tracks, QString *errorText)
         return false;
     const QByteArray bytes = file.readAll();
     file.close();
-    if (isBlank(bytes))
-        return true; // an empty list
-    QString place;
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    if (readRecords(&buffer, tracks, &place))
+    QString problem;
+    if (readBytes(bytes, tracks, &problem))
         return true;
 
     const QString keptAs = damagedCopyName(path);
-    QString message = QStringLiteral("The track list %1 is damaged (%2). The tracks before the damage were read.")
-                          .arg(path, place);
-    if (QFile::copy(path, keptAs))
+    QString message = QStringLiteral("The track list %1 is damaged (%2); the tracks it still holds were read.")
+                          .arg(path, problem);
+    QFile copy(keptAs);
+    if (copy.open(QIODevice::WriteOnly | QIODevice::NewOnly) && copy.write(bytes) == bytes.size() && copy.flush())
         message += QStringLiteral(" The damaged file was kept as %1.").arg(keptAs);
     else
         message += QStringLiteral(" A copy of the damaged file could not be kept as %1.").arg(keptAs);
@@ -240,17 +279,35 @@ bool writeTracks(QIODevice *device, const TrackMap &tracks)
 
 bool readTracks(QIODevice *device, TrackList &tracks, QString *errorText)
 {
-    return readRecords(device, tracks, errorText);
+    QXmlStreamReader reader(device);
+    return readRecords(reader, tracks, errorText);
 }
 
 bool readTracks(QIODevice *device, TrackHash &tracks, QString *errorText)
 {
-    return readRecords(device, tracks, errorText);
+    QXmlStreamReader reader(device);
+    return readRecords(reader, tracks, errorText);
 }
 
 bool readTracks(QIODevice *device, TrackMap &tracks, QString *errorText)
 {
-    return readRecords(device, tracks, errorText);
+    QXmlStreamReader reader(device);
+    return readRecords(reader, tracks, errorText);
+}
+
+bool readTracks(const QByteArray &bytes, TrackList &tracks, QString *errorText)
+{
+    return readBytes(bytes, tracks, errorText);
+}
+
+bool readTracks(const QByteArray &bytes, TrackHash &tracks, QString *errorText)
+{
+    return readBytes(bytes, tracks, errorText);
+}
+
+bool readTracks(const QByteArray &bytes, TrackMap &tracks, QString *errorText)
+{
+    return readBytes(bytes, tracks, errorText);
 }
 
 QSharedPointer<TrackInfo> findTrack(const TrackList &tracks, const QString &trackID)

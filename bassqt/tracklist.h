@@ -45,6 +45,13 @@ bool readTracks(QIODevice *device, TrackList &tracks, QString *errorText = nullp
 bool readTracks(QIODevice *device, TrackHash &tracks, QString *errorText = nullptr);
 bool readTracks(QIODevice *device, TrackMap &tracks, QString *errorText = nullptr);
 
+// The same for the whole bytes of a list file, as loadTracks reads them: a
+// file without another declared encoding is taken as UTF-8, where bad bytes
+// cost only their own characters (and count as damage).
+bool readTracks(const QByteArray &bytes, TrackList &tracks, QString *errorText = nullptr);
+bool readTracks(const QByteArray &bytes, TrackHash &tracks, QString *errorText = nullptr);
+bool readTracks(const QByteArray &bytes, TrackMap &tracks, QString *errorText = nullptr);
+
 // The first record of the list with this track id, or null.
 QSharedPointer<TrackInfo> findTrack(const TrackList &tracks, const QString &trackID);
 
