@@ -1,0 +1,102 @@
+#include "stringhelpers.h"
+
+#include <QUrl>
+
+namespace QT_EXT {
+
+namespace {
+
+constexpr int kMaxNameBytes = 255;
+
+void removeControls(QString &s)
+{
+    QString out;
+    out.reserve(s.size());
+    for (const QChar c : qAsConst(s))
+        if (c.category() != QChar::Other_Control)
+            out += c;
+    s = out;
+}
+
+void replaceEach(QString &s, const char *chars, QChar by)
+{
+    for (const char *c = chars; *c; ++c)
+        s.replace(QLatin1Char(*c), by);
+}
+
+// Cuts to at most `bytes` bytes of UTF-8 without splitting a character.
+void capUtf8(QString &s, int bytes)
+{
+    if (s.size() * 3 <= bytes || s.toUtf8().size() <= bytes)
+        return;
+    int used = 0;
+    int i = 0;
+    while (i < s.size()) {
+        const QChar c = s.at(i);
+        int units = 1;
+        int size;
+        if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
+            units = 2;
+            size = 4;
+        } else {
+            size = c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 ? 2 : 3;
+        }
+        if (used + size > bytes)
+            break;
+        used += size;
+        i += units;
+    }
+    s.truncate(i);
+}
+
+} // namespace
+
+void addTrailingSlash(QString &path)
+{
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+}
+
+void makeNameSafe(QString &name, bool dropAtAndComma)
+{
+    name.remove(QLatin1Char('\n'));
+    name.remove(QLatin1Char('\r'));
+    name.remove(QLatin1Char('\t'));
+    removeControls(name);
+    replaceEach(name, "<>:\"/\\|?*%", QLatin1Char('-'));
+    if (dropAtAndComma) {
+        name.remove(QLatin1Char('@'));
+        name.remove(QLatin1Char(','));
+    }
+    capUtf8(name, kMaxNameBytes);
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        name = QStringLiteral("_");
+}
+
+void makeFileNameSafe(QString &name)
+{
+    makeNameSafe(name, true);
+}
+
+void makePathSafe(QString &path)
+{
+    path.remove(QLatin1Char('\n'));
+    path.remove(QLatin1Char('\r'));
+    path.remove(QLatin1Char('\t'));
+    removeControls(path);
+    replaceEach(path, "<>|?*%", QLatin1Char('-'));
+    path.remove(QLatin1Char('@'));
+    path.remove(QLatin1Char(','));
+}
+
+QString fromPercentEncoding(const QString &text)
+{
+    return QUrl::fromPercentEncoding(text.toUtf8());
+}
+
+QString toPercentEncoding(const QString &text)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+
+} // namespace QT_EXT
