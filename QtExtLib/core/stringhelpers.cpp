@@ -91,7 +91,22 @@ void makePathSafe(QString &path)
 
 QString fromPercentEncoding(const QString &text)
 {
-    return QUrl::fromPercentEncoding(text.toUtf8());
+    // Only "%" with two hexadecimal digits is decoded; any other "%" stays.
+    const QByteArray in = text.toUtf8();
+    QByteArray out;
+    out.reserve(in.size());
+    const auto hex = [](char c) {
+        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    };
+    for (int i = 0; i < in.size(); ++i) {
+        if (in.at(i) == '%' && i + 2 < in.size() && hex(in.at(i + 1)) >= 0 && hex(in.at(i + 2)) >= 0) {
+            out += char(hex(in.at(i + 1)) * 16 + hex(in.at(i + 2)));
+            i += 2;
+        } else {
+            out += in.at(i);
+        }
+    }
+    return QString::fromUtf8(out);
 }
 
 QString toPercentEncoding(const QString &text)
