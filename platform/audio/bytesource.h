@@ -1,0 +1,43 @@
+// Where a stream's bytes come from: a local file here, a network reader in
+// the internet-stream part. The decoder reads a source through a custom
+// AVIOContext, so any source that can deliver bytes can be played.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "audio/bass.h"
+
+namespace ondaudio {
+
+class ByteSource
+{
+public:
+    virtual ~ByteSource() = default;
+
+    // Reads up to size bytes. Returns the count, 0 at the end of the data,
+    // or a negative AVERROR code. May block (network); interrupt() makes a
+    // blocked read return.
+    virtual int read(uint8_t *buffer, int size) = 0;
+    // Seeks as avio does (SEEK_SET, SEEK_CUR, SEEK_END, AVSEEK_SIZE).
+    // Returns the new position (or the size) or a negative value.
+    virtual int64_t seek(int64_t offset, int whence) = 0;
+    virtual bool seekable() const = 0;
+    // BASS_StreamGetFilePosition: all ones when the mode is not known.
+    virtual QWORD filePosition(DWORD mode) const = 0;
+    // Name handed to the demuxer's probe (a path or URL; its extension helps).
+    virtual std::string name() const = 0;
+    // A demuxer to try first (from a server's content type), or "".
+    virtual std::string formatHint() const { return std::string(); }
+    // A tag block this source owns (HTTP, ICY, META), or null.
+    virtual const char *tags(DWORD /*type*/) const { return nullptr; }
+    // True for internet streams: an empty buffer then means a stall.
+    virtual bool isLive() const { return false; }
+    // Make blocking reads return soon (the stream is being freed).
+    virtual void interrupt() {}
+    // Called once when the stream is freed. After it returns the source
+    // must call no callback of the stream any more (DOWNLOADPROC).
+    virtual void close() {}
+};
+
+} // namespace ondaudio

@@ -1,0 +1,256 @@
+#include "audio/output_pulse.h"
+
+#include <chrono>
+#include <cstring>
+
+#include <pulse/error.h>
+#include <pulse/mainloop.h>
+#include <pulse/context.h>
+#include <pulse/introspect.h>
+#include <pulse/stream.h>
+#include <pulse/thread-mainloop.h>
+
+#include "audio/bass.h"
+
+namespace ondaudio {
+
+namespace {
+
+constexpr const char *kClientName = "Ondavia";
+
+struct ListState
+{
+    std::vector<OutputDeviceDesc> *out = nullptr;
+    std::string defaultSink;
+    int pending = 0;
+    bool failed = false;
+};
+
+void onServerInfo(pa_context *, const pa_server_info *info, void *userdata)
+{
+    auto *st = static_cast<ListState *>(userdata);
+    if (info && info->default_sink_name)
+        st->defaultSink = info->default_sink_name;
+    --st->pending;
+}
+
+void onSinkInfo(pa_context *, const pa_sink_info *info, int eol, void *userdata)
+{
+    auto *st = static_cast<ListState *>(userdata);
+    if (eol) {
+        --st->pending;
+        return;
+    }
+    if (info && info->name)
+        st->out->push_back(OutputDeviceDesc{info->description ? info->description : info->name, info->name, false});
+}
+
+} // namespace
+
+PulseOutput::PulseOutput() = default;
+
+PulseOutput::~PulseOutput()
+{
+    close();
+}
+
+bool PulseOutput::listDevices(std::vector<OutputDeviceDesc> &out)
+{
+    pa_mainloop *loop = pa_mainloop_new();
+    if (!loop)
+        return false;
+    pa_context *ctx = pa_context_new(pa_mainloop_get_api(loop), kClientName);
+    if (!ctx) {
+        pa_mainloop_free(loop);
+        return false;
+    }
+    std::vector<OutputDeviceDesc> found;
+    ListState st;
+    st.out = &found;
+    bool ok = false;
+    if (pa_context_connect(ctx, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        bool asked = false;
+        while (std::chrono::steady_clock::now() < deadline) {
+            pa_context_state_t s = pa_context_get_state(ctx);
+            if (s == PA_CONTEXT_FAILED || s == PA_CONTEXT_TERMINATED)
+                break;
+            if (s == PA_CONTEXT_READY && !asked) {
+                asked = true;
+                st.pending = 2;
+                pa_operation_unref(pa_context_get_server_info(ctx, onServerInfo, &st));
+                pa_operation_unref(pa_context_get_sink_info_list(ctx, onSinkInfo, &st));
+            }
+            if (asked && st.pending <= 0) {
+                ok = true;
+                break;
+            }
+            if (pa_mainloop_iterate(loop, 0, nullptr) < 0)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        pa_context_disconnect(ctx);
+    }
+    pa_context_unref(ctx);
+    pa_mainloop_free(loop);
+    if (!ok)
+        return false;
+    for (auto &d : found) {
+        d.isDefault = d.driver == st.defaultSink;
+        out.push_back(d);
+    }
+    return true;
+}
+
+bool PulseOutput::waitReady(int ms)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < deadline) {
+        pa_context_state_t cs = pa_context_get_state(m_context);
+        if (cs == PA_CONTEXT_FAILED || cs == PA_CONTEXT_TERMINATED)
+            return false;
+        if (m_stream) {
+            pa_stream_state_t ss = pa_stream_get_state(m_stream);
+            if (ss == PA_STREAM_READY)
+                return true;
+            if (ss == PA_STREAM_FAILED || ss == PA_STREAM_TERMINATED)
+                return false;
+        } else if (cs == PA_CONTEXT_READY) {
+            return true;
+        }
+        if (pa_mainloop_iterate(m_loop, 0, nullptr) < 0)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+void PulseOutput::release()
+{
+    if (m_stream) {
+        pa_stream_disconnect(m_stream);
+        pa_stream_unref(m_stream);
+        m_stream = nullptr;
+    }
+    if (m_context) {
+        pa_context_disconnect(m_context);
+        pa_context_unref(m_context);
+        m_context = nullptr;
+    }
+    if (m_loop) {
+        pa_mainloop_free(m_loop);
+        m_loop = nullptr;
+    }
+}
+
+int PulseOutput::open(const std::string &device, int rate, MixSource *source)
+{
+    m_rate = rate;
+    m_source = source;
+    m_loop = pa_mainloop_new();
+    if (!m_loop)
+        return BASS_ERROR_DRIVER;
+    m_context = pa_context_new(pa_mainloop_get_api(m_loop), kClientName);
+    if (!m_context || pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0
+        || !waitReady(3000)) {
+        release();
+        return BASS_ERROR_DRIVER;
+    }
+    pa_sample_spec spec;
+    spec.format = PA_SAMPLE_FLOAT32LE;
+    spec.rate = uint32_t(rate);
+    spec.channels = 2;
+    const uint32_t frameBytes = 2 * sizeof(float);
+    pa_buffer_attr attr;
+    attr.maxlength = uint32_t(-1);
+    attr.tlength = uint32_t(rate * 60 / 1000) * frameBytes; // 60 ms queued in the server
+    attr.prebuf = uint32_t(-1);
+    attr.minreq = uint32_t(rate * kPeriodMs / 1000) * frameBytes;
+    attr.fragsize = uint32_t(-1);
+    m_stream = pa_stream_new(m_context, "Playback", &spec, nullptr);
+    if (!m_stream
+        || pa_stream_connect_playback(m_stream, device.empty() ? nullptr : device.c_str(), &attr,
+                                      pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE
+                                                        | PA_STREAM_INTERPOLATE_TIMING),
+                                      nullptr, nullptr)
+            < 0
+        || !waitReady(3000)) {
+        release();
+        return BASS_ERROR_DEVICE;
+    }
+    m_buffer.assign(size_t(rate * kPeriodMs / 1000) * 2, 0.0f);
+    m_quit = false;
+    m_paused = false;
+    m_thread = std::thread([this] { run(); });
+    return 0;
+}
+
+bool PulseOutput::start()
+{
+    m_paused = false;
+    if (m_loop)
+        pa_mainloop_wakeup(m_loop);
+    return true;
+}
+
+bool PulseOutput::pause()
+{
+    m_paused = true;
+    if (m_loop)
+        pa_mainloop_wakeup(m_loop);
+    return true;
+}
+
+void PulseOutput::close()
+{
+    m_quit = true;
+    if (m_loop)
+        pa_mainloop_wakeup(m_loop);
+    if (m_thread.joinable())
+        m_thread.join();
+    release();
+}
+
+void PulseOutput::run()
+{
+    using clock = std::chrono::steady_clock;
+    const int frames = int(m_buffer.size() / 2);
+    const size_t bytes = m_buffer.size() * sizeof(float);
+    const double period = double(frames) / m_rate;
+    while (!m_quit) {
+        pa_stream_state_t ss = pa_stream_get_state(m_stream);
+        if (ss != PA_STREAM_READY) {
+            // The server went away: keep the clock going so that positions
+            // and syncs still move, as on the no-sound device.
+            auto begin = clock::now();
+            if (!m_paused)
+                m_source->render(m_buffer.data(), frames);
+            std::this_thread::sleep_until(begin + std::chrono::milliseconds(kPeriodMs));
+            continue;
+        }
+        if (m_paused != m_corked) {
+            m_corked = m_paused;
+            pa_operation *op = pa_stream_cork(m_stream, m_corked ? 1 : 0, nullptr, nullptr);
+            if (op)
+                pa_operation_unref(op);
+        }
+        size_t writable = m_corked ? 0 : pa_stream_writable_size(m_stream);
+        if (writable != size_t(-1) && writable >= bytes) {
+            auto begin = clock::now();
+            m_source->render(m_buffer.data(), frames);
+            m_load = float(std::chrono::duration<double>(clock::now() - begin).count() / period);
+            pa_stream_write(m_stream, m_buffer.data(), bytes, nullptr, 0, PA_SEEK_RELATIVE);
+            pa_usec_t usec = 0;
+            int negative = 0;
+            if (pa_stream_get_latency(m_stream, &usec, &negative) == 0)
+                m_latency = negative ? 0.0 : double(usec) / 1e6;
+            pa_mainloop_iterate(m_loop, 0, nullptr);
+            continue;
+        }
+        // Sleep until the server asks for more (or a wake-up).
+        if (pa_mainloop_iterate(m_loop, 1, nullptr) < 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(kPeriodMs));
+    }
+}
+
+} // namespace ondaudio

@@ -1,0 +1,57 @@
+// PulseAudio output: one playback stream per initialised device. Its own
+// thread runs a PulseAudio main loop and renders a period whenever the server
+// has room for one, so the server's clock paces the mixer.
+#pragma once
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "audio/outputdriver.h"
+
+struct pa_mainloop;
+struct pa_context;
+struct pa_stream;
+
+namespace ondaudio {
+
+class PulseOutput : public OutputDriver
+{
+public:
+    PulseOutput();
+    ~PulseOutput() override;
+
+    const char *id() const override { return "pulse"; }
+    bool listDevices(std::vector<OutputDeviceDesc> &out) override;
+    int open(const std::string &device, int rate, MixSource *source) override;
+    bool start() override;
+    bool pause() override;
+    void close() override;
+    double latency() const override { return m_latency.load(); }
+    int periodMs() const override { return kPeriodMs; }
+    float load() const override { return m_load; }
+
+private:
+    static constexpr int kPeriodMs = 10;
+    void run();
+
+    bool waitReady(int ms);
+    void release();
+
+    pa_mainloop *m_loop = nullptr;
+    pa_context *m_context = nullptr;
+    pa_stream *m_stream = nullptr;
+    bool m_corked = false;
+    int m_rate = 44100;
+    MixSource *m_source = nullptr;
+    std::vector<float> m_buffer;
+    std::atomic<bool> m_quit{false};
+    std::atomic<bool> m_paused{false};
+    std::atomic<double> m_latency{0.0};
+    std::atomic<float> m_load{0.0f};
+    std::thread m_thread;
+};
+
+} // namespace ondaudio
