@@ -180,6 +180,24 @@ public:
     QStringList GetAdminUsers() const;
     void SetAdminUsers(const QStringList &users);
 
+    // ---- credentials (stored protected, see SecretStore) -----------------------
+    struct FtpLogin {
+        QString host;
+        QString userName;
+        QString password;
+    };
+    void GetFtpLogin(FtpLogin &login);
+    void SetFtpLogin(const FtpLogin &login);
+    void GetLastFMLogin(QString &userName, QString &passwordDigest);
+    void SetLastFMLogin(const QString &userName, const QString &passwordDigest);
+    bool HasLastFMLogin();
+    QString GetLastFMSessionKey();
+    void SetLastFMSessionKey(const QString &key);
+    bool HasLastFMSessionKey();
+    // "host:port" or "user:password@host:port"; the password is kept protected.
+    QString GetProxy();
+    void SetProxy(const QString &proxy);
+
     // Raw access for the key groups: a read that falls back to the default
     // without writing it, and a write.
     static QVariant readValue(const QString &key, const QVariant &defaultValue = QVariant());

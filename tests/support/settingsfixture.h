@@ -6,6 +6,7 @@
 // folder inside it. Header-only: include it from suites that link OndaviaCore.
 
 #include "settings/appsettings.h"
+#include "settings/secretstore.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -47,6 +48,7 @@ public:
     ~SettingsFixture()
     {
         AppSettings::installInstance(nullptr);
+        SecretStore::install(nullptr);
         QCoreApplication::setOrganizationName(QString::fromLatin1(AppSettings::organizationName()));
         for (const char *name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
                                  "DBUS_SESSION_BUS_ADDRESS", "ONDAVIA_SECRET_STORE"}) {
@@ -61,6 +63,7 @@ public:
     AppSettings &restart()
     {
         AppSettings::installInstance(nullptr);
+        SecretStore::install(nullptr);
         QCoreApplication::setOrganizationName(QString::fromLatin1(AppSettings::organizationName()));
         AppSettings::installInstance(std::make_unique<AppSettings>(m_environment));
         return AppSettings::instance();
@@ -69,6 +72,7 @@ public:
     AppSettings &settings() { return AppSettings::instance(); }
     QString root() const { return m_dir.path(); }
     QString home() const { return m_home; }
+    QString keyFile() const { return m_home + QStringLiteral("/.config/Quenvale/Ondavia.key"); }
     QString programFolder() const { return m_environment.programFolder; }
     const AppSettings::Environment &environment() const { return m_environment; }
 
