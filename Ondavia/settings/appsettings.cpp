@@ -2,6 +2,7 @@
 
 #include "dialogs/userinfo.h"
 #include "presets/customwebsites.h"
+#include "settings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -42,23 +43,7 @@ void validFolderName(QString &text)
 
 void removePath(const QString &path, bool onlyEmptyFolder)
 {
-    if (onlyEmptyFolder) {
-        QDir().rmdir(path);
-        return;
-    }
-    const QFileInfo info(path);
-    if (info.isDir() && !info.isSymLink()) {
-        const QDir dir(path);
-        const QStringList entries = dir.entryList();
-        for (const QString &entry : entries) {
-            if (entry == QLatin1String(".") || entry == QLatin1String(".."))
-                continue;
-            removePath(dir.filePath(entry), false);
-        }
-        QDir().rmpath(path);
-    } else {
-        QFile::remove(path);
-    }
+    QT_EXT::Settings::removePath(path, onlyEmptyFolder);
 }
 
 QString appendFullStop(const QString &text)

@@ -2,7 +2,9 @@
 
 #include "settings/appsettingskeys.h"
 
+#include <QByteArray>
 #include <QDate>
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -10,7 +12,18 @@
 
 #include <memory>
 
+class ColorInfo;
+class SearchHistory;
+template <typename T> class QSharedPointer;
 class CustomWebSites;
+class SpectrumSettings;
+class QDockWidget;
+class QFont;
+class QMainWindow;
+class QObject;
+class QSplitter;
+class QTreeView;
+class QWidget;
 class UserInfo;
 
 // Turns user text (a station, profile or search name) into a file or folder
@@ -126,6 +139,51 @@ public:
     QString GetDefaultMusicFolder(bool create);
     QString GetDefaultVideoFolder(bool create);
 
+    // ---- window and view state ------------------------------------------------
+    struct SplitterPane {
+        int size = 0;
+        bool visible = true;
+    };
+    void RestoreWindowGeometry(QWidget *widget);
+    void SaveWindowGeometry(QWidget *widget);
+    QByteArray RestoreTreeState(const QObject *object) const;
+    void SaveTreeState(QTreeView *tree);
+    void RemoveTreeState(const QObject *object);
+    void RestoreMainWindowState(QMainWindow *window);
+    void SaveMainWindowState(QMainWindow *window);
+    void RestoreDockState(QSplitter *splitter);
+    void SaveDockState(QSplitter *splitter);
+    void RestoreDockFloating(QDockWidget *dock);
+    void SaveDockFloating(QDockWidget *dock);
+    void RestoreSplitter(const QObject *object, QList<int> &sizes, QList<SplitterPane> &panes, bool defaultVisible);
+    void SaveSplitter(QSplitter *splitter, const QList<SplitterPane> &panes);
+    void SaveSplitter(QSplitter *splitter);
+    // The tool bar manager's state (version 0) under "toolBarsState" and the
+    // window's under "docksState". Any manager with saveState(int) and
+    // restoreState(QByteArray, int) will do.
+    template <class ToolBarManager>
+    void RestoreToolBars(ToolBarManager *manager, QMainWindow *window)
+    {
+        const QByteArray toolBars = readValue(QStringLiteral("toolBarsState")).toByteArray();
+        if (manager)
+            manager->restoreState(toolBars, 0);
+        restoreWindowState(window, QStringLiteral("docksState"), 0);
+    }
+    template <class ToolBarManager>
+    void SaveToolBars(ToolBarManager *manager, QMainWindow *window)
+    {
+        if (manager)
+            writeValue(QStringLiteral("toolBarsState"), manager->saveState(0));
+        saveWindowState(window, QStringLiteral("docksState"), 0);
+    }
+    void GetFont(QFont &font, int kind) const;
+    void SetFont(const QFont &font, int kind);
+    bool GetAppFont(QFont &font) const;
+    void SetAppFont(const QFont &font);
+    void ClearAppFont();
+    bool GetLyricsFont(QFont &font) const;
+    void SetLyricsFont(const QFont &font);
+
     // ---- plain keys (tables in appsettingskeys.h) ---------------------------
 #define ONDAVIA_DECLARE_BOOL_KEY(Key, Default)                                                     \
     bool Get##Key() const;                                                                         \
@@ -155,6 +213,53 @@ public:
     };
     LanguageEntry GetLanguageEntry(const QString &id) const;
     void SetLanguageEntry(const LanguageEntry &entry, const QString &id);
+
+    // ---- lists, sort orders and per-view keys -----------------------------------
+    using SavedSearches = QList<QSharedPointer<SearchHistory>>;
+    void GetSearchHistory(SavedSearches &list) const;
+    void SetSearchHistory(const SavedSearches &list);
+    void ClearSearchHistory();
+    void GetWebsites(SavedSearches &list) const;
+    void SetWebsites(const SavedSearches &list);
+    void ClearWebsites();
+    QStringList GetListCountries(const QString &listName = QString()) const;
+    void SetListCountries(const QStringList &countries, const QString &listName = QString());
+    void AddListCountry(const QString &country, const QString &listName = QString());
+    void GetStationSortInfo(const QString &viewName, int &kind, int &order) const;
+    void SetStationSortInfo(const QString &viewName, int kind, int order);
+    bool GetTreeExpandLastCol(const QObject *tree) const;
+    bool ToggleTreeExpandLastCol(const QObject *tree);
+
+    // ---- theme and colours ----------------------------------------------------
+    struct ThemeColorNames {
+        QString back;
+        QString fore;
+        QString accent;
+    };
+    // Theme 1 or less: "#3477AF", "white", "orange"; 2 (dark): "#595959",
+    // "#e5e5e5", "orange"; above 2 the record is left as it is.
+    void GetThemeColorNames(ThemeColorNames &names) const;
+    // Replaces every "{BACK_COLOR}" and "{FORE_COLOR}" with the theme's colours.
+    void ApplyThemeColors(QString &text) const;
+    void GetThemeColorInfo(ColorInfo &colors) const;
+    void GetPeakMeterColors(ColorInfo &colors) const;
+    void SetPeakMeterColors(const ColorInfo &colors);
+    void GetDashboardColors(ColorInfo &colors) const;
+    void SetDashboardColors(const ColorInfo &colors);
+    void GetTrackBarColors(ColorInfo &colors) const;
+    void SetTrackBarColors(const ColorInfo &colors);
+    void SetStationListColors(const ColorInfo &colors);
+    void GetStationListAltColors(ColorInfo &colors) const;
+    void SetStationListAltColors(const ColorInfo &colors);
+    void GetStationListHeaderColors(ColorInfo &colors) const;
+    void SetStationListHeaderColors(const ColorInfo &colors);
+    void GetStationListNameColors(ColorInfo &colors) const;
+    void SetStationListNameColors(const ColorInfo &colors);
+    void ResetColors();
+    SpectrumSettings GetSpectrumSettings() const;
+    SpectrumSettings GetSpectrumSettingsMP() const;
+    void SetSpectrumSettings(const SpectrumSettings &spectrum);
+    void SetSpectrumSettingsMP(const SpectrumSettings &spectrum);
 
     // ---- dated checks and computed answers -----------------------------------
     bool IsCleanUpOn() const;
@@ -206,6 +311,8 @@ public:
     static void useCommonSettings();
 
 private:
+    static void restoreWindowState(QMainWindow *window, const QString &key, int version);
+    static void saveWindowState(QMainWindow *window, const QString &key, int version);
     void createDataFolders();
     QString bootstrapSettingsFile() const;
 

@@ -1,7 +1,8 @@
 #include "settings/appsettings.h"
 
 #include "dialogs/userinfo.h"
-#include "settings/settingsmessages.h"
+#include "messageboxes.h"
+#include "settings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -115,13 +116,7 @@ QString AppSettings::GetOnlineApplicationHelpUrl()
 
 bool AppSettings::isPortableFolder(const QString &programFolder, const QStringList &systemPrefixes)
 {
-    const QString folder = QDir::cleanPath(programFolder);
-    for (const QString &prefix : systemPrefixes) {
-        const QString clean = QDir::cleanPath(prefix);
-        if (folder == clean || folder.startsWith(withSlash(clean)))
-            return false;
-    }
-    return true;
+    return QT_EXT::Settings::isPortableFolder(programFolder, systemPrefixes, Qt::CaseSensitive);
 }
 
 void AppSettings::DetectPortable()
@@ -208,7 +203,7 @@ QString AppSettings::GetDatabasePath(const QString &databaseName)
     if (!QFileInfo::exists(live)) {
         QDir().mkpath(GetDatabaseFolder());
         if (!QFile::copy(templatePath, live)) {
-            reportSettingsError(QStringLiteral("Failed to copy database\n%1\n%2").arg(templatePath, live));
+            QT_EXT::msgError(QStringLiteral("Failed to copy database\n%1\n%2").arg(templatePath, live));
         } else {
             // A template installed read-only must not make the live copy read-only.
             QFile(live).setPermissions(QFile(live).permissions() | QFileDevice::WriteOwner | QFileDevice::ReadOwner);

@@ -1,7 +1,7 @@
 #include "dialogs/userinfo.h"
 #include "presets/customwebsites.h"
 #include "settings/appsettings.h"
-#include "settings/settingsmessages.h"
+#include "messageboxes.h"
 #include "settingsfixture.h"
 
 #include <QDir>
@@ -356,8 +356,7 @@ private slots:
         SettingsFixture fx;
         AppSettings &s = fx.settings();
         writeFile(fx.programFolder() + QStringLiteral("/Database/stationhistory.sqlite"), "template");
-        QStringList errors;
-        setSettingsErrorHandler([&](const QString &m) { errors << m; });
+        QT_EXT::ScopedMessageBoxAnswers boxes;
 
         const QString common = s.GetDatabasePath(QStringLiteral("stationhistory"));
         QCOMPARE(common, s.GetDataFolder() + QStringLiteral("/Database/stationhistory.sqlite"));
@@ -373,14 +372,14 @@ private slots:
         writeFile(live, "used");
         QCOMPARE(s.GetDatabasePath(QStringLiteral("stationhistory")), live);
         QCOMPARE(readFile(live), QByteArray("used")); // a second call copies nothing
-        QCOMPARE(errors, QStringList());
+        QCOMPARE(boxes.count(), 0);
 
         const QString missing = s.GetDatabasePath(QStringLiteral("Application"));
         QCOMPARE(missing, s.GetDataFolder() + QStringLiteral("/Database/My-Name_Application.sqlite"));
-        QCOMPARE(errors.size(), 1);
-        QCOMPARE(errors.first(), QStringLiteral("Failed to copy database\n%1\n%2")
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().kind, QT_EXT::MessageBoxRequest::Critical);
+        QCOMPARE(boxes.last().text, QStringLiteral("Failed to copy database\n%1\n%2")
                                      .arg(fx.programFolder() + QStringLiteral("/Database/Application.sqlite"), missing));
-        setSettingsErrorHandler(nullptr);
         QCOMPARE(s.GetWishListFile(), s.GetDataFolder() + QStringLiteral("/My-Name_wishlist.xml"));
         s.ClearUserInfo();
         QCOMPARE(s.GetWishListFile(), s.GetDataFolder() + QStringLiteral("/wishlist.xml"));
