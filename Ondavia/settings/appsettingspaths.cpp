@@ -1,7 +1,7 @@
 #include "settings/appsettings.h"
 
 #include "dialogs/userinfo.h"
-#include "messageboxes.h"
+#include "settings/settingsmessages.h"
 #include "settings.h"
 
 #include <QCoreApplication>
@@ -203,7 +203,7 @@ QString AppSettings::GetDatabasePath(const QString &databaseName)
     if (!QFileInfo::exists(live)) {
         QDir().mkpath(GetDatabaseFolder());
         if (!QFile::copy(templatePath, live)) {
-            QT_EXT::msgError(QStringLiteral("Failed to copy database\n%1\n%2").arg(templatePath, live));
+            reportSettingsError(QStringLiteral("Failed to copy database\n%1\n%2").arg(templatePath, live));
         } else {
             // A template installed read-only must not make the live copy read-only.
             QFile(live).setPermissions(QFile(live).permissions() | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
