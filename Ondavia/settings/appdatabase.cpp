@@ -38,42 +38,37 @@ bool AppDatabase::isTable(const QString &table)
     return table == kWishListTracks || table == kWishListVideos || table == kVideos;
 }
 
-QString AppDatabase::statement(QString text, const QString &table)
+template<typename Use>
+bool AppDatabase::runOn(const QString &sql, const QString &table, const QVariantList &values, bool isWrite, Use use)
 {
-    return text.replace("{1}", table);
+    if (!isTable(table))
+        return false;
+    const QString text = statement(sql, table);
+    try {
+        SqliteDatabaseConn conn(this);
+        QSqlQuery query = conn.run(text, values);
+        return use(query);
+    } catch (const SqliteException &e) {
+        handleException(e, text);
+        if (isWrite)
+            setLastError(e.text());
+    }
+    return false;
 }
 
 bool AppDatabase::write(const QString &sql, const QString &table, const QVariantList &values)
 {
-    if (!isTable(table))
-        return false;
-    const QString text = statement(sql, table);
-    try {
-        SqliteDatabaseConn conn(this);
-        QSqlQuery query = conn.run(text, values);
+    return runOn(sql, table, values, true, [this](QSqlQuery &query) {
         if (query.numRowsAffected() > 0)
             return true;
         setLastError(query.lastError().databaseText());
-    } catch (const SqliteException &e) {
-        handleException(e, text);
-        setLastError(e.text());
-    }
-    return false;
+        return false;
+    });
 }
 
 bool AppDatabase::exists(const QString &sql, const QString &table, const QVariantList &values)
 {
-    if (!isTable(table))
-        return false;
-    const QString text = statement(sql, table);
-    try {
-        SqliteDatabaseConn conn(this);
-        QSqlQuery query = conn.run(text, values);
-        return query.next();
-    } catch (const SqliteException &e) {
-        handleException(e, text);
-    }
-    return false;
+    return runOn(sql, table, values, false, [](QSqlQuery &query) { return query.next(); });
 }
 
 bool AppDatabase::addWishListTrack(const BASS::TrackInfo &track)

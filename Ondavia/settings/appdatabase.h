@@ -76,7 +76,10 @@ public:
 
 private:
     static bool isTable(const QString &table);
-    static QString statement(QString text, const QString &table);
+    // Runs a statement with bound values on one of the tables and hands the
+    // query to use; false for an unknown table or a failed statement.
+    template<typename Use>
+    bool runOn(const QString &sql, const QString &table, const QVariantList &values, bool isWrite, Use use);
     // Runs one write with bound values; true when a row changed. A failure,
     // or no changed row, leaves the statement's error text as the last error.
     bool write(const QString &sql, const QString &table, const QVariantList &values);

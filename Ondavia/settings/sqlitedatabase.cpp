@@ -46,6 +46,11 @@ SqliteDatabase::SqliteDatabase(QObject *parent)
 
 SqliteDatabase::~SqliteDatabase() = default;
 
+QString SqliteDatabase::statement(QString text, const QString &table)
+{
+    return text.replace("{1}", table);
+}
+
 QString SqliteDatabase::path()
 {
     return QString();

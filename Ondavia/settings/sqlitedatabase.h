@@ -36,6 +36,9 @@ public:
     static bool isHealthyFile(const QString &filePath);
 
 protected:
+    // A statement template with every "{1}" replaced by the table name.
+    static QString statement(QString text, const QString &table);
+
     // Whether this object may move its file aside when SQLite reports it as
     // damaged or not a database. Files the user picked are never moved.
     virtual bool ownsFile() { return true; }

@@ -78,20 +78,7 @@ void StationFavoritesDatabase::selectImportStations(QList<Preset *> &list)
 
 bool StationFavoritesDatabase::deleteLocalStations()
 {
-    if (backup(true).isEmpty())
-        return false;
-    QString sql;
-    try {
-        SqliteDatabaseConn conn(this);
-        SqliteTransaction transaction(conn);
-        sql = "delete from Streams where StationID in (select StationID from Stations where Stations.External=0)";
-        conn.exec(sql);
-        sql = "delete from Stations where Stations.External=0";
-        conn.exec(sql);
-        transaction.commit();
-        return true;
-    } catch (const SqliteException &e) {
-        handleException(e, sql);
-    }
-    return false;
+    return deleteAfterBackup(
+        {"delete from Streams where StationID in (select StationID from Stations where Stations.External=0)",
+         "delete from Stations where Stations.External=0"});
 }

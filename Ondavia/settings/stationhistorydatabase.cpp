@@ -1,8 +1,6 @@
 #include "stationhistorydatabase.h"
 
 #include "databaseenvironment.h"
-#include "sqlitedatabaseconn.h"
-#include "sqliteexception.h"
 
 StationHistoryDatabase *StationHistoryDatabase::instance()
 {
@@ -29,20 +27,5 @@ void StationHistoryDatabase::selectAll(QList<Preset *> &list)
 
 bool StationHistoryDatabase::clear()
 {
-    if (backup(true).isEmpty())
-        return false;
-    QString sql;
-    try {
-        SqliteDatabaseConn conn(this);
-        SqliteTransaction transaction(conn);
-        sql = "delete from Stations";
-        conn.exec(sql);
-        sql = "delete from Streams";
-        conn.exec(sql);
-        transaction.commit();
-        return true;
-    } catch (const SqliteException &e) {
-        handleException(e, sql);
-    }
-    return false;
+    return deleteAfterBackup({"delete from Stations", "delete from Streams"});
 }

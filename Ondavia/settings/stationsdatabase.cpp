@@ -31,11 +31,6 @@ StationsDatabase::StationsDatabase(QObject *parent)
 
 StationsDatabase::~StationsDatabase() = default;
 
-QString StationsDatabase::statement(QString text, const QString &table)
-{
-    return text.replace("{1}", table);
-}
-
 // Listing
 
 void StationsDatabase::select(QList<Preset *> &list, int count, const QString &tail, const QString &columns,
@@ -360,6 +355,26 @@ int StationsDatabase::change(const QString &sql, const QVariantList &values)
         handleException(e, sql);
     }
     return -1;
+}
+
+bool StationsDatabase::deleteAfterBackup(const QStringList &statements)
+{
+    if (backup(true).isEmpty())
+        return false;
+    QString sql;
+    try {
+        SqliteDatabaseConn conn(this);
+        SqliteTransaction transaction(conn);
+        for (const QString &each : statements) {
+            sql = each;
+            conn.exec(sql);
+        }
+        transaction.commit();
+        return true;
+    } catch (const SqliteException &e) {
+        handleException(e, sql);
+    }
+    return false;
 }
 
 bool StationsDatabase::countPlay(const Preset &preset)

@@ -84,10 +84,12 @@ protected:
 
     // Fills a preset from a row read by position (15 columns, a 16th folder).
     static void readStation(const QSqlQuery &query, Preset &preset);
-    static QString statement(QString text, const QString &table);
     // Runs one statement with values in its own connection; the number of
     // changed rows, or -1 on failure.
     int change(const QString &sql, const QVariantList &values);
+    // Takes a numbered backup, then runs the statements in one transaction;
+    // nothing is deleted when the backup fails.
+    bool deleteAfterBackup(const QStringList &statements);
 
 private:
     bool stationExists(SqliteDatabaseConn &conn, const QString &stationId);
