@@ -9,12 +9,12 @@ const QString kStoreFormat = QStringLiteral("M/d/yyyy h:mm:ss AP");
 const QString kTextFormat = QStringLiteral("ddd MMM d HH:mm:ss yyyy");
 }
 
-QString clockText(int seconds, int hourDigits)
+QString clockText(int seconds)
 {
     const bool negative = seconds < 0;
     const qint64 total = negative ? -qint64(seconds) : qint64(seconds);
     const QString text = QStringLiteral("%1:%2:%3")
-                             .arg(total / 3600, hourDigits, 10, QLatin1Char('0'))
+                             .arg(total / 3600)
                              .arg((total / 60) % 60, 2, 10, QLatin1Char('0'))
                              .arg(total % 60, 2, 10, QLatin1Char('0'));
     return negative ? QLatin1Char('-') + text : text;

@@ -7,8 +7,8 @@
 // stored texts read back the same whatever the user's language.
 namespace BASS {
 
-// "h:mm:ss" with at least hourDigits digits of hours; hours do not wrap at 24.
-QString clockText(int seconds, int hourDigits);
+// "h:mm:ss", hours without a leading zero and not wrapping at 24.
+QString clockText(int seconds);
 
 // The station lists' stored date form, "M/d/yyyy h:mm:ss AP".
 QString storeDateText(const QDateTime &date);

@@ -1,5 +1,6 @@
 #include "song.h"
 
+#include "formatting.h"
 #include "recordtext.h"
 
 #include <QFileInfo>
@@ -89,7 +90,8 @@ QString Song::durationText() const
 {
     if (m_duration == 0)
         return QString();
-    return clockText(m_duration, 2);
+    QString text;
+    return QT_EXT::formatHms(m_duration, text);
 }
 
 QString Song::bitrateText() const

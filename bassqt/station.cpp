@@ -421,7 +421,7 @@ QString Station::comparisonText() const
 
 QString Station::secondsText() const
 {
-    return clockText(m_seconds, 1);
+    return clockText(m_seconds);
 }
 
 QString Station::streamTypeName(int code, const QString &defaultText)

@@ -1,5 +1,8 @@
 #include "tracklist.h"
 
+#include "messageboxes.h"
+
+#include <QApplication>
 #include <QBuffer>
 #include <QDebug>
 #include <QFile>
@@ -9,6 +12,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextCodec>
+#include <QThread>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -37,10 +41,15 @@ void reportError(const QString &message)
         QMutexLocker lock(&handlerMutex());
         handler = handlerSlot();
     }
-    if (handler)
+    if (handler) {
         handler(message);
-    else
-        qWarning().noquote() << "Track list:" << message;
+        return;
+    }
+    qWarning().noquote() << "Track list:" << message;
+    // The error box needs the widget application and its thread.
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    if (app && QThread::currentThread() == app->thread())
+        QT_EXT::msgError(message);
 }
 
 bool writeRecords(QIODevice *device, const QVector<const TrackInfo *> &records)

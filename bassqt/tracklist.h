@@ -13,8 +13,9 @@ class QIODevice;
 // so every kind gives the same file for the same records).
 namespace BASS {
 
-// Receives the text of a failed save or of a damaged list file. The default
-// writes a warning to the log; the program installs its error box.
+// Receives the text of a failed save or of a damaged list file. Without a
+// handler the text goes to the log and, on the GUI thread of a widget
+// program, to the error box (QT_EXT::msgError).
 using TrackListErrorHandler = std::function<void(const QString &message)>;
 void setTrackListErrorHandler(TrackListErrorHandler handler);
 

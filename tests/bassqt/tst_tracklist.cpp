@@ -1,3 +1,4 @@
+#include "messageboxes.h"
 #include "tracklist.h"
 
 #include <QBuffer>
@@ -5,7 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <unistd.h>
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace BASS;
 
@@ -315,21 +317,43 @@ private slots:
         QVERIFY(!QFile::exists(file));
     }
 
+    void errorsGoToTheErrorBoxWithoutHandler()
+    {
+        setTrackListErrorHandler(nullptr);
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        const QString file = path(QStringLiteral("no-such-folder/list.xml"));
+        QVERIFY(!saveTracks(file, goldenRecords()));
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().kind, QT_EXT::MessageBoxRequest::Critical);
+        QVERIFY(boxes.last().text.startsWith(file + QStringLiteral("\n\n")));
+    }
+
     void failedSaveKeepsThePreviousList()
     {
-        if (::geteuid() == 0)
-            QSKIP("file permissions do not bind root");
-        const QString folder = path(QStringLiteral("locked"));
+        // A file size limit makes the write fail part-way, as a full disk does.
+        const QString folder = path(QStringLiteral("limited"));
         QVERIFY(QDir().mkpath(folder));
         const QString file = folder + QStringLiteral("/list.xml");
         QVERIFY(saveTracks(file, goldenRecords()));
         const QByteArray before = readAll(file);
-        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-        TrackList other { record(QStringLiteral("9"), QStringLiteral("new"), QString()) };
-        const bool saved = saveTracks(file, other);
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        TrackList big;
+        for (int i = 0; i < 400; ++i)
+            big.append(record(QString::number(i), QStringLiteral("Artist %1").arg(i), QStringLiteral("Title")));
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit old {};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &old), 0);
+        rlimit small = old;
+        small.rlim_cur = 4096;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        QString error;
+        const bool saved = saveTracks(file, big, &error);
+        ::setrlimit(RLIMIT_FSIZE, &old);
+
         QVERIFY(!saved);
+        QVERIFY(error.startsWith(file + QStringLiteral("\n\n")));
         QCOMPARE(readAll(file), before);
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList { QStringLiteral("list.xml") });
         QCOMPARE(m_reported.size(), 1);
     }
 };
