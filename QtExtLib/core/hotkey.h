@@ -74,7 +74,7 @@ public:
     // Key codes of the modifier keys, for keyName().
     enum : qint32 { KeyShift = 0x10, KeyControl = 0x11, KeyMenu = 0x12, KeyLeftWin = 0x5B };
 
-    // Emits activated(WId window, int id) when a registered shortcut is pressed.
+    // Emits activated(window, id) when a registered shortcut is pressed.
     static PlatformDesktop::GlobalHotkeys *dispatcher();
 
 private:

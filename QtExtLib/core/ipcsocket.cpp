@@ -29,7 +29,9 @@ void IPCSocket::listen()
     const QString path = PlatformDesktop::LocalSocketPath::forName(m_name);
     if (path.isEmpty())
         return;
-    server->setSocketOptions(QLocalServer::UserAccessOption);
+    // No socket options: with them the server binds elsewhere and renames
+    // the socket over the name, which would take a live endpoint's name.
+    // The folder is closed to other users, which guards the socket.
     if (server->listen(path))
         return;
     // A socket file left by a program that ended without removing it is

@@ -168,7 +168,7 @@ bool GlobalHotkeys::simulatePress(unsigned modifiers, int key)
     const unsigned mods = effectiveModifiers(modifiers, key);
     for (const Grab &g : qAsConst(m_grabs)) {
         if (g.modifiers == mods && g.key == (key & 0xFF)) {
-            emit activated(g.window, g.id);
+            emit activated(qulonglong(g.window), g.id);
             return true;
         }
     }
@@ -189,7 +189,7 @@ bool GlobalHotkeys::nativeEventFilter(const QByteArray &eventType, void *message
         if (g.keycode == press->detail && g.xModifiers == state) {
             const WId window = g.window;
             const int id = g.id;
-            emit activated(window, id);
+            emit activated(qulonglong(window), id);
             return true;
         }
     }

@@ -52,7 +52,7 @@ public:
     bool nativeEventFilter(const QByteArray &eventType, void *message, long *result) override;
 
 signals:
-    void activated(WId window, int id);
+    void activated(qulonglong window, int id);
 
 private:
     GlobalHotkeys();
