@@ -107,6 +107,15 @@ QString SystemdTimerBackend::quoteExecArgument(const QString &arg)
     return out;
 }
 
+QStringList SystemdTimerBackend::enableArguments(const QString &verb, const QString &unit) const
+{
+    QStringList args{verb};
+    if (m_runtime)
+        args << QStringLiteral("--runtime");
+    args << unit;
+    return args;
+}
+
 SchedulerBackend::ToolResult SystemdTimerBackend::systemctl(const QStringList &arguments) const
 {
     return runTool(m_systemctl, QStringList{QStringLiteral("--user")} + arguments);
@@ -156,6 +165,7 @@ bool SystemdTimerBackend::unitTexts(const ScheduledTask &task, QString *timer, Q
         const QString ctl = quoteExecArgument(findTool(m_systemctl, m_systemctl));
         const QString rm = quoteExecArgument(findTool(QStringLiteral("rm"), QStringLiteral("/bin/rm")));
         s += QStringLiteral("ExecStartPost=-") + ctl + QStringLiteral(" --user disable ")
+                + (m_runtime ? QStringLiteral("--runtime ") : QString())
                 + quoteExecArgument(unit + QStringLiteral(".timer")) + QLatin1Char('\n');
         s += QStringLiteral("ExecStartPost=-") + rm + QStringLiteral(" -f -- ")
                 + quoteExecArgument(timerPath(task.name)) + QLatin1Char(' ')
@@ -216,7 +226,7 @@ bool SystemdTimerBackend::createTask(const ScheduledTask &task, bool replace, QS
     const QString timerUnit = UnitName::fromTaskName(task.name) + QStringLiteral(".timer");
     ToolResult r = systemctl({QStringLiteral("daemon-reload")});
     if (r.ok())
-        r = systemctl({QStringLiteral("enable"), timerUnit});
+        r = systemctl(enableArguments(QStringLiteral("enable"), timerUnit));
     if (r.ok())
         r = systemctl({QStringLiteral("restart"), timerUnit});
     if (!r.ok()) {
@@ -225,7 +235,7 @@ bool SystemdTimerBackend::createTask(const ScheduledTask &task, bool replace, QS
         if (existed)
             systemctl({QStringLiteral("restart"), timerUnit});
         else
-            systemctl({QStringLiteral("disable"), timerUnit});
+            systemctl(enableArguments(QStringLiteral("disable"), timerUnit));
         return false;
     }
     return true;
@@ -242,7 +252,7 @@ bool SystemdTimerBackend::deleteTask(const QString &name, QString *error)
     const QString timerUnit = UnitName::fromTaskName(name) + QStringLiteral(".timer");
     // Stopping may fail when the manager never loaded the unit; the files
     // still go.
-    systemctl({QStringLiteral("disable"), QStringLiteral("--now"), timerUnit});
+    systemctl(enableArguments(QStringLiteral("disable"), timerUnit) << QStringLiteral("--now"));
     bool removed = true;
     if (QFileInfo::exists(timer))
         removed = QFile::remove(timer) && removed;

@@ -28,6 +28,10 @@ public:
     QList<ScheduledTask> listTasks(QString *error) override;
 
     QString unitFolder() const { return m_unitFolder; }
+
+    // Enables the timers for the running manager only ("enable --runtime"),
+    // for units kept in the manager's runtime folder.
+    void setRuntimeOnly(bool on) { m_runtime = on; }
     QString timerPath(const QString &taskName) const;
     QString servicePath(const QString &taskName) const;
 
@@ -43,10 +47,12 @@ public:
 
 private:
     SchedulerBackend::ToolResult systemctl(const QStringList &arguments) const;
+    QStringList enableArguments(const QString &verb, const QString &unit) const;
 
     QString m_unitFolder;
     QString m_systemctl;
     QString m_systemdRun;
+    bool m_runtime = false;
 };
 
 } // namespace PlatformDesktop
