@@ -41,6 +41,15 @@ QString writeScript(const QString &path, const QString &body)
     return path;
 }
 
+// A crontab program that keeps the table in a file of the test's own.
+QString fakeCrontab(const QString &path, const QString &store)
+{
+    return writeScript(
+            path,
+            QStringLiteral("if [ \"$1\" = -l ]; then [ -f '%1' ] || { echo 'no crontab for tester' >&2; exit 1; }; cat '%1'; exit 0; fi\n"
+                           "if [ \"$1\" = - ]; then cat > '%1'; exit 0; fi\nexit 2\n").arg(store));
+}
+
 QString readAll(const QString &path)
 {
     QFile f(path);
@@ -371,10 +380,7 @@ void TestSchedulerBackends::systemdFailureRestores()
 void TestSchedulerBackends::crontabKeepsOtherLines()
 {
     const QString store = m_dir.path() + QStringLiteral("/crontab.txt");
-    const QString crontab = writeScript(
-            m_dir.path() + QStringLiteral("/crontab"),
-            QStringLiteral("if [ \"$1\" = -l ]; then [ -f '%1' ] || { echo 'no crontab for tester' >&2; exit 1; }; cat '%1'; exit 0; fi\n"
-                           "if [ \"$1\" = - ]; then cat > '%1'; exit 0; fi\nexit 2\n").arg(store));
+    const QString crontab = fakeCrontab(m_dir.path() + QStringLiteral("/crontab"), store);
     CrontabBackend backend(crontab);
     backend.setNow(QDateTime(QDate(2026, 12, 16), QTime(12, 0)));
 
@@ -406,10 +412,7 @@ void TestSchedulerBackends::crontabKeepsOtherLines()
 void TestSchedulerBackends::crontabReplaceAndPurge()
 {
     const QString store = m_dir.path() + QStringLiteral("/crontab2.txt");
-    const QString crontab = writeScript(
-            m_dir.path() + QStringLiteral("/crontab2"),
-            QStringLiteral("if [ \"$1\" = -l ]; then [ -f '%1' ] || { echo 'no crontab for tester' >&2; exit 1; }; cat '%1'; exit 0; fi\n"
-                           "if [ \"$1\" = - ]; then cat > '%1'; exit 0; fi\nexit 2\n").arg(store));
+    const QString crontab = fakeCrontab(m_dir.path() + QStringLiteral("/crontab2"), store);
     CrontabBackend backend(crontab);
     backend.setNow(QDateTime(QDate(2026, 12, 16), QTime(12, 0)));
     QString error;

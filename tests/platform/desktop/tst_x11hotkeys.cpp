@@ -94,6 +94,18 @@ int recordError(Display *, XErrorEvent *e)
     return 0;
 }
 
+// Grabs a key as another program would; the X error code, 0 when it worked.
+int grabAsOtherClient(Display *d, unsigned long keysym, unsigned modifiers)
+{
+    g_lastXError = 0;
+    XErrorHandler previous = XSetErrorHandler(recordError);
+    XGrabKey(d, XKeysymToKeycode(d, keysym), modifiers, DefaultRootWindow(d), False,
+             GrabModeAsync, GrabModeAsync);
+    XSync(d, False);
+    XSetErrorHandler(previous);
+    return g_lastXError;
+}
+
 } // namespace
 
 class TestX11Hotkeys : public QObject
@@ -167,13 +179,7 @@ void TestX11Hotkeys::combinationTakenByAnotherProgramFails()
 {
     Display *other = XOpenDisplay(g_display.toLatin1().constData());
     QVERIFY(other);
-    g_lastXError = 0;
-    XErrorHandler previous = XSetErrorHandler(recordError);
-    XGrabKey(other, XKeysymToKeycode(other, XK_j), ControlMask | Mod1Mask,
-             DefaultRootWindow(other), False, GrabModeAsync, GrabModeAsync);
-    XSync(other, False);
-    XSetErrorHandler(previous);
-    QCOMPARE(g_lastXError, 0);
+    QCOMPARE(grabAsOtherClient(other, XK_j, ControlMask | Mod1Mask), 0);
 
     QWidget window;
     GlobalHotkeys *hotkeys = GlobalHotkeys::instance();
@@ -219,14 +225,9 @@ void TestX11Hotkeys::unregisterReleasesTheGrab()
     // Another program can take it now.
     Display *other = XOpenDisplay(g_display.toLatin1().constData());
     QVERIFY(other);
-    g_lastXError = 0;
-    XErrorHandler previous = XSetErrorHandler(recordError);
-    XGrabKey(other, XKeysymToKeycode(other, XK_l), ControlMask | Mod1Mask,
-             DefaultRootWindow(other), False, GrabModeAsync, GrabModeAsync);
-    XSync(other, False);
-    XSetErrorHandler(previous);
+    const int error = grabAsOtherClient(other, XK_l, ControlMask | Mod1Mask);
     XCloseDisplay(other);
-    QCOMPARE(g_lastXError, 0);
+    QCOMPARE(error, 0);
 }
 
 int main(int argc, char **argv)
