@@ -1,6 +1,7 @@
 #include "taskscheduler.h"
 
 #include "desktop/schedulerbackend.h"
+#include "stringhelpers.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -50,17 +51,10 @@ QString joinArguments(const QStringList &arguments)
     return parts.join(QLatin1Char(' '));
 }
 
-// A task name as a file name: the characters no file name may hold become
-// "-", line breaks, tabs, "@" and "," go, and so do the points.
+// A task name as a file name, without backslashes and without points.
 QString sanitizeTaskName(QString name)
 {
-    for (const QChar c : {QLatin1Char('\n'), QLatin1Char('\r'), QLatin1Char('\t'),
-                          QLatin1Char('@'), QLatin1Char(',')})
-        name.remove(c);
-    for (const QChar c : {QLatin1Char('<'), QLatin1Char('>'), QLatin1Char(':'), QLatin1Char('"'),
-                          QLatin1Char('/'), QLatin1Char('\\'), QLatin1Char('|'),
-                          QLatin1Char('?'), QLatin1Char('*'), QLatin1Char('%')})
-        name.replace(c, QLatin1Char('-'));
+    makeFileNameSafe(name);
     name.remove(QLatin1Char('\\'));
     name.remove(QLatin1Char('.'));
     return name;

@@ -183,6 +183,11 @@ bool SystemdTimerBackend::createTask(const ScheduledTask &task, bool replace, QS
         *error = QStringLiteral("The task has no name");
         return false;
     }
+    // systemd takes unit names of up to 255 characters.
+    if (UnitName::fromTaskName(task.name).size() + int(sizeof(".service")) - 1 > 255) {
+        *error = QStringLiteral("The task name is too long for a timer unit");
+        return false;
+    }
     QString timerText;
     QString serviceText;
     if (!unitTexts(task, &timerText, &serviceText, error))

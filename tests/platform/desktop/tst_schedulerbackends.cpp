@@ -323,6 +323,12 @@ void TestSchedulerBackends::systemdUnits()
     QVERIFY(readAll(log).startsWith(QStringLiteral("--user disable ondavia-Ondavia\\x20185_Jazz.timer --now\n")));
     QVERIFY(!backend.deleteTask(task.name, &error));
     QVERIFY(error.contains(QStringLiteral("does not exist")));
+
+    // Escaping makes a name longer; one too long for a unit is refused.
+    const ScheduledTask tooLong = sampleTask(QString(70, QChar(0xE9)), at(2031, 5, 17, 20, 5));
+    QVERIFY(!backend.createTask(tooLong, false, &error));
+    QVERIFY(error.contains(QStringLiteral("too long")));
+    QVERIFY(QDir(folder).entryList(QDir::Files).isEmpty());
 }
 
 void TestSchedulerBackends::systemdUnitsVerify()
