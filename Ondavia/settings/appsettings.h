@@ -242,6 +242,8 @@ public:
     // Replaces every "{BACK_COLOR}" and "{FORE_COLOR}" with the theme's colours.
     void ApplyThemeColors(QString &text) const;
     void GetThemeColorInfo(ColorInfo &colors) const;
+    // The theme's style sheet of a kind (theme 0: the stored StyleTheme; 2 is dark).
+    QString GetStyleSheet(int kind, int theme = 0) const;
     void GetPeakMeterColors(ColorInfo &colors) const;
     void SetPeakMeterColors(const ColorInfo &colors);
     void GetDashboardColors(ColorInfo &colors) const;

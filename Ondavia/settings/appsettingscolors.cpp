@@ -4,6 +4,7 @@
 
 #include "dialogs/colorinfo.h"
 #include "widgets/spectrumsettings.h"
+#include "widgets/themestylesheet.h"
 
 #include <QSettings>
 
@@ -105,6 +106,13 @@ void AppSettings::ApplyThemeColors(QString &text) const
     GetThemeColorNames(names);
     text.replace(QLatin1String("{BACK_COLOR}"), names.back);
     text.replace(QLatin1String("{FORE_COLOR}"), names.fore);
+}
+
+QString AppSettings::GetStyleSheet(int kind, int theme) const
+{
+    if (theme == 0)
+        theme = GetStyleTheme();
+    return themeStyleSheet(kind, theme == 2);
 }
 
 void AppSettings::GetThemeColorInfo(ColorInfo &colors) const

@@ -4,6 +4,7 @@
 #include "settingsfixture.h"
 #include "stationservice/searchhistory.h"
 #include "widgets/spectrumsettings.h"
+#include "widgets/themestylesheet.h"
 
 #include <QDockWidget>
 #include <QFont>
@@ -241,6 +242,39 @@ private slots:
         QString html = QStringLiteral("<b style='{FORE_COLOR}'>{BACK_COLOR}{FORE_COLOR}</b>");
         s.ApplyThemeColors(html);
         QCOMPARE(html, QStringLiteral("<b style='%1'>%2%1</b>").arg(fore, back));
+    }
+
+    void styleSheets()
+    {
+        SettingsFixture fx;
+        AppSettings &s = fx.settings();
+        QCOMPARE(s.GetStyleSheet(10, 1), QString());
+        QVERIFY(!s.GetStyleSheet(10, 2).isEmpty());
+        QCOMPARE(s.GetStyleSheet(2, 2), QString());
+        QCOMPARE(s.GetStyleSheet(11, 1), s.GetStyleSheet(11, 2));
+        QCOMPARE(s.GetStyleSheet(6, 1), QString());
+        QCOMPARE(s.GetStyleSheet(9, 2), QString());
+        QCOMPARE(s.GetStyleSheet(1, 0), s.GetStyleSheet(1, 2)); // fresh: dark
+        QVERIFY(s.GetStyleSheet(3, 2).contains(QStringLiteral(":/Vantrelo/Resources/tree_open.png")));
+
+        s.SetStyleTheme(1);
+        QLabel label;
+        label.setObjectName(QStringLiteral("Title"));
+        applyStyleSheet(&label);
+        QCOMPARE(label.styleSheet(), QStringLiteral("QFrame#Title { background-color: lightsteelblue; color: black; }"));
+        QLabel info;
+        info.setObjectName(QStringLiteral("lblInfo"));
+        applyStyleSheet(&info);
+        QCOMPARE(info.styleSheet(), QStringLiteral("QFrame { background-color: #3477AF; color: white; }"));
+        QWidget plain;
+        applyStyleSheet(&plain);
+        QCOMPARE(plain.styleSheet(), s.GetStyleSheet(1, 1));
+
+        s.SetStyleTheme(2);
+        QLabel spectrum;
+        spectrum.setObjectName(QStringLiteral("lblSpectrum1"));
+        applyStyleSheet(&spectrum);
+        QCOMPARE(spectrum.styleSheet(), QStringLiteral("QFrame { background-color: rgb(89, 89, 89); color: rgb(89, 89, 89); }"));
     }
 
     void panelColoursAndReset()
