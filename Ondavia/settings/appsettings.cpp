@@ -153,9 +153,11 @@ QString AppSettings::GetSettingsFileName() const
 void AppSettings::BackupSettingsFile() const
 {
     const QString file = GetSettingsFileName();
-    QString backup = file;
-    backup.replace(QLatin1String(".ini"), QLatin1String(".bak"));
-    if (backup == file || QFileInfo::exists(backup))
+    // Only the file's own extension changes; a folder name holding ".ini" stays.
+    if (!file.endsWith(QLatin1String(".ini")))
+        return;
+    const QString backup = file.left(file.size() - 4) + QStringLiteral(".bak");
+    if (QFileInfo::exists(backup))
         return;
     QSettings().sync();
     QFile::copy(file, backup);
@@ -168,8 +170,15 @@ void AppSettings::RestoreSettingsFile() const
                                  .filePath(QFileInfo(file).fileName());
     if (!QFileInfo::exists(restored))
         return;
+    // The unpacked file is copied beside the settings first, so that a failed
+    // copy leaves the settings file as it was.
+    const QString incoming = file + QStringLiteral(".restore");
+    QFile::remove(incoming);
+    if (!QFile::copy(restored, incoming))
+        return;
     QFile::remove(file);
-    QFile::copy(restored, file);
+    if (!QFile::rename(incoming, file))
+        QFile::remove(incoming);
 }
 
 QString AppSettings::GetBackupFolder() const

@@ -411,6 +411,18 @@ private slots:
         QCOMPARE(b, folder);
     }
 
+    void backupOfAFolderNamedIni()
+    {
+        SettingsFixture fx;
+        const QString chosen = fx.root() + QStringLiteral("/my.ini.d");
+        QDir().mkpath(chosen);
+        fx.settings().ChangeDataFolder(chosen);
+        AppSettings &s = fx.restart();
+        s.SetVolume(3);
+        s.BackupSettingsFile();
+        QVERIFY(QFileInfo::exists(chosen + QStringLiteral("/Quenvale/Ondavia.bak")));
+    }
+
     void backupIsMadeOnce()
     {
         SettingsFixture fx;
@@ -616,6 +628,20 @@ private slots:
         if (!refresh.isEmpty())
             AppSettings::writeValue(QStringLiteral("RefreshDate"), refresh);
         QCOMPARE(s.IsOnlineBackupDue(), due);
+    }
+
+    void multipleStreamsWithCtrl()
+    {
+        SettingsFixture fx;
+        AppSettings &s = fx.settings();
+        QWidget w;
+        QVERIFY(s.UseMultipleStreams());
+        QTest::keyPress(&w, Qt::Key_Control, Qt::ControlModifier);
+        QVERIFY(!s.UseMultipleStreams());
+        s.SetMultipleStreams(false);
+        QVERIFY(s.UseMultipleStreams());
+        QTest::keyRelease(&w, Qt::Key_Control, Qt::NoModifier);
+        QVERIFY(!s.UseMultipleStreams());
     }
 
     void refreshDate()
