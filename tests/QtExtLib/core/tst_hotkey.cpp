@@ -19,6 +19,7 @@ private slots:
     void textForms_data();
     void textForms();
     void roundTripLettersAndDigits();
+    void everyParsedKeyReadsBack();
     void keyLookUps();
     void controlFlags();
     void copyAndClear();
@@ -126,6 +127,29 @@ void TestHotkey::roundTripLettersAndDigits()
             QVERIFY2(back.modifiers() == mods && back.key() == key,
                      qPrintable(QStringLiteral("%1 read back as %2/%3")
                                         .arg(h.toString()).arg(back.modifiers()).arg(back.key())));
+        }
+    }
+}
+
+void TestHotkey::everyParsedKeyReadsBack()
+{
+    // Whatever the parser can produce, its text form reads back the same.
+    QStringList keys;
+    for (char16_t c = 0x21; c < 0x7F; ++c)
+        keys << QString(QChar(c));
+    keys << QStringLiteral("Space") << QStringLiteral("Page Down") << QStringLiteral("Num /")
+         << QStringLiteral("F24") << QStringLiteral("Esc") << QStringLiteral("Win")
+         << QStringLiteral("Ctrl") << QStringLiteral("Shift") << QStringLiteral("Alt");
+    for (const QString &prefix : {QString(), QStringLiteral("Ctrl+"), QStringLiteral("Alt+Shift+Win+")}) {
+        for (const QString &key : keys) {
+            Hotkey h;
+            h.fromString(prefix + key);
+            if (h.key() <= 0)
+                continue;
+            Hotkey back;
+            back.fromString(h.toString());
+            QVERIFY2(back.modifiers() == h.modifiers() && back.key() == h.key(),
+                     qPrintable(prefix + key + QStringLiteral(" -> ") + h.toString()));
         }
     }
 }
