@@ -3,6 +3,10 @@
 #include "settingsfixture.h"
 
 #include <QDirIterator>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -202,6 +206,82 @@ private slots:
         QFile::remove(fx.keyFile());
         AppSettings &next = fx.restart();
         QCOMPARE(next.GetLastFMSessionKey(), QString());
+    }
+
+    // With a session bus that does not answer, the store falls back to the key
+    // file at once; a key file that exists is used before any secret service.
+    void fallsBackToTheKeyFile()
+    {
+        SettingsFixture fx;
+        qunsetenv("ONDAVIA_SECRET_STORE");
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/ondavia-test-bus");
+        SecretStore::install(nullptr);
+        QElapsedTimer timer;
+        timer.start();
+        const QString sealed = SecretStore::instance().protect(QStringLiteral("k"), QStringLiteral("v"));
+        QVERIFY(timer.elapsed() < 10000);
+        QVERIFY(SecretStore::isProtected(sealed));
+        QVERIFY(dynamic_cast<FileSecretKeyProvider *>(&SecretStore::instance().provider()));
+        QVERIFY(QFileInfo::exists(fx.keyFile()));
+
+        SecretStore::install(nullptr);
+        QVERIFY(dynamic_cast<FileSecretKeyProvider *>(&SecretStore::instance().provider()));
+        QCOMPARE(SecretStore::instance().unprotect(QStringLiteral("k"), sealed).value_or(QString()), QStringLiteral("v"));
+    }
+
+    // A real desktop secret service in a private session bus: the key lives
+    // there and no key file is written. Runs where gnome-keyring is installed.
+    void desktopSecretService()
+    {
+        const QString bus = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
+        const QString keyring = QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon"));
+        if (bus.isEmpty() || keyring.isEmpty())
+            QSKIP("needs dbus-run-session and gnome-keyring-daemon");
+        QTemporaryDir dir;
+        const QString runtime = dir.path() + QStringLiteral("/run");
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), dir.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dir.path() + QStringLiteral("/share"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path() + QStringLiteral("/config"));
+        env.insert(QStringLiteral("ONDAVIA_KEYCHAIN_CHILD"), QStringLiteral("1"));
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        const QString script = QStringLiteral(
+            "printf ondavia | gnome-keyring-daemon --unlock --components=secrets --daemonize >/dev/null 2>&1; "
+            "sleep 1; exec \"$0\" keychainChild");
+        child.start(bus, {QStringLiteral("--"), QStringLiteral("bash"), QStringLiteral("-c"), script,
+                          QCoreApplication::applicationFilePath()});
+        QVERIFY(child.waitForStarted());
+        if (!child.waitForFinished(60000)) {
+            child.kill();
+            QFAIL("the secret-service child did not finish");
+        }
+        const QByteArray output = child.readAll();
+        if (output.contains("SKIP   : TestSecretStore::keychainChild()"))
+            QSKIP(qPrintable(QStringLiteral("no secret service in the private session: %1").arg(QString::fromLocal8Bit(output.right(300)))));
+        QVERIFY2(child.exitCode() == 0, output.constData());
+        QVERIFY2(output.contains("PASS   : TestSecretStore::keychainChild()"), output.constData());
+    }
+
+    void keychainChild()
+    {
+        if (qgetenv("ONDAVIA_KEYCHAIN_CHILD") != "1")
+            QSKIP("runs inside desktopSecretService");
+        qunsetenv("ONDAVIA_SECRET_STORE");
+        SecretStore::install(nullptr);
+        SecretStore &store = SecretStore::instance();
+        if (!dynamic_cast<KeychainSecretKeyProvider *>(&store.provider()))
+            QSKIP("the secret service did not answer");
+        const QString sealed = store.protect(QStringLiteral("k"), QStringLiteral("v"));
+        QVERIFY(SecretStore::isProtected(sealed));
+        QVERIFY(!QFileInfo::exists(FileSecretKeyProvider::defaultPath()));
+        SecretStore::install(nullptr); // a new start reads the same key back
+        QCOMPARE(SecretStore::instance().unprotect(QStringLiteral("k"), sealed).value_or(QString()), QStringLiteral("v"));
+        QVERIFY(!QFileInfo::exists(FileSecretKeyProvider::defaultPath()));
     }
 
     void eachProtectionIsFresh()
