@@ -85,6 +85,7 @@ SqliteDatabaseConn::~SqliteDatabaseConn()
     if (--file.users > 0)
         return;
     openFiles.remove(m_name);
+    m_prepared.clear();
     qDebug().noquote() << "SqliteDatabaseConn Close: " + m_path;
     m_db.close();
     m_db = QSqlDatabase();
@@ -127,6 +128,18 @@ QSqlQuery SqliteDatabaseConn::run(const QString &statement, const QVariantList &
     QSqlQuery query = prepare(statement);
     for (const QVariant &value : values)
         query.addBindValue(value);
+    exec(query);
+    return query;
+}
+
+QSqlQuery &SqliteDatabaseConn::runPrepared(const QString &statement, const QVariantList &values)
+{
+    auto it = m_prepared.find(statement);
+    if (it == m_prepared.end())
+        it = m_prepared.insert(statement, prepare(statement));
+    QSqlQuery &query = it.value();
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values.at(i));
     exec(query);
     return query;
 }

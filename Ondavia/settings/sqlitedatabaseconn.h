@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -33,6 +34,9 @@ public:
     QSqlQuery prepare(const QString &statement);
     // Prepares, binds the values in order and runs; throws on failure.
     QSqlQuery run(const QString &statement, const QVariantList &values);
+    // The same, with the statement prepared once for the life of this
+    // connection object (for a statement run once per row of another query).
+    QSqlQuery &runPrepared(const QString &statement, const QVariantList &values);
 
     bool isOpen() const;
     QString lastErrorText() const;
@@ -47,6 +51,7 @@ public:
 
 private:
     QSqlDatabase m_db;
+    QHash<QString, QSqlQuery> m_prepared;
     QString m_path;
     QString m_name;
     bool m_owner = false;

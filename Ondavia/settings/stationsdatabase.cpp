@@ -94,7 +94,7 @@ void StationsDatabase::loadStreams(SqliteDatabaseConn &conn, Preset *preset)
         return;
     const QString sql = "select * from Streams where StationID=?";
     try {
-        QSqlQuery query = conn.run(sql, {preset->stationId()});
+        QSqlQuery &query = conn.runPrepared(sql, {preset->stationId()});
         QString currentId;
         bool haveCurrent = false;
         while (query.next()) {
