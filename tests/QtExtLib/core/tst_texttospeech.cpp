@@ -94,6 +94,19 @@ private slots:
         TextToSpeech::setNotifyWindow(nullptr);
     }
 
+    void defaultVoiceStartsOrReportsOnce()
+    {
+        // The system's voice: present or not, speaking never blocks or crashes,
+        // and a missing one is reported once.
+        TextToSpeech::setEngine(nullptr);
+        ScopedMessageBoxAnswers answers;
+        TextToSpeech::speak("");
+        TextToSpeech::speak("");
+        QVERIFY(answers.count() <= 1);
+        TextToSpeech::stop();
+        TextToSpeech::setEngine(voice); // the default voice goes
+    }
+
     void missingVoiceIsReportedOnce()
     {
         voice->available = false;
