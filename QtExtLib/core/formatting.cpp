@@ -124,7 +124,7 @@ QString timeAgoText(const QDateTime &when, bool withSuffix, const QDateTime &now
     const qint64 seconds = when.secsTo(now);
     const qint64 minutes = seconds / 60;
     const qint64 hours = seconds / 3600;
-    const qint64 days = when.date().daysTo(now.date());
+    const qint64 days = when.toLocalTime().date().daysTo(now.toLocalTime().date());
     const qint64 weeks = days / 7;
     const qint64 months = qint64(days / 30.42);
     const qint64 years = months / 12;
