@@ -41,7 +41,7 @@ function(ondavia_add_qtest name)
     set_tests_properties(${name} PROPERTIES
         TIMEOUT ${ARG_TIMEOUT}
         LABELS "${ARG_LABELS}"
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ONDAVIA_TEST=1;ONDAVIA_AUDIO_DEVICE=nosound;ONDAVIA_SOURCE_DIR=${PROJECT_SOURCE_DIR};QT_LOGGING_RULES=*.debug=false")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ONDAVIA_TEST=1;ONDAVIA_AUDIO_DEVICE=nosound;ONDAVIA_SOURCE_DIR=${PROJECT_SOURCE_DIR};QT_LOGGING_RULES=*.debug=false;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
 endfunction()
 
 # ondavia_add_fuzzer(<name> SOURCES <files>... [LIBS <targets>...] [CORPUS <dir>])
