@@ -65,7 +65,8 @@ bool SqliteDatabase::isHealthyFile(const QString &filePath)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
         db.setDatabaseName(filePath);
-        db.setConnectOptions("QSQLITE_OPEN_READONLY");
+        // Not read-only: after a crash the file's journal has to be rolled
+        // back before the file can be read, and copied, as it was.
         if (db.open()) {
             QSqlQuery query(db);
             healthy = query.exec("PRAGMA quick_check") && query.next()

@@ -592,6 +592,8 @@ void TestStationsDatabase::killDuringWriteLeavesWholeState()
         QTest::qWait(QRandomGenerator::global()->bounded(10, 250));
         child.kill();
         QVERIFY(child.waitForFinished(10000));
+        // A backup right after the crash (the hot journal still there) works.
+        QVERIFY(!db.backup(true).isEmpty());
 
         QCOMPARE(DatabaseSandbox::sql(file, "PRAGMA integrity_check").toString(), QString("ok"));
         Loaded loaded;
