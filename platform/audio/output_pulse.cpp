@@ -1,6 +1,7 @@
 #include "audio/output_pulse.h"
 
 #include <chrono>
+#include <algorithm>
 #include <cstring>
 
 #include <pulse/error.h>
@@ -163,8 +164,8 @@ int PulseOutput::open(const std::string &device, int rate, MixSource *source)
     const uint32_t frameBytes = 2 * sizeof(float);
     pa_buffer_attr attr;
     attr.maxlength = uint32_t(-1);
-    attr.tlength = uint32_t(rate * 60 / 1000) * frameBytes; // 60 ms queued in the server
-    attr.prebuf = uint32_t(-1);
+    attr.tlength = uint32_t(rate * kTargetLatencyMs * 2 / 1000) * frameBytes;
+    attr.prebuf = 0; // play at once and never stop on an underrun: the clock keeps going
     attr.minreq = uint32_t(rate * kPeriodMs / 1000) * frameBytes;
     attr.fragsize = uint32_t(-1);
     m_stream = pa_stream_new(m_context, "Playback", &spec, nullptr);
@@ -215,9 +216,14 @@ void PulseOutput::run()
 {
     using clock = std::chrono::steady_clock;
     const int frames = int(m_buffer.size() / 2);
-    const size_t bytes = m_buffer.size() * sizeof(float);
+    const size_t bytes = size_t(frames) * 2 * sizeof(float);
     const double period = double(frames) / m_rate;
+    // Keep about this much queued in the server: the server's clock then
+    // paces the mixer, whatever size its requests have.
+    const pa_usec_t target = pa_usec_t(kTargetLatencyMs) * 1000;
     while (!m_quit) {
+        while (pa_mainloop_iterate(m_loop, 0, nullptr) > 0) {
+        }
         pa_stream_state_t ss = pa_stream_get_state(m_stream);
         if (ss != PA_STREAM_READY) {
             // The server went away: keep the clock going so that positions
@@ -234,22 +240,29 @@ void PulseOutput::run()
             if (op)
                 pa_operation_unref(op);
         }
-        size_t writable = m_corked ? 0 : pa_stream_writable_size(m_stream);
-        if (writable != size_t(-1) && writable >= bytes) {
-            auto begin = clock::now();
-            m_source->render(m_buffer.data(), frames);
-            m_load = float(std::chrono::duration<double>(clock::now() - begin).count() / period);
-            pa_stream_write(m_stream, m_buffer.data(), bytes, nullptr, 0, PA_SEEK_RELATIVE);
-            pa_usec_t usec = 0;
-            int negative = 0;
-            if (pa_stream_get_latency(m_stream, &usec, &negative) == 0)
-                m_latency = negative ? 0.0 : double(usec) / 1e6;
-            pa_mainloop_iterate(m_loop, 0, nullptr);
+        if (m_corked) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kPeriodMs));
             continue;
         }
-        // Sleep until the server asks for more (or a wake-up).
-        if (pa_mainloop_iterate(m_loop, 1, nullptr) < 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(kPeriodMs));
+        pa_usec_t usec = 0;
+        int negative = 0;
+        bool known = pa_stream_get_latency(m_stream, &usec, &negative) == 0;
+        if (known)
+            m_latency = negative ? 0.0 : double(usec) / 1e6;
+        if (known && !negative && usec >= target) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            continue;
+        }
+        size_t writable = pa_stream_writable_size(m_stream);
+        if (writable == size_t(-1) || writable < bytes) {
+            // The server is full: wait for it to ask for more.
+            pa_mainloop_iterate(m_loop, 1, nullptr);
+            continue;
+        }
+        auto begin = clock::now();
+        m_source->render(m_buffer.data(), frames);
+        m_load = float(std::chrono::duration<double>(clock::now() - begin).count() / period);
+        pa_stream_write(m_stream, m_buffer.data(), bytes, nullptr, 0, PA_SEEK_RELATIVE);
     }
 }
 

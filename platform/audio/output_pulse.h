@@ -35,6 +35,7 @@ public:
 
 private:
     static constexpr int kPeriodMs = 10;
+    static constexpr int kTargetLatencyMs = 50;
     void run();
 
     bool waitReady(int ms);

@@ -1,0 +1,199 @@
+// The PulseAudio output against a real PulseAudio daemon that the test starts
+// itself (a null sink as the default, under a private runtime folder): the
+// sine played on the default device is recorded from the sink's monitor with
+// parec and must peak at 440 Hz.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+
+#include "audio/bass.h"
+#include "audiofixtures.h"
+#include "audiotesthelpers.h"
+
+using namespace AudioTest;
+
+namespace {
+
+const char kSink[] = "ondavia_test";
+
+// Power of one frequency in mono float samples (Goertzel).
+double tonePower(const std::vector<float> &mono, double freq, int rate)
+{
+    double k = 2.0 * std::cos(2.0 * M_PI * freq / rate);
+    double s1 = 0, s2 = 0;
+    for (float x : mono) {
+        double s = x + k * s1 - s2;
+        s2 = s1;
+        s1 = s;
+    }
+    return (s1 * s1 + s2 * s2 - k * s1 * s2) / double(mono.size() * mono.size());
+}
+
+} // namespace
+
+class TestAudioPulse : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void listsTheServersSinks();
+    void playsOnTheDefaultSink();
+
+private:
+    QTemporaryDir m_runtime;
+    QProcess m_daemon;
+    bool m_started = false;
+};
+
+void TestAudioPulse::initTestCase()
+{
+    if (QStandardPaths::findExecutable("pulseaudio").isEmpty() || QStandardPaths::findExecutable("parec").isEmpty())
+        QSKIP("pulseaudio and parec (packages pulseaudio, pulseaudio-utils) are not installed");
+    if (!AudioFixtures::ffmpegAvailable())
+        QSKIP("the ffmpeg program is needed for the fixtures");
+    QVERIFY(m_runtime.isValid());
+    QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString socket = m_runtime.path() + "/native";
+    const QString script = m_runtime.path() + "/default.pa";
+    {
+        QFile f(script);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("load-module module-null-sink sink_name=%1 rate=44100 channels=2\n"
+                               "set-default-sink %1\n"
+                               "load-module module-native-protocol-unix socket=%2 auth-anonymous=1\n")
+                    .arg(kSink, socket)
+                    .toUtf8());
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", m_runtime.path());
+    env.insert("HOME", m_runtime.path());
+    env.insert("PULSE_RUNTIME_PATH", m_runtime.path());
+    m_daemon.setProcessEnvironment(env);
+    m_daemon.setProcessChannelMode(QProcess::MergedChannels);
+    m_daemon.start("pulseaudio", {"-n", "-F", script, "--daemonize=no", "--exit-idle-time=-1",
+                                  "--use-pid-file=no", "--disable-shm=yes", "--log-target=stderr"});
+    if (!m_daemon.waitForStarted(5000))
+        QSKIP("the PulseAudio daemon could not be started");
+    m_started = true;
+    // Our layer and parec reach the daemon through its socket only.
+    qputenv("PULSE_SERVER", ("unix:" + socket).toUtf8());
+    qputenv("XDG_RUNTIME_DIR", m_runtime.path().toUtf8());
+    qputenv("HOME", m_runtime.path().toUtf8());
+    qunsetenv("ONDAVIA_AUDIO_DEVICE");
+    bool up = waitFor([&] { return QFile::exists(socket) || m_daemon.state() != QProcess::Running; }, 8000);
+    if (!up || m_daemon.state() != QProcess::Running) {
+        QByteArray log = m_daemon.readAll();
+        QSKIP(qPrintable("the PulseAudio daemon did not start: " + QString::fromLocal8Bit(log.right(600))));
+    }
+    // The sink appears once the daemon has run its script.
+    bool listed = waitFor(
+        [&] {
+            BASS_DEVICEINFO info;
+            // A listing starts at 0: the layer asks the server again then.
+            return BASS_GetDeviceInfo(0, &info) && BASS_GetDeviceInfo(1, &info);
+        },
+        5000);
+    if (!listed)
+        QSKIP(qPrintable("PulseAudio answers no sink: " + QString::fromLocal8Bit(m_daemon.readAll().right(600))));
+}
+
+void TestAudioPulse::cleanupTestCase()
+{
+    BASS_Free();
+    if (m_started) {
+        m_daemon.terminate();
+        if (!m_daemon.waitForFinished(3000))
+            m_daemon.kill();
+        m_daemon.waitForFinished(1000);
+    }
+}
+
+void TestAudioPulse::listsTheServersSinks()
+{
+    BASS_DEVICEINFO info{};
+    QVERIFY(BASS_GetDeviceInfo(0, &info));
+    QCOMPARE(QByteArray(info.name), QByteArray("No sound"));
+    QVERIFY(!(info.flags & BASS_DEVICE_DEFAULT));
+    bool found = false;
+    for (DWORD i = 1; BASS_GetDeviceInfo(i, &info); ++i) {
+        if (QByteArray(info.driver) == kSink) {
+            found = true;
+            QVERIFY(info.flags & BASS_DEVICE_DEFAULT);
+            QVERIFY(info.flags & BASS_DEVICE_ENABLED);
+            QVERIFY(QByteArray(info.name).size() > 0);
+        }
+    }
+    QVERIFY(found);
+}
+
+void TestAudioPulse::playsOnTheDefaultSink()
+{
+    QString path = AudioFixtures::sine("mp3", 3.0, 440);
+    QVERIFY(!path.isEmpty());
+    QVERIFY(BASS_Init(-1, 44100, 0, nullptr, nullptr));
+    DWORD dev = BASS_GetDevice();
+    BASS_DEVICEINFO info{};
+    QVERIFY(BASS_GetDeviceInfo(dev, &info));
+    QCOMPARE(QByteArray(info.driver), QByteArray(kSink));
+    QVERIFY(info.flags & BASS_DEVICE_INIT);
+    BASS_INFO binfo{};
+    QVERIFY(BASS_GetInfo(&binfo));
+    QCOMPARE(binfo.freq, DWORD(44100));
+
+    // A fresh null sink takes a moment before it runs on its clock.
+    QThread::msleep(500);
+    QProcess rec;
+    rec.start("parec", {"--device=" + QString(kSink) + ".monitor", "--format=float32le", "--rate=44100",
+                        "--channels=2", "--raw", "--latency-msec=20"});
+    QVERIFY(rec.waitForStarted(3000));
+
+    std::u16string name = wide(path);
+    HSTREAM h = BASS_StreamCreateFile(FALSE, name.c_str(), 0, 0, BASS_UNICODE);
+    QVERIFY(h);
+    QVERIFY(BASS_ChannelPlay(h, FALSE));
+    QElapsedTimer t;
+    t.start();
+    QByteArray recorded;
+    while (t.elapsed() < 1500) {
+        rec.waitForReadyRead(100);
+        recorded += rec.readAllStandardOutput();
+    }
+    // The server's clock drives the position.
+    double pos = BASS_ChannelBytes2Seconds(h, BASS_ChannelGetPosition(h, BASS_POS_BYTE));
+    QVERIFY2(pos > 1.2 && pos < 1.7, qPrintable(QString::number(pos)));
+    QVERIFY(BASS_StreamFree(h));
+    rec.terminate();
+    rec.waitForFinished(2000);
+    recorded += rec.readAllStandardOutput();
+
+    const int frames = int(recorded.size() / 8);
+    QVERIFY2(frames > 44100 / 2, qPrintable(QString::number(frames)));
+    const auto *s = reinterpret_cast<const float *>(recorded.constData());
+    // The last half second of the recording that holds sound.
+    std::vector<float> mono;
+    float peak = 0;
+    for (int i = 0; i < frames; ++i) {
+        float v = 0.5f * (s[2 * i] + s[2 * i + 1]);
+        peak = std::max(peak, std::fabs(v));
+        mono.push_back(v);
+    }
+    QVERIFY2(peak > 0.4f && peak < 0.6f, qPrintable(QString::number(peak)));
+    size_t last = mono.size();
+    while (last > 0 && std::fabs(mono[last - 1]) < 0.01f)
+        --last;
+    QVERIFY(last > 22050);
+    std::vector<float> window(mono.begin() + long(last - 22050), mono.begin() + long(last));
+    double at440 = tonePower(window, 440, 44100);
+    for (double other : {220.0, 330.0, 550.0, 880.0, 1000.0, 3000.0})
+        QVERIFY2(at440 > 100 * tonePower(window, other, 44100), qPrintable(QString::number(other)));
+}
+
+QTEST_GUILESS_MAIN(TestAudioPulse)
+#include "tst_audiopulse.moc"
