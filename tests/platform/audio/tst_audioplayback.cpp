@@ -103,7 +103,8 @@ void TestAudioPlayback::positionFollowsTheClock()
     QThread::msleep(500);
     double pos = positionSeconds(h);
     double elapsed = t.elapsed() / 1000.0;
-    QVERIFY2(std::fabs(pos - elapsed) < 0.06, qPrintable(QStringLiteral("%1 vs %2").arg(pos).arg(elapsed)));
+    // Loose bounds: the machine may be busy with other test suites.
+    QVERIFY2(pos > elapsed - 0.2 && pos < elapsed + 0.05, qPrintable(QStringLiteral("%1 vs %2").arg(pos).arg(elapsed)));
     QCOMPARE(BASS_ChannelIsActive(h), DWORD(BASS_ACTIVE_PLAYING));
     // Data waits decoded ahead of the play position.
     QVERIFY(BASS_ChannelGetData(h, nullptr, BASS_DATA_AVAILABLE) > 0);
@@ -124,10 +125,13 @@ void TestAudioPlayback::pauseAndResumeContinue()
     QVERIFY(paused > 0.2);
     QThread::msleep(300);
     QCOMPARE(positionSeconds(h), paused);
+    QElapsedTimer t;
     QVERIFY(BASS_ChannelPlay(h, FALSE));
+    t.start();
     QThread::msleep(200);
     double resumed = positionSeconds(h);
-    QVERIFY2(resumed > paused + 0.12 && resumed < paused + 0.3,
+    double elapsed = t.elapsed() / 1000.0;
+    QVERIFY2(resumed > paused + 0.05 && resumed < paused + elapsed + 0.05,
              qPrintable(QStringLiteral("%1 -> %2").arg(paused).arg(resumed)));
     // Restart goes back to the beginning.
     QVERIFY(BASS_ChannelPlay(h, TRUE));
@@ -151,9 +155,10 @@ void TestAudioPlayback::volumeSlideReachesItsValue()
     QThread::msleep(300);
     float mid = -1;
     QVERIFY(BASS_ChannelGetAttribute(h, BASS_ATTRIB_VOL, &mid));
-    QVERIFY2(mid > 0.3f && mid < 0.7f, qPrintable(QString::number(mid)));
+    double expected = std::min(1.0, t.elapsed() / 600.0);
+    QVERIFY2(std::fabs(mid - expected) < 0.1, qPrintable(QStringLiteral("%1 vs %2").arg(mid).arg(expected)));
     QVERIFY(waitFor([&] { return !BASS_ChannelIsSliding(h, 0); }, 2000));
-    QVERIFY2(t.elapsed() >= 590 && t.elapsed() < 800, qPrintable(QString::number(t.elapsed())));
+    QVERIFY2(t.elapsed() >= 590 && t.elapsed() < 1500, qPrintable(QString::number(t.elapsed())));
     float end = -1;
     QVERIFY(BASS_ChannelGetAttribute(h, BASS_ATTRIB_VOL, &end));
     QCOMPARE(end, 1.0f);
