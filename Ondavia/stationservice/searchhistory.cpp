@@ -1,8 +1,9 @@
 #include "stationservice/searchhistory.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include "jsonvariant.h"
+
+#include <QVariantList>
+#include <QVariantMap>
 
 #include <algorithm>
 
@@ -51,36 +52,34 @@ QString writeSearchHistory(const SavedSearchList &list, int limit)
     if (list.isEmpty())
         return QString();
     const int count = limit > 0 && limit < list.size() ? limit : list.size();
-    QJsonObject items;
+    QVariantMap items;
     for (int i = 0; i < count; ++i) {
         const SearchHistoryPtr &entry = list.at(i);
-        QJsonObject item;
+        QVariantMap item;
         item.insert(QStringLiteral("Saved"), entry ? entry->savedText() : QString());
         item.insert(QStringLiteral("SearchType"), entry ? entry->searchType() : QString());
         item.insert(QStringLiteral("Text"), entry ? entry->text() : QString());
         items.insert(QStringLiteral("SearchItem%1").arg(i + 1), item);
     }
-    return QString::fromUtf8(QJsonDocument(QJsonArray{items}).toJson(QJsonDocument::Compact));
+    return QT_EXT::toJson(QVariantList{items});
 }
 
 void readSearchHistory(const QString &text, SavedSearchList &list)
 {
     if (text.isEmpty())
         return;
-    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
-    if (!doc.isArray())
-        return;
-    const QJsonArray array = doc.array();
-    for (const QJsonValue &element : array) {
-        const QJsonObject object = element.toObject();
+    const QVariantList array = QT_EXT::parseJson(text).toList();
+    for (const QVariant &element : array) {
+        // Members in ascending order of their names as text (a QVariantMap's order).
+        const QVariantMap object = element.toMap();
         for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
             if (!it.key().startsWith(QLatin1String("SearchItem")))
                 continue;
             auto entry = SearchHistoryPtr::create();
-            const QJsonObject item = it.value().toObject();
-            entry->setSearchType(item.value(QStringLiteral("SearchType")).toVariant().toString());
-            entry->setText(item.value(QStringLiteral("Text")).toVariant().toString());
-            entry->setSavedText(item.value(QStringLiteral("Saved")).toVariant().toString());
+            const QVariantMap item = it.value().toMap();
+            entry->setSearchType(item.value(QStringLiteral("SearchType")).toString());
+            entry->setText(item.value(QStringLiteral("Text")).toString());
+            entry->setSavedText(item.value(QStringLiteral("Saved")).toString());
             list.append(entry);
         }
     }
