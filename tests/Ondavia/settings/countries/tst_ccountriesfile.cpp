@@ -1,6 +1,8 @@
 #include "settings/ccountriesfile.h"
 #include "settings/clangmanager.h"
 
+#include "fixturefile.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -12,16 +14,6 @@ namespace {
 
 const char *kCountries = ":/Vantrelo/Resources/countries.txt";
 const char *kCapitals = ":/Vantrelo/Resources/capitals.txt";
-
-QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &data)
-{
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QString();
-    file.write(data);
-    return path;
-}
 
 QStringList names(const QList<CountryApp *> &list)
 {
@@ -287,7 +279,7 @@ void TestCountriesFile::states()
 
 void TestCountriesFile::countriesOfRegionFollowsLanguage()
 {
-    const QString lang = writeFile(m_dir, "Test.lng",
+    const QString lang = writeFixtureFile(m_dir, "Test.lng",
                                    "; Countries\nAlbania|Zalbania\nAustria|Aaustria\n");
     CLangManager::instance().load(lang);
     QVERIFY(CLangManager::instance().lastError().isEmpty());
@@ -300,7 +292,7 @@ void TestCountriesFile::countriesOfRegionFollowsLanguage()
 
 void TestCountriesFile::fieldsAndBlocks()
 {
-    const QString path = writeFile(m_dir, "fixture.txt",
+    const QString path = writeFixtureFile(m_dir, "fixture.txt",
         "  GM|DE|Germany|Europe  \r\n"
         "AU|| \tAT|Austria|Europe\r\n"
         "|AI|Anguilla|Caribbean\r\n"
@@ -368,7 +360,7 @@ void TestCountriesFile::fieldsAndBlocks()
 
 void TestCountriesFile::nameFlagFallsBackToCodeFlag()
 {
-    const QString path = writeFile(m_dir, "flags.txt",
+    const QString path = writeFixtureFile(m_dir, "flags.txt",
                                    "GM|DE|Deutschland|Europe\nGM|DE|Germany|Europe\n");
     CCountriesFile file;
     QVERIFY(file.load(path));
@@ -408,7 +400,7 @@ void TestCountriesFile::capitalsFormat()
     data += "\r\n";
     data += "Bogot\xe1\tColombia\r\n";
     data += "Nowhere\r\n";
-    const QString path = writeFile(m_dir, "capitals.txt", data);
+    const QString path = writeFixtureFile(m_dir, "capitals.txt", data);
     CCountriesFile file;
     QVERIFY(file.loadCapitals(path));
     QCOMPARE(file.capitalOf("Nigeria"), QStringLiteral("Abuja"));

@@ -3,21 +3,13 @@
 #include "settings/clangmanager.h"
 
 #include <QCoreApplication>
+#include "fixturefile.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
-
-QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &data)
-{
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QString();
-    file.write(data);
-    return path;
-}
 
 QString sourceDir()
 {
@@ -109,7 +101,7 @@ void TestLangManager::initTestCase()
                       "Pop|Knall\r\n"
                       "\r\n"
                       "After|Danach\r\n";
-    m_sections = writeFile(m_dir, "Deutsch.lng", data);
+    m_sections = writeFixtureFile(m_dir, "Deutsch.lng", data);
     QVERIFY(!m_sections.isEmpty());
 }
 
@@ -263,7 +255,7 @@ void TestLangManager::switchingToEnglishDropsEntries()
 
 void TestLangManager::brazil()
 {
-    const QString path = writeFile(m_dir, "Portuguese.lng",
+    const QString path = writeFixtureFile(m_dir, "Portuguese.lng",
                                    "; Countries\nBrazil|Brasil\nPortugal|Portugal\n");
     CLangManager &lang = CLangManager::instance();
     lang.load(path);
@@ -341,7 +333,7 @@ void TestLangManager::fileNameFromSwitch()
 
 void TestLangManager::translatorRoutesTr()
 {
-    const QString path = writeFile(m_dir, "Utf8.lng",
+    const QString path = writeFixtureFile(m_dir, "Utf8.lng",
                                    "Play|Spielen\nLoading\xE2\x80\xA6|Lade\xE2\x80\xA6\n");
     CLangManager::instance().load(path);
     AppTranslator translator;
