@@ -2,6 +2,7 @@
 
 #include "dialogs/userinfo.h"
 #include "presets/customwebsites.h"
+#include "settings/ccountriesfile.h"
 #include "settings.h"
 
 #include <QCoreApplication>
@@ -68,6 +69,7 @@ void AppSettings::installInstance(std::unique_ptr<AppSettings> settings)
 
 AppSettings::AppSettings(const Environment &environment)
     : m_webSites(std::make_unique<CustomWebSites>()),
+      m_countries(std::make_unique<NS_COUNTRIES::CCountriesFile>()),
       m_programFolder(environment.programFolder),
       m_systemPrefixes(environment.systemPrefixes)
 {
@@ -85,6 +87,7 @@ AppSettings::AppSettings(const Environment &environment)
     DetectPortable();
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, GetDataFolder());
 
+    NS_COUNTRIES::loadShippedTables(*m_countries);
     createDataFolders();
 
     m_webSites->load(GetWebsitesFile());
@@ -143,6 +146,11 @@ void AppSettings::useCommonSettings()
 CustomWebSites &AppSettings::GetCustomWebSites()
 {
     return *m_webSites;
+}
+
+NS_COUNTRIES::CCountriesFile &AppSettings::GetCountriesFile()
+{
+    return *m_countries;
 }
 
 QString AppSettings::GetSettingsFileName() const

@@ -25,6 +25,7 @@ class QSplitter;
 class QTreeView;
 class QWidget;
 class UserInfo;
+namespace NS_COUNTRIES { class CCountriesFile; }
 
 // Turns user text (a station, profile or search name) into a file or folder
 // name, in place: line feeds, carriage returns and tabs are dropped, and each of
@@ -66,6 +67,7 @@ public:
 
     // ---- store -------------------------------------------------------------
     CustomWebSites &GetCustomWebSites();
+    NS_COUNTRIES::CCountriesFile &GetCountriesFile();
     QString GetSettingsFileName() const;
     void BackupSettingsFile() const;
     void RestoreSettingsFile() const;
@@ -321,6 +323,7 @@ private:
 
     QString m_dataFolder;
     std::unique_ptr<CustomWebSites> m_webSites;
+    std::unique_ptr<NS_COUNTRIES::CCountriesFile> m_countries;
     bool m_portable = false;
     bool m_lastFMSessionAuth = false;
     QMap<QString, QString> m_flagPaths;

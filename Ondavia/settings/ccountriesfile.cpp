@@ -1,5 +1,6 @@
 #include "settings/ccountriesfile.h"
 
+#include "settings/appsettings.h"
 #include "settings/clangmanager.h"
 
 #include <QFile>
@@ -247,8 +248,8 @@ QString CCountriesFile::capitalOf(const QString &country) const
 bool loadShippedTables(CCountriesFile &file)
 {
     registerCountryResources();
-    const bool countries = file.load(QStringLiteral(":/Vantrelo/Resources/countries.txt"));
-    const bool capitals = file.loadCapitals(QStringLiteral(":/Vantrelo/Resources/capitals.txt"));
+    const bool countries = file.load(AppSettings::GetResourcePath(QStringLiteral("countries.txt")));
+    const bool capitals = file.loadCapitals(AppSettings::GetResourcePath(QStringLiteral("capitals.txt")));
     return countries && capitals;
 }
 

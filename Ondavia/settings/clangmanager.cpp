@@ -1,5 +1,7 @@
 #include "settings/clangmanager.h"
 
+#include "settings/appsettings.h"
+
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
@@ -247,4 +249,14 @@ QString CLangManager::fileNameFromSwitch(const QString &value, const QString &fo
         }
     }
     return name;
+}
+
+QString CLangManager::loadFromSettings()
+{
+    AppSettings &settings = AppSettings::instance();
+    QString name = settings.GetLangFile();
+    if (name.isEmpty())
+        name = QStringLiteral("English.lng");
+    load(settings.GetLanguageFilePath(name));
+    return m_error;
 }

@@ -48,6 +48,10 @@ public:
     // in another letter case, that file's own name is returned.
     static QString fileNameFromSwitch(const QString &value, const QString &folder = QString());
 
+    // Loads the language chosen in the settings ("English.lng" when none is)
+    // from the program's languages folder; returns lastError.
+    QString loadFromSettings();
+
 private:
     CLangManager() = default;
     CLangManager(const CLangManager &) = delete;
