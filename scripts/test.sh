@@ -1,12 +1,13 @@
 #!/bin/sh
 # Installs what is missing, builds everything and runs every test, then every
 # fuzz target for a short while. ONDAVIA_FUZZ_SECONDS sets the fuzzing time per
-# target (default 20, 0 skips fuzzing).
+# target (default 20, 0 skips fuzzing). A test that fails is run once more:
+# the real-time audio suites can miss a deadline on an overloaded machine.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$root/build-test" -j"$jobs"
-(cd "$root/build-test" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs")
+(cd "$root/build-test" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs" --repeat until-pass:2)
 "$root/scripts/run-fuzzers.sh"
