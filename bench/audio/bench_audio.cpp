@@ -95,8 +95,10 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     const QString mp3 = dir.filePath("bench.mp3");
     const QString ogg = dir.filePath("bench.ogg");
+    const QString tiny = dir.filePath("tiny.mp3");
     if (!makeFixture(mp3, {"-c:a", "libmp3lame", "-b:a", "128k"}, 60)
-        || !makeFixture(ogg, {"-c:a", "libvorbis", "-q:a", "4"}, 60)) {
+        || !makeFixture(ogg, {"-c:a", "libvorbis", "-q:a", "4"}, 60)
+        || !makeFixture(tiny, {"-c:a", "libmp3lame", "-b:a", "128k"}, 1)) {
         std::fprintf(stderr, "ffmpeg could not make the fixtures\n");
         return 1;
     }
@@ -107,6 +109,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "BASS_Init failed: %d\n", BASS_ErrorGetCode());
         return 1;
     }
+    // ffmpeg's own start-up (codec and filter registration), from a 1 s file.
+    double startup = 1e9;
+    for (int i = 0; i < 3; ++i)
+        startup = std::min(startup, ffmpegCpu(tiny));
+    std::printf("   ffmpeg start-up: %.3f s CPU; \"net\" below leaves it out\n", startup);
     for (const QString &file : {mp3, ogg}) {
         double audio = 0;
         // Best of three for both, to keep the noise of a shared machine out.
@@ -115,9 +122,11 @@ int main(int argc, char **argv)
             ours = std::min(ours, layerCpu(file, &audio));
             theirs = std::min(theirs, ffmpegCpu(file));
         }
-        std::printf("   %-4s %5.1f s audio: layer %.3f s CPU (%.2f ms/s), ffmpeg %.3f s CPU (%.2f ms/s), ratio %.2f\n",
+        double net = std::max(1e-6, theirs - startup);
+        std::printf("   %-4s %5.1f s audio: layer %.3f s CPU (%.2f ms/s), ffmpeg %.3f s CPU (%.2f ms/s), "
+                    "ratio %.2f, net ratio %.2f\n",
                     qPrintable(QFileInfo(file).suffix()), audio, ours, ours * 1000 / audio, theirs,
-                    theirs * 1000 / audio, ours / theirs);
+                    theirs * 1000 / audio, ours / theirs, ours / net);
     }
     BASS_Free();
 

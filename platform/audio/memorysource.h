@@ -2,27 +2,21 @@
 // (BASS_StreamCreateFile with mem = TRUE).
 #pragma once
 
-#include <atomic>
-
-#include "audio/bytesource.h"
+#include "audio/seekablesource.h"
 
 namespace ondaudio {
 
-class MemorySource : public ByteSource
+class MemorySource : public SeekableSource
 {
 public:
     MemorySource(const uint8_t *data, QWORD length);
-
-    int read(uint8_t *buffer, int size) override;
-    int64_t seek(int64_t offset, int whence) override;
-    bool seekable() const override { return true; }
-    QWORD filePosition(DWORD mode) const override;
     std::string name() const override { return "memory"; }
+
+protected:
+    int readAt(int64_t pos, uint8_t *buffer, int size) override;
 
 private:
     const uint8_t *m_data;
-    int64_t m_size;
-    std::atomic<int64_t> m_pos{0};
 };
 
 } // namespace ondaudio
