@@ -4,11 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "audio/bass.h"
 
 namespace ondaudio {
+
+// Fires the syncs of a type on the calling thread (given to a live source
+// once its channel exists).
+using SourceEventFn = std::function<void(DWORD syncType, DWORD data)>;
 
 class ByteSource
 {
@@ -38,6 +43,12 @@ public:
     // Called once when the stream is freed. After it returns the source
     // must call no callback of the stream any more (DOWNLOADPROC).
     virtual void close() {}
+    // Called once the channel exists: the decoded stream's bitrate (bit/s,
+    // 0 when unknown) and where the source fires its syncs (META).
+    virtual void attach(int /*bitrate*/, SourceEventFn /*events*/) {}
+    // A failure of the source that explains a failed open (40 when the
+    // data did not come in time), or BASS_OK.
+    virtual int errorCode() const { return BASS_OK; }
 };
 
 } // namespace ondaudio

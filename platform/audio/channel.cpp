@@ -261,7 +261,10 @@ int Channel::play(bool restart)
         m_state = BASS_ACTIVE_PLAYING;
         m_stalled = false;
     }
-    if (!live)
+    // A live stream starts from what the network buffer holds already, so
+    // the first mix does not find the ring empty and report a stall.
+    if (!live
+        || m_decoder->filePosition(BASS_FILEPOS_DOWNLOAD) >= m_decoder->filePosition(BASS_FILEPOS_CURRENT) + 8192)
         prefill(size_t(m_format.freq / 5));
     m_workerArmed = true;
     kickWorker();
@@ -514,7 +517,7 @@ bool Channel::removeSync(HSYNC sync)
     return found;
 }
 
-void Channel::fireSync(DWORD type, DWORD data)
+void Channel::fireSync(DWORD type, DWORD data, bool here)
 {
     struct Call
     {
@@ -543,7 +546,7 @@ void Channel::fireSync(DWORD type, DWORD data)
         }
     }
     for (int i = 0; i < count; ++i) {
-        if (calls[i].direct || isDecode())
+        if (here || calls[i].direct || isDecode())
             calls[i].proc(calls[i].handle, handle(), data, calls[i].user);
         else
             SyncDispatcher::instance().post(calls[i].proc, calls[i].handle, handle(), data, calls[i].user);

@@ -75,8 +75,9 @@ public:
     DWORD getData(void *buffer, DWORD length, int *error);
     const char *tags(DWORD type) const;
 
-    // Fires the syncs of a type (part of the layer that finds the event).
-    void fireSync(DWORD type, DWORD data);
+    // Fires the syncs of a type (part of the layer that finds the event);
+    // here: call them on this thread now, not on the sync thread.
+    void fireSync(DWORD type, DWORD data, bool here = false);
 
     // ---- called by the mixer (with its list lock held) ----
     enum class MixResult { Playing, Starved, Ended };

@@ -7,6 +7,7 @@
 #include "audio/errorstate.h"
 #include "audio/filesource.h"
 #include "audio/memorysource.h"
+#include "audio/syncdispatcher.h"
 
 namespace ondaudio {
 
@@ -75,9 +76,29 @@ HSTREAM createStream(std::unique_ptr<ByteSource> source, CreatorKind kind, DWORD
         return fail(BASS_ERROR_INIT, HSTREAM(0));
     auto decoder = std::make_unique<Decoder>();
     int r = decoder->open(std::move(source), kind, (flags & BASS_SAMPLE_MONO) != 0);
-    if (r != BASS_OK)
+    if (r != BASS_OK) {
+        if (decoder->source() && decoder->source()->errorCode() != BASS_OK)
+            r = decoder->source()->errorCode();
         return fail(r, HSTREAM(0));
+    }
+    const int bitrate = decoder->format().bitrate;
     auto channel = Channel::create(std::move(decoder), flags, device);
+    // A live source fires its syncs itself, in stream order (META), on its
+    // own thread. A decoding channel's reader holds the channel while it
+    // waits for data, so there the syncs go through the sync thread.
+    std::weak_ptr<Channel> weak = channel;
+    const bool decode = (flags & BASS_STREAM_DECODE) != 0;
+    const HSTREAM handle = channel->handle();
+    channel->decoder()->source()->attach(bitrate, [weak, decode, handle](DWORD type, DWORD data) {
+        if (decode) {
+            SyncDispatcher::instance().postTask(handle, [weak, type, data] {
+                if (auto ch = weak.lock())
+                    ch->fireSync(type, data, true);
+            });
+        } else if (auto ch = weak.lock()) {
+            ch->fireSync(type, data, true);
+        }
+    });
     setError(BASS_OK);
     return channel->handle();
 }

@@ -1,0 +1,361 @@
+#include "audio/netsource.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+extern "C" {
+#include <libavformat/avio.h>
+#include <libavutil/error.h>
+}
+
+#include "audio/icyparser.h"
+
+namespace ondaudio {
+
+namespace {
+
+constexpr size_t kMinBuffer = 16 * 1024;
+constexpr size_t kMaxBlockBuffer = 32u << 20;
+constexpr size_t kMaxGrowingBuffer = 64u << 20;
+constexpr size_t kMaxMetaBlocks = 32;
+constexpr int kDefaultBitrate = 128000;
+
+int headerBitrate(const HttpResponse &response)
+{
+    for (const char *name : {"icy-br", "ice-br"}) {
+        std::string v = response.header(name);
+        if (v.empty())
+            continue;
+        long kbps = std::strtol(v.c_str(), nullptr, 10);
+        if (kbps > 0 && kbps < 10000)
+            return int(kbps * 1000);
+    }
+    return 0;
+}
+
+} // namespace
+
+std::string contentType(const HttpResponse &response)
+{
+    std::string t = response.header("Content-Type");
+    t = t.substr(0, t.find(';'));
+    for (auto &c : t)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t'))
+        t.pop_back();
+    return t;
+}
+
+// What the source and its download thread share. The thread keeps it alive
+// by itself, so a source freed from a callback on that thread is safe.
+struct NetCore
+{
+    std::unique_ptr<HttpReader> reader;
+    NetSourceOptions options;
+    HttpResponse response;
+    std::string headerTag;     // HTTP or ICY block
+    int metaint = 0;
+    int64_t contentLength = -1;
+
+    mutable std::mutex lock;
+    std::condition_variable dataReady;
+    std::condition_variable spaceReady;
+    std::vector<uint8_t> ring;
+    size_t head = 0;           // first buffered byte
+    size_t count = 0;          // buffered bytes
+    size_t capacity = 0;       // the most the buffer may hold
+    uint64_t downloaded = 0;   // audio bytes received
+    uint64_t consumed = 0;     // audio bytes read by the decoder
+    bool ended = false;        // the download is over
+    bool interrupted = false;  // reads return at once
+    bool closing = false;      // no callback may start any more
+    bool attached = false;
+    int error = BASS_OK;
+    SourceEventFn events;
+    std::vector<std::unique_ptr<std::string>> metas; // latest last; pointers stay valid a while
+    std::thread thread;
+    std::thread::id threadId;
+
+    bool fixedBuffer() const { return (options.flags & BASS_STREAM_BLOCK) != 0; }
+
+    // Copies the buffered bytes into storage of at least size bytes.
+    void reshape(size_t size)
+    {
+        std::vector<uint8_t> next(size);
+        for (size_t i = 0; i < count; ++i)
+            next[i] = ring[(head + i) % ring.size()];
+        ring.swap(next);
+        head = 0;
+    }
+
+    // Audio bytes of the stream, in order (download thread).
+    void audio(const uint8_t *data, size_t size)
+    {
+        {
+            std::lock_guard<std::mutex> g(lock);
+            if (closing)
+                return;
+        }
+        if (options.proc)
+            options.proc(data, DWORD(size), options.user);
+        while (size > 0) {
+            std::unique_lock<std::mutex> g(lock);
+            spaceReady.wait(g, [&] { return closing || count < capacity; });
+            if (closing)
+                return;
+            size_t room = capacity - count;
+            if (ring.size() < count + std::min(room, size))
+                reshape(std::min(capacity, std::max(count + std::min(room, size), ring.size() * 2)));
+            size_t n = std::min(room, size);
+            for (size_t i = 0; i < n; ++i)
+                ring[(head + count + i) % ring.size()] = data[i];
+            count += n;
+            downloaded += n;
+            data += n;
+            size -= n;
+            dataReady.notify_all();
+        }
+    }
+
+    // A metadata block (download thread): the META tag, then the syncs.
+    void meta(const std::string &block)
+    {
+        // The tag is a C string: it ends at the first NUL of the block.
+        std::string text = block.substr(0, block.find('\0'));
+        SourceEventFn fire;
+        {
+            std::lock_guard<std::mutex> g(lock);
+            if (closing || (!metas.empty() && *metas.back() == text))
+                return; // servers repeat the block; only a new one counts
+            metas.push_back(std::make_unique<std::string>(text));
+            if (metas.size() > kMaxMetaBlocks)
+                metas.erase(metas.begin());
+            fire = events;
+        }
+        if (fire)
+            fire(BASS_SYNC_META, 0);
+    }
+
+    void run()
+    {
+        threadId = std::this_thread::get_id();
+        if ((options.flags & BASS_STREAM_STATUS) && options.proc) {
+            bool go;
+            {
+                std::lock_guard<std::mutex> g(lock);
+                go = !closing;
+            }
+            if (go)
+                options.proc(headerTag.data(), 0, options.user);
+        }
+        IcyFramer framer(
+            metaint, [this](const uint8_t *d, size_t n) { audio(d, n); },
+            [this](const std::string &block) { meta(block); });
+        std::vector<uint8_t> buf(16384);
+        int result = BASS_OK;
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> g(lock);
+                if (closing)
+                    break;
+            }
+            int n = reader->read(buf.data(), int(buf.size()), std::max(1000, options.timeoutMs));
+            if (n < 0)
+                result = -n;
+            if (n <= 0)
+                break;
+            framer.feed(buf.data(), size_t(n));
+        }
+        bool notify;
+        {
+            std::lock_guard<std::mutex> g(lock);
+            ended = true;
+            if (error == BASS_OK && result != BASS_OK && !closing)
+                error = result;
+            notify = !closing;
+            dataReady.notify_all();
+        }
+        if (notify && options.proc)
+            options.proc(nullptr, 0, options.user);
+    }
+};
+
+size_t NetSource::blockBufferSize(int bitrate, DWORD netBufferMs)
+{
+    if (bitrate <= 0)
+        bitrate = kDefaultBitrate;
+    uint64_t bytes = uint64_t(bitrate) / 8 * netBufferMs / 1000;
+    return size_t(std::min<uint64_t>(std::max<uint64_t>(bytes, kMinBuffer), kMaxBlockBuffer));
+}
+
+NetSource::NetSource(std::unique_ptr<HttpReader> reader, const NetSourceOptions &options)
+    : m_core(std::make_shared<NetCore>())
+{
+    NetCore &c = *m_core;
+    c.options = options;
+    c.response = reader->response();
+    c.reader = std::move(reader);
+    c.headerTag = c.response.tagBlock();
+    for (const char *name : {"icy-metaint", "ice-metaint"}) {
+        std::string v = c.response.header(name);
+        if (!v.empty()) {
+            long m = std::strtol(v.c_str(), nullptr, 10);
+            if (m > 0 && m <= IcyFramer::kMaxMetaint)
+                c.metaint = int(m);
+            break;
+        }
+    }
+    std::string len = c.response.header("Content-Length");
+    if (!len.empty())
+        c.contentLength = std::strtoll(len.c_str(), nullptr, 10);
+    if (c.fixedBuffer())
+        c.capacity = blockBufferSize(headerBitrate(c.response), options.netBufferMs);
+    else
+        c.capacity = kMaxGrowingBuffer;
+    c.ring.resize(std::min(c.capacity, size_t(256 * 1024)));
+    std::shared_ptr<NetCore> core = m_core;
+    c.thread = std::thread([core] { core->run(); });
+}
+
+NetSource::~NetSource()
+{
+    close();
+}
+
+int NetSource::read(uint8_t *buffer, int size)
+{
+    NetCore &c = *m_core;
+    std::unique_lock<std::mutex> g(c.lock);
+    auto ready = [&] { return c.count > 0 || c.ended || c.interrupted; };
+    if (!c.attached) {
+        // Still being created: the creation time-out bounds every wait.
+        auto deadline = std::chrono::steady_clock::time_point(std::chrono::nanoseconds(c.options.creationDeadlineNs));
+        if (!c.dataReady.wait_until(g, deadline, ready)) {
+            c.error = BASS_ERROR_TIMEOUT;
+            return AVERROR(ETIMEDOUT);
+        }
+    } else {
+        c.dataReady.wait(g, ready);
+    }
+    if (c.interrupted)
+        return AVERROR_EXIT;
+    if (c.count == 0)
+        return AVERROR_EOF;
+    size_t n = std::min(size_t(size), c.count);
+    for (size_t i = 0; i < n; ++i)
+        buffer[i] = c.ring[(c.head + i) % c.ring.size()];
+    c.head = (c.head + n) % c.ring.size();
+    c.count -= n;
+    c.consumed += n;
+    c.spaceReady.notify_all();
+    return int(n);
+}
+
+int64_t NetSource::seek(int64_t, int whence)
+{
+    if ((whence & ~AVSEEK_FORCE) == AVSEEK_SIZE)
+        return m_core->contentLength >= 0 ? m_core->contentLength : AVERROR(ENOSYS);
+    return AVERROR(ESPIPE);
+}
+
+QWORD NetSource::filePosition(DWORD mode) const
+{
+    const NetCore &c = *m_core;
+    std::lock_guard<std::mutex> g(c.lock);
+    switch (mode) {
+    case BASS_FILEPOS_CURRENT: return c.consumed;
+    case BASS_FILEPOS_DOWNLOAD: return c.downloaded;
+    case BASS_FILEPOS_END:
+        if (c.fixedBuffer())
+            return c.capacity;
+        return c.contentLength >= 0 ? QWORD(c.contentLength) : c.downloaded;
+    case BASS_FILEPOS_START: return 0;
+    case BASS_FILEPOS_CONNECTED: return c.ended ? 0 : 1;
+    case BASS_FILEPOS_BUFFER: return c.count;
+    default: return ~QWORD(0);
+    }
+}
+
+std::string NetSource::name() const
+{
+    // The path's extension helps the probe; the query does not.
+    const std::string &url = m_core->response.url;
+    return url.substr(0, url.find('?'));
+}
+
+std::string NetSource::formatHint() const
+{
+    return std::string(); // servers often mislabel their streams: let the probe decide
+}
+
+const char *NetSource::tags(DWORD type) const
+{
+    const NetCore &c = *m_core;
+    switch (type) {
+    case BASS_TAG_HTTP: return c.response.icy ? nullptr : c.headerTag.data();
+    case BASS_TAG_ICY: return c.response.icy ? c.headerTag.data() : nullptr;
+    case BASS_TAG_META: {
+        std::lock_guard<std::mutex> g(c.lock);
+        return c.metas.empty() ? nullptr : c.metas.back()->c_str();
+    }
+    default: return nullptr;
+    }
+}
+
+void NetSource::interrupt()
+{
+    NetCore &c = *m_core;
+    std::lock_guard<std::mutex> g(c.lock);
+    c.interrupted = true;
+    c.dataReady.notify_all();
+}
+
+void NetSource::close()
+{
+    NetCore &c = *m_core;
+    {
+        std::lock_guard<std::mutex> g(c.lock);
+        c.closing = true;
+        c.interrupted = true;
+        c.events = nullptr;
+        c.dataReady.notify_all();
+        c.spaceReady.notify_all();
+    }
+    c.reader->cancel();
+    if (!c.thread.joinable())
+        return;
+    // From a callback on the download thread itself: it ends on its own
+    // (it holds the core) and calls nothing more.
+    if (c.thread.get_id() == std::this_thread::get_id())
+        c.thread.detach();
+    else
+        c.thread.join();
+}
+
+void NetSource::attach(int bitrate, SourceEventFn events)
+{
+    NetCore &c = *m_core;
+    std::lock_guard<std::mutex> g(c.lock);
+    c.attached = true;
+    if (!c.closing)
+        c.events = std::move(events);
+    if (c.fixedBuffer() && bitrate > 0 && headerBitrate(c.response) == 0) {
+        c.capacity = blockBufferSize(bitrate, c.options.netBufferMs);
+        if (c.ring.size() > c.capacity && c.count <= c.capacity)
+            c.reshape(c.capacity);
+        c.spaceReady.notify_all();
+    }
+}
+
+int NetSource::errorCode() const
+{
+    std::lock_guard<std::mutex> g(m_core->lock);
+    return m_core->error;
+}
+
+} // namespace ondaudio

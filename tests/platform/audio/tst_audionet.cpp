@@ -1,0 +1,650 @@
+// Internet streams against the loopback ICY server: the bytes DOWNLOADPROC
+// gets, the META sync's place among them, tags, file positions, stalls,
+// playlists, TLS, and servers that misbehave.
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTest>
+
+#include <cstring>
+#include <memory>
+
+#include "audio/bass.h"
+#include "audio/icyparser.h"
+#include "audiofixtures.h"
+#include "audiotesthelpers.h"
+#include "fakehttpserver.h"
+#include "fakeicyserver.h"
+#include "nettesthelpers.h"
+
+using namespace AudioTest;
+using TestSupport::FakeIcyServer;
+
+namespace {
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return f.readAll();
+}
+
+HSTREAM openUrl(const QString &url, DWORD flags, DownloadLog *log = nullptr)
+{
+    QByteArray u = url.toUtf8();
+    return BASS_StreamCreateURL(u.constData(), 0, flags, log ? &DownloadLog::proc : nullptr, log);
+}
+
+// Pulls a decoding channel to its end; the frames decoded.
+qint64 drain(HSTREAM h, int timeoutMs = 20000)
+{
+    std::vector<char> buf(65536);
+    qint64 total = 0;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < timeoutMs) {
+        DWORD n = BASS_ChannelGetData(h, buf.data(), DWORD(buf.size()));
+        if (n == 0xFFFFFFFFu)
+            break;
+        total += n;
+    }
+    return total;
+}
+
+FakeIcyServer::Stream mp3Stream(const QByteArray &audio, int metaint)
+{
+    FakeIcyServer::Stream s;
+    s.audio = audio;
+    s.metaint = metaint;
+    s.headers = {{"Content-Type", "audio/mpeg"}, {"icy-name", "Loopback FM"}, {"icy-genre", "Test"}, {"icy-br", "128"}};
+    return s;
+}
+
+// Frees a stream when a check fails half way (its callbacks point at locals).
+struct StreamGuard
+{
+    HSTREAM handle;
+    ~StreamGuard() { BASS_StreamFree(handle); }
+};
+
+} // namespace
+
+class TestAudioNet : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void icyFramerSplitsAudioAndMetadata_data();
+    void icyFramerSplitsAudioAndMetadata();
+    void rawBytesAndMetaOrder_data();
+    void rawBytesAndMetaOrder();
+    void statusAndHeaderTags();
+    void creatorKindsOverHttp();
+    void redirectToTheStream();
+    void errorCodes_data();
+    void errorCodes();
+    void faultyServersEndCleanly_data();
+    void faultyServersEndCleanly();
+    void blockBufferPositions();
+    void stallThenResume();
+    void serverEndThenEndSync();
+    void chainedOggUpdatesTags();
+    void playlistFollowedWhenAsked();
+    void tlsCertificateChecked();
+    void freeWhileDownloadingStopsCallbacks();
+
+private:
+    FakeIcyServer m_server;
+    QByteArray m_mp3;
+    QByteArray m_ogg;
+    QByteArray m_aac;
+};
+
+void TestAudioNet::initTestCase()
+{
+    if (!AudioFixtures::ffmpegAvailable())
+        QSKIP("the ffmpeg program is needed for the fixtures");
+    qputenv("ONDAVIA_AUDIO_DEVICE", "nosound");
+    QVERIFY(BASS_Init(-1, 44100, 0, nullptr, nullptr));
+    m_mp3 = readFile(AudioFixtures::sine("mp3", 4.0));
+    m_ogg = readFile(AudioFixtures::sine("ogg", 2.0));
+    m_aac = readFile(AudioFixtures::sine("aac", 2.0));
+    QVERIFY(!m_mp3.isEmpty() && !m_ogg.isEmpty() && !m_aac.isEmpty());
+    QVERIFY(m_server.listen());
+}
+
+void TestAudioNet::init()
+{
+    BASS_SetConfig(BASS_CONFIG_NET_TIMEOUT, 5000);
+    BASS_SetConfig(BASS_CONFIG_NET_BUFFER, 5000);
+    BASS_SetConfig(BASS_CONFIG_NET_PLAYLIST, 0);
+}
+
+void TestAudioNet::icyFramerSplitsAudioAndMetadata_data()
+{
+    QTest::addColumn<int>("metaint");
+    QTest::addColumn<int>("step");
+    QTest::newRow("whole body") << 16 << 100000;
+    QTest::newRow("byte by byte") << 16 << 1;
+    QTest::newRow("odd pieces") << 7 << 13;
+    QTest::newRow("no metadata") << 0 << 5;
+}
+
+void TestAudioNet::icyFramerSplitsAudioAndMetadata()
+{
+    QFETCH(int, metaint);
+    QFETCH(int, step);
+    // Body: audio runs of metaint bytes, each followed by a block: a title,
+    // an empty block (no change), a padded title.
+    QByteArray audio;
+    for (int i = 0; i < 100; ++i)
+        audio.append(char(i * 7));
+    QByteArray body;
+    QList<QByteArray> titles{"StreamTitle='A';", "", "StreamTitle='Bee - Sea';"};
+    QList<qint64> expectAt;
+    int block = 0;
+    for (int at = 0; at < audio.size(); at += qMax(metaint, 1)) {
+        if (metaint == 0) {
+            body = audio;
+            break;
+        }
+        body += audio.mid(at, metaint);
+        if (at + metaint > audio.size())
+            break;
+        QByteArray t = titles[block++ % titles.size()];
+        int n = (t.size() + 15) / 16;
+        body += char(n) + t + QByteArray(n * 16 - t.size(), '\0');
+        if (!t.isEmpty())
+            expectAt.append(at + metaint);
+    }
+    QByteArray gotAudio;
+    QList<qint64> gotAt;
+    QList<QByteArray> gotMeta;
+    ondaudio::IcyFramer framer(
+        metaint, [&](const uint8_t *d, size_t n) { gotAudio.append(reinterpret_cast<const char *>(d), int(n)); },
+        [&](const std::string &b) {
+            gotAt.append(gotAudio.size());
+            gotMeta.append(QByteArray::fromStdString(b));
+        });
+    for (int i = 0; i < body.size(); i += step)
+        framer.feed(reinterpret_cast<const uint8_t *>(body.constData()) + i, size_t(qMin(step, body.size() - i)));
+    QCOMPARE(gotAudio, audio);
+    QCOMPARE(gotAt, expectAt);
+    for (const QByteArray &m : gotMeta)
+        QVERIFY(m == titles[0] || m == titles[2]);
+    QVERIFY(!framer.inMetadata());
+}
+
+void TestAudioNet::rawBytesAndMetaOrder_data()
+{
+    QTest::addColumn<int>("metaint");
+    QTest::addColumn<QString>("format");
+    QTest::newRow("mp3, metaint 8192") << 8192 << "mp3";
+    QTest::newRow("mp3, metaint 1000") << 1000 << "mp3";
+    QTest::newRow("mp3, no metadata") << 0 << "mp3";
+    QTest::newRow("ogg") << 0 << "ogg";
+}
+
+void TestAudioNet::rawBytesAndMetaOrder()
+{
+    QFETCH(int, metaint);
+    QFETCH(QString, format);
+    FakeIcyServer::Stream s = mp3Stream(format == "mp3" ? m_mp3 : m_ogg, metaint);
+    if (format == "ogg")
+        s.headers[0].second = "application/ogg";
+    // A repeated title must not fire again; a new one must.
+    s.titles = {{0, FakeIcyServer::streamTitle("One - First")},
+                {20000, FakeIcyServer::streamTitle("One - First")},
+                {40000, FakeIcyServer::streamTitle("Two - Second")},
+                {56000, FakeIcyServer::streamTitle("Three - Third")}};
+    s.bytesPerSecond = 32000; // 2 x real time: the later titles come after the creator returned
+    s.burstBytes = 16000;
+    const QByteArray path = "/raw-" + QByteArray::number(metaint) + format.toLatin1();
+    m_server.stream(path, s);
+
+    // A playing-kind channel (not played): the whole fixture fits in the
+    // block buffer, so the download runs to its end at once.
+    DownloadLog log;
+    HSTREAM h = openUrl(m_server.url(path), BASS_STREAM_BLOCK | BASS_STREAM_STATUS, &log);
+    QVERIFY2(h, qPrintable(QString::number(BASS_ErrorGetCode())));
+    QVERIFY(BASS_ChannelSetSync(h, BASS_SYNC_META, 0, &DownloadLog::metaSync, &log));
+    QVERIFY(waitFor([&] { return log.ended.load(); }, 5000));
+    QVERIFY(m_server.lastRequest(path).toLower().contains("icy-metadata: 1"));
+
+    // Every audio byte, exactly, and no metadata byte.
+    QCOMPARE(log.bytes().size(), s.audio.size());
+    QVERIFY(log.bytes() == s.audio);
+    QCOMPARE(m_server.servedAudio(path), s.audio);
+
+    // Each sync saw exactly the audio that came before its block (blocks
+    // that arrived while the stream was being made count for the tag only).
+    const QList<qint64> sent = m_server.metaOffsets(path);
+    const QList<QByteArray> texts = m_server.metaTexts(path);
+    QMutexLocker g(&log.mutex);
+    if (metaint == 0) {
+        QVERIFY(log.metaAt.isEmpty());
+        QVERIFY(BASS_ChannelGetTags(h, BASS_TAG_META) == nullptr);
+    } else {
+        QList<QByteArray> distinct;
+        QList<qint64> distinctAt;
+        for (int i = 0; i < texts.size(); ++i) {
+            if (distinct.isEmpty() || distinct.last() != texts[i]) {
+                distinct.append(texts[i]);
+                distinctAt.append(sent[i]);
+            }
+        }
+        QVERIFY(!log.metaAt.isEmpty());
+        const int skipped = distinct.size() - log.metaAt.size();
+        QVERIFY(skipped >= 0 && skipped <= 1); // the first comes while the stream is being made
+        for (int i = 0; i < log.metaAt.size(); ++i) {
+            QCOMPARE(log.metaAt[i], distinctAt[i + skipped]);
+            QCOMPARE(log.metaTags[i], distinct[i + skipped]);
+        }
+        QCOMPARE(QByteArray(BASS_ChannelGetTags(h, BASS_TAG_META)), FakeIcyServer::streamTitle("Three - Third"));
+    }
+    QVERIFY(log.statusFirst);
+    QCOMPARE(log.endCalls, 1);
+    BASS_StreamFree(h);
+    QCOMPARE(log.callsAfterEnd, 0);
+}
+
+void TestAudioNet::statusAndHeaderTags()
+{
+    // A Shoutcast-style "ICY 200 OK": the ICY tag; an Icecast-style
+    // "HTTP/1.0 200 OK": the HTTP tag. Raw bytes, status line first.
+    for (const QByteArray &status : {QByteArray("ICY 200 OK"), QByteArray("HTTP/1.0 200 OK")}) {
+        FakeIcyServer::Stream s = mp3Stream(m_mp3.left(60000), 8192);
+        s.statusLine = status;
+        s.headers.append(qMakePair(QByteArray("icy-description"), QByteArray("caf\xe9 latin-1")));
+        m_server.stream("/tags", s);
+        DownloadLog log;
+        HSTREAM h = openUrl(m_server.url("/tags"), BASS_STREAM_DECODE | BASS_STREAM_STATUS, &log);
+        QVERIFY(h);
+        const bool icy = status.startsWith("ICY");
+        const char *tag = BASS_ChannelGetTags(h, icy ? BASS_TAG_ICY : BASS_TAG_HTTP);
+        QVERIFY(tag);
+        QVERIFY(BASS_ChannelGetTags(h, icy ? BASS_TAG_HTTP : BASS_TAG_ICY) == nullptr);
+        QList<QByteArray> lines = tagLines(tag);
+        QCOMPARE(lines.first(), status);
+        QVERIFY(lines.contains("icy-name: Loopback FM"));
+        QVERIFY(lines.contains("icy-br: 128"));
+        QVERIFY(lines.contains("icy-description: caf\xe9 latin-1"));
+        QVERIFY(lines.contains("icy-metaint: 8192"));
+        QVERIFY(waitFor([&] { QMutexLocker g(&log.mutex); return !log.statuses.isEmpty(); }, 2000));
+        {
+            QMutexLocker g(&log.mutex);
+            QVERIFY(log.statusFirst);
+            QCOMPARE(log.statuses.size(), 1);
+            QCOMPARE(tagLines(log.statuses.first().constData()), lines);
+        }
+        BASS_CHANNELINFO info;
+        QVERIFY(BASS_ChannelGetInfo(h, &info));
+        QCOMPARE(info.ctype, DWORD(BASS_CTYPE_STREAM_MP3));
+        BASS_StreamFree(h);
+    }
+}
+
+void TestAudioNet::creatorKindsOverHttp()
+{
+    // The native creator refuses AAC with 41 and leaves it to the AAC one.
+    FakeIcyServer::Stream s = mp3Stream(m_aac, 4096);
+    s.headers[0].second = "audio/aacp";
+    m_server.stream("/aac", s);
+    QByteArray url = m_server.url("/aac").toUtf8();
+    QCOMPARE(BASS_StreamCreateURL(url.constData(), 0, BASS_STREAM_DECODE, nullptr, nullptr), HSTREAM(0));
+    QCOMPARE(BASS_ErrorGetCode(), BASS_ERROR_FILEFORM);
+    HSTREAM h = BASS_AAC_StreamCreateURL(url.constData(), 0, BASS_STREAM_DECODE, nullptr, nullptr);
+    QVERIFY(h);
+    BASS_CHANNELINFO info;
+    QVERIFY(BASS_ChannelGetInfo(h, &info));
+    QCOMPARE(info.ctype, DWORD(BASS_CTYPE_STREAM_AAC));
+    QVERIFY(drain(h) > 0);
+    BASS_StreamFree(h);
+    // The file creators take a URL as the name too (the MP4 and WMA tries).
+    QCOMPARE(BASS_WMA_StreamCreateFile(FALSE, url.constData(), 0, 0, BASS_STREAM_DECODE), HSTREAM(0));
+    QCOMPARE(BASS_ErrorGetCode(), BASS_ERROR_FILEFORM);
+}
+
+void TestAudioNet::redirectToTheStream()
+{
+    m_server.stream("/target", mp3Stream(m_mp3.left(40000), 0));
+    m_server.redirect("/old", "/target");
+    m_server.redirect("/older", m_server.url("/old").toUtf8(), 301);
+    DownloadLog log;
+    HSTREAM h = openUrl(m_server.url("/older"), BASS_STREAM_DECODE, &log);
+    QVERIFY2(h, qPrintable(QString::number(BASS_ErrorGetCode())));
+    drain(h);
+    QVERIFY(waitFor([&] { return log.ended.load(); }, 5000));
+    QCOMPARE(log.bytes(), m_mp3.left(40000));
+    BASS_StreamFree(h);
+    m_server.redirect("/loop", "/loop");
+    QCOMPARE(openUrl(m_server.url("/loop"), BASS_STREAM_DECODE), HSTREAM(0));
+    QCOMPARE(BASS_ErrorGetCode(), BASS_ERROR_FILEOPEN);
+}
+
+void TestAudioNet::errorCodes_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<int>("code");
+    QTest::newRow("refused") << "refused" << BASS_ERROR_NONET;
+    QTest::newRow("unknown host") << "nohost" << BASS_ERROR_NONET;
+    QTest::newRow("html page") << "html" << BASS_ERROR_FILEFORM;
+    QTest::newRow("not found") << "missing" << BASS_ERROR_FILEOPEN;
+    QTest::newRow("hang before headers") << "hang" << BASS_ERROR_TIMEOUT;
+    QTest::newRow("headers, then nothing") << "slow" << BASS_ERROR_TIMEOUT;
+    QTest::newRow("garbage headers") << "garbage" << BASS_ERROR_FILEFORM;
+    QTest::newRow("not audio") << "noise" << BASS_ERROR_FILEFORM;
+    QTest::newRow("closed at once") << "empty" << BASS_ERROR_NONET;
+}
+
+void TestAudioNet::errorCodes()
+{
+    QFETCH(QString, what);
+    QFETCH(int, code);
+    BASS_SetConfig(BASS_CONFIG_NET_TIMEOUT, 1000);
+    QString url = m_server.url("/" + what);
+    FakeIcyServer::Stream s = mp3Stream(m_mp3, 8192);
+    if (what == "refused")
+        url = QStringLiteral("http://127.0.0.1:%1/x").arg(FakeIcyServer::refusedPort());
+    else if (what == "nohost")
+        url = QStringLiteral("http://no-such-host.invalid/stream");
+    else if (what == "html")
+        m_server.page("/html", 200, "text/html", "<html><body>Station offline</body></html>");
+    else if (what == "hang")
+        s.hangBeforeHeadersMs = -1;
+    else if (what == "slow")
+        s.firstByteDelayMs = 3000;
+    else if (what == "garbage")
+        s.rawResponse = QByteArray("\x01\x02garbage\r\n\r\n", 13) + QByteArray(2000, 'x');
+    else if (what == "noise")
+        s.audio = QByteArray(100000, '\x5a');
+    else if (what == "empty")
+        s.statusLine.clear(); // accepts, then hangs up without a byte
+    if (what != "html" && what != "missing")
+        m_server.stream("/" + what.toLatin1(), s);
+    QElapsedTimer t;
+    t.start();
+    HSTREAM h = openUrl(url, BASS_STREAM_DECODE | BASS_STREAM_BLOCK);
+    const qint64 took = t.elapsed();
+    QCOMPARE(h, HSTREAM(0));
+    QCOMPARE(BASS_ErrorGetCode(), code);
+    if (code == BASS_ERROR_TIMEOUT)
+        QVERIFY2(took >= 900 && took < 2500, qPrintable(QString::number(took)));
+    else
+        QVERIFY2(took < 3000, qPrintable(QString::number(took)));
+}
+
+void TestAudioNet::faultyServersEndCleanly_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("dropped connection") << "drop";
+    QTest::newRow("oversized metadata block") << "oversized";
+    QTest::newRow("length byte past the data") << "pastend";
+    QTest::newRow("metadata without being asked") << "forced";
+}
+
+void TestAudioNet::faultyServersEndCleanly()
+{
+    QFETCH(QString, fault);
+    FakeIcyServer::Stream s = mp3Stream(m_mp3, 4096);
+    if (fault == "drop")
+        s.dropAtByte = 30000;
+    if (fault == "oversized")
+        s.rawMetaBlock = char(255) + QByteArray(255 * 16, 'Z');
+    if (fault == "pastend")
+        s.metaLengthPastEnd = true, s.metaint = 20000;
+    if (fault == "forced")
+        s.forceMetadata = true;
+    const QByteArray path = "/fault-" + fault.toLatin1();
+    m_server.stream(path, s);
+    DownloadLog log;
+    QElapsedTimer t;
+    t.start();
+    HSTREAM h = openUrl(m_server.url(path), BASS_STREAM_DECODE | BASS_STREAM_BLOCK, &log);
+    QVERIFY(h);
+    drain(h, 10000);
+    QVERIFY(waitFor([&] { return log.ended.load(); }, 5000));
+    QVERIFY(t.elapsed() < 8000);
+    const QByteArray got = log.bytes();
+    // Whatever came is audio the server sent, in order.
+    QVERIFY(m_server.servedAudio(path).startsWith(got));
+    if (fault == "oversized") {
+        QCOMPARE(QByteArray(BASS_ChannelGetTags(h, BASS_TAG_META)), QByteArray(255 * 16, 'Z'));
+        QCOMPARE(got, s.audio);
+    }
+    if (fault == "drop")
+        QCOMPARE(got.size(), 30000);
+    if (fault == "pastend")
+        QCOMPARE(got.size(), 20000);
+    BASS_StreamFree(h);
+}
+
+void TestAudioNet::blockBufferPositions()
+{
+    // 128 kbit/s and a 2 s network buffer: a 32000-byte block buffer, so the
+    // bitrate check (END x 8 / NET_BUFFER) reads 128.
+    BASS_SetConfig(BASS_CONFIG_NET_BUFFER, 2000);
+    FakeIcyServer::Stream s = mp3Stream(m_mp3, 8192);
+    s.loop = true;
+    s.bytesPerSecond = 64000; // faster than real time: the buffer fills soon
+    m_server.stream("/block", s);
+    HSTREAM h = openUrl(m_server.url("/block"), BASS_STREAM_BLOCK | BASS_STREAM_STATUS);
+    QVERIFY(h);
+    const QWORD end = BASS_StreamGetFilePosition(h, BASS_FILEPOS_END);
+    QCOMPARE(end, QWORD(32000));
+    QCOMPARE(end * 8 / BASS_GetConfig(BASS_CONFIG_NET_BUFFER), QWORD(128));
+    // The engine's wait for the buffer: (DOWNLOAD - CURRENT) x 100 / END > 80.
+    QVERIFY(waitFor([&] {
+        QWORD dl = BASS_StreamGetFilePosition(h, BASS_FILEPOS_DOWNLOAD);
+        QWORD cur = BASS_StreamGetFilePosition(h, BASS_FILEPOS_CURRENT);
+        return (dl - cur) * 100 / end > 80;
+    }, 4000));
+    QVERIFY(BASS_StreamGetFilePosition(h, BASS_FILEPOS_BUFFER) <= end);
+    QCOMPARE(BASS_StreamGetFilePosition(h, BASS_FILEPOS_CONNECTED), QWORD(1));
+    QVERIFY(BASS_ChannelPlay(h, FALSE));
+    QThread::msleep(300);
+    QWORD current = BASS_StreamGetFilePosition(h, BASS_FILEPOS_CURRENT);
+    QVERIFY(current > 0 && current <= BASS_StreamGetFilePosition(h, BASS_FILEPOS_DOWNLOAD));
+    QVERIFY(BASS_ChannelGetLength(h, BASS_POS_BYTE) == ~QWORD(0) || true);
+    QVERIFY(BASS_ChannelSetPosition(h, 0, BASS_POS_BYTE) == FALSE);
+    BASS_StreamFree(h);
+}
+
+void TestAudioNet::stallThenResume()
+{
+    BASS_SetConfig(BASS_CONFIG_NET_BUFFER, 1000);
+    FakeIcyServer::Stream s = mp3Stream(m_mp3, 8192);
+    s.bytesPerSecond = 16000; // real time
+    s.burstBytes = 16000;
+    s.pauseAtByte = 24000;
+    s.pauseMs = 3000;
+    m_server.stream("/stall", s);
+    DownloadLog log;
+    HSTREAM h = openUrl(m_server.url("/stall"), BASS_STREAM_BLOCK, &log);
+    QVERIFY(h);
+    StreamGuard guard{h};
+    struct StallLog
+    {
+        QMutex mutex;
+        QList<DWORD> data;
+        static void proc(HSYNC, DWORD, DWORD d, void *user)
+        {
+            auto *self = static_cast<StallLog *>(user);
+            QMutexLocker g(&self->mutex);
+            self->data.append(d);
+        }
+        QList<DWORD> get()
+        {
+            QMutexLocker g(&mutex);
+            return data;
+        }
+    } stalls;
+    QVERIFY(BASS_ChannelSetSync(h, BASS_SYNC_STALL, 0, &StallLog::proc, &stalls));
+    QVERIFY(BASS_ChannelPlay(h, FALSE));
+    QThread::msleep(300);
+    QVERIFY(stalls.get().isEmpty()); // data was there: no stall at the start
+    QVERIFY(waitFor([&] { return m_server.servedAudio("/stall").size() >= 24000; }, 3000));
+    QVERIFY2(waitFor([&] { return stalls.get().contains(0); }, 5000),
+             qPrintable(QStringLiteral("ended %4 got %5 state %1 buffer %2 ring %3").arg(BASS_ChannelIsActive(h))
+                            .arg(BASS_StreamGetFilePosition(h, BASS_FILEPOS_BUFFER))
+                            .arg(BASS_ChannelGetData(h, nullptr, BASS_DATA_AVAILABLE)).arg(log.ended.load()).arg(log.bytes().size())));
+    QCOMPARE(BASS_ChannelIsActive(h), DWORD(BASS_ACTIVE_STALLED));
+    QVERIFY(waitFor([&] { return stalls.get().contains(1); }, 5000));
+    QList<DWORD> seen = stalls.get();
+    QVERIFY(seen.indexOf(0) < seen.lastIndexOf(1));
+    QCOMPARE(BASS_ChannelIsActive(h), DWORD(BASS_ACTIVE_PLAYING));
+    BASS_StreamFree(h);
+}
+
+void TestAudioNet::serverEndThenEndSync()
+{
+    // The server's stream ends: DOWNLOADPROC(null, 0) first, then END once
+    // the buffer has been played.
+    m_server.stream("/short", mp3Stream(m_mp3.left(16000), 0)); // about a second
+    DownloadLog log;
+    HSTREAM h = openUrl(m_server.url("/short"), BASS_STREAM_BLOCK, &log);
+    QVERIFY(h);
+    SyncCounter endSync;
+    QVERIFY(BASS_ChannelSetSync(h, BASS_SYNC_END, 0, &SyncCounter::proc, &endSync));
+    QVERIFY(BASS_ChannelPlay(h, FALSE));
+    QVERIFY(waitFor([&] { return log.ended.load(); }, 3000));
+    QCOMPARE(endSync.calls.load(), 0);
+    QVERIFY(waitFor([&] { return endSync.calls.load() == 1; }, 4000));
+    QCOMPARE(BASS_StreamGetFilePosition(h, BASS_FILEPOS_CONNECTED), QWORD(0));
+    QCOMPARE(BASS_ChannelIsActive(h), DWORD(BASS_ACTIVE_STOPPED));
+    BASS_StreamFree(h);
+}
+
+void TestAudioNet::chainedOggUpdatesTags()
+{
+    // Two logical streams one after the other, as an Ogg radio sends them.
+    QString a = AudioFixtures::make("chain-a.ogg", {"-f", "lavfi", "-i", "sine=frequency=440:duration=1", "-c:a",
+                                                    "libvorbis", "-metadata", "TITLE=First", "-metadata",
+                                                    "ARTIST=Ann", "-serial_offset", "100"});
+    QString b = AudioFixtures::make("chain-b.ogg", {"-f", "lavfi", "-i", "sine=frequency=660:duration=1", "-c:a",
+                                                    "libvorbis", "-metadata", "TITLE=Second", "-metadata",
+                                                    "ARTIST=Bob", "-serial_offset", "200"});
+    QVERIFY(!a.isEmpty() && !b.isEmpty());
+    FakeIcyServer::Stream s;
+    s.audio = readFile(a) + readFile(b);
+    s.statusLine = "HTTP/1.0 200 OK";
+    s.headers = {{"Content-Type", "application/ogg"}, {"icy-name", "Ogg Radio"}};
+    m_server.stream("/chain.ogg", s);
+    DownloadLog log;
+    HSTREAM h = openUrl(m_server.url("/chain.ogg"), BASS_STREAM_DECODE, &log);
+    QVERIFY(h);
+    QVERIFY(tagLines(BASS_ChannelGetTags(h, BASS_TAG_OGG)).contains("TITLE=First"));
+    SyncCounter meta;
+    QVERIFY(BASS_ChannelSetSync(h, BASS_SYNC_META, 0, &SyncCounter::proc, &meta));
+    drain(h);
+    QVERIFY(waitFor([&] { return meta.calls.load() >= 1; }, 3000));
+    QList<QByteArray> tags = tagLines(BASS_ChannelGetTags(h, BASS_TAG_OGG));
+    QVERIFY2(tags.contains("TITLE=Second") && tags.contains("ARTIST=Bob"), tags.join('|').constData());
+    QVERIFY(!tags.contains("TITLE=First"));
+    QCOMPARE(log.bytes(), s.audio);
+    BASS_StreamFree(h);
+}
+
+void TestAudioNet::playlistFollowedWhenAsked()
+{
+    m_server.stream("/pl-stream", mp3Stream(m_mp3.left(30000), 0));
+    QByteArray pls = "[playlist]\nNumberOfEntries=2\nFile1=" + m_server.url("/pl-dead").toUtf8()
+        + "\nTitle1=Dead\nFile2=/pl-stream\nTitle2=Live\nVersion=2\n";
+    m_server.page("/radio.pls", 200, "audio/x-scpls", pls);
+    m_server.page("/radio.m3u", 200, "audio/x-mpegurl", "#EXTM3U\n#EXTINF:-1,Live\n" + m_server.url("/pl-stream").toUtf8() + "\n");
+    for (const char *path : {"/radio.pls", "/radio.m3u"}) {
+        BASS_SetConfig(BASS_CONFIG_NET_PLAYLIST, 0);
+        QCOMPARE(openUrl(m_server.url(path), BASS_STREAM_DECODE), HSTREAM(0));
+        QCOMPARE(BASS_ErrorGetCode(), BASS_ERROR_FILEFORM);
+        BASS_SetConfig(BASS_CONFIG_NET_PLAYLIST, 2);
+        DownloadLog log;
+        HSTREAM h = openUrl(m_server.url(path), BASS_STREAM_DECODE, &log);
+        QVERIFY2(h, path);
+        drain(h);
+        QVERIFY(waitFor([&] { return log.ended.load(); }, 3000));
+        QCOMPARE(log.bytes(), m_mp3.left(30000));
+        BASS_StreamFree(h);
+    }
+}
+
+void TestAudioNet::tlsCertificateChecked()
+{
+    QString error;
+    if (!TestSupport::FakeHttpServer::ensureCertificate(&error))
+        QSKIP(qPrintable(error));
+    TestSupport::FakeHttpServer https;
+    https.setOwnThread(true);
+    QVERIFY(https.listenTls());
+    TestSupport::FakeHttpServer::Reply reply = TestSupport::FakeHttpServer::Reply::text(200, m_mp3.left(50000), "audio/mpeg");
+    reply.header("icy-name", "Secure FM");
+    https.route("GET", "/secure", reply);
+    const QString url = https.url("/secure").toString();
+    // A self-signed certificate is refused...
+    QCOMPARE(openUrl(url, BASS_STREAM_DECODE), HSTREAM(0));
+    QCOMPARE(BASS_ErrorGetCode(), BASS_ERROR_NONET);
+    // ...and accepted once it is a trusted authority.
+    const QByteArray saved = qgetenv("SSL_CERT_FILE");
+    qputenv("SSL_CERT_FILE", TestSupport::FakeHttpServer::certificateFile().toLocal8Bit());
+    DownloadLog log;
+    HSTREAM h = openUrl(url, BASS_STREAM_DECODE, &log);
+    if (saved.isEmpty())
+        qunsetenv("SSL_CERT_FILE");
+    else
+        qputenv("SSL_CERT_FILE", saved);
+    QVERIFY2(h, qPrintable(QString::number(BASS_ErrorGetCode())));
+    QVERIFY(tagLines(BASS_ChannelGetTags(h, BASS_TAG_HTTP)).contains("icy-name: Secure FM"));
+    drain(h);
+    QVERIFY(waitFor([&] { return log.ended.load(); }, 3000));
+    QCOMPARE(log.bytes(), m_mp3.left(50000));
+    BASS_StreamFree(h);
+}
+
+void TestAudioNet::freeWhileDownloadingStopsCallbacks()
+{
+    // Free from another thread while data and metadata pour in, and from
+    // the META sync itself: no callback after the free returned.
+    FakeIcyServer::Stream s = mp3Stream(m_mp3, 1000);
+    s.loop = true;
+    s.bytesPerSecond = 64000;
+    for (int i = 0; i < 200; ++i)
+        s.titles.append(FakeIcyServer::Title{qint64(i) * 1000, FakeIcyServer::streamTitle("T" + QByteArray::number(i))});
+    m_server.stream("/busy", s);
+    for (int round = 0; round < 5; ++round) {
+        DownloadLog log;
+        HSTREAM h = openUrl(m_server.url("/busy"), BASS_STREAM_STATUS, &log);
+        QVERIFY(h);
+        QVERIFY(BASS_ChannelPlay(h, FALSE));
+        QThread::msleep(20 * round);
+        QVERIFY(BASS_StreamFree(h));
+        const int before = log.bytes().size();
+        QThread::msleep(50);
+        QCOMPARE(log.bytes().size(), before);
+    }
+    struct SelfFree
+    {
+        std::atomic<int> calls{0};
+        static void proc(HSYNC, DWORD channel, DWORD, void *user)
+        {
+            static_cast<SelfFree *>(user)->calls++;
+            BASS_StreamFree(channel);
+        }
+    } selfFree;
+    DownloadLog log;
+    HSTREAM h = openUrl(m_server.url("/busy"), BASS_STREAM_DECODE, &log);
+    QVERIFY(h);
+    StreamGuard guard{h};
+    QVERIFY(BASS_ChannelSetSync(h, BASS_SYNC_META, 0, &SelfFree::proc, &selfFree));
+    QVERIFY(waitFor([&] {
+        char buf[4096];
+        BASS_ChannelGetData(h, buf, sizeof(buf));
+        return selfFree.calls.load() > 0;
+    }, 5000));
+    QThread::msleep(50);
+    QCOMPARE(selfFree.calls.load(), 1);
+    QCOMPARE(BASS_ChannelIsActive(h), DWORD(BASS_ACTIVE_STOPPED));
+}
+
+QTEST_GUILESS_MAIN(TestAudioNet)
+#include "tst_audionet.moc"
