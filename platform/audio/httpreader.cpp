@@ -44,22 +44,6 @@ int msUntil(int64_t deadlineNs)
     return left > 1000000 ? 1000000 : int(left);
 }
 
-std::string lower(std::string s)
-{
-    for (auto &c : s)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string trim(const std::string &s)
-{
-    size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos)
-        return std::string();
-    size_t e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-}
-
 std::string base64(const std::string &in)
 {
     static const char *chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -133,6 +117,21 @@ bool parseHostPort(std::string text, std::string &user, std::string &host, int &
 
 } // namespace
 
+std::string lowerAscii(std::string s)
+{
+    for (auto &c : s)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string trimBlanks(const std::string &s)
+{
+    size_t b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos)
+        return std::string();
+    return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
 // ------------------------------------------------------------------ URL
 
 bool HttpUrl::parse(const std::string &text, HttpUrl &out)
@@ -141,7 +140,7 @@ bool HttpUrl::parse(const std::string &text, HttpUrl &out)
     if (sep == std::string::npos)
         return false;
     HttpUrl url;
-    url.scheme = lower(text.substr(0, sep));
+    url.scheme = lowerAscii(text.substr(0, sep));
     if (url.scheme != "http" && url.scheme != "https")
         return false;
     std::string rest = text.substr(sep + 3);
@@ -164,7 +163,7 @@ bool HttpUrl::parse(const std::string &text, HttpUrl &out)
 
 bool HttpUrl::resolve(const std::string &locationIn, HttpUrl &out) const
 {
-    std::string location = trim(locationIn);
+    std::string location = trimBlanks(locationIn);
     if (location.empty())
         return false;
     if (location.find("://") != std::string::npos)
@@ -201,23 +200,23 @@ std::string HttpUrl::text() const
 
 std::string HttpResponse::header(const std::string &name) const
 {
-    const std::string want = lower(name);
+    const std::string want = lowerAscii(name);
     for (size_t i = 1; i < lines.size(); ++i) {
         size_t colon = lines[i].find(':');
         if (colon == std::string::npos)
             continue;
-        if (lower(trim(lines[i].substr(0, colon))) == want)
-            return trim(lines[i].substr(colon + 1));
+        if (lowerAscii(trimBlanks(lines[i].substr(0, colon))) == want)
+            return trimBlanks(lines[i].substr(colon + 1));
     }
     return std::string();
 }
 
 bool HttpResponse::hasHeader(const std::string &name) const
 {
-    const std::string want = lower(name);
+    const std::string want = lowerAscii(name);
     for (size_t i = 1; i < lines.size(); ++i) {
         size_t colon = lines[i].find(':');
-        if (colon != std::string::npos && lower(trim(lines[i].substr(0, colon))) == want)
+        if (colon != std::string::npos && lowerAscii(trimBlanks(lines[i].substr(0, colon))) == want)
             return true;
     }
     return false;
@@ -613,7 +612,7 @@ int HttpReader::request(const HttpUrl &url, const HttpOptions &options, int64_t 
         return BASS_ERROR_FILEFORM;
     m_response.status = int(code);
 
-    m_chunked = lower(m_response.header("Transfer-Encoding")).find("chunked") != std::string::npos;
+    m_chunked = lowerAscii(m_response.header("Transfer-Encoding")).find("chunked") != std::string::npos;
     if (!m_chunked && m_response.hasHeader("Content-Length")) {
         std::string len = m_response.header("Content-Length");
         char *e = nullptr;
@@ -683,7 +682,7 @@ int HttpReader::read(uint8_t *buffer, int size, int timeoutMs)
                 return -BASS_ERROR_FILEFORM;
             line.push_back(char(c));
         }
-        line = trim(line);
+        line = trimBlanks(line);
         if (line.empty())
             continue; // the CRLF after the previous chunk's data
         char *e = nullptr;

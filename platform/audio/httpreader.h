@@ -18,6 +18,11 @@
 
 namespace ondaudio {
 
+// ASCII lower case, and blanks (space, tab, CR, LF) cut from both ends:
+// the header and playlist texts are bytes, not text of any code page.
+std::string lowerAscii(std::string s);
+std::string trimBlanks(const std::string &s);
+
 struct HttpUrl
 {
     std::string scheme; // "http" or "https", lower case

@@ -43,12 +43,7 @@ int headerBitrate(const HttpResponse &response)
 std::string contentType(const HttpResponse &response)
 {
     std::string t = response.header("Content-Type");
-    t = t.substr(0, t.find(';'));
-    for (auto &c : t)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    while (!t.empty() && (t.back() == ' ' || t.back() == '\t'))
-        t.pop_back();
-    return t;
+    return trimBlanks(lowerAscii(t.substr(0, t.find(';'))));
 }
 
 // What the source and its download thread share. The thread keeps it alive

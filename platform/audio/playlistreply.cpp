@@ -1,27 +1,10 @@
 #include "audio/playlistreply.h"
 
-#include <cctype>
-
 #include "audio/httpreader.h"
 
 namespace ondaudio {
 
 namespace {
-
-std::string lower(std::string s)
-{
-    for (auto &c : s)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string trim(const std::string &s)
-{
-    size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos)
-        return std::string();
-    return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
 
 bool endsWith(const std::string &s, const std::string &tail)
 {
@@ -32,14 +15,14 @@ bool endsWith(const std::string &s, const std::string &tail)
 
 PlaylistKind playlistKind(const std::string &contentType, const std::string &url)
 {
-    const std::string type = lower(contentType);
+    const std::string type = lowerAscii(contentType);
     if (type == "audio/x-scpls" || type == "application/pls+xml")
         return PlaylistKind::Pls;
     if (type == "audio/x-mpegurl" || type == "audio/mpegurl" || type == "application/x-mpegurl")
         return PlaylistKind::M3u;
     if (type.rfind("audio/", 0) == 0 || type == "application/ogg")
         return PlaylistKind::None; // a sound type wins over the name
-    std::string path = lower(url.substr(0, url.find('?')));
+    std::string path = lowerAscii(url.substr(0, url.find('?')));
     if (endsWith(path, ".pls"))
         return PlaylistKind::Pls;
     if (endsWith(path, ".m3u"))
@@ -56,7 +39,7 @@ bool looksLikePlaylist(const std::string &body)
         if (c < 0x09 || (c > 0x0d && c < 0x20))
             return false;
     }
-    return !trim(body).empty();
+    return !trimBlanks(body).empty();
 }
 
 std::vector<std::string> playlistEntries(const std::string &body, const std::string &base)
@@ -67,16 +50,16 @@ std::vector<std::string> playlistEntries(const std::string &body, const std::str
     size_t at = 0;
     while (at < body.size()) {
         size_t nl = body.find('\n', at);
-        std::string line = trim(body.substr(at, nl == std::string::npos ? std::string::npos : nl - at));
+        std::string line = trimBlanks(body.substr(at, nl == std::string::npos ? std::string::npos : nl - at));
         at = nl == std::string::npos ? body.size() : nl + 1;
         if (line.empty() || line[0] == '#' || line[0] == '[')
             continue;
-        std::string l = lower(line);
+        std::string l = lowerAscii(line);
         if (l.rfind("file", 0) == 0) {
             size_t eq = line.find('=');
             if (eq == std::string::npos)
                 continue;
-            line = trim(line.substr(eq + 1));
+            line = trimBlanks(line.substr(eq + 1));
         } else if (line.find('=') != std::string::npos && line.find("://") == std::string::npos) {
             continue; // Title1=, Length1=, NumberOfEntries=, Version=
         }
