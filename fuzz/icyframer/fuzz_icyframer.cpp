@@ -65,7 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (size_t at : whole.metaAt)
             check(at % size_t(metaint) == 0);
         check(whole.audio.size() <= size);
-        check(size - whole.audio.size() >= whole.audio.size() / size_t(metaint));
+        // Every full run but the last is followed by at least a length byte.
+        const size_t runs = whole.audio.empty() ? 0 : (whole.audio.size() - 1) / size_t(metaint);
+        check(size - whole.audio.size() >= runs);
     }
     return 0;
 }
