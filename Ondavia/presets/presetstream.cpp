@@ -1,10 +1,26 @@
 #include "presetstream.h"
 
+#include "jsonvariant.h"
 #include "station.h"
+#include "stationstream.h"
 #include "stringhash.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QVariantMap>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace {
+// The JSON writer writes a null text as null; options are always strings.
+QString jsonText(const QString &text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+QString yesNo(bool on)
+{
+    return on ? QStringLiteral("yes") : QStringLiteral("no");
+}
+}
 
 PresetStream::PresetStream() = default;
 
@@ -45,7 +61,7 @@ int PresetStream::streamType() const
 
 QString PresetStream::streamTypeName() const
 {
-    return m_type == "MP4" ? QStringLiteral("Website") : m_type;
+    return m_type == QLatin1String("MP4") ? QStringLiteral("Website") : m_type;
 }
 
 void PresetStream::setStreamType(int code)
@@ -56,25 +72,26 @@ void PresetStream::setStreamType(int code)
 void PresetStream::setCustomTag(const QString &text)
 {
     m_customTag = text;
-    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
-    if (!doc.isObject())
+    const QVariantMap object = QT_EXT::parseJson(text).toMap();
+    if (object.isEmpty())
         return;
-    const QJsonObject object = doc.object();
-    if (object.contains("UserDefinedStream"))
-        m_userDefined = object.value("UserDefinedStream").toVariant().toBool();
-    if (object.contains("UserDefinedTags"))
-        m_userDefinedTags = object.value("UserDefinedTags").toVariant().toString();
-    if (object.contains("CustomMetaDataTag"))
-        m_customMetaDataTag = object.value("CustomMetaDataTag").toVariant().toString();
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        if (it.key() == QLatin1String("UserDefinedStream"))
+            m_userDefined = it.value().toBool();
+        else if (it.key() == QLatin1String("UserDefinedTags"))
+            m_userDefinedTags = it.value().toString();
+        else if (it.key() == QLatin1String("CustomMetaDataTag"))
+            m_customMetaDataTag = it.value().toString();
+    }
 }
 
 QString PresetStream::customTagText() const
 {
-    QJsonObject object;
-    object.insert("CustomMetaDataTag", m_customMetaDataTag);
-    object.insert("UserDefinedStream", m_userDefined);
-    object.insert("UserDefinedTags", m_userDefinedTags);
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    QVariantMap object;
+    object.insert(QStringLiteral("CustomMetaDataTag"), jsonText(m_customMetaDataTag));
+    object.insert(QStringLiteral("UserDefinedStream"), m_userDefined);
+    object.insert(QStringLiteral("UserDefinedTags"), jsonText(m_userDefinedTags));
+    return QT_EXT::toJson(object);
 }
 
 void PresetStream::setUserDefined(bool on)
@@ -83,8 +100,74 @@ void PresetStream::setUserDefined(bool on)
     m_customTag = customTagText();
 }
 
+bool PresetStream::lacksDetails() const
+{
+    return m_bitrate.isEmpty() || m_type.isEmpty() || m_type == QLatin1String("Unknown");
+}
+
 void PresetStream::ensureId()
 {
     if (m_streamId.isEmpty() && !m_url.isEmpty())
         m_streamId = makeIdFromUrl(m_url);
+}
+
+void PresetStream::setFromStationStream(const BASS::StationStream &stream, bool current)
+{
+    clear();
+    m_url = stream.url();
+    if (m_url.isEmpty())
+        return;
+    m_listenUrl = stream.listenUrl();
+    m_bitrate = stream.bitrateText();
+    m_type = stream.streamTypeName(QString());
+    m_metadata = stream.hasMetadata();
+    m_lastUrl = stream.useLastUrl();
+    m_streamId = stream.streamID();
+    m_current = current;
+    m_customTag = stream.customTag();
+    if (m_streamId.isEmpty())
+        ensureId();
+}
+
+void PresetStream::writeXml(QXmlStreamWriter &writer)
+{
+    writer.writeStartElement(QStringLiteral("Stream"));
+    writer.writeAttribute(QStringLiteral("stream_id"), m_streamId);
+    writer.writeAttribute(QStringLiteral("url"), m_url);
+    writer.writeAttribute(QStringLiteral("listen_url"), m_listenUrl);
+    writer.writeAttribute(QStringLiteral("metadata"), yesNo(m_metadata));
+    writer.writeAttribute(QStringLiteral("bitrate"), m_bitrate);
+    writer.writeAttribute(QStringLiteral("streamType"), m_type);
+    writer.writeAttribute(QStringLiteral("lastUrl"), yesNo(m_lastUrl));
+    writer.writeAttribute(QStringLiteral("current"), yesNo(m_current));
+    m_customTag = customTagText();
+    writer.writeAttribute(QStringLiteral("custom_tag"), m_customTag);
+    writer.writeEndElement();
+}
+
+void PresetStream::readXml(QXmlStreamReader &reader)
+{
+    const QXmlStreamAttributes attributes = reader.attributes();
+    for (const QXmlStreamAttribute &attribute : attributes) {
+        const QStringRef name = attribute.name();
+        const QString value = attribute.value().toString();
+        if (name == QLatin1String("stream_id"))
+            m_streamId = value;
+        else if (name == QLatin1String("url"))
+            m_url = value;
+        else if (name == QLatin1String("listen_url"))
+            m_listenUrl = value;
+        else if (name == QLatin1String("bitrate"))
+            m_bitrate = value;
+        else if (name == QLatin1String("streamType"))
+            m_type = value;
+        else if (name == QLatin1String("metadata"))
+            m_metadata = value == QLatin1String("yes");
+        else if (name == QLatin1String("lastUrl"))
+            m_lastUrl = value == QLatin1String("yes");
+        else if (name == QLatin1String("current"))
+            m_current = value == QLatin1String("yes");
+        else if (name == QLatin1String("custom_tag"))
+            setCustomTag(value);
+    }
 }

@@ -3,6 +3,13 @@
 #include <QSharedPointer>
 #include <QString>
 
+class QXmlStreamReader;
+class QXmlStreamWriter;
+
+namespace BASS {
+class StationStream;
+}
+
 // One stream of a station record: the address to connect to, a second address
 // for listening, bitrate and type, a few flags and the per-stream settings
 // kept as a small JSON text (the custom tag).
@@ -33,7 +40,11 @@ public:
     // The type is kept as its display name; these convert to and from the
     // program-wide stream type code.
     int streamType() const;
+    // The stored name, "MP4" shown as "Website".
     QString streamTypeName() const;
+    // The stored name itself, as the XML form writes it.
+    QString storedTypeName() const { return m_type; }
+    void setStreamTypeName(const QString &name) { m_type = name; }
     void setStreamType(int code);
 
     // Stores the text; when it is a JSON object, its "UserDefinedStream",
@@ -43,6 +54,7 @@ public:
     // The three per-stream settings freshly written as JSON.
     QString customTagText() const;
     QString customMetaDataTag() const { return m_customMetaDataTag; }
+    QString userDefinedTags() const { return m_userDefinedTags; }
 
     bool hasMetadata() const { return m_metadata; }
     void setMetadata(bool on) { m_metadata = on; }
@@ -55,8 +67,19 @@ public:
 
     // No id and no URL.
     bool isEmpty() const { return m_streamId.isEmpty() && m_url.isEmpty(); }
+    // Bitrate or type still to be filled in.
+    bool lacksDetails() const;
     // A stream without an id gets one derived from its URL.
     void ensureId();
+
+    // Fills the record from an engine stream; the custom tag is taken as it
+    // stands, without reading settings out of it.
+    void setFromStationStream(const BASS::StationStream &stream, bool current);
+
+    // One "Stream" element. Writing refreshes the custom tag text from the
+    // three settings first.
+    void writeXml(QXmlStreamWriter &writer);
+    void readXml(QXmlStreamReader &reader);
 
 private:
     QString m_streamId;

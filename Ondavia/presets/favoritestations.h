@@ -1,0 +1,45 @@
+#pragma once
+
+#include "preset.h"
+
+#include <QList>
+#include <QMap>
+#include <QSharedPointer>
+#include <QString>
+
+// The user's favourite stations in memory, by station id. Filled from the
+// favourites database and kept current by the favourite actions and panels;
+// it keeps no file of its own.
+class FavoriteStations
+{
+public:
+    using Map = QMap<QString, QSharedPointer<Preset>>;
+
+    FavoriteStations() = default;
+    virtual ~FavoriteStations();
+
+    // Adds every station of the favourites database (favourite flag set),
+    // replacing entries with the same id.
+    virtual void load();
+
+    void add(const Preset &preset);
+    void remove(const Preset &preset);
+    // Overwrites the stored record in place, so every holder sees it.
+    void update(const Preset &preset);
+    QSharedPointer<Preset> find(const QString &stationId) const;
+    // Pointers into the map sorted by play count or by name (locale-aware).
+    void toList(QList<Preset *> &out, bool ascending) const;
+    void toListByName(QList<Preset *> &out, bool ascending) const;
+    // A copy of the index-th most played favourite; null past the end.
+    QSharedPointer<Preset> at(int index) const;
+    // Assigns a favourite picked at random; nothing on an empty set.
+    void randomStation(Preset &out) const;
+
+    Map &stations() { return m_stations; }
+    const Map &stations() const { return m_stations; }
+
+private:
+    void collect(QList<Preset *> &out) const;
+
+    Map m_stations;
+};

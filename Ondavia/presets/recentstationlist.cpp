@@ -1,0 +1,43 @@
+#include "recentstationlist.h"
+
+#include "settings/appsettings.h"
+#include "settings/stationhistorydatabase.h"
+
+#include <QDebug>
+
+#include <algorithm>
+
+void RecentStationList::load(bool clear)
+{
+    Q_UNUSED(clear);
+    list().clear();
+    QList<Preset *> history;
+    StationHistoryDatabase::instance()->selectAll(history);
+    const int limit = int(AppSettings::instance().GetMaxStationHistory());
+    for (int i = 0; i < history.size(); ++i) {
+        if (i < limit && history.at(i)) {
+            qDebug().noquote() << "Station History: " + history.at(i)->stationName();
+            insertRaw(history.at(i));
+        } else {
+            delete history.at(i);
+        }
+    }
+}
+
+void RecentStationList::clear(bool deleteFile)
+{
+    Presets::clear(deleteFile);
+}
+
+void RecentStationList::sortedForMenu(QList<Preset *> &out)
+{
+    collect(out);
+    std::sort(out.begin(), out.end(),
+              [](const Preset *a, const Preset *b) { return a->lastPlayed() > b->lastPlayed(); });
+}
+
+QString RecentStationList::filePath()
+{
+    return AppSettings::instance().GetCacheFilePath(QStringLiteral("recent") + profileSuffix()
+                                                    + QStringLiteral(".xml"));
+}
