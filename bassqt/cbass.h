@@ -1,0 +1,274 @@
+#pragma once
+
+#include "channelinfo.h"
+#include "cmetadata.h"
+#include "outputdevice.h"
+#include "song.h"
+#include "station.h"
+#include "streamheaders.h"
+
+#include <audio/bass.h>
+
+#include <QMap>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <atomic>
+
+namespace BASS {
+
+// Which creator made the open stream (also the parameter of the connecting event).
+enum StreamKind {
+    StreamKindNone = 0,
+    StreamKindNative = 1,
+    StreamKindWma = 2,
+    StreamKindAac = 3,
+    StreamKindFlac = 5,
+    StreamKindMp4 = 6,
+};
+
+// Engine error codes (recording and encoders).
+enum EngineError {
+    EngineErrorInternal = 0,
+    EngineErrorLibrary = 1,
+    EngineErrorMissingEncoder = 2,
+    EngineErrorCreateFile = 3,
+    EngineErrorWriteFile = 4,
+    EngineErrorEncoderStopped = 5,
+};
+
+// One audio stream of the program: the library stream handle with the
+// station, songs, headers, metadata and engine state that belong to it.
+// Almost every operation is virtual: the Qt layer, the effects stream and the
+// application's stream change the engine by overriding.
+class CBass : public QObject
+{
+    Q_OBJECT
+
+public:
+    CBass();
+    ~CBass() override;
+
+    // ---- library set-up (process-wide) ----
+    static bool InitBass(int device, QString *errorText = nullptr, int netTimeoutSeconds = 30,
+                         bool processPlaylists = true, int netBufferMs = 0,
+                         const QString &userAgent = QString(), const QString &proxy = QString());
+    static void SetConfig(DWORD option, DWORD value);
+    static void SetConfigPtr(DWORD option, const QByteArray &value);
+    static DWORD GetConfig(DWORD option);
+    static int GetVolume();
+    static void SetVolume(int percent);
+    static bool SetWaveVolume(float volume);
+    static QString GetVersionText();
+    static QString VersionText(DWORD version);
+    static int GetErrorCode();
+    static HPLUGIN LoadPlugin(const QString &fileName, DWORD flags);
+    static void ListOutputDevices(OutputDeviceList &devices);
+    static QString GetBassErrorText(int code = 0);
+    static QString &GetAppDir();
+
+    // Process-wide mute.
+    static void SetGlobalMute(bool on);
+    static bool IsGlobalMuted();
+    static int GetMuteState();
+    static void ToggleGlobalMute();
+
+    // ---- virtual operations, in slot order ----
+    virtual void Reset();
+    virtual QString GetErrorText();
+    virtual bool IsConnectCanceled() const { return m_connectCanceled.load(); }
+    virtual void ClearConnectCancel() { m_connectCanceled.store(false); }
+    virtual void CancelConnect() { m_connectCanceled.store(true); }
+    virtual void ShowError(const QString &text, bool show);
+    virtual void ReportError(int code, const QString &detail);
+    virtual bool IsNativeStream() const { return m_streamKind == StreamKindNative; }
+    virtual bool IsWmaStream() const { return m_streamKind == StreamKindWma; }
+    virtual bool IsAacStream() const { return m_streamKind == StreamKindAac; }
+    virtual void SetMarker() { m_marker = true; }
+    virtual bool IsMarked() const { return m_marker; }
+    virtual void ClearSplitMode() { m_splitMode = 0; }
+    virtual int GetSplitMode() const { return m_splitMode; }
+    virtual void SetSplitMode(int mode) { m_splitMode = mode; }
+    virtual bool HasSplitMode() const { return m_splitMode != 0; }
+    virtual QString GetCodecName();
+    virtual QString GetChannelsText();
+    virtual bool IsPlaying() { return GetActiveState() == BASS_ACTIVE_PLAYING; }
+    virtual bool IsPaused() { return GetActiveState() == BASS_ACTIVE_PAUSED; }
+    virtual bool IsStalled() { return GetActiveState() == BASS_ACTIVE_STALLED; }
+    virtual bool IsFading() const { return m_hStream != 0 && m_fadedDown; }
+    virtual DWORD GetActiveState();
+    virtual DWORD ChannelIsActive() { return GetActiveState(); }
+    virtual bool IsActive() { return GetActiveState() != BASS_ACTIVE_STOPPED; }
+    virtual DWORD GetVersion() const { return BASS_GetVersion(); }
+    virtual quint64 GetDownloadedBytes() const { return m_downloadedBytes; }
+    virtual bool SetDevice(DWORD device) { return BASS_SetDevice(device); }
+    virtual DWORD GetDevice() { return BASS_GetDevice(); }
+    virtual bool GetInfo(BASS_INFO *info) { return BASS_GetInfo(info); }
+    virtual bool Update(DWORD length) { return BASS_Update(length); }
+    virtual float GetCPU() { return BASS_GetCPU(); }
+    virtual bool Start() { return BASS_Start(); }
+    virtual bool StopOutput() { return BASS_Stop(); }
+    virtual int CalcBitrate(quint64 bytes);
+    virtual int BytesPerMillisecond();
+    virtual int LocalBytesToSeconds(quint64 position);
+    virtual int CalcBitrate2(DWORD low, DWORD high);
+
+    // Channel wrappers: 0 (0.0, null) without an open stream.
+    virtual double ChannelBytes2Seconds(quint64 position);
+    virtual quint64 ChannelSeconds2Bytes(double seconds);
+    virtual DWORD ChannelGetDevice();
+    virtual bool ChannelSetDevice(DWORD device);
+    virtual bool ChannelGetInfo(BASS_CHANNELINFO *info);
+    virtual bool RefreshChannelInfo();
+    virtual const char *ChannelGetTags(DWORD tagType);
+    virtual bool ChannelSetAttribute(DWORD attribute, float value);
+    virtual bool ChannelGetAttribute(DWORD attribute, float *value);
+    virtual bool ChannelPause();
+    virtual bool ChannelSlideAttribute(DWORD attribute, float value, DWORD ms);
+    virtual bool ChannelIsSliding(DWORD attribute);
+    virtual quint64 ChannelGetLength(DWORD mode);
+    virtual bool ChannelSetPosition(quint64 position, DWORD mode);
+    virtual quint64 ChannelGetPosition(DWORD mode);
+    virtual DWORD ChannelGetLevel();
+    virtual DWORD ChannelGetData(void *buffer, DWORD length);
+    virtual HSYNC ChannelSetSync(DWORD type, quint64 param, SYNCPROC *proc, void *user);
+    virtual bool ChannelRemoveSync(HSYNC sync);
+    virtual DWORD GetDSPHandle() const { return m_hDSP; }
+    virtual HDSP ChannelSetDSP(DSPPROC *proc, void *user, int priority);
+    virtual bool ChannelRemoveDSP(HDSP dsp);
+    virtual bool ChannelSetLink(DWORD channel);
+    virtual bool ChannelRemoveLink(DWORD channel);
+    virtual DWORD GetFXHandle() const { return m_hFX; }
+    virtual HFX ChannelSetFX(DWORD type, int priority);
+    virtual bool ChannelRemoveFX(HFX fx);
+    virtual DWORD GetStreamHandle() const { return m_hStream; }
+
+    // Stream information texts.
+    virtual QString GetDisplayName(int maxLength = 0);
+    virtual QString GetHeaderName();
+    virtual QString GetStreamInfoText();
+    virtual QString GetStreamInfoText2();
+    virtual QString GetBitrateText(QString &text);
+    virtual QString FormatBitrate();
+    virtual QString GetFormatName();
+    virtual int GetBitrate();
+    virtual int GetConnectErrorReport(bool askToReport);
+
+    virtual void NotifyEvent(int code, qint64 parameter) { Q_UNUSED(code) Q_UNUSED(parameter) }
+    virtual void PostEvent(int code, qint64 parameter) { Q_UNUSED(code) Q_UNUSED(parameter) }
+
+    virtual void SetStationURL(const QString &url);
+    virtual QString GetConnectURL() const { return m_connectURL; }
+    virtual void UpdateMessengerNowPlaying(bool clear);
+    virtual QByteArray GetCodecForCountry();
+    virtual QString GetRecordingErrorText(int code);
+
+    virtual bool ProcessMetaData(const CMetaData &metaData);
+    virtual void OnFreeStream() {}
+    virtual void OnStopped() {}
+    virtual void OnPlayStarted() {}
+    virtual void AddLog(const QString &text);
+    virtual void UpdateErrorText();
+
+    // ---- non-virtual members ----
+    Station &GetStation() { return m_station; }
+    const Station &GetStation() const { return m_station; }
+    Song &GetCurrentSong() { return m_currentSong; }
+    Song &GetPreviousSong() { return m_previousSong; }
+    void SetCurrentSong(const Song &song) { m_currentSong.copy(song); }
+    void SetPreviousSong(const Song &song) { m_previousSong.copy(song); }
+    void ClearCurrentSong() { m_currentSong.clear(); }
+    void ClearPreviousSong() { m_previousSong.clear(); }
+    bool IsCurrentSongEmpty() const { return m_currentSong.isEmpty(); }
+    bool IsPreviousSongEmpty() const { return m_previousSong.isEmpty(); }
+    StreamHeaders &GetStreamHeaders() { return m_headers; }
+    CMetaData &GetMetaData() { return m_metaData; }
+    const ChannelInfo &GetChannelInfo();
+    bool IsLocalFile() const { return m_localFile; }
+    int GetLastErrorCode() const { return m_lastError; }
+    int GetStreamKind() const { return m_streamKind; }
+    int GetStreamType();
+    int GetBufferPercent();
+    quint64 GetFilePosition(DWORD mode);
+    quint64 GetPlaySeconds() const { return m_playSeconds; }
+    void TickSecond();
+    int GetLocalDuration();
+    int GetLocalBitrate();
+    void SetConnectAttempts(int attempts) { m_connectAttempts = attempts; }
+    int GetConnectAttempts() const { return m_connectAttempts < 1 ? 1 : m_connectAttempts; }
+    void SetFadeInTime(int ms) { m_fadeInMs = ms; }
+    void SetUnmuteFadeTime(int ms) { m_unmuteFadeMs = ms; }
+    void SetFloatSamples(bool on) { m_floatSamples = on; }
+    void SetStopAtTrackEnd(bool on) { m_stopAtTrackEnd = on; }
+    bool IsStopAtTrackEnd() const { return m_stopAtTrackEnd; }
+    DWORD GetInputRecordHandle() const { return m_hInputRecord; }
+    void ClearInputRecordHandle() { m_hInputRecord = 0; }
+    bool FreeStream();
+    void CloseStream();
+    bool SetFXParameters(const void *params);
+
+    // Now-playing text for an instant messenger window.
+    void SetMessengerNowPlaying(bool on);
+    void SetMessengerFormat(const QString &format);
+    void SetMessengerText(const QString &text);
+    void ClearMessengerNowPlaying();
+    // The message sent to the messenger window (no window on this desktop:
+    // the text is kept for whoever wants to show it).
+    const QString &LastMessengerMessage() const { return m_lastMessengerMessage; }
+
+    // Test and subclass access to the open stream handle.
+    void SetStreamHandle(DWORD handle) { m_hStream = handle; }
+
+protected:
+    CMetaData m_metaData;
+    ChannelInfo m_channelInfo;
+    StreamHeaders m_headers;
+    Song m_currentSong;
+    Song m_previousSong;
+    QMutex m_downloadMutex;
+    QMutex m_metaMutex;
+    std::atomic<bool> m_connectCanceled{false};
+    bool m_fadedDown = false;
+    bool m_marker = false;
+    bool m_localFile = false;
+    bool m_messengerEnabled = false;
+    int m_splitMode = 0;
+    bool m_stopAtTrackEnd = false;
+    bool m_floatSamples = true;
+    int m_fadeInMs = 0;
+    int m_fadeOutMs = 1000;
+    int m_unmuteFadeMs = 0;
+    int m_muteFadeMs = 0;
+    int m_recordBitrate = 0;
+    int m_connectAttempts = 0;
+    int m_recordMode = 1;
+    DWORD m_hInputRecord = 0;
+    DWORD m_hStream = 0;
+    DWORD m_hDSP = 0;
+    DWORD m_hFX = 0;
+    int m_writeFailures = 0;
+    float m_savedVolume = 0;
+    int m_streamKind = StreamKindNone;
+    int m_lastError = 0;
+    QString m_messengerFormat;
+    QString m_messengerText;
+    QString m_connectURL;
+    QString m_bassErrorText;
+    QString m_recordingPath;
+    QString m_recordingFileName;
+    QString m_recordFolder;
+    QString m_encoderCommandLine;
+    Station m_station;
+    int m_recordFormat = 0;
+    quint64 m_downloadedBytes = 0;
+    quint64 m_playSeconds = 0;
+    quint64 m_tickCount = 0;
+    quint64 m_lastBitrateTick = 0;
+    QMap<int, bool> m_copyTypes;
+    QString m_lastMessengerMessage;
+
+private:
+    void resetState();
+};
+
+} // namespace BASS

@@ -1,0 +1,10 @@
+#include "streamheaders.h"
+
+namespace BASS {
+
+void StreamHeaders::Clear()
+{
+    *this = StreamHeaders();
+}
+
+} // namespace BASS
