@@ -2,6 +2,7 @@
 
 #include "basserrors.h"
 #include "messageboxes.h"
+#include "tagparser.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -661,6 +662,41 @@ QByteArray CBass::GetCodecForCountry()
 void CBass::SetStationURL(const QString &url)
 {
     m_station.currentStream().setUrl(url);
+}
+
+// ---------------------------------------------------------------- tags
+
+bool CBass::IsUtf8(const char *text)
+{
+    return TagParser::isUtf8(text);
+}
+
+bool CBass::ParseHttpHeaders(const char *block)
+{
+    if (!block)
+        return false;
+    return TagParser::parseHttpHeaders(TagParser::splitBlock(block), GetCodecForCountry(), m_headers);
+}
+
+bool CBass::ParseOggComments(const char *block)
+{
+    if (!block)
+        return false;
+    return TagParser::parseOggComments(TagParser::splitBlock(block), GetCodecForCountry(), m_headers);
+}
+
+bool CBass::ParseShoutcastMeta(const char *block)
+{
+    if (!block)
+        return false;
+    return TagParser::parseShoutcastMeta(QByteArray(block), GetCodecForCountry(), m_metaData);
+}
+
+bool CBass::ParseOggMeta(const char *block)
+{
+    if (!block)
+        return false;
+    return TagParser::parseOggMeta(TagParser::splitBlock(block), GetCodecForCountry(), m_metaData);
 }
 
 // ---------------------------------------------------------------- messenger

@@ -66,6 +66,7 @@ public:
     static void ListOutputDevices(OutputDeviceList &devices);
     static QString GetBassErrorText(int code = 0);
     static QString &GetAppDir();
+    static bool IsUtf8(const char *text);
 
     // Process-wide mute.
     static void SetGlobalMute(bool on);
@@ -153,6 +154,12 @@ public:
     virtual QString GetFormatName();
     virtual int GetBitrate();
     virtual int GetConnectErrorReport(bool askToReport);
+
+    // Tag block readers; each answers false for a null block.
+    virtual bool ParseOggComments(const char *block);
+    virtual bool ParseHttpHeaders(const char *block);
+    virtual bool ParseShoutcastMeta(const char *block);
+    virtual bool ParseOggMeta(const char *block);
 
     virtual void NotifyEvent(int code, qint64 parameter) { Q_UNUSED(code) Q_UNUSED(parameter) }
     virtual void PostEvent(int code, qint64 parameter) { Q_UNUSED(code) Q_UNUSED(parameter) }

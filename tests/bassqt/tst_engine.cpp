@@ -90,6 +90,7 @@ private slots:
     void codecNames();
     void messengerText();
     void resetClearsState();
+    void tagsUseStationCodePage();
 
 private:
     QTemporaryDir m_dir;
@@ -436,6 +437,22 @@ void TestEngineObject::resetClearsState()
     QVERIFY(engine.GetMetaData().isTitleEmpty());
     QVERIFY(engine.GetDisplayName(0).isEmpty());
     QCOMPARE(engine.GetConnectAttempts(), 2); // configuration survives
+}
+
+void TestEngineObject::tagsUseStationCodePage()
+{
+    TestEngine engine;
+    QVERIFY(!engine.ParseHttpHeaders(nullptr));
+    QVERIFY(!engine.ParseShoutcastMeta(nullptr));
+    engine.GetStation().setCountry(QStringLiteral("Russia"));
+    const char block[] = "icy-name:\xd0\xe0\xe4\xe8\xee\0icy-br:64\0";
+    QVERIFY(engine.ParseHttpHeaders(block));
+    QCOMPARE(engine.GetStreamHeaders().stationName(), QString::fromUtf8("\xd0\xa0\xd0\xb0\xd0\xb4\xd0\xb8\xd0\xbe"));
+    QCOMPARE(engine.GetHeaderName(), engine.GetStreamHeaders().title());
+    QCOMPARE(engine.GetBitrate(), 64);
+    QVERIFY(engine.ParseShoutcastMeta("StreamTitle='A - B;C';"));
+    QCOMPARE(engine.GetMetaData().title(), QStringLiteral("A - B;C"));
+    QVERIFY(BASS::CBass::IsUtf8("ok"));
 }
 
 QTEST_MAIN(TestEngineObject)
