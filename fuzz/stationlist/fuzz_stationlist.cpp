@@ -1,5 +1,5 @@
 // Reads arbitrary bytes as a station list, with and without clearing (keyed
-// list and preset slots); what the list then writes must read back to the
+// list and preset slotList); what the list then writes must read back to the
 // same document.
 #include "messageboxes.h"
 #include "presets/presets.h"
@@ -28,10 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     QBuffer slotInput(&bytes);
     slotInput.open(QIODevice::ReadOnly);
-    Presets slots;
-    slots.createEmpty(26);
-    slots.readXml(&slotInput, false);
-    if (slots.count() != 26)
+    Presets slotList;
+    slotList.createEmpty(26);
+    slotList.readXml(&slotInput, false);
+    if (slotList.count() != 26)
         abort();
 
     QBuffer first;
