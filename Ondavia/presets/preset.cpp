@@ -17,12 +17,6 @@
 #include <algorithm>
 
 namespace {
-// The JSON writer writes a null text as null; options are always strings.
-QString jsonText(const QString &text)
-{
-    return text.isNull() ? QStringLiteral("") : text;
-}
-
 const char *const kFullDateFormat = "yyyy-MM-dd hh:mm:ss";
 // Qt's text date form, written with the C locale so that every reader can
 // parse it whatever its own language.
@@ -413,17 +407,17 @@ QDateTime Preset::xmlDate(const QString &text)
 QString Preset::optionsToText() const
 {
     QVariantMap options;
-    options.insert(QStringLiteral("comment"), jsonText(m_comment));
-    options.insert(QStringLiteral("toolbar"), jsonText(m_toolbar));
+    options.insert(QStringLiteral("comment"), presetJsonText(m_comment));
+    options.insert(QStringLiteral("toolbar"), presetJsonText(m_toolbar));
     options.insert(QStringLiteral("volume"), m_volume);
-    options.insert(QStringLiteral("equalizer"), jsonText(m_equalizer));
+    options.insert(QStringLiteral("equalizer"), presetJsonText(m_equalizer));
     options.insert(QStringLiteral("dynamic_boost"), m_dynamicBoost ? 1 : 0);
-    options.insert(QStringLiteral("folder"), jsonText(m_folder));
-    options.insert(QStringLiteral("user_tags"), jsonText(m_userTags));
-    options.insert(QStringLiteral("recording_format"), jsonText(m_recordingFormat));
-    options.insert(QStringLiteral("recording_folder"), jsonText(m_recordingFolder));
-    options.insert(QStringLiteral("recording_date_format"), jsonText(m_recordingDateFormat));
-    options.insert(QStringLiteral("radiotime_id"), jsonText(m_radiotimeId));
+    options.insert(QStringLiteral("folder"), presetJsonText(m_folder));
+    options.insert(QStringLiteral("user_tags"), presetJsonText(m_userTags));
+    options.insert(QStringLiteral("recording_format"), presetJsonText(m_recordingFormat));
+    options.insert(QStringLiteral("recording_folder"), presetJsonText(m_recordingFolder));
+    options.insert(QStringLiteral("recording_date_format"), presetJsonText(m_recordingDateFormat));
+    options.insert(QStringLiteral("radiotime_id"), presetJsonText(m_radiotimeId));
     return QT_EXT::toJson(options);
 }
 

@@ -11,11 +11,6 @@
 
 namespace {
 // The JSON writer writes a null text as null; options are always strings.
-QString jsonText(const QString &text)
-{
-    return text.isNull() ? QStringLiteral("") : text;
-}
-
 QString yesNo(bool on)
 {
     return on ? QStringLiteral("yes") : QStringLiteral("no");
@@ -88,9 +83,9 @@ void PresetStream::setCustomTag(const QString &text)
 QString PresetStream::customTagText() const
 {
     QVariantMap object;
-    object.insert(QStringLiteral("CustomMetaDataTag"), jsonText(m_customMetaDataTag));
+    object.insert(QStringLiteral("CustomMetaDataTag"), presetJsonText(m_customMetaDataTag));
     object.insert(QStringLiteral("UserDefinedStream"), m_userDefined);
-    object.insert(QStringLiteral("UserDefinedTags"), jsonText(m_userDefinedTags));
+    object.insert(QStringLiteral("UserDefinedTags"), presetJsonText(m_userDefinedTags));
     return QT_EXT::toJson(object);
 }
 
@@ -170,4 +165,9 @@ void PresetStream::readXml(QXmlStreamReader &reader)
         else if (name == QLatin1String("custom_tag"))
             setCustomTag(value);
     }
+}
+
+QString presetJsonText(const QString &text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
 }

@@ -97,3 +97,6 @@ private:
 };
 
 using PresetStreamPtr = QSharedPointer<PresetStream>;
+
+// The JSON writer writes a null text as null; stored options are always strings.
+QString presetJsonText(const QString &text);
