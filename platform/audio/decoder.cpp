@@ -343,7 +343,7 @@ void Decoder::classify()
         m_format.origres = 0; // lossy: no source resolution
 }
 
-void Decoder::refreshTags()
+bool Decoder::refreshTags()
 {
     const char *demuxer = m_fmt->iformat->name;
     AVStream *st = m_fmt->streams[m_streamIndex];
@@ -384,16 +384,20 @@ void Decoder::refreshTags()
         wma->push_back('\0');
     }
     std::lock_guard<std::mutex> lock(m_tagLock);
-    if (ogg) {
+    bool changed = false;
+    if (ogg && !(m_ogg && *m_ogg == *ogg)) {
+        changed = true;
         m_ogg = ogg.get();
         m_tagBlocks.push_back(std::move(ogg));
     }
-    if (wma) {
+    if (wma && !(m_wma && *m_wma == *wma)) {
+        changed = true;
         m_wma = wma.get();
         m_tagBlocks.push_back(std::move(wma));
     }
     while (m_tagBlocks.size() > kMaxTagBlocks)
         m_tagBlocks.erase(m_tagBlocks.begin());
+    return changed;
 }
 
 const char *Decoder::oggTags() const
@@ -548,8 +552,10 @@ int Decoder::read(float *out, int maxFrames)
         AVStream *st = m_fmt->streams[m_streamIndex];
         if (st->event_flags & AVSTREAM_EVENT_FLAG_METADATA_UPDATED) {
             st->event_flags &= ~AVSTREAM_EVENT_FLAG_METADATA_UPDATED;
-            refreshTags();
-            m_metaChanged = true;
+            // A repeated comment set (the first chain's own, seen again
+            // after the open) is no change.
+            if (refreshTags())
+                m_metaChanged = true;
         }
         if (m_packet->pos >= 0)
             m_packetEnd = m_packet->pos + m_packet->size;

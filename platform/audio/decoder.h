@@ -77,7 +77,7 @@ private:
     static int interruptCallback(void *opaque);
     int accept(CreatorKind kind);
     void classify();
-    void refreshTags();
+    bool refreshTags(); // true when a block changed
     bool setupResampler(const AVFrame *frame);
     int convert(const AVFrame *frame);
 

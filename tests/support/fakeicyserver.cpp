@@ -1,4 +1,5 @@
 #include "fakeicyserver.h"
+#include "loopbacksocket.h"
 
 #include <QMutexLocker>
 
@@ -152,15 +153,7 @@ bool FakeIcyServer::finished(const QByteArray &path) const
 
 quint16 FakeIcyServer::refusedPort()
 {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr {};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof(addr));
-    socklen_t len = sizeof(addr);
-    getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len);
-    ::close(fd); // bound, never listening: connections are refused
-    return ntohs(addr.sin_port);
+    return Loopback::freePort(); // bound once, never listening: connections are refused
 }
 
 QByteArray FakeIcyServer::streamTitle(const QByteArray &title)
@@ -189,18 +182,7 @@ void FakeIcyServer::acceptLoop()
 
 bool FakeIcyServer::sendAll(int fd, const char *data, size_t size)
 {
-    while (size > 0) {
-        if (m_stop)
-            return false;
-        ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
+    return Loopback::sendAll(fd, data, size, &m_stop);
 }
 
 bool FakeIcyServer::sleepMs(int ms)
