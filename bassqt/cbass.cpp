@@ -1,5 +1,6 @@
 #include "cbass.h"
 
+#include "bassevents.h"
 #include "basserrors.h"
 #include "messageboxes.h"
 #include "tagparser.h"
@@ -207,6 +208,7 @@ void CBass::resetState()
     m_headers.Clear();
     m_channelInfo.Clear();
     m_station.clear();
+    m_record.Reset();
     m_currentSong.clear();
 }
 
@@ -491,6 +493,57 @@ void CBass::TickSecond()
     ++m_tickCount;
 }
 
+void CBass::RecordingTick()
+{
+    m_record.CountFileSecond();
+    m_record.CountTrackSecond();
+}
+
+void CBass::RecorderTick()
+{
+    m_record.CountBufferedSecond();
+}
+
+// ---------------------------------------------------------------- recording
+
+bool CBass::IsRecording()
+{
+    return m_record.IsActive() || m_hInputRecord != 0;
+}
+
+bool CBass::IsRecordingOk()
+{
+    return m_record.HasBufferedAudio() && !m_record.IsEncoding();
+}
+
+void CBass::StopRecording()
+{
+    OnRecordingStopping();
+    if (m_hInputRecord) {
+        BASS_ChannelStop(m_hInputRecord);
+        m_hInputRecord = 0;
+        BASS_RecordFree();
+    }
+    m_record.Close();
+    OnRecordingStopped();
+    m_writeFailures = 0;
+    PostEvent(WM_BASS_RECORDING_STOPPED, 0);
+}
+
+void CBass::WriteDirectData(const char *bytes, int length)
+{
+    // An encoder takes the decoded audio instead of the stream's bytes.
+    if (m_record.IsEncoding())
+        return;
+    if (m_record.Write(bytes, length)) {
+        m_record.AddWrittenBytes(quint64(length));
+    } else if (++m_writeFailures > 2) {
+        PostEvent(WM_BASS_WRITE_ERROR, 0);
+        StopRecording();
+        m_writeFailures = 0;
+    }
+}
+
 bool CBass::FreeStream()
 {
     if (!m_hStream)
@@ -508,7 +561,8 @@ void CBass::CloseStream()
             BASS_ChannelRemoveFX(m_hStream, m_hFX);
         m_hFX = 0;
     }
-    // The recorder is closed here once it exists.
+    m_record.Close();
+    m_record.GetWriter().ResetBuffer();
     FreeStream();
     m_hStream = 0;
 }

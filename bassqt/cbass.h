@@ -2,6 +2,7 @@
 
 #include "channelinfo.h"
 #include "cmetadata.h"
+#include "crecord.h"
 #include "outputdevice.h"
 #include "song.h"
 #include "station.h"
@@ -161,8 +162,14 @@ public:
     virtual bool ParseShoutcastMeta(const char *block);
     virtual bool ParseOggMeta(const char *block);
 
-    virtual void NotifyEvent(int code, qint64 parameter) { Q_UNUSED(code) Q_UNUSED(parameter) }
-    virtual void PostEvent(int code, qint64 parameter) { Q_UNUSED(code) Q_UNUSED(parameter) }
+    virtual void NotifyEvent(unsigned code, unsigned parameter) { Q_UNUSED(code) Q_UNUSED(parameter) }
+    virtual void PostEvent(unsigned code, unsigned parameter) { Q_UNUSED(code) Q_UNUSED(parameter) }
+
+    // Recording state (the recording control builds on these).
+    virtual bool IsRecording();
+    virtual bool IsRecordingOk();
+    virtual void StopRecording();
+    virtual quint64 GetRecordedBytes() const { return m_record.GetWrittenBytes(); }
 
     virtual void SetStationURL(const QString &url);
     virtual QString GetConnectURL() const { return m_connectURL; }
@@ -174,6 +181,9 @@ public:
     virtual void OnFreeStream() {}
     virtual void OnStopped() {}
     virtual void OnPlayStarted() {}
+    virtual void WriteDirectData(const char *bytes, int length);
+    virtual void OnRecordingStopping() {}
+    virtual void OnRecordingStopped() {}
     virtual void AddLog(const QString &text);
     virtual void UpdateErrorText();
 
@@ -199,6 +209,11 @@ public:
     quint64 GetFilePosition(DWORD mode);
     quint64 GetPlaySeconds() const { return m_playSeconds; }
     void TickSecond();
+    void RecordingTick();
+    void RecorderTick();
+    // Closes the recorder's output (encoders and file); the pre-record buffer stays.
+    void CloseRecorderOutput() { m_record.Close(); }
+    CRecord &GetRecord() { return m_record; }
     int GetLocalDuration();
     int GetLocalBitrate();
     void SetConnectAttempts(int attempts) { m_connectAttempts = attempts; }
@@ -230,6 +245,7 @@ protected:
     CMetaData m_metaData;
     ChannelInfo m_channelInfo;
     StreamHeaders m_headers;
+    CRecord m_record;
     Song m_currentSong;
     Song m_previousSong;
     QMutex m_downloadMutex;
@@ -253,7 +269,7 @@ protected:
     DWORD m_hStream = 0;
     DWORD m_hDSP = 0;
     DWORD m_hFX = 0;
-    int m_writeFailures = 0;
+    std::atomic<int> m_writeFailures{0};
     float m_savedVolume = 0;
     int m_streamKind = StreamKindNone;
     int m_lastError = 0;

@@ -1,0 +1,123 @@
+#include "bassqt.h"
+
+#include "messageboxes.h"
+
+#include <QMutexLocker>
+#include <QSet>
+#include <QThread>
+#include <QTimer>
+
+namespace BASS {
+
+namespace {
+
+QMutex g_liveMutex;
+QSet<const BassQt *> &liveStreams()
+{
+    static QSet<const BassQt *> streams;
+    return streams;
+}
+
+} // namespace
+
+BassQt::BassQt()
+{
+    {
+        QMutexLocker lock(&g_liveMutex);
+        liveStreams().insert(this);
+    }
+    m_secondsTimer = new QTimer(this);
+    connect(m_secondsTimer, &QTimer::timeout, this, &BassQt::slot_secondsTimerUpdate);
+    m_secondsTimer->start(1000);
+}
+
+BassQt::~BassQt()
+{
+    {
+        QMutexLocker lock(&g_liveMutex);
+        liveStreams().remove(this);
+    }
+    // Free the stream while this layer still exists: after this no sync or
+    // download callback of it runs, so nothing posts to a half-gone object.
+    FreeStream();
+    CloseStream();
+    delete m_secondsTimer;
+    m_secondsTimer = nullptr;
+}
+
+bool BassQt::IsAlive(const BassQt *stream)
+{
+    QMutexLocker lock(&g_liveMutex);
+    return stream && liveStreams().contains(stream);
+}
+
+void BassQt::Reset()
+{
+    CBass::Reset();
+    m_playlistURLs.clear();
+}
+
+void BassQt::ShowError(const QString &text, bool show)
+{
+    if (!show)
+        return;
+    {
+        QMutexLocker lock(&m_errorMutex);
+        m_errorQueue.append(text);
+    }
+    // The box is shown on this object's (GUI) thread, 100 ms later. A
+    // library or connect thread may have no event loop for a timer, so the
+    // timer itself is started on the object's thread.
+    QMetaObject::invokeMethod(
+        this, [this]() { QTimer::singleShot(100, this, &BassQt::slot_showError); }, Qt::QueuedConnection);
+}
+
+void BassQt::slot_showError()
+{
+    QString text;
+    {
+        QMutexLocker lock(&m_errorMutex);
+        if (m_errorQueue.isEmpty())
+            return;
+        text = m_errorQueue.takeFirst();
+    }
+    QT_EXT::msgCritical(text, QString(), nullptr);
+}
+
+void BassQt::NotifyEvent(unsigned code, unsigned parameter)
+{
+    PostEvent(code, parameter);
+}
+
+void BassQt::PostEvent(unsigned code, unsigned parameter)
+{
+    if (QThread::currentThread() == thread()) {
+        Q_EMIT sig_bassEvent(this, code, parameter);
+        return;
+    }
+    // From a library or connect thread the event is queued to this object:
+    // Qt drops it when the object is deleted first, so a receiver never gets
+    // a stream pointer that is already gone. Receivers on the GUI thread
+    // then get the signal from the event loop, as with a queued connection.
+    QMetaObject::invokeMethod(
+        this, [this, code, parameter]() { Q_EMIT sig_bassEvent(this, code, parameter); }, Qt::QueuedConnection);
+}
+
+void BassQt::OnStopped()
+{
+    CBass::OnStopped();
+    CloseRecorderOutput();
+}
+
+void BassQt::slot_secondsTimerUpdate()
+{
+    if (!IsPlaying())
+        return;
+    if (IsRecording())
+        RecordingTick();
+    else if (IsRecordingOk())
+        RecorderTick();
+    TickSecond();
+}
+
+} // namespace BASS

@@ -1,0 +1,152 @@
+#include "crecording.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutexLocker>
+
+#include <cstring>
+#include <new>
+
+namespace BASS {
+
+CRecording::CRecording() = default;
+
+CRecording::~CRecording()
+{
+    m_closing.store(true);
+    QMutexLocker lock(&m_mutex);
+    closeLocked();
+    m_buffer.reset();
+}
+
+void CRecording::ResetBuffer()
+{
+    QMutexLocker lock(&m_mutex);
+    resetBufferLocked();
+}
+
+void CRecording::resetBufferLocked()
+{
+    m_used = 0;
+    ResetBufferedSeconds();
+    qDebug("CRecording::ResetBuffer()");
+}
+
+bool CRecording::Open(const QString &path)
+{
+    Q_ASSERT_X(!path.isEmpty(), "CRecording::Open", "empty path");
+    if (path.isEmpty())
+        return false;
+    QMutexLocker lock(&m_mutex);
+    closeLocked();
+    m_path.clear();
+    if (openLocked(path))
+        return true;
+    // Once more with the file name in 8-bit form (a name the file system
+    // refuses in full Unicode).
+    const QString name = QFileInfo(path).fileName();
+    if (name.isEmpty())
+        return false;
+    QString narrow = path;
+    narrow.replace(name, QString::fromLatin1(name.toLatin1()));
+    return narrow != path && openLocked(narrow);
+}
+
+bool CRecording::openLocked(const QString &path)
+{
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::ReadWrite | QIODevice::Truncate))
+        return false;
+    m_file = std::move(file);
+    m_path = path;
+    return true;
+}
+
+void CRecording::Close()
+{
+    m_closing.store(true);
+    {
+        QMutexLocker lock(&m_mutex);
+        closeLocked();
+    }
+    m_closing.store(false);
+}
+
+void CRecording::closeLocked()
+{
+    if (!m_file)
+        return;
+    m_file->close();
+    m_file.reset();
+}
+
+bool CRecording::IsOpen() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_file != nullptr;
+}
+
+bool CRecording::HasBufferedAudio() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_allocated && m_used != 0;
+}
+
+int CRecording::BufferedBytes() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_used;
+}
+
+void CRecording::SetFileName(const QString &path)
+{
+    QMutexLocker lock(&m_mutex);
+    m_path = path;
+}
+
+QString CRecording::GetFileName() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_path;
+}
+
+bool CRecording::Write(const char *bytes, int length, bool encoding)
+{
+    if (length < 0 || (length > 0 && !bytes))
+        return false;
+    QMutexLocker lock(&m_mutex);
+    if (m_file) {
+        if (m_used > 0 && !encoding) {
+            const qint64 done = m_file->write(m_buffer.get(), m_used);
+            if (done < m_used) {
+                // Keep what did not go out for the next write.
+                if (done > 0) {
+                    std::memmove(m_buffer.get(), m_buffer.get() + done, size_t(m_used - done));
+                    m_used -= int(done);
+                }
+                return false;
+            }
+            resetBufferLocked();
+        }
+        return length > 0 && m_file->write(bytes, length) > 0;
+    }
+
+    // No file open: keep the bytes for the start of a recording.
+    if (!m_allocated) {
+        m_buffer.reset(new (std::nothrow) char[BufferSize]);
+        m_allocated = true;
+    }
+    if (!m_buffer)
+        return true; // no buffering without memory; the write still counts as done
+    if (qint64(m_used) + length > BufferSize - 1) {
+        resetBufferLocked();
+        return true;
+    }
+    if (length > 0)
+        std::memcpy(m_buffer.get() + m_used, bytes, size_t(length));
+    m_used += length;
+    return true;
+}
+
+} // namespace BASS
