@@ -1,6 +1,9 @@
 #include "bassqt.h"
 
 #include "messageboxes.h"
+#include "metadataexclusionlist.h"
+#include "metadatasplitter.h"
+#include "playlistparser.h"
 
 #include <QMutexLocker>
 #include <QSet>
@@ -108,6 +111,83 @@ void BassQt::OnStopped()
     CBass::OnStopped();
     CloseRecorderOutput();
 }
+
+// ---------------------------------------------------------------- metadata
+
+bool BassQt::ProcessMetaData(const CMetaData &metaData)
+{
+    // Runs on a library sync thread under the engine's metadata mutex.
+    return MetaDataSplitter::Process(
+        metaData, m_station.customTag(), MetaDataExclusionList::global(), m_currentSong,
+        [this](const QString &input, const QString &pattern, QString &artist, QString &song) {
+            SplitArtistSong(input, pattern, artist, song);
+        });
+}
+
+void BassQt::SplitArtistSong(const QString &input, const QString &pattern, QString &artist, QString &song)
+{
+    MetaDataSplitter::SplitArtistSong(input, pattern, artist, song);
+}
+
+void BassQt::AddMetaDataListItem(const MetaDataListItem *item)
+{
+    if (item)
+        MetaDataExclusionList::global().add(*item);
+}
+
+bool BassQt::IsMetaDataExcluded(const QString &text)
+{
+    return MetaDataExclusionList::global().matches(text);
+}
+
+// ---------------------------------------------------------------- playlists
+
+bool BassQt::IsPlaylistURL(const QString &url)
+{
+    return PlaylistParser::IsPlaylistURL(url);
+}
+
+void BassQt::ParseM3U(const QString &text, QStringList &urls)
+{
+    PlaylistParser::ParseM3U(text, urls);
+}
+
+void BassQt::ParseM3UList(const QString &text)
+{
+    ParseM3U(text, m_playlistURLs);
+}
+
+void BassQt::ParseASX(const QString &text, QStringList &urls)
+{
+    PlaylistParser::ParseASX(text, urls);
+}
+
+void BassQt::ParseASXList(const QString &text)
+{
+    ParseASX(text, m_playlistURLs);
+}
+
+void BassQt::ParsePLS(const QString &text, QStringList &urls)
+{
+    PlaylistParser::ParsePLS(text, urls);
+}
+
+void BassQt::ParsePLSList(const QString &text)
+{
+    ParsePLS(text, m_playlistURLs);
+}
+
+void BassQt::ParseSMIL(const QString &text, QStringList &urls)
+{
+    PlaylistParser::ParseSMIL(text, urls);
+}
+
+void BassQt::ParseSMILList(const QString &text)
+{
+    ParseSMIL(text, m_playlistURLs);
+}
+
+// ---------------------------------------------------------------- tick
 
 void BassQt::slot_secondsTimerUpdate()
 {

@@ -2,6 +2,7 @@
 
 #include "bassevents.h"
 #include "cbass.h"
+#include "metadatalistitem.h"
 
 #include <QMutex>
 #include <QObject>
@@ -12,12 +13,17 @@ class QTimer;
 namespace BASS {
 
 // The Qt layer of the engine: engine events as the signal sig_bassEvent,
-// engine errors shown on the GUI thread, and the one-second tick.
+// engine errors shown on the GUI thread, the one-second tick, the now-playing
+// split of stream metadata with the program's exclusion rules, and the
+// playlist URL list with its parsers.
 class BassQt : public CBass
 {
     Q_OBJECT
 
 public:
+    // One metadata exclusion rule (the station service sends them).
+    using MetaDataListItem = BASS::MetaDataListItem;
+
     BassQt();
     ~BassQt() override;
 
@@ -26,6 +32,24 @@ public:
     void NotifyEvent(unsigned code, unsigned parameter) override;
     void PostEvent(unsigned code, unsigned parameter) override;
     void OnStopped() override;
+    bool ProcessMetaData(const CMetaData &metaData) override;
+
+    // ---- added virtual operations, in slot order ----
+    virtual void ParseM3U(const QString &text, QStringList &urls);
+    virtual void ParseM3UList(const QString &text);
+    virtual void ParseASX(const QString &text, QStringList &urls);
+    virtual void ParseASXList(const QString &text);
+    virtual void ParsePLS(const QString &text, QStringList &urls);
+    virtual void ParsePLSList(const QString &text);
+    virtual void ParseSMIL(const QString &text, QStringList &urls);
+    virtual void ParseSMILList(const QString &text);
+    virtual void SplitArtistSong(const QString &input, const QString &pattern, QString &artist, QString &song);
+
+    static bool IsPlaylistURL(const QString &url);
+
+    // The program-wide exclusion rules: a copy of the item is kept (null: nothing).
+    static void AddMetaDataListItem(const MetaDataListItem *item);
+    static bool IsMetaDataExcluded(const QString &text);
 
     void ClearPlaylistURLs() { m_playlistURLs.clear(); }
     void SetPlaylistURLs(const QStringList &urls) { m_playlistURLs = urls; }
