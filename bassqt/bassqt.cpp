@@ -32,6 +32,12 @@ BassQt::BassQt()
     m_secondsTimer = new QTimer(this);
     connect(m_secondsTimer, &QTimer::timeout, this, &BassQt::slot_secondsTimerUpdate);
     m_secondsTimer->start(1000);
+
+    // The cover-art fetcher has no parent: it is released with the stream
+    // (see the destructor), on the thread it lives on.
+    m_coverArt = new CoverArt();
+    connect(m_coverArt.data(), &CoverArt::sig_coverArtProcess, this, &BassQt::slot_coverArtProcess);
+    connect(m_coverArt.data(), &CoverArt::sig_statusChanged, this, &BassQt::slot_coverArtStatusChanged);
 }
 
 BassQt::~BassQt()
@@ -44,6 +50,14 @@ BassQt::~BassQt()
     // download callback of it runs, so nothing posts to a half-gone object.
     FreeStream();
     CloseStream();
+    if (m_coverArt) {
+        m_coverArt->disconnect(this);
+        m_coverArt->Stop();
+        if (m_coverArt->thread() == QThread::currentThread())
+            delete m_coverArt.data();
+        else
+            m_coverArt->deleteLater();
+    }
     delete m_secondsTimer;
     m_secondsTimer = nullptr;
 }
@@ -110,6 +124,78 @@ void BassQt::OnStopped()
 {
     CBass::OnStopped();
     CloseRecorderOutput();
+    StopCoverArt();
+}
+
+// ---------------------------------------------------------------- cover art
+
+void BassQt::StopCoverArt()
+{
+    if (m_coverArt)
+        m_coverArt->Stop();
+}
+
+void BassQt::CoverArtLookupFor(const Song &song, int unused)
+{
+    Q_UNUSED(unused)
+    if (m_coverArt)
+        m_coverArt->StartCoverArt(CDownloadInfo(song));
+}
+
+void BassQt::CoverArtLookup(int unused)
+{
+    CoverArtLookupFor(GetCurrentSong(), unused);
+}
+
+void BassQt::CoverArtLookupFor2(const Song &song, int unused, bool alsoInfo)
+{
+    Q_UNUSED(unused)
+    if (m_coverArt)
+        m_coverArt->StartCoverArt(CDownloadInfo(song), alsoInfo);
+}
+
+void BassQt::CoverArtLookup2(int unused, bool alsoInfo)
+{
+    CoverArtLookupFor2(GetCurrentSong(), unused, alsoInfo);
+}
+
+void BassQt::InfoLookupFor(const Song &song)
+{
+    if (m_coverArt)
+        m_coverArt->GetArtistInfo(CDownloadInfo(song));
+}
+
+void BassQt::InfoLookup()
+{
+    InfoLookupFor(GetCurrentSong());
+}
+
+bool BassQt::InfoLookupKind4For(const Song &song)
+{
+    // Kind 4 is the artist information; false when none could start (no
+    // fetcher, or the same look-up already runs).
+    if (!m_coverArt)
+        return false;
+    const CDownloadInfo info(song);
+    if (m_coverArt->IsDownloading(CDownloadInfo::KindArtistInfo, info))
+        return false;
+    m_coverArt->GetArtistInfo(info);
+    return true;
+}
+
+bool BassQt::InfoLookupKind4()
+{
+    return InfoLookupKind4For(GetCurrentSong());
+}
+
+void BassQt::slot_coverArtProcess(CoverArt::coverArtType type)
+{
+    Q_EMIT sig_coverArtReady(this, type);
+}
+
+void BassQt::slot_coverArtStatusChanged(CoverArt::status value)
+{
+    Q_EMIT sig_coverArtStatusChanged(this, value);
 }
 
 // ---------------------------------------------------------------- metadata

@@ -2,10 +2,12 @@
 
 #include "bassevents.h"
 #include "cbass.h"
+#include "coverart.h"
 #include "metadatalistitem.h"
 
 #include <QMutex>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 class QTimer;
@@ -43,7 +45,19 @@ public:
     virtual void ParsePLSList(const QString &text);
     virtual void ParseSMIL(const QString &text, QStringList &urls);
     virtual void ParseSMILList(const QString &text);
+    virtual void CoverArtLookup(int unused);
+    virtual void CoverArtLookupFor(const Song &song, int unused);
+    virtual void CoverArtLookupFor2(const Song &song, int unused, bool alsoInfo);
+    virtual void CoverArtLookup2(int unused, bool alsoInfo);
+    virtual void InfoLookupFor(const Song &song);
+    virtual void InfoLookup();
+    virtual bool InfoLookupKind4For(const Song &song);
+    virtual bool InfoLookupKind4();
+    virtual void StopCoverArt();
     virtual void SplitArtistSong(const QString &input, const QString &pattern, QString &artist, QString &song);
+
+    // The stream's cover-art fetcher (null once it is gone).
+    CoverArt *GetCoverArt() const { return m_coverArt.data(); }
 
     static bool IsPlaylistURL(const QString &url);
 
@@ -60,13 +74,18 @@ public:
     static bool IsAlive(const BassQt *stream);
 
 Q_SIGNALS:
+    void sig_coverArtReady(BassQt *stream, CoverArt::coverArtType type);
+    void sig_coverArtStatusChanged(BassQt *stream, CoverArt::status value);
     void sig_bassEvent(BassQt *stream, uint code, uint parameter);
 
 public Q_SLOTS:
+    void slot_coverArtProcess(CoverArt::coverArtType type);
+    void slot_coverArtStatusChanged(CoverArt::status value);
     void slot_secondsTimerUpdate();
     void slot_showError();
 
 private:
+    QPointer<CoverArt> m_coverArt;
     QTimer *m_secondsTimer = nullptr;
     QStringList m_playlistURLs;
     QStringList m_errorQueue;

@@ -64,6 +64,7 @@ private slots:
     void stationIdAndPlayState();
     void levelsAndBitrateWithoutStream();
     void metaDataThroughEngine();
+    void coverArtRelaysAndRelease();
 
 private:
     FakeHttpServer m_server;
@@ -319,6 +320,47 @@ void TestStream::metaDataThroughEngine()
     stream.GetStation().setCustomTag(QString());
     QVERIFY(!stream.ProcessMetaData(record));
     QCOMPARE(stream.GetCurrentSong().artist(), QStringLiteral("Ann"));
+}
+
+void TestStream::coverArtRelaysAndRelease()
+{
+    using BASS::CoverArt;
+    Stream stream;
+    QPointer<CoverArt> art = stream.GetCoverArt();
+    QVERIFY(art);
+    QVERIFY(!art->parent());
+    QList<int> types;
+    QList<int> states;
+    connect(&stream, &BASS::BassQt::sig_coverArtReady, this, [&](BASS::BassQt *from, CoverArt::coverArtType type) {
+        QCOMPARE(from, &stream);
+        types << type;
+    });
+    connect(&stream, &BASS::BassQt::sig_coverArtStatusChanged, this, [&](BASS::BassQt *from, CoverArt::status value) {
+        QCOMPARE(from, &stream);
+        states << value;
+    });
+    Q_EMIT art->sig_coverArtProcess(CoverArt::COVER_ART_END);
+    Q_EMIT art->sig_statusChanged(CoverArt::STATUS_FOUND);
+    QCOMPARE(types, QList<int>{CoverArt::COVER_ART_END});
+    QCOMPARE(states, QList<int>{CoverArt::STATUS_FOUND});
+
+    // Once the fetcher is gone every look-up is a no-op.
+    delete art.data();
+    QVERIFY(!stream.GetCoverArt());
+    stream.StopCoverArt();
+    stream.CoverArtLookup(0);
+    stream.CoverArtLookup2(0, true);
+    stream.InfoLookup();
+    QVERIFY(!stream.InfoLookupKind4());
+
+    // A stream releases its own fetcher.
+    QPointer<CoverArt> other;
+    {
+        Stream second;
+        other = second.GetCoverArt();
+        QVERIFY(other);
+    }
+    QVERIFY(!other);
 }
 
 QTEST_MAIN(TestStream)
