@@ -4,6 +4,7 @@
 #include "audio/bass.h"
 #include "audio/channelaccess.h"
 #include "audio/devicemanager.h"
+#include "audio/recordchannel.h"
 
 using namespace ondaudio;
 
@@ -44,6 +45,12 @@ const char *BASS_ChannelGetTags(DWORD handle, DWORD tags)
 
 BOOL BASS_ChannelGetInfo(DWORD handle, BASS_CHANNELINFO *info)
 {
+    if (auto rec = findRecordChannel(handle)) {
+        if (!info)
+            return fail(BASS_ERROR_ILLPARAM);
+        rec->info(info);
+        return ok();
+    }
     auto ch = findChannel(handle);
     if (!ch)
         return FALSE;
@@ -61,6 +68,10 @@ BOOL BASS_ChannelGetInfo(DWORD handle, BASS_CHANNELINFO *info)
 
 DWORD BASS_ChannelIsActive(DWORD handle)
 {
+    if (auto rec = findRecordChannel(handle)) {
+        setError(BASS_OK);
+        return rec->state();
+    }
     auto ch = findChannel(handle);
     if (!ch)
         return BASS_ACTIVE_STOPPED;
@@ -70,12 +81,19 @@ DWORD BASS_ChannelIsActive(DWORD handle)
 
 BOOL BASS_ChannelPlay(DWORD handle, BOOL restart)
 {
+    if (auto rec = findRecordChannel(handle))
+        return rec->play() ? ok() : fail(BASS_ERROR_ENDED);
     auto ch = findChannel(handle);
     return ch ? result(ch->play(restart != FALSE)) : FALSE;
 }
 
 BOOL BASS_ChannelStop(DWORD handle)
 {
+    if (auto rec = findRecordChannel(handle)) {
+        HandleTable::instance().remove(handle); // a stopped record channel is gone
+        rec->stop();
+        return ok();
+    }
     auto ch = findChannel(handle);
     if (!ch)
         return FALSE;
@@ -87,6 +105,8 @@ BOOL BASS_ChannelStop(DWORD handle)
 
 BOOL BASS_ChannelPause(DWORD handle)
 {
+    if (auto rec = findRecordChannel(handle))
+        return rec->pause() ? ok() : fail(BASS_ERROR_NOPLAY);
     auto ch = findChannel(handle);
     return ch ? result(ch->pause()) : FALSE;
 }
@@ -233,6 +253,12 @@ BOOL BASS_ChannelGet3DPosition(DWORD handle, BASS_3DVECTOR *, BASS_3DVECTOR *, B
 
 DWORD BASS_ChannelGetLevel(DWORD handle)
 {
+    if (auto rec = findRecordChannel(handle)) {
+        if (rec->state() != BASS_ACTIVE_PLAYING)
+            return fail(BASS_ERROR_NOPLAY, DWORD(0));
+        setError(BASS_OK);
+        return rec->level();
+    }
     auto ch = findChannel(handle);
     if (!ch)
         return 0xFFFFFFFFu;

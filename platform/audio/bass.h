@@ -283,7 +283,9 @@ typedef struct {
 
 // ---- Encoding ---------------------------------------------------------------
 #define BASS_ENCODE_NOHEAD 1
+#define BASS_ENCODE_FP_8BIT 2
 #define BASS_ENCODE_FP_16BIT 4
+#define BASS_ENCODE_FP_24BIT 6
 #define BASS_ENCODE_FP_32BIT 8
 #define BASS_ENCODE_AUTOFREE 0x40000
 
@@ -292,6 +294,7 @@ typedef struct {
 #define BASS_WMA_ENCODE_RATES_VBR 0x10000
 
 // ---- Recording input ----------------------------------------------------
+#define BASS_RECORD_PAUSE 0x8000  // start paused (BASS_ChannelPlay starts)
 #define BASS_INPUT_OFF 0x10000
 #define BASS_INPUT_ON 0x20000
 

@@ -13,6 +13,7 @@ extern "C" {
 
 #include "audio/devicemanager.h"
 #include "audio/layerconfig.h"
+#include "audio/sampleconvert.h"
 #include "audio/spectrum.h"
 #include "audio/syncdispatcher.h"
 
@@ -30,55 +31,6 @@ int64_t nowNs()
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-inline int16_t toS16(float v)
-{
-    float s = v * 32768.0f;
-    if (s > 32767.0f)
-        s = 32767.0f;
-    if (s < -32768.0f)
-        s = -32768.0f;
-    return int16_t(std::lrintf(s));
-}
-
-inline uint8_t toU8(float v)
-{
-    float s = v * 128.0f + 128.0f;
-    if (s > 255.0f)
-        s = 255.0f;
-    if (s < 0.0f)
-        s = 0.0f;
-    return uint8_t(std::lrintf(s));
-}
-
-// Writes float samples in the channel's sample format.
-void storeSamples(const float *in, size_t count, int bytesPerSample, void *out)
-{
-    if (bytesPerSample == 4) {
-        std::memcpy(out, in, count * sizeof(float));
-    } else if (bytesPerSample == 2) {
-        auto *o = static_cast<int16_t *>(out);
-        for (size_t i = 0; i < count; ++i)
-            o[i] = toS16(in[i]);
-    } else {
-        auto *o = static_cast<uint8_t *>(out);
-        for (size_t i = 0; i < count; ++i)
-            o[i] = toU8(in[i]);
-    }
-}
-
-void loadSamples(const void *in, size_t count, int bytesPerSample, float *out)
-{
-    if (bytesPerSample == 2) {
-        const auto *s = static_cast<const int16_t *>(in);
-        for (size_t i = 0; i < count; ++i)
-            out[i] = float(s[i]) / 32768.0f;
-    } else {
-        const auto *s = static_cast<const uint8_t *>(in);
-        for (size_t i = 0; i < count; ++i)
-            out[i] = (float(s[i]) - 128.0f) / 128.0f;
-    }
 }
 
 } // namespace

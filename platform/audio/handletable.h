@@ -12,7 +12,7 @@
 
 namespace ondaudio {
 
-enum class HandleKind { Channel, Fx, Plugin, Encoder, WmaEncoder, Other };
+enum class HandleKind { Channel, Fx, Plugin, Encoder, WmaEncoder, Record, Other };
 
 class HandleObject
 {

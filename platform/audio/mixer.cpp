@@ -10,6 +10,12 @@ namespace ondaudio {
 
 namespace {
 constexpr size_t kMaxChannels = 1024;
+thread_local bool t_mixing = false;
+}
+
+bool Mixer::onAnyMixerThread()
+{
+    return t_mixing;
 }
 
 Mixer::Mixer(int rate, bool untimed)
@@ -59,6 +65,7 @@ bool Mixer::render(float *out, int frames)
     std::memset(out, 0, sizeof(float) * size_t(frames) * 2);
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     m_mixerThread = std::this_thread::get_id();
+    t_mixing = true;
     m_rendering = true;
     bool complete = true;
     const size_t count = m_channels.size();

@@ -28,6 +28,8 @@ public:
     int rate() const { return m_rate; }
     bool untimed() const { return m_untimed; }
     bool onMixerThread() const;
+    // The calling thread renders some device (it must not wait).
+    static bool onAnyMixerThread();
 
     std::atomic<float> masterVolume{1.0f};
 

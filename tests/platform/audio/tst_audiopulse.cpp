@@ -4,6 +4,7 @@
 // parec and must peak at 440 Hz.
 #include <QDir>
 #include <QFile>
+#include <QMutex>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -34,6 +35,29 @@ double tonePower(const std::vector<float> &mono, double freq, int rate)
     return (s1 * s1 + s2 * s2 - k * s1 * s2) / double(mono.size() * mono.size());
 }
 
+// Float samples of an input recording.
+struct Captured
+{
+    QMutex lock;
+    std::vector<float> samples;
+    static BOOL proc(HRECORD, const void *buffer, DWORD length, void *user)
+    {
+        auto *self = static_cast<Captured *>(user);
+        const auto *f = static_cast<const float *>(buffer);
+        QMutexLocker l(&self->lock);
+        self->samples.insert(self->samples.end(), f, f + length / sizeof(float));
+        return TRUE;
+    }
+    int loudFrames()
+    {
+        QMutexLocker l(&lock);
+        int n = 0;
+        for (size_t i = 0; i + 1 < samples.size(); i += 2)
+            n += std::fabs(samples[i]) > 0.05f;
+        return n;
+    }
+};
+
 } // namespace
 
 class TestAudioPulse : public QObject
@@ -45,6 +69,7 @@ private slots:
     void cleanupTestCase();
     void listsTheServersSinks();
     void playsOnTheDefaultSink();
+    void recordsTheSinkMonitor();
 
 private:
     QTemporaryDir m_runtime;
@@ -202,6 +227,50 @@ void TestAudioPulse::playsOnTheDefaultSink()
     std::vector<float> window(mono.begin() + long(last - 22050), mono.begin() + long(last));
     double at440 = tonePower(window, 440, 44100);
     for (double other : {220.0, 330.0, 550.0, 880.0, 1000.0, 3000.0})
+        QVERIFY2(at440 > 100 * tonePower(window, other, 44100), qPrintable(QString::number(other)));
+}
+
+void TestAudioPulse::recordsTheSinkMonitor()
+{
+    // The capture devices are the server's sources; the null sink's monitor
+    // receives what is played.
+    const QByteArray monitor = QByteArray(kSink) + ".monitor";
+    int index = -1;
+    BASS_DEVICEINFO info{};
+    QVERIFY(BASS_RecordGetDeviceInfo(0, &info));
+    QCOMPARE(QByteArray(info.name), QByteArray("No input"));
+    for (DWORD i = 1; BASS_RecordGetDeviceInfo(i, &info); ++i)
+        if (QByteArray(info.driver) == monitor)
+            index = int(i);
+    QVERIFY(index > 0);
+    QVERIFY(BASS_RecordInit(index));
+    QCOMPARE(BASS_RecordGetDevice(), DWORD(index));
+    BASS_Init(-1, 44100, 0, nullptr, nullptr);
+
+    Captured cap;
+    HRECORD rec = BASS_RecordStart(44100, 2, BASS_SAMPLE_FLOAT, &Captured::proc, &cap);
+    QVERIFY2(rec, qPrintable(QString::number(BASS_ErrorGetCode())));
+    QString path = AudioFixtures::sine("mp3", 3.0, 440);
+    std::u16string name = wide(path);
+    HSTREAM h = BASS_StreamCreateFile(FALSE, name.c_str(), 0, 0, BASS_UNICODE);
+    QVERIFY(h);
+    QVERIFY(BASS_ChannelPlay(h, FALSE));
+    waitFor([&] { return cap.loudFrames() > 44100 * 3 / 4; }, 8000);
+    QVERIFY(BASS_ChannelStop(rec));
+    BASS_StreamFree(h);
+    QVERIFY(BASS_RecordFree());
+    QVERIFY2(cap.loudFrames() > 44100 / 2, qPrintable(QString::number(cap.loudFrames())));
+    std::vector<float> mono;
+    float peak = 0;
+    for (size_t i = 0; i + 1 < cap.samples.size(); i += 2) {
+        peak = std::max(peak, std::fabs(cap.samples[i]));
+        if (std::fabs(cap.samples[i]) > 0.0f || !mono.empty())
+            mono.push_back(cap.samples[i]);
+    }
+    QVERIFY2(peak > 0.4f && peak < 0.6f, qPrintable(QString::number(peak)));
+    std::vector<float> window(mono.begin(), mono.begin() + long(std::min<size_t>(mono.size(), 22050)));
+    double at440 = tonePower(window, 440, 44100);
+    for (double other : {220.0, 880.0, 1000.0})
         QVERIFY2(at440 > 100 * tonePower(window, other, 44100), qPrintable(QString::number(other)));
 }
 

@@ -1,0 +1,76 @@
+#include "audio/bytering.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace ondaudio {
+
+void ByteRing::reset(size_t capacity)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_data.assign(capacity, 0);
+    m_head = m_used = 0;
+    m_closed = false;
+}
+
+size_t ByteRing::available() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_used;
+}
+
+bool ByteRing::push(const void *data, size_t length, std::chrono::milliseconds wait)
+{
+    std::unique_lock<std::mutex> lock(m_lock);
+    if (length > m_data.size())
+        return false;
+    if (wait.count() > 0)
+        m_changed.wait_for(lock, wait, [&] { return m_closed || m_data.size() - m_used >= length; });
+    if (m_closed || m_data.size() - m_used < length)
+        return false;
+    const auto *in = static_cast<const uint8_t *>(data);
+    size_t tail = (m_head + m_used) % m_data.size();
+    size_t first = std::min(length, m_data.size() - tail);
+    std::memcpy(&m_data[tail], in, first);
+    std::memcpy(&m_data[0], in + first, length - first);
+    m_used += length;
+    lock.unlock();
+    m_changed.notify_all();
+    return true;
+}
+
+size_t ByteRing::pop(void *out, size_t max, std::chrono::milliseconds wait)
+{
+    std::unique_lock<std::mutex> lock(m_lock);
+    if (wait.count() > 0)
+        m_changed.wait_for(lock, wait, [&] { return m_used > 0 || m_closed; });
+    size_t n = std::min(max, m_used);
+    if (n == 0)
+        return 0;
+    auto *o = static_cast<uint8_t *>(out);
+    size_t first = std::min(n, m_data.size() - m_head);
+    std::memcpy(o, &m_data[m_head], first);
+    std::memcpy(o + first, &m_data[0], n - first);
+    m_head = (m_head + n) % m_data.size();
+    m_used -= n;
+    lock.unlock();
+    m_changed.notify_all();
+    return n;
+}
+
+void ByteRing::close()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_closed = true;
+    }
+    m_changed.notify_all();
+}
+
+bool ByteRing::closed() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_closed;
+}
+
+} // namespace ondaudio

@@ -1,0 +1,40 @@
+// A fixed-size byte queue between one producer (the mixing thread, a
+// decoding caller or a DSP) and one consumer (an encoder's thread). The lock
+// is held only while bytes are copied; nothing is allocated after reset().
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+namespace ondaudio {
+
+class ByteRing
+{
+public:
+    void reset(size_t capacity);
+    size_t capacity() const { return m_data.size(); }
+    size_t available() const;
+
+    // Appends all bytes or none. With a wait, blocks until there is room or
+    // close() is called; returns false when the bytes were not taken.
+    bool push(const void *data, size_t length, std::chrono::milliseconds wait = std::chrono::milliseconds(0));
+    // Takes up to max bytes; waits up to wait for some to arrive.
+    size_t pop(void *out, size_t max, std::chrono::milliseconds wait = std::chrono::milliseconds(0));
+    // No more pushes are taken; waiting producers return.
+    void close();
+    bool closed() const;
+
+private:
+    mutable std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<uint8_t> m_data;
+    size_t m_head = 0; // next byte to read
+    size_t m_used = 0;
+    bool m_closed = false;
+};
+
+} // namespace ondaudio

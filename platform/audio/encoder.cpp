@@ -1,0 +1,197 @@
+#include "audio/encoder.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "audio/channel.h"
+#include "audio/mixer.h"
+#include "audio/sampleconvert.h"
+
+namespace ondaudio {
+
+namespace {
+
+void putLe(std::vector<uint8_t> &out, uint32_t v, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(uint8_t(v >> (8 * i)));
+}
+
+std::atomic<int> g_stallTimeoutMs{10000};
+
+} // namespace
+
+void Encoder::setStallTimeoutMs(int ms)
+{
+    g_stallTimeoutMs = ms;
+}
+
+EncoderInput EncoderInput::from(DWORD encodeFlags, DWORD channelFlags, int rate, int chans)
+{
+    EncoderInput in;
+    in.rate = rate;
+    in.chans = chans;
+    in.wavHeader = !(encodeFlags & BASS_ENCODE_NOHEAD);
+    if (channelFlags & BASS_SAMPLE_FLOAT) {
+        switch (encodeFlags & 0xe) {
+        case BASS_ENCODE_FP_8BIT: in.bytesPerSample = 1; break;
+        case BASS_ENCODE_FP_16BIT: in.bytesPerSample = 2; break;
+        case BASS_ENCODE_FP_24BIT: in.bytesPerSample = 3; break;
+        case BASS_ENCODE_FP_32BIT: in.bytesPerSample = 4; break;
+        default:
+            in.bytesPerSample = 4;
+            in.isFloat = true;
+        }
+    } else {
+        in.bytesPerSample = (channelFlags & BASS_SAMPLE_8BITS) ? 1 : 2;
+    }
+    return in;
+}
+
+std::vector<uint8_t> EncoderInput::wavHeaderBytes() const
+{
+    // The length is not known while the stream runs: the sizes say "as much
+    // as there is", which the encoder programs read to the end of the pipe.
+    std::vector<uint8_t> h;
+    const uint32_t unknown = 0xffffffffu;
+    h.insert(h.end(), {'R', 'I', 'F', 'F'});
+    putLe(h, unknown, 4);
+    h.insert(h.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    putLe(h, 16, 4);
+    putLe(h, isFloat ? 3 : 1, 2);
+    putLe(h, uint32_t(chans), 2);
+    putLe(h, uint32_t(rate), 4);
+    putLe(h, uint32_t(rate * frameBytes()), 4);
+    putLe(h, uint32_t(frameBytes()), 2);
+    putLe(h, uint32_t(bytesPerSample * 8), 2);
+    h.insert(h.end(), {'d', 'a', 't', 'a'});
+    putLe(h, unknown - 36, 4);
+    return h;
+}
+
+Encoder::Encoder(const std::shared_ptr<Channel> &channel, DWORD flags, ENCODEPROC *proc, void *user)
+    : m_flags(flags)
+    , m_proc(proc)
+    , m_user(user)
+    , m_channelHandle(channel->handle())
+    , m_channel(channel)
+    , m_waitForRoom(channel->isDecode())
+{
+}
+
+Encoder::~Encoder()
+{
+    m_inputEnded = true;
+    m_ring.close();
+    if (m_thread.joinable()) {
+        if (onOwnThread())
+            m_thread.detach();
+        else
+            m_thread.join();
+    }
+}
+
+void Encoder::setInput(const EncoderInput &input, size_t queueSeconds)
+{
+    m_input = input;
+    const size_t perSecond = size_t(input.rate) * size_t(input.frameBytes());
+    m_ring.reset(std::max<size_t>(perSecond * queueSeconds, 1 << 16));
+    // Blocks from the chain are at most a few thousand frames.
+    m_convert.assign(size_t(8192) * size_t(input.frameBytes()), 0);
+}
+
+void Encoder::launch()
+{
+    m_running = true;
+    std::shared_ptr<Encoder> self = shared_from_this();
+    m_thread = std::thread([self] {
+        self->m_threadId = std::this_thread::get_id();
+        self->run();
+        self->m_running = false;
+        self->m_ring.close();
+    });
+}
+
+void Encoder::write(const float *samples, int frames, int chans, int)
+{
+    if (!m_running || m_inputEnded || chans != m_input.chans)
+        return;
+    const size_t perFrame = size_t(m_input.frameBytes());
+    const size_t maxFrames = m_convert.size() / perFrame;
+    while (frames > 0) {
+        const size_t n = std::min(size_t(frames), maxFrames);
+        storeSamples(samples, n * size_t(chans), m_input.bytesPerSample, m_convert.data(), !m_input.isFloat);
+        const size_t bytes = n * perFrame;
+        bool taken;
+        if (m_waitForRoom && !Mixer::onAnyMixerThread()) {
+            // The caller of a decoding channel waits for the encoder, as long
+            // as it runs.
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(g_stallTimeoutMs.load());
+            do
+                taken = m_ring.push(m_convert.data(), bytes, std::chrono::milliseconds(50));
+            while (!taken && m_running && !m_ring.closed() && std::chrono::steady_clock::now() < giveUp);
+            if (!taken && m_running && !m_ring.closed()) {
+                // The encoder takes nothing any more (a program that hangs):
+                // it has stopped working; the caller goes on.
+                m_inputEnded = true;
+                m_running = false;
+                m_ring.close();
+            }
+        } else {
+            taken = m_ring.push(m_convert.data(), bytes);
+        }
+        if (!taken)
+            m_dropped += bytes;
+        samples += n * size_t(chans);
+        frames -= int(n);
+    }
+}
+
+void Encoder::channelFreed()
+{
+    m_attached = false;
+    m_inputEnded = true;
+    if (m_flags & BASS_ENCODE_AUTOFREE) {
+        // Freed with its channel: finish the file and leave the table.
+        stop();
+        HandleTable::instance().remove(handle());
+    }
+}
+
+void Encoder::detach()
+{
+    if (!m_attached.exchange(false))
+        return;
+    if (auto ch = m_channel.lock())
+        ch->removeTap(this); // after it returns no write() runs
+}
+
+void Encoder::stop()
+{
+    detach();
+    m_inputEnded = true;
+    if (onOwnThread()) {
+        // From ENCODEPROC: the thread finishes without further output.
+        m_abandoned = true;
+        m_silenced = true;
+        m_ring.close();
+        return;
+    }
+    if (m_thread.joinable())
+        m_thread.join();
+    m_ring.close();
+    std::lock_guard<std::mutex> lock(m_deliverLock);
+    m_silenced = true;
+}
+
+void Encoder::deliver(const void *data, size_t length)
+{
+    if (!m_proc || length == 0)
+        return;
+    std::lock_guard<std::mutex> lock(m_deliverLock);
+    if (m_silenced)
+        return;
+    m_proc(handle(), m_channelHandle, data, DWORD(length), m_user);
+}
+
+} // namespace ondaudio

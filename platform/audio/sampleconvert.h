@@ -1,0 +1,88 @@
+// Float samples to and from the integer formats of channels and encoders.
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace ondaudio {
+
+inline float clampUnit(float v)
+{
+    return v > 1.0f ? 1.0f : (v < -1.0f ? -1.0f : v);
+}
+
+inline int16_t toS16(float v)
+{
+    float s = v * 32768.0f;
+    if (s > 32767.0f)
+        s = 32767.0f;
+    if (s < -32768.0f)
+        s = -32768.0f;
+    return int16_t(std::lrintf(s));
+}
+
+inline uint8_t toU8(float v)
+{
+    float s = v * 128.0f + 128.0f;
+    if (s > 255.0f)
+        s = 255.0f;
+    if (s < 0.0f)
+        s = 0.0f;
+    return uint8_t(std::lrintf(s));
+}
+
+inline int32_t toS32(float v)
+{
+    const double s = double(clampUnit(v)) * 2147483648.0;
+    return s >= 2147483647.0 ? INT32_MAX : int32_t(std::llrint(s));
+}
+
+// Writes count float samples as bytesPerSample-wide samples: 1 unsigned
+// 8-bit, 2 signed 16-bit, 3 signed 24-bit, 4 float (or signed 32-bit when
+// intWide), all little-endian.
+inline void storeSamples(const float *in, size_t count, int bytesPerSample, void *out, bool intWide = false)
+{
+    if (bytesPerSample == 4 && !intWide) {
+        std::memcpy(out, in, count * sizeof(float));
+    } else if (bytesPerSample == 4) {
+        auto *o = static_cast<int32_t *>(out);
+        for (size_t i = 0; i < count; ++i)
+            o[i] = toS32(in[i]);
+    } else if (bytesPerSample == 3) {
+        auto *o = static_cast<uint8_t *>(out);
+        for (size_t i = 0; i < count; ++i) {
+            const int32_t v = toS32(in[i]) >> 8;
+            o[3 * i] = uint8_t(v);
+            o[3 * i + 1] = uint8_t(v >> 8);
+            o[3 * i + 2] = uint8_t(v >> 16);
+        }
+    } else if (bytesPerSample == 2) {
+        auto *o = static_cast<int16_t *>(out);
+        for (size_t i = 0; i < count; ++i)
+            o[i] = toS16(in[i]);
+    } else {
+        auto *o = static_cast<uint8_t *>(out);
+        for (size_t i = 0; i < count; ++i)
+            o[i] = toU8(in[i]);
+    }
+}
+
+// Reads 8-bit unsigned, 16-bit signed or float samples.
+inline void loadSamples(const void *in, size_t count, int bytesPerSample, float *out)
+{
+    if (bytesPerSample == 4) {
+        std::memcpy(out, in, count * sizeof(float));
+    } else if (bytesPerSample == 2) {
+        const auto *s = static_cast<const int16_t *>(in);
+        for (size_t i = 0; i < count; ++i)
+            out[i] = float(s[i]) / 32768.0f;
+    } else {
+        const auto *s = static_cast<const uint8_t *>(in);
+        for (size_t i = 0; i < count; ++i)
+            out[i] = (float(s[i]) - 128.0f) / 128.0f;
+    }
+}
+
+} // namespace ondaudio
