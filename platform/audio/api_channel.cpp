@@ -340,6 +340,10 @@ HFX BASS_ChannelSetFX(DWORD handle, DWORD type, int priority)
     auto effect = createEffect(type, ch->format().freq, ch->format().chans);
     if (!effect)
         return fail(BASS_ERROR_NOTAVAIL, HFX(0));
+    // The handles of effects whose stream is gone are dropped here.
+    for (auto &obj : HandleTable::instance().all(HandleKind::Fx))
+        if (std::static_pointer_cast<FxHandle>(obj)->owner.expired())
+            HandleTable::instance().remove(obj->handle());
     HFX fx = HandleTable::instance().add(std::make_shared<FxHandle>(ch));
     if (!ch->addEffect(fx, std::move(effect), priority)) {
         HandleTable::instance().remove(fx);
