@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "audio/bass.h"
 
@@ -46,6 +48,12 @@ public:
     // Called once the channel exists: the decoded stream's bitrate (bit/s,
     // 0 when unknown) and where the source fires its syncs (META).
     virtual void attach(int /*bitrate*/, SourceEventFn /*events*/) {}
+    // True when the demuxer opens name() itself (rtsp): the source then
+    // delivers no bytes, and the open must be done by openDeadlineNs()
+    // (steady clock, ns; 0: no limit) with the given demuxer options.
+    virtual bool demuxerOpensUrl() const { return false; }
+    virtual int64_t openDeadlineNs() const { return 0; }
+    virtual std::vector<std::pair<std::string, std::string>> demuxerOptions() const { return {}; }
     // A failure of the source that explains a failed open (40 when the
     // data did not come in time), or BASS_OK.
     virtual int errorCode() const { return BASS_OK; }

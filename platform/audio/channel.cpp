@@ -99,7 +99,7 @@ void Channel::workerLoop()
         }
         if (m_workerQuit)
             return;
-        bool metaChanged = false;
+        unsigned events = 0;
         while (!m_workerQuit && m_workerArmed && !m_decoderEnded) {
             std::lock_guard<std::mutex> lock(m_decode);
             size_t space = m_ring.space();
@@ -113,13 +113,22 @@ void Channel::workerLoop()
                 m_totalFrames = m_decoder->framesRead();
                 m_decoderEnded = true;
             }
-            metaChanged = m_decoder->takeMetaChanged() || metaChanged;
+            events |= m_decoder->takeEvents();
             if (got <= 0)
                 break;
         }
-        if (metaChanged)
-            fireSync(BASS_SYNC_META, 0);
+        fireDecoderEvents(events);
     }
+}
+
+void Channel::fireDecoderEvents(unsigned events)
+{
+    if (events & Decoder::WmaChange)
+        fireSync(BASS_SYNC_WMA_CHANGE, 0);
+    if (events & Decoder::MetaChanged)
+        fireSync(BASS_SYNC_META, 0);
+    if (events & Decoder::WmaMeta)
+        fireSync(BASS_SYNC_WMA_META, 0);
 }
 
 void Channel::prefill(size_t frames)
@@ -852,8 +861,7 @@ DWORD Channel::getData(void *buffer, DWORD length, int *error)
                 }
             }
         }
-        if (m_decoder->takeMetaChanged())
-            fireSync(BASS_SYNC_META, 0);
+        fireDecoderEvents(m_decoder->takeEvents());
         if (got == 0) {
             if (ended)
                 fireSync(BASS_SYNC_END, 0);
@@ -886,6 +894,7 @@ const char *Channel::tags(DWORD type) const
     switch (type) {
     case BASS_TAG_OGG: return m_decoder->oggTags();
     case BASS_TAG_WMA: return m_decoder->wmaTags();
+    case BASS_TAG_WMA_META: return m_decoder->wmaMetaTag();
     default: return m_decoder->source() ? m_decoder->source()->tags(type) : nullptr;
     }
 }

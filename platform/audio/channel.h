@@ -78,6 +78,8 @@ public:
     // Fires the syncs of a type (part of the layer that finds the event);
     // here: call them on this thread now, not on the sync thread.
     void fireSync(DWORD type, DWORD data, bool here = false);
+    // The syncs for what the decoder saw (Decoder::takeEvents()).
+    void fireDecoderEvents(unsigned events);
 
     // ---- called by the mixer (with its list lock held) ----
     enum class MixResult { Playing, Starved, Ended };

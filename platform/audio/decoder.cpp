@@ -1,6 +1,7 @@
 #include "audio/decoder.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -58,7 +59,7 @@ bool demuxerFits(CreatorKind kind, const char *name)
 {
     switch (kind) {
     case CreatorKind::Native: return isOneOf(name, {"mp3", "ogg", "wav", "aiff", "w64"});
-    case CreatorKind::Wma: return isOneOf(name, {"asf", "asf_o"});
+    case CreatorKind::Wma: return isOneOf(name, {"asf", "asf_o", "rtsp"});
     case CreatorKind::Aac: return isOneOf(name, {"aac"});
     case CreatorKind::Mp4: return std::strncmp(name, "mov", 3) == 0;
     case CreatorKind::Flac: return isOneOf(name, {"flac", "ogg"});
@@ -79,7 +80,11 @@ bool codecFits(CreatorKind kind, const char *demuxer, AVCodecID id)
         // WAV and AIFF: PCM and the simple codecs a wave file may hold.
         return isPcm(id) || isMpegAudio(id) || id == AV_CODEC_ID_ADPCM_MS || id == AV_CODEC_ID_ADPCM_IMA_WAV
             || id == AV_CODEC_ID_GSM_MS;
-    case CreatorKind::Wma: return isWma(id) || id == AV_CODEC_ID_MP3;
+    case CreatorKind::Wma:
+        // Over rtsp the stream may be any of the codecs radio sends that way.
+        if (std::strcmp(demuxer, "rtsp") == 0)
+            return isWma(id) || isMpegAudio(id) || id == AV_CODEC_ID_AAC;
+        return isWma(id) || id == AV_CODEC_ID_MP3;
     case CreatorKind::Aac: return id == AV_CODEC_ID_AAC;
     case CreatorKind::Mp4: return id == AV_CODEC_ID_AAC || id == AV_CODEC_ID_ALAC || id == AV_CODEC_ID_MP3;
     case CreatorKind::Flac: return id == AV_CODEC_ID_FLAC;
@@ -151,6 +156,51 @@ int64_t mp3ExactFrames(ByteSource &src)
     return total > 0 ? total : -1;
 }
 
+int64_t steadyNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// A UTF-16LE string of an ASF payload, up to its NUL; at moves past it.
+std::string utf16leString(const uint8_t *data, size_t size, size_t &at)
+{
+    std::string out;
+    while (at + 1 < size) {
+        uint32_t c = uint32_t(data[at]) | (uint32_t(data[at + 1]) << 8);
+        at += 2;
+        if (c == 0)
+            break;
+        if (c >= 0xd800 && c < 0xdc00 && at + 1 < size) {
+            uint32_t low = uint32_t(data[at]) | (uint32_t(data[at + 1]) << 8);
+            if (low >= 0xdc00 && low < 0xe000) {
+                at += 2;
+                c = 0x10000 + ((c - 0xd800) << 10) + (low - 0xdc00);
+            } else {
+                c = 0xfffd;
+            }
+        } else if (c >= 0xd800 && c < 0xe000) {
+            c = 0xfffd;
+        }
+        if (c < 0x80) {
+            out.push_back(char(c));
+        } else if (c < 0x800) {
+            out.push_back(char(0xc0 | (c >> 6)));
+            out.push_back(char(0x80 | (c & 0x3f)));
+        } else if (c < 0x10000) {
+            out.push_back(char(0xe0 | (c >> 12)));
+            out.push_back(char(0x80 | ((c >> 6) & 0x3f)));
+            out.push_back(char(0x80 | (c & 0x3f)));
+        } else {
+            out.push_back(char(0xf0 | (c >> 18)));
+            out.push_back(char(0x80 | ((c >> 12) & 0x3f)));
+            out.push_back(char(0x80 | ((c >> 6) & 0x3f)));
+            out.push_back(char(0x80 | (c & 0x3f)));
+        }
+    }
+    return out;
+}
+
 void appendEntry(std::string &block, const std::string &entry)
 {
     block += entry;
@@ -192,7 +242,11 @@ int64_t Decoder::seekPacket(void *opaque, int64_t offset, int whence)
 
 int Decoder::interruptCallback(void *opaque)
 {
-    return static_cast<Decoder *>(opaque)->m_abort.load() ? 1 : 0;
+    auto *self = static_cast<Decoder *>(opaque);
+    if (self->m_abort)
+        return 1;
+    const int64_t deadline = self->m_openDeadlineNs;
+    return deadline > 0 && steadyNs() > deadline ? 1 : 0;
 }
 
 void Decoder::interrupt()
@@ -202,14 +256,8 @@ void Decoder::interrupt()
         m_source->interrupt();
 }
 
-int Decoder::open(std::unique_ptr<ByteSource> source, CreatorKind kind, bool mono)
+int Decoder::openSource(CreatorKind)
 {
-    // FFmpeg's own messages only with ONDAVIA_AUDIO_DEBUG set: failures are
-    // reported through the error codes.
-    static std::once_flag quiet;
-    std::call_once(quiet, [] { av_log_set_level(std::getenv("ONDAVIA_AUDIO_DEBUG") ? AV_LOG_INFO : AV_LOG_FATAL); });
-    m_source = std::move(source);
-    m_mono = mono;
     auto *buffer = static_cast<unsigned char *>(av_malloc(kAvioBufferSize));
     if (!buffer)
         return BASS_ERROR_MEM;
@@ -246,17 +294,70 @@ int Decoder::open(std::unique_ptr<ByteSource> source, CreatorKind kind, bool mon
             return r == AVERROR(ETIMEDOUT) ? BASS_ERROR_TIMEOUT : BASS_ERROR_FILEOPEN;
         return BASS_ERROR_FILEFORM;
     }
+    return BASS_OK;
+}
+
+int Decoder::openUrlItself()
+{
+    m_urlItself = true;
+    m_openDeadlineNs = m_source->openDeadlineNs();
+    m_fmt = avformat_alloc_context();
+    if (!m_fmt)
+        return BASS_ERROR_MEM;
+    m_fmt->interrupt_callback.callback = &Decoder::interruptCallback;
+    m_fmt->interrupt_callback.opaque = this;
+    AVDictionary *opts = nullptr;
+    for (const auto &o : m_source->demuxerOptions())
+        av_dict_set(&opts, o.first.c_str(), o.second.c_str(), 0);
+    const std::string name = m_source->name();
+    int r = avformat_open_input(&m_fmt, name.c_str(), nullptr, &opts);
+    av_dict_free(&opts);
+    const bool late = m_openDeadlineNs > 0 && steadyNs() > m_openDeadlineNs;
+    if (r < 0) {
+        m_fmt = nullptr;
+        if (late || r == AVERROR(ETIMEDOUT) || r == AVERROR_EXIT)
+            return BASS_ERROR_TIMEOUT;
+        if (r == AVERROR(ECONNREFUSED) || r == AVERROR(EHOSTUNREACH) || r == AVERROR(ENETUNREACH)
+            || r == AVERROR(ECONNRESET) || r == AVERROR(EIO))
+            return BASS_ERROR_NONET;
+        if (r == AVERROR_INVALIDDATA || r == AVERROR_PATCHWELCOME || r == AVERROR_DEMUXER_NOT_FOUND)
+            return BASS_ERROR_FILEFORM;
+        return BASS_ERROR_FILEOPEN; // the server refused the request (4xx, 5xx)
+    }
+    return BASS_OK;
+}
+
+int Decoder::open(std::unique_ptr<ByteSource> source, CreatorKind kind, bool mono)
+{
+    // FFmpeg's own messages only with ONDAVIA_AUDIO_DEBUG set: failures are
+    // reported through the error codes.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { av_log_set_level(std::getenv("ONDAVIA_AUDIO_DEBUG") ? AV_LOG_INFO : AV_LOG_FATAL); });
+    m_source = std::move(source);
+    m_mono = mono;
+    int r = m_source->demuxerOpensUrl() ? openUrlItself() : openSource(kind);
+    if (r != BASS_OK)
+        return r;
     if (!demuxerFits(kind, m_fmt->iformat->name))
         return BASS_ERROR_FILEFORM;
 
-    if (avformat_find_stream_info(m_fmt, nullptr) < 0)
-        return m_abort ? BASS_ERROR_TIMEOUT : BASS_ERROR_FILEFORM;
+    if (avformat_find_stream_info(m_fmt, nullptr) < 0) {
+        const bool late = m_openDeadlineNs > 0 && steadyNs() > m_openDeadlineNs;
+        return m_abort || late ? BASS_ERROR_TIMEOUT : BASS_ERROR_FILEFORM;
+    }
 
     m_streamIndex = av_find_best_stream(m_fmt, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (m_streamIndex < 0)
         return BASS_ERROR_FILEFORM;
+    // An ASF broadcast may carry script commands (titles) in a command
+    // stream: its packets are read, every other stream is dropped.
+    if (std::strncmp(m_fmt->iformat->name, "asf", 3) == 0 || std::strcmp(m_fmt->iformat->name, "rtsp") == 0) {
+        for (unsigned i = 0; i < m_fmt->nb_streams; ++i)
+            if (m_fmt->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_DATA && m_commandStream < 0)
+                m_commandStream = int(i);
+    }
     for (unsigned i = 0; i < m_fmt->nb_streams; ++i)
-        if (int(i) != m_streamIndex)
+        if (int(i) != m_streamIndex && int(i) != m_commandStream)
             m_fmt->streams[i]->discard = AVDISCARD_ALL;
     AVStream *st = m_fmt->streams[m_streamIndex];
     AVCodecParameters *par = st->codecpar;
@@ -297,7 +398,10 @@ int Decoder::open(std::unique_ptr<ByteSource> source, CreatorKind kind, bool mon
     }
     classify();
     refreshTags();
-    m_metaChanged = false;
+    m_fmt->event_flags &= ~AVFMT_EVENT_FLAG_METADATA_UPDATED;
+    st->event_flags &= ~AVSTREAM_EVENT_FLAG_METADATA_UPDATED;
+    m_openDeadlineNs = 0; // from now on the read time-outs bound the waits
+    m_events = 0;
     return BASS_OK;
 }
 
@@ -327,6 +431,10 @@ void Decoder::classify()
             m_format.ctype = BASS_CTYPE_STREAM_WAV_PCM;
         else
             m_format.ctype = BASS_CTYPE_STREAM_WAV | (par->codec_tag & 0xffff);
+    } else if (isWma(id)) {
+        m_format.ctype = BASS_CTYPE_STREAM_WMA; // over rtsp
+    } else if (id == AV_CODEC_ID_AAC) {
+        m_format.ctype = BASS_CTYPE_STREAM_AAC;
     } else if (id == AV_CODEC_ID_MP1) {
         m_format.ctype = BASS_CTYPE_STREAM_MP1;
     } else if (id == AV_CODEC_ID_MP2) {
@@ -395,8 +503,7 @@ bool Decoder::refreshTags()
         m_wma = wma.get();
         m_tagBlocks.push_back(std::move(wma));
     }
-    while (m_tagBlocks.size() > kMaxTagBlocks)
-        m_tagBlocks.erase(m_tagBlocks.begin());
+    pruneTagBlocks();
     return changed;
 }
 
@@ -404,6 +511,44 @@ const char *Decoder::oggTags() const
 {
     std::lock_guard<std::mutex> lock(m_tagLock);
     return m_ogg ? m_ogg->data() : nullptr;
+}
+
+void Decoder::pruneTagBlocks()
+{
+    // The oldest blocks go, never a current one: a caller may still hold
+    // a pointer it got a while ago, but not one from many changes back.
+    for (auto it = m_tagBlocks.begin(); m_tagBlocks.size() > kMaxTagBlocks && it != m_tagBlocks.end();) {
+        const std::string *b = it->get();
+        if (b == m_ogg || b == m_wma || b == m_wmaMeta)
+            ++it;
+        else
+            it = m_tagBlocks.erase(it);
+    }
+}
+
+void Decoder::commandPacket(const AVPacket *packet)
+{
+    // A script command: the type, then the command, each a NUL-terminated
+    // UTF-16LE string. It becomes "TYPE=command" (e.g. "CAPTION=A - B").
+    size_t at = 0;
+    const std::string type = utf16leString(packet->data, size_t(packet->size), at);
+    const std::string command = utf16leString(packet->data, size_t(packet->size), at);
+    if (type.empty() && command.empty())
+        return;
+    auto block = std::make_unique<std::string>(type + "=" + command);
+    {
+        std::lock_guard<std::mutex> lock(m_tagLock);
+        m_wmaMeta = block.get();
+        m_tagBlocks.push_back(std::move(block));
+        pruneTagBlocks();
+    }
+    m_events |= WmaMeta;
+}
+
+const char *Decoder::wmaMetaTag() const
+{
+    std::lock_guard<std::mutex> lock(m_tagLock);
+    return m_wmaMeta ? m_wmaMeta->data() : nullptr;
 }
 
 const char *Decoder::wmaTags() const
@@ -546,8 +691,16 @@ int Decoder::read(float *out, int maxFrames)
             continue;
         }
         if (m_packet->stream_index != m_streamIndex) {
+            if (m_packet->stream_index == m_commandStream)
+                commandPacket(m_packet);
             av_packet_unref(m_packet);
             continue;
+        }
+        m_packetBytes += m_packet->size;
+        if ((m_fmt->event_flags & AVFMT_EVENT_FLAG_METADATA_UPDATED) && std::strncmp(m_fmt->iformat->name, "asf", 3) == 0) {
+            m_fmt->event_flags &= ~AVFMT_EVENT_FLAG_METADATA_UPDATED;
+            if (refreshTags())
+                m_events |= WmaChange;
         }
         AVStream *st = m_fmt->streams[m_streamIndex];
         if (st->event_flags & AVSTREAM_EVENT_FLAG_METADATA_UPDATED) {
@@ -555,7 +708,7 @@ int Decoder::read(float *out, int maxFrames)
             // A repeated comment set (the first chain's own, seen again
             // after the open) is no change.
             if (refreshTags())
-                m_metaChanged = true;
+                m_events |= MetaChanged;
         }
         if (m_packet->pos >= 0)
             m_packetEnd = m_packet->pos + m_packet->size;
@@ -576,6 +729,17 @@ QWORD Decoder::filePosition(DWORD mode) const
 {
     if (!m_source)
         return ~QWORD(0);
+    if (m_urlItself) {
+        // No byte stream of our own: the packets' bytes are the position;
+        // there is no download buffer to measure.
+        switch (mode) {
+        case BASS_FILEPOS_CURRENT:
+        case BASS_FILEPOS_DOWNLOAD: return QWORD(m_packetBytes.load());
+        case BASS_FILEPOS_START: return 0;
+        case BASS_FILEPOS_CONNECTED: return m_ended ? 0 : 1;
+        default: return ~QWORD(0);
+        }
+    }
     if (mode == BASS_FILEPOS_CURRENT)
         return QWORD(m_packetEnd.load());
     return m_source->filePosition(mode);

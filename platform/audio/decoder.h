@@ -61,8 +61,12 @@ public:
     // A pointer stays valid for the life of the decoder.
     const char *oggTags() const;
     const char *wmaTags() const;
-    // Set when the comments of a chained Ogg stream changed; cleared by the call.
-    bool takeMetaChanged() { return m_metaChanged.exchange(false); }
+    const char *wmaMetaTag() const;
+    // What happened in the stream since the last call, as syncs to fire:
+    // the comments of a chained Ogg stream changed (META), a script command
+    // came in an ASF broadcast (WMA_META), the ASF header changed (WMA_CHANGE).
+    enum Event : unsigned { MetaChanged = 1, WmaMeta = 2, WmaChange = 4 };
+    unsigned takeEvents() { return m_events.exchange(0); }
 
     // BASS_StreamGetFilePosition: CURRENT is the end of the last packet
     // handed to the codec (the decoding position); the rest is the source's.
@@ -78,6 +82,10 @@ private:
     int accept(CreatorKind kind);
     void classify();
     bool refreshTags(); // true when a block changed
+    int openSource(CreatorKind kind);
+    int openUrlItself();
+    void commandPacket(const AVPacket *packet);
+    void pruneTagBlocks(); // with m_tagLock held
     bool setupResampler(const AVFrame *frame);
     int convert(const AVFrame *frame);
 
@@ -109,12 +117,17 @@ private:
 
     std::atomic<int64_t> m_packetEnd{0};
     std::atomic<bool> m_abort{false};
-    std::atomic<bool> m_metaChanged{false};
+    std::atomic<unsigned> m_events{0};
+    int m_commandStream = -1;     // an ASF command (script) stream, or -1
+    bool m_urlItself = false;     // the demuxer opened the URL (rtsp)
+    std::atomic<int64_t> m_packetBytes{0};
+    std::atomic<int64_t> m_openDeadlineNs{0};
     mutable std::mutex m_tagLock;
     // Every block ever handed out stays alive until the decoder goes.
     std::vector<std::unique_ptr<std::string>> m_tagBlocks;
     const std::string *m_ogg = nullptr;
     const std::string *m_wma = nullptr;
+    const std::string *m_wmaMeta = nullptr;
 };
 
 } // namespace ondaudio

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cctype>
 
+#include "audio/demuxerurlsource.h"
 #include "audio/ffmpegurlsource.h"
 #include "audio/layerconfig.h"
 #include "audio/netsource.h"
@@ -108,6 +109,15 @@ int openNetworkSource(const UrlRequest &request, std::unique_ptr<ByteSource> &ou
         return openHttp(request, request.url, deadline, config.netPlaylist.load() == 2, out);
     if (FfmpegUrlSource::handles(scheme))
         return FfmpegUrlSource::open(request, deadline, out);
+    if (DemuxerUrlSource::handles(scheme)) {
+        // Only the WMA creator takes rtsp (the engine's routing): the others
+        // refuse at once, without a connection.
+        if (request.kind != CreatorKind::Wma && request.kind != CreatorKind::Any)
+            return BASS_ERROR_FILEFORM;
+        out = std::make_unique<DemuxerUrlSource>(request.url, deadline, config.text(BASS_CONFIG_NET_AGENT),
+                                                 int(std::max<DWORD>(config.netTimeoutMs.load(), 1000)));
+        return BASS_OK;
+    }
     return BASS_ERROR_FILEOPEN;
 }
 

@@ -11,6 +11,7 @@
 #include "audio/bass.h"
 #include "audio/icyparser.h"
 #include "audiofixtures.h"
+#include "asffixture.h"
 #include "audiotesthelpers.h"
 #include "fakehttpserver.h"
 #include "fakeicyserver.h"
@@ -94,6 +95,10 @@ private slots:
     void playlistFollowedWhenAsked();
     void tlsCertificateChecked();
     void freeWhileDownloadingStopsCallbacks();
+    void rtspErrorCodes_data();
+    void rtspErrorCodes();
+    void wmaScriptCommands_data();
+    void wmaScriptCommands();
 
 private:
     FakeIcyServer m_server;
@@ -644,6 +649,112 @@ void TestAudioNet::freeWhileDownloadingStopsCallbacks()
     QThread::msleep(50);
     QCOMPARE(selfFree.calls.load(), 1);
     QCOMPARE(BASS_ChannelIsActive(h), DWORD(BASS_ACTIVE_STOPPED));
+}
+
+void TestAudioNet::rtspErrorCodes_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<int>("code");
+    QTest::newRow("refused") << "refused" << BASS_ERROR_NONET;
+    QTest::newRow("no answer") << "hang" << BASS_ERROR_TIMEOUT;
+    QTest::newRow("not found") << "missing" << BASS_ERROR_FILEOPEN;
+    QTest::newRow("native creator") << "native" << BASS_ERROR_FILEFORM;
+}
+
+void TestAudioNet::rtspErrorCodes()
+{
+    // rtsp goes to FFmpeg's own demuxer through the WMA creator; the
+    // failures still come back as the engine's codes, within the time-out.
+    QFETCH(QString, what);
+    QFETCH(int, code);
+    BASS_SetConfig(BASS_CONFIG_NET_TIMEOUT, 1000);
+    const QByteArray base = "rtsp://127.0.0.1:" + QByteArray::number(m_server.port());
+    QByteArray url = base + "/" + what.toLatin1();
+    FakeIcyServer::Stream s;
+    if (what == "refused") {
+        url = "rtsp://127.0.0.1:" + QByteArray::number(FakeIcyServer::refusedPort()) + "/x";
+    } else if (what == "hang") {
+        s.hangBeforeHeadersMs = -1;
+        m_server.stream(url, s);
+    } else if (what == "missing") {
+        s.rawResponse = "RTSP/1.0 404 Not Found\r\nCSeq: 1\r\n\r\n";
+        m_server.stream(url, s);
+    }
+    QElapsedTimer t;
+    t.start();
+    HSTREAM h = what == "native" ? BASS_StreamCreateURL(url.constData(), 0, BASS_STREAM_DECODE, nullptr, nullptr)
+                                 : BASS_WMA_StreamCreateFile(FALSE, url.constData(), 0, 0, BASS_STREAM_DECODE);
+    const qint64 took = t.elapsed();
+    QCOMPARE(h, HSTREAM(0));
+    QCOMPARE(BASS_ErrorGetCode(), code);
+    if (code == BASS_ERROR_TIMEOUT)
+        QVERIFY2(took >= 900 && took < 2500, qPrintable(QString::number(took)));
+    else
+        QVERIFY2(took < 800, qPrintable(QString::number(took)));
+    if (what == "native")
+        QCOMPARE(m_server.connections(url), 0); // refused without a connection
+}
+
+void TestAudioNet::wmaScriptCommands_data()
+{
+    QTest::addColumn<bool>("overHttp");
+    QTest::newRow("file in memory") << false;
+    QTest::newRow("over http") << true;
+}
+
+void TestAudioNet::wmaScriptCommands()
+{
+    // A Windows Media broadcast sends titles as script commands in a
+    // command stream: each one is the WMA_META tag and fires WMA_META.
+    QFETCH(bool, overHttp);
+    const QByteArray wma = readFile(AudioFixtures::sine("wma", 3.0));
+    QVERIFY(!wma.isEmpty());
+    const QByteArray asf = AsfFixture::withScriptCommands(
+        wma, {{200, "CAPTION", "First Artist - First Title"}, {1500, "TUNER", "x|Second \xc3\xa9|Title|y"}});
+    QVERIFY(!asf.isEmpty());
+    HSTREAM h = 0;
+    DownloadLog log;
+    if (overHttp) {
+        FakeIcyServer::Stream s;
+        s.audio = asf;
+        s.statusLine = "HTTP/1.0 200 OK";
+        s.headers = {{"Content-Type", "audio/x-ms-wma"}};
+        m_server.stream("/broadcast.wma", s);
+        const QByteArray url = m_server.url("/broadcast.wma").toUtf8();
+        QCOMPARE(BASS_StreamCreateURL(url.constData(), 0, BASS_STREAM_DECODE, nullptr, nullptr), HSTREAM(0));
+        QCOMPARE(BASS_ErrorGetCode(), BASS_ERROR_FILEFORM); // WMA is the WMA creator's
+        h = BASS_WMA_StreamCreateFile(FALSE, url.constData(), 0, 0, BASS_STREAM_DECODE);
+    } else {
+        h = BASS_WMA_StreamCreateFile(TRUE, asf.constData(), 0, QWORD(asf.size()), BASS_STREAM_DECODE);
+    }
+    QVERIFY2(h, qPrintable(QString::number(BASS_ErrorGetCode())));
+    StreamGuard guard{h};
+    BASS_CHANNELINFO info;
+    QVERIFY(BASS_ChannelGetInfo(h, &info));
+    QCOMPARE(info.ctype, DWORD(BASS_CTYPE_STREAM_WMA));
+    QVERIFY(tagLines(BASS_ChannelGetTags(h, BASS_TAG_WMA)).contains("title=Sine"));
+    struct MetaLog
+    {
+        QMutex mutex;
+        QList<QByteArray> tags;
+        static void proc(HSYNC, DWORD channel, DWORD, void *user)
+        {
+            auto *self = static_cast<MetaLog *>(user);
+            const char *tag = BASS_ChannelGetTags(channel, BASS_TAG_WMA_META);
+            QMutexLocker g(&self->mutex);
+            self->tags.append(tag ? QByteArray(tag) : QByteArray("(none)"));
+        }
+    } metaLog;
+    SyncCounter change;
+    QVERIFY(BASS_ChannelSetSync(h, BASS_SYNC_WMA_META, 0, &MetaLog::proc, &metaLog));
+    QVERIFY(BASS_ChannelSetSync(h, BASS_SYNC_WMA_CHANGE, 0, &SyncCounter::proc, &change));
+    const qint64 frames = drain(h) / 4;
+    QVERIFY(frames > 44100 * 2);
+    QVERIFY(waitFor([&] { QMutexLocker g(&metaLog.mutex); return metaLog.tags.size() >= 2; }, 3000));
+    QMutexLocker g(&metaLog.mutex);
+    QCOMPARE(metaLog.tags, (QList<QByteArray>{"CAPTION=First Artist - First Title", "TUNER=x|Second \xc3\xa9|Title|y"}));
+    QCOMPARE(QByteArray(BASS_ChannelGetTags(h, BASS_TAG_WMA_META)), QByteArray("TUNER=x|Second \xc3\xa9|Title|y"));
+    QCOMPARE(change.calls.load(), 0); // one header all along
 }
 
 QTEST_GUILESS_MAIN(TestAudioNet)
