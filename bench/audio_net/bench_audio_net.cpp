@@ -31,6 +31,7 @@
 #include <unistd.h>
 
 #include "audio/bass.h"
+#include "benchcpu.h"
 #include "audio/httpreader.h"
 #include "audio/icyparser.h"
 #include "audio/netsource.h"
@@ -43,18 +44,6 @@ using Clock = std::chrono::steady_clock;
 double seconds(Clock::time_point since)
 {
     return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
-double cpuSeconds(const rusage &u)
-{
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-double selfCpu()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return cpuSeconds(u);
 }
 
 // Runs a program (no shell); its CPU seconds, or -1 when it failed.
@@ -75,7 +64,7 @@ double runProgram(std::vector<std::string> args)
     int status = 0;
     rusage u{};
     wait4(pid, &status, 0, &u);
-    return WIFEXITED(status) && WEXITSTATUS(status) != 127 ? cpuSeconds(u) : -1;
+    return WIFEXITED(status) && WEXITSTATUS(status) != 127 ? BenchCpu::seconds(u) : -1;
 }
 
 QByteArray readFile(const std::string &path)
@@ -211,7 +200,7 @@ void benchDownload(quint16 port)
     no.url = url(port, "/loop.mp3");
     no.proc = &countBytes;
     g_downloaded = 0;
-    double cpu0 = selfCpu();
+    double cpu0 = BenchCpu::self();
     auto t = Clock::now();
     ondaudio::NetSource source(std::move(reader), no);
     source.attach(128000, [](DWORD, DWORD) {});
@@ -224,7 +213,7 @@ void benchDownload(quint16 port)
         got += uint64_t(n);
     }
     double wall = seconds(t);
-    double cpu = selfCpu() - cpu0;
+    double cpu = BenchCpu::self() - cpu0;
     source.close();
     std::printf("2. NetSource over loopback: %.0f MB of audio (metaint 16000) in %.2f s: %.0f MB/s, "
                 "DOWNLOADPROC %.0f MB; our CPU %.2f s (%.2f ms per MB)\n",
@@ -240,7 +229,7 @@ void onEnd(HSYNC, DWORD, DWORD, void *)
 double layerPlayCpu(quint16 port, double *audio)
 {
     g_ended = 0;
-    double before = selfCpu();
+    double before = BenchCpu::self();
     HSTREAM h = BASS_StreamCreateURL(url(port, "/flat.mp3").c_str(), 0, 0, nullptr, nullptr);
     if (!h)
         return -1;
@@ -250,7 +239,7 @@ double layerPlayCpu(quint16 port, double *audio)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     *audio = BASS_ChannelBytes2Seconds(h, BASS_ChannelGetPosition(h, BASS_POS_BYTE));
     BASS_StreamFree(h);
-    return selfCpu() - before;
+    return BenchCpu::self() - before;
 }
 
 void benchCpu(quint16 port)
@@ -335,13 +324,13 @@ void benchMany(quint16 port, int secs)
     }
     BASS_SetConfig(BASS_CONFIG_UNDERRUNS, 0);
     g_stalls = 0;
-    double before = selfCpu();
+    double before = BenchCpu::self();
     auto t = Clock::now();
     for (HSTREAM h : streams)
         BASS_ChannelPlay(h, FALSE);
     std::this_thread::sleep_for(std::chrono::seconds(secs));
     double wall = seconds(t);
-    double cpu = selfCpu() - before;
+    double cpu = BenchCpu::self() - before;
     int playing = 0;
     for (HSTREAM h : streams)
         playing += BASS_ChannelIsActive(h) == BASS_ACTIVE_PLAYING;

@@ -1,4 +1,5 @@
 #include "audio/decoder.h"
+#include "audio/streamfactory.h"
 
 #include <algorithm>
 #include <chrono>
@@ -182,21 +183,7 @@ std::string utf16leString(const uint8_t *data, size_t size, size_t &at)
         } else if (c >= 0xd800 && c < 0xe000) {
             c = 0xfffd;
         }
-        if (c < 0x80) {
-            out.push_back(char(c));
-        } else if (c < 0x800) {
-            out.push_back(char(0xc0 | (c >> 6)));
-            out.push_back(char(0x80 | (c & 0x3f)));
-        } else if (c < 0x10000) {
-            out.push_back(char(0xe0 | (c >> 12)));
-            out.push_back(char(0x80 | ((c >> 6) & 0x3f)));
-            out.push_back(char(0x80 | (c & 0x3f)));
-        } else {
-            out.push_back(char(0xf0 | (c >> 18)));
-            out.push_back(char(0x80 | ((c >> 12) & 0x3f)));
-            out.push_back(char(0x80 | ((c >> 6) & 0x3f)));
-            out.push_back(char(0x80 | (c & 0x3f)));
-        }
+        appendUtf8(out, c);
     }
     return out;
 }

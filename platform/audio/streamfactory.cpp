@@ -11,8 +11,6 @@
 
 namespace ondaudio {
 
-namespace {
-
 void appendUtf8(std::string &out, uint32_t cp)
 {
     if (cp < 0x80) {
@@ -32,7 +30,6 @@ void appendUtf8(std::string &out, uint32_t cp)
     }
 }
 
-} // namespace
 
 std::string nameFromArgument(const void *name, DWORD flags)
 {

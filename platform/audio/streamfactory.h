@@ -10,6 +10,8 @@
 
 namespace ondaudio {
 
+// Appends a code point as UTF-8.
+void appendUtf8(std::string &out, uint32_t cp);
 // The name argument of a creator as UTF-8 (UTF-16 with BASS_UNICODE).
 std::string nameFromArgument(const void *name, DWORD flags);
 // True for "scheme://..." names other than file://.

@@ -95,8 +95,6 @@ private slots:
     void playlistFollowedWhenAsked();
     void tlsCertificateChecked();
     void freeWhileDownloadingStopsCallbacks();
-    void rtspErrorCodes_data();
-    void rtspErrorCodes();
     void wmaScriptCommands_data();
     void wmaScriptCommands();
 
@@ -342,6 +340,12 @@ void TestAudioNet::errorCodes_data()
     QTest::newRow("garbage headers") << "garbage" << BASS_ERROR_FILEFORM;
     QTest::newRow("not audio") << "noise" << BASS_ERROR_FILEFORM;
     QTest::newRow("closed at once") << "empty" << BASS_ERROR_NONET;
+    // rtsp goes to FFmpeg's own demuxer through the WMA creator; the
+    // failures still come back as the engine's codes, within the time-out.
+    QTest::newRow("rtsp refused") << "rtsp-refused" << BASS_ERROR_NONET;
+    QTest::newRow("rtsp no answer") << "rtsp-hang" << BASS_ERROR_TIMEOUT;
+    QTest::newRow("rtsp not found") << "rtsp-missing" << BASS_ERROR_FILEOPEN;
+    QTest::newRow("rtsp to the native creator") << "rtsp-native" << BASS_ERROR_FILEFORM;
 }
 
 void TestAudioNet::errorCodes()
@@ -367,12 +371,25 @@ void TestAudioNet::errorCodes()
         s.audio = QByteArray(100000, '\x5a');
     else if (what == "empty")
         s.statusLine.clear(); // accepts, then hangs up without a byte
-    if (what != "html" && what != "missing")
+    const bool rtsp = what.startsWith("rtsp-");
+    if (rtsp) {
+        url = QStringLiteral("rtsp://127.0.0.1:%1/%2").arg(what == "rtsp-refused" ? FakeIcyServer::refusedPort() : m_server.port()).arg(what);
+        s = FakeIcyServer::Stream();
+        s.hangBeforeHeadersMs = what == "rtsp-hang" ? -1 : 0;
+        if (what == "rtsp-missing")
+            s.rawResponse = "RTSP/1.0 404 Not Found\r\nCSeq: 1\r\n\r\n";
+        m_server.stream(url.toUtf8(), s);
+    } else if (what != "html" && what != "missing") {
         m_server.stream("/" + what.toLatin1(), s);
+    }
     QElapsedTimer t;
     t.start();
-    HSTREAM h = openUrl(url, BASS_STREAM_DECODE | BASS_STREAM_BLOCK);
+    const QByteArray u = url.toUtf8();
+    HSTREAM h = rtsp && what != "rtsp-native" ? BASS_WMA_StreamCreateFile(FALSE, u.constData(), 0, 0, BASS_STREAM_DECODE)
+                                              : openUrl(url, BASS_STREAM_DECODE | BASS_STREAM_BLOCK);
     const qint64 took = t.elapsed();
+    if (what == "rtsp-native")
+        QCOMPARE(m_server.connections(u), 0); // refused without a connection
     QCOMPARE(h, HSTREAM(0));
     QCOMPARE(BASS_ErrorGetCode(), code);
     if (code == BASS_ERROR_TIMEOUT)
@@ -649,50 +666,6 @@ void TestAudioNet::freeWhileDownloadingStopsCallbacks()
     QThread::msleep(50);
     QCOMPARE(selfFree.calls.load(), 1);
     QCOMPARE(BASS_ChannelIsActive(h), DWORD(BASS_ACTIVE_STOPPED));
-}
-
-void TestAudioNet::rtspErrorCodes_data()
-{
-    QTest::addColumn<QString>("what");
-    QTest::addColumn<int>("code");
-    QTest::newRow("refused") << "refused" << BASS_ERROR_NONET;
-    QTest::newRow("no answer") << "hang" << BASS_ERROR_TIMEOUT;
-    QTest::newRow("not found") << "missing" << BASS_ERROR_FILEOPEN;
-    QTest::newRow("native creator") << "native" << BASS_ERROR_FILEFORM;
-}
-
-void TestAudioNet::rtspErrorCodes()
-{
-    // rtsp goes to FFmpeg's own demuxer through the WMA creator; the
-    // failures still come back as the engine's codes, within the time-out.
-    QFETCH(QString, what);
-    QFETCH(int, code);
-    BASS_SetConfig(BASS_CONFIG_NET_TIMEOUT, 1000);
-    const QByteArray base = "rtsp://127.0.0.1:" + QByteArray::number(m_server.port());
-    QByteArray url = base + "/" + what.toLatin1();
-    FakeIcyServer::Stream s;
-    if (what == "refused") {
-        url = "rtsp://127.0.0.1:" + QByteArray::number(FakeIcyServer::refusedPort()) + "/x";
-    } else if (what == "hang") {
-        s.hangBeforeHeadersMs = -1;
-        m_server.stream(url, s);
-    } else if (what == "missing") {
-        s.rawResponse = "RTSP/1.0 404 Not Found\r\nCSeq: 1\r\n\r\n";
-        m_server.stream(url, s);
-    }
-    QElapsedTimer t;
-    t.start();
-    HSTREAM h = what == "native" ? BASS_StreamCreateURL(url.constData(), 0, BASS_STREAM_DECODE, nullptr, nullptr)
-                                 : BASS_WMA_StreamCreateFile(FALSE, url.constData(), 0, 0, BASS_STREAM_DECODE);
-    const qint64 took = t.elapsed();
-    QCOMPARE(h, HSTREAM(0));
-    QCOMPARE(BASS_ErrorGetCode(), code);
-    if (code == BASS_ERROR_TIMEOUT)
-        QVERIFY2(took >= 900 && took < 2500, qPrintable(QString::number(took)));
-    else
-        QVERIFY2(took < 800, qPrintable(QString::number(took)));
-    if (what == "native")
-        QCOMPARE(m_server.connections(url), 0); // refused without a connection
 }
 
 void TestAudioNet::wmaScriptCommands_data()
