@@ -260,12 +260,14 @@ void IcecastSource::run(Options options)
         if (total < options.burstBytes)
             piece = options.burstBytes - total;
         piece = qMin(piece, size - at);
-        if (!Loopback::sendAll(m_fd, options.data.constData() + at, size_t(piece), &m_stop))
-            break;
+        // Noted before it goes: the server may pass it on to a listener
+        // before the send returns here.
         {
             QMutexLocker g(&m_mutex);
             m_sent.append(options.data.constData() + at, int(piece));
         }
+        if (!Loopback::sendAll(m_fd, options.data.constData() + at, size_t(piece), &m_stop))
+            break;
         at += piece;
         total += piece;
         m_sentCount = total;

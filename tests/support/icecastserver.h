@@ -107,7 +107,8 @@ public:
     void stop();
     QString errorText() const { return m_error; }
 
-    // The bytes sent so far, in order (with the loops).
+    // The bytes sent so far, in order (with the loops; a piece is noted
+    // just before it is sent).
     QByteArray sent() const;
     qint64 sentCount() const { return m_sentCount; }
     bool finished() const { return m_finished; }
