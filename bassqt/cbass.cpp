@@ -4,6 +4,7 @@
 #include "basserrors.h"
 #include "messageboxes.h"
 #include "tagparser.h"
+#include "wmatagparser.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -33,6 +34,7 @@ CBass::CBass()
 
 CBass::~CBass()
 {
+    releaseFadingStreams();
     FreeStream();
     CloseStream();
 }
@@ -542,6 +544,7 @@ void CBass::WriteDirectData(const char *bytes, int length)
         StopRecording();
         m_writeFailures = 0;
     }
+    CheckBitrate();
 }
 
 bool CBass::FreeStream()
@@ -744,6 +747,71 @@ bool CBass::ParseShoutcastMeta(const char *block)
     if (!block)
         return false;
     return TagParser::parseShoutcastMeta(QByteArray(block), GetCodecForCountry(), m_metaData);
+}
+
+bool CBass::ParseWmaHeader(const char *block)
+{
+    if (!block)
+        return false;
+    return WmaTagParser::parseHeader(TagParser::splitBlock(block), m_headers);
+}
+
+bool CBass::ParseWmaMeta(const char *block)
+{
+    if (!block)
+        return false;
+    return WmaTagParser::parseMeta(QByteArray(block), m_metaData);
+}
+
+bool CBass::ProcessTags()
+{
+    Q_ASSERT_X(m_hStream, "CBass::ProcessTags", "m_hStream");
+    if (!m_hStream)
+        return false;
+    const bool meta = ProcessMetaTags();
+    const bool headers = ProcessHeaderTags();
+    return meta || headers;
+}
+
+bool CBass::ProcessMetaTags()
+{
+    if (const char *block = ChannelGetTags(BASS_TAG_META))
+        return ProcessMetaTag(block);
+    if (const char *block = ChannelGetTags(BASS_TAG_WMA_META))
+        return ParseWmaMeta(block);
+    return ParseOggMeta(ChannelGetTags(BASS_TAG_OGG));
+}
+
+bool CBass::ProcessMetaTag(const char *block)
+{
+    m_metaData.Clear();
+    if (!block)
+        return ProcessMetaTags();
+    return ParseShoutcastMeta(block) || ParseWmaMeta(block) || ParseOggMeta(block);
+}
+
+bool CBass::ProcessHeaderTags()
+{
+    return ProcessHttpHeaders() || ProcessWmaHeader() || ProcessOggHeader();
+}
+
+bool CBass::ProcessHttpHeaders()
+{
+    const char *block = ChannelGetTags(BASS_TAG_ICY);
+    if (!block)
+        block = ChannelGetTags(BASS_TAG_HTTP);
+    return block && ParseHttpHeaders(block);
+}
+
+bool CBass::ProcessWmaHeader()
+{
+    const char *block = ChannelGetTags(BASS_TAG_WMA);
+    return block && ParseWmaHeader(block);
+}
+
+bool CBass::ProcessOggHeader()
+{
+    return ParseOggComments(ChannelGetTags(BASS_TAG_OGG));
 }
 
 bool CBass::ParseOggMeta(const char *block)

@@ -12,6 +12,8 @@
 
 #include <QMap>
 #include <QMutex>
+#include <QStringList>
+#include <QWaitCondition>
 #include <QObject>
 #include <QString>
 #include <atomic>
@@ -83,6 +85,10 @@ public:
     virtual void CancelConnect() { m_connectCanceled.store(true); }
     virtual void ShowError(const QString &text, bool show);
     virtual void ReportError(int code, const QString &detail);
+    virtual bool OpenFile(const QString &path, DWORD flags = 0, bool connectNow = true);
+    virtual bool ConnectURL(const QString &url, DWORD flags = 0);
+    virtual bool ConnectURLs(const QStringList &urls, bool backwards = false, int unused = 0);
+    virtual bool OpenDecodeFile(const QString &path);
     virtual bool IsNativeStream() const { return m_streamKind == StreamKindNative; }
     virtual bool IsWmaStream() const { return m_streamKind == StreamKindWma; }
     virtual bool IsAacStream() const { return m_streamKind == StreamKindAac; }
@@ -110,6 +116,10 @@ public:
     virtual float GetCPU() { return BASS_GetCPU(); }
     virtual bool Start() { return BASS_Start(); }
     virtual bool StopOutput() { return BASS_Stop(); }
+    virtual bool TogglePause();
+    virtual HDSP InstallDSP();
+    virtual bool RemoveDSP();
+    virtual bool RemoveEffect();
     virtual int CalcBitrate(quint64 bytes);
     virtual int BytesPerMillisecond();
     virtual int LocalBytesToSeconds(quint64 position);
@@ -125,7 +135,12 @@ public:
     virtual const char *ChannelGetTags(DWORD tagType);
     virtual bool ChannelSetAttribute(DWORD attribute, float value);
     virtual bool ChannelGetAttribute(DWORD attribute, float *value);
+    virtual bool PlayWithFadeIn() { return Play(m_fadeInMs); }
+    virtual bool Play(int fadeInMs);
+    virtual bool StopWithFadeOut() { return Stop(m_fadeOutMs); }
+    virtual bool Stop(int fadeOutMs);
     virtual bool ChannelPause();
+    virtual void FadeVolume(bool down, int ms = -1);
     virtual bool ChannelSlideAttribute(DWORD attribute, float value, DWORD ms);
     virtual bool ChannelIsSliding(DWORD attribute);
     virtual quint64 ChannelGetLength(DWORD mode);
@@ -137,13 +152,19 @@ public:
     virtual bool ChannelRemoveSync(HSYNC sync);
     virtual DWORD GetDSPHandle() const { return m_hDSP; }
     virtual HDSP ChannelSetDSP(DSPPROC *proc, void *user, int priority);
+    virtual HDSP SetDSP();
     virtual bool ChannelRemoveDSP(HDSP dsp);
+    virtual bool RemoveOwnDSP();
     virtual bool ChannelSetLink(DWORD channel);
     virtual bool ChannelRemoveLink(DWORD channel);
     virtual DWORD GetFXHandle() const { return m_hFX; }
     virtual HFX ChannelSetFX(DWORD type, int priority);
     virtual bool ChannelRemoveFX(HFX fx);
+    virtual bool RemoveOwnFX();
     virtual DWORD GetStreamHandle() const { return m_hStream; }
+    virtual void SetMetaSyncs();
+    virtual void SetStallSync();
+    virtual void SetEndSync();
 
     // Stream information texts.
     virtual QString GetDisplayName(int maxLength = 0);
@@ -156,9 +177,19 @@ public:
     virtual int GetBitrate();
     virtual int GetConnectErrorReport(bool askToReport);
 
-    // Tag block readers; each answers false for a null block.
+    // Tag dispatchers and block readers; each reader answers false for a null block.
+    virtual bool ProcessTags();
+    virtual void ResetMetaSyncs() { SetMetaSyncs(); }
+    virtual bool ProcessMetaTags();
+    virtual bool ProcessMetaTag(const char *block);
+    virtual bool ProcessHeaderTags();
     virtual bool ParseOggComments(const char *block);
+    virtual bool ProcessOggHeader();
     virtual bool ParseHttpHeaders(const char *block);
+    virtual bool ProcessHttpHeaders();
+    virtual bool ParseWmaHeader(const char *block);
+    virtual bool ProcessWmaHeader();
+    virtual bool ParseWmaMeta(const char *block);
     virtual bool ParseShoutcastMeta(const char *block);
     virtual bool ParseOggMeta(const char *block);
 
@@ -169,6 +200,9 @@ public:
     virtual bool IsRecording();
     virtual bool IsRecordingOk();
     virtual void StopRecording();
+    virtual bool RestartRecording() { return false; }
+    virtual void OnNewTrack(const Song &previous);
+    virtual bool SplitRecording();
     virtual quint64 GetRecordedBytes() const { return m_record.GetWrittenBytes(); }
 
     virtual void SetStationURL(const QString &url);
@@ -176,16 +210,54 @@ public:
     virtual void UpdateMessengerNowPlaying(bool clear);
     virtual QByteArray GetCodecForCountry();
     virtual QString GetRecordingErrorText(int code);
+    virtual void FadeOut(int ms);
+    virtual void OnConnected();
 
     virtual bool ProcessMetaData(const CMetaData &metaData);
     virtual void OnFreeStream() {}
     virtual void OnStopped() {}
     virtual void OnPlayStarted() {}
+    virtual void OnConnectCanceled();
+    virtual void AfterConnected();
     virtual void WriteDirectData(const char *bytes, int length);
+    virtual void OnMetaData(HSYNC sync, DWORD channel, DWORD data);
+    virtual void OnStall(HSYNC sync, DWORD channel, DWORD data);
+    virtual void OnEnd(HSYNC sync, DWORD channel, DWORD data);
+    virtual void DSPProc(HDSP dsp, DWORD channel, void *buffer, DWORD length);
+    virtual DWORD ReservedProc(HSTREAM stream, void *buffer, DWORD length);
+    virtual void OnReserved1(int, int) {}
+    virtual void OnReserved2(int, int) {}
     virtual void OnRecordingStopping() {}
     virtual void OnRecordingStopped() {}
     virtual void AddLog(const QString &text);
     virtual void UpdateErrorText();
+    virtual void WaitForBuffer();
+    // Whether ConnectURL may open a URL without a network scheme as a local
+    // file: only a regular file (never a device, pipe or folder), and never
+    // for the entries of a playlist the network sent.
+    virtual bool IsLocalUrlAllowed(const QString &url);
+
+    // ---- stream creators: post the connecting event, create, keep the handle ----
+    HSTREAM CreateFileStream(const QString &file, quint64 offset, quint64 length, DWORD flags);
+    HSTREAM CreateURLStream(const QString &url, DWORD offset, DWORD flags);
+    HSTREAM CreateURLStreamEx(const QString &url, DWORD offset, DWORD flags, DOWNLOADPROC *proc, void *user);
+    HSTREAM CreateWmaStream(const QString &name, quint64 offset, quint64 length, DWORD flags);
+    HSTREAM CreateAacFileStream(const QString &file, quint64 offset, quint64 length, DWORD flags);
+    HSTREAM CreateAacURLStream(const QString &url, DWORD offset, DWORD flags);
+    HSTREAM CreateMp4FileStream(const QString &file, quint64 offset, quint64 length, DWORD flags);
+    HSTREAM CreateMp4URLStream(const QString &url, DWORD offset, DWORD flags);
+    HSTREAM CreateFlacFileStream(const QString &file, quint64 offset, quint64 length, DWORD flags);
+    HSTREAM CreateFlacURLStream(const QString &url, DWORD offset, DWORD flags, DOWNLOADPROC *proc, void *user);
+
+    // ---- library callbacks (the user data is the engine) ----
+    static void DownloadProc(const void *buffer, DWORD length, void *user);
+    static void MetaSyncProc(HSYNC sync, DWORD channel, DWORD data, void *user);
+    static void StallSyncProc(HSYNC sync, DWORD channel, DWORD data, void *user);
+    static void EndSyncProc(HSYNC sync, DWORD channel, DWORD data, void *user);
+    static void DspProcThunk(HDSP dsp, DWORD channel, void *buffer, DWORD length, void *user);
+    static DWORD StreamProcThunk(HSTREAM stream, void *buffer, DWORD length, void *user);
+
+    static int GetFileDuration(const QString &path);
 
     // ---- non-virtual members ----
     Station &GetStation() { return m_station; }
@@ -228,6 +300,14 @@ public:
     bool FreeStream();
     void CloseStream();
     bool SetFXParameters(const void *params);
+    // The engine's compressor with the given parameters; false when the
+    // audio layer has no compressor (the stream plays on without it).
+    bool ApplyCompressor(const BASS_DX8_COMPRESSOR &params);
+    // Corrects the station stream's bitrate from the bytes held for the
+    // network buffer; the new value, or 0.
+    int CheckBitrate();
+    // Waits in 100 ms steps, processing the calling thread's events when asked.
+    void WaitMs(int ms, bool processEvents);
 
     // Now-playing text for an instant messenger window.
     void SetMessengerNowPlaying(bool on);
@@ -238,8 +318,6 @@ public:
     // the text is kept for whoever wants to show it).
     const QString &LastMessengerMessage() const { return m_lastMessengerMessage; }
 
-    // Test and subclass access to the open stream handle.
-    void SetStreamHandle(DWORD handle) { m_hStream = handle; }
 
 protected:
     CMetaData m_metaData;
@@ -266,7 +344,7 @@ protected:
     int m_connectAttempts = 0;
     int m_recordMode = 1;
     DWORD m_hInputRecord = 0;
-    DWORD m_hStream = 0;
+    std::atomic<DWORD> m_hStream{0};
     DWORD m_hDSP = 0;
     DWORD m_hFX = 0;
     std::atomic<int> m_writeFailures{0};
@@ -283,7 +361,7 @@ protected:
     QString m_encoderCommandLine;
     Station m_station;
     int m_recordFormat = 0;
-    quint64 m_downloadedBytes = 0;
+    std::atomic<quint64> m_downloadedBytes{0};
     quint64 m_playSeconds = 0;
     quint64 m_tickCount = 0;
     quint64 m_lastBitrateTick = 0;
@@ -292,6 +370,18 @@ protected:
 
 private:
     void resetState();
+    HSTREAM finishCreate(HSTREAM handle, int kind);
+    void postConnecting(int kind, const QString &format, const QString &name, bool log);
+    DWORD fileFlags() const;
+    DWORD urlFlags() const;
+    bool detachForFade(int ms);
+    void releaseFadingStreams();
+
+    QMutex m_waitMutex;
+    QMutex m_fadeMutex;
+    QWaitCondition m_waitCondition;
+    bool m_networkList = false;
+    QList<DWORD> m_fadingStreams;
 };
 
 } // namespace BASS

@@ -286,10 +286,11 @@ void TestEngineObject::noStreamIsInert()
 void TestEngineObject::streamInfoTexts()
 {
     TestEngine engine;
-    const std::u16string path(reinterpret_cast<const char16_t *>(m_wav.utf16()), size_t(m_wav.size()));
-    const HSTREAM stream = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, BASS_UNICODE);
-    QVERIFY2(stream, qPrintable(BASS::bassErrorText(BASS_ErrorGetCode())));
-    engine.SetStreamHandle(stream);
+    QVERIFY2(engine.OpenFile(m_wav, BASS_UNICODE, false), qPrintable(engine.GetErrorText()));
+    const HSTREAM stream = engine.GetStreamHandle();
+    QVERIFY(stream);
+    QCOMPARE(engine.GetStreamKind(), int(BASS::StreamKindNative));
+    QVERIFY(engine.IsLocalFile());
 
     const BASS::ChannelInfo &info = engine.GetChannelInfo();
     QCOMPARE(info.freq, DWORD(44100));
