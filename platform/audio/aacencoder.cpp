@@ -19,7 +19,7 @@ AacEncoder::AacEncoder(const std::shared_ptr<Channel> &channel, DWORD flags, ENC
     in.bytesPerSample = 4;
     in.isFloat = true;
     in.wavHeader = false;
-    setInput(in, 8);
+    setInput(in);
     m_bitrate = bitrateFromArguments(arguments);
     if (m_bitrate <= 0)
         m_bitrate = 64000LL * std::min(f.chans, 2);

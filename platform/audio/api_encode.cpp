@@ -69,6 +69,18 @@ DWORD BASS_Encode_IsActive(DWORD handle)
     return enc->isActive() ? BASS_ACTIVE_PLAYING : BASS_ACTIVE_STOPPED;
 }
 
+QWORD BASS_Encode_GetCount(DWORD handle, DWORD count)
+{
+    auto enc = findEncoder(handle);
+    if (!enc)
+        return ~QWORD(0);
+    QWORD value = enc->count(count);
+    if (value == ~QWORD(0))
+        return fail(BASS_ERROR_ILLTYPE, value);
+    setError(BASS_OK);
+    return value;
+}
+
 BOOL BASS_Encode_Stop(DWORD handle)
 {
     auto enc = findEncoder(handle);

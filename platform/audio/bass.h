@@ -289,6 +289,14 @@ typedef struct {
 #define BASS_ENCODE_FP_32BIT 8
 #define BASS_ENCODE_AUTOFREE 0x40000
 
+// BASS_Encode_GetCount: bytes taken in, bytes handed to ENCODEPROC, bytes
+// queued for the encoder, and (this layer only) bytes dropped because the
+// encoder fell behind the playing stream.
+#define BASS_ENCODE_COUNT_IN 0
+#define BASS_ENCODE_COUNT_OUT 1
+#define BASS_ENCODE_COUNT_QUEUE 2
+#define BASS_ENCODE_COUNT_DROPPED 0x10f00
+
 #define BASS_WMA_ENCODE_STANDARD 0x2000
 #define BASS_WMA_ENCODE_RATES_CBR 0x2000
 #define BASS_WMA_ENCODE_RATES_VBR 0x10000
@@ -392,6 +400,7 @@ BOOL BASS_FXReset(HFX handle);
 HENCODE BASS_Encode_Start(DWORD handle, const char *cmdline, DWORD flags, ENCODEPROC *proc, void *user);
 DWORD BASS_Encode_IsActive(DWORD handle);
 BOOL BASS_Encode_Stop(DWORD handle);
+QWORD BASS_Encode_GetCount(DWORD handle, DWORD count);
 const DWORD *BASS_WMA_EncodeGetRates(DWORD freq, DWORD chans, DWORD flags);
 HWMENCODE BASS_WMA_EncodeOpenFile(DWORD freq, DWORD chans, DWORD flags, DWORD bitrate, const char *file);
 BOOL BASS_WMA_EncodeWrite(HWMENCODE handle, const void *buffer, DWORD length);

@@ -18,12 +18,29 @@ void putLe(std::vector<uint8_t> &out, uint32_t v, int bytes)
 }
 
 std::atomic<int> g_stallTimeoutMs{10000};
+std::atomic<int> g_queueSeconds{8};
 
 } // namespace
 
 void Encoder::setStallTimeoutMs(int ms)
 {
     g_stallTimeoutMs = ms;
+}
+
+void Encoder::setQueueSeconds(int seconds)
+{
+    g_queueSeconds = std::max(1, seconds);
+}
+
+QWORD Encoder::count(DWORD which) const
+{
+    switch (which) {
+    case BASS_ENCODE_COUNT_IN: return m_taken.load();
+    case BASS_ENCODE_COUNT_OUT: return m_delivered.load();
+    case BASS_ENCODE_COUNT_QUEUE: return m_ring.available();
+    case BASS_ENCODE_COUNT_DROPPED: return m_dropped.load();
+    default: return ~QWORD(0);
+    }
 }
 
 EncoderInput EncoderInput::from(DWORD encodeFlags, DWORD channelFlags, int rate, int chans)
@@ -91,11 +108,11 @@ Encoder::~Encoder()
     }
 }
 
-void Encoder::setInput(const EncoderInput &input, size_t queueSeconds)
+void Encoder::setInput(const EncoderInput &input)
 {
     m_input = input;
     const size_t perSecond = size_t(input.rate) * size_t(input.frameBytes());
-    m_ring.reset(std::max<size_t>(perSecond * queueSeconds, 1 << 16));
+    m_ring.reset(std::max<size_t>(perSecond * size_t(g_queueSeconds.load()), 1 << 16));
     // Blocks from the chain are at most a few thousand frames.
     m_convert.assign(size_t(8192) * size_t(input.frameBytes()), 0);
 }
@@ -140,7 +157,9 @@ void Encoder::write(const float *samples, int frames, int chans, int)
         } else {
             taken = m_ring.push(m_convert.data(), bytes);
         }
-        if (!taken)
+        if (taken)
+            m_taken += bytes;
+        else
             m_dropped += bytes;
         samples += n * size_t(chans);
         frames -= int(n);
@@ -191,6 +210,7 @@ void Encoder::deliver(const void *data, size_t length)
     std::lock_guard<std::mutex> lock(m_deliverLock);
     if (m_silenced)
         return;
+    m_delivered += length;
     m_proc(handle(), m_channelHandle, data, DWORD(length), m_user);
 }
 

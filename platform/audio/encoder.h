@@ -59,14 +59,17 @@ public:
     void write(const float *samples, int frames, int chans, int rate) override;
     void channelFreed() override;
 
-    unsigned long long droppedBytes() const { return m_dropped.load(); }
+    // BASS_Encode_GetCount: bytes taken in, handed out, queued, dropped.
+    QWORD count(DWORD which) const;
     // How long a decoding channel's caller waits for an encoder that takes
     // nothing before the encoder counts as stopped.
     static void setStallTimeoutMs(int ms);
+    // Seconds of samples the queue holds (8 unless set; for tests).
+    static void setQueueSeconds(int seconds);
 
 protected:
     // The format write() queues; set by the subclass before start() returns.
-    void setInput(const EncoderInput &input, size_t queueSeconds);
+    void setInput(const EncoderInput &input);
     // Runs the thread of the encoder; run() does the work and returns when
     // the encoding has ended.
     void launch();
@@ -99,6 +102,8 @@ private:
     std::thread m_thread;
     std::atomic<std::thread::id> m_threadId{};
     std::atomic<unsigned long long> m_dropped{0};
+    std::atomic<unsigned long long> m_taken{0};
+    std::atomic<unsigned long long> m_delivered{0};
     std::atomic<bool> m_attached{true};
 };
 

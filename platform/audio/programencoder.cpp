@@ -47,7 +47,7 @@ ProgramEncoder::ProgramEncoder(const std::shared_ptr<Channel> &channel, DWORD fl
     EncoderInput input = EncoderInput::from(flags, channel->flags(), f.freq, f.chans);
     if (programBaseName(m_args[0]) == "oggenc")
         adaptForOggenc(m_args, input);
-    setInput(input, 8);
+    setInput(input);
 }
 
 void ProgramEncoder::adaptForOggenc(std::vector<std::string> &args, EncoderInput &input)
@@ -144,7 +144,7 @@ int ProgramEncoder::start()
     setNonBlocking(m_in);
     setNonBlocking(m_out);
     // A larger pipe means fewer wake-ups; the size is only a wish.
-    fcntl(m_in, F_SETPIPE_SZ, 1 << 20);
+    fcntl(m_in, F_SETPIPE_SZ, 1 << 18);
     if (m_input.wavHeader) {
         std::vector<uint8_t> header = m_input.wavHeaderBytes();
         m_ring.push(header.data(), header.size());

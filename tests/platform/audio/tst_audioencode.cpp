@@ -126,6 +126,7 @@ private slots:
     void missingProgramFailsClearly();
     void programEndingEarlyMakesTheEncoderInactive();
     void hangingProgramDoesNotBlock();
+    void fallingBehindDropsButNeverStalls();
     void stopMidStreamKeepsWhatWasEncoded();
     void encoderIsFreedWithItsChannel();
     void wmaRatesAreOffered();
@@ -284,6 +285,8 @@ void TestAudioEncode::rawDataReachesTheProgramExactly()
     HENCODE enc = start(h, "cat", flags, &out);
     QVERIFY(enc);
     auto samples = pullAll(h);
+    QCOMPARE(BASS_Encode_GetCount(enc, BASS_ENCODE_COUNT_IN), QWORD(samples.size() * size_t(sampleBytes)));
+    QCOMPARE(BASS_Encode_GetCount(enc, BASS_ENCODE_COUNT_DROPPED), QWORD(0));
     QVERIFY(BASS_Encode_Stop(enc));
     BASS_StreamFree(h);
     QByteArray bytes = out.take();
@@ -382,6 +385,39 @@ void TestAudioEncode::hangingProgramDoesNotBlock()
     BASS_StreamFree(h);
     ondaudio::ProgramEncoder::setFinishTimeoutMs(20000);
     ondaudio::Encoder::setStallTimeoutMs(10000);
+}
+
+void TestAudioEncode::fallingBehindDropsButNeverStalls()
+{
+    if (QStandardPaths::findExecutable("sleep").isEmpty())
+        QSKIP("sleep is needed");
+    // A program that takes nothing, on a playing stream with a one-second
+    // queue: the queue fills, later blocks are dropped and counted, and the
+    // stream plays on at its pace.
+    ondaudio::Encoder::setQueueSeconds(1);
+    ondaudio::ProgramEncoder::setFinishTimeoutMs(500);
+    QString longer = writeSignal("encode-behind.wav", {{6.0, 440.0, 0.5}});
+    std::u16string name = wide(longer);
+    HSTREAM h = BASS_StreamCreateFile(FALSE, name.c_str(), 0, 0, BASS_UNICODE | BASS_SAMPLE_FLOAT);
+    HENCODE enc = start(h, "sleep 60", kRawFlags, nullptr);
+    QVERIFY(enc);
+    QVERIFY(BASS_ChannelPlay(h, FALSE));
+    // One second of queue and the pipe's quarter megabyte (1.5 s) fill up.
+    QThread::msleep(4000);
+    const double pos = BASS_ChannelBytes2Seconds(h, BASS_ChannelGetPosition(h, BASS_POS_BYTE));
+    QVERIFY2(pos > 3.5, qPrintable(QString::number(pos)));
+    QCOMPARE(BASS_Encode_IsActive(enc), DWORD(BASS_ACTIVE_PLAYING));
+    QVERIFY(BASS_Encode_GetCount(enc, BASS_ENCODE_COUNT_DROPPED) > QWORD(kRate) * 4 / 2);
+    QVERIFY(BASS_Encode_GetCount(enc, BASS_ENCODE_COUNT_QUEUE) <= QWORD(kRate) * 4);
+    QCOMPARE(BASS_Encode_GetCount(enc, 77), ~QWORD(0));
+    QCOMPARE(BASS_ErrorGetCode(), BASS_ERROR_ILLTYPE);
+    QElapsedTimer t;
+    t.start();
+    QVERIFY(BASS_Encode_Stop(enc));
+    QVERIFY(t.elapsed() < 5000);
+    BASS_StreamFree(h);
+    ondaudio::Encoder::setQueueSeconds(8);
+    ondaudio::ProgramEncoder::setFinishTimeoutMs(20000);
 }
 
 void TestAudioEncode::stopMidStreamKeepsWhatWasEncoded()
