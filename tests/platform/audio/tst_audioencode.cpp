@@ -108,6 +108,28 @@ struct WmaFeed
     }
 };
 
+// Short encoder limits for one test, put back however the test ends.
+struct ShortLimits
+{
+    explicit ShortLimits(int queueSeconds = 8)
+    {
+        ondaudio::ProgramEncoder::setFinishTimeoutMs(500);
+        ondaudio::Encoder::setStallTimeoutMs(500);
+        ondaudio::Encoder::setQueueSeconds(queueSeconds);
+    }
+    ~ShortLimits()
+    {
+        ondaudio::ProgramEncoder::setFinishTimeoutMs(20000);
+        ondaudio::Encoder::setStallTimeoutMs(10000);
+        ondaudio::Encoder::setQueueSeconds(8);
+    }
+};
+
+bool haveSleep()
+{
+    return !QStandardPaths::findExecutable("sleep").isEmpty();
+}
+
 } // namespace
 
 class TestAudioEncode : public QObject
@@ -365,12 +387,11 @@ void TestAudioEncode::programEndingEarlyMakesTheEncoderInactive()
 
 void TestAudioEncode::hangingProgramDoesNotBlock()
 {
-    if (QStandardPaths::findExecutable("sleep").isEmpty())
+    if (!haveSleep())
         QSKIP("sleep is needed");
     // "sleep" reads nothing and writes nothing. The decoding channel's caller
     // gives up on it; Stop ends it after the finishing time.
-    ondaudio::ProgramEncoder::setFinishTimeoutMs(500);
-    ondaudio::Encoder::setStallTimeoutMs(500);
+    ShortLimits limits;
     QString longer = writeSignal("encode-hang.wav", {{30.0, 440.0, 0.5}});
     HSTREAM h = openDecoding(longer);
     HENCODE enc = start(h, "sleep 60", kRawFlags, nullptr);
@@ -383,19 +404,16 @@ void TestAudioEncode::hangingProgramDoesNotBlock()
     QVERIFY(BASS_Encode_Stop(enc));
     QVERIFY2(t.elapsed() < 6000, qPrintable(QString::number(t.elapsed())));
     BASS_StreamFree(h);
-    ondaudio::ProgramEncoder::setFinishTimeoutMs(20000);
-    ondaudio::Encoder::setStallTimeoutMs(10000);
 }
 
 void TestAudioEncode::fallingBehindDropsButNeverStalls()
 {
-    if (QStandardPaths::findExecutable("sleep").isEmpty())
+    if (!haveSleep())
         QSKIP("sleep is needed");
     // A program that takes nothing, on a playing stream with a one-second
     // queue: the queue fills, later blocks are dropped and counted, and the
     // stream plays on at its pace.
-    ondaudio::Encoder::setQueueSeconds(1);
-    ondaudio::ProgramEncoder::setFinishTimeoutMs(500);
+    ShortLimits limits(1);
     QString longer = writeSignal("encode-behind.wav", {{6.0, 440.0, 0.5}});
     std::u16string name = wide(longer);
     HSTREAM h = BASS_StreamCreateFile(FALSE, name.c_str(), 0, 0, BASS_UNICODE | BASS_SAMPLE_FLOAT);
@@ -416,8 +434,6 @@ void TestAudioEncode::fallingBehindDropsButNeverStalls()
     QVERIFY(BASS_Encode_Stop(enc));
     QVERIFY(t.elapsed() < 5000);
     BASS_StreamFree(h);
-    ondaudio::Encoder::setQueueSeconds(8);
-    ondaudio::ProgramEncoder::setFinishTimeoutMs(20000);
 }
 
 void TestAudioEncode::stopMidStreamKeepsWhatWasEncoded()
