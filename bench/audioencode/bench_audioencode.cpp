@@ -19,19 +19,15 @@
 #include <vector>
 
 #include "audio/bass.h"
+#include "benchcpu.h"
 
 namespace {
-
-double cpuSeconds(const rusage &u)
-{
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 double cpu(int who)
 {
     rusage u{};
     getrusage(who, &u);
-    return cpuSeconds(u);
+    return BenchCpu::seconds(u);
 }
 
 double ffmpegCpu(const QString &file)
@@ -48,7 +44,7 @@ double ffmpegCpu(const QString &file)
     int status = 0;
     rusage u{};
     wait4(pid, &status, 0, &u);
-    return cpuSeconds(u);
+    return BenchCpu::seconds(u);
 }
 
 unsigned long long g_bytes = 0;
