@@ -1,17 +1,73 @@
-#include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
+// The main program: one copy per user, its main window and the event loop.
+#include "core/datafoldercleaner.h"
+#include "core/startarguments.h"
+#include "mainwindow/vantrelo.h"
+#include "messageboxes.h"
+#include "qtsingleapplication.h"
+#include "registryguard.h"
+#include "settings/appsettings.h"
+#include "settings/clangmanager.h"
+#include "terminationwatcher.h"
+
+#include <QDir>
+
+namespace {
+
+// "/uninstall": the data and settings go on Yes; nothing else happens.
+int uninstall()
+{
+    AppSettings &settings = AppSettings::instance();
+    if (settings.IsPortable())
+        return 0;
+    QString folder = settings.GetDataFolder();
+    if (folder.isEmpty())
+        folder = QDir::homePath() + QStringLiteral("/Ondavia");
+    if (QT_EXT::msgQuestionYesNo(QObject::tr("Do you wish to delete your data and settings?")) != QT_EXT::MsgYes)
+        return 0;
+    DataFolderCleaner(folder, AppSettings::GetUserDataFolder(), QDir::homePath()).clean();
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Ondavia");
-    QApplication::setOrganizationName("Quenvale");
+    QT_EXT::installRegistryGuard();
+    QT_EXT::QtSingleApplication app(argc, argv, true);
+    QApplication::setApplicationName(QString::fromLatin1(AppSettings::applicationName()));
+    QApplication::setOrganizationName(QString::fromLatin1(AppSettings::organizationName()));
 
-    QMainWindow window;
-    window.setWindowTitle("Ondavia");
-    window.setCentralWidget(new QLabel(QObject::tr("Ondavia"), &window));
-    window.resize(900, 600);
-    window.show();
-    return app.exec();
+    const StartArguments start = StartArguments::parse(app.arguments().mid(1));
+    if (start.action == StartArguments::Uninstall)
+        return uninstall();
+
+    // A running copy takes the start message and this copy ends.
+    if (app.sendMessage(start.startMessage, 5000))
+        return 0;
+
+    if (!start.languageName.isEmpty()) {
+        AppSettings &settings = AppSettings::instance();
+        const QString file = CLangManager::fileNameFromSwitch(start.languageName, settings.GetLanguagesFolder());
+        if (!file.isEmpty())
+            settings.SetLangFile(file);
+    }
+
+    int result = 0;
+    {
+        Vantrelo window;
+        g_mainWindow = &window;
+        app.setActivationWindow(&window, true);
+        QObject::connect(&app, &QT_EXT::QtSingleApplication::messageReceived, &window, &Vantrelo::slot_oneInstance);
+        if (start.scheduled && AppSettings::instance().GetHideMainWindowScheduled())
+            window.setStartedHidden(true);
+        else
+            window.show();
+        // Ended from outside (session end, kill): no questions, but the
+        // streams stop, recordings finish and the settings are written.
+        TerminationWatcher termination;
+        QObject::connect(&termination, &TerminationWatcher::terminationRequested, &app,
+                         [] { QCoreApplication::exit(0); });
+        result = app.exec();
+    }
+    return result;
 }

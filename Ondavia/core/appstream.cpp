@@ -1,0 +1,56 @@
+#include "appstream.h"
+
+#include "core/eventstream.h"
+#include "core/mainwindowpointer.h"
+
+#include <QCoreApplication>
+
+AppStream::AppStream() = default;
+
+AppStream::~AppStream() = default;
+
+void AppStream::Reset()
+{
+    ++m_serial;
+    m_connecting = false;
+    m_downloading = false;
+    m_lastFM = false;
+    m_trackList = false;
+    m_playState = StateStopped;
+    m_splitSeconds = 0;
+    m_scheduledMinutes = 0;
+    m_stopAtLimit = false;
+    m_endAction = 0;
+    BASS::CBass::Reset();
+}
+
+void AppStream::stopConnecting(int waitMs)
+{
+    Q_UNUSED(waitMs);
+    CancelConnect();
+    m_connecting = false;
+}
+
+void AppStream::abortDownloads()
+{
+    m_downloading = false;
+}
+
+void AppStream::stop(bool fade)
+{
+    Q_UNUSED(fade);
+    stopConnecting(2000);
+    abortDownloads();
+    FreeStream();
+    m_playState = StateStopped;
+}
+
+void AppStream::setStatusText(const QString &text)
+{
+    m_statusText = text;
+    if (QObject *window = mainWindowObject()) {
+        EventStatusMess event(this, text);
+        QCoreApplication::sendEvent(window, &event);
+        QCoreApplication::processEvents();
+    }
+}

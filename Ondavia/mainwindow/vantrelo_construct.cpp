@@ -1,0 +1,126 @@
+// Construction of the main window and the program-wide objects it reaches.
+#include "mainwindow/vantrelo.h"
+
+#include "core/appstream.h"
+#include "core/mainwindowpointer.h"
+#include "core/programobjects.h"
+#include "messageboxes.h"
+#include "presets/favoritestations.h"
+#include "presets/presets.h"
+#include "presets/recentstationlist.h"
+#include "settings/appsettings.h"
+#include "settings/apptranslator.h"
+#include "settings/clangmanager.h"
+#include "ui_vantrelo.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <QComboBox>
+#include <QStatusBar>
+#include <QTimer>
+
+Vantrelo *g_mainWindow = nullptr;
+
+QObject *mainWindowObject()
+{
+    return g_mainWindow;
+}
+
+QFont *Vantrelo::appFont() { return &g_appFont; }
+Presets *Vantrelo::quickPresets() { return &g_quickPresets; }
+Presets *Vantrelo::toolbarPresets() { return &g_toolbarPresets; }
+FavoriteStations *Vantrelo::favoriteStations() { return &g_favoriteStations; }
+// The schedule list comes with the recordings and schedules area.
+ScheduleList *Vantrelo::scheduleList() { return nullptr; }
+
+Vantrelo::Vantrelo(QWidget *parent, Qt::WindowFlags flags)
+    : QMainWindow(parent, flags)
+    , m_streams(std::make_unique<StreamManager>())
+    , ui(std::make_unique<Ui::VantreloClass>())
+    , m_pendingLastFMTrack(nullptr, nullptr)
+{
+    // Every text of the Qt libraries and of the forms comes from the
+    // language manager.
+    m_translator = new AppTranslator(this);
+    QCoreApplication::installTranslator(m_translator);
+
+    g_toolbarPresets.setName(QStringLiteral("toolbar"), false);
+    m_languageError = CLangManager::instance().loadFromSettings();
+
+    QT_EXT::setMessageBoxTitle(QString::fromLatin1(AppTitle));
+    QT_EXT::setMainWidget(this);
+    setAcceptDrops(true);
+
+    ui->setupUi(this);
+    buildSmallForm();
+    loadPresetLists();
+
+    AppSettings &settings = AppSettings::instance();
+    if (!settings.GetAppFont(g_appFont))
+        g_appFont = font();
+    m_lastSize = size();
+
+    m_displayTimer = new QTimer(this);
+    m_displayTimer->setInterval(1000);
+    connect(m_displayTimer, &QTimer::timeout, this, &Vantrelo::slot_displayTimerUpdate);
+    m_displayTimer->start();
+    m_quickTimer = new QTimer(this);
+    m_quickTimer->setInterval(75);
+
+    clearNowPlaying();
+    m_constructed = true;
+    m_bottomPanelShown = settings.GetShowMainPanelBottom();
+}
+
+void Vantrelo::loadPresetLists()
+{
+    if (!AppSettings::instance().GetQuickPresetsAsMostPopular()) {
+        g_quickPresets.createEmpty(26);
+        g_quickPresets.load(false);
+    }
+    g_toolbarPresets.load(true);
+}
+
+void Vantrelo::buildSmallForm()
+{
+    m_statusLabel = new QLabel(this);
+    m_statusLabel->setObjectName(QStringLiteral("lblStatus"));
+    statusBar()->addWidget(m_statusLabel, 1);
+    m_defaultStatus = tr("Ready");
+
+    connect(ui->btPlay, &QPushButton::clicked, this, &Vantrelo::slot_playClicked);
+    connect(ui->btStop, &QPushButton::clicked, this, &Vantrelo::slot_stopClicked);
+    connect(ui->btRecord, &QPushButton::clicked, this, &Vantrelo::slot_recordClicked);
+    connect(ui->cbURL->lineEdit(), &QLineEdit::returnPressed, this, &Vantrelo::slot_playClicked);
+}
+
+void Vantrelo::slot_oneInstance(const QString &message)
+{
+    if (message.contains(QLatin1String("scheduled")))
+        return;
+    if (isHidden() || isMinimized()) {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        show();
+    }
+    raise();
+    activateWindow();
+}
+
+void Vantrelo::fixLayoutOffset()
+{
+}
+
+void Vantrelo::closeEvent(QCloseEvent *event)
+{
+    // Closing the window ends the program, with the user's consent while
+    // something records.
+    if (!confirmStop(true, QString(), 10)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    quit();
+}

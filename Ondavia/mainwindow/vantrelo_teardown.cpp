@@ -1,0 +1,157 @@
+// The end of the main window: destructor, window state, temporary files,
+// quitting and restarting.
+#include "mainwindow/vantrelo.h"
+
+#include "core/appstream.h"
+#include "httpdownloaddlg.h"
+#include "messageboxes.h"
+#include "settings/appsettings.h"
+#include "ui_vantrelo.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include <cstdlib>
+
+namespace {
+
+// Sets a flag for the rest of a scope.
+class ScopedFlag
+{
+public:
+    explicit ScopedFlag(bool &flag) : m_flag(flag), m_old(flag) { m_flag = true; }
+    ~ScopedFlag() { m_flag = m_old; }
+
+private:
+    bool &m_flag;
+    bool m_old;
+};
+
+QString withFullStop(QString text)
+{
+    if (!text.contains(QLatin1Char('.')))
+        text += QLatin1Char('.');
+    return text;
+}
+
+} // namespace
+
+Vantrelo::~Vantrelo()
+{
+    delete m_videoDownloadBox;
+    m_videoDownloadBox = nullptr;
+    if (m_displayTimer)
+        m_displayTimer->stop();
+    if (m_quickTimer)
+        m_quickTimer->stop();
+    ScopedFlag busy(m_busy);
+
+    delete m_tracksWindow;
+    m_tracksWindow = nullptr;
+    if (m_notice)
+        m_notice->close();
+
+    // Every stream stops here, and with it every recording is finished.
+    m_streams->stopAll(false);
+    if (m_constructed)
+        saveWindowState();
+    removeTempFiles();
+    QSettings().sync();
+
+    if (QT_EXT::mainWidget() == this)
+        QT_EXT::setMainWidget(nullptr);
+    if (g_mainWindow == this)
+        g_mainWindow = nullptr;
+}
+
+void Vantrelo::saveWindowState()
+{
+    AppSettings &settings = AppSettings::instance();
+    if (m_miniPanel)
+        settings.SaveWindowGeometry(m_miniPanel);
+    if (m_trayIcon)
+        m_trayIcon->hide();
+    settings.BackupSettingsFile();
+    settings.SaveWindowGeometry(this);
+    settings.SaveMainWindowState(this);
+}
+
+void Vantrelo::removeTempFiles()
+{
+    const QDir cache(AppSettings::instance().GetCacheFolder());
+    if (!cache.exists())
+        return;
+    const QStringList names = cache.entryList({QStringLiteral("temp_*.*")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names)
+        QFile::remove(cache.filePath(name));
+}
+
+bool Vantrelo::confirmStop(bool ask, const QString &text, int timeoutSeconds)
+{
+    QString question = text;
+    if (question.isEmpty() && ask && isRecording(currentStream()))
+        question = tr("You are currently recording. Are you sure you wish to stop playing the station?");
+    if (question.isEmpty() || !ask)
+        return true;
+    raise();
+    activateWindow();
+    const int timeoutMs = timeoutSeconds >= 1000 ? timeoutSeconds : timeoutSeconds * 1000;
+    return QT_EXT::msgTimedQuestion(this, question, timeoutMs, QT_EXT::MsgYes) == QT_EXT::MsgYes;
+}
+
+void Vantrelo::promptRestart(bool noQuestion, bool inform)
+{
+    QString message = tr("A restart is required for this option");
+    if (!message.contains(QLatin1Char('.')))
+        message += QStringLiteral(". ");
+    message += withFullStop(tr("The application will now try to restart"));
+    if (!noQuestion) {
+        if (QT_EXT::msgQuestionYesNo(message + QStringLiteral("\n\n") + tr("Continue?")) != QT_EXT::MsgYes)
+            return;
+    } else if (inform) {
+        QT_EXT::msgInformation(message);
+    }
+    if (!confirmStop(!noQuestion, QString(), 10))
+        return;
+    if (m_trayIcon)
+        m_trayIcon->hide();
+    // The new copy starts before this one ends; what this copy plays and
+    // records is finished and the settings are written first.
+    {
+        ScopedFlag busy(m_busy);
+        m_streams->stopAll(false);
+    }
+    saveWindowState();
+    QSettings().sync();
+    startNewCopy();
+    endProcess(0);
+}
+
+bool Vantrelo::startNewCopy()
+{
+    return QProcess::startDetached(QCoreApplication::applicationFilePath(), QStringList());
+}
+
+void Vantrelo::endProcess(int code)
+{
+    std::exit(code);
+}
+
+void Vantrelo::shutdownHelpers()
+{
+    // The video player and the tag editor are told to close once their
+    // links exist; until then there is nothing to close.
+}
+
+void Vantrelo::quit()
+{
+    if (!confirmStop(true, QString(), 10))
+        return;
+    shutdownHelpers();
+    QCoreApplication::exit(0);
+}
