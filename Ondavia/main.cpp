@@ -37,6 +37,13 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QString::fromLatin1(AppSettings::applicationName()));
     QApplication::setOrganizationName(QString::fromLatin1(AppSettings::organizationName()));
 
+    // Ended from outside (session end, kill): no questions, but the streams
+    // stop, recordings finish and the settings are written. A request that
+    // comes before the event loop runs is answered as soon as it does.
+    TerminationWatcher termination;
+    QObject::connect(&termination, &TerminationWatcher::terminationRequested, &app,
+                     [] { QCoreApplication::exit(0); });
+
     const StartArguments start = StartArguments::parse(app.arguments().mid(1));
     if (start.action == StartArguments::Uninstall)
         return uninstall();
@@ -58,15 +65,7 @@ int main(int argc, char *argv[])
         g_mainWindow = &window;
         app.setActivationWindow(&window, true);
         QObject::connect(&app, &QT_EXT::QtSingleApplication::messageReceived, &window, &Vantrelo::slot_oneInstance);
-        if (start.scheduled && AppSettings::instance().GetHideMainWindowScheduled())
-            window.setStartedHidden(true);
-        else
-            window.show();
-        // Ended from outside (session end, kill): no questions, but the
-        // streams stop, recordings finish and the settings are written.
-        TerminationWatcher termination;
-        QObject::connect(&termination, &TerminationWatcher::terminationRequested, &app,
-                         [] { QCoreApplication::exit(0); });
+        window.showAtStart(start.scheduled);
         result = app.exec();
     }
     return result;

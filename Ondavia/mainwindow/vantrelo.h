@@ -70,6 +70,9 @@ public:
     bool isConstructed() const { return m_constructed; }
     bool isStartedHidden() const { return m_startedHidden; }
     void setStartedHidden(bool on) { m_startedHidden = on; }
+    // Shows the window at the program's start, except for a scheduled start
+    // while the settings ask for it to stay hidden; true when shown.
+    bool showAtStart(bool scheduled);
     bool isBusy() const { return m_busy; }
     QString languageError() const { return m_languageError; }
 
@@ -127,6 +130,9 @@ public slots:
     void slot_oneInstance(const QString &message);
 
 protected:
+    // A window over a registry of the caller's kind (tests).
+    Vantrelo(std::unique_ptr<StreamManager> streams, QWidget *parent);
+
     bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     virtual void fixLayoutOffset();
@@ -137,6 +143,7 @@ protected:
     [[noreturn]] virtual void endProcess(int code);
 
 private:
+    void construct();
     void handleCustomEvent(QEvent *event);
     void buildSmallForm();
     void loadPresetLists();

@@ -42,6 +42,20 @@ Vantrelo::Vantrelo(QWidget *parent, Qt::WindowFlags flags)
     , ui(std::make_unique<Ui::VantreloClass>())
     , m_pendingLastFMTrack(nullptr, nullptr)
 {
+    construct();
+}
+
+Vantrelo::Vantrelo(std::unique_ptr<StreamManager> streams, QWidget *parent)
+    : QMainWindow(parent)
+    , m_streams(std::move(streams))
+    , ui(std::make_unique<Ui::VantreloClass>())
+    , m_pendingLastFMTrack(nullptr, nullptr)
+{
+    construct();
+}
+
+void Vantrelo::construct()
+{
     // Every text of the Qt libraries and of the forms comes from the
     // language manager.
     m_translator = new AppTranslator(this);
@@ -95,6 +109,16 @@ void Vantrelo::buildSmallForm()
     connect(ui->btStop, &QPushButton::clicked, this, &Vantrelo::slot_stopClicked);
     connect(ui->btRecord, &QPushButton::clicked, this, &Vantrelo::slot_recordClicked);
     connect(ui->cbURL->lineEdit(), &QLineEdit::returnPressed, this, &Vantrelo::slot_playClicked);
+}
+
+bool Vantrelo::showAtStart(bool scheduled)
+{
+    if (scheduled && AppSettings::instance().GetHideMainWindowScheduled()) {
+        m_startedHidden = true;
+        return false;
+    }
+    show();
+    return true;
 }
 
 void Vantrelo::slot_oneInstance(const QString &message)

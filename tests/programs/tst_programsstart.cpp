@@ -1,4 +1,7 @@
 // Each program starts headless, stays up, and goes away when asked to.
+#include "qtlocalpeer.h"
+
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -22,6 +25,90 @@ private slots:
         QFETCH(QString, program);
         QTemporaryDir home;
         QVERIFY(home.isValid());
+        const QProcessEnvironment env = privateEnvironment(home);
+
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(program, QStringList());
+        QVERIFY2(process.waitForStarted(10000), qPrintable(process.errorString()));
+        // Still up after a while: it did not fail while starting.
+        QVERIFY2(!process.waitForFinished(1500),
+                 qPrintable(QString("%1 ended early, exit code %2").arg(program).arg(process.exitCode())));
+        if (program == QStringLiteral(ONDAVIA_EXE))
+            QVERIFY2(waitUntilAnswering(home, 30000), "the program's event loop did not run");
+        process.terminate();
+        QVERIFY2(process.waitForFinished(10000), "did not end when asked");
+        // Ended by the request (or by itself after it), not by a crash of its own.
+        QVERIFY2(process.exitStatus() == QProcess::NormalExit || process.exitCode() == SIGTERM,
+                 qPrintable(QString("exit code %1").arg(process.exitCode())));
+        // The main program finishes its work and ends normally when asked.
+        if (program == QStringLiteral(ONDAVIA_EXE)) {
+            QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(process.exitCode(), 0);
+        }
+    }
+
+    // A second start hands its message to the running copy and ends with 0;
+    // the first copy goes on running.
+    void secondStartHandsOver_data()
+    {
+        QTest::addColumn<QStringList>("firstArguments");
+        QTest::addColumn<QStringList>("secondArguments");
+        QTest::newRow("ordinary") << QStringList() << QStringList();
+        QTest::newRow("scheduled second") << QStringList() << QStringList{"/scheduled"};
+        QTest::newRow("hidden scheduled first") << QStringList{"/scheduled"} << QStringList{"/play"};
+    }
+    void secondStartHandsOver()
+    {
+        QFETCH(QStringList, firstArguments);
+        QFETCH(QStringList, secondArguments);
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QProcessEnvironment env = privateEnvironment(home);
+
+        QProcess first;
+        first.setProcessEnvironment(env);
+        first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        first.start(QStringLiteral(ONDAVIA_EXE), firstArguments);
+        QVERIFY(first.waitForStarted(10000));
+        QVERIFY(!first.waitForFinished(1500));
+        // However slow the machine, the first copy has built its window and
+        // runs its event loop before the second one starts.
+        QVERIFY2(waitUntilAnswering(home, 30000), "the first copy's event loop did not run");
+
+        QProcess second;
+        second.setProcessEnvironment(env);
+        second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QElapsedTimer clock;
+        clock.start();
+        second.start(QStringLiteral(ONDAVIA_EXE), secondArguments);
+        QVERIFY(second.waitForStarted(10000));
+        QVERIFY2(second.waitForFinished(10000), "the second copy did not end");
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QVERIFY2(clock.elapsed() < 5000 + 3000, "the hand-over took longer than its time-out");
+        QCOMPARE(first.state(), QProcess::Running);
+
+        first.terminate();
+        QVERIFY(first.waitForFinished(10000));
+        QCOMPARE(first.exitCode(), 0);
+    }
+
+private:
+    // True once the running main program takes a start message.
+    static bool waitUntilAnswering(const QTemporaryDir &home, int timeoutMs)
+    {
+        const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.path()));
+        QT_EXT::QtLocalPeer peer(QT_EXT::QtLocalPeer::defaultId(QStringLiteral(ONDAVIA_EXE)));
+        const bool answered = peer.isClient() && peer.sendMessage(QStringLiteral("scheduled"), timeoutMs);
+        qputenv("XDG_RUNTIME_DIR", saved);
+        return answered;
+    }
+
+    static QProcessEnvironment privateEnvironment(const QTemporaryDir &home)
+    {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         // A private home, so that nothing of the user's settings is read or written.
         env.insert("HOME", home.path());
@@ -32,20 +119,7 @@ private slots:
         env.insert("TMPDIR", home.path()); // local sockets of a running copy are not seen
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.remove("DBUS_SESSION_BUS_ADDRESS");
-
-        QProcess process;
-        process.setProcessEnvironment(env);
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(program, QStringList());
-        QVERIFY2(process.waitForStarted(10000), qPrintable(process.errorString()));
-        // Still up after a while: it did not fail while starting.
-        QVERIFY2(!process.waitForFinished(1500),
-                 qPrintable(QString("%1 ended early, exit code %2").arg(program).arg(process.exitCode())));
-        process.terminate();
-        QVERIFY2(process.waitForFinished(10000), "did not end when asked");
-        // Ended by the request (or by itself after it), not by a crash of its own.
-        QVERIFY2(process.exitStatus() == QProcess::NormalExit || process.exitCode() == SIGTERM,
-                 qPrintable(QString("exit code %1").arg(process.exitCode())));
+        return env;
     }
 };
 

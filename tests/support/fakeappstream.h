@@ -1,0 +1,62 @@
+#pragma once
+
+// Stream objects for tests of the main window's stream handling: "open" and
+// "busy" are set by the test instead of by a real connection. Header-only:
+// include it from suites that link OndaviaCore.
+
+#include "core/appstream.h"
+#include "core/streammanager.h"
+
+class FakeAppStream : public AppStream
+{
+public:
+    explicit FakeAppStream(int number = 0) : m_number(number) {}
+
+    bool isOpen() const override { return m_open; }
+    bool isBusy() const override { return m_busy; }
+    bool isRecording() const override { return m_recording; }
+    QString GetDisplayName(int maxLength = 0) override
+    {
+        Q_UNUSED(maxLength);
+        return m_name.isEmpty() ? QStringLiteral("stream %1").arg(m_number) : m_name;
+    }
+    void stop(bool fade) override
+    {
+        ++stops;
+        lastFade = fade;
+        m_recording = false;
+        m_open = false;
+        AppStream::stop(fade);
+    }
+
+    void setOpen(bool on) { m_open = on; }
+    void setBusy(bool on) { m_busy = on; }
+    void setRecording(bool on) { m_recording = on; }
+    void setName(const QString &name) { m_name = name; }
+    void setStation(const QString &id, const QString &url)
+    {
+        GetStation().setStationID(id);
+        GetStation().currentStream().setUrl(url);
+    }
+    int number() const { return m_number; }
+
+    int stops = 0;
+    bool lastFade = true;
+
+private:
+    int m_number = 0;
+    bool m_open = false;
+    bool m_busy = false;
+    bool m_recording = false;
+    QString m_name;
+};
+
+// A registry that makes fake streams, numbered from 1 in creation order.
+class FakeStreamManager : public StreamManager
+{
+public:
+    FakeAppStream *fake(int index) const { return static_cast<FakeAppStream *>(streams().at(index).data()); }
+
+protected:
+    AppStream *newStream() override { return new FakeAppStream(count() + 1); }
+};
