@@ -96,12 +96,16 @@ bool QtLocalPeer::sendMessage(const QString &message, int timeoutMs)
 {
     if (!isClient())
         return false;
+    return sendTo(m_socketPath, message, timeoutMs);
+}
 
+bool QtLocalPeer::sendTo(const QString &socketPath, const QString &message, int timeoutMs)
+{
     QDeadlineTimer deadline(qMax(0, timeoutMs));
     QLocalSocket socket;
     // The first copy may hold the lock before it listens: try until it does.
     for (;;) {
-        socket.connectToServer(m_socketPath);
+        socket.connectToServer(socketPath);
         if (socket.waitForConnected(int(qMax<qint64>(1, qMin<qint64>(deadline.remainingTime(), 1000)))))
             break;
         socket.abort();

@@ -35,6 +35,9 @@ public:
     // Hands the message to the first copy; false when this copy is the first
     // one or no answer came within the time-out.
     bool sendMessage(const QString &message, int timeoutMs);
+    // Hands a message to whichever copy listens on the socket path, without
+    // looking at the lock; false when none took it within the time-out.
+    static bool sendTo(const QString &socketPath, const QString &message, int timeoutMs);
 
     QString id() const { return m_id; }
     QString socketPath() const { return m_socketPath; }

@@ -102,7 +102,13 @@ private:
         const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.path()));
         QT_EXT::QtLocalPeer peer(QT_EXT::QtLocalPeer::defaultId(QStringLiteral(ONDAVIA_EXE)));
-        const bool answered = peer.isClient() && peer.sendMessage(QStringLiteral("scheduled"), timeoutMs);
+        // The probe must not take the lock itself, or it would stand in for
+        // the program it is waiting for.
+        const bool answered = QT_EXT::QtLocalPeer::sendTo(peer.socketPath(), QStringLiteral("scheduled"), timeoutMs);
+        if (!answered)
+            qWarning() << "no answer from the running program; its lock file is there:"
+                       << QFile::exists(peer.lockPath()) << peer.lockPath()
+                       << QDir(home.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden);
         qputenv("XDG_RUNTIME_DIR", saved);
         return answered;
     }
