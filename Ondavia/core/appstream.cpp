@@ -13,15 +13,13 @@ void AppStream::Reset()
 {
     ++m_serial;
     m_connecting = false;
-    m_downloading = false;
     m_lastFM = false;
     m_trackList = false;
-    m_playState = StateStopped;
     m_splitSeconds = 0;
     m_scheduledMinutes = 0;
     m_stopAtLimit = false;
     m_endAction = 0;
-    BASS::CBass::Reset();
+    BASS::Stream::Reset();
 }
 
 void AppStream::stopConnecting(int waitMs)
@@ -31,18 +29,13 @@ void AppStream::stopConnecting(int waitMs)
     m_connecting = false;
 }
 
-void AppStream::abortDownloads()
-{
-    m_downloading = false;
-}
-
 void AppStream::stop(bool fade)
 {
     Q_UNUSED(fade);
     stopConnecting(2000);
-    abortDownloads();
+    AbortDownloads();
     FreeStream();
-    m_playState = StateStopped;
+    SetPlayState(PlayStateStopped);
 }
 
 void AppStream::setStatusText(const QString &text)

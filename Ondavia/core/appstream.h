@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cbass.h"
+#include "stream.h"
 
 #include <QString>
 
@@ -12,25 +12,13 @@
 // a new connection, so that work noticed for one connection (a posted event)
 // can tell that the object has moved on to another one.
 //
-// Play states shown for a stream: 0 stopped, 1 playing, 2 stalled,
-// 3 connecting, 4 connected, 5 checking, 6 downloading, 7 stopping, 8 opening.
-class AppStream : public BASS::CBass
+// The play state shown for the stream is the engine stream's
+// (GetPlayState/SetPlayState).
+class AppStream : public BASS::Stream
 {
     Q_OBJECT
 
 public:
-    enum PlayState {
-        StateStopped = 0,
-        StatePlaying = 1,
-        StateStalled = 2,
-        StateConnecting = 3,
-        StateConnected = 4,
-        StateChecking = 5,
-        StateDownloading = 6,
-        StateStopping = 7,
-        StateOpening = 8,
-    };
-
     AppStream();
     ~AppStream() override;
 
@@ -43,14 +31,13 @@ public:
     // Open: the engine holds a stream handle. Busy: a connection or download
     // is under way.
     virtual bool isOpen() const { return GetStreamHandle() != 0; }
-    virtual bool isBusy() const { return m_connecting || m_downloading; }
+    virtual bool isBusy() const { return m_connecting || IsBusy(); }
     virtual bool isRecording() const { return false; }
     virtual bool isLastFM() const { return m_lastFM; }
     virtual bool isTrackList() const { return m_trackList; }
     virtual bool isFileStream() const { return IsLocalFile(); }
 
     void setConnecting(bool on) { m_connecting = on; }
-    void setDownloading(bool on) { m_downloading = on; }
     void setLastFM(bool on) { m_lastFM = on; }
     void setTrackList(bool on) { m_trackList = on; }
 
@@ -59,14 +46,10 @@ public:
 
     // Ends a connection attempt, waiting up to the given time for it.
     virtual void stopConnecting(int waitMs);
-    virtual void abortDownloads();
     // Stops playing and recording; with fade the sound slides out first.
     virtual void stop(bool fade);
     // The once-a-second update of the display timer.
     virtual void tick() {}
-
-    int playState() const { return m_playState; }
-    void setPlayState(int state) { m_playState = state; }
 
     // The status text of the stream; the main window shows it (sent at once,
     // then pending events run) when this stream is the current one.
@@ -90,10 +73,8 @@ public:
 
 private:
     quint64 m_serial = 1;
-    int m_playState = StateStopped;
     QString m_statusText;
     bool m_connecting = false;
-    bool m_downloading = false;
     bool m_lastFM = false;
     bool m_trackList = false;
     int m_splitSeconds = 0;

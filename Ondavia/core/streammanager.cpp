@@ -72,7 +72,7 @@ void StreamManager::clearPending(bool reset)
     const QList<AppStream *> pending = m_pending;
     for (AppStream *stream : pending) {
         stream->stopConnecting(2000);
-        stream->abortDownloads();
+        stream->AbortDownloads();
         if (reset)
             stream->Reset();
     }

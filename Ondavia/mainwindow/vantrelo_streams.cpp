@@ -115,7 +115,7 @@ bool Vantrelo::stopStream(AppStream *stream, bool byUser, bool fade)
     Q_UNUSED(byUser);
     if (!stream)
         return false;
-    stream->setPlayState(AppStream::StateStopping);
+    stream->SetPlayState(AppStream::PlayStateStopping);
     if (stream->isOpen())
         stream->stop(fade);
     else
