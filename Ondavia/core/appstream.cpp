@@ -42,8 +42,9 @@ void AppStream::setStatusText(const QString &text)
 {
     m_statusText = text;
     if (QObject *window = mainWindowObject()) {
+        // Sent at once; no nested event processing inside the stream's own
+        // call, which could run handlers that reset this very stream.
         EventStatusMess event(this, text);
         QCoreApplication::sendEvent(window, &event);
-        QCoreApplication::processEvents();
     }
 }

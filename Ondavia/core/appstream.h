@@ -51,8 +51,8 @@ public:
     // The once-a-second update of the display timer.
     virtual void tick() {}
 
-    // The status text of the stream; the main window shows it (sent at once,
-    // then pending events run) when this stream is the current one.
+    // The status text of the stream; the main window shows it on its status
+    // line at once (GUI thread only).
     QString statusText() const { return m_statusText; }
     void setStatusText(const QString &text);
 

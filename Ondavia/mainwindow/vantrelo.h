@@ -27,6 +27,7 @@ class AppStream;
 class AppTranslator;
 class FavoriteStations;
 class Presets;
+class SearchHistory;
 class QLabel;
 class QSystemTrayIcon;
 class QTimer;
@@ -106,6 +107,15 @@ public:
     virtual void newMetaData(AppStream *stream);
     virtual void setMuted(bool on);
 
+    // ---- search entry and its history ----------------------------------
+    // A typed or dropped text: a URL plays (when allowed), anything else is a
+    // station or artist search; the search is remembered.
+    virtual void playText(const QString &text, const QString &prefix, bool allowUrl);
+    void addSearchHistory(const QString &text, const QString &searchType);
+    void replaySearch(const SearchHistory *entry, bool allowUrl);
+    const QList<QSharedPointer<SearchHistory>> &searchHistory() const { return m_searchHistory; }
+    static constexpr int MaxSearchHistory = 30;
+
     // Status line: the current stream's status text (an ellipsis appended
     // on request).
     void setStreamStatus(const QString &text, bool ellipsis = false);
@@ -147,6 +157,7 @@ private:
     void handleCustomEvent(QEvent *event);
     void buildSmallForm();
     void loadPresetLists();
+    void showSearchUnavailable(const QString &what);
     void slot_playClicked();
     void slot_stopClicked();
     void slot_recordClicked(bool checked);
@@ -184,6 +195,7 @@ private:
     LyricsDlg *m_lyricsWindow = nullptr;
     EventLastFMTrack m_pendingLastFMTrack;
 
+    QList<QSharedPointer<SearchHistory>> m_searchHistory;
     QString m_languageError;
     QString m_defaultStatus;
     QSize m_lastSize;

@@ -11,6 +11,7 @@
 #include "settings/appsettings.h"
 #include "settings/apptranslator.h"
 #include "settings/clangmanager.h"
+#include "stationservice/searchhistory.h"
 #include "ui_vantrelo.h"
 
 #include <QApplication>
@@ -71,6 +72,7 @@ void Vantrelo::construct()
     ui->setupUi(this);
     buildSmallForm();
     loadPresetLists();
+    AppSettings::instance().GetSearchHistory(m_searchHistory);
 
     AppSettings &settings = AppSettings::instance();
     if (!settings.GetAppFont(g_appFont))

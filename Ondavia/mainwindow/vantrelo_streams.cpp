@@ -182,9 +182,7 @@ void Vantrelo::setMuted(bool on)
 
 void Vantrelo::slot_playClicked()
 {
-    const QString url = ui->cbURL->currentText().trimmed();
-    if (!url.isEmpty())
-        connectURL(url);
+    playText(ui->cbURL->currentText().trimmed(), QString(), true);
 }
 
 void Vantrelo::slot_stopClicked()

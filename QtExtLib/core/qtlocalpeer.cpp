@@ -148,7 +148,9 @@ void QtLocalPeer::receiveConnection()
         connect(timer, &QTimer::timeout, socket, &QLocalSocket::abort);
         timer->start(receiveTimeoutMs);
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QObject::destroyed, this, [buffer] { delete buffer; });
+        // Tied to the socket itself, so the buffer goes with it even while
+        // the peer is being destroyed.
+        connect(socket, &QObject::destroyed, socket, [buffer] { delete buffer; });
         auto readMore = [this, socket, buffer, timer] {
             buffer->append(socket->readAll());
             if (buffer->size() < 4)

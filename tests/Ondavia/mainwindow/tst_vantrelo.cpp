@@ -6,6 +6,7 @@
 #include "presets/favoritestations.h"
 #include "presets/presets.h"
 #include "settingsfixture.h"
+#include "stationservice/searchhistory.h"
 
 #include <QLabel>
 #include <QStatusBar>
@@ -126,6 +127,9 @@ private slots:
     void temporaryFilesGo();
     void restartStopsStreamsAndStartsANewCopy();
     void declinedRestartChangesNothing();
+    void typedText_data();
+    void typedText();
+    void searchHistoryKeepsThirty();
 
 private:
     std::unique_ptr<SettingsFixture> m_settings;
@@ -406,6 +410,67 @@ void TestVantrelo::declinedRestartChangesNothing()
     QCOMPARE(boxes.last().text, QStringLiteral("A restart is required for this option. The application will now try to restart.\n\nContinue?"));
     QCOMPARE(window.newCopies, 0);
     QCOMPARE(stream->stops, 0);
+}
+
+void TestVantrelo::typedText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<bool>("allowUrl");
+    QTest::addColumn<QString>("connected"); // empty: nothing connects
+    QTest::addColumn<QString>("history");   // "term|type" or empty
+    QTest::newRow("http in capitals") << "HTTP://x" << "" << true << "HTTP://x" << "";
+    QTest::newRow("any scheme") << "foo://bar" << "" << true << "foo://bar" << "";
+    QTest::newRow("mms") << "  mms://host/a " << "" << true << "  mms://host/a " << "";
+    QTest::newRow("URLs off searches") << "http://x" << "" << false << "" << "//x|";
+    QTest::newRow("artist") << "a:X" << "" << true << "" << "X|artist:";
+    QTest::newRow("capital A is a station search") << "A:X" << "" << true << "" << "X|";
+    QTest::newRow("artist prefix") << "Someone" << "artist:" << true << "" << "Someone|artist:";
+    QTest::newRow("genre typed") << "genre:rock" << "" << true << "" << "rock|";
+    QTest::newRow("genre prefix") << "rock" << "g:" << true << "" << "rock|g:";
+    QTest::newRow("shoutcast") << "jazz" << "scg:" << true << "" << "jazz|sc:";
+    QTest::newRow("bar never enters") << "a|b" << "" << true << "" << "";
+    QTest::newRow("blank") << "   " << "" << true << "" << "";
+}
+
+void TestVantrelo::typedText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, prefix);
+    QFETCH(bool, allowUrl);
+    QFETCH(QString, connected);
+    QFETCH(QString, history);
+    WatchedVantrelo window;
+    window.playText(text, prefix, allowUrl);
+    QCOMPARE(window.calls, connected.isEmpty() ? QStringList() : QStringList{"connectURL " + connected});
+    QStringList entries;
+    for (const auto &entry : window.searchHistory())
+        entries << entry->text() + "|" + entry->searchType();
+    QCOMPARE(entries, history.isEmpty() ? QStringList() : QStringList{history});
+}
+
+void TestVantrelo::searchHistoryKeepsThirty()
+{
+    {
+        WatchedVantrelo window;
+        for (int i = 0; i < 31; ++i)
+            window.addSearchHistory(QStringLiteral("term %1").arg(i), QString());
+        // The same text with another type is a new entry; a repeat is not.
+        window.addSearchHistory(QStringLiteral("term 30"), QString());
+        QCOMPARE(window.searchHistory().size(), 30);
+        QCOMPARE(window.searchHistory().first()->text(), QStringLiteral("term 1"));
+        window.addSearchHistory(QStringLiteral("term 30"), QStringLiteral("g:"));
+        QCOMPARE(window.searchHistory().last()->searchType(), QStringLiteral("g:"));
+        QCOMPARE(window.searchHistory().first()->text(), QStringLiteral("term 2"));
+    }
+    // Kept in the settings for the next run.
+    WatchedVantrelo next;
+    QCOMPARE(next.searchHistory().size(), 30);
+    QStringList texts;
+    for (const auto &entry : next.searchHistory())
+        texts << entry->text();
+    QVERIFY(texts.contains(QStringLiteral("term 30")));
+    QVERIFY(!texts.contains(QStringLiteral("term 1")));
 }
 
 QTEST_MAIN(TestVantrelo)
