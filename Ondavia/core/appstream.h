@@ -68,6 +68,9 @@ public:
     }
     int scheduledMinutes() const { return m_scheduledMinutes; }
     bool stopsAtLimit() const { return m_stopAtLimit; }
+    // Set once the main window has connected the stream's signals.
+    bool isAttached() const { return m_attached; }
+    void setAttached() { m_attached = true; }
     int endAction() const { return m_endAction; }
     void setEndAction(int action) { m_endAction = action; }
 
@@ -81,4 +84,5 @@ private:
     int m_scheduledMinutes = 0;
     bool m_stopAtLimit = false;
     int m_endAction = 0;
+    bool m_attached = false;
 };

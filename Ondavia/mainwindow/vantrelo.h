@@ -47,7 +47,7 @@ class SystemShutdown;
 class TaskBarWinApp;
 class TrackAPI;
 class CMediaTags;
-namespace BASS { class LastFM; class Song; }
+namespace BASS { class BassQt; class LastFM; class Song; }
 namespace QT_EXT { class HttpDownloadDlg; class QHttpExt; class WorldTime; }
 
 class Vantrelo : public QMainWindow
@@ -116,6 +116,22 @@ public:
     const QList<QSharedPointer<SearchHistory>> &searchHistory() const { return m_searchHistory; }
     static constexpr int MaxSearchHistory = 30;
 
+    // ---- engine events and the now-playing display -------------------
+    // Picks or makes a stream object for a start and attaches it.
+    AppStream *openStream(const QString &url, bool reuseOpen);
+    void connectStreamSignals(AppStream *stream);
+    void setStreamState(AppStream *stream, int code, bool show);
+    void showStreamState(AppStream *stream);
+    void setCurrentStream(AppStream *stream, bool justConnected);
+    void updateNowPlaying(AppStream *stream);
+    void streamStopped(AppStream *stream, bool stationEnded);
+    void updateTitle();
+    // The station name shown for a stream: its display name, or its header
+    // name where the display name is missing or only an address.
+    static QString nowPlayingName(const QString &displayName, const QString &headerName, bool lastFM,
+                                  bool hasStationId);
+    void setStreamStatus(AppStream *stream, const QString &text, bool ellipsis);
+
     // Status line: the current stream's status text (an ellipsis appended
     // on request).
     void setStreamStatus(const QString &text, bool ellipsis = false);
@@ -136,6 +152,7 @@ public:
     int droppedEvents() const { return m_droppedEvents; }
 
 public slots:
+    void slot_bassEvent(BASS::BassQt *stream, uint code, uint parameter);
     // A later copy of the program handed over its start message.
     void slot_oneInstance(const QString &message);
 

@@ -56,8 +56,7 @@ QSharedPointer<Preset> Vantrelo::findFavorite(const QString &stationId) const
 
 void Vantrelo::setStreamStatus(const QString &text, bool ellipsis)
 {
-    const QString shown = ellipsis ? text + QStringLiteral("...") : text;
-    m_statusLabel->setText(shown);
+    setStreamStatus(nullptr, text, ellipsis);
 }
 
 QString Vantrelo::streamStatus() const

@@ -20,6 +20,8 @@ public:
         Q_UNUSED(maxLength);
         return m_name.isEmpty() ? QStringLiteral("stream %1").arg(m_number) : m_name;
     }
+    QString GetHeaderName() override { return m_header; }
+    void setHeader(const QString &header) { m_header = header; }
     void stop(bool fade) override
     {
         ++stops;
@@ -49,6 +51,7 @@ private:
     bool m_busy = false;
     bool m_recording = false;
     QString m_name;
+    QString m_header;
 };
 
 // A registry that makes fake streams, numbered from 1 in creation order.

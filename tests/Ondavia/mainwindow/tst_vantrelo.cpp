@@ -1,5 +1,7 @@
 // The main window: construction, custom events, teardown and restart.
+#include "bassevents.h"
 #include "core/programobjects.h"
+#include "song.h"
 #include "fakeappstream.h"
 #include "mainwindow/vantrelo.h"
 #include "messageboxes.h"
@@ -130,6 +132,10 @@ private slots:
     void typedText_data();
     void typedText();
     void searchHistoryKeepsThirty();
+    void engineEventsShowTheStream();
+    void eventsOfOtherStreamsAreIgnored();
+    void nowPlayingName_data();
+    void nowPlayingName();
 
 private:
     std::unique_ptr<SettingsFixture> m_settings;
@@ -471,6 +477,90 @@ void TestVantrelo::searchHistoryKeepsThirty()
         texts << entry->text();
     QVERIFY(texts.contains(QStringLiteral("term 30")));
     QVERIFY(!texts.contains(QStringLiteral("term 1")));
+}
+
+void TestVantrelo::engineEventsShowTheStream()
+{
+    WatchedVantrelo window;
+    AppStream *opened = window.openStream(QStringLiteral("http://x/"), false);
+    QVERIFY(opened);
+    auto *stream = static_cast<FakeAppStream *>(opened);
+    stream->setName(QStringLiteral("Radio X"));
+    stream->setStation(QStringLiteral("X1"), QStringLiteral("http://x/"));
+    QCOMPARE(window.registry().firstStream(), stream);
+
+    stream->PostEvent(BASS::WM_BASS_CONNECTING, 1);
+    QCOMPARE(stream->GetPlayState(), int(AppStream::PlayStateConnecting));
+    QCOMPARE(window.streamStatus(), QStringLiteral("Connecting (Radio X)..."));
+
+    stream->setOpen(true);
+    stream->PostEvent(BASS::WM_BASS_CONNECTED, 0);
+    QCOMPARE(window.currentStream(), stream);
+    QVERIFY(window.registry().pendingStreams().isEmpty());
+    QCOMPARE(window.windowTitle(), QStringLiteral("Ondavia 1.85 - Radio X - "));
+
+    BASS::Song song;
+    song.setArtist(QStringLiteral("Artist"));
+    song.setTitle(QStringLiteral("Title"));
+    stream->SetCurrentSong(song);
+    stream->PostEvent(BASS::WM_BASS_METADATA, 0);
+    QCOMPARE(window.windowTitle(), QStringLiteral("Ondavia 1.85 - Radio X - Artist - Title"));
+    QCoreApplication::processEvents();
+    QCOMPARE(window.calls, QStringList{"newMetaData 1"});
+
+    stream->PostEvent(BASS::WM_BASS_STALL, 0);
+    QCOMPARE(stream->GetPlayState(), int(AppStream::PlayStateStalled));
+    stream->PostEvent(BASS::WM_BASS_STALL, 1);
+    QCOMPARE(stream->GetPlayState(), int(AppStream::PlayStatePlaying));
+
+    stream->setOpen(false);
+    stream->PostEvent(BASS::WM_BASS_STOPPED, 0);
+    QCOMPARE(window.windowTitle(), QStringLiteral("Ondavia 1.85"));
+    QCOMPARE(m_settings->settings().GetLastPlayedStation(), QStringLiteral("X1"));
+    QCOMPARE(stream->GetPlayState(), int(AppStream::PlayStateStopped));
+}
+
+void TestVantrelo::eventsOfOtherStreamsAreIgnored()
+{
+    WatchedVantrelo window;
+    FakeAppStream stranger;
+    QObject::connect(&stranger, &BASS::BassQt::sig_bassEvent, &window, &Vantrelo::slot_bassEvent);
+    stranger.PostEvent(BASS::WM_BASS_CONNECTED, 0);
+    stranger.PostEvent(BASS::WM_BASS_METADATA, 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(window.currentStream(), nullptr);
+    QVERIFY(window.calls.isEmpty());
+
+    // A cancelled connection reports nothing more.
+    AppStream *stream = window.openStream(QStringLiteral("http://y/"), false);
+    stream->CancelConnect();
+    stream->PostEvent(BASS::WM_BASS_CONNECTING, 1);
+    QCOMPARE(stream->GetPlayState(), int(AppStream::PlayStateStopped));
+}
+
+void TestVantrelo::nowPlayingName_data()
+{
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<bool>("lastFM");
+    QTest::addColumn<bool>("hasId");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("display name") << "Radio X" << "Header" << false << true << "Radio X";
+    QTest::newRow("address as name") << "http://x/" << "Header" << false << true << "Header";
+    QTest::newRow("no station id") << "Radio X" << "Header" << false << false << "Header";
+    QTest::newRow("no display name") << "" << "Header" << false << true << "Header";
+    QTest::newRow("no header") << "http://x/" << "" << false << true << "http://x/";
+    QTest::newRow("Last.fm keeps its name") << "lastfm://x" << "Header" << true << false << "lastfm://x";
+}
+
+void TestVantrelo::nowPlayingName()
+{
+    QFETCH(QString, display);
+    QFETCH(QString, header);
+    QFETCH(bool, lastFM);
+    QFETCH(bool, hasId);
+    QFETCH(QString, expected);
+    QCOMPARE(Vantrelo::nowPlayingName(display, header, lastFM, hasId), expected);
 }
 
 QTEST_MAIN(TestVantrelo)

@@ -1,0 +1,211 @@
+// The engine's events in the main window and what they show.
+#include "mainwindow/vantrelo.h"
+
+#include "bassevents.h"
+#include "core/appstream.h"
+#include "settings/appsettings.h"
+#include "song.h"
+#include "ui_vantrelo.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+
+AppStream *Vantrelo::openStream(const QString &url, bool reuseOpen)
+{
+    m_streams->getStream(url, reuseOpen);
+    AppStream *stream = m_streams->firstStream();
+    if (stream)
+        connectStreamSignals(stream);
+    return stream;
+}
+
+void Vantrelo::connectStreamSignals(AppStream *stream)
+{
+    stream->Reset();
+    if (stream->isAttached())
+        return;
+    connect(stream, &BASS::BassQt::sig_bassEvent, this, &Vantrelo::slot_bassEvent);
+    stream->setAttached();
+}
+
+void Vantrelo::setStreamState(AppStream *stream, int code, bool show)
+{
+    if (!stream)
+        return;
+    stream->SetPlayState(code);
+    if (show)
+        showStreamState(stream);
+}
+
+void Vantrelo::showStreamState(AppStream *stream)
+{
+    switch (stream->GetPlayState()) {
+    case AppStream::PlayStatePlaying:
+        setStreamStatus(stream, tr("Playing"), false);
+        updateNowPlaying(stream);
+        break;
+    case AppStream::PlayStateStalled:
+        setStreamStatus(stream, tr("Buffering"), true);
+        break;
+    case AppStream::PlayStateConnecting: {
+        QString text = tr("Connecting") + QStringLiteral("... (") + stream->GetDisplayName() + QLatin1Char(')');
+        text.remove(QStringLiteral("..."));
+        setStreamStatus(stream, text, true);
+        break;
+    }
+    case AppStream::PlayStateConnected:
+        setCurrentStream(stream, true);
+        break;
+    case AppStream::PlayStateChecking:
+        setStreamStatus(stream, tr("Checking"), true);
+        break;
+    case AppStream::PlayStateDownloading:
+        setStreamStatus(stream, tr("Downloading") + QStringLiteral("... ") + stream->currentUrl(), false);
+        break;
+    case AppStream::PlayStateStopping:
+        setStreamStatus(stream, tr("Stopping"), true);
+        break;
+    case AppStream::PlayStateCancelled: {
+        const bool wasBusy = m_busy;
+        m_busy = true;
+        streamStopped(stream, false);
+        m_busy = wasBusy;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void Vantrelo::setCurrentStream(AppStream *stream, bool justConnected)
+{
+    m_streams->setCurrentStream(stream);
+    if (!stream)
+        return;
+    updateNowPlaying(stream);
+    if (justConnected)
+        setStreamStatus(stream, tr("Playing"), false);
+}
+
+void Vantrelo::slot_bassEvent(BASS::BassQt *engine, uint code, uint parameter)
+{
+    // Only streams of this window, on their present connection.
+    auto *stream = qobject_cast<AppStream *>(engine);
+    if (!stream || !m_streams->contains(stream) || stream->IsConnectCanceled())
+        return;
+    switch (code) {
+    case BASS::WM_BASS_STALL:
+        if (stream == currentStream())
+            setStreamState(stream, parameter ? AppStream::PlayStatePlaying : AppStream::PlayStateStalled, true);
+        break;
+    case BASS::WM_BASS_METADATA:
+        qDebug() << "WM_BASS_METADATA";
+        updateNowPlaying(stream);
+        if (stream == currentStream()) {
+            const BASS::Song &song = stream->GetCurrentSong();
+            statusBar()->showMessage(song.artist().isEmpty() ? song.title()
+                                                             : song.artist() + QStringLiteral(" - ") + song.title());
+        }
+        QCoreApplication::postEvent(this, new EventStream(stream, QEvent::Type(EventTypeMetaData)));
+        break;
+    case BASS::WM_BASS_CANCELED:
+        setStreamState(stream, AppStream::PlayStateCancelled, true);
+        break;
+    case BASS::WM_BASS_CONNECTING:
+        qDebug() << "WM_BASS_CONNECTING";
+        setStreamState(stream, AppStream::PlayStateConnecting, true);
+        break;
+    case BASS::WM_BASS_CONNECTED:
+        qDebug() << "WM_BASS_CONNECTED";
+        setStreamState(stream, AppStream::PlayStateConnected, true);
+        break;
+    case BASS::WM_BASS_STOPPED:
+        qDebug() << "WM_BASS_STOPPED";
+        setStreamState(stream, AppStream::PlayStateStopped, true);
+        streamStopped(stream, !stream->isLastFM() && !stream->isTrackList());
+        break;
+    default:
+        break;
+    }
+}
+
+QString Vantrelo::nowPlayingName(const QString &displayName, const QString &headerName, bool lastFM,
+                                 bool hasStationId)
+{
+    QString name = displayName.isEmpty() ? headerName : displayName;
+    if (!lastFM && !headerName.isEmpty()
+        && (name.isEmpty() || !hasStationId || name.indexOf(QLatin1String("://"), 0, Qt::CaseInsensitive) > 0))
+        name = headerName;
+    return name;
+}
+
+void Vantrelo::updateNowPlaying(AppStream *stream)
+{
+    if (!stream)
+        return;
+    const BASS::Song &song = stream->GetCurrentSong();
+    if (stream->isLastFM() && song.isEmpty())
+        return;
+    if (stream != currentStream())
+        return;
+
+    QString header = stream->GetHeaderName();
+    const QString name = nowPlayingName(stream->GetDisplayName(), header, stream->isLastFM(),
+                                        !stream->stationID().isEmpty());
+    if (header.isEmpty())
+        header = name;
+    if (header.contains(QLatin1String("http://"), Qt::CaseInsensitive))
+        header.clear();
+
+    QStringList parts;
+    if (!song.artist().isEmpty())
+        parts << song.artist();
+    if (!song.title().isEmpty())
+        parts << song.title();
+    const QString track = parts.join(QStringLiteral(" - "));
+    ui->lblStation->setText(header);
+    ui->lblStation->setToolTip(stream->currentUrl());
+    ui->lblStation->setStatusTip(name);
+    ui->lblNowPlaying->setText(track.trimmed());
+    setWindowTitle(QString::fromLatin1(AppTitle) + QStringLiteral(" - ") + name + QStringLiteral(" - ") + track);
+}
+
+void Vantrelo::streamStopped(AppStream *stream, bool stationEnded)
+{
+    if (!stream)
+        return;
+    if (stationEnded && stream != currentStream()) {
+        updateNowPlaying(currentStream());
+        return;
+    }
+    if (stationEnded && !stream->stationID().isEmpty())
+        AppSettings::instance().SetLastPlayedStation(stream->stationID());
+    stream->SetPlayState(AppStream::PlayStateStopped);
+    if (stationEnded) {
+        clearNowPlaying();
+        stream->Reset();
+    }
+    m_streams->removePending(stream, false);
+    updateTitle();
+}
+
+void Vantrelo::updateTitle()
+{
+    setWindowTitle(QString::fromLatin1(AppTitle));
+}
+
+void Vantrelo::setStreamStatus(AppStream *stream, const QString &text, bool ellipsis)
+{
+    const QString shown = ellipsis ? text + QStringLiteral("...") : text;
+    // A background Last.fm or track-list stream among several shows its news
+    // on the status bar only.
+    if (stream && m_streams->countOpen(false) > 1 && (stream->isLastFM() || stream->isTrackList())
+        && !(stream == currentStream() && stream == m_streams->firstActive())) {
+        statusBar()->showMessage(shown, 2000);
+        return;
+    }
+    m_statusLabel->setText(shown);
+}
