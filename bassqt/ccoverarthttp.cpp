@@ -253,6 +253,10 @@ void CCoverArtHttp::slot_requestFinished(int httpId, bool error)
     info->text.clear();
     info->error = error || (header.valid && header.status >= 400);
     bool follow = redirect;
+    if (error)
+        m_lastError = m_http->errorString();
+    else if (info->error)
+        m_lastError = QStringLiteral("HTTP %1 %2").arg(header.status).arg(QString::fromLatin1(header.reason));
     if (error) {
         qCDebug(lcCoverArt) << "slot_requestFinished Error: " << m_http->errorString();
     } else {

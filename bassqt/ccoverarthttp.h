@@ -49,7 +49,8 @@ public:
     // Ends the running request (reported with its error flag), reports
     // pending redirects as failed and forgets queued requests.
     void Abort();
-    QString errorString() const { return m_http->errorString(); }
+    // Why the last request failed: the transfer's error, or its HTTP status.
+    QString errorString() const { return m_lastError; }
     QString text(int id) const;
     bool hasError(int id) const;
     int recordCount() const { return m_requests.size(); }
@@ -89,6 +90,7 @@ private:
     QString m_emptyText;
     QList<QSharedPointer<httpInfo>> m_requests;
     int m_lastId = 0;
+    QString m_lastError;
 };
 
 } // namespace BASS

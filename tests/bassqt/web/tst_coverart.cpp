@@ -15,7 +15,7 @@ namespace {
 
 QByteArray fixture(const QString &name, const QString &base)
 {
-    QFile file(QStringLiteral(ONDAVIA_TESTS_SOURCE_DIR "/bassqt/fixtures/") + name);
+    QFile file(QStringLiteral(ONDAVIA_TESTS_SOURCE_DIR "/bassqt/web/fixtures/") + name);
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray();
     QByteArray data = file.readAll();
