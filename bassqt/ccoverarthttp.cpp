@@ -10,27 +10,6 @@ namespace {
 
 const int kRedirectDelayMs = 100;
 
-// Bytes that cannot stand in a request line are percent-encoded; everything
-// else of the address text (its "%" escapes included) goes out unchanged.
-QByteArray requestLineSafe(const QByteArray &bytes)
-{
-    QByteArray out;
-    out.reserve(bytes.size());
-    static const char hex[] = "0123456789ABCDEF";
-    for (const char c : bytes) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u <= 0x20 || u >= 0x7f || c == '"' || c == '<' || c == '>' || c == '\\' || c == '^'
-            || c == '`' || c == '{' || c == '|' || c == '}' || c == '#') {
-            out += '%';
-            out += hex[u >> 4];
-            out += hex[u & 15];
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
 } // namespace
 
 CCoverArtHttp::CCoverArtHttp(QObject *owner)
@@ -80,9 +59,9 @@ HttpWire::Request CCoverArtHttp::buildRequest(const QString &address, bool toler
         const int hash = query.indexOf(QLatin1Char('#'));
         if (hash >= 0)
             query.truncate(hash);
-        target += '?' + requestLineSafe(query.toUtf8());
+        target += '?' + HttpWire::safeTarget(query.toUtf8());
     }
-    request.target = requestLineSafe(target);
+    request.target = HttpWire::safeTarget(target);
 
     QByteArray host = request.host.toUtf8();
     if (request.port != 0 && request.port != (request.secure ? 443 : 80))

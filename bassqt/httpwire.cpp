@@ -86,6 +86,25 @@ quint16 HttpWire::effectivePort(const Request &request)
     return request.secure ? 443 : 80;
 }
 
+QByteArray HttpWire::safeTarget(const QByteArray &bytes)
+{
+    QByteArray out;
+    out.reserve(bytes.size());
+    static const char hex[] = "0123456789ABCDEF";
+    for (const char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u <= 0x20 || u >= 0x7f || c == '"' || c == '<' || c == '>' || c == '\\' || c == '^' || c == '`'
+            || c == '{' || c == '|' || c == '}' || c == '#') {
+            out += '%';
+            out += hex[u >> 4];
+            out += hex[u & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 QByteArray HttpWire::requestBytes(const Request &request)
 {
     QByteArray out;

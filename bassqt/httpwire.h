@@ -85,6 +85,9 @@ public:
     // The bytes that go over the wire for a request (header block and body).
     static QByteArray requestBytes(const Request &request);
     static quint16 effectivePort(const Request &request);
+    // Percent-encodes the bytes that cannot stand in a request line (blanks,
+    // controls, non-ASCII and a few unsafe signs); "%" escapes stay.
+    static QByteArray safeTarget(const QByteArray &target);
 
 Q_SIGNALS:
     void requestStarted(int id);

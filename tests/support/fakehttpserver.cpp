@@ -174,9 +174,16 @@ private:
         request.method = parts.value(0);
         request.target = parts.value(1);
         request.version = parts.value(2);
-        const int q = request.target.indexOf('?');
-        request.path = q < 0 ? request.target : request.target.left(q);
-        request.query = q < 0 ? QByteArray() : request.target.mid(q + 1);
+        // An absolute-form target ("GET http://host/path HTTP/1.1") is
+        // matched by its path and query, as servers must accept it.
+        QByteArray origin = request.target;
+        if (origin.startsWith("http://") || origin.startsWith("https://")) {
+            const int slash = origin.indexOf('/', origin.indexOf("//") + 2);
+            origin = slash < 0 ? QByteArray("/") : origin.mid(slash);
+        }
+        const int q = origin.indexOf('?');
+        request.path = q < 0 ? origin : origin.left(q);
+        request.query = q < 0 ? QByteArray() : origin.mid(q + 1);
         for (const QByteArray &line : request.rawHeaders.split('\n')) {
             const QByteArray l = line.endsWith('\r') ? line.chopped(1) : line;
             if (l.isEmpty())

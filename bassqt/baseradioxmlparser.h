@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QXmlStreamReader>
+
+namespace BASS {
+
+// The entities that directory replies still carry after the XML reader has
+// resolved the markup once, in the order they are looked for.
+const QList<QPair<QString, QString>> &xmlEntities();
+
+// One pass from left to right over the text: each entity of xmlEntities()
+// becomes its character; what a replacement produces is not read again, so
+// "&amp;lt;" becomes "&lt;".
+void decodeXmlEntities(QString &text);
+
+// Keeps track of where the XML reader of a directory reply stands: the open
+// elements, the one that opened last, its parent and the one that closed
+// last. Every text it gives back is entity-decoded.
+class BaseRadioXmlParser
+{
+public:
+    explicit BaseRadioXmlParser(QXmlStreamReader *reader);
+    virtual ~BaseRadioXmlParser();
+
+    virtual void onStartElement();
+    virtual void onEndElement();
+    virtual QString elementText();
+    virtual QString currentText();
+    virtual QString attribute(const QString &name);
+    virtual QString readElementText();
+    virtual QString readText();
+
+    void clear();
+    bool atEnd() const { return m_reader->atEnd(); }
+    QXmlStreamReader::TokenType readNext() { return m_reader->readNext(); }
+    bool isStartElement() const { return m_reader->isStartElement(); }
+    bool isEndElement() const { return m_reader->isEndElement(); }
+    bool isText() const { return m_reader->isCharacters() && !m_reader->isWhitespace(); }
+
+    const QStringList &elementStack() const { return m_stack; }
+    const QString &closedName() const { return m_closedName; }
+    const QString &parentName() const { return m_parentName; }
+    const QString &currentName() const { return m_currentName; }
+    QXmlStreamReader *reader() const { return m_reader; }
+
+private:
+    QXmlStreamReader *m_reader;
+    QStringList m_stack;
+    QString m_closedName;
+    QString m_parentName;
+    QString m_currentName;
+};
+
+} // namespace BASS

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "baseradioxmlparser.h"
+#include "httpwire.h"
+
+#include <QList>
+#include <QNetworkReply>
+#include <QObject>
+#include <QScopedPointer>
+#include <QSslError>
+#include <QString>
+#include <QXmlStreamReader>
+
+class QNetworkAccessManager;
+class QTextDecoder;
+
+namespace BASS {
+
+class BaseRadioAPI;
+
+// One web request of a directory client: its URL and parse kind, the reply
+// text and the XML reader fed with it, the status read from the reply, and
+// the transport that carries it (created on first use, owned).
+class BaseRadioXmlRequest : public QObject
+{
+    Q_OBJECT
+public:
+    explicit BaseRadioXmlRequest(BaseRadioAPI *client = nullptr);
+    ~BaseRadioXmlRequest() override;
+
+    const QString &errorMessage() const { return m_errorMessage; }
+    void setErrorMessage(const QString &text) { m_errorMessage = text; }
+    int resultCode() const { return m_resultCode; }
+    void setResultCode(int code) { m_resultCode = code; }
+    int id() const { return m_id; }
+    void setId(int id) { m_id = id; }
+    bool isStopped() const { return m_stopped; }
+    void setStopped(bool on) { m_stopped = on; }
+    bool isRunning() const { return m_running; }
+    void setRunning(bool on) { m_running = on; }
+    int requestType() const { return m_requestType; }
+    void setRequestType(int type) { m_requestType = type; }
+    bool isFinished() const { return m_finished; }
+    void markFinished(bool on = true) { m_finished = on; }
+    BaseRadioXmlParser &parser() { return m_parser; }
+    const QString &data() const { return m_data; }
+    void setData(const QString &text);
+    const QString &url() const { return m_url; }
+    void setUrl(const QString &url) { m_url = url; }
+    QXmlStreamReader &reader() { return m_reader; }
+    int kind() const { return m_kind; }
+    BaseRadioAPI *client() const { return m_client; }
+    void setClient(BaseRadioAPI *client) { m_client = client; }
+
+    // A status-only reply was read: its envelope is read when it finishes.
+    bool isEnvelopePending() const { return m_envelopePending; }
+    void setEnvelopePending(bool on) { m_envelopePending = on; }
+
+    void clear();
+    void prepare(int kind, bool clearFirst);
+    // The transport's error text.
+    QString errorString() const;
+    void connectTransport();
+    // The data path of an asynchronous reply: decode, append, parse. The
+    // reader is fed up to the end of the last complete closing tag, so a
+    // handler that reads an element's text never gets half of it; the rest
+    // follows with the next piece or at the end of the transfer.
+    void appendData(const QByteArray &bytes);
+    // Feeds and parses what appendData held back.
+    void flushData();
+
+    HttpWire *http();
+    HttpWire *existingHttp() const { return m_http; }
+    int httpId() const { return m_httpId; }
+    void setHttpId(int id) { m_httpId = id; }
+    QNetworkAccessManager *networkManager();
+    QNetworkReply *networkReply() const { return m_reply; }
+    void setNetworkReply(QNetworkReply *reply);
+    // Aborts the transport, keeping its objects.
+    void abortTransport();
+
+public Q_SLOTS:
+    void slot_readyRead();
+    void slot_replyFinished(QNetworkReply *reply);
+    void slot_requestStarted(int httpId);
+    void slot_readResponse(int httpId, bool error);
+    void slot_readData(const BASS::HttpWire::Response &header);
+    void slot_readProgress(qint64 done, qint64 total);
+    void slot_downloadProgress(qint64 received, qint64 total);
+    void slot_sslErrors(const QList<QSslError> &errors);
+
+private:
+    void onResponseHeader(const HttpWire::Response &header);
+    void finishTransport(bool error);
+    void feed(const QString &text);
+
+    QString m_errorMessage;
+    int m_resultCode = 0;
+    HttpWire *m_http = nullptr;
+    QNetworkAccessManager *m_manager = nullptr;
+    QNetworkReply *m_reply = nullptr;
+    int m_id = 0;
+    int m_httpId = 0;
+    bool m_stopped = false;
+    bool m_running = false;
+    int m_requestType = 0;
+    BaseRadioAPI *m_client = nullptr;
+    bool m_finished = false;
+    QXmlStreamReader m_reader;
+    BaseRadioXmlParser m_parser;
+    QString m_data;
+    QString m_url;
+    int m_kind = 0;
+    bool m_envelopePending = false;
+    bool m_rejected = false;          // the server answered with a status we do not read
+    bool m_headerSeen = false;
+    QString m_heldBack;               // received, not yet given to the reader
+    QScopedPointer<QTextDecoder> m_decoder; // keeps a UTF-8 sequence split between pieces
+};
+
+} // namespace BASS
+
+Q_DECLARE_METATYPE(const BASS::BaseRadioXmlRequest *)

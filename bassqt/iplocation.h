@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+// Where an IP address is, as the IP-location service answers.
+struct IpLocation
+{
+    QString reply;
+    QString ip;
+    QString status;
+    QString countryCode;
+    QString countryName;
+    QString regionCode;
+    QString regionName;
+    QString city;
+    QString zipPostalCode;
+    QString latitude;
+    QString longitude;
+    QString timezone;
+    QString gmtOffset;
+    QString dstOffset;
+};
+
+namespace BASS {
+
+// Fills the record from the service's XML reply ("Ip", "Status",
+// "CountryCode", ...); "United States" and "United Kingdom" are stored as
+// "USA" and "UK". Fields the reply lacks stay as they are.
+void parseIpLocation(IpLocation &location, const QString &reply);
+
+} // namespace BASS
