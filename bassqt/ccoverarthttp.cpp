@@ -110,6 +110,17 @@ int CCoverArtHttp::Download(const QString &surl, bool tolerant)
     return info->id;
 }
 
+int CCoverArtHttp::Insert(const QByteArray &data)
+{
+    auto info = QSharedPointer<httpInfo>::create();
+    info->data = data;
+    info->text = QString::fromUtf8(data);
+    info->status = 200;
+    info->id = nextId();
+    m_requests.append(info);
+    return info->id;
+}
+
 const CCoverArtHttp::httpInfo *CCoverArtHttp::FindById(int id) const
 {
     for (const auto &info : m_requests) {

@@ -43,6 +43,10 @@ public:
     // true as typed unless it holds a "%" after its first character.
     int Download(const QString &surl, bool tolerant);
 
+    // Files a finished record holding a reply that did not come over the
+    // network (a saved reply); its id, never 0. Nothing is reported.
+    int Insert(const QByteArray &data);
+
     const httpInfo *FindById(int id) const;
     const httpInfo *FindByHttpId(int httpId) const;
     void Remove(int id);

@@ -142,6 +142,12 @@ public:
     virtual void ParseLastFM(int id);
     virtual void ParseCustomImages(int id);
 
+    // Reads a saved cover-art search reply of the song's source into the
+    // album pool, as a new look-up (no picture is fetched, no event sent).
+    void parseReply(const CDownloadInfo &song, const QByteArray &reply);
+    // The same for the online store's own product-search reply.
+    void parseStoreReply(const CDownloadInfo &song, const QByteArray &reply);
+
     // Percent-encodes the UTF-8 form: all but letters, digits and "-._~".
     static QString encodeComponent(const QString &text);
 
@@ -155,6 +161,7 @@ public Q_SLOTS:
 
 private:
     bool requestPicture(const QString &address);
+    void parseSaved(const CDownloadInfo &song, const QByteArray &reply, bool store);
     QString notFoundArtistText(const QString &artist) const;
 
     int m_poolCursor = 0;

@@ -18,6 +18,34 @@ bool eitherContains(const QString &a, const QString &b, Qt::CaseSensitivity cs)
 
 } // namespace
 
+void CoverArt::parseSaved(const CDownloadInfo &song, const QByteArray &reply, bool store)
+{
+    if (!coverArtHttp)
+        return;
+    Reset();
+    const int id = coverArtHttp->Insert(reply);
+    auto entry = QSharedPointer<CDownloadInfo>::create(song);
+    entry->kind = CDownloadInfo::KindCoverArt;
+    entry->generation = m_generation;
+    DownloadInfo.insert(id, entry);
+    if (store)
+        ParseAmazonService(id);
+    else
+        ParseCoverArt(id);
+    RemoveDownload(id);
+    coverArtHttp->Remove(id);
+}
+
+void CoverArt::parseReply(const CDownloadInfo &song, const QByteArray &reply)
+{
+    parseSaved(song, reply, false);
+}
+
+void CoverArt::parseStoreReply(const CDownloadInfo &song, const QByteArray &reply)
+{
+    parseSaved(song, reply, true);
+}
+
 void CoverArt::ParseLastFM(int id)
 {
     const QSharedPointer<CDownloadInfo> entry = FindDownload(id);

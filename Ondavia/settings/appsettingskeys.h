@@ -143,4 +143,16 @@
     X(VLCPlayer, QString, "")                                                                      \
     X(LastOnlineDirectories, QString, "")                                                          \
     X(ConvertFolder, QString, "")                                                                  \
-    X(ScheduleDelaySecs, int, 20)
+    X(ScheduleDelaySecs, int, 20)                                                                  \
+    /* web services: addresses (scheme, host, port) and keys */                                    \
+    X(LastFMApiKey, QString, "5c1e08d7a3f6b2e94d0c7a18e5b3f62d")                                   \
+    X(LastFMSecretKey, QString, "b48a0f17c9d3e625af80b3d1c7e4f095")                                \
+    X(LastFMServiceUrl, QString, "http://ws.audioscrobbler.com")                                   \
+    X(LastFMWebUrl, QString, "http://www.last.fm")                                                 \
+    X(ImageSearchUrl, QString, "http://ajax.googleapis.com")                                       \
+    X(CoverArtStoreUrl, QString, "")                                                               \
+    X(LyricsSiteUrl, QString, "")                                                                  \
+    X(WebSearchUrl, QString, "http://www.google.com/search")                                       \
+    X(IpLookupUrl, QString, "")                                                                    \
+    X(IpLocationUrl, QString, "")                                                                  \
+    X(IpLocationKey, QString, "")

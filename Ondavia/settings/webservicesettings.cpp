@@ -1,0 +1,20 @@
+#include "webservicesettings.h"
+
+#include "appsettings.h"
+#include "webserviceconfig.h"
+
+void applyWebServiceSettings(const AppSettings &settings)
+{
+    BASS::WebServiceConfig &config = BASS::WebServiceConfig::global();
+    config.lastFmApiKey = settings.GetLastFMApiKey();
+    config.lastFmSecret = settings.GetLastFMSecretKey();
+    config.lastFmServiceUrl = settings.GetLastFMServiceUrl();
+    config.lastFmWebUrl = settings.GetLastFMWebUrl();
+    config.imageSearchUrl = settings.GetImageSearchUrl();
+    config.storeCoverArtTemplate = settings.GetCoverArtStoreUrl();
+    config.lyricsSiteUrl = settings.GetLyricsSiteUrl();
+    config.webSearchUrl = settings.GetWebSearchUrl();
+    config.ipLookupUrl = settings.GetIpLookupUrl();
+    config.ipLocationUrl = settings.GetIpLocationUrl();
+    config.ipLocationKey = settings.GetIpLocationKey();
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+class AppSettings;
+
+// Hands the web-service addresses and keys kept in the settings to the radio
+// library's program-wide configuration; the main window calls it at start
+// and after the settings changed.
+void applyWebServiceSettings(const AppSettings &settings);

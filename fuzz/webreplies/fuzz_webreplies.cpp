@@ -1,0 +1,37 @@
+// The small readers of web-service replies: Last.fm radio playlists and
+// playlist lists, the IP-location reply and the image-search JSON.
+#include "googleimages.h"
+#include "iplocation.h"
+#include "lastfm.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+void check(bool ok)
+{
+    if (!ok)
+        abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString reply = QString::fromUtf8(reinterpret_cast<const char *>(data), int(size));
+    static BASS::LastFM *lastfm = new BASS::LastFM(QStringLiteral("k"), QStringLiteral("s"));
+    lastfm->parsePlaylist(reply);
+    for (const auto &track : lastfm->tracks())
+        check(!track.isNull());
+    BASS::LastFM::PlaylistList playlists;
+    lastfm->parseUserPlaylists(reply, playlists);
+    IpLocation location;
+    BASS::parseIpLocation(location, reply);
+    QT_EXT::GoogleImages images;
+    images.parse(reply);
+    QList<QT_EXT::GoogleImages::Result> results;
+    images.results(results);
+    check(results.size() == images.count());
+    return 0;
+}
