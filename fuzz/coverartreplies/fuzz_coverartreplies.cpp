@@ -4,6 +4,8 @@
 // inside it.
 #include "coverart.h"
 
+#include <QGuiApplication>
+
 #include <cstdint>
 #include <cstdlib>
 
@@ -16,6 +18,14 @@ void check(bool ok)
 }
 
 } // namespace
+
+// Album records hold a picture, so the GUI side of Qt must be up.
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    new QGuiApplication(*argc, *argv);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
