@@ -1,5 +1,6 @@
 // Each program starts headless, stays up, and goes away when asked to.
 #include "qtlocalpeer.h"
+#include "xvfbserver.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -47,6 +48,32 @@ private slots:
             QCOMPARE(process.exitStatus(), QProcess::NormalExit);
             QCOMPARE(process.exitCode(), 0);
         }
+    }
+
+    // The main program on a real X server (Xvfb, the xcb platform) builds its
+    // window, runs and ends cleanly, as under xvfb-run.
+    void startsUnderX()
+    {
+        TestSupport::XvfbServer xvfb;
+        if (!xvfb.start())
+            QSKIP("no Xvfb here");
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QProcessEnvironment env = privateEnvironment(home);
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("DISPLAY", xvfb.display());
+
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QStringLiteral(ONDAVIA_EXE), QStringList());
+        QVERIFY2(process.waitForStarted(10000), qPrintable(process.errorString()));
+        QVERIFY2(!process.waitForFinished(1500), qPrintable(QString("ended early, exit code %1").arg(process.exitCode())));
+        QVERIFY2(waitUntilAnswering(home, 30000), "the program's event loop did not run");
+        process.terminate();
+        QVERIFY2(process.waitForFinished(10000), "did not end when asked");
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
     }
 
     // A second start hands its message to the running copy and ends with 0;

@@ -2,6 +2,7 @@
 // be started the tests are skipped.
 #include "desktop/globalhotkeys.h"
 #include "desktop/keymap.h"
+#include "xvfbserver.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -13,60 +14,12 @@
 #include <X11/keysym.h>
 
 #include <dlfcn.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char **environ;
 
 using PlatformDesktop::GlobalHotkeys;
 
 namespace {
 
-pid_t g_xvfb = 0;
 QString g_display;
-
-bool startXvfb()
-{
-    for (int n = 87; n < 140; ++n) {
-        if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))
-            || QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-            continue;
-        const QByteArray display = ":" + QByteArray::number(n);
-        char *argv[] = {const_cast<char *>("Xvfb"), const_cast<char *>(display.constData()),
-                        const_cast<char *>("-nolisten"), const_cast<char *>("tcp"),
-                        const_cast<char *>("-screen"), const_cast<char *>("0"),
-                        const_cast<char *>("640x480x24"), nullptr};
-        pid_t pid = 0;
-        if (posix_spawnp(&pid, "Xvfb", nullptr, nullptr, argv, environ) != 0)
-            return false;
-        for (int i = 0; i < 100; ++i) {
-            if (Display *d = XOpenDisplay(display.constData())) {
-                XCloseDisplay(d);
-                g_xvfb = pid;
-                g_display = QString::fromLatin1(display);
-                return true;
-            }
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid)
-                break; // it ended (display taken meanwhile); try the next one
-            usleep(50000);
-        }
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-    }
-    return false;
-}
-
-void stopXvfb()
-{
-    if (g_xvfb > 0) {
-        kill(g_xvfb, SIGTERM);
-        waitpid(g_xvfb, nullptr, 0);
-        g_xvfb = 0;
-    }
-}
 
 // Key events as the keyboard would send them, through the XTEST extension.
 using FakeKeyEvent = int (*)(Display *, unsigned int, int, unsigned long);
@@ -232,7 +185,9 @@ void TestX11Hotkeys::unregisterReleasesTheGrab()
 
 int main(int argc, char **argv)
 {
-    if (startXvfb()) {
+    TestSupport::XvfbServer xvfb;
+    if (xvfb.start()) {
+        g_display = xvfb.display();
         qputenv("DISPLAY", g_display.toLatin1());
         qputenv("QT_QPA_PLATFORM", "xcb");
     }
@@ -242,7 +197,6 @@ int main(int argc, char **argv)
         TestX11Hotkeys test;
         result = QTest::qExec(&test, argc, argv);
     }
-    stopXvfb();
     return result;
 }
 
