@@ -146,6 +146,14 @@ bool Stream::adoptEffectsStream()
     m_hDynamicAmp = 0;
     if (m_hFX && !effectAlive(m_hFX))
         m_hFX = 0;
+    // The engine's DSP handle may be one of the old stream as well: put the
+    // DSP on this one afresh (on no stream, forget it).
+    if (m_hDSP) {
+        if (stream)
+            SetDSP();
+        else
+            RemoveOwnDSP();
+    }
     m_effectsStream = stream;
     return true;
 }
@@ -252,15 +260,10 @@ void Stream::ApplyPreamp(float db)
 
 void Stream::EnablePreamp(bool on)
 {
-    const bool otherStream = adoptEffectsStream();
+    adoptEffectsStream();
     if (on && GetStreamHandle()) {
         m_preampSampleBytes.store(dspSampleBytes(*this));
-        // A DSP handle kept from a stream freed directly is no DSP of this
-        // one: install it afresh.
-        if (otherStream)
-            SetDSP();
-        else
-            InstallDSP();
+        InstallDSP();
     }
     m_preampOn.store(on);
 }
