@@ -26,30 +26,6 @@ public:
     HFX dampHandle() const { return m_hDynamicAmp; }
 };
 
-// What a DSP after every effect of the stream hears.
-struct Capture
-{
-    std::mutex lock;
-    std::vector<float> samples;
-    static void dsp(HDSP, DWORD, void *buffer, DWORD length, void *user)
-    {
-        auto *self = static_cast<Capture *>(user);
-        const auto *s = static_cast<const float *>(buffer);
-        std::lock_guard<std::mutex> l(self->lock);
-        self->samples.insert(self->samples.end(), s, s + length / sizeof(float));
-    }
-    size_t size()
-    {
-        std::lock_guard<std::mutex> l(lock);
-        return samples.size();
-    }
-    std::vector<float> take()
-    {
-        std::lock_guard<std::mutex> l(lock);
-        return samples;
-    }
-};
-
 BASS_DX8_PARAMEQ bandParams(const EffectsStream &stream, int band)
 {
     BASS_DX8_PARAMEQ p{};
@@ -79,8 +55,8 @@ double playedLevel(EffectsStream &stream, const QString &path, const std::functi
     if (!stream.OpenFile(path, 0, false))
         return -1000;
     setup();
-    Capture heard;
-    if (!BASS_ChannelSetDSP(stream.GetStreamHandle(), &Capture::dsp, &heard, -100))
+    DspCapture heard;
+    if (!BASS_ChannelSetDSP(stream.GetStreamHandle(), &DspCapture::dsp, &heard, -100))
         return -1000;
     if (!stream.Play(0))
         return -1000;

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "audio/bass.h"
@@ -136,5 +137,29 @@ inline double toneLevel(const std::vector<float> &s, int chans, int rate, double
     const double n = double(b - a);
     return n > 0 ? 2.0 * std::sqrt(std::max(0.0, s1 * s1 + s2 * s2 - k * s1 * s2)) / n : 0.0;
 }
+
+// Collects the float blocks a DSP sees (after the effects of higher priority).
+struct DspCapture
+{
+    std::mutex lock;
+    std::vector<float> samples;
+    static void dsp(HDSP, DWORD, void *buffer, DWORD length, void *user)
+    {
+        auto *self = static_cast<DspCapture *>(user);
+        const auto *s = static_cast<const float *>(buffer);
+        std::lock_guard<std::mutex> l(self->lock);
+        self->samples.insert(self->samples.end(), s, s + length / sizeof(float));
+    }
+    size_t size()
+    {
+        std::lock_guard<std::mutex> l(lock);
+        return samples.size();
+    }
+    std::vector<float> take()
+    {
+        std::lock_guard<std::mutex> l(lock);
+        return samples;
+    }
+};
 
 } // namespace SignalTest

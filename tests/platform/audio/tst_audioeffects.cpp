@@ -17,25 +17,6 @@ namespace {
 
 constexpr int kRate = 44100;
 
-// Collects what a DSP sees (after the effects of higher priority).
-struct Capture
-{
-    std::mutex lock;
-    std::vector<float> samples;
-    static void dsp(HDSP, DWORD, void *buffer, DWORD length, void *user)
-    {
-        auto *self = static_cast<Capture *>(user);
-        const auto *s = static_cast<const float *>(buffer);
-        std::lock_guard<std::mutex> l(self->lock);
-        self->samples.insert(self->samples.end(), s, s + length / sizeof(float));
-    }
-    std::vector<float> take()
-    {
-        std::lock_guard<std::mutex> l(lock);
-        return samples;
-    }
-};
-
 // The signal of a file after one effect with its parameters.
 template <typename Params>
 std::vector<float> processed(const QString &path, DWORD type, const Params &params)
@@ -254,9 +235,9 @@ void TestAudioEffects::effectsRunInPriorityOrder()
 {
     QString path = writeSignal(QStringLiteral("order.wav"), {{1.0, 1000.0, 0.2}});
     HSTREAM h = openDecoding(path);
-    Capture before, after;
-    QVERIFY(BASS_ChannelSetDSP(h, &Capture::dsp, &before, 10));
-    QVERIFY(BASS_ChannelSetDSP(h, &Capture::dsp, &after, -10));
+    DspCapture before, after;
+    QVERIFY(BASS_ChannelSetDSP(h, &DspCapture::dsp, &before, 10));
+    QVERIFY(BASS_ChannelSetDSP(h, &DspCapture::dsp, &after, -10));
     HFX eq = BASS_ChannelSetFX(h, BASS_FX_DX8_PARAMEQ, 0);
     BASS_DX8_PARAMEQ p{1000.0f, 11.4f, 12.0f};
     QVERIFY(BASS_FXSetParameters(eq, &p));
@@ -304,8 +285,8 @@ void TestAudioEffects::effectsChangeWhatIsPlayed()
     std::u16string name = wide(path);
     HSTREAM h = BASS_StreamCreateFile(FALSE, name.c_str(), 0, 0, BASS_UNICODE | BASS_SAMPLE_FLOAT);
     QVERIFY(h);
-    Capture heard;
-    QVERIFY(BASS_ChannelSetDSP(h, &Capture::dsp, &heard, -100));
+    DspCapture heard;
+    QVERIFY(BASS_ChannelSetDSP(h, &DspCapture::dsp, &heard, -100));
     HFX eq = BASS_ChannelSetFX(h, BASS_FX_DX8_PARAMEQ, 0);
     BASS_DX8_PARAMEQ p{1000.0f, 11.4f, 6.0f};
     QVERIFY(BASS_FXSetParameters(eq, &p));
