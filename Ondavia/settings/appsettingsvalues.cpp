@@ -52,7 +52,11 @@ QString AppSettings::GetEQPresetValues(const QString &presetName) const
 {
     if (presetName.isEmpty())
         return QString();
-    return readValue(QStringLiteral("%1_%2").arg(QStringLiteral("EQPreset"), presetName)).toString();
+    const QVariant stored = readValue(QStringLiteral("%1_%2").arg(QStringLiteral("EQPreset"), presetName));
+    // A values text edited by hand without quotes reads back as a list.
+    if (stored.type() == QVariant::StringList)
+        return stored.toStringList().join(QLatin1Char(','));
+    return stored.toString();
 }
 
 void AppSettings::SetEQPresetValues(const QString &presetName, const QString &values)

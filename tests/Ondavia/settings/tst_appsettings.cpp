@@ -195,6 +195,10 @@ private slots:
         s.SetEQPresetValues(QStringLiteral("Rock"), QStringLiteral("1,2,3"));
         QCOMPARE(s.GetEQPresetValues(QStringLiteral("Rock")), QStringLiteral("1,2,3"));
         QVERIFY(fileHasKey(s.GetSettingsFileName(), QStringLiteral("EQPreset_Rock")));
+        // Written by hand without quotes, the INI reader takes it as a list.
+        QSettings(s.GetSettingsFileName(), QSettings::IniFormat)
+            .setValue(QStringLiteral("EQPreset_Hand"), QStringList{"4", "", "-2.5"});
+        QCOMPARE(s.GetEQPresetValues(QStringLiteral("Hand")), QStringLiteral("4,,-2.5"));
 
         s.SetLanguageEntry({QStringLiteral("de"), QStringLiteral("Deutsch")}, QStringLiteral("x"));
         QCOMPARE(s.GetLanguageEntry(QStringLiteral("x")).code, QStringLiteral("de"));
