@@ -29,6 +29,7 @@ AutoCompleter::AutoCompleter(QWidget *anchorWidget, QLineEdit *edit)
     timer = new QTimer(this);
     timer->setSingleShot(true);
     timer->setInterval(600);
+    timer->setTimerType(Qt::PreciseTimer);
     connect(timer, &QTimer::timeout, this, &AutoCompleter::autoSuggest);
     connect(editor, &QLineEdit::textEdited, timer, qOverload<>(&QTimer::start));
 }

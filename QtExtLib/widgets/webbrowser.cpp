@@ -265,7 +265,7 @@ void WebBrowser::slot_startDownload(QNetworkReply *reply)
 
 void WebBrowser::wheelEvent(QWheelEvent *event)
 {
-    if (QApplication::keyboardModifiers() & Qt::ControlModifier) {
+    if ((QApplication::keyboardModifiers() | event->modifiers()) & Qt::ControlModifier) {
         const int steps = (event->angleDelta().y() / 8) / 15;
         setTextSizeMultiplier(textSizeMultiplier() + steps * 0.1);
         event->accept();
