@@ -791,8 +791,9 @@ bool QHttpExt::askCredentials(const AuthPrompt &prompt, QAuthenticator *auth)
         Ui_HttpAuthDialog form;
         form.setupUi(&dialog);
         dialog.adjustSize();
-        form.siteDescription->setText(
-            QCoreApplication::translate("Dialog", "%1 at %2").arg(prompt.realm.toHtmlEscaped(), prompt.site.toHtmlEscaped()));
+        // The realm comes from the server: shown as plain text, never as markup.
+        form.siteDescription->setTextFormat(Qt::PlainText);
+        form.siteDescription->setText(QCoreApplication::translate("Dialog", "%1 at %2").arg(prompt.realm, prompt.site));
         if (dialog.exec() == QDialog::Accepted) {
             accepted = true;
             user = form.userEdit->text();
