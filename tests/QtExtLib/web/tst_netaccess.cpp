@@ -97,7 +97,7 @@ private slots:
     // The first attempt stays silent, the second answers: only its answer counts.
     void resendAnswersFromTheLastAttempt()
     {
-        NetworkReply::setTimeoutMs(1000);
+        NetworkReply::setTimeoutMs(2500);
         int seen = 0;
         server->route("GET", "/slow", [&seen](const FakeHttpServer::Request &) {
             FakeHttpServer::Reply reply = FakeHttpServer::Reply::text(200, "second");
@@ -115,7 +115,6 @@ private slots:
 
     void lateFirstByteIsNotRepeated()
     {
-        NetworkReply::setTimeoutMs(3000);
         FakeHttpServer::Reply reply = FakeHttpServer::Reply::text(200, "late");
         reply.firstByteDelayMs = 1500;
         server->route("GET", "/late", reply);
