@@ -124,9 +124,18 @@ CookieJar::CookieJar(QObject *parent, QWebSettings *webSettings, const QString &
     , m_webSettings(webSettings)
 {
     setDataFolder(folder);
+    // The shared manager lives until the process ends, so its jar is never
+    // destroyed: a save still pending when the program quits is written then.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &CookieJar::finish);
 }
 
 CookieJar::~CookieJar()
+{
+    finish();
+}
+
+void CookieJar::finish()
 {
     if (m_keepPolicy == KeepUntilExit)
         QNetworkCookieJar::setAllCookies(QList<QNetworkCookie>());

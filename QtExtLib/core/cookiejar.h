@@ -77,6 +77,8 @@ public slots:
 
 private:
     void purgeOldCookies();
+    // The end of the session: KeepUntilExit drops every cookie, and a pending save is written.
+    void finish();
     void ensureLoaded() const;
 
     bool loaded = false;

@@ -250,6 +250,19 @@ private slots:
         QCOMPARE(stored().size(), 2);
     }
 
+    // The shared jar is never destroyed; its pending save is written when the program quits.
+    void pendingSaveIsWrittenAtQuit()
+    {
+        const QUrl url(QStringLiteral("http://site.test/"));
+        CookieJar jar(nullptr, m_web, m_folder->path());
+        jar.load();
+        jar.slot_Save();
+        QVERIFY(jar.setCookiesFromUrl({cookie("late", "1", QDateTime::currentDateTime().addDays(3))}, url));
+        QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+        CookieJar reader(nullptr, m_web, m_folder->path());
+        QCOMPARE(names(reader.cookiesForUrl(url)), QStringList{QStringLiteral("late")});
+    }
+
     void unusableFolderWorksInMemory()
     {
         QFile blocker(m_folder->filePath(QStringLiteral("file")));
