@@ -6,6 +6,8 @@
 
 #include "settings/secretstore.h"
 
+#include "networkaccessmanager.h"
+
 #include <QDebug>
 #include <QSettings>
 
@@ -76,6 +78,13 @@ QString joinProxy(const ProxyParts &parts, const QString &password)
 }
 
 const QString kProxyKey = QStringLiteral("Proxy");
+
+// The web views' network manager reads the proxy password of its "proxy"
+// group through the same protected store.
+[[maybe_unused]] const bool kSecretReaderInstalled = [] {
+    QT_EXT::setSecretReader([](QSettings &settings, const QString &key) { return readSecret(settings, key); });
+    return true;
+}();
 
 } // namespace
 

@@ -11,13 +11,26 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "busycursor.h"
 #include "messageboxes.h"
+#include "qtextparse.h"
+#include "ui_httpauthdialog.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QPixmap>
 
 Q_LOGGING_CATEGORY(lcHttp, "ondavia.http")
 
 namespace QT_EXT {
 
 namespace {
+
+QHttpExt::AuthPromptHook &authPromptHookStorage()
+{
+    static QHttpExt::AuthPromptHook hook;
+    return hook;
+}
 
 QString &globalAgentStorage()
 {
@@ -97,6 +110,8 @@ QHttpExt::~QHttpExt()
 {
     // Requests still running end with the manager, without finished signals.
     manager.disconnect(this);
+    if (imageManager)
+        imageManager->disconnect(this);
     for (httpInfo *info : qAsConst(records)) {
         if (info->reply)
             info->reply->disconnect(this);
@@ -150,18 +165,19 @@ void QHttpExt::setProxy(const QNetworkProxy &value)
         proxy.setType(QNetworkProxy::HttpProxy);
 }
 
-void QHttpExt::setAuthenticator(const QAuthenticator &auth)
+void QHttpExt::setAuthenticator(const QAuthenticator &auth, const QString &host)
 {
     delete presetCredentials;
     presetCredentials = new QAuthenticator(auth);
+    presetCredentialsHost = host;
 }
 
-void QHttpExt::setCredentials(const QString &user, const QString &password)
+void QHttpExt::setCredentials(const QString &user, const QString &password, const QString &host)
 {
     QAuthenticator auth;
     auth.setUser(user);
     auth.setPassword(password);
-    setAuthenticator(auth);
+    setAuthenticator(auth, host);
 }
 
 // ---------------------------------------------------------------- helpers
@@ -487,6 +503,8 @@ int QHttpExt::sendRequest(QNetworkRequest &req, QFile *file, bool showErrors, ht
     connect(reply, &QNetworkReply::sslErrors, this, &QHttpExt::slot_SSLErrors);
 
     const QString fullUrl = req.url().toString();
+    if (!info && presetCredentials && presetCredentialsHost.isEmpty())
+        presetCredentialsHost = req.url().host();
     if (!info) {
         info = new httpInfo;
         info->rawOnly = rawOnly;
@@ -752,22 +770,70 @@ void QHttpExt::slot_SSLErrors(const QList<QSslError> &errors)
         qCDebug(lcHttp) << "QHttpExt::slot_sslErrors " << error.errorString();
 }
 
-void QHttpExt::slot_authenticationRequired(QNetworkReply *, QAuthenticator *auth)
+QHttpExt::AuthPromptHook QHttpExt::setAuthPromptHook(AuthPromptHook hook)
 {
-    // Credentials given in advance are offered once; the network layer asks
-    // again only when they were refused, and then the request fails.
-    if (presetCredentials && auth && auth->user().isEmpty()) {
-        auth->setUser(presetCredentials->user());
-        auth->setPassword(presetCredentials->password());
-    }
+    AuthPromptHook previous = authPromptHookStorage();
+    authPromptHookStorage() = std::move(hook);
+    return previous;
 }
 
-void QHttpExt::slot_proxyAuthenticationRequired(const QNetworkProxy &, QAuthenticator *auth)
+bool QHttpExt::askCredentials(const AuthPrompt &prompt, QAuthenticator *auth)
 {
-    if (auth && auth->user().isEmpty() && !proxy.user().isEmpty()) {
-        auth->setUser(proxy.user());
-        auth->setPassword(proxy.password());
+    QString user;
+    QString password;
+    bool accepted = false;
+    if (const AuthPromptHook &hook = authPromptHookStorage()) {
+        accepted = hook(prompt, user, password);
+    } else if (qEnvironmentVariableIsSet("ONDAVIA_TEST")) {
+        qCWarning(lcHttp) << "Sign-in prompt for" << prompt.site << "cancelled: no answer hook in a test run";
+    } else {
+        QDialog dialog;
+        Ui_HttpAuthDialog form;
+        form.setupUi(&dialog);
+        dialog.adjustSize();
+        // The realm comes from the server: shown as plain text, never as markup.
+        form.siteDescription->setTextFormat(Qt::PlainText);
+        form.siteDescription->setText(QCoreApplication::translate("Dialog", "%1 at %2").arg(prompt.realm, prompt.site));
+        if (dialog.exec() == QDialog::Accepted) {
+            accepted = true;
+            user = form.userEdit->text();
+            password = form.passwordEdit->text();
+        }
     }
+    if (!accepted)
+        return false;
+    auth->setUser(user);
+    auth->setPassword(password);
+    return true;
+}
+
+void QHttpExt::slot_authenticationRequired(QNetworkReply *reply, QAuthenticator *auth)
+{
+    if (!auth)
+        return;
+    // Credentials given in advance go only to the host they were given for.
+    const QString host = reply ? reply->url().host() : QString();
+    if (presetCredentials && host.compare(presetCredentialsHost, Qt::CaseInsensitive) == 0) {
+        auth->setUser(presetCredentials->user());
+        auth->setPassword(presetCredentials->password());
+        return;
+    }
+    AuthPrompt prompt;
+    prompt.realm = auth->realm();
+    prompt.site = reply ? reply->url().toString() : QString();
+    // Cancelled: the authenticator stays empty and the request fails (204).
+    askCredentials(prompt, auth);
+}
+
+void QHttpExt::slot_proxyAuthenticationRequired(const QNetworkProxy &proxyAsking, QAuthenticator *auth)
+{
+    if (!auth)
+        return;
+    AuthPrompt prompt;
+    prompt.realm = auth->realm();
+    prompt.site = proxyAsking.hostName();
+    prompt.proxy = true;
+    askCredentials(prompt, auth);
 }
 
 void QHttpExt::slot_readProgress64(qint64 received, qint64 total)
@@ -777,6 +843,91 @@ void QHttpExt::slot_readProgress64(qint64 received, qint64 total)
 
 void QHttpExt::slot_downloadImage()
 {
+}
+
+QNetworkAccessManager *QHttpExt::iconManager()
+{
+    if (!imageManager) {
+        imageManager = new QNetworkAccessManager(this);
+        connect(imageManager, &QNetworkAccessManager::sslErrors, this, &QHttpExt::slot_NAM_sslErrors);
+    }
+    return imageManager;
+}
+
+QString QHttpExt::favIconUrl(const QString &pageText, const QUrl &pageUrl)
+{
+    const QString quote = QStringLiteral("\"");
+    QtTextParse parse(pageText);
+    QString href;
+    const QString iconMarker = QStringLiteral("<link rel=") + quote + QStringLiteral("icon") + quote;
+    parse.find(iconMarker, true, false);
+    if (parse.isAt(iconMarker, false)) {
+        parse.skipPast(QStringLiteral("href=") + quote, true, false);
+        href = parse.readUpTo(quote, false);
+    }
+    if (href.isEmpty()) {
+        parse.rewind();
+        const QString shortcutMarker = QStringLiteral("<link rel=") + quote + QStringLiteral("shortcut icon") + quote;
+        parse.find(shortcutMarker, true, false);
+        if (parse.isAt(shortcutMarker, false)) {
+            parse.skipPast(QStringLiteral("href=") + quote, true, false);
+            href = parse.readUpTo(quote, false);
+        }
+    }
+    href = href.trimmed();
+    if (href.isEmpty())
+        href = QStringLiteral("/favicon.ico");
+    // Resolved against the page: a relative name stays in the page's folder,
+    // and the page's scheme (https) is kept.
+    const QUrl resolved = pageUrl.resolved(QUrl(href));
+    const QString scheme = resolved.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return pageUrl.resolved(QUrl(QStringLiteral("/favicon.ico"))).toString();
+    return resolved.toString();
+}
+
+bool QHttpExt::downloadFavIcon(const QString &pageUrl)
+{
+    QNetworkReply *reply = iconManager()->get(QNetworkRequest(parseUrl(pageUrl)));
+    if (!reply)
+        return false;
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { slot_downloadFavIconFinished(reply); });
+    return true;
+}
+
+void QHttpExt::slot_downloadFavIconFinished(QNetworkReply *reply)
+{
+    reply->deleteLater();
+    const QString text = QString::fromLatin1(reply->readAll());
+    auto *pixmap = new QPixmap;
+    downloadImage(favIconUrl(text, reply->url()), pixmap);
+}
+
+bool QHttpExt::downloadImage(const QString &imageUrl, QPixmap *pixmap)
+{
+    BusyCursor busy;
+    QNetworkReply *reply = iconManager()->get(QNetworkRequest(parseUrl(imageUrl)));
+    if (!reply)
+        return false;
+    imageReplies.insert(reply, pixmap);
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { slot_downloadImageFinished(reply); });
+    return true;
+}
+
+void QHttpExt::slot_downloadImageFinished(QNetworkReply *reply)
+{
+    reply->deleteLater();
+    QPixmap *pixmap = imageReplies.take(reply);
+    if (!pixmap)
+        return;
+    QString error;
+    if (reply->error() != QNetworkReply::NoError)
+        error = reply->errorString();
+    else
+        pixmap->loadFromData(reply->readAll());
+    const QString url = reply->url().toString();
+    emit signal_imageReady(url, pixmap, error);
+    emit signal_favIconReady(url, pixmap, error);
 }
 
 // ---------------------------------------------------------------- getSync

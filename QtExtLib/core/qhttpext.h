@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QFile;
 class QPixmap;
 
@@ -96,9 +98,35 @@ public:
     QString userAgent() const { return m_userAgent; }
     void setProxy(const QNetworkProxy &proxy);
     QNetworkProxy clientProxy() const { return proxy; }
-    void setAuthenticator(const QAuthenticator &auth);
-    void setCredentials(const QString &user, const QString &password);
+    // Credentials offered to a server that asks for them, bound to one host:
+    // the given one, or else the host of the next request this client starts.
+    // They are never offered to another host (a redirect elsewhere prompts).
+    void setAuthenticator(const QAuthenticator &auth, const QString &host = QString());
+    void setCredentials(const QString &user, const QString &password, const QString &host = QString());
     const QAuthenticator *credentials() const { return presetCredentials; }
+    QString credentialsHost() const { return presetCredentialsHost; }
+
+    // The sign-in prompt. Tests answer it through a process-wide hook: it gets
+    // what the prompt would show and returns true to sign in with the user and
+    // password it fills in, false to cancel. Without a hook a program started
+    // with ONDAVIA_TEST set cancels the prompt at once, so no test hangs on it.
+    struct AuthPrompt
+    {
+        QString realm;
+        QString site;           // the reply's URL, or the proxy's host
+        bool proxy = false;
+    };
+    using AuthPromptHook = std::function<bool(const AuthPrompt &prompt, QString &user, QString &password)>;
+    static AuthPromptHook setAuthPromptHook(AuthPromptHook hook);
+
+    // The icon of a web page: the page names it in a link, else it is
+    // "/favicon.ico" of the page's host. Reported by signal_favIconReady.
+    bool downloadFavIcon(const QString &pageUrl);
+    // Fetches an image into the picture, which the receiver of
+    // signal_imageReady and signal_favIconReady owns from then on.
+    bool downloadImage(const QString &imageUrl, QPixmap *pixmap);
+    // The icon URL a page names (href resolved against the page's URL).
+    static QString favIconUrl(const QString &pageText, const QUrl &pageUrl);
 
     // Redirect hops one request may take before it fails.
     void setMaxRedirects(int hops) { maxRedirects = hops; }
@@ -138,6 +166,8 @@ protected slots:
     virtual void slot_proxyAuthenticationRequired(const QNetworkProxy &proxy, QAuthenticator *auth);
     void slot_readProgress64(qint64 received, qint64 total);
     void slot_downloadImage();
+    void slot_downloadFavIconFinished(QNetworkReply *reply);
+    void slot_downloadImageFinished(QNetworkReply *reply);
 
 protected:
     QUrl parseUrl(const QString &text) const;
@@ -169,6 +199,11 @@ protected:
     QMap<QNetworkReply *, QPixmap *> imageReplies;
     QNetworkProxy proxy;
     QAuthenticator *presetCredentials = nullptr;
+    QString presetCredentialsHost;
+    // One manager for every icon and image fetch of this client.
+    QNetworkAccessManager *imageManager = nullptr;
+    QNetworkAccessManager *iconManager();
+    bool askCredentials(const AuthPrompt &prompt, QAuthenticator *auth);
 
     int nextId = 0;
     int maxRedirects = 10;

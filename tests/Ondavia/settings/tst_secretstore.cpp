@@ -2,6 +2,8 @@
 #include "settings/secretstore.h"
 #include "settingsfixture.h"
 
+#include "networkaccessmanager.h"
+
 #include <QDirIterator>
 #include <QProcess>
 #include <QStandardPaths>
@@ -148,6 +150,27 @@ private slots:
         QCOMPARE(s.GetProxy(), QStringLiteral("bob:hunter22@10.0.0.1:8080"));
         QCOMPARE(filesContaining(fx.root(), QStringLiteral("hunter22")), QStringList());
         QCOMPARE(s.GetProxy(), QStringLiteral("bob:hunter22@10.0.0.1:8080"));
+    }
+
+    // The web views' proxy ("proxy" group) reads its password through the
+    // protected store: a plain one is used once and sealed in the file.
+    void webViewProxyPasswordIsProtected()
+    {
+        SettingsFixture fx;
+        AppSettings::writeValue(QStringLiteral("proxy/proxy_enabled"), true);
+        AppSettings::writeValue(QStringLiteral("proxy/proxy_hostname"), QStringLiteral("10.0.0.2"));
+        AppSettings::writeValue(QStringLiteral("proxy/proxy_username"), QStringLiteral("carl"));
+        AppSettings::writeValue(QStringLiteral("proxy/proxy_password"), QStringLiteral("wallaby77"));
+        {
+            QT_EXT::NetworkAccessManager manager;
+            QCOMPARE(manager.proxy().type(), QNetworkProxy::Socks5Proxy);
+            QCOMPARE(int(manager.proxy().port()), 1080);
+            QCOMPARE(manager.proxy().password(), QStringLiteral("wallaby77"));
+        }
+        QCOMPARE(filesContaining(fx.root(), QStringLiteral("wallaby77")), QStringList());
+        QVERIFY(SecretStore::isProtected(QSettings().value(QStringLiteral("proxy/proxy_password")).toString()));
+        QT_EXT::NetworkAccessManager again;
+        QCOMPARE(again.proxy().password(), QStringLiteral("wallaby77"));
     }
 
     void proxyForms_data()
