@@ -28,6 +28,16 @@ public:
 
 } // namespace
 
+// An "encoder" that ends at once.
+class EndingEncoderStream : public RecordingStream
+{
+public:
+    QString GetEncoderExe(int format) override
+    {
+        return format == 6 ? QStringLiteral("true") : RecordingStream::GetEncoderExe(format);
+    }
+};
+
 class TestRecordingEncoders : public QObject
 {
     Q_OBJECT
@@ -39,6 +49,8 @@ private slots:
     void encodedSplitLosesNoAudio();
     void encoderOutputWriteFailure();
     void startFailures();
+    void encoderProgramEnds();
+    void inputRecordingToWma();
 
 private:
     // Records the local file from its start to its end; the recording's path.
@@ -253,6 +265,58 @@ void TestRecordingEncoders::startFailures()
     QVERIFY(RecordingTest::filesIn(dir.path()).isEmpty());
     stream.Stop(0);
     cancelling.Stop(0);
+}
+
+void TestRecordingEncoders::encoderProgramEnds()
+{
+    QTemporaryDir dir;
+    EndingEncoderStream stream;
+    EventLog log(&stream);
+    QVERIFY(stream.OpenFile(m_wav, 0, false));
+    QVERIFY(stream.StartRecording(dir.path(), 6));
+    QVERIFY(stream.GetEncoderCommandLine().startsWith(QStandardPaths::findExecutable(QStringLiteral("true"))));
+    // The watch notices the program has gone, says so and stops.
+    QVERIFY(waitFor([&] { return stream.CheckEncoder() == 0 && !stream.IsRecording(); }, 10000));
+    QVERIFY(waitFor([&] { return !stream.errors().isEmpty(); }, 2000));
+    QVERIFY2(stream.errors().first().contains(QStringLiteral("Encoder has stopped working")),
+             qPrintable(stream.errors().first()));
+    QVERIFY(stream.errors().first().contains(stream.GetEncoderCommandLine()));
+    QVERIFY(waitFor([&] { return log.count(BASS::WM_BASS_RECORDING_STOPPED) == 1; }, 2000));
+    QCOMPARE(stream.CheckEncoder(), 0);
+    stream.Stop(0);
+
+    // Copy rules: MP3 as MP3, and stream types added to the copy list.
+    QVERIFY(stream.CanCopyStream(1, 1));
+    QVERIFY(!stream.CanCopyStream(1, 4));
+    QVERIFY(!stream.CanCopyStream(4, 0));
+    stream.AddCopyableType(4);
+    QVERIFY(stream.CanCopyStream(4, 6));
+    stream.RemoveCopyableType(4);
+    QVERIFY(!stream.CanCopyStream(4, 6));
+}
+
+void TestRecordingEncoders::inputRecordingToWma()
+{
+    QTemporaryDir dir;
+    RecordingStream stream;
+    EventLog log(&stream);
+    for (int round = 0; round < 2; ++round) {
+        // Stopped and started again: the device is set up again without an error.
+        const QString path = dir.filePath(QStringLiteral("input %1.wma").arg(round));
+        QVERIFY(stream.StartInputRecording(44100, 2, BASS_RECORD_PAUSE | BASS_SAMPLE_FLOAT, -1));
+        QVERIFY(stream.GetInputRecordHandle() != 0);
+        QVERIFY(stream.IsRecording());
+        QVERIFY(stream.StartWmaEncoder(path));
+        QVERIFY(BASS_ChannelPlay(stream.GetInputRecordHandle(), FALSE));
+        QTest::qWait(1200);
+        stream.StopRecording();
+        QCOMPARE(stream.GetInputRecordHandle(), DWORD(0));
+        QVERIFY(!stream.IsRecording());
+        const double seconds = RecordingTest::decodedSeconds(path);
+        QVERIFY2(seconds > 0.8 && seconds < 2.0, qPrintable(QString::number(seconds)));
+    }
+    QVERIFY2(stream.errors().isEmpty(), qPrintable(stream.errors().join('\n')));
+    QVERIFY(waitFor([&] { return log.count(BASS::WM_BASS_RECORDING_STOPPED) == 2; }, 2000));
 }
 
 QTEST_MAIN(TestRecordingEncoders)
