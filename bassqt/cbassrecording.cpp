@@ -241,6 +241,9 @@ void CBass::OnNewTrack(const Song &previous)
 bool CBass::SplitRecording()
 {
     QMutexLocker lock(&m_recordMutex);
+    // A stop on another thread may have come first while this waited.
+    if (!IsRecording())
+        return false;
     if (m_record.IsEncoding()) {
         // The next encoder starts while the running one still takes the
         // audio; it stops (and its file closes) once the next one is in
@@ -312,9 +315,14 @@ bool CBass::WriteWmaData(HRECORD channel, const void *samples, DWORD length)
         if (m_record.Write(static_cast<const char *>(samples), int(length))) {
             m_record.AddWrittenBytes(length);
         } else if (++m_writeFailures > 2) {
-            ReportError(EngineErrorWriteFile, QString());
-            StopRecording();
             m_writeFailures = 0;
+            // The input thread: a stop that holds the lock waits for this
+            // call to return, and false ends the input anyway.
+            if (m_recordMutex.tryLock()) {
+                StopRecording();
+                m_recordMutex.unlock();
+                ReportError(EngineErrorWriteFile, QString());
+            }
             return false;
         }
     }
