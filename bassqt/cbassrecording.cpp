@@ -193,6 +193,13 @@ bool CBass::SaveStreamAs(const QString &path, int recordMode)
         return StartOggEncoder(path);
     if (isFlacCodec(ctype))
         return StartFlacEncoder(path);
+    if (m_localFile) {
+        // Nor does any other local file: it has no download callback, so a
+        // raw copy would stay empty. It is encoded as what its name says.
+        if (GetChannelInfo().isAac())
+            return StartFaacEncoder(path);
+        return StartLameEncoder(path);
+    }
 
     if (m_record.Open(path))
         return true;

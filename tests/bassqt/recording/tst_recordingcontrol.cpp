@@ -188,6 +188,15 @@ void TestRecordingControl::fullDiskStopsWithWriteError()
     QVERIFY(waitFor([&] { return QFileInfo(stream.GetRecordingPath()).size() > limit; }, 10000));
     stream.StopRecording();
     QCOMPARE(log.count(BASS::WM_BASS_WRITE_ERROR), 1);
+
+    // A file that cannot be created: the text names it.
+    const QString missing = dir.filePath(QStringLiteral("no/such/folder"));
+    QVERIFY(!stream.StartRecording(missing, 0));
+    QVERIFY(!stream.IsRecording());
+    QCOMPARE(stream.errors().size(), 1);
+    QVERIFY2(stream.errors().first().contains(QStringLiteral("Unable to create output file")),
+             qPrintable(stream.errors().first()));
+    QVERIFY(stream.errors().first().contains(QDir::toNativeSeparators(missing)));
     stream.Stop(0);
 }
 
