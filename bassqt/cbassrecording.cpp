@@ -39,11 +39,14 @@ bool isFlacCodec(DWORD ctype)
 
 QString CBass::GetRecordingPath()
 {
+    // A split on an audio thread names the next file.
+    QMutexLocker lock(&m_recordMutex);
     return QDir::toNativeSeparators(m_recordingPath);
 }
 
 QString CBass::GetRecordingFileName()
 {
+    QMutexLocker lock(&m_recordMutex);
     return m_recordingFileName;
 }
 
@@ -273,6 +276,7 @@ void CBass::WriteDirectData(const char *bytes, int length)
     if (m_record.Write(bytes, length)) {
         m_record.AddWrittenBytes(quint64(length));
     } else if (++m_writeFailures > 2) {
+        QMutexLocker lock(&m_recordMutex);
         qWarning() << "WriteDirectData: writing failed three times:" << m_recordingPath;
         PostEvent(WM_BASS_WRITE_ERROR, 0);
         StopRecording();
