@@ -267,6 +267,7 @@ private:
     void slot_recordClicked(bool checked);
     void slot_displayTimerUpdate();
     void retrySoundSystem();
+    AppStream *connectStreamTo(AppStream *stream, const QString &url, BASS::Song *song);
     void handleStationEnd(AppStream *stream);
     void queueReconnect(const Preset &preset, int delayMs);
     void startAutoRecording(AppStream *stream);

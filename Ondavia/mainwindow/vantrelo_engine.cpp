@@ -21,8 +21,9 @@
 
 AppStream *Vantrelo::openStream(const QString &url, bool reuseOpen)
 {
-    m_streams->getStream(url, reuseOpen);
-    AppStream *stream = m_streams->firstStream();
+    // The stream chosen for this start, not whichever start is still waiting
+    // at the head of the pending list.
+    AppStream *stream = m_streams->getStream(url, reuseOpen);
     if (stream)
         connectStreamSignals(stream);
     return stream;

@@ -13,7 +13,12 @@
 
 bool Vantrelo::initEngine(int device, QString *errorText)
 {
-    return BASS::CBass::InitBass(device, errorText, 30, true, 0);
+    // The library is started once per process (a window made again in the
+    // same process finds it running).
+    static bool started = false;
+    if (!started)
+        started = BASS::CBass::InitBass(device, errorText, 30, true, 0);
+    return started;
 }
 
 bool Vantrelo::initSoundSystem()

@@ -112,25 +112,23 @@ AppStream *Vantrelo::connectPreset(const Preset &preset, bool reuseOpen, bool me
     }
 
     AppStream *stream = m_streams->firstStream();
-    if (!stream || !stream->isTrackList()) {
-        openStream(url, multiple);
-        stream = m_streams->firstStream();
-    }
+    if (!stream || !stream->isTrackList())
+        stream = openStream(url, multiple);
     if (!stream) {
         logConnection(QStringLiteral("Failed to create stream"));
         return nullptr;
     }
 
+    stream->setPreset(station);
     logConnection(tr("Connecting") + QStringLiteral("..."), stream);
     logConnection(url, stream);
-    stream->setPreset(station);
     stream->GetStation().setSilent(silent ? 1 : 0);
     if (preset.recordMode() != 0)
         stream->SetSplitMode(preset.recordMode());
     if (song)
         stream->SetCurrentSong(*song);
     stream->setSelectWhenCurrent(selectWhenCurrent);
-    return connectURL(url, nullptr);
+    return connectStreamTo(stream, url, nullptr);
 }
 
 AppStream *Vantrelo::connectURL(const QString &url, BASS::Song *song)
@@ -158,14 +156,16 @@ AppStream *Vantrelo::connectURL(const QString &url, BASS::Song *song)
             return nullptr;
     }
 
-    AppStream *stream = m_streams->firstStream();
-    if (!stream) {
-        openStream(url, multiple);
-        stream = m_streams->firstStream();
-    }
+    // A stream object of its own: a start still connecting at the head of
+    // the pending list is not taken over.
+    AppStream *stream = openStream(url, multiple);
     if (!stream)
         return nullptr;
+    return connectStreamTo(stream, url, song);
+}
 
+AppStream *Vantrelo::connectStreamTo(AppStream *stream, const QString &url, BASS::Song *song)
+{
     BASS::Station &station = stream->GetStation();
     if (station.streams().isEmpty() && station.currentStream().url().isEmpty()) {
         BASS::StationStream entry;
