@@ -2,8 +2,12 @@
 
 #include "bassqt.h"
 #include "qhttpext.h"
+#include "streameffects.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <atomic>
 
 namespace BASS {
 
@@ -75,6 +79,35 @@ public:
     QT_EXT::QHttpExt &stationClient() { return m_stationClient; }
     QT_EXT::QHttpExt &eventClient() { return m_eventClient; }
 
+    // ---- sound effects (streameffects.cpp) ----
+    static void GetEQBandNames(QStringList &names);
+    static void GetEQPresets(QList<EQPreset> &presets);
+    // The built-in presets, ended by an empty record.
+    static const EQPreset *GetEQPresetTable();
+    // The preset of that exact name, or null.
+    static const EQPreset *FindEQPreset(const QString &name);
+    virtual void CreateEQ();
+    virtual void RemoveEQ();
+    virtual void ApplyEqualizerBand(int band, float gain);
+    virtual void ApplyEQValues(const QString &text);
+    void SetEqualizerValues(const QString &text) { ApplyEQValues(text); }
+    virtual void ApplyEQPreset(const QString &name);
+    virtual void ApplyPreampText(const QString &text);
+    virtual void ApplyPreamp(float db);
+    virtual void EnablePreamp(bool on);
+    void DisablePreamp() { EnablePreamp(false); }
+    bool IsPreampActive() const;
+    float GetPreampGain() const { return m_preampGain.load(); }
+    virtual BOOL SetDynamicAmp(const BASS_BFX_DAMP &params);
+    virtual void RemoveDynamicAmp();
+    virtual void EnableDynamicAmp(bool on);
+    bool IsDynamicAmpOn() const { return m_hDynamicAmp != 0; }
+    virtual void ApplyGainCompressor(int gain);
+    virtual void RemoveCompressor();
+    void RemoveGainCompressor() { RemoveCompressor(); }
+    void DSPProc(HDSP dsp, DWORD channel, void *buffer, DWORD length) override;
+    void OnFreeStream() override;
+
 Q_SIGNALS:
     void sig_StreamReady(BASS::Stream *stream, int requestId, QString text);
     void sig_StreamError(BASS::Stream *stream, int requestId, QString text);
@@ -101,12 +134,19 @@ protected:
     int m_levelIndex = 0;
 
     // ---- sound effects (equaliser, preamp, dynamic boost, compressor) ----
-    float m_preampGain = 0.0f;
-    bool m_preampOn = false;
+    // Written on the GUI thread, read by the DSP on the mixing thread.
+    std::atomic<float> m_preampGain{0.0f};
+    std::atomic<bool> m_preampOn{false};
+    std::atomic<int> m_preampSampleBytes{4}; // sample size of the DSP blocks
     HFX m_hDynamicAmp = 0;
     HFX m_hEQ[EQ_MAX_BANDS] = {};
+    DWORD m_effectsStream = 0; // the stream handle the effect handles belong to
 
 private:
+    // Forgets effect handles of a stream freed without OnFreeStream; true
+    // when the open stream is another one than at the last call.
+    bool adoptEffectsStream();
+
     // Runs slot after the download delay with m_downloadURL := url.
     void scheduleDownload(const QString &url, void (Stream::*slot)());
 };
