@@ -47,6 +47,7 @@ void AppStream::Reset()
     m_endAction = 0;
     m_ownVolume = -1;
     m_equalizerName.clear();
+    m_dynamicBoost = false;
     m_coverArt = QPixmap();
     m_playlistUrls.clear();
     BASS::Stream::Reset();
@@ -95,8 +96,25 @@ void AppStream::AfterConnected()
 
 void AppStream::reapplyEffects()
 {
-    // The equaliser and the other effects of the station come with the
-    // effects area of the engine; they are put on the new channel here.
+    // A new connection is a new channel: the equaliser (the station's own
+    // preset, else the chosen one), the preamp and the dynamic boost go on
+    // it again.
+    if (!GetStreamHandle())
+        return;
+    AppSettings &settings = AppSettings::instance();
+    if (settings.GetEqualizerEnabled()) {
+        const QString name = m_equalizerName.isEmpty() ? settings.GetEQPreset() : m_equalizerName;
+        const QString values = name.isEmpty() ? QString() : settings.GetEQPresetValues(name);
+        if (!values.isEmpty()) {
+            CreateEQ();
+            ApplyEQValues(values);
+        } else if (!name.isEmpty()) {
+            ApplyEQPreset(name);
+        }
+        ApplyPreampText(settings.GetEQPreamp());
+    }
+    if (m_dynamicBoost)
+        EnableDynamicAmp(true);
 }
 
 void AppStream::stopConnecting(int waitMs)
@@ -161,6 +179,9 @@ void AppStream::setPreset(const Preset &preset)
     if (preset.volume() != 0)
         m_ownVolume = preset.volume();
     m_trackFile = preset.isTrackFile();
+    m_dynamicBoost = preset.dynamicBoost();
+    if (m_dynamicBoost)
+        qDebug() << "AppStream::operator=(const Preset& preset setDynamicBoost=yes";
     m_equalizerName = preset.equalizer();
 }
 

@@ -171,6 +171,7 @@ private:
     bool m_trackList = false;
     bool m_trackFile = false;
     bool m_playlist = false;
+    bool m_dynamicBoost = false;
     bool m_selectWhenCurrent = false;
     bool m_stopAfterTrack = false;
     int m_splitSeconds = 0;
