@@ -80,6 +80,8 @@ private slots:
     void typedPlaylistAddressPlays();
     void endedStationReconnects();
     void userStopNeverReconnects();
+    void failedConnectResetsTheStream();
+    void failedPlaylistDownloadResetsTheStream();
     void thirtyThirdStreamIsRefused();
     void playArgumentStartsTheLastStation();
     void soundStartIsRetriedFromATimer();
@@ -287,6 +289,41 @@ void TestVantreloPlay::userStopNeverReconnects()
     QCOMPARE(m_icy.connections("/s1"), before);
     QCOMPARE(window.pendingReconnects(), 0);
     QVERIFY(!window.streamManager().anyOpen());
+}
+
+void TestVantreloPlay::failedConnectResetsTheStream()
+{
+    TestWindow window;
+    const QString dead = QStringLiteral("http://127.0.0.1:%1/dead").arg(FakeIcyServer::refusedPort());
+    AppStream *stream = window.connectPreset(stationFor(QStringLiteral("DE1"), QStringLiteral("Dead FM"), dead), true,
+                                             true);
+    QVERIFY(stream);
+    QTRY_VERIFY_WITH_TIMEOUT(window.streamStatus().startsWith(QStringLiteral("Dead FM failed (")), 20000);
+    QVERIFY(!stream->isBusy());
+    QVERIFY(window.streamManager().pendingStreams().isEmpty());
+    // Reset for a later start, not deleted.
+    QVERIFY(window.streamManager().contains(stream));
+    QCOMPARE(stream->GetPlayState(), int(AppStream::PlayStateStopped));
+    QCOMPARE(window.currentStream(), nullptr);
+    QCOMPARE(window.windowTitle(), QStringLiteral("Ondavia 1.85"));
+    // The same object plays the next station.
+    AppStream *next = playing(window, stationFor(QStringLiteral("LV1"), QStringLiteral("Live FM"),
+                                                 m_icy.url(QStringLiteral("/s3"))));
+    QCOMPARE(next, stream);
+    QCOMPARE(window.streamManager().count(), 1);
+}
+
+void TestVantreloPlay::failedPlaylistDownloadResetsTheStream()
+{
+    TestWindow window;
+    window.playText(m_http.url(QStringLiteral("/missing.pls")).toString(), QString(), true);
+    QCOMPARE(window.streamManager().count(), 1);
+    AppStream *stream = window.streamManager().streams().first().data();
+    QTRY_VERIFY_WITH_TIMEOUT(window.streamManager().pendingStreams().isEmpty(), 10000);
+    QVERIFY(window.streamManager().contains(stream));
+    QVERIFY(!stream->isBusy());
+    QVERIFY(stream->statusText().startsWith(QStringLiteral("Failed to download station information.")));
+    QVERIFY(window.connectionLog().size() >= 1);
 }
 
 void TestVantreloPlay::thirtyThirdStreamIsRefused()
