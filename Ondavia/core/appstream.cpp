@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QThread>
 
 AppStream::AppStream()
 {
@@ -151,6 +152,12 @@ void AppStream::setStatusText(const QString &text)
 {
     m_statusText = text;
     if (QObject *window = mainWindowObject()) {
+        if (QThread::currentThread() != window->thread()) {
+            // Off the GUI thread (a connect or library thread): the window
+            // shows it when its own thread gets to it.
+            QCoreApplication::postEvent(window, new EventStatusMess(this, text));
+            return;
+        }
         // Sent at once; no nested event processing inside the stream's own
         // call, which could run handlers that reset this very stream.
         EventStatusMess event(this, text);

@@ -16,8 +16,14 @@ bool Vantrelo::initEngine(int device, QString *errorText)
     // The library is started once per process (a window made again in the
     // same process finds it running).
     static bool started = false;
-    if (!started)
+    if (!started) {
         started = BASS::CBass::InitBass(device, errorText, 30, true, 0);
+        // Started by another part of the program already.
+        if (!started && errorText && *errorText == BASS::CBass::GetBassErrorText(BASS_ERROR_ALREADY)) {
+            errorText->clear();
+            started = true;
+        }
+    }
     return started;
 }
 
