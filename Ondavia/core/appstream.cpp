@@ -165,6 +165,15 @@ void AppStream::setStatusText(const QString &text)
     }
 }
 
+QString AppStream::recordingStationName(int maxLength)
+{
+    QString name = GetDisplayName(maxLength);
+    const QString header = GetHeaderName();
+    if ((name.isEmpty() || name.indexOf(QLatin1String("://")) > 0) && !header.isEmpty())
+        name = header.left(maxLength > 0 ? maxLength : header.size());
+    return name;
+}
+
 int AppStream::loadPlaylistUrls()
 {
     m_playlistUrls = playlistURLs();

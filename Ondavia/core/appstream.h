@@ -53,6 +53,10 @@ public:
     void setTrackList(bool on) { m_trackList = on; }
 
     QString stationID() const { return GetStation().stationID(); }
+    // The station's name for recordings: the display name, or the name the
+    // stream's headers give when the display name is only an address. It
+    // comes from outside: whoever makes a file name of it makes it safe.
+    QString recordingStationName(int maxLength);
     QString currentUrl() const { return GetStation().currentStream().url(); }
 
     // ---- the station and its connection ------------------------------------

@@ -33,7 +33,7 @@ QString Vantrelo::recordingFolderFor(AppStream *stream, bool splitPerTrack)
     if (folder == QLatin1String(FOLDER_STATION_NAME)) {
         // The name comes from the stream's headers: outside input, made safe
         // before it becomes a folder.
-        folder = stream->GetDisplayName(50);
+        folder = stream->recordingStationName(50);
         QT_EXT::makeFileNameSafe(folder);
     } else if (folder == QLatin1String(FOLDER_NONE) || stream->isFileStream()) {
         folder.clear();
@@ -50,7 +50,7 @@ QString Vantrelo::recordingFolderFor(AppStream *stream, bool splitPerTrack)
         path = folder.isEmpty() ? base : QDir(base).filePath(folder);
     }
     if (!path.isEmpty() && listed && splitPerTrack) {
-        QString name = stream->GetDisplayName(50);
+        QString name = stream->recordingStationName(50);
         QT_EXT::makeFileNameSafe(name);
         path = QDir(path).filePath(name);
     }
