@@ -506,47 +506,6 @@ void CBass::RecorderTick()
     m_record.CountBufferedSecond();
 }
 
-// ---------------------------------------------------------------- recording
-
-bool CBass::IsRecording()
-{
-    return m_record.IsActive() || m_hInputRecord != 0;
-}
-
-bool CBass::IsRecordingOk()
-{
-    return m_record.HasBufferedAudio() && !m_record.IsEncoding();
-}
-
-void CBass::StopRecording()
-{
-    OnRecordingStopping();
-    if (m_hInputRecord) {
-        BASS_ChannelStop(m_hInputRecord);
-        m_hInputRecord = 0;
-        BASS_RecordFree();
-    }
-    m_record.Close();
-    OnRecordingStopped();
-    m_writeFailures = 0;
-    PostEvent(WM_BASS_RECORDING_STOPPED, 0);
-}
-
-void CBass::WriteDirectData(const char *bytes, int length)
-{
-    // An encoder takes the decoded audio instead of the stream's bytes.
-    if (m_record.IsEncoding())
-        return;
-    if (m_record.Write(bytes, length)) {
-        m_record.AddWrittenBytes(quint64(length));
-    } else if (++m_writeFailures > 2) {
-        PostEvent(WM_BASS_WRITE_ERROR, 0);
-        StopRecording();
-        m_writeFailures = 0;
-    }
-    CheckBitrate();
-}
-
 bool CBass::FreeStream()
 {
     if (!m_hStream)

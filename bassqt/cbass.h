@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cencoderparams.h"
 #include "channelinfo.h"
 #include "cmetadata.h"
 #include "crecord.h"
@@ -12,6 +13,7 @@
 
 #include <QMap>
 #include <QMutex>
+#include <QRecursiveMutex>
 #include <QStringList>
 #include <QWaitCondition>
 #include <QObject>
@@ -196,14 +198,48 @@ public:
     virtual void NotifyEvent(unsigned code, unsigned parameter) { Q_UNUSED(code) Q_UNUSED(parameter) }
     virtual void PostEvent(unsigned code, unsigned parameter) { Q_UNUSED(code) Q_UNUSED(parameter) }
 
-    // Recording state (the recording control builds on these).
+    // Recording control (cbassrecording.cpp).
+    virtual QString GetRecordingPath();
+    virtual QString GetRecordingFileName();
+    virtual int CheckEncoder();
+    virtual bool CanCopyStream(int streamType, int format);
+    virtual bool StartInputRecording(DWORD frequency, DWORD channels, DWORD flags, int device);
     virtual bool IsRecording();
     virtual bool IsRecordingOk();
+    virtual bool RestartRecording();
+    virtual void MakeUniqueFileName(QString &path);
+    virtual void MakeRecordingFileName(QString &path, int recordMode);
+    virtual bool StartRecording(const QString &folder, int format);
+    virtual bool StartRecordingWithSplitting(const QString &folder, int format);
+    virtual bool StartRecordingWithoutSplitting(const QString &folder, int format);
+    virtual bool StartRecordingFile(QString &path, int recordMode, int format);
+    virtual bool StartRecordingMode1(QString &path, int format) { return StartRecordingFile(path, 1, format); }
+    virtual bool StartRecordingMode2(QString &path, int format) { return StartRecordingFile(path, 2, format); }
+    virtual bool SaveStreamAs(const QString &path, int recordMode);
     virtual void StopRecording();
-    virtual bool RestartRecording() { return false; }
+    virtual quint64 GetRecordedBytes() const { return m_record.GetWrittenBytes(); }
+    virtual bool OnEncodedData(HENCODE encoder, const void *bytes, DWORD length);
+    virtual bool WriteWmaData(HRECORD channel, const void *samples, DWORD length);
+    virtual void OnRecordingStarted() {}
     virtual void OnNewTrack(const Song &previous);
     virtual bool SplitRecording();
-    virtual quint64 GetRecordedBytes() const { return m_record.GetWrittenBytes(); }
+
+    // Encoders and their command lines (cbassencoders.cpp).
+    virtual QString GetEncoderExe(int format);
+    virtual DWORD GetEncoderFlags(int format);
+    virtual ENCODEPROC *GetEncoderProc(int format);
+    virtual bool StartFlacEncoder(const QString &path);
+    virtual bool StartWmaEncoder(const QString &path);
+    virtual bool StartLameEncoder(const QString &path);
+    virtual bool StartAacPlusEncoder(const QString &path);
+    virtual bool StartFaacEncoder(const QString &path);
+    virtual bool StartOggEncoder(const QString &path);
+    virtual bool StartEncoder(const QString &commandLine, const QString &path, DWORD flags, int format);
+    virtual bool FindEncoder(const QString &program);
+    virtual QString GetFileExtension(bool withDot);
+    virtual void OnEncoderOptions(QString &options, int format) { Q_UNUSED(options) Q_UNUSED(format) }
+    virtual void OnWmaEncoderParams(CEncoderParams &params) { Q_UNUSED(params) }
+    virtual DWORD GetEncoderHandle() { return m_hStream; }
 
     virtual void SetStationURL(const QString &url);
     virtual QString GetConnectURL() const { return m_connectURL; }
@@ -256,6 +292,8 @@ public:
     static void EndSyncProc(HSYNC sync, DWORD channel, DWORD data, void *user);
     static void DspProcThunk(HDSP dsp, DWORD channel, void *buffer, DWORD length, void *user);
     static DWORD StreamProcThunk(HSTREAM stream, void *buffer, DWORD length, void *user);
+    static BOOL RecordProcThunk(HRECORD channel, const void *buffer, DWORD length, void *user);
+    static void EncodeProcThunk(HENCODE encoder, DWORD channel, const void *buffer, DWORD length, void *user);
 
     static int GetFileDuration(const QString &path);
 
@@ -308,6 +346,31 @@ public:
     int CheckBitrate();
     // Waits in 100 ms steps, processing the calling thread's events when asked.
     void WaitMs(int ms, bool processEvents);
+
+    // Recording settings and the encoder option sets, per recording format.
+    int GetRecordMode() const { return m_recordMode; }
+    void SetRecordMode(int mode) { m_recordMode = mode; }
+    int GetRecordFormat() const { return m_recordFormat; }
+    int GetRecordBitrate() const { return m_recordBitrate; }
+    void SetRecordBitrate(int value) { m_recordBitrate = value; }
+    void AddCopyableType(int streamType) { m_copyTypes.insert(streamType, true); }
+    void RemoveCopyableType(int streamType) { m_copyTypes.remove(streamType); }
+    void ClearCopyableTypes() { m_copyTypes.clear(); }
+    QString GetEncoderCommandLine() const { return m_encoderCommandLine; }
+    void SetEncoderOptions(int format, const QString &options);
+    void SetEncoderParams(int format, const CEncoderParams &params);
+    CEncoderParams GetEncoderParams(int format) const;
+    QString GetEncoderOptions(int format) const;
+    // The input-recording device (process-wide).
+    static bool RecordInit(int device);
+    static bool RecordFree();
+    static bool RecordSetDevice(DWORD device) { return BASS_RecordSetDevice(device); }
+    static DWORD RecordGetDevice() { return BASS_RecordGetDevice(); }
+    static bool RecordGetInfo(BASS_RECORDINFO *info) { return BASS_RecordGetInfo(info); }
+    static const char *RecordGetInputName(int input) { return BASS_RecordGetInputName(input); }
+    static bool RecordSetInput(int input, DWORD flags, float volume) { return BASS_RecordSetInput(input, flags, volume); }
+    static DWORD RecordGetInput(int input, float *volume) { return BASS_RecordGetInput(input, volume); }
+    bool RecordStart(DWORD frequency, DWORD channels, DWORD flags, RECORDPROC *proc, void *user);
 
     // Now-playing text for an instant messenger window.
     void SetMessengerNowPlaying(bool on);
@@ -367,6 +430,9 @@ protected:
     quint64 m_lastBitrateTick = 0;
     QMap<int, bool> m_copyTypes;
     QString m_lastMessengerMessage;
+    QMap<int, CEncoderParams> m_encoderOptions;
+    // Starts, stops and splits of a recording, from whichever thread.
+    QRecursiveMutex m_recordMutex;
 
 private:
     void resetState();
@@ -376,12 +442,25 @@ private:
     DWORD urlFlags() const;
     bool detachForFade(int ms);
     void releaseFadingStreams();
+    // Recording internals (cbassrecording.cpp, cbassencoders.cpp).
+    void FeedWmaEncoder(const void *samples, DWORD length);
+    void SwapWmaEncoder(HWMENCODE handle);
+    void CloseRecorder();
+    void ReleaseHeldOutput(bool write);
+    QString EncoderProgramPath(int format);
+    bool StartProgramEncoder(int format, const QString &options, const QString &path);
 
     QMutex m_waitMutex;
     QMutex m_fadeMutex;
     QWaitCondition m_waitCondition;
     bool m_networkList = false;
     QList<DWORD> m_fadingStreams;
+    // The WMA encoder is fed from the mixing thread: swapped under this lock.
+    QMutex m_wmaMutex;
+    // Output of an encoder whose file is not open yet (a start or a split).
+    QMutex m_heldOutputMutex;
+    HENCODE m_heldEncoder = 0;
+    QByteArray m_heldOutput;
 };
 
 } // namespace BASS

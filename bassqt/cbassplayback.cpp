@@ -273,9 +273,7 @@ void CBass::DSPProc(HDSP dsp, DWORD channel, void *buffer, DWORD length)
 {
     Q_UNUSED(dsp)
     Q_UNUSED(channel)
-    const HWMENCODE wma = m_record.GetWmaEncoder();
-    if (wma && length)
-        BASS_WMA_EncodeWrite(wma, buffer, length);
+    FeedWmaEncoder(buffer, length);
 }
 
 DWORD CBass::ReservedProc(HSTREAM stream, void *buffer, DWORD length)
@@ -285,23 +283,6 @@ DWORD CBass::ReservedProc(HSTREAM stream, void *buffer, DWORD length)
     Q_UNUSED(length)
     Q_ASSERT_X(false, "CBass::ReservedProc", "no user streams");
     return 0;
-}
-
-void CBass::OnNewTrack(const Song &previous)
-{
-    Q_UNUSED(previous)
-    if (m_stopAtTrackEnd) {
-        m_stopAtTrackEnd = false;
-        StopRecording();
-    } else if (m_recordMode == 1) {
-        SplitRecording();
-    }
-}
-
-bool CBass::SplitRecording()
-{
-    m_record.Close();
-    return RestartRecording();
 }
 
 // ---------------------------------------------------------------- callbacks

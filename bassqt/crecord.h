@@ -35,6 +35,8 @@ public:
     HENCODE GetEncoder() const { return m_encoder.load(); }
     void SetWmaEncoder(HWMENCODE handle);
     HWMENCODE GetWmaEncoder() const { return m_wmaEncoder.load(); }
+    // Puts a WMA encoder in place and hands back the one held before, still open.
+    HWMENCODE ExchangeWmaEncoder(HWMENCODE handle) { return m_wmaEncoder.exchange(handle); }
 
     void AddWrittenBytes(quint64 length) { m_writtenBytes += length; }
     quint64 GetWrittenBytes() const { return m_writtenBytes.load(); }

@@ -10,6 +10,24 @@
 
 namespace BASS {
 
+namespace {
+
+// Writes until everything is out: a short write (a nearly full disk, a
+// signal) is followed by another for the rest. The bytes written.
+qint64 writeFully(QFile &file, const char *data, qint64 size)
+{
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 n = file.write(data + done, size - done);
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
+} // namespace
+
 CRecording::CRecording() = default;
 
 CRecording::~CRecording()
@@ -56,7 +74,9 @@ bool CRecording::Open(const QString &path)
 bool CRecording::openLocked(const QString &path)
 {
     auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::ReadWrite | QIODevice::Truncate))
+    // Unbuffered: a write that fails says so at once, and nothing that was
+    // reported written waits in memory for a close that may fail.
+    if (!file->open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered))
         return false;
     m_file = std::move(file);
     m_path = path;
@@ -118,7 +138,7 @@ bool CRecording::Write(const char *bytes, int length, bool encoding)
     QMutexLocker lock(&m_mutex);
     if (m_file) {
         if (m_used > 0 && !encoding) {
-            const qint64 done = m_file->write(m_buffer.get(), m_used);
+            const qint64 done = writeFully(*m_file, m_buffer.get(), m_used);
             if (done < m_used) {
                 // Keep what did not go out for the next write.
                 if (done > 0) {
@@ -129,7 +149,7 @@ bool CRecording::Write(const char *bytes, int length, bool encoding)
             }
             resetBufferLocked();
         }
-        return length > 0 && m_file->write(bytes, length) > 0;
+        return length > 0 && writeFully(*m_file, bytes, length) == length;
     }
 
     // No file open: keep the bytes for the start of a recording.

@@ -196,8 +196,11 @@ void Encoder::stop()
         m_ring.close();
         return;
     }
-    if (m_thread.joinable())
-        m_thread.join();
+    {
+        std::lock_guard<std::mutex> stopping(m_stopLock);
+        if (m_thread.joinable())
+            m_thread.join();
+    }
     m_ring.close();
     std::lock_guard<std::mutex> lock(m_deliverLock);
     m_silenced = true;

@@ -99,6 +99,9 @@ private:
     std::vector<uint8_t> m_convert;
     std::mutex m_deliverLock;   // stop() waits for a delivery in progress
     bool m_silenced = false;
+    // stop() runs from BASS_Encode_Stop and from the channel's free (the
+    // sync thread for an auto-free stream that ended): one joins at a time.
+    std::mutex m_stopLock;
     std::thread m_thread;
     std::atomic<std::thread::id> m_threadId{};
     std::atomic<unsigned long long> m_dropped{0};

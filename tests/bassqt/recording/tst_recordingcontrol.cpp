@@ -1,0 +1,209 @@
+// Recording what a station of the loopback ICY server plays: raw copies split
+// at each new title or kept in one file, compared byte for byte with the
+// audio the server sent; a disk that fills up during a recording.
+#include "audiofixtures.h"
+#include "fakeicyserver.h"
+#include "recordingtesthelpers.h"
+
+#include <QTemporaryDir>
+
+#include <csignal>
+
+using EngineTest::EventLog;
+using EngineTest::waitFor;
+using RecordingTest::RecordingStream;
+using TestSupport::FakeIcyServer;
+
+class TestRecordingControl : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void rawCopySplitByTitle();
+    void oneFileForTheWholeRecording();
+    void fullDiskStopsWithWriteError();
+    void stopWithoutRecording();
+
+private:
+    FakeIcyServer::Stream station(int seconds) const;
+    QByteArray m_mp3;
+    FakeIcyServer m_server;
+};
+
+void TestRecordingControl::initTestCase()
+{
+    qRegisterMetaType<BASS::BassQt *>("BassQt*");
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    if (!AudioFixtures::ffmpegAvailable())
+        QSKIP("the ffmpeg program is needed for the fixtures");
+    // A file that grows past the size limit fails its write instead of
+    // ending the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+    QString error;
+    QVERIFY2(BASS::CBass::InitBass(-1, &error, 5, true, 1000), qPrintable(error));
+    QFile f(AudioFixtures::sine(QStringLiteral("mp3"), 8.0));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    m_mp3 = f.readAll();
+    QVERIFY(m_mp3.size() > 110000);
+    QVERIFY(m_server.listen());
+}
+
+void TestRecordingControl::init()
+{
+    BASS_SetConfig(BASS_CONFIG_NET_BUFFER, 1000);
+}
+
+FakeIcyServer::Stream TestRecordingControl::station(int seconds) const
+{
+    FakeIcyServer::Stream s;
+    s.audio = m_mp3.left(seconds * 16000);
+    s.metaint = 8192;
+    s.headers = {{"icy-name", "Loopback FM"}, {"icy-br", "128"}};
+    s.bytesPerSecond = 24000;
+    s.burstBytes = 16000;
+    return s;
+}
+
+void TestRecordingControl::rawCopySplitByTitle()
+{
+    FakeIcyServer::Stream s = station(8);
+    s.titles = {{0, FakeIcyServer::streamTitle("Ann - Go")},
+                {56000, FakeIcyServer::streamTitle("Bob - Hi")},
+                {80000, FakeIcyServer::streamTitle("Cid - Yo")},
+                {104000, FakeIcyServer::streamTitle("Dee - Ok")}};
+    m_server.stream("/split", s);
+    QTemporaryDir dir;
+    // A file of the third title is there already: its recording gets " (1)".
+    QFile taken(dir.filePath(QStringLiteral("Cid - Yo.mp3")));
+    QVERIFY(taken.open(QIODevice::WriteOnly));
+    taken.write("keep");
+    taken.close();
+
+    RecordingStream stream;
+    EventLog log(&stream);
+    QVERIFY(RecordingTest::connectStream(stream, m_server.url(QStringLiteral("/split"))));
+    QVERIFY(waitFor([&] { return stream.GetCurrentSong().artist() == QLatin1String("Ann"); }, 5000));
+    QVERIFY(stream.IsRecordingOk()); // the bytes so far wait in the pre-record buffer
+    QVERIFY(stream.StartRecordingWithSplitting(dir.path(), 0));
+    QVERIFY(stream.IsRecording());
+    QCOMPARE(stream.GetRecordingFileName(), QStringLiteral("Ann - Go.mp3"));
+    QCOMPARE(stream.GetRecordingPath(), QDir::toNativeSeparators(dir.filePath(QStringLiteral("Ann - Go.mp3"))));
+
+    QVERIFY(waitFor([&] { return log.count(BASS::WM_BASS_END) == 1; }, 20000));
+    QVERIFY(m_server.finished("/split"));
+    stream.StopRecording();
+    QVERIFY(waitFor([&] { return log.count(BASS::WM_BASS_RECORDING_STOPPED) == 1; }, 2000));
+    QVERIFY(!stream.IsRecording());
+    QCOMPARE(log.count(BASS::WM_BASS_WRITE_ERROR), 0);
+
+    const QByteArray served = m_server.servedAudio("/split");
+    const QList<qint64> at = m_server.metaOffsets("/split");
+    QCOMPARE(served, s.audio);
+    QCOMPARE(at, (QList<qint64>{8192, 57344, 81920, 106496}));
+    QCOMPARE(RecordingTest::filesIn(dir.path()),
+             (QStringList{"Ann - Go.mp3", "Bob - Hi.mp3", "Cid - Yo.mp3", "Cid - Yo.mp3 (1).mp3", "Dee - Ok.mp3"}));
+    QCOMPARE(RecordingTest::readAll(dir.filePath(QStringLiteral("Cid - Yo.mp3"))), QByteArray("keep"));
+
+    // The first file: the part of the first title that had arrived, up to
+    // the second title; then every title exactly, up to the stream's end.
+    const QByteArray first = RecordingTest::readAll(dir.filePath(QStringLiteral("Ann - Go.mp3")));
+    QVERIFY(first.size() > 16000);
+    QVERIFY(served.left(int(at[1])).endsWith(first));
+    QCOMPARE(RecordingTest::readAll(dir.filePath(QStringLiteral("Bob - Hi.mp3"))), served.mid(int(at[1]), int(at[2] - at[1])));
+    QCOMPARE(RecordingTest::readAll(dir.filePath(QStringLiteral("Cid - Yo.mp3 (1).mp3"))),
+             served.mid(int(at[2]), int(at[3] - at[2])));
+    QCOMPARE(RecordingTest::readAll(dir.filePath(QStringLiteral("Dee - Ok.mp3"))), served.mid(int(at[3])));
+    // Split files count on: the byte counter covers the whole recording.
+    QCOMPARE(stream.GetRecordedBytes(), quint64(served.size() - (at[1] - first.size())));
+    stream.Stop(0);
+}
+
+void TestRecordingControl::oneFileForTheWholeRecording()
+{
+    FakeIcyServer::Stream s = station(4);
+    s.titles = {{0, FakeIcyServer::streamTitle("Ann - Go")}, {40000, FakeIcyServer::streamTitle("Bob - Hi")}};
+    m_server.stream("/one", s);
+    QTemporaryDir dir;
+
+    RecordingStream stream;
+    EventLog log(&stream);
+    QVERIFY(RecordingTest::connectStream(stream, m_server.url(QStringLiteral("/one"))));
+    QVERIFY(waitFor([&] { return stream.GetCurrentSong().artist() == QLatin1String("Ann"); }, 5000));
+    const QDateTime started = QDateTime::currentDateTime();
+    // MP3 recorded as MP3: the stream's own bytes.
+    QVERIFY(stream.StartRecordingWithoutSplitting(dir.path(), 1));
+    QCOMPARE(stream.GetRecordMode(), 2);
+    QVERIFY(stream.GetEncoderCommandLine().isEmpty());
+    const QString name = stream.GetRecordingFileName();
+    QVERIFY2(name.startsWith(QStringLiteral("Loopback FM - ")) && name.endsWith(QStringLiteral(".mp3")), qPrintable(name));
+    QVERIFY(name.contains(QLocale().toString(started.date(), QStringLiteral("dd.MMM.yyyy"))));
+
+    QVERIFY(waitFor([&] { return log.count(BASS::WM_BASS_END) == 1; }, 20000));
+    QCOMPARE(stream.GetCurrentSong().artist(), QStringLiteral("Bob"));
+    stream.StopRecording();
+    QCOMPARE(RecordingTest::filesIn(dir.path()), QStringList{name});
+    const QByteArray served = m_server.servedAudio("/one");
+    const QByteArray file = RecordingTest::readAll(dir.filePath(name));
+    QVERIFY(file.size() > served.size() - m_server.metaOffsets("/one").value(1));
+    QVERIFY(served.endsWith(file));
+    stream.Stop(0);
+}
+
+void TestRecordingControl::fullDiskStopsWithWriteError()
+{
+    FakeIcyServer::Stream s = station(8);
+    s.loop = true;
+    s.titles = {{0, FakeIcyServer::streamTitle("Ann - Go")}};
+    m_server.stream("/full", s);
+    QTemporaryDir dir;
+
+    RecordingStream stream;
+    EventLog log(&stream);
+    QVERIFY(RecordingTest::connectStream(stream, m_server.url(QStringLiteral("/full"))));
+    QVERIFY(waitFor([&] { return stream.GetCurrentSong().artist() == QLatin1String("Ann"); }, 5000));
+    const int limit = 64000;
+    {
+        // The disk fills up at 64000 bytes: the write that reaches it is
+        // short, the rest and the writes after it fail.
+        RecordingTest::FileSizeLimit full(limit);
+        QVERIFY(full.ok());
+        QVERIFY(stream.StartRecordingWithSplitting(dir.path(), 0));
+        QVERIFY(waitFor([&] { return log.count(BASS::WM_BASS_WRITE_ERROR) == 1; }, 15000));
+        QVERIFY(waitFor([&] { return log.count(BASS::WM_BASS_RECORDING_STOPPED) == 1; }, 2000));
+    }
+    QVERIFY(log.indexOf(BASS::WM_BASS_WRITE_ERROR, 0) < log.indexOf(BASS::WM_BASS_RECORDING_STOPPED, 0));
+    QVERIFY(!stream.IsRecording());
+    QVERIFY(stream.IsPlaying()); // the station plays on
+    const QString path = dir.filePath(QStringLiteral("Ann - Go.mp3"));
+    const QByteArray file = RecordingTest::readAll(path);
+    QCOMPARE(file.size(), limit);
+    // What was written is the stream as served, and it plays.
+    QVERIFY(m_server.servedAudio("/full").contains(file));
+    QVERIFY(RecordingTest::decodedSeconds(path) > 3.0);
+
+    // The next recording starts afresh (a free disk again).
+    QVERIFY(stream.StartRecordingWithoutSplitting(dir.path(), 0));
+    QVERIFY(waitFor([&] { return QFileInfo(stream.GetRecordingPath()).size() > limit; }, 10000));
+    stream.StopRecording();
+    QCOMPARE(log.count(BASS::WM_BASS_WRITE_ERROR), 1);
+    stream.Stop(0);
+}
+
+void TestRecordingControl::stopWithoutRecording()
+{
+    RecordingStream stream;
+    EventLog log(&stream);
+    QVERIFY(!stream.IsRecording());
+    stream.StopRecording();
+    QVERIFY(waitFor([&] { return log.count(BASS::WM_BASS_RECORDING_STOPPED) == 1; }, 2000));
+    // Nothing open: nothing to record from, and no file appears.
+    QTemporaryDir dir;
+    QVERIFY(!stream.StartRecording(dir.path(), 1));
+    QVERIFY(waitFor([&] { return log.count(BASS::WM_BASS_RECORDING_STOPPED) == 2; }, 2000));
+    QVERIFY(!stream.IsRecording());
+}
+
+QTEST_MAIN(TestRecordingControl)
+#include "tst_recordingcontrol.moc"
