@@ -157,6 +157,10 @@ protected:
     // of a recording); see appstream_recording.cpp.
     void OnNewTrack(const BASS::Song &previous) override;
     void OnRecordingStopped() override;
+    // File names from the station's template (its recording options, else
+    // the settings), numbered when the template asks for "%Serial%".
+    void MakeRecordingFileName(QString &path, int recordMode) override;
+    void MakeUniqueFileName(QString &path) override;
     // The tags of a finished file, or its removal when it is shorter than
     // the settings allow.
     virtual void finishRecordedFile(const QString &path, const BASS::Song &song);
@@ -176,6 +180,7 @@ private:
     bool m_trackFile = false;
     bool m_playlist = false;
     bool m_dynamicBoost = false;
+    bool m_serialNames = false;
     bool m_selectWhenCurrent = false;
     bool m_stopAfterTrack = false;
     int m_splitSeconds = 0;

@@ -4,9 +4,12 @@
 #include "appstream.h"
 
 #include "core/recordingtags.h"
+#include "recordingnames.h"
 #include "settings/appsettings.h"
+#include "station.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -27,12 +30,69 @@ QString AppStream::recordingPath()
 
 bool AppStream::startRecordingIn(const QString &folder, bool split, int format)
 {
-    Q_UNUSED(folder);
-    Q_UNUSED(split);
-    Q_UNUSED(format);
-    // The engine's recording control is not there yet.
-    qCWarning(lcRecordings) << "the engine cannot record yet";
-    return false;
+    return split ? StartRecordingWithSplitting(folder, format) : StartRecordingWithoutSplitting(folder, format);
+}
+
+void AppStream::MakeRecordingFileName(QString &path, int recordMode)
+{
+    AppSettings &settings = AppSettings::instance();
+    const BASS::Station &station = GetStation();
+    QString dateFormat = station.recordingDateFormat();
+    if (dateFormat.isEmpty())
+        dateFormat = settings.GetRecordingDateFormat();
+    if (dateFormat.isEmpty())
+        dateFormat = QStringLiteral("dd.MMM.yyyy");
+    const QDateTime now = QDateTime::currentDateTime();
+    QString stationName = recordingStationName(50);
+    if (stationName.isEmpty())
+        stationName = tr("Unknown Station");
+    auto fill = [&](QString name) {
+        name.replace(QLatin1String("%StationName%"), stationName, Qt::CaseInsensitive);
+        name.replace(QLatin1String("%Date%"), now.toString(dateFormat), Qt::CaseInsensitive);
+        name.replace(QLatin1String("%Time%"), now.toString(QStringLiteral("hh.mm")), Qt::CaseInsensitive);
+        if (name.contains(QLatin1String("%Serial"), Qt::CaseInsensitive))
+            m_serialNames = true;
+        name.replace(QLatin1String("%Serial%"), QString(), Qt::CaseInsensitive);
+        return name;
+    };
+
+    m_serialNames = false;
+    QString name;
+    if (!station.recordingFormat().isEmpty()) {
+        name = fill(station.recordingFormat());
+    } else if (recordMode == 1 && !GetCurrentSong().isEmpty()) {
+        name = GetCurrentSong().artist();
+        if (!GetCurrentSong().title().isEmpty())
+            name += QStringLiteral(" - ") + GetCurrentSong().title();
+    }
+    if (name.trimmed().size() < 4) {
+        QString pattern = settings.GetRecordingFormat();
+        if (pattern.isEmpty())
+            pattern = QStringLiteral("%StationName% - %Date%_%Time%");
+        name = fill(pattern);
+    }
+    // The station's name and the titles come from the stream: one safe
+    // file-name part, short enough for the counter and the extension.
+    path += BASS::RecordingNames::safeName(name.left(128));
+}
+
+void AppStream::MakeUniqueFileName(QString &path)
+{
+    if (!m_serialNames) {
+        BASS::CBass::MakeUniqueFileName(path);
+        return;
+    }
+    // Numbered names: always a number, the first free one from 1 on.
+    const QFileInfo info(path);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    const QString stem = suffix.isEmpty() ? path : path.left(path.size() - suffix.size());
+    for (int n = 1;; ++n) {
+        const QString candidate = stem + QStringLiteral("_%1").arg(n) + suffix;
+        if (!QFileInfo::exists(candidate)) {
+            path = candidate;
+            return;
+        }
+    }
 }
 
 void AppStream::stopRecordingFile()
@@ -56,9 +116,8 @@ void AppStream::OnNewTrack(const BASS::Song &previous)
         return;
     // The file of the title that ended is closed and gets its tags; the next
     // one is named after the new title.
-    CloseRecorderOutput();
+    SplitRecording();
     Q_EMIT signal_TagFile(finished, previous.artist(), previous.title(), previous.album(), previous.comment());
-    RestartRecording();
 }
 
 void AppStream::OnRecordingStopped()

@@ -147,6 +147,10 @@ void Vantrelo::updateRecordingTimes(AppStream *stream)
     }
     ui->lblRecordTime->setText(secondsToTimeText(stream->GetRecord().GetFileSeconds()));
     const qint64 size = QFileInfo(stream->recordingPath()).size();
+    // A file that stopped growing: the engine looks whether its encoder
+    // still runs (and ends the recording when not).
+    if (size != 0 && size == m_lastRecordingSize)
+        stream->CheckEncoder();
     m_lastRecordingSize = size;
     if (size != 0)
         ui->lblRecordSize->setText(QT_EXT::formatSize(quint64(size)));
