@@ -8,6 +8,7 @@
 #include "core/programobjects.h"
 #include "fakeicyserver.h"
 #include "mainwindow/vantrelo.h"
+#include "messageboxes.h"
 #include "presets/presetstream.h"
 #include "presets/recentstationlist.h"
 #include "settingsfixture.h"
@@ -71,6 +72,7 @@ private slots:
     void recordingGoesOnAfterAReconnect();
     void shortRecordingIsRemoved();
     void headerNameStaysInsideTheRecordingsFolder();
+    void singleStreamAsksBeforeEndingARecording();
 
 private:
     FakeIcyServer::Stream station(qint64 titleGap) const;
@@ -293,6 +295,41 @@ void TestVantreloRecord::headerNameStaysInsideTheRecordingsFolder()
     QVERIFY(QFileInfo(path).dir().dirName().contains(QStringLiteral("Evil")));
     window.stopRecording(stream);
     window.stopStream(stream, false, false);
+}
+
+void TestVantreloRecord::singleStreamAsksBeforeEndingARecording()
+{
+    m_settings->settings().SetMultipleStreams(false);
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    Vantrelo window;
+    AppStream *stream = playing(window, stationFor(QStringLiteral("Q1"), QStringLiteral("Test Station"),
+                                                   m_icy.url(QStringLiteral("/one"))));
+    QVERIFY(stream);
+    QVERIFY(window.startRecording(stream, false, false));
+    const Preset other = stationFor(QStringLiteral("Q2"), QStringLiteral("Other"), m_icy.url(QStringLiteral("/short")));
+    const int before = m_icy.connections("/short");
+
+    // Declined: the recording station plays on, nothing else starts.
+    boxes.answer(QT_EXT::MsgNo);
+    QCOMPARE(window.connectPreset(other, true, true), nullptr);
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().kind, QT_EXT::MessageBoxRequest::TimedQuestion);
+    QCOMPARE(boxes.last().timeoutMs, 10000);
+    QCOMPARE(boxes.last().defaultButton, int(QT_EXT::MsgYes));
+    QVERIFY(stream->isOpen());
+    QVERIFY(stream->isRecording());
+    QCOMPARE(m_icy.connections("/short"), before);
+
+    // No answer in time is a Yes: the old station stops, the new one starts.
+    boxes.answer(QT_EXT::MsgYes);
+    AppStream *next = window.connectPreset(other, true, true);
+    QVERIFY(next);
+    QTRY_VERIFY_WITH_TIMEOUT(window.currentStream() == next && next->GetPlayState() == AppStream::PlayStatePlaying,
+                             15000);
+    QCOMPARE(next->stationID(), QStringLiteral("Q2"));
+    QCOMPARE(window.streamManager().countOpen(false), 1);
+    QCOMPARE(recordings().size(), 1);
+    window.stopStream(next, false, false);
 }
 
 QTEST_MAIN(TestVantreloRecord)
