@@ -78,6 +78,7 @@ private slots:
     void browserStationsOpenInTheBrowser();
     void stationConnectsAndShowsItsTitles();
     void typedPlaylistAddressPlays();
+    void typedFilePathPlaysTheFile();
     void endedStationReconnects();
     void userStopNeverReconnects();
     void failedConnectResetsTheStream();
@@ -246,6 +247,20 @@ void TestVantreloPlay::typedPlaylistAddressPlays()
     QCOMPARE(stream->GetConnectURL(), m_icy.url(QStringLiteral("/live")));
     QCOMPARE(stream->playlistUrls().size(), 2);
     QTRY_VERIFY_WITH_TIMEOUT(window.windowTitle().endsWith(QStringLiteral(" - Alpha - First Song")), 10000);
+}
+
+void TestVantreloPlay::typedFilePathPlaysTheFile()
+{
+    TestWindow window;
+    const QString path = AudioFixtures::sine(QStringLiteral("mp3"), 4.0);
+    window.playText(path, QString(), true);
+    QTRY_VERIFY_WITH_TIMEOUT(window.currentStream() && window.currentStream()->IsPlaying(), 10000);
+    AppStream *stream = window.currentStream();
+    QVERIFY(stream->isFileStream());
+    QCOMPARE(stream->GetStation().name(), QFileInfo(path).fileName());
+    // Nothing went over the network.
+    QCOMPARE(m_icy.connections("/nothing"), 0);
+    window.stopStream(stream, true, false);
 }
 
 void TestVantreloPlay::endedStationReconnects()
