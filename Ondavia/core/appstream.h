@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+
 class Preset;
 namespace BASS { class QtBassConnectThread; class Station; }
 
@@ -181,6 +183,7 @@ private:
     bool m_playlist = false;
     bool m_dynamicBoost = false;
     bool m_serialNames = false;
+    std::atomic<bool> m_fileTagged{false};
     bool m_selectWhenCurrent = false;
     bool m_stopAfterTrack = false;
     int m_splitSeconds = 0;

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QThread>
 
 Q_LOGGING_CATEGORY(lcRecordings, "ondavia.recordings")
 
@@ -30,6 +31,7 @@ QString AppStream::recordingPath()
 
 bool AppStream::startRecordingIn(const QString &folder, bool split, int format)
 {
+    m_fileTagged = false;
     return split ? StartRecordingWithSplitting(folder, format) : StartRecordingWithoutSplitting(folder, format);
 }
 
@@ -108,7 +110,10 @@ void AppStream::OnNewTrack(const BASS::Song &previous)
     // signals from here.
     const QString finished = m_recordingPath;
     if (m_stopAfterTrack) {
-        Q_EMIT signal_TagFile(finished, previous.artist(), previous.title(), previous.album(), previous.comment());
+        // The file ends with the title that ended: its tags are that title's,
+        // not those of the one the stop comes in.
+        m_fileTagged = true;
+        finishRecordedFile(finished, previous);
         Q_EMIT signal_StopRecording(this);
         return;
     }
@@ -117,27 +122,35 @@ void AppStream::OnNewTrack(const BASS::Song &previous)
     // The file of the title that ended is closed and gets its tags; the next
     // one is named after the new title.
     SplitRecording();
-    Q_EMIT signal_TagFile(finished, previous.artist(), previous.title(), previous.album(), previous.comment());
+    finishRecordedFile(finished, previous);
 }
 
 void AppStream::OnRecordingStopped()
 {
     BASS::CBass::OnRecordingStopped();
     const QString path = m_recordingPath;
-    if (path.isEmpty())
+    if (path.isEmpty() || m_fileTagged.exchange(false))
         return;
+    BASS::Song song;
     if (m_recordMode == 1) {
-        const BASS::Song &song = GetCurrentSong();
-        Q_EMIT signal_TagFile(path, song.artist(), song.title(), song.album(), song.comment());
+        song.copy(GetCurrentSong());
     } else {
         // One file over many titles: it is named after the station.
-        Q_EMIT signal_TagFile(path, GetDisplayName(), QFileInfo(path).completeBaseName(), QString(), QString());
+        song.setArtist(GetDisplayName());
+        song.setTitle(QFileInfo(path).completeBaseName());
     }
+    finishRecordedFile(path, song);
 }
 
 void AppStream::finishRecordedFile(const QString &path, const BASS::Song &song)
 {
-    Q_EMIT signal_TagFile(path, song.artist(), song.title(), song.album(), song.comment());
+    // On the stream's own thread at once (a stop at the program's end has
+    // no event loop left to run a queued call); from a library thread
+    // through the queue.
+    if (QThread::currentThread() == thread())
+        slot_TagFile(path, song.artist(), song.title(), song.album(), song.comment());
+    else
+        Q_EMIT signal_TagFile(path, song.artist(), song.title(), song.album(), song.comment());
 }
 
 void AppStream::slot_TagFile(const QString &path, const QString &artist, const QString &title, const QString &album,

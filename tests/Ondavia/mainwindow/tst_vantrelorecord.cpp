@@ -69,6 +69,8 @@ private slots:
     void cleanup();
     void splitRecordingGivesOneTaggedFilePerTitle();
     void continuousRecordingIsOneFile();
+    void stopAfterTheCurrentTitle();
+    void recordingEndedByQuittingIsTagged();
     void recordingGoesOnAfterAReconnect();
     void shortRecordingIsRemoved();
     void headerNameStaysInsideTheRecordingsFolder();
@@ -236,6 +238,43 @@ void TestVantreloRecord::continuousRecordingIsOneFile()
     QVERIFY(audio.size() > 64000);
     QVERIFY(served.indexOf(audio) >= 0);
     window.stopStream(stream, false, false);
+}
+
+void TestVantreloRecord::stopAfterTheCurrentTitle()
+{
+    Vantrelo window;
+    AppStream *stream = playing(window, stationFor(QStringLiteral("SA1"), QStringLiteral("Test Station"),
+                                                   m_icy.url(QStringLiteral("/split"))));
+    QVERIFY(stream);
+    QVERIFY(window.startRecording(stream, false, true));
+    stream->setStopAfterTrack(true);
+    const QString path = stream->recordingPath();
+    QVERIFY(path.endsWith(QStringLiteral("Alpha - First Song.mp3")));
+    // The next title ends the recording; the file keeps the title it holds.
+    QTRY_VERIFY_WITH_TIMEOUT(!stream->isRecording(), 30000);
+    QVERIFY(stream->isOpen());
+    QCOMPARE(recordings(), QStringList{"Alpha - First Song.mp3"});
+    QTRY_VERIFY_WITH_TIMEOUT(fileBytes(path).startsWith("ID3"), 5000);
+    TagLib::FileRef file(QFile::encodeName(path).constData());
+    QVERIFY(!file.isNull() && file.tag());
+    QCOMPARE(tagText(file.tag()->title()), QStringLiteral("First Song"));
+    window.stopStream(stream, false, false);
+}
+
+void TestVantreloRecord::recordingEndedByQuittingIsTagged()
+{
+    QString path;
+    {
+        Vantrelo window;
+        AppStream *stream = playing(window, stationFor(QStringLiteral("QT1"), QStringLiteral("Test Station"),
+                                                       m_icy.url(QStringLiteral("/short"))));
+        QVERIFY(stream);
+        QVERIFY(window.startRecording(stream, false, true));
+        path = stream->recordingPath();
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path).size() > 0, 10000);
+    }
+    // No event loop ran after the window went: the tags are in already.
+    QVERIFY(fileBytes(path).startsWith("ID3"));
 }
 
 void TestVantreloRecord::recordingGoesOnAfterAReconnect()
