@@ -39,11 +39,14 @@ bool isFlacCodec(DWORD ctype)
 
 QString CBass::GetRecordingPath()
 {
+    // A split on an audio thread names the next file.
+    QMutexLocker lock(&m_recordMutex);
     return QDir::toNativeSeparators(m_recordingPath);
 }
 
 QString CBass::GetRecordingFileName()
 {
+    QMutexLocker lock(&m_recordMutex);
     return m_recordingFileName;
 }
 
@@ -193,6 +196,13 @@ bool CBass::SaveStreamAs(const QString &path, int recordMode)
         return StartOggEncoder(path);
     if (isFlacCodec(ctype))
         return StartFlacEncoder(path);
+    if (m_localFile) {
+        // Nor does any other local file: it has no download callback, so a
+        // raw copy would stay empty. It is encoded as what its name says.
+        if (GetChannelInfo().isAac())
+            return StartFaacEncoder(path);
+        return StartLameEncoder(path);
+    }
 
     if (m_record.Open(path))
         return true;
@@ -266,6 +276,7 @@ void CBass::WriteDirectData(const char *bytes, int length)
     if (m_record.Write(bytes, length)) {
         m_record.AddWrittenBytes(quint64(length));
     } else if (++m_writeFailures > 2) {
+        QMutexLocker lock(&m_recordMutex);
         qWarning() << "WriteDirectData: writing failed three times:" << m_recordingPath;
         PostEvent(WM_BASS_WRITE_ERROR, 0);
         StopRecording();

@@ -124,6 +124,8 @@ void TestRecordingControl::oneFileForTheWholeRecording()
 {
     FakeIcyServer::Stream s = station(4);
     s.titles = {{0, FakeIcyServer::streamTitle("Ann - Go")}, {40000, FakeIcyServer::streamTitle("Bob - Hi")}};
+    // The station names itself: that text never leaves the recording folder.
+    s.headers = {{"icy-name", "../../Loopback/FM"}, {"icy-br", "128"}};
     m_server.stream("/one", s);
     QTemporaryDir dir;
 
@@ -137,7 +139,9 @@ void TestRecordingControl::oneFileForTheWholeRecording()
     QCOMPARE(stream.GetRecordMode(), 2);
     QVERIFY(stream.GetEncoderCommandLine().isEmpty());
     const QString name = stream.GetRecordingFileName();
-    QVERIFY2(name.startsWith(QStringLiteral("Loopback FM - ")) && name.endsWith(QStringLiteral(".mp3")), qPrintable(name));
+    QVERIFY2(name.startsWith(QStringLiteral("-..-Loopback-FM - ")) && name.endsWith(QStringLiteral(".mp3")),
+             qPrintable(name));
+    QCOMPARE(QFileInfo(stream.GetRecordingPath()).absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
     QVERIFY(name.contains(QLocale().toString(started.date(), QStringLiteral("dd.MMM.yyyy"))));
 
     QVERIFY(waitFor([&] { return log.count(BASS::WM_BASS_END) == 1; }, 20000));
@@ -188,6 +192,15 @@ void TestRecordingControl::fullDiskStopsWithWriteError()
     QVERIFY(waitFor([&] { return QFileInfo(stream.GetRecordingPath()).size() > limit; }, 10000));
     stream.StopRecording();
     QCOMPARE(log.count(BASS::WM_BASS_WRITE_ERROR), 1);
+
+    // A file that cannot be created: the text names it.
+    const QString missing = dir.filePath(QStringLiteral("no/such/folder"));
+    QVERIFY(!stream.StartRecording(missing, 0));
+    QVERIFY(!stream.IsRecording());
+    QCOMPARE(stream.errors().size(), 1);
+    QVERIFY2(stream.errors().first().contains(QStringLiteral("Unable to create output file")),
+             qPrintable(stream.errors().first()));
+    QVERIFY(stream.errors().first().contains(QDir::toNativeSeparators(missing)));
     stream.Stop(0);
 }
 

@@ -117,6 +117,10 @@ void TestRecordingEncoders::encodedFileDuration_data()
     QTest::newRow("raw of a local ogg") << "ogg" << 0 << ".ogg" << "-B16 -C2 -R44100 -q5 - -r";
     QTest::newRow("raw of a local flac") << "flac" << 0 << ".flac" << "";
     QTest::newRow("raw of a local wma") << "wma" << 0 << ".wma" << "";
+    // Nor do other local files: they are encoded as what their names say.
+    QTest::newRow("mp3 of a local mp3") << "mp3" << 1 << ".mp3" << "--cbr -b128 -r -s 44.1  -";
+    QTest::newRow("raw of a local wav") << "wav" << 0 << ".mp3" << "--cbr -b128 -r -s 44.1  -";
+    QTest::newRow("raw of a local aac") << "aac" << 0 << ".aac" << "-b64 -P -X -R44100 -C2 - -";
 }
 
 void TestRecordingEncoders::encodedFileDuration()
@@ -145,7 +149,8 @@ void TestRecordingEncoders::encodedFileDuration()
         const QString line = stream.GetEncoderCommandLine();
         QVERIFY2(line.endsWith(commandLine), qPrintable(line));
         if (format != 2) {
-            const QString program = BASS::EncoderCommand::programName(format == 0 ? 4 : format);
+            static const QMap<QString, int> formatOf{{".mp3", 1}, {".aac", 8}, {".ogg", 4}, {".flac", 6}};
+            const QString program = BASS::EncoderCommand::programName(format == 0 ? formatOf.value(extension) : format);
             QVERIFY2(BASS::EncoderCommand::splitArguments(line).first().endsWith(program), qPrintable(line));
         }
     }
@@ -265,6 +270,21 @@ void TestRecordingEncoders::startFailures()
     QVERIFY(RecordingTest::filesIn(dir.path()).isEmpty());
     stream.Stop(0);
     cancelling.Stop(0);
+
+    // An output file that cannot be created, for an encoder and for a raw copy.
+    RecordingStream nowhere;
+    QVERIFY(nowhere.OpenFile(m_wav, 0, false));
+    const QString missing = dir.filePath(QStringLiteral("no/such/folder"));
+    QVERIFY(!nowhere.StartRecording(missing, 6));
+    QVERIFY(!nowhere.StartRecording(missing, 0));
+    QVERIFY(!nowhere.IsRecording());
+    QCOMPARE(nowhere.errors().size(), 2);
+    for (const QString &text : nowhere.errors())
+        QVERIFY2(text.contains(QStringLiteral("Unable to create output file")), qPrintable(text));
+    // The texts name the command lines (the encoders write to their output).
+    QVERIFY(nowhere.errors().at(0).contains(QStringLiteral("flac")));
+    QVERIFY(nowhere.errors().at(1).contains(QStringLiteral("lame")));
+    nowhere.Stop(0);
 }
 
 void TestRecordingEncoders::encoderProgramEnds()
