@@ -362,7 +362,8 @@ void TestStreamEffects::measuredThroughThePlayingStream_data()
     QTest::newRow("preamp +1 dB") << "preamp:1" << 1000.0 << 1.0 << 0.2;
     QTest::newRow("preamp -1 dB") << "preamp:-1" << 1000.0 << -1.0 << 0.2;
     QTest::newRow("preamp 0 dB leaves the tone") << "preamp:0" << 1000.0 << 0.0 << 0.1;
-    QTest::newRow("Classical preset, 170 Hz band +6 dB") << "preset:Classical" << 170.0 << 6.0 << 1.5;
+    // Its own +6 dB and part of the +6 dB of the 310 Hz band next to it.
+    QTest::newRow("Classical preset at 170 Hz") << "preset:Classical" << 170.0 << 7.5 << 1.0;
     QTest::newRow("band and preamp add up") << "eq:0,0,0,0,6;preamp:-6" << 1000.0 << 0.0 << 0.75;
 }
 
