@@ -26,7 +26,7 @@ bool AppStream::isSplitByTrack()
 
 QString AppStream::recordingPath()
 {
-    return m_recordingPath;
+    return QDir::fromNativeSeparators(GetRecordingPath());
 }
 
 bool AppStream::startRecordingIn(const QString &folder, bool split, int format)
@@ -108,7 +108,7 @@ void AppStream::OnNewTrack(const BASS::Song &previous)
 {
     // The audio library's callback thread: only the engine and queued
     // signals from here.
-    const QString finished = m_recordingPath;
+    const QString finished = recordingPath();
     if (m_stopAfterTrack) {
         // The file ends with the title that ended: its tags are that title's,
         // not those of the one the stop comes in.
@@ -128,7 +128,7 @@ void AppStream::OnNewTrack(const BASS::Song &previous)
 void AppStream::OnRecordingStopped()
 {
     BASS::CBass::OnRecordingStopped();
-    const QString path = m_recordingPath;
+    const QString path = recordingPath();
     if (path.isEmpty() || m_fileTagged.exchange(false))
         return;
     BASS::Song song;
