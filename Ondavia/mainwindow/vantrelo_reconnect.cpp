@@ -217,9 +217,30 @@ void Vantrelo::handleStationEnd(AppStream *stream)
         preset.setRecordMode(recordMode);
 
     const QString stationId = preset.stationId();
-    const int delay = reconnectDelay(stationId);
+    int delay = reconnectDelay(stationId);
+    const bool scheduled = stream->isScheduled();
+    ScheduleStart schedule;
+    if (scheduled) {
+        // A scheduled station comes back for the rest of its time only, a
+        // little later than an ordinary one.
+        const qint64 left = qint64(stream->scheduledMinutes()) * 60 - qint64(stream->GetPlaySeconds());
+        schedule.station = preset;
+        schedule.records = recording;
+        schedule.recordingMode = recordMode;
+        schedule.splitMinutes = stream->splitSeconds() / 60;
+        schedule.durationMinutes = int((left + 59) / 60);
+        schedule.endAction = stream->endAction();
+        if (left < 1)
+            delay = -1;
+        else if (delay > 0)
+            delay *= 2;
+    }
     stopRecording(stream);
     stream->stop(false);
+    if (delay < 0) {
+        setStreamStatus(stream, tr("Station finished!"), false);
+        return;
+    }
     if (delay == 0) {
         // Given up: a station that keeps ending is not called for ever.
         m_reconnects.remove(stationId);
@@ -229,5 +250,14 @@ void Vantrelo::handleStationEnd(AppStream *stream)
     }
     setStreamStatus(stream, tr("Station finished!"), false);
     m_reconnects[stationId] = m_reconnects.value(stationId, 0) + 1;
+    if (scheduled) {
+        QTimer::singleShot(delay, this, [this, schedule] {
+            // Stopped by the user meanwhile: the station stays off.
+            if (!m_reconnects.contains(schedule.station.stationId()))
+                return;
+            scheduledStart(schedule);
+        });
+        return;
+    }
     queueReconnect(preset, delay);
 }

@@ -80,6 +80,7 @@ private slots:
     void typedPlaylistAddressPlays();
     void typedFilePathPlaysTheFile();
     void endedStationReconnects();
+    void scheduledStationReconnectsLater();
     void userStopNeverReconnects();
     void failedConnectResetsTheStream();
     void failedPlaylistDownloadResetsTheStream();
@@ -288,6 +289,38 @@ void TestVantreloPlay::endedStationReconnects()
     QVERIFY(window.connectionLog().join("\n").contains(QStringLiteral("Station finished!")));
     // The next end waits longer: the reconnects back off.
     QCOMPARE(window.reconnectDelay(QStringLiteral("DR1")), 1000);
+    window.stopStream(window.currentStream(), true, false);
+}
+
+void TestVantreloPlay::scheduledStationReconnectsLater()
+{
+    FakeIcyServer::Stream dropping = liveStream();
+    dropping.loop = false;
+    dropping.dropAtByte = 48000;
+    m_icy.stream("/sched", dropping);
+    TestWindow window;
+    ScheduleStart schedule;
+    schedule.station = stationFor(QStringLiteral("SC1"), QStringLiteral("Scheduled FM"),
+                                  m_icy.url(QStringLiteral("/sched")));
+    schedule.durationMinutes = 10;
+    QCoreApplication::postEvent(&window, new EventConnectSchedule(schedule));
+    QTRY_VERIFY_WITH_TIMEOUT(window.currentStream()
+                                 && window.currentStream()->GetPlayState() == AppStream::PlayStatePlaying,
+                             15000);
+    AppStream *stream = window.currentStream();
+    QVERIFY(stream->isScheduled());
+    QElapsedTimer sinceEnd;
+    connect(stream, &BASS::BassQt::sig_bassEvent, this, [&](BASS::BassQt *, uint code, uint) {
+        if (code == BASS::WM_BASS_END && !sinceEnd.isValid())
+            sinceEnd.start();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(sinceEnd.isValid(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_icy.connections("/sched"), 2, 10000);
+    QVERIFY2(sinceEnd.elapsed() >= 950, qPrintable(QString::number(sinceEnd.elapsed())));
+    QTRY_VERIFY_WITH_TIMEOUT(window.currentStream() && window.currentStream()->isOpen(), 15000);
+    // Still a scheduled start, for what is left of its time.
+    QVERIFY(window.currentStream()->isScheduled());
+    QVERIFY(window.currentStream()->scheduledMinutes() <= 10);
     window.stopStream(window.currentStream(), true, false);
 }
 
