@@ -129,13 +129,18 @@ void TestVantreloPlay::initTestCase()
     m_audio = f.readAll();
     QVERIFY(m_icy.listen());
     m_icy.stream("/live", liveStream());
+    // Titles far apart: the first one is on show for a good while.
+    FakeIcyServer::Stream slow = liveStream();
+    slow.titles = {{0, FakeIcyServer::streamTitle("Alpha - First Song")},
+                   {320000, FakeIcyServer::streamTitle("Beta - Second Song")}};
+    m_icy.stream("/titles", slow);
     for (int i = 1; i <= 33; ++i)
         m_icy.stream("/s" + QByteArray::number(i), liveStream());
     QVERIFY(m_http.listen());
     const QByteArray dead = "http://127.0.0.1:" + QByteArray::number(FakeIcyServer::refusedPort()) + "/dead";
     m_http.route("GET", "/radio.pls",
                  FakeHttpServer::Reply::text(200, "[playlist]\r\nFile1=" + dead + "\r\nTitle1=Dead\r\nFile2="
-                                                      + m_icy.url(QStringLiteral("/live")).toUtf8()
+                                                      + m_icy.url(QStringLiteral("/titles")).toUtf8()
                                                       + "\r\nTitle2=Live\r\nNumberOfEntries=2\r\n",
                                              "audio/x-scpls"));
 }
@@ -207,7 +212,7 @@ void TestVantreloPlay::stationConnectsAndShowsItsTitles()
     TestWindow window;
     window.show();
     const Preset preset = stationFor(QStringLiteral("ST1"), QStringLiteral("Test Station"),
-                                     m_icy.url(QStringLiteral("/live")));
+                                     m_icy.url(QStringLiteral("/titles")));
     AppStream *stream = window.connectPreset(preset, true, true);
     QVERIFY(stream);
     // The window's own reactions come first; these only watch them.
@@ -227,7 +232,7 @@ void TestVantreloPlay::stationConnectsAndShowsItsTitles()
     QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(), QStringLiteral("Ondavia 1.85 - Test Station - Alpha - First Song"),
                               10000);
     QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(),
-                              QStringLiteral("Ondavia 1.85 - Test Station - Beta - Second Song"), 15000);
+                              QStringLiteral("Ondavia 1.85 - Test Station - Beta - Second Song"), 40000);
     QVERIFY(window.connectionLog().join("\n").contains(QStringLiteral("Playing started - Test Station")));
     QCOMPARE(m_settings->settings().GetLastPlayedStation(), QStringLiteral("ST1"));
 
@@ -245,7 +250,7 @@ void TestVantreloPlay::typedPlaylistAddressPlays()
                              20000);
     AppStream *stream = window.currentStream();
     // The dead first entry was passed over.
-    QCOMPARE(stream->GetConnectURL(), m_icy.url(QStringLiteral("/live")));
+    QCOMPARE(stream->GetConnectURL(), m_icy.url(QStringLiteral("/titles")));
     QCOMPARE(stream->playlistUrls().size(), 2);
     QTRY_VERIFY_WITH_TIMEOUT(window.windowTitle().endsWith(QStringLiteral(" - Alpha - First Song")), 10000);
 }

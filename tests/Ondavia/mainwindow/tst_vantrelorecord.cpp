@@ -116,7 +116,7 @@ void TestVantreloRecord::initTestCase()
     QVERIFY(f.open(QIODevice::ReadOnly));
     m_audio = f.readAll();
     QVERIFY(m_icy.listen());
-    m_icy.stream("/split", station(96000));
+    m_icy.stream("/split", station(160000));
     m_icy.stream("/one", station(64000));
     m_icy.stream("/short", station(1000000));
     FakeIcyServer::Stream dropping = station(1000000);
@@ -177,7 +177,7 @@ void TestVantreloRecord::splitRecordingGivesOneTaggedFilePerTitle()
     QVERIFY(stream->isSplitByTrack());
     const QString first = folder() + QStringLiteral("/Alpha - First Song.mp3");
     QCOMPARE(QDir::cleanPath(stream->recordingPath()), first);
-    QTRY_VERIFY_WITH_TIMEOUT(stream->recordingPath().endsWith(QStringLiteral("Gamma - Third Song.mp3")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(stream->recordingPath().endsWith(QStringLiteral("Gamma - Third Song.mp3")), 60000);
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(stream->recordingPath()).size() > 16000, 10000);
     QCOMPARE(window.stopRecording(stream), 0);
     QVERIFY(!stream->isRecording());
@@ -251,7 +251,7 @@ void TestVantreloRecord::stopAfterTheCurrentTitle()
     const QString path = stream->recordingPath();
     QVERIFY(path.endsWith(QStringLiteral("Alpha - First Song.mp3")));
     // The next title ends the recording; the file keeps the title it holds.
-    QTRY_VERIFY_WITH_TIMEOUT(!stream->isRecording(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!stream->isRecording(), 45000);
     QVERIFY(stream->isOpen());
     QCOMPARE(recordings(), QStringList{"Alpha - First Song.mp3"});
     QTRY_VERIFY_WITH_TIMEOUT(fileBytes(path).startsWith("ID3"), 5000);
