@@ -39,15 +39,16 @@ AppStream *StreamManager::createStream(const QString &url)
     return stream;
 }
 
-void StreamManager::getStream(const QString &url, bool reuseOpen)
+AppStream *StreamManager::getStream(const QString &url, bool reuseOpen)
 {
     AppStream *stream = reuseOpen ? findByUrl(url) : m_current;
     if (!stream)
         stream = idleStream();
     if (!stream)
         stream = createStream(url);
-    if (stream)
+    if (stream && !m_pending.contains(stream))
         m_pending.append(stream);
+    return stream;
 }
 
 AppStream *StreamManager::firstStream() const

@@ -25,8 +25,9 @@ public:
     // A new stream object; null at the cap (with a notice) or for a second
     // Last.fm stream (silently).
     AppStream *createStream(const QString &url);
-    // Chooses a stream for a start and adds it to the pending streams.
-    void getStream(const QString &url, bool reuseOpen);
+    // Chooses a stream for a start and adds it to the pending streams (once);
+    // the stream chosen, or null.
+    AppStream *getStream(const QString &url, bool reuseOpen);
     AppStream *firstStream() const;
     int removePending(AppStream *stream, bool reset);
     void clearPending(bool reset);

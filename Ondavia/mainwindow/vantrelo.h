@@ -4,9 +4,13 @@
 //
 // One class whose code is split into files by area, each named
 // vantrelo_<area>.cpp: construct (members, form, statics), events (the
-// custom events), streams (the open streams and their display), teardown
-// (destructor, window state, restart). Later areas add their own file and
-// their members here.
+// custom events), streams (the open streams and their display), engine (the
+// engine's events and the now-playing display), start (from a station or an
+// address to a connecting stream), reconnect (connect results, downloaded
+// playlists, the end of a station), sound (the sound system), recording
+// (recordings and their read-outs), startup (the deferred start-up), search
+// (the search entry), teardown (destructor, window state, restart). Later
+// areas add their own file and their members here.
 //
 // Members that stand for parts of the program that are not there yet are
 // null pointers; every use checks them.
@@ -16,7 +20,9 @@
 #include "presets/preset.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QMainWindow>
+#include <QNetworkProxy>
 #include <QPixmap>
 #include <QSharedPointer>
 #include <QStringList>
@@ -47,7 +53,7 @@ class SystemShutdown;
 class TaskBarWinApp;
 class TrackAPI;
 class CMediaTags;
-namespace BASS { class BassQt; class LastFM; class Song; }
+namespace BASS { class BassQt; class LastFM; class Song; class Stream; }
 namespace QT_EXT { class HttpDownloadDlg; class QHttpExt; class WorldTime; }
 
 class Vantrelo : public QMainWindow
@@ -107,6 +113,77 @@ public:
     virtual void newMetaData(AppStream *stream);
     virtual void setMuted(bool on);
 
+    // ---- from a station to a connecting stream (vantrelo_start.cpp) ------
+    bool playPlaylistUrl(AppStream *stream, const QString &url);
+    void startStream(AppStream *stream, const QString &url);
+    void startPlaylist(AppStream *stream, const QStringList &urls);
+    bool cancelPendingConnect();
+    bool isFavoriteStation(const QString &stationId) const;
+    bool playFilePath(const QString &path);
+    // The time-stamped lines of what the streams did ("Connecting...",
+    // "Playing started", errors).
+    void logConnection(const QString &text, AppStream *stream = nullptr);
+    const QStringList &connectionLog() const { return m_connectionLog; }
+    // The station id carried by an address under the makers' web site
+    // ("station_id=" or "id=" up to the next "&"), or empty.
+    static QString stationIdFromSiteUrl(const QString &url, const QString &siteUrl);
+
+    // ---- the sound system (vantrelo_sound.cpp) ----------------------------
+    // Starts the audio engine once; a failed start is tried again from a
+    // timer, 1 s apart, up to 10 attempts in all. True once the sound runs.
+    bool initSoundSystem();
+    bool isSoundReady() const { return m_soundReady; }
+    int soundAttempts() const { return m_soundAttempts; }
+    static constexpr int MaxSoundAttempts = 10;
+    // "user:password@host:port" or "host:port" as an HTTP proxy; the
+    // credentials end at the last "@" (a password may hold one).
+    static QNetworkProxy proxyFromText(const QString &text);
+
+    // ---- a stream that started playing (vantrelo_engine.cpp) -------------
+    void streamStarted(AppStream *stream, bool justConnected);
+    void addToRecentStations(AppStream *stream);
+    // The station of the setting "LastPlayedStation": the favourite, else
+    // the recent stations' record; null when neither has it.
+    QSharedPointer<Preset> lastPlayedStation() const;
+    void showDownloading(AppStream *stream);
+    void endWorking(AppStream *stream);
+    // Whether a metadata title is shown (an address or an advertisement
+    // line is not).
+    static bool isTitleShown(const QString &title);
+
+    // ---- reconnects (vantrelo_reconnect.cpp) ------------------------------
+    // The delay before the next reconnect of a station that ended: 500 ms,
+    // doubling with every further reconnect that did not lead to a lasting
+    // play; 0 when the station has used up its reconnects.
+    int reconnectDelay(const QString &stationId) const;
+    static constexpr int ReconnectDelayMs = 500;
+    static constexpr int MaxReconnects = 8;
+    // Seconds of uninterrupted play after which a station's reconnects
+    // count from the start again.
+    static constexpr int ReconnectResetSeconds = 60;
+    int pendingReconnects() const { return m_reconnectPresets.size(); }
+
+    // ---- recordings (vantrelo_recording.cpp) ------------------------------
+    int stopRecording(AppStream *stream, bool fromMenu = false, int action = 0);
+    void recordingFinished(AppStream *stream);
+    void updateRecordingTimes(AppStream *stream);
+    void updateRecordControls(AppStream *stream);
+    void markRecordControls() { m_recordControlsMark = true; }
+    // The folder a stream's recording goes to (the station's folder option,
+    // else the setting; the station part made safe); empty when none.
+    QString recordingFolderFor(AppStream *stream, bool splitPerTrack);
+    static QString secondsToTimeText(qint64 seconds);
+
+    // ---- deferred start-up (vantrelo_startup.cpp) -------------------------
+    // The arguments the program was started with (without the program);
+    // "/play" first starts the last played station.
+    void setStartArguments(const QStringList &arguments) { m_startArguments = arguments; }
+    // Runs the deferred start-up 1000 ms after the event loop starts.
+    void scheduleDeferredStart();
+    // The deferred start-up itself (runs once).
+    void slot_selectFavs();
+    bool isStartingUp() const { return m_startingUp; }
+
     // ---- search entry and its history ----------------------------------
     // A typed or dropped text: a URL plays (when allowed), anything else is a
     // station or artist search; the search is remembered.
@@ -153,6 +230,12 @@ public:
 
 public slots:
     void slot_bassEvent(BASS::BassQt *stream, uint code, uint parameter);
+    void slot_bassConnectFinished(BASS::BassQt *stream);
+    void slot_StreamReady(BASS::Stream *stream, int requestId, const QString &text);
+    void slot_StreamError(BASS::Stream *stream, int requestId, const QString &text);
+    void slot_stream_StopRecording(AppStream *stream);
+    // Starts the next station waiting for a reconnect.
+    void slot_connectPreset();
     // A later copy of the program handed over its start message.
     void slot_oneInstance(const QString &message);
 
@@ -168,6 +251,10 @@ protected:
     virtual bool startNewCopy();
     // Ends the running process at once (restart).
     [[noreturn]] virtual void endProcess(int code);
+    // Opens an address in the desktop's browser (tests put a double in).
+    virtual void openInBrowser(const QString &url);
+    // One attempt at starting the audio engine on the device.
+    virtual bool initEngine(int device, QString *errorText);
 
 private:
     void construct();
@@ -179,6 +266,12 @@ private:
     void slot_stopClicked();
     void slot_recordClicked(bool checked);
     void slot_displayTimerUpdate();
+    void retrySoundSystem();
+    AppStream *connectStreamTo(AppStream *stream, const QString &url, BASS::Song *song);
+    void handleStationEnd(AppStream *stream);
+    void queueReconnect(const Preset &preset, int delayMs);
+    void startAutoRecording(AppStream *stream);
+    void tagStreamSettings(AppStream *stream);
 
     // ---- members living as long as the window, in creation order ----------
     std::unique_ptr<StreamManager> m_streams;
@@ -213,6 +306,21 @@ private:
     EventLastFMTrack m_pendingLastFMTrack;
 
     QList<QSharedPointer<SearchHistory>> m_searchHistory;
+    QStringList m_connectionLog;
+    QStringList m_startArguments;
+    QList<Preset> m_reconnectPresets;
+    // Reconnects of a station since it last played for a while.
+    QHash<QString, int> m_reconnects;
+    QTimer *m_soundRetryTimer = nullptr;
+    QString m_lastSoundError;
+    qint64 m_lastRecordingSize = 0;
+    int m_soundAttempts = 0;
+    bool m_soundReady = false;
+    bool m_stopping = false;
+    bool m_startingUp = false;
+    bool m_startedUp = false;
+    bool m_deferredScheduled = false;
+    bool m_recordControlsMark = false;
     QString m_languageError;
     QString m_defaultStatus;
     QSize m_lastSize;

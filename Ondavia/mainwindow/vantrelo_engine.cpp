@@ -7,16 +7,23 @@
 #include "song.h"
 #include "ui_vantrelo.h"
 
+#include "core/programobjects.h"
+#include "presets/recentstationlist.h"
+#include "settings/stationhistorydatabase.h"
+
 #include <QCoreApplication>
 #include <QDebug>
+#include <QRegularExpression>
+#include <QTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
 
 AppStream *Vantrelo::openStream(const QString &url, bool reuseOpen)
 {
-    m_streams->getStream(url, reuseOpen);
-    AppStream *stream = m_streams->firstStream();
+    // The stream chosen for this start, not whichever start is still waiting
+    // at the head of the pending list.
+    AppStream *stream = m_streams->getStream(url, reuseOpen);
     if (stream)
         connectStreamSignals(stream);
     return stream;
@@ -28,6 +35,11 @@ void Vantrelo::connectStreamSignals(AppStream *stream)
     if (stream->isAttached())
         return;
     connect(stream, &BASS::BassQt::sig_bassEvent, this, &Vantrelo::slot_bassEvent);
+    connect(stream, &BASS::Stream::sig_StreamReady, this, &Vantrelo::slot_StreamReady);
+    connect(stream, &BASS::Stream::sig_StreamError, this, &Vantrelo::slot_StreamError);
+    connect(stream, &AppStream::signal_ConnectFinished, this, &Vantrelo::slot_bassConnectFinished);
+    connect(stream, &AppStream::signal_StopRecording, this, &Vantrelo::slot_stream_StopRecording,
+            Qt::QueuedConnection);
     stream->setAttached();
 }
 
@@ -63,7 +75,10 @@ void Vantrelo::showStreamState(AppStream *stream)
         setStreamStatus(stream, tr("Checking"), true);
         break;
     case AppStream::PlayStateDownloading:
-        setStreamStatus(stream, tr("Downloading") + QStringLiteral("... ") + stream->currentUrl(), false);
+        if (stream->isLastFM() || stream->isTrackList() || stream->isTrackFile())
+            setStreamStatus(stream, tr("Downloading"), true);
+        else
+            setStreamStatus(stream, tr("Downloading") + QStringLiteral("... ") + stream->currentUrl(), false);
         break;
     case AppStream::PlayStateStopping:
         setStreamStatus(stream, tr("Stopping"), true);
@@ -85,9 +100,135 @@ void Vantrelo::setCurrentStream(AppStream *stream, bool justConnected)
     m_streams->setCurrentStream(stream);
     if (!stream)
         return;
+    streamStarted(stream, justConnected);
+}
+
+void Vantrelo::streamStarted(AppStream *stream, bool justConnected)
+{
+    if (stream != currentStream()) {
+        qDebug() << "Returning from streamStarted";
+        return;
+    }
+    qDebug() << "streamStarted";
+    AppSettings &settings = AppSettings::instance();
+
+    // The station's own volume, where each station keeps one.
+    if (settings.GetStationVolume() && stream->ownVolume() > 0)
+        stream->ChannelSetAttribute(BASS_ATTRIB_VOL, float(stream->ownVolume()) / 100.0f);
+
+    // A station started for recording records from its first second on.
+    if (stream->HasSplitMode() && !stream->isRecording() && !stream->stopAfterTrack())
+        startAutoRecording(stream);
+
+    BASS::Station &station = stream->GetStation();
+    if (station.name().isEmpty())
+        station.setName(stream->GetDisplayName());
+    const int bitrate = stream->GetBitrate();
+    if (bitrate > 0 && bitrate < 1024)
+        station.currentStream().setBitrate(bitrate);
+    if (!stream->isFileStream() && station.stationID().isEmpty()) {
+        // A station without id takes the id of its address and counts as
+        // one from outside the directory.
+        Preset record;
+        record.setFromStation(station);
+        record.ensureIds();
+        station.setStationID(record.stationId());
+        station.setExternal(true);
+    }
+    if (!stream->isFileStream() && !station.stationID().isEmpty())
+        settings.SetLastPlayedStation(station.stationID());
+
     updateNowPlaying(stream);
-    if (justConnected)
-        setStreamStatus(stream, tr("Playing"), false);
+    if (justConnected) {
+        if (!stream->isFileStream() && !stream->isLastFM()) {
+            logConnection(tr("Playing started"), stream);
+            addToRecentStations(stream);
+        }
+        setStreamState(stream, AppStream::PlayStatePlaying, true);
+    } else {
+        stream->SetPlayState(AppStream::PlayStatePlaying);
+    }
+    ui->btRecord->setChecked(stream->isRecording());
+}
+
+void Vantrelo::startAutoRecording(AppStream *stream)
+{
+    const quint64 serial = stream->connectionSerial();
+    QTimer::singleShot(1000, this, [this, stream, serial] {
+        // Only the connection the recording was asked for.
+        if (!m_streams->contains(stream) || stream->connectionSerial() != serial || !stream->isOpen())
+            return;
+        if (stream->isRecording() || !stream->HasSplitMode())
+            return;
+        startRecording(stream, false, stream->GetSplitMode() == 1);
+    });
+}
+
+void Vantrelo::addToRecentStations(AppStream *stream)
+{
+    if (!stream || stream->GetDisplayName().isEmpty() || stream->isTrackList() || stream->isTrackFile())
+        return;
+    const QString id = stream->stationID();
+    QSharedPointer<Preset> record = id.isEmpty() ? QSharedPointer<Preset>() : g_recentStations.find(id);
+    if (!record) {
+        Preset entry;
+        if (const QSharedPointer<Preset> favorite = findFavorite(id))
+            entry = *favorite;
+        else
+            entry.setFromStation(stream->GetStation());
+        entry.ensureIds();
+        if (entry.stationName().isEmpty())
+            entry.setStationName(stream->GetDisplayName());
+        entry.setLastPlayedNow();
+        g_recentStations.add(entry);
+        g_recentStations.save();
+        Preset stored = entry;
+        StationHistoryDatabase::instance()->saveStation(stored, 0);
+        record = g_recentStations.find(entry.stationId());
+    } else {
+        record->setLastPlayedNow();
+        StationHistoryDatabase::instance()->saveStation(*record, 0);
+    }
+    if (record) {
+        record->setState(stream->GetPlayState());
+        stream->GetStation().setLastPlayed(record->lastPlayed());
+    }
+}
+
+QSharedPointer<Preset> Vantrelo::lastPlayedStation() const
+{
+    const QString id = AppSettings::instance().GetLastPlayedStation();
+    if (id.isEmpty())
+        return QSharedPointer<Preset>();
+    if (QSharedPointer<Preset> favorite = findFavorite(id))
+        return favorite;
+    return g_recentStations.find(id);
+}
+
+void Vantrelo::showDownloading(AppStream *stream)
+{
+    if (!stream)
+        return;
+    QString name = stream->GetDisplayName();
+    if (name.isEmpty())
+        name = stream->GetStation().name();
+    statusBar()->showMessage(name);
+    setStreamState(stream, AppStream::PlayStateDownloading, true);
+}
+
+void Vantrelo::endWorking(AppStream *stream)
+{
+    statusBar()->clearMessage();
+    if (stream)
+        setStreamStatus(stream, QString(), false);
+}
+
+bool Vantrelo::isTitleShown(const QString &title)
+{
+    // Station addresses and web-site plugs sent in place of a title.
+    static const QRegularExpression address(QStringLiteral("(https?://|www\\.|\\.(com|net|org)(/|\\s|$))"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return !address.match(title).hasMatch();
 }
 
 void Vantrelo::slot_bassEvent(BASS::BassQt *engine, uint code, uint parameter)
@@ -101,8 +242,13 @@ void Vantrelo::slot_bassEvent(BASS::BassQt *engine, uint code, uint parameter)
         if (stream == currentStream())
             setStreamState(stream, parameter ? AppStream::PlayStatePlaying : AppStream::PlayStateStalled, true);
         break;
-    case BASS::WM_BASS_METADATA:
+    case BASS::WM_BASS_METADATA: {
         qDebug() << "WM_BASS_METADATA";
+        const QString title = stream->GetCurrentSong().artistTitle();
+        if (!isTitleShown(title)) {
+            qDebug().noquote() << "WM_BASS_METADATA - ignoring data " + title;
+            break;
+        }
         updateNowPlaying(stream);
         if (stream == currentStream()) {
             const BASS::Song &song = stream->GetCurrentSong();
@@ -110,6 +256,16 @@ void Vantrelo::slot_bassEvent(BASS::BassQt *engine, uint code, uint parameter)
                                                              : song.artist() + QStringLiteral(" - ") + song.title());
         }
         QCoreApplication::postEvent(this, new EventStream(stream, QEvent::Type(EventTypeMetaData)));
+        break;
+    }
+    case BASS::WM_BASS_RECORDING_STOPPED:
+        recordingFinished(stream);
+        break;
+    case BASS::WM_BASS_WRITE_ERROR:
+        setStreamStatus(stream, tr("Recording stopped: the file could not be written"), false);
+        break;
+    case BASS::WM_BASS_END:
+        handleStationEnd(stream);
         break;
     case BASS::WM_BASS_CANCELED:
         setStreamState(stream, AppStream::PlayStateCancelled, true);

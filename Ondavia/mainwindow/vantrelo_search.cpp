@@ -4,6 +4,8 @@
 #include "settings/appsettings.h"
 #include "stationservice/searchhistory.h"
 
+#include <QFileInfo>
+
 void Vantrelo::playText(const QString &text, const QString &prefix, bool allowUrl)
 {
     if (text.isEmpty())
@@ -17,6 +19,12 @@ void Vantrelo::playText(const QString &text, const QString &prefix, bool allowUr
             || simple.startsWith(QLatin1String("lastfm://"), Qt::CaseInsensitive)
             || simple.contains(QLatin1String("://")))) {
         connectURL(text);
+        return;
+    }
+    // The full path of an existing file plays the file.
+    const QFileInfo file(text.trimmed());
+    if (allowUrl && file.isAbsolute() && file.isFile()) {
+        connectURL(file.filePath());
         return;
     }
 

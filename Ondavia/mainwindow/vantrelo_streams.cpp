@@ -79,65 +79,6 @@ void Vantrelo::clearNowPlaying()
     clearStatusMessage();
 }
 
-// ---- the operations of the road from a station to a playing stream -------
-// The engine's connect thread, recording and effects are not there yet: a
-// start reports that it cannot play instead of pretending to.
-
-AppStream *Vantrelo::connectURL(const QString &url, BASS::Song *song)
-{
-    Q_UNUSED(song);
-    if (url.trimmed().isEmpty())
-        return nullptr;
-    setStreamStatus(tr("This version cannot play streams yet"));
-    return nullptr;
-}
-
-AppStream *Vantrelo::connectPreset(const Preset &preset, bool reuseOpen, bool mergeFavorite, BASS::Song *song,
-                                   bool silent, bool selectWhenCurrent, bool *alreadyOpen)
-{
-    Q_UNUSED(reuseOpen);
-    Q_UNUSED(mergeFavorite);
-    Q_UNUSED(selectWhenCurrent);
-    if (alreadyOpen)
-        *alreadyOpen = false;
-    if (preset.isEmpty(false)) {
-        const QString text = tr("Failed to start station - ") + preset.stationName() + tr(" - station not found");
-        if (!silent)
-            QT_EXT::msgInformation(text);
-        return nullptr;
-    }
-    return connectURL(preset.currentUrl(), song);
-}
-
-bool Vantrelo::stopStream(AppStream *stream, bool byUser, bool fade)
-{
-    Q_UNUSED(byUser);
-    if (!stream)
-        return false;
-    stream->SetPlayState(AppStream::PlayStateStopping);
-    if (stream->isOpen())
-        stream->stop(fade);
-    else
-        stream->Reset();
-    if (!m_streams->anyOpen())
-        clearNowPlaying();
-    return true;
-}
-
-bool Vantrelo::startRecording(AppStream *stream, bool interactive, bool splitPerTrack, int action)
-{
-    Q_UNUSED(interactive);
-    Q_UNUSED(splitPerTrack);
-    Q_UNUSED(action);
-    return stream && stream->isRecording();
-}
-
-void Vantrelo::playFile(const QString &path, const QString &text)
-{
-    Q_UNUSED(text);
-    connectURL(path);
-}
-
 void Vantrelo::playTrackFile(AppStream *stream, const TrackFileEntry &file)
 {
     Q_UNUSED(stream);
@@ -189,14 +130,3 @@ void Vantrelo::slot_stopClicked()
     stopStream(currentStream(), true, true);
 }
 
-void Vantrelo::slot_recordClicked(bool checked)
-{
-    AppStream *stream = currentStream();
-    if (checked && !startRecording(stream, true, false))
-        ui->btRecord->setChecked(false);
-}
-
-void Vantrelo::slot_displayTimerUpdate()
-{
-    m_streams->tickAll();
-}

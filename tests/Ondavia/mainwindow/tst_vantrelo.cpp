@@ -136,6 +136,8 @@ private slots:
     void eventsOfOtherStreamsAreIgnored();
     void nowPlayingName_data();
     void nowPlayingName();
+    void titleFilter_data();
+    void titleFilter();
 
 private:
     std::unique_ptr<SettingsFixture> m_settings;
@@ -561,6 +563,26 @@ void TestVantrelo::nowPlayingName()
     QFETCH(bool, hasId);
     QFETCH(QString, expected);
     QCOMPARE(Vantrelo::nowPlayingName(display, header, lastFM, hasId), expected);
+}
+
+void TestVantrelo::titleFilter_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("plain") << "Alpha - First Song" << true;
+    QTest::newRow("punctuation") << "Go! Go: Now_Then <Live> = Remix" << true;
+    QTest::newRow("address") << "http://radio.example/listen" << false;
+    QTest::newRow("secure address") << "Visit HTTPS://radio.example" << false;
+    QTest::newRow("web site") << "www.radio-example.org" << false;
+    QTest::newRow("plug") << "Listen at radioexample.com now" << false;
+    QTest::newRow("dotcom inside a word") << "Dotcomedy - Song" << true;
+}
+
+void TestVantrelo::titleFilter()
+{
+    QFETCH(QString, title);
+    QFETCH(bool, shown);
+    QCOMPARE(Vantrelo::isTitleShown(title), shown);
 }
 
 QTEST_MAIN(TestVantrelo)

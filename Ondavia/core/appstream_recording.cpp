@@ -1,0 +1,199 @@
+// The recording rules of an open stream: where a recording starts, what
+// happens at a track change and to a finished file (its tags, or its removal
+// when it is too short). No side file is written beside a recording.
+#include "appstream.h"
+
+#include "core/recordingtags.h"
+#include "recordingnames.h"
+#include "settings/appsettings.h"
+#include "station.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QThread>
+
+Q_LOGGING_CATEGORY(lcRecordings, "ondavia.recordings")
+
+bool AppStream::isSplitByTrack()
+{
+    return IsRecording() && m_recordMode == 1;
+}
+
+QString AppStream::recordingPath()
+{
+    return QDir::fromNativeSeparators(GetRecordingPath());
+}
+
+bool AppStream::startRecordingIn(const QString &folder, bool split, int format)
+{
+    m_fileTagged = false;
+    return split ? StartRecordingWithSplitting(folder, format) : StartRecordingWithoutSplitting(folder, format);
+}
+
+void AppStream::MakeRecordingFileName(QString &path, int recordMode)
+{
+    AppSettings &settings = AppSettings::instance();
+    const BASS::Station &station = GetStation();
+    QString dateFormat = station.recordingDateFormat();
+    if (dateFormat.isEmpty())
+        dateFormat = settings.GetRecordingDateFormat();
+    if (dateFormat.isEmpty())
+        dateFormat = QStringLiteral("dd.MMM.yyyy");
+    const QDateTime now = QDateTime::currentDateTime();
+    QString stationName = recordingStationName(50);
+    if (stationName.isEmpty())
+        stationName = tr("Unknown Station");
+    auto fill = [&](QString name) {
+        name.replace(QLatin1String("%StationName%"), stationName, Qt::CaseInsensitive);
+        name.replace(QLatin1String("%Date%"), now.toString(dateFormat), Qt::CaseInsensitive);
+        name.replace(QLatin1String("%Time%"), now.toString(QStringLiteral("hh.mm")), Qt::CaseInsensitive);
+        if (name.contains(QLatin1String("%Serial"), Qt::CaseInsensitive))
+            m_serialNames = true;
+        name.replace(QLatin1String("%Serial%"), QString(), Qt::CaseInsensitive);
+        return name;
+    };
+
+    m_serialNames = false;
+    QString name;
+    if (!station.recordingFormat().isEmpty()) {
+        name = fill(station.recordingFormat());
+    } else if (recordMode == 1 && !GetCurrentSong().isEmpty()) {
+        name = GetCurrentSong().artist();
+        if (!GetCurrentSong().title().isEmpty())
+            name += QStringLiteral(" - ") + GetCurrentSong().title();
+    }
+    if (name.trimmed().size() < 4) {
+        QString pattern = settings.GetRecordingFormat();
+        if (pattern.isEmpty())
+            pattern = QStringLiteral("%StationName% - %Date%_%Time%");
+        name = fill(pattern);
+    }
+    // The station's name and the titles come from the stream: one safe
+    // file-name part, short enough for the counter and the extension.
+    path += BASS::RecordingNames::safeName(name.left(128));
+}
+
+void AppStream::MakeUniqueFileName(QString &path)
+{
+    if (!m_serialNames) {
+        BASS::CBass::MakeUniqueFileName(path);
+        return;
+    }
+    // Numbered names: always a number, the first free one from 1 on.
+    const QFileInfo info(path);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    const QString stem = suffix.isEmpty() ? path : path.left(path.size() - suffix.size());
+    for (int n = 1;; ++n) {
+        const QString candidate = stem + QStringLiteral("_%1").arg(n) + suffix;
+        if (!QFileInfo::exists(candidate)) {
+            path = candidate;
+            return;
+        }
+    }
+}
+
+void AppStream::stopRecordingFile()
+{
+    m_stopAfterTrack = false;
+    SetSplitMode(0);
+    StopRecording();
+}
+
+void AppStream::OnNewTrack(const BASS::Song &previous)
+{
+    // The audio library's callback thread: only the engine and queued
+    // signals from here.
+    const QString finished = recordingPath();
+    if (m_stopAfterTrack) {
+        // The file ends with the title that ended: its tags are that title's,
+        // not those of the one the stop comes in.
+        m_fileTagged = true;
+        finishRecordedFile(finished, previous);
+        Q_EMIT signal_StopRecording(this);
+        return;
+    }
+    if (m_recordMode != 1)
+        return;
+    // The file of the title that ended is closed and gets its tags; the next
+    // one is named after the new title.
+    SplitRecording();
+    finishRecordedFile(finished, previous);
+}
+
+void AppStream::OnRecordingStopped()
+{
+    BASS::CBass::OnRecordingStopped();
+    const QString path = recordingPath();
+    if (path.isEmpty() || m_fileTagged.exchange(false))
+        return;
+    BASS::Song song;
+    if (m_recordMode == 1) {
+        song.copy(GetCurrentSong());
+    } else {
+        // One file over many titles: it is named after the station.
+        song.setArtist(GetDisplayName());
+        song.setTitle(QFileInfo(path).completeBaseName());
+    }
+    finishRecordedFile(path, song);
+}
+
+void AppStream::finishRecordedFile(const QString &path, const BASS::Song &song)
+{
+    // On the stream's own thread at once (a stop at the program's end has
+    // no event loop left to run a queued call); from a library thread
+    // through the queue.
+    if (QThread::currentThread() == thread())
+        slot_TagFile(path, song.artist(), song.title(), song.album(), song.comment());
+    else
+        Q_EMIT signal_TagFile(path, song.artist(), song.title(), song.album(), song.comment());
+}
+
+void AppStream::slot_TagFile(const QString &path, const QString &artist, const QString &title, const QString &album,
+                             const QString &comment)
+{
+    const QFileInfo file(path);
+    if (path.isEmpty() || !file.isFile())
+        return;
+    AppSettings &settings = AppSettings::instance();
+
+    // Too short to keep: judged by its playing time, never by its size.
+    const int minimum = settings.GetCleanUpSmallRecordingsSecs();
+    const int seconds = file.size() == 0 ? 0 : BASS::CBass::GetFileDuration(path);
+    if (minimum > 0 && seconds < minimum) {
+        if (QFile::remove(path))
+            qCInfo(lcRecordings).noquote() << QStringLiteral("removed %1: %2 s, shorter than %3 s")
+                                                  .arg(QDir::toNativeSeparators(path))
+                                                  .arg(seconds)
+                                                  .arg(minimum);
+        else
+            qCWarning(lcRecordings).noquote() << "could not remove the short recording"
+                                              << QDir::toNativeSeparators(path);
+        return;
+    }
+    if (!settings.GetSaveAudioTags())
+        return;
+
+    RecordingTags tags;
+    tags.artist = artist;
+    tags.title = title;
+    if (tags.artist.isEmpty() && tags.title.isEmpty()) {
+        // No song: the station's name stands for it, split like a title.
+        const QString name = GetDisplayName();
+        const int dash = name.indexOf(QLatin1String(" - "));
+        tags.artist = dash < 0 ? name : name.left(dash);
+        tags.title = dash < 0 ? QString() : name.mid(dash + 3);
+    }
+    tags.album = album;
+    tags.comment = comment.isEmpty() ? GetDisplayName() : comment;
+    if (!m_coverArt.isNull()) {
+        QBuffer buffer(&tags.coverJpeg);
+        buffer.open(QIODevice::WriteOnly);
+        m_coverArt.save(&buffer, "JPG");
+    }
+    tags.writeTo(path);
+}

@@ -1,0 +1,263 @@
+// What follows a connection attempt: its end, a downloaded playlist, a failed
+// download, and the end of a station with its reconnect.
+#include "mainwindow/vantrelo.h"
+
+#include "core/appstream.h"
+#include "messageboxes.h"
+#include "presets/presetstream.h"
+#include "settings/appsettings.h"
+
+#include <QDebug>
+#include <QStatusBar>
+#include <QTimer>
+
+namespace {
+
+// Engine errors after which a station's other streams are not tried (the
+// network is down, or the attempt timed out).
+bool isNetworkFailure(int code)
+{
+    return code == 2 || code == 41 || code == -1;
+}
+
+} // namespace
+
+void Vantrelo::slot_bassConnectFinished(BASS::BassQt *engine)
+{
+    auto *stream = qobject_cast<AppStream *>(engine);
+    if (!stream || !m_streams->contains(stream))
+        return;
+    if (stream->isLastFM() || stream->hasNoUrl() || stream->IsConnectCanceled())
+        return;
+    statusBar()->clearMessage();
+    if (stream->isOpen())
+        return; // the connected event has shown it
+
+    const bool wasStopping = m_stopping;
+    m_stopping = true;
+    const int error = stream->GetLastErrorCode();
+    const QString errorText = stream->GetErrorText();
+    const QString name = stream->GetStation().name();
+
+    // The station's next stream, when it has another one and the network is
+    // not the trouble.
+    if (stream->GetStation().streams().size() > 1) {
+        Preset next;
+        next.setFromStation(stream->GetStation());
+        const QString failed = stream->GetStation().currentStream().streamID();
+        if (!failed.isEmpty())
+            next.removeStream(failed);
+        else if (const PresetStreamPtr same = next.findStreamByUrl(stream->currentUrl()))
+            next.removeStream(same->streamId());
+        if (!isNetworkFailure(error) && !next.isEmpty(false))
+            queueReconnect(next, 1000);
+    }
+
+    streamStopped(stream, false);
+    setStreamState(stream, AppStream::PlayStateStopped, false);
+    logConnection(errorText, stream);
+    if (!currentStream() || currentStream() == stream)
+        clearNowPlaying();
+    m_streams->removePending(stream, true);
+    setStreamStatus(nullptr, QStringLiteral("%1 %2 (%3)").arg(name, tr("failed"), errorText), false);
+    m_stopping = wasStopping;
+}
+
+void Vantrelo::slot_StreamError(BASS::Stream *engine, int requestId, const QString &text)
+{
+    Q_UNUSED(requestId);
+    auto *stream = qobject_cast<AppStream *>(engine);
+    if (!stream || !m_streams->contains(stream))
+        return;
+    endWorking(stream);
+    const QString message = tr("Failed to download station information.") + QStringLiteral("<br><br>") + text;
+    logConnection(text, stream);
+    const bool wasStopping = m_stopping;
+    m_stopping = true;
+    streamStopped(stream, false);
+    // The stream object stays registered for a later start; it is only
+    // returned to its idle state.
+    m_streams->removePending(stream, true);
+    setStreamStatus(nullptr, text, false);
+    stream->setStatusText(message);
+    m_stopping = wasStopping;
+}
+
+void Vantrelo::slot_StreamReady(BASS::Stream *engine, int requestId, const QString &text)
+{
+    auto *stream = qobject_cast<AppStream *>(engine);
+    if (!stream || !m_streams->contains(stream))
+        return;
+    stream->clearPlaylistUrls();
+    if (text.isEmpty()) {
+        endWorking(stream);
+        const bool wasStopping = m_stopping;
+        m_stopping = true;
+        streamStopped(stream, false);
+        m_streams->removePending(stream, true);
+        m_stopping = wasStopping;
+        return;
+    }
+    if (requestId != stream->playlistRequestId())
+        return;
+
+    QStringList urls;
+    const int found = text.indexOf(QLatin1String("<title>302 Found</title>"));
+    if (found > 0) {
+        const int href = text.indexOf(QLatin1String("href="));
+        if (href >= 0) {
+            int start = href + 5;
+            const QChar quote = start < text.size() ? text.at(start) : QChar();
+            if (quote == QLatin1Char('"') || quote == QLatin1Char('\''))
+                ++start;
+            int end = start;
+            while (end < text.size() && text.at(end) != QLatin1Char('"') && text.at(end) != QLatin1Char('\'')
+                   && text.at(end) != QLatin1Char('>') && !text.at(end).isSpace())
+                ++end;
+            urls << text.mid(start, end - start);
+        }
+    } else {
+        stream->ParsePLS(text, urls);
+        if (urls.isEmpty()) {
+            stream->ParseASX(text, urls);
+            if (urls.isEmpty() && text.contains(QLatin1String("<asx"), Qt::CaseInsensitive)
+                && !stream->currentUrl().isEmpty())
+                urls << stream->currentUrl();
+        }
+        if (urls.isEmpty())
+            stream->ParseM3U(text, urls);
+        if (urls.isEmpty())
+            stream->ParseSMIL(text, urls);
+        if (urls.isEmpty()) {
+            // Whatever looks like an address, and the whole text as a last try.
+            const QStringList lines = text.split(QLatin1Char('\n'));
+            for (QString line : lines) {
+                line.remove(QLatin1Char('\r'));
+                if (line.indexOf(QLatin1String("://")) > 0)
+                    urls << line;
+            }
+            urls << text;
+        }
+    }
+    stream->setPlaylistUrls(urls);
+    if (urls.isEmpty()) {
+        setStreamStatus(stream, tr("No valid URL found"), false);
+        endWorking(stream);
+        const bool wasStopping = m_stopping;
+        m_stopping = true;
+        streamStopped(stream, false);
+        m_streams->removePending(stream, true);
+        m_stopping = wasStopping;
+        return;
+    }
+    startPlaylist(stream, urls);
+}
+
+int Vantrelo::reconnectDelay(const QString &stationId) const
+{
+    const int done = m_reconnects.value(stationId, 0);
+    if (done >= MaxReconnects)
+        return 0;
+    return ReconnectDelayMs << done;
+}
+
+void Vantrelo::queueReconnect(const Preset &preset, int delayMs)
+{
+    m_reconnectPresets.append(preset);
+    QTimer::singleShot(delayMs, this, &Vantrelo::slot_connectPreset);
+}
+
+void Vantrelo::slot_connectPreset()
+{
+    if (m_reconnectPresets.isEmpty())
+        return;
+    const Preset preset = m_reconnectPresets.takeFirst();
+    // Emptied: the user stopped the station meanwhile.
+    if (preset.isEmpty(false))
+        return;
+    connectPreset(preset, true, true, nullptr, false, false, nullptr);
+}
+
+void Vantrelo::handleStationEnd(AppStream *stream)
+{
+    if (stream->isFileStream()) {
+        stopRecording(stream);
+        stream->stop(false);
+        setStreamStatus(stream, tr("File finished"), false);
+        return;
+    }
+    if (stream->isLastFM() || stream->isTrackList() || stream->isPlaylist()) {
+        stream->stop(false);
+        return;
+    }
+    if (stream->isTrackFile()) {
+        stream->stop(false);
+        return;
+    }
+    // Ended after it was stopped: nothing more to do.
+    if (!stream->isOpen() || stream->GetPlayState() == AppStream::PlayStateStopping)
+        return;
+
+    const bool recording = stream->isRecording();
+    const int recordMode = stream->isSplitByTrack() ? 1 : 2;
+
+    // The station's playlist may hold another address to try.
+    if (stream->playlistUrlIndex() == 0)
+        stream->loadPlaylistUrls();
+    const QString next = stream->nextPlaylistUrl();
+    Preset preset;
+    preset.setFromStation(stream->GetStation());
+    if (!next.isEmpty() && next != stream->GetConnectURL()) {
+        preset.setStreamUrl(next);
+        preset.setStreamListenUrl(next);
+    } else {
+        logConnection(tr("Station finished!"), stream);
+    }
+    if (recording)
+        preset.setRecordMode(recordMode);
+
+    const QString stationId = preset.stationId();
+    int delay = reconnectDelay(stationId);
+    const bool scheduled = stream->isScheduled();
+    ScheduleStart schedule;
+    if (scheduled) {
+        // A scheduled station comes back for the rest of its time only, a
+        // little later than an ordinary one.
+        const qint64 left = qint64(stream->scheduledMinutes()) * 60 - qint64(stream->GetPlaySeconds());
+        schedule.station = preset;
+        schedule.records = recording;
+        schedule.recordingMode = recordMode;
+        schedule.splitMinutes = stream->splitSeconds() / 60;
+        schedule.durationMinutes = int((left + 59) / 60);
+        schedule.endAction = stream->endAction();
+        if (left < 1)
+            delay = -1;
+        else if (delay > 0)
+            delay *= 2;
+    }
+    stopRecording(stream);
+    stream->stop(false);
+    if (delay < 0) {
+        setStreamStatus(stream, tr("Station finished!"), false);
+        return;
+    }
+    if (delay == 0) {
+        // Given up: a station that keeps ending is not called for ever.
+        m_reconnects.remove(stationId);
+        setStreamStatus(stream, tr("Station finished!"), false);
+        logConnection(tr("Reconnects given up"), stream);
+        return;
+    }
+    setStreamStatus(stream, tr("Station finished!"), false);
+    m_reconnects[stationId] = m_reconnects.value(stationId, 0) + 1;
+    if (scheduled) {
+        QTimer::singleShot(delay, this, [this, schedule] {
+            // Stopped by the user meanwhile: the station stays off.
+            if (!m_reconnects.contains(schedule.station.stationId()))
+                return;
+            scheduledStart(schedule);
+        });
+        return;
+    }
+    queueReconnect(preset, delay);
+}

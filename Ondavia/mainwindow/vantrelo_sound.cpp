@@ -1,0 +1,97 @@
+// The sound system: the audio engine's start with its retries, the network
+// agent and the proxy.
+#include "mainwindow/vantrelo.h"
+
+#include "cbass.h"
+#include "messageboxes.h"
+#include "settings/appsettings.h"
+
+#include <QDebug>
+#include <QLabel>
+#include <QNetworkProxy>
+#include <QTimer>
+
+bool Vantrelo::initEngine(int device, QString *errorText)
+{
+    // The library is started once per process (a window made again in the
+    // same process finds it running).
+    static bool started = false;
+    if (!started) {
+        started = BASS::CBass::InitBass(device, errorText, 30, true, 0);
+        // Started by another part of the program already.
+        if (!started && errorText && *errorText == BASS::CBass::GetBassErrorText(BASS_ERROR_ALREADY)) {
+            errorText->clear();
+            started = true;
+        }
+    }
+    return started;
+}
+
+bool Vantrelo::initSoundSystem()
+{
+    if (m_soundReady)
+        return true;
+    // Attempts left after the first failure are made by the retry timer; a
+    // start in the meantime makes one attempt of its own.
+    if (m_soundAttempts >= MaxSoundAttempts)
+        return false;
+    m_statusLabel->setText(tr("Initializing Bass..."));
+    ++m_soundAttempts;
+    QString error;
+    if (!initEngine(AppSettings::instance().GetSoundDevice(), &error)) {
+        m_lastSoundError = tr("Failed to initialize sound libraries") + QStringLiteral("\n\n") + error;
+        qWarning().noquote() << m_lastSoundError;
+        if (m_soundAttempts >= MaxSoundAttempts) {
+            QT_EXT::msgCritical(m_lastSoundError);
+            clearStatusMessage();
+            return false;
+        }
+        // Never a wait on the GUI thread: the next attempt comes from a timer.
+        if (!m_soundRetryTimer) {
+            m_soundRetryTimer = new QTimer(this);
+            m_soundRetryTimer->setSingleShot(true);
+            m_soundRetryTimer->setInterval(1000);
+            connect(m_soundRetryTimer, &QTimer::timeout, this, &Vantrelo::retrySoundSystem);
+        }
+        m_soundRetryTimer->start();
+        return false;
+    }
+
+    BASS::CBass::SetConfigPtr(BASS_CONFIG_NET_AGENT, QByteArrayLiteral("Ondavia"));
+    const QString proxy = AppSettings::instance().GetProxy();
+    if (!proxy.isEmpty()) {
+        BASS::CBass::SetConfigPtr(BASS_CONFIG_NET_PROXY, proxy.toLatin1());
+        QNetworkProxy::setApplicationProxy(proxyFromText(proxy));
+    }
+    m_soundReady = true;
+    if (m_soundRetryTimer)
+        m_soundRetryTimer->stop();
+    clearStatusMessage();
+    return true;
+}
+
+void Vantrelo::retrySoundSystem()
+{
+    initSoundSystem();
+}
+
+QNetworkProxy Vantrelo::proxyFromText(const QString &text)
+{
+    QNetworkProxy proxy(QNetworkProxy::HttpProxy);
+    QString address = text;
+    // A password may itself hold an "@": the host part follows the last one.
+    const int at = text.lastIndexOf(QLatin1Char('@'));
+    if (at >= 0) {
+        const QString credentials = text.left(at);
+        address = text.mid(at + 1);
+        const int colon = credentials.indexOf(QLatin1Char(':'));
+        proxy.setUser(colon < 0 ? credentials : credentials.left(colon));
+        if (colon >= 0)
+            proxy.setPassword(credentials.mid(colon + 1));
+    }
+    const int colon = address.lastIndexOf(QLatin1Char(':'));
+    proxy.setHostName(colon < 0 ? address : address.left(colon));
+    if (colon >= 0)
+        proxy.setPort(quint16(address.mid(colon + 1).toUInt()));
+    return proxy;
+}

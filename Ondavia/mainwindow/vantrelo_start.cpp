@@ -1,0 +1,358 @@
+// From a station record or an address to a connecting stream, and the one
+// road for stopping a stream with the user's consent.
+#include "mainwindow/vantrelo.h"
+
+#include "core/appstream.h"
+#include "core/programobjects.h"
+#include "desktophelpers.h"
+#include "messageboxes.h"
+#include "presets/favoritestations.h"
+#include "presets/presetstream.h"
+#include "settings/appsettings.h"
+#include "song.h"
+#include "ui_vantrelo.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QDebug>
+#include <QFileInfo>
+#include <QLabel>
+
+namespace {
+
+// Stream types that play in the browser, not in the program.
+constexpr int StreamTypeMp4 = 8;
+constexpr int StreamTypeWebsite = 10;
+
+bool isLastFMAddress(const QString &url)
+{
+    return url.contains(QLatin1String("lastfm://")) || url.contains(QLatin1String("last.fm"));
+}
+
+} // namespace
+
+void Vantrelo::logConnection(const QString &text, AppStream *stream)
+{
+    QString line = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + QStringLiteral(" - ")
+        + text;
+    if (stream)
+        line += QStringLiteral(" - ") + stream->GetStation().name();
+    m_connectionLog.append(line);
+    qDebug().noquote() << "Connection:" << line;
+}
+
+bool Vantrelo::isFavoriteStation(const QString &stationId) const
+{
+    return !findFavorite(stationId).isNull();
+}
+
+void Vantrelo::openInBrowser(const QString &url)
+{
+    QT_EXT::openUrl(url);
+}
+
+AppStream *Vantrelo::connectPreset(const Preset &preset, bool reuseOpen, bool mergeFavorite, BASS::Song *song,
+                                   bool silent, bool selectWhenCurrent, bool *alreadyOpen)
+{
+    if (preset.isEmpty(false)) {
+        const QString text = tr("Failed to start station - ") + preset.stationName() + tr(" - station not found");
+        logConnection(text);
+        if (!silent)
+            QT_EXT::msgInformation(text);
+        return nullptr;
+    }
+    if (alreadyOpen)
+        *alreadyOpen = false;
+
+    // A favourite plays with its own record: its streams, options and
+    // current stream.
+    Preset station = preset;
+    if (mergeFavorite) {
+        if (const QSharedPointer<Preset> favorite = findFavorite(preset.stationId())) {
+            station = *favorite;
+            const PresetStreamPtr current = favorite->currentStream();
+            station.clearStreams(true);
+            for (const PresetStreamPtr &stream : favorite->streams()) {
+                if (!station.containsUrl(stream->url()))
+                    station.addStream(*stream, false);
+            }
+            if (current)
+                station.setCurrentStream(current->streamId());
+        }
+    }
+
+    if (reuseOpen) {
+        AppStream *open = m_streams->findByUrl(station.currentUrl());
+        if (!open && !station.stationId().isEmpty())
+            open = m_streams->findById(station.stationId());
+        if (open && open->isOpen()) {
+            setCurrentStream(open, false);
+            if (alreadyOpen)
+                *alreadyOpen = true;
+            return open;
+        }
+    }
+
+    QString url = station.currentUrl();
+    if (url.isEmpty())
+        url = station.currentListenUrl();
+
+    const int type = station.streamType();
+    if (type == StreamTypeMp4 || type == StreamTypeWebsite) {
+        openInBrowser(url);
+        return nullptr;
+    }
+
+    const bool multiple = AppSettings::instance().UseMultipleStreams();
+    if (!multiple) {
+        AppStream *current = currentStream();
+        if (current && current->isOpen() && !stopStream(current, true, true))
+            return nullptr;
+    }
+
+    AppStream *stream = m_streams->firstStream();
+    if (!stream || !stream->isTrackList())
+        stream = openStream(url, multiple);
+    if (!stream) {
+        logConnection(QStringLiteral("Failed to create stream"));
+        return nullptr;
+    }
+
+    stream->setPreset(station);
+    logConnection(tr("Connecting") + QStringLiteral("..."), stream);
+    logConnection(url, stream);
+    stream->GetStation().setSilent(silent ? 1 : 0);
+    if (preset.recordMode() != 0)
+        stream->SetSplitMode(preset.recordMode());
+    if (song)
+        stream->SetCurrentSong(*song);
+    stream->setSelectWhenCurrent(selectWhenCurrent);
+    return connectStreamTo(stream, url, nullptr);
+}
+
+AppStream *Vantrelo::connectURL(const QString &url, BASS::Song *song)
+{
+    if (url.trimmed().isEmpty())
+        return nullptr;
+    const QFileInfo file(url);
+    if (file.isAbsolute() && file.isFile()) {
+        playFilePath(url);
+        return currentStream();
+    }
+
+    if (isLastFMAddress(url)) {
+        // The Last.fm radio comes with the online services.
+        setStreamStatus(tr("Last.fm radio is not available in this version"));
+        return nullptr;
+    }
+
+    // The single-stream rule comes before a stream object is taken: a
+    // declined stop leaves nothing handed out.
+    const bool multiple = AppSettings::instance().UseMultipleStreams();
+    if (!multiple) {
+        AppStream *current = currentStream();
+        if (current && current->isOpen() && !stopStream(current, true, true))
+            return nullptr;
+    }
+
+    // A stream object of its own: a start still connecting at the head of
+    // the pending list is not taken over.
+    AppStream *stream = openStream(url, multiple);
+    if (!stream)
+        return nullptr;
+    return connectStreamTo(stream, url, song);
+}
+
+AppStream *Vantrelo::connectStreamTo(AppStream *stream, const QString &url, BASS::Song *song)
+{
+    BASS::Station &station = stream->GetStation();
+    if (station.streams().isEmpty() && station.currentStream().url().isEmpty()) {
+        BASS::StationStream entry;
+        entry.setUrl(url);
+        station.addStream(entry, true);
+        station.setName(url);
+    }
+    showDownloading(stream);
+    if (song)
+        stream->SetCurrentSong(*song);
+
+    const QString id = stationIdFromSiteUrl(url, AppSettings::GetWebServerUrl());
+    if (!id.isEmpty()) {
+        station.setStationID(id);
+        station.setLogoUrl(AppSettings::GetWebServerUrl() + QStringLiteral("images/logos/") + id
+                           + QStringLiteral(".jpg"));
+    }
+
+    if (!playPlaylistUrl(stream, url))
+        startStream(stream, url);
+    return stream;
+}
+
+QString Vantrelo::stationIdFromSiteUrl(const QString &url, const QString &siteUrl)
+{
+    QString base = siteUrl;
+    if (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    // The site with or without its secure scheme.
+    const QString host = base.mid(base.indexOf(QLatin1String("://")) + 3);
+    if (host.isEmpty() || !url.contains(host))
+        return QString();
+    int at = url.indexOf(QLatin1String("station_id="));
+    int skip = 11;
+    if (at < 0) {
+        at = url.indexOf(QLatin1String("id="));
+        skip = 3;
+    }
+    if (at < 0)
+        return QString();
+    const int start = at + skip;
+    const int end = url.indexOf(QLatin1Char('&'), start);
+    return url.mid(start, end < 0 ? -1 : end - start);
+}
+
+bool Vantrelo::playPlaylistUrl(AppStream *stream, const QString &url)
+{
+    if (!stream || !BASS::BassQt::IsPlaylistURL(url))
+        return false;
+    setStreamState(stream, AppStream::PlayStateDownloading, true);
+    stream->DownloadPlaylistFile(url);
+    return true;
+}
+
+void Vantrelo::startStream(AppStream *stream, const QString &url)
+{
+    if (!stream)
+        return;
+    if (url.isEmpty()) {
+        const bool wasBusy = m_busy;
+        m_busy = true;
+        streamStopped(stream, false);
+        m_busy = wasBusy;
+        return;
+    }
+    if (!initSoundSystem()) {
+        setStreamStatus(stream, tr("The sound system is not ready"), false);
+        m_streams->removePending(stream, true);
+        return;
+    }
+    stream->SetStationURL(url);
+    stream->ClearPlaylistURLs();
+    stream->startConnectThread();
+}
+
+void Vantrelo::startPlaylist(AppStream *stream, const QStringList &urls)
+{
+    if (!stream)
+        return;
+    if (urls.isEmpty()) {
+        const bool wasBusy = m_busy;
+        m_busy = true;
+        streamStopped(stream, false);
+        m_busy = wasBusy;
+        return;
+    }
+    if (!initSoundSystem()) {
+        setStreamStatus(stream, tr("The sound system is not ready"), false);
+        m_streams->removePending(stream, true);
+        return;
+    }
+    stream->SetPlaylistURLs(urls);
+    stream->startConnectThread();
+}
+
+bool Vantrelo::cancelPendingConnect()
+{
+    AppStream *stream = m_streams->firstStream();
+    if (!stream)
+        return false;
+    const bool wasBusy = stream->isBusy();
+    stream->stopConnecting(2000);
+    stream->AbortDownloads();
+    m_streams->removePending(stream, false);
+    return wasBusy;
+}
+
+bool Vantrelo::stopStream(AppStream *stream, bool byUser, bool fade)
+{
+    if (!stream)
+        return false;
+    AppSettings &settings = AppSettings::instance();
+    if (byUser && settings.GetStationVolume() && !stream->stationID().isEmpty() && stream->ownVolume() >= 0) {
+        EventSaveToDatabase record(EventSaveToDatabase::StationVolume);
+        record.key = stream->stationID();
+        record.value = stream->ownVolume();
+        QCoreApplication::sendEvent(this, &record);
+    }
+    if (!byUser && (stream->isLastFM() || stream->isTrackList())) {
+        stream->stop(false);
+        return true;
+    }
+    if (byUser && stream->isRecording()) {
+        const int answer = QT_EXT::msgTimedQuestion(
+            this, tr("You are currently recording. Are you sure you wish to stop playing the station?"), 10000,
+            QT_EXT::MsgYes, true);
+        if (answer != QT_EXT::MsgYes)
+            return false;
+    }
+    // The station ends by the user's hand: no reconnect follows, not even
+    // one already waiting for its timer.
+    const QString stationId = stream->stationID();
+    m_reconnects.remove(stationId);
+    if (!stationId.isEmpty()) {
+        for (int i = m_reconnectPresets.size() - 1; i >= 0; --i) {
+            if (m_reconnectPresets.at(i).stationId() == stationId)
+                m_reconnectPresets[i].clear();
+        }
+    }
+    stopRecording(stream);
+    setStreamState(stream, AppStream::PlayStateStopping, true);
+    if (stream->isOpen())
+        stream->stop(fade);
+    else
+        stream->Reset();
+    if (stream->isLastFM() || stream->isTrackList()) {
+        streamStopped(stream, false);
+        if (!m_streams->anyOpen())
+            clearNowPlaying();
+    }
+    if (!m_streams->anyOpen())
+        clearNowPlaying();
+    return true;
+}
+
+bool Vantrelo::playFilePath(const QString &path)
+{
+    playFile(path, QFileInfo(path).fileName());
+    return isPlaying(currentStream());
+}
+
+void Vantrelo::playFile(const QString &path, const QString &text)
+{
+    const bool multiple = AppSettings::instance().UseMultipleStreams();
+    if (!multiple)
+        stopStream(currentStream(), false, true);
+    if (AppStream *file = m_streams->firstFileStream()) {
+        const bool wasBusy = m_busy;
+        m_busy = true;
+        file->stop(false);
+        file->Reset();
+        m_busy = wasBusy;
+    }
+    if (!m_streams->firstStream())
+        openStream(QDir::toNativeSeparators(path), multiple);
+    AppStream *stream = m_streams->firstStream();
+    if (!stream)
+        return;
+    stream->stop(false);
+    stream->Reset();
+    stream->GetStation().setName(text);
+    if (!initSoundSystem()) {
+        m_streams->removePending(stream, true);
+        return;
+    }
+    if (!stream->OpenFile(path) || !stream->GetStreamHandle()) {
+        m_streams->removePending(stream, true);
+        setStreamStatus(stream, tr("Failed to play %1").arg(text), false);
+    }
+}

@@ -1,0 +1,51 @@
+// The deferred start-up: what waits until the event loop runs (the sound
+// system, the station lists, the last played station).
+#include "mainwindow/vantrelo.h"
+
+#include "core/appstream.h"
+#include "core/programobjects.h"
+#include "presets/favoritestations.h"
+#include "presets/recentstationlist.h"
+#include "settings/appsettings.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTimer>
+
+void Vantrelo::scheduleDeferredStart()
+{
+    if (m_deferredScheduled)
+        return;
+    m_deferredScheduled = true;
+    QTimer::singleShot(1000, this, &Vantrelo::slot_selectFavs);
+}
+
+void Vantrelo::slot_selectFavs()
+{
+    if (m_startedUp)
+        return;
+    m_startedUp = true;
+    initSoundSystem();
+    m_startingUp = true;
+
+    AppSettings &settings = AppSettings::instance();
+    updateTitle();
+    settings.SetHelpShown(true);
+    m_statusLabel->setText(tr("Loading") + QStringLiteral("..."));
+    g_recentStations.load(true);
+    g_favoriteStations.load();
+
+    // "/play" first (in any case) starts the last played station, as the
+    // setting does.
+    const bool playArgument = !m_startArguments.isEmpty()
+        && m_startArguments.first().toLower() == QLatin1String("/play");
+    if (settings.GetStartLastPlayedStation() || playArgument) {
+        if (const QSharedPointer<Preset> station = lastPlayedStation())
+            connectPreset(*station, true, true);
+    }
+
+    if (m_statusLabel->text() == tr("Loading") + QStringLiteral("..."))
+        clearStatusMessage();
+    m_startingUp = false;
+}

@@ -1,0 +1,514 @@
+// The main window playing real streams: stations and typed addresses from
+// the loopback ICY and HTTP fakes, on the no-sound device, through the
+// window's whole road (stream object, connect thread, engine events, now
+// playing, reconnects, recordings, the next start with "/play").
+#include "audiofixtures.h"
+#include "bassevents.h"
+#include "core/appstream.h"
+#include "core/programobjects.h"
+#include "fakehttpserver.h"
+#include "fakeicyserver.h"
+#include "mainwindow/vantrelo.h"
+#include "messageboxes.h"
+#include "presets/favoritestations.h"
+#include "presets/presetstream.h"
+#include "presets/recentstationlist.h"
+#include "settingsfixture.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QStatusBar>
+#include <QtTest>
+
+using TestSupport::FakeHttpServer;
+using TestSupport::FakeIcyServer;
+
+namespace {
+
+// A window that opens addresses in a browser double and whose sound start
+// can be made to fail.
+class TestWindow : public Vantrelo
+{
+public:
+    TestWindow() { g_mainWindow = this; }
+    ~TestWindow() override { g_mainWindow = nullptr; }
+
+    QStringList browsed;
+    int failEngineStarts = 0;
+    int engineStarts = 0;
+
+protected:
+    void openInBrowser(const QString &url) override { browsed << url; }
+    bool initEngine(int device, QString *errorText) override
+    {
+        ++engineStarts;
+        if (failEngineStarts > 0) {
+            --failEngineStarts;
+            *errorText = QStringLiteral("no device");
+            return false;
+        }
+        return Vantrelo::initEngine(device, errorText);
+    }
+};
+
+Preset stationFor(const QString &id, const QString &name, const QString &url)
+{
+    Preset preset;
+    preset.setStationId(id);
+    preset.setStationName(name);
+    PresetStream stream;
+    stream.setUrl(url);
+    preset.addStream(stream, true);
+    return preset;
+}
+
+} // namespace
+
+class TestVantreloPlay : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void presetWithoutStreamIsReported();
+    void browserStationsOpenInTheBrowser();
+    void stationConnectsAndShowsItsTitles();
+    void typedPlaylistAddressPlays();
+    void typedFilePathPlaysTheFile();
+    void endedStationReconnects();
+    void scheduledStationReconnectsLater();
+    void userStopNeverReconnects();
+    void failedConnectResetsTheStream();
+    void failedPlaylistDownloadResetsTheStream();
+    void thirtyThirdStreamIsRefused();
+    void playArgumentStartsTheLastStation();
+    void soundStartIsRetriedFromATimer();
+    void proxyText_data();
+    void proxyText();
+    void siteStationId_data();
+    void siteStationId();
+
+private:
+    FakeIcyServer::Stream liveStream() const;
+    AppStream *playing(TestWindow &window, const Preset &preset);
+
+    FakeIcyServer m_icy;
+    FakeHttpServer m_http;
+    QByteArray m_audio;
+    std::unique_ptr<SettingsFixture> m_settings;
+};
+
+FakeIcyServer::Stream TestVantreloPlay::liveStream() const
+{
+    FakeIcyServer::Stream live;
+    live.audio = m_audio;
+    live.loop = true;
+    live.metaint = 8192;
+    live.titles = {{0, FakeIcyServer::streamTitle("Alpha - First Song")},
+                   {128000, FakeIcyServer::streamTitle("Beta - Second Song")},
+                   {256000, FakeIcyServer::streamTitle("Gamma - Third Song")}};
+    live.headers = {{"icy-name", "Loopback FM"}, {"icy-br", "128"}};
+    live.bytesPerSecond = 16000;
+    live.burstBytes = 32000;
+    return live;
+}
+
+void TestVantreloPlay::initTestCase()
+{
+    qRegisterMetaType<BASS::BassQt *>("BassQt*");
+    qRegisterMetaType<AppStream *>("AppStream*");
+    if (!AudioFixtures::ffmpegAvailable())
+        QSKIP("the ffmpeg program is needed for the fixtures");
+    qputenv("ONDAVIA_AUDIO_DEVICE", "nosound");
+    QFile f(AudioFixtures::sine(QStringLiteral("mp3"), 4.0));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    m_audio = f.readAll();
+    QVERIFY(m_icy.listen());
+    m_icy.stream("/live", liveStream());
+    // Titles far apart: the first one is on show for a good while.
+    FakeIcyServer::Stream slow = liveStream();
+    slow.titles = {{0, FakeIcyServer::streamTitle("Alpha - First Song")},
+                   {320000, FakeIcyServer::streamTitle("Beta - Second Song")}};
+    m_icy.stream("/titles", slow);
+    for (int i = 1; i <= 33; ++i)
+        m_icy.stream("/s" + QByteArray::number(i), liveStream());
+    QVERIFY(m_http.listen());
+    const QByteArray dead = "http://127.0.0.1:" + QByteArray::number(FakeIcyServer::refusedPort()) + "/dead";
+    m_http.route("GET", "/radio.pls",
+                 FakeHttpServer::Reply::text(200, "[playlist]\r\nFile1=" + dead + "\r\nTitle1=Dead\r\nFile2="
+                                                      + m_icy.url(QStringLiteral("/titles")).toUtf8()
+                                                      + "\r\nTitle2=Live\r\nNumberOfEntries=2\r\n",
+                                             "audio/x-scpls"));
+}
+
+void TestVantreloPlay::init()
+{
+    m_settings = std::make_unique<SettingsFixture>();
+    // The template databases beside the program, as the installation has them.
+    const QString templates = m_settings->programFolder() + QStringLiteral("/Database");
+    QDir().mkpath(templates);
+    for (const char *name : {"stationfavorites", "stationhistory", "Application"}) {
+        const QString file = QString::fromLatin1(name) + QStringLiteral(".sqlite");
+        QFile::copy(QStringLiteral(ONDAVIA_DATABASE_TEMPLATE_DIR) + QLatin1Char('/') + file,
+                    templates + QLatin1Char('/') + file);
+    }
+    m_settings->settings().SetMultipleStreams(true);
+    m_settings->settings().SetMusicRecordingsFolder(m_settings->home() + QStringLiteral("/Recordings"));
+    g_recentStations.list().clear();
+}
+
+void TestVantreloPlay::cleanup()
+{
+    g_recentStations.list().clear();
+    m_settings.reset();
+}
+
+AppStream *TestVantreloPlay::playing(TestWindow &window, const Preset &preset)
+{
+    AppStream *stream = window.connectPreset(preset, true, true);
+    if (!stream)
+        return nullptr;
+    if (!QTest::qWaitFor(
+            [&] { return window.currentStream() == stream && stream->GetPlayState() == AppStream::PlayStatePlaying; },
+            15000))
+        return nullptr;
+    return stream;
+}
+
+void TestVantreloPlay::presetWithoutStreamIsReported()
+{
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    TestWindow window;
+    Preset empty;
+    empty.setStationName(QStringLiteral("Nowhere FM"));
+    QCOMPARE(window.connectPreset(empty, true, true), nullptr);
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().text, QStringLiteral("Failed to start station - Nowhere FM - station not found"));
+    QVERIFY(window.connectionLog().last().endsWith(QStringLiteral("Nowhere FM - station not found")));
+    // Silent (a schedule): logged, no box.
+    QCOMPARE(window.connectPreset(empty, true, true, nullptr, true), nullptr);
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(window.streamManager().count(), 0);
+}
+
+void TestVantreloPlay::browserStationsOpenInTheBrowser()
+{
+    TestWindow window;
+    for (const char *type : {"Website", "MP4"}) {
+        Preset site = stationFor(QStringLiteral("W1"), QStringLiteral("Web"), QStringLiteral("http://example.invalid/"));
+        site.currentStream()->setStreamTypeName(QString::fromLatin1(type));
+        QCOMPARE(window.connectPreset(site, true, true), nullptr);
+    }
+    QCOMPARE(window.browsed, (QStringList{"http://example.invalid/", "http://example.invalid/"}));
+    QCOMPARE(window.streamManager().count(), 0);
+}
+
+void TestVantreloPlay::stationConnectsAndShowsItsTitles()
+{
+    TestWindow window;
+    window.show();
+    const Preset preset = stationFor(QStringLiteral("ST1"), QStringLiteral("Test Station"),
+                                     m_icy.url(QStringLiteral("/titles")));
+    AppStream *stream = window.connectPreset(preset, true, true);
+    QVERIFY(stream);
+    // The window's own reactions come first; these only watch them.
+    QStringList seen;
+    connect(stream, &BASS::BassQt::sig_bassEvent, this, [&](BASS::BassQt *, uint code, uint) {
+        if (code == BASS::WM_BASS_CONNECTING)
+            seen << "connecting: " + window.streamStatus();
+        else if (code == BASS::WM_BASS_CONNECTED)
+            seen << QStringLiteral("connected: %1").arg(window.currentStream() == stream);
+    });
+    QVERIFY(QTest::qWaitFor([&] { return seen.contains(QStringLiteral("connected: 1")); }, 15000));
+    QVERIFY(stream->IsPlaying());
+    QVERIFY2(seen.contains(QStringLiteral("connecting: Connecting (Test Station)...")), qPrintable(seen.join(", ")));
+    QCOMPARE(stream->GetPlayState(), int(AppStream::PlayStatePlaying));
+    QCOMPARE(window.streamStatus(), QStringLiteral("Playing"));
+
+    QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(), QStringLiteral("Ondavia 1.85 - Test Station - Alpha - First Song"),
+                              10000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(),
+                              QStringLiteral("Ondavia 1.85 - Test Station - Beta - Second Song"), 40000);
+    QVERIFY(window.connectionLog().join("\n").contains(QStringLiteral("Playing started - Test Station")));
+    QCOMPARE(m_settings->settings().GetLastPlayedStation(), QStringLiteral("ST1"));
+
+    QVERIFY(window.stopStream(stream, true, false));
+    QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(), QStringLiteral("Ondavia 1.85"), 5000);
+    QVERIFY(!stream->isOpen());
+}
+
+void TestVantreloPlay::typedPlaylistAddressPlays()
+{
+    TestWindow window;
+    window.playText(m_http.url(QStringLiteral("/radio.pls")).toString(), QString(), true);
+    QTRY_VERIFY_WITH_TIMEOUT(window.currentStream()
+                                 && window.currentStream()->GetPlayState() == AppStream::PlayStatePlaying,
+                             20000);
+    AppStream *stream = window.currentStream();
+    // The dead first entry was passed over.
+    QCOMPARE(stream->GetConnectURL(), m_icy.url(QStringLiteral("/titles")));
+    QCOMPARE(stream->playlistUrls().size(), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(window.windowTitle().endsWith(QStringLiteral(" - Alpha - First Song")), 10000);
+}
+
+void TestVantreloPlay::typedFilePathPlaysTheFile()
+{
+    TestWindow window;
+    const QString path = AudioFixtures::sine(QStringLiteral("mp3"), 4.0);
+    window.playText(path, QString(), true);
+    QTRY_VERIFY_WITH_TIMEOUT(window.currentStream() && window.currentStream()->IsPlaying(), 10000);
+    AppStream *stream = window.currentStream();
+    QVERIFY(stream->isFileStream());
+    QCOMPARE(stream->GetStation().name(), QFileInfo(path).fileName());
+    // Nothing went over the network.
+    QCOMPARE(m_icy.connections("/nothing"), 0);
+    window.stopStream(stream, true, false);
+}
+
+void TestVantreloPlay::endedStationReconnects()
+{
+    FakeIcyServer::Stream dropping = liveStream();
+    dropping.loop = false;
+    dropping.dropAtByte = 48000;
+    m_icy.stream("/drop", dropping);
+    TestWindow window;
+    const Preset preset = stationFor(QStringLiteral("DR1"), QStringLiteral("Dropping FM"),
+                                     m_icy.url(QStringLiteral("/drop")));
+    AppStream *stream = playing(window, preset);
+    QVERIFY(stream);
+    QElapsedTimer sinceEnd;
+    connect(stream, &BASS::BassQt::sig_bassEvent, this, [&](BASS::BassQt *, uint code, uint) {
+        if (code == BASS::WM_BASS_END && !sinceEnd.isValid())
+            sinceEnd.start();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(sinceEnd.isValid(), 20000);
+    // Half a second later, the station again.
+    QTRY_COMPARE_WITH_TIMEOUT(m_icy.connections("/drop"), 2, 10000);
+    QVERIFY2(sinceEnd.elapsed() >= 450, qPrintable(QString::number(sinceEnd.elapsed())));
+    QTRY_VERIFY_WITH_TIMEOUT(window.currentStream() && window.currentStream()->IsPlaying(), 15000);
+    QCOMPARE(window.currentStream()->stationID(), QStringLiteral("DR1"));
+    QVERIFY(window.connectionLog().join("\n").contains(QStringLiteral("Station finished!")));
+    // The next end waits longer: the reconnects back off.
+    QCOMPARE(window.reconnectDelay(QStringLiteral("DR1")), 1000);
+    window.stopStream(window.currentStream(), true, false);
+}
+
+void TestVantreloPlay::scheduledStationReconnectsLater()
+{
+    FakeIcyServer::Stream dropping = liveStream();
+    dropping.loop = false;
+    dropping.dropAtByte = 48000;
+    m_icy.stream("/sched", dropping);
+    TestWindow window;
+    ScheduleStart schedule;
+    schedule.station = stationFor(QStringLiteral("SC1"), QStringLiteral("Scheduled FM"),
+                                  m_icy.url(QStringLiteral("/sched")));
+    schedule.durationMinutes = 10;
+    QCoreApplication::postEvent(&window, new EventConnectSchedule(schedule));
+    QTRY_VERIFY_WITH_TIMEOUT(window.currentStream()
+                                 && window.currentStream()->GetPlayState() == AppStream::PlayStatePlaying,
+                             15000);
+    AppStream *stream = window.currentStream();
+    QVERIFY(stream->isScheduled());
+    QElapsedTimer sinceEnd;
+    connect(stream, &BASS::BassQt::sig_bassEvent, this, [&](BASS::BassQt *, uint code, uint) {
+        if (code == BASS::WM_BASS_END && !sinceEnd.isValid())
+            sinceEnd.start();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(sinceEnd.isValid(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_icy.connections("/sched"), 2, 10000);
+    QVERIFY2(sinceEnd.elapsed() >= 950, qPrintable(QString::number(sinceEnd.elapsed())));
+    QTRY_VERIFY_WITH_TIMEOUT(window.currentStream() && window.currentStream()->isOpen(), 15000);
+    // Still a scheduled start, for what is left of its time.
+    QVERIFY(window.currentStream()->isScheduled());
+    QVERIFY(window.currentStream()->scheduledMinutes() <= 10);
+    window.stopStream(window.currentStream(), true, false);
+}
+
+void TestVantreloPlay::userStopNeverReconnects()
+{
+    TestWindow window;
+    const Preset preset = stationFor(QStringLiteral("US1"), QStringLiteral("Stopped FM"),
+                                     m_icy.url(QStringLiteral("/s1")));
+    AppStream *stream = playing(window, preset);
+    QVERIFY(stream);
+    const int before = m_icy.connections("/s1");
+    QVERIFY(window.stopStream(stream, true, true));
+    QTest::qWait(1500);
+    QCOMPARE(m_icy.connections("/s1"), before);
+    QCOMPARE(window.pendingReconnects(), 0);
+    QVERIFY(!window.streamManager().anyOpen());
+}
+
+void TestVantreloPlay::failedConnectResetsTheStream()
+{
+    TestWindow window;
+    const QString dead = QStringLiteral("http://127.0.0.1:%1/dead").arg(FakeIcyServer::refusedPort());
+    AppStream *stream = window.connectPreset(stationFor(QStringLiteral("DE1"), QStringLiteral("Dead FM"), dead), true,
+                                             true);
+    QVERIFY(stream);
+    QTRY_VERIFY_WITH_TIMEOUT(window.streamStatus().startsWith(QStringLiteral("Dead FM failed (")), 20000);
+    QVERIFY(!stream->isBusy());
+    QVERIFY(window.streamManager().pendingStreams().isEmpty());
+    // Reset for a later start, not deleted.
+    QVERIFY(window.streamManager().contains(stream));
+    QCOMPARE(stream->GetPlayState(), int(AppStream::PlayStateStopped));
+    QCOMPARE(window.currentStream(), nullptr);
+    QCOMPARE(window.windowTitle(), QStringLiteral("Ondavia 1.85"));
+    // The same object plays the next station.
+    AppStream *next = playing(window, stationFor(QStringLiteral("LV1"), QStringLiteral("Live FM"),
+                                                 m_icy.url(QStringLiteral("/s3"))));
+    QCOMPARE(next, stream);
+    QCOMPARE(window.streamManager().count(), 1);
+}
+
+void TestVantreloPlay::failedPlaylistDownloadResetsTheStream()
+{
+    TestWindow window;
+    window.playText(m_http.url(QStringLiteral("/missing.pls")).toString(), QString(), true);
+    QCOMPARE(window.streamManager().count(), 1);
+    AppStream *stream = window.streamManager().streams().first().data();
+    QTRY_VERIFY_WITH_TIMEOUT(window.streamManager().pendingStreams().isEmpty(), 10000);
+    QVERIFY(window.streamManager().contains(stream));
+    QVERIFY(!stream->isBusy());
+    QVERIFY(stream->statusText().startsWith(QStringLiteral("Failed to download station information.")));
+    QVERIFY(window.connectionLog().size() >= 1);
+}
+
+void TestVantreloPlay::thirtyThirdStreamIsRefused()
+{
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    TestWindow window;
+    QList<AppStream *> streams;
+    for (int i = 1; i <= 32; ++i) {
+        AppStream *stream = window.connectPreset(
+            stationFor(QStringLiteral("M%1").arg(i), QStringLiteral("Station %1").arg(i),
+                       m_icy.url(QStringLiteral("/s%1").arg(i))),
+            true, true);
+        QVERIFY2(stream, qPrintable(QString::number(i)));
+        QVERIFY(!streams.contains(stream));
+        streams << stream;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(window.streamManager().countOpen(false) == 32, 60000);
+    QCOMPARE(boxes.count(), 0);
+    AppStream *refused = window.connectPreset(
+        stationFor(QStringLiteral("M33"), QStringLiteral("Station 33"), m_icy.url(QStringLiteral("/s33"))), true,
+        true);
+    QCOMPARE(refused, nullptr);
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().text, QStringLiteral("You have reached the maximum number of open streams"));
+    QVERIFY(window.connectionLog().last().endsWith(QStringLiteral("Failed to create stream")));
+    QCOMPARE(m_icy.connections("/s33"), 0);
+    QCOMPARE(window.streamManager().count(), 32);
+}
+
+void TestVantreloPlay::playArgumentStartsTheLastStation()
+{
+    const Preset preset = stationFor(QStringLiteral("PL1"), QStringLiteral("Play Again FM"),
+                                     m_icy.url(QStringLiteral("/s2")));
+    {
+        TestWindow window;
+        QVERIFY(playing(window, preset));
+        window.stopStream(window.currentStream(), true, false);
+    }
+    g_recentStations.list().clear();
+    const int before = m_icy.connections("/s2");
+
+    // Without the argument (and the setting off) nothing starts.
+    {
+        TestWindow window;
+        window.setStartArguments({QStringLiteral("/other")});
+        window.slot_selectFavs();
+        QTest::qWait(500);
+        QCOMPARE(window.currentStream(), nullptr);
+        QCOMPARE(m_icy.connections("/s2"), before);
+    }
+    g_recentStations.list().clear();
+
+    TestWindow window;
+    window.setStartArguments({QStringLiteral("/PLAY")});
+    window.slot_selectFavs();
+    QVERIFY(window.isSoundReady());
+    QTRY_VERIFY_WITH_TIMEOUT(window.currentStream() && window.currentStream()->IsPlaying(), 15000);
+    QCOMPARE(window.currentStream()->stationID(), QStringLiteral("PL1"));
+    QCOMPARE(window.currentStream()->GetConnectURL(), m_icy.url(QStringLiteral("/s2")));
+    QCOMPARE(m_icy.connections("/s2"), before + 1);
+}
+
+void TestVantreloPlay::soundStartIsRetriedFromATimer()
+{
+    TestWindow window;
+    window.failEngineStarts = 3;
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!window.initSoundSystem());
+    // The call returns at once; the retries come from the event loop.
+    QVERIFY(clock.elapsed() < 500);
+    QCOMPARE(window.soundAttempts(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(window.isSoundReady(), 10000);
+    QCOMPARE(window.soundAttempts(), 4);
+    QVERIFY(clock.elapsed() >= 2500);
+
+    // Ten failures in all: one box, and no more attempts.
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    TestWindow broken;
+    broken.failEngineStarts = 100;
+    broken.initSoundSystem();
+    QTRY_COMPARE_WITH_TIMEOUT(broken.soundAttempts(), 10, 20000);
+    QTest::qWait(1500);
+    QCOMPARE(broken.soundAttempts(), 10);
+    QVERIFY(!broken.isSoundReady());
+    QCOMPARE(boxes.count(), 1);
+    QVERIFY(boxes.last().text.startsWith(QStringLiteral("Failed to initialize sound libraries")));
+}
+
+void TestVantreloPlay::proxyText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::newRow("all four") << "ann:secret@proxy.lan:3128" << "ann" << "secret" << "proxy.lan" << 3128;
+    QTest::newRow("host and port") << "proxy.lan:8080" << "" << "" << "proxy.lan" << 8080;
+    QTest::newRow("@ in the password") << "ann:p@ss@proxy.lan:3128" << "ann" << "p@ss" << "proxy.lan" << 3128;
+    QTest::newRow("user only") << "ann@proxy.lan:80" << "ann" << "" << "proxy.lan" << 80;
+}
+
+void TestVantreloPlay::proxyText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    const QNetworkProxy proxy = Vantrelo::proxyFromText(text);
+    QCOMPARE(proxy.type(), QNetworkProxy::HttpProxy);
+    QCOMPARE(proxy.user(), user);
+    QCOMPARE(proxy.password(), password);
+    QCOMPARE(proxy.hostName(), host);
+    QCOMPARE(int(proxy.port()), port);
+}
+
+void TestVantreloPlay::siteStationId_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("id");
+    QTest::newRow("station_id") << "https://www.quenvale.com/play?station_id=123&x=1" << "123";
+    QTest::newRow("id") << "http://www.quenvale.com/listen?id=77" << "77";
+    QTest::newRow("other site") << "http://elsewhere.example/?id=5" << "";
+}
+
+void TestVantreloPlay::siteStationId()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, id);
+    QCOMPARE(Vantrelo::stationIdFromSiteUrl(url, QStringLiteral("https://www.quenvale.com/")), id);
+}
+
+QTEST_MAIN(TestVantreloPlay)
+#include "tst_vantreloplay.moc"

@@ -1,0 +1,375 @@
+// Recording a station from the main window: one file per title with its
+// tags and every byte the server sent, one continuous file, and a recording
+// that goes on after the server dropped the station. Loopback ICY fake, raw
+// copy, no-sound device.
+#include "audiofixtures.h"
+#include "bassevents.h"
+#include "core/appstream.h"
+#include "core/programobjects.h"
+#include "fakeicyserver.h"
+#include "mainwindow/vantrelo.h"
+#include "messageboxes.h"
+#include "presets/presetstream.h"
+#include "presets/recentstationlist.h"
+#include "settingsfixture.h"
+
+#include <taglib/fileref.h>
+#include <taglib/tag.h>
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+using TestSupport::FakeIcyServer;
+
+namespace {
+
+Preset stationFor(const QString &id, const QString &name, const QString &url)
+{
+    Preset preset;
+    preset.setStationId(id);
+    preset.setStationName(name);
+    PresetStream stream;
+    stream.setUrl(url);
+    preset.addStream(stream, true);
+    return preset;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The audio of a recorded MP3: the bytes after its ID3v2 tag.
+QByteArray audioOf(const QString &path)
+{
+    const QByteArray file = fileBytes(path);
+    if (!file.startsWith("ID3") || file.size() < 10)
+        return file;
+    const int size = (file.at(6) & 0x7f) << 21 | (file.at(7) & 0x7f) << 14 | (file.at(8) & 0x7f) << 7
+        | (file.at(9) & 0x7f);
+    return file.mid(10 + size);
+}
+
+QString tagText(const TagLib::String &text)
+{
+    return QString::fromUtf8(text.toCString(true));
+}
+
+} // namespace
+
+class TestVantreloRecord : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void splitRecordingGivesOneTaggedFilePerTitle();
+    void continuousRecordingIsOneFile();
+    void stopAfterTheCurrentTitle();
+    void recordingEndedByQuittingIsTagged();
+    void recordingGoesOnAfterAReconnect();
+    void shortRecordingIsRemoved();
+    void headerNameStaysInsideTheRecordingsFolder();
+    void singleStreamAsksBeforeEndingARecording();
+
+private:
+    FakeIcyServer::Stream station(qint64 titleGap) const;
+    AppStream *playing(Vantrelo &window, const Preset &preset);
+    QString folder() const { return m_settings->home() + QStringLiteral("/Recordings/Test Station"); }
+    QStringList recordings() const
+    {
+        return QDir(folder()).entryList(QDir::Files, QDir::Name);
+    }
+
+    FakeIcyServer m_icy;
+    QByteArray m_audio;
+    std::unique_ptr<SettingsFixture> m_settings;
+};
+
+FakeIcyServer::Stream TestVantreloRecord::station(qint64 titleGap) const
+{
+    FakeIcyServer::Stream live;
+    live.audio = m_audio;
+    live.loop = true;
+    live.metaint = 8192;
+    live.titles = {{0, FakeIcyServer::streamTitle("Alpha - First Song")},
+                   {titleGap, FakeIcyServer::streamTitle("Beta - Second Song")},
+                   {2 * titleGap, FakeIcyServer::streamTitle("Gamma - Third Song")}};
+    live.headers = {{"icy-name", "Loopback FM"}, {"icy-br", "128"}};
+    live.bytesPerSecond = 16000;
+    live.burstBytes = 32000;
+    return live;
+}
+
+void TestVantreloRecord::initTestCase()
+{
+    qRegisterMetaType<BASS::BassQt *>("BassQt*");
+    qRegisterMetaType<AppStream *>("AppStream*");
+    if (!AudioFixtures::ffmpegAvailable())
+        QSKIP("the ffmpeg program is needed for the fixtures");
+    qputenv("ONDAVIA_AUDIO_DEVICE", "nosound");
+    QFile f(AudioFixtures::sine(QStringLiteral("mp3"), 4.0));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    m_audio = f.readAll();
+    QVERIFY(m_icy.listen());
+    m_icy.stream("/split", station(160000));
+    m_icy.stream("/one", station(64000));
+    m_icy.stream("/short", station(1000000));
+    FakeIcyServer::Stream dropping = station(1000000);
+    dropping.loop = false;
+    dropping.dropAtByte = 80000;
+    m_icy.stream("/drop", dropping);
+    FakeIcyServer::Stream evil = station(1000000);
+    evil.headers = {{"icy-name", "../../../Evil/FM"}, {"icy-br", "128"}};
+    evil.titles = {{0, FakeIcyServer::streamTitle("../../x - /etc/passwd")}};
+    m_icy.stream("/evil", evil);
+}
+
+void TestVantreloRecord::init()
+{
+    m_settings = std::make_unique<SettingsFixture>();
+    const QString templates = m_settings->programFolder() + QStringLiteral("/Database");
+    QDir().mkpath(templates);
+    for (const char *name : {"stationfavorites", "stationhistory", "Application"}) {
+        const QString file = QString::fromLatin1(name) + QStringLiteral(".sqlite");
+        QFile::copy(QStringLiteral(ONDAVIA_DATABASE_TEMPLATE_DIR) + QLatin1Char('/') + file,
+                    templates + QLatin1Char('/') + file);
+    }
+    AppSettings &settings = m_settings->settings();
+    settings.SetMultipleStreams(true);
+    settings.SetMusicRecordingsFolder(m_settings->home() + QStringLiteral("/Recordings"));
+    settings.SetRecordingType(0);
+    settings.SetCleanUpSmallRecordingsSecs(0);
+    g_recentStations.list().clear();
+}
+
+void TestVantreloRecord::cleanup()
+{
+    g_recentStations.list().clear();
+    g_mainWindow = nullptr;
+    m_settings.reset();
+}
+
+AppStream *TestVantreloRecord::playing(Vantrelo &window, const Preset &preset)
+{
+    g_mainWindow = &window;
+    AppStream *stream = window.connectPreset(preset, true, true);
+    if (!stream)
+        return nullptr;
+    if (!QTest::qWaitFor(
+            [&] { return window.currentStream() == stream && stream->GetPlayState() == AppStream::PlayStatePlaying; },
+            15000))
+        return nullptr;
+    return stream;
+}
+
+void TestVantreloRecord::splitRecordingGivesOneTaggedFilePerTitle()
+{
+    Vantrelo window;
+    AppStream *stream = playing(window, stationFor(QStringLiteral("RS1"), QStringLiteral("Test Station"),
+                                                   m_icy.url(QStringLiteral("/split"))));
+    QVERIFY(stream);
+    QVERIFY(window.startRecording(stream, false, true));
+    QVERIFY(stream->isSplitByTrack());
+    const QString first = folder() + QStringLiteral("/Alpha - First Song.mp3");
+    QCOMPARE(QDir::cleanPath(stream->recordingPath()), first);
+    QTRY_VERIFY_WITH_TIMEOUT(stream->recordingPath().endsWith(QStringLiteral("Gamma - Third Song.mp3")), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(stream->recordingPath()).size() > 16000, 10000);
+    QCOMPARE(window.stopRecording(stream), 0);
+    QVERIFY(!stream->isRecording());
+    // The tags are written on the GUI thread right after.
+    QTRY_VERIFY_WITH_TIMEOUT(fileBytes(folder() + QStringLiteral("/Gamma - Third Song.mp3")).startsWith("ID3"), 5000);
+    QCOMPARE(recordings(),
+             (QStringList{"Alpha - First Song.mp3", "Beta - Second Song.mp3", "Gamma - Third Song.mp3"}));
+
+    // Every byte: each file is the stretch of the served audio between two
+    // title changes, nothing lost or doubled at the splits.
+    const QByteArray served = m_icy.servedAudio("/split");
+    const QList<qint64> changes = m_icy.metaOffsets("/split");
+    QVERIFY(changes.size() >= 3);
+    const QByteArray alpha = audioOf(folder() + QStringLiteral("/Alpha - First Song.mp3"));
+    const QByteArray beta = audioOf(folder() + QStringLiteral("/Beta - Second Song.mp3"));
+    const QByteArray gamma = audioOf(folder() + QStringLiteral("/Gamma - Third Song.mp3"));
+    QVERIFY(!alpha.isEmpty());
+    QVERIFY(served.left(int(changes.at(1))).endsWith(alpha));
+    QCOMPARE(beta, served.mid(int(changes.at(1)), int(changes.at(2) - changes.at(1))));
+    QCOMPARE(gamma, served.mid(int(changes.at(2)), gamma.size()));
+
+    const struct { const char *file; const char *artist; const char *title; } expected[] = {
+        {"Alpha - First Song.mp3", "Alpha", "First Song"},
+        {"Beta - Second Song.mp3", "Beta", "Second Song"},
+        {"Gamma - Third Song.mp3", "Gamma", "Third Song"},
+    };
+    for (const auto &entry : expected) {
+        const QString path = folder() + QLatin1Char('/') + QString::fromLatin1(entry.file);
+        TagLib::FileRef file(QFile::encodeName(path).constData());
+        QVERIFY2(!file.isNull() && file.tag(), entry.file);
+        QCOMPARE(tagText(file.tag()->artist()), QString::fromLatin1(entry.artist));
+        QCOMPARE(tagText(file.tag()->title()), QString::fromLatin1(entry.title));
+        QCOMPARE(tagText(file.tag()->comment()), QStringLiteral("Test Station"));
+    }
+    window.stopStream(stream, false, false);
+}
+
+void TestVantreloRecord::continuousRecordingIsOneFile()
+{
+    Vantrelo window;
+    AppStream *stream = playing(window, stationFor(QStringLiteral("RC1"), QStringLiteral("Test Station"),
+                                                   m_icy.url(QStringLiteral("/one"))));
+    QVERIFY(stream);
+    QVERIFY(window.startRecording(stream, false, false));
+    QVERIFY(!stream->isSplitByTrack());
+    const QString path = stream->recordingPath();
+    QVERIFY2(QFileInfo(path).fileName().startsWith(QStringLiteral("Test Station - ")), qPrintable(path));
+    // Two title changes later, still the same file.
+    QTRY_VERIFY_WITH_TIMEOUT(stream->GetCurrentSong().artist() == QStringLiteral("Gamma"), 30000);
+    QCOMPARE(stream->recordingPath(), path);
+    window.stopRecording(stream);
+    QTRY_VERIFY_WITH_TIMEOUT(fileBytes(path).startsWith("ID3"), 5000);
+    QCOMPARE(recordings().size(), 1);
+    // Nothing beside it.
+    QCOMPARE(QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 1);
+    const QByteArray served = m_icy.servedAudio("/one");
+    const QByteArray audio = audioOf(path);
+    QVERIFY(audio.size() > 64000);
+    QVERIFY(served.indexOf(audio) >= 0);
+    window.stopStream(stream, false, false);
+}
+
+void TestVantreloRecord::stopAfterTheCurrentTitle()
+{
+    Vantrelo window;
+    AppStream *stream = playing(window, stationFor(QStringLiteral("SA1"), QStringLiteral("Test Station"),
+                                                   m_icy.url(QStringLiteral("/split"))));
+    QVERIFY(stream);
+    QVERIFY(window.startRecording(stream, false, true));
+    stream->setStopAfterTrack(true);
+    const QString path = stream->recordingPath();
+    QVERIFY(path.endsWith(QStringLiteral("Alpha - First Song.mp3")));
+    // The next title ends the recording; the file keeps the title it holds.
+    QTRY_VERIFY_WITH_TIMEOUT(!stream->isRecording(), 45000);
+    QVERIFY(stream->isOpen());
+    QCOMPARE(recordings(), QStringList{"Alpha - First Song.mp3"});
+    QTRY_VERIFY_WITH_TIMEOUT(fileBytes(path).startsWith("ID3"), 5000);
+    TagLib::FileRef file(QFile::encodeName(path).constData());
+    QVERIFY(!file.isNull() && file.tag());
+    QCOMPARE(tagText(file.tag()->title()), QStringLiteral("First Song"));
+    window.stopStream(stream, false, false);
+}
+
+void TestVantreloRecord::recordingEndedByQuittingIsTagged()
+{
+    QString path;
+    {
+        Vantrelo window;
+        AppStream *stream = playing(window, stationFor(QStringLiteral("QT1"), QStringLiteral("Test Station"),
+                                                       m_icy.url(QStringLiteral("/short"))));
+        QVERIFY(stream);
+        QVERIFY(window.startRecording(stream, false, true));
+        path = stream->recordingPath();
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path).size() > 0, 10000);
+    }
+    // No event loop ran after the window went: the tags are in already.
+    QVERIFY(fileBytes(path).startsWith("ID3"));
+}
+
+void TestVantreloRecord::recordingGoesOnAfterAReconnect()
+{
+    Vantrelo window;
+    AppStream *stream = playing(window, stationFor(QStringLiteral("RD1"), QStringLiteral("Test Station"),
+                                                   m_icy.url(QStringLiteral("/drop"))));
+    QVERIFY(stream);
+    QVERIFY(window.startRecording(stream, false, true));
+    const QString first = stream->recordingPath();
+    // The server drops the station; half a second after its end it is
+    // called again, and the recording starts again on the new connection.
+    QTRY_COMPARE_WITH_TIMEOUT(m_icy.connections("/drop"), 2, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.currentStream() && window.currentStream()->isRecording(), 20000);
+    AppStream *again = window.currentStream();
+    QCOMPARE(again->stationID(), QStringLiteral("RD1"));
+    QVERIFY(again->isSplitByTrack());
+    QVERIFY(QFileInfo(first).size() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(again->recordingPath()).size() > 0, 10000);
+    window.stopRecording(again);
+    window.stopStream(again, false, false);
+    QVERIFY(recordings().size() >= 2);
+}
+
+void TestVantreloRecord::shortRecordingIsRemoved()
+{
+    m_settings->settings().SetCleanUpSmallRecordingsSecs(30);
+    Vantrelo window;
+    AppStream *stream = playing(window, stationFor(QStringLiteral("SR1"), QStringLiteral("Test Station"),
+                                                   m_icy.url(QStringLiteral("/short"))));
+    QVERIFY(stream);
+    QVERIFY(window.startRecording(stream, false, false));
+    const QString path = stream->recordingPath();
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path).size() > 32000, 10000);
+    window.stopRecording(stream);
+    // A few seconds of audio, well above any size limit, below 30 s.
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(path), 5000);
+    window.stopStream(stream, false, false);
+}
+
+void TestVantreloRecord::headerNameStaysInsideTheRecordingsFolder()
+{
+    Vantrelo window;
+    g_mainWindow = &window;
+    // A typed address: the station is named after the stream's headers.
+    window.playText(m_icy.url(QStringLiteral("/evil")), QString(), true);
+    QTRY_VERIFY_WITH_TIMEOUT(window.currentStream()
+                                 && window.currentStream()->GetPlayState() == AppStream::PlayStatePlaying,
+                             15000);
+    AppStream *stream = window.currentStream();
+    QVERIFY(window.startRecording(stream, false, true));
+    const QString recordings = QDir::cleanPath(m_settings->home() + QStringLiteral("/Recordings"));
+    const QString path = QDir::cleanPath(stream->recordingPath());
+    QVERIFY2(path.startsWith(recordings + QLatin1Char('/')), qPrintable(path));
+    // One folder below the recordings folder, one file in it.
+    QCOMPARE(path.mid(recordings.size() + 1).count(QLatin1Char('/')), 1);
+    QVERIFY(QFileInfo(path).dir().dirName().contains(QStringLiteral("Evil")));
+    window.stopRecording(stream);
+    window.stopStream(stream, false, false);
+}
+
+void TestVantreloRecord::singleStreamAsksBeforeEndingARecording()
+{
+    m_settings->settings().SetMultipleStreams(false);
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    Vantrelo window;
+    AppStream *stream = playing(window, stationFor(QStringLiteral("Q1"), QStringLiteral("Test Station"),
+                                                   m_icy.url(QStringLiteral("/one"))));
+    QVERIFY(stream);
+    QVERIFY(window.startRecording(stream, false, false));
+    const Preset other = stationFor(QStringLiteral("Q2"), QStringLiteral("Other"), m_icy.url(QStringLiteral("/short")));
+    const int before = m_icy.connections("/short");
+
+    // Declined: the recording station plays on, nothing else starts.
+    boxes.answer(QT_EXT::MsgNo);
+    QCOMPARE(window.connectPreset(other, true, true), nullptr);
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().kind, QT_EXT::MessageBoxRequest::TimedQuestion);
+    QCOMPARE(boxes.last().timeoutMs, 10000);
+    QCOMPARE(boxes.last().defaultButton, int(QT_EXT::MsgYes));
+    QVERIFY(stream->isOpen());
+    QVERIFY(stream->isRecording());
+    QCOMPARE(m_icy.connections("/short"), before);
+
+    // No answer in time is a Yes: the old station stops, the new one starts.
+    boxes.answer(QT_EXT::MsgYes);
+    AppStream *next = window.connectPreset(other, true, true);
+    QVERIFY(next);
+    QTRY_VERIFY_WITH_TIMEOUT(window.currentStream() == next && next->GetPlayState() == AppStream::PlayStatePlaying,
+                             15000);
+    QCOMPARE(next->stationID(), QStringLiteral("Q2"));
+    QCOMPARE(window.streamManager().countOpen(false), 1);
+    QCOMPARE(recordings().size(), 1);
+    window.stopStream(next, false, false);
+}
+
+QTEST_MAIN(TestVantreloRecord)
+#include "tst_vantrelorecord.moc"
