@@ -117,6 +117,12 @@ public:
     bool playPlaylistUrl(AppStream *stream, const QString &url);
     void startStream(AppStream *stream, const QString &url);
     void startPlaylist(AppStream *stream, const QStringList &urls);
+    // False when the stream cannot connect now: without an address it is
+    // stopped, without sound it leaves the pending place.
+    bool readyToConnect(AppStream *stream, bool haveAddress);
+    // A playlist download that gave nothing to play: the stream stops and is
+    // returned to its idle state.
+    void abandonPlaylist(AppStream *stream);
     bool cancelPendingConnect();
     bool isFavoriteStation(const QString &stationId) const;
     bool playFilePath(const QString &path);

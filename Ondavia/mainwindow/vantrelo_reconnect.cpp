@@ -83,6 +83,16 @@ void Vantrelo::slot_StreamError(BASS::Stream *engine, int requestId, const QStri
     m_stopping = wasStopping;
 }
 
+void Vantrelo::abandonPlaylist(AppStream *stream)
+{
+    endWorking(stream);
+    const bool wasStopping = m_stopping;
+    m_stopping = true;
+    streamStopped(stream, false);
+    m_streams->removePending(stream, true);
+    m_stopping = wasStopping;
+}
+
 void Vantrelo::slot_StreamReady(BASS::Stream *engine, int requestId, const QString &text)
 {
     auto *stream = qobject_cast<AppStream *>(engine);
@@ -90,12 +100,7 @@ void Vantrelo::slot_StreamReady(BASS::Stream *engine, int requestId, const QStri
         return;
     stream->clearPlaylistUrls();
     if (text.isEmpty()) {
-        endWorking(stream);
-        const bool wasStopping = m_stopping;
-        m_stopping = true;
-        streamStopped(stream, false);
-        m_streams->removePending(stream, true);
-        m_stopping = wasStopping;
+        abandonPlaylist(stream);
         return;
     }
     if (requestId != stream->playlistRequestId())
@@ -142,12 +147,7 @@ void Vantrelo::slot_StreamReady(BASS::Stream *engine, int requestId, const QStri
     stream->setPlaylistUrls(urls);
     if (urls.isEmpty()) {
         setStreamStatus(stream, tr("No valid URL found"), false);
-        endWorking(stream);
-        const bool wasStopping = m_stopping;
-        m_stopping = true;
-        streamStopped(stream, false);
-        m_streams->removePending(stream, true);
-        m_stopping = wasStopping;
+        abandonPlaylist(stream);
         return;
     }
     startPlaylist(stream, urls);

@@ -220,22 +220,29 @@ bool Vantrelo::playPlaylistUrl(AppStream *stream, const QString &url)
     return true;
 }
 
-void Vantrelo::startStream(AppStream *stream, const QString &url)
+bool Vantrelo::readyToConnect(AppStream *stream, bool haveAddress)
 {
     if (!stream)
-        return;
-    if (url.isEmpty()) {
+        return false;
+    if (!haveAddress) {
         const bool wasBusy = m_busy;
         m_busy = true;
         streamStopped(stream, false);
         m_busy = wasBusy;
-        return;
+        return false;
     }
     if (!initSoundSystem()) {
         setStreamStatus(stream, tr("The sound system is not ready"), false);
         m_streams->removePending(stream, true);
-        return;
+        return false;
     }
+    return true;
+}
+
+void Vantrelo::startStream(AppStream *stream, const QString &url)
+{
+    if (!readyToConnect(stream, !url.isEmpty()))
+        return;
     stream->SetStationURL(url);
     stream->ClearPlaylistURLs();
     stream->startConnectThread();
@@ -243,20 +250,8 @@ void Vantrelo::startStream(AppStream *stream, const QString &url)
 
 void Vantrelo::startPlaylist(AppStream *stream, const QStringList &urls)
 {
-    if (!stream)
+    if (!readyToConnect(stream, !urls.isEmpty()))
         return;
-    if (urls.isEmpty()) {
-        const bool wasBusy = m_busy;
-        m_busy = true;
-        streamStopped(stream, false);
-        m_busy = wasBusy;
-        return;
-    }
-    if (!initSoundSystem()) {
-        setStreamStatus(stream, tr("The sound system is not ready"), false);
-        m_streams->removePending(stream, true);
-        return;
-    }
     stream->SetPlaylistURLs(urls);
     stream->startConnectThread();
 }

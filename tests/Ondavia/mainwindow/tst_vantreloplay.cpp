@@ -14,6 +14,7 @@
 #include "presets/presetstream.h"
 #include "presets/recentstationlist.h"
 #include "settingsfixture.h"
+#include "windowplaytesthelpers.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -24,6 +25,7 @@
 
 using TestSupport::FakeHttpServer;
 using TestSupport::FakeIcyServer;
+using namespace WindowPlayTest;
 
 namespace {
 
@@ -52,17 +54,6 @@ protected:
         return Vantrelo::initEngine(device, errorText);
     }
 };
-
-Preset stationFor(const QString &id, const QString &name, const QString &url)
-{
-    Preset preset;
-    preset.setStationId(id);
-    preset.setStationName(name);
-    PresetStream stream;
-    stream.setUrl(url);
-    preset.addStream(stream, true);
-    return preset;
-}
 
 } // namespace
 
@@ -104,17 +95,7 @@ private:
 
 FakeIcyServer::Stream TestVantreloPlay::liveStream() const
 {
-    FakeIcyServer::Stream live;
-    live.audio = m_audio;
-    live.loop = true;
-    live.metaint = 8192;
-    live.titles = {{0, FakeIcyServer::streamTitle("Alpha - First Song")},
-                   {128000, FakeIcyServer::streamTitle("Beta - Second Song")},
-                   {256000, FakeIcyServer::streamTitle("Gamma - Third Song")}};
-    live.headers = {{"icy-name", "Loopback FM"}, {"icy-br", "128"}};
-    live.bytesPerSecond = 16000;
-    live.burstBytes = 32000;
-    return live;
+    return threeTitleStation(m_audio, 128000);
 }
 
 void TestVantreloPlay::initTestCase()
@@ -148,14 +129,7 @@ void TestVantreloPlay::initTestCase()
 void TestVantreloPlay::init()
 {
     m_settings = std::make_unique<SettingsFixture>();
-    // The template databases beside the program, as the installation has them.
-    const QString templates = m_settings->programFolder() + QStringLiteral("/Database");
-    QDir().mkpath(templates);
-    for (const char *name : {"stationfavorites", "stationhistory", "Application"}) {
-        const QString file = QString::fromLatin1(name) + QStringLiteral(".sqlite");
-        QFile::copy(QStringLiteral(ONDAVIA_DATABASE_TEMPLATE_DIR) + QLatin1Char('/') + file,
-                    templates + QLatin1Char('/') + file);
-    }
+    installDatabaseTemplates(*m_settings);
     m_settings->settings().SetMultipleStreams(true);
     m_settings->settings().SetMusicRecordingsFolder(m_settings->home() + QStringLiteral("/Recordings"));
     g_recentStations.list().clear();
@@ -169,14 +143,7 @@ void TestVantreloPlay::cleanup()
 
 AppStream *TestVantreloPlay::playing(TestWindow &window, const Preset &preset)
 {
-    AppStream *stream = window.connectPreset(preset, true, true);
-    if (!stream)
-        return nullptr;
-    if (!QTest::qWaitFor(
-            [&] { return window.currentStream() == stream && stream->GetPlayState() == AppStream::PlayStatePlaying; },
-            15000))
-        return nullptr;
-    return stream;
+    return startAndWaitPlaying(window, preset);
 }
 
 void TestVantreloPlay::presetWithoutStreamIsReported()

@@ -12,6 +12,7 @@
 #include "presets/presetstream.h"
 #include "presets/recentstationlist.h"
 #include "settingsfixture.h"
+#include "windowplaytesthelpers.h"
 
 #include <taglib/fileref.h>
 #include <taglib/tag.h>
@@ -21,19 +22,9 @@
 #include <QtTest>
 
 using TestSupport::FakeIcyServer;
+using namespace WindowPlayTest;
 
 namespace {
-
-Preset stationFor(const QString &id, const QString &name, const QString &url)
-{
-    Preset preset;
-    preset.setStationId(id);
-    preset.setStationName(name);
-    PresetStream stream;
-    stream.setUrl(url);
-    preset.addStream(stream, true);
-    return preset;
-}
 
 QByteArray fileBytes(const QString &path)
 {
@@ -92,17 +83,7 @@ private:
 
 FakeIcyServer::Stream TestVantreloRecord::station(qint64 titleGap) const
 {
-    FakeIcyServer::Stream live;
-    live.audio = m_audio;
-    live.loop = true;
-    live.metaint = 8192;
-    live.titles = {{0, FakeIcyServer::streamTitle("Alpha - First Song")},
-                   {titleGap, FakeIcyServer::streamTitle("Beta - Second Song")},
-                   {2 * titleGap, FakeIcyServer::streamTitle("Gamma - Third Song")}};
-    live.headers = {{"icy-name", "Loopback FM"}, {"icy-br", "128"}};
-    live.bytesPerSecond = 16000;
-    live.burstBytes = 32000;
-    return live;
+    return threeTitleStation(m_audio, titleGap);
 }
 
 void TestVantreloRecord::initTestCase()
@@ -132,13 +113,7 @@ void TestVantreloRecord::initTestCase()
 void TestVantreloRecord::init()
 {
     m_settings = std::make_unique<SettingsFixture>();
-    const QString templates = m_settings->programFolder() + QStringLiteral("/Database");
-    QDir().mkpath(templates);
-    for (const char *name : {"stationfavorites", "stationhistory", "Application"}) {
-        const QString file = QString::fromLatin1(name) + QStringLiteral(".sqlite");
-        QFile::copy(QStringLiteral(ONDAVIA_DATABASE_TEMPLATE_DIR) + QLatin1Char('/') + file,
-                    templates + QLatin1Char('/') + file);
-    }
+    installDatabaseTemplates(*m_settings);
     AppSettings &settings = m_settings->settings();
     settings.SetMultipleStreams(true);
     settings.SetMusicRecordingsFolder(m_settings->home() + QStringLiteral("/Recordings"));
@@ -157,14 +132,7 @@ void TestVantreloRecord::cleanup()
 AppStream *TestVantreloRecord::playing(Vantrelo &window, const Preset &preset)
 {
     g_mainWindow = &window;
-    AppStream *stream = window.connectPreset(preset, true, true);
-    if (!stream)
-        return nullptr;
-    if (!QTest::qWaitFor(
-            [&] { return window.currentStream() == stream && stream->GetPlayState() == AppStream::PlayStatePlaying; },
-            15000))
-        return nullptr;
-    return stream;
+    return startAndWaitPlaying(window, preset);
 }
 
 void TestVantreloRecord::splitRecordingGivesOneTaggedFilePerTitle()

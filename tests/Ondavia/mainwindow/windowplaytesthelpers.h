@@ -1,0 +1,74 @@
+// What the main-window suites that play real streams share: a station record
+// for an address, a looping ICY station with three titles, the program's
+// template databases in the fixture's program folder, and a wait until a
+// started station plays.
+#pragma once
+
+#include "core/appstream.h"
+#include "fakeicyserver.h"
+#include "mainwindow/vantrelo.h"
+#include "presets/preset.h"
+#include "presets/presetstream.h"
+#include "settingsfixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+namespace WindowPlayTest {
+
+inline Preset stationFor(const QString &id, const QString &name, const QString &url)
+{
+    Preset preset;
+    preset.setStationId(id);
+    preset.setStationName(name);
+    PresetStream stream;
+    stream.setUrl(url);
+    preset.addStream(stream, true);
+    return preset;
+}
+
+// "Loopback FM" at 16000 bytes a second, looping its audio, with the titles
+// Alpha, Beta and Gamma titleGap bytes apart.
+inline TestSupport::FakeIcyServer::Stream threeTitleStation(const QByteArray &audio, qint64 titleGap)
+{
+    using TestSupport::FakeIcyServer;
+    FakeIcyServer::Stream live;
+    live.audio = audio;
+    live.loop = true;
+    live.metaint = 8192;
+    live.titles = {{0, FakeIcyServer::streamTitle("Alpha - First Song")},
+                   {titleGap, FakeIcyServer::streamTitle("Beta - Second Song")},
+                   {2 * titleGap, FakeIcyServer::streamTitle("Gamma - Third Song")}};
+    live.headers = {{"icy-name", "Loopback FM"}, {"icy-br", "128"}};
+    live.bytesPerSecond = 16000;
+    live.burstBytes = 32000;
+    return live;
+}
+
+// The template databases beside the program, as the installation has them.
+inline void installDatabaseTemplates(const SettingsFixture &fixture)
+{
+    const QString templates = fixture.programFolder() + QStringLiteral("/Database");
+    QDir().mkpath(templates);
+    for (const char *name : {"stationfavorites", "stationhistory", "Application"}) {
+        const QString file = QString::fromLatin1(name) + QStringLiteral(".sqlite");
+        QFile::copy(QStringLiteral(ONDAVIA_DATABASE_TEMPLATE_DIR) + QLatin1Char('/') + file,
+                    templates + QLatin1Char('/') + file);
+    }
+}
+
+// Starts the station and waits until it is the window's playing stream.
+inline AppStream *startAndWaitPlaying(Vantrelo &window, const Preset &preset)
+{
+    AppStream *stream = window.connectPreset(preset, true, true);
+    if (!stream)
+        return nullptr;
+    if (!QTest::qWaitFor(
+            [&] { return window.currentStream() == stream && stream->GetPlayState() == AppStream::PlayStatePlaying; },
+            15000))
+        return nullptr;
+    return stream;
+}
+
+} // namespace WindowPlayTest
