@@ -32,6 +32,7 @@
 
 #include "audio/bass.h"
 #include "benchcpu.h"
+#include "benchserver.h"
 #include "audio/httpreader.h"
 #include "audio/icyparser.h"
 #include "audio/netsource.h"
@@ -93,52 +94,30 @@ bool makeMp3(const std::string &path, int secs)
 // The server child: serves the routes until the parent goes (its pipe closes).
 quint16 startServer(const QByteArray &mp3, const QByteArray &tiny, pid_t *child)
 {
-    int toParent[2], fromParent[2];
-    if (pipe(toParent) != 0 || pipe(fromParent) != 0)
-        return 0;
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(toParent[0]);
-        close(fromParent[1]);
-        TestSupport::FakeIcyServer server;
-        if (!server.listen())
-            _exit(1);
-        auto stream = [&](const QByteArray &audio, bool loop, double bps, int burst) {
-            TestSupport::FakeIcyServer::Stream s;
-            s.audio = audio;
-            s.loop = loop;
-            s.metaint = 16000;
-            s.bytesPerSecond = bps;
-            s.burstBytes = burst;
-            // As Icecast answers: ffmpeg then takes the end of the connection as the end of the stream.
-            s.statusLine = "HTTP/1.0 200 OK";
-            s.headers = {{"Content-Type", "audio/mpeg"}, {"Connection", "close"}, {"icy-name", "Bench FM"}, {"icy-br", "128"}};
-            for (int i = 0; i < 400; ++i)
-                s.titles.append({qint64(i) * 16000, TestSupport::FakeIcyServer::streamTitle("Title " + QByteArray::number(i))});
-            return s;
-        };
-        // Ten times the minute: long enough for the decoding to outweigh
-        // ffmpeg's start-up noise.
-        server.stream("/flat.mp3", stream(mp3.repeated(10), false, 0, 0));
-        server.stream("/tiny.mp3", stream(tiny, false, 0, 0));
-        server.stream("/loop.mp3", stream(mp3, true, 0, 0));
-        server.stream("/live.mp3", stream(mp3, true, 16000, 64000));
-        quint16 port = server.port();
-        if (write(toParent[1], &port, sizeof(port)) != sizeof(port))
-            _exit(1);
-        char c;
-        while (read(fromParent[0], &c, 1) > 0) {
-        }
-        _exit(0); // the parent has gone: no clean-up of the serving threads needed
-    }
-    close(toParent[1]);
-    close(fromParent[0]);
-    fcntl(fromParent[1], F_SETFD, FD_CLOEXEC); // ffmpeg children must not keep it open
-    *child = pid;
-    quint16 port = 0;
-    if (read(toParent[0], &port, sizeof(port)) != sizeof(port))
-        return 0;
-    return port;
+    return BenchServer::startIcyChild(
+        [&](TestSupport::FakeIcyServer &server) {
+            auto stream = [&](const QByteArray &audio, bool loop, double bps, int burst) {
+                TestSupport::FakeIcyServer::Stream s;
+                s.audio = audio;
+                s.loop = loop;
+                s.metaint = 16000;
+                s.bytesPerSecond = bps;
+                s.burstBytes = burst;
+                // As Icecast answers: ffmpeg then takes the end of the connection as the end of the stream.
+                s.statusLine = "HTTP/1.0 200 OK";
+                s.headers = {{"Content-Type", "audio/mpeg"}, {"Connection", "close"}, {"icy-name", "Bench FM"}, {"icy-br", "128"}};
+                for (int i = 0; i < 400; ++i)
+                    s.titles.append({qint64(i) * 16000, TestSupport::FakeIcyServer::streamTitle("Title " + QByteArray::number(i))});
+                return s;
+            };
+            // Ten times the minute: long enough for the decoding to outweigh
+            // ffmpeg's start-up noise.
+            server.stream("/flat.mp3", stream(mp3.repeated(10), false, 0, 0));
+            server.stream("/tiny.mp3", stream(tiny, false, 0, 0));
+            server.stream("/loop.mp3", stream(mp3, true, 0, 0));
+            server.stream("/live.mp3", stream(mp3, true, 16000, 64000));
+        },
+        child);
 }
 
 std::string url(quint16 port, const char *path)

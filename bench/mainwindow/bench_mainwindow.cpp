@@ -7,6 +7,7 @@
 // stream server is the tests' ICY server in a child process, so its CPU is
 // not counted. The no-sound device runs in real time.
 #include "benchcpu.h"
+#include "benchserver.h"
 #include "core/appstream.h"
 #include "fakeicyserver.h"
 #include "mainwindow/vantrelo.h"
@@ -33,42 +34,22 @@ namespace {
 
 quint16 startServer(const QByteArray &mp3, pid_t *child)
 {
-    int toParent[2], fromParent[2];
-    if (pipe(toParent) != 0 || pipe(fromParent) != 0)
-        return 0;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(toParent[0]);
-        close(fromParent[1]);
-        TestSupport::FakeIcyServer server;
-        if (!server.listen())
-            _exit(1);
-        TestSupport::FakeIcyServer::Stream s;
-        s.audio = mp3;
-        s.loop = true;
-        s.metaint = 16000;
-        s.bytesPerSecond = 16000;
-        s.burstBytes = 64000;
-        s.headers = {{"icy-name", "Bench FM"}, {"icy-br", "128"}};
-        for (int i = 0; i < 40; ++i)
-            s.titles.append({qint64(i) * 160000, TestSupport::FakeIcyServer::streamTitle("Artist - Title " + QByteArray::number(i))});
-        for (int i = 0; i <= 32; ++i)
-            server.stream("/s" + QByteArray::number(i), s);
-        const quint16 port = server.port();
-        if (write(toParent[1], &port, sizeof(port)) != sizeof(port))
-            _exit(1);
-        char c;
-        while (read(fromParent[0], &c, 1) > 0) {
-        }
-        _exit(0);
-    }
-    close(toParent[1]);
-    close(fromParent[0]);
-    *child = pid;
-    quint16 port = 0;
-    if (read(toParent[0], &port, sizeof(port)) != sizeof(port))
-        return 0;
-    return port;
+    return BenchServer::startIcyChild(
+        [&](TestSupport::FakeIcyServer &server) {
+            TestSupport::FakeIcyServer::Stream s;
+            s.audio = mp3;
+            s.loop = true;
+            s.metaint = 16000;
+            s.bytesPerSecond = 16000;
+            s.burstBytes = 64000;
+            s.headers = {{"icy-name", "Bench FM"}, {"icy-br", "128"}};
+            for (int i = 0; i < 40; ++i)
+                s.titles.append({qint64(i) * 160000,
+                                 TestSupport::FakeIcyServer::streamTitle("Artist - Title " + QByteArray::number(i))});
+            for (int i = 0; i <= 32; ++i)
+                server.stream("/s" + QByteArray::number(i), s);
+        },
+        child);
 }
 
 QString url(quint16 port, int i)
