@@ -19,6 +19,6 @@ while IFS='|' read -r name corpus; do
     exe=$(find "$build/fuzz" -type f -name "$name" -perm -u+x | head -n 1)
     mkdir -p "$work/$name"
     echo "run-fuzzers: $name for ${seconds}s"
-    QT_QPA_PLATFORM=offscreen "$exe" -max_total_time="$seconds" -max_len=102400 -timeout=10 \
+    QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES="*.debug=false" "$exe" -max_total_time="$seconds" -max_len=102400 -timeout=10 \
         -rss_limit_mb=2048 -artifact_prefix="$work/$name/" "$work/$name" ${corpus:+"$corpus"}
 done < "$build/fuzzers.txt"
