@@ -23,6 +23,33 @@ AppStream::AppStream()
     SetFloatSamples(false);
     SetFadeInTime(2000);
     SetConnectAttempts(2);
+    applyEncoderSettings();
+}
+
+void AppStream::applyEncoderSettings()
+{
+    // The option text stored for the chosen recording type; the other types
+    // (copy, FLAC, plain AAC) have none.
+    AppSettings &settings = AppSettings::instance();
+    const int type = settings.GetRecordingType();
+    QString options;
+    switch (type) {
+    case 1:
+        options = settings.GetMp3Params();
+        break;
+    case 2:
+        options = settings.GetWmaParams();
+        break;
+    case 3:
+        options = settings.GetAacParams();
+        break;
+    case 4:
+        options = settings.GetOggParams();
+        break;
+    default:
+        return;
+    }
+    SetEncoderOptions(type, options);
 }
 
 AppStream::~AppStream()
@@ -97,9 +124,11 @@ void AppStream::AfterConnected()
 
 void AppStream::reapplyEffects()
 {
-    // A new connection is a new channel: the equaliser (the station's own
-    // preset, else the chosen one), the preamp and the dynamic boost go on
-    // it again.
+    // A new connection is a new channel: every effect goes on it again. The
+    // equaliser: the station's own preset, else the chosen one, its stored
+    // values before the preset's own; then the preamp. Dynamic amplification
+    // follows the setting, and the station's dynamic boost adds the gain
+    // compressor.
     if (!GetStreamHandle())
         return;
     AppSettings &settings = AppSettings::instance();
@@ -113,9 +142,12 @@ void AppStream::reapplyEffects()
             ApplyEQPreset(name);
         }
         ApplyPreampText(settings.GetEQPreamp());
+    } else {
+        RemoveEQ();
     }
+    EnableDynamicAmp(settings.GetAutoVolume());
     if (m_dynamicBoost)
-        EnableDynamicAmp(true);
+        ApplyGainCompressor(5);
 }
 
 void AppStream::stopConnecting(int waitMs)

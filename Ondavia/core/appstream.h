@@ -31,6 +31,10 @@ public:
     AppStream();
     ~AppStream() override;
 
+    // The encoder options of the recording type chosen in the settings go to
+    // the engine (at creation, and again when the settings change).
+    void applyEncoderSettings();
+
     quint64 connectionSerial() const { return m_serial; }
     // A new connection begins on this object.
     void beginConnection() { ++m_serial; }

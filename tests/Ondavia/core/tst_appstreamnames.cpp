@@ -1,6 +1,8 @@
 // File names of an open stream's recordings: the station's template, the
 // song in a file-per-title recording, the settings' template as the
-// fall-back, numbered names, long names and names from outside.
+// fall-back, numbered names, long names and names from outside; and the
+// encoder options the stream takes from the settings.
+#include "cencoderparams.h"
 #include "core/appstream.h"
 #include "settingsfixture.h"
 #include "song.h"
@@ -49,6 +51,7 @@ private slots:
     void names_data();
     void names();
     void serialNamesCountFromOne();
+    void encoderOptionsComeFromTheSettings();
 
 private:
     std::unique_ptr<SettingsFixture> m_settings;
@@ -111,4 +114,32 @@ void TestAppStreamNames::serialNamesCountFromOne()
 }
 
 QTEST_MAIN(TestAppStreamNames)
+// The option text of the chosen recording type reaches the engine when the
+// stream is made and when the settings are applied again; types without a
+// text (copy, FLAC) leave the engine's options alone.
+void TestAppStreamNames::encoderOptionsComeFromTheSettings()
+{
+    auto built = [](int format, const QString &text) {
+        BASS::CEncoderParams params;
+        params.ParseOptions(format, text);
+        return params.BuildOptions(format);
+    };
+    AppSettings &settings = m_settings->settings();
+    settings.SetRecordingType(1);
+    settings.SetMp3Params(QStringLiteral("--cbr -b192"));
+    AppStream stream;
+    QCOMPARE(stream.GetEncoderOptions(1), built(1, QStringLiteral("--cbr -b192")));
+    QCOMPARE(stream.GetEncoderOptions(4), QString());
+
+    settings.SetRecordingType(4);
+    settings.SetOggParams(QStringLiteral("-q7"));
+    stream.applyEncoderSettings();
+    QCOMPARE(stream.GetEncoderOptions(4), built(4, QStringLiteral("-q7")));
+    QCOMPARE(stream.GetEncoderOptions(1), built(1, QStringLiteral("--cbr -b192")));
+
+    settings.SetRecordingType(6);
+    stream.applyEncoderSettings();
+    QCOMPARE(stream.GetEncoderOptions(6), QString());
+}
+
 #include "tst_appstreamnames.moc"

@@ -73,6 +73,7 @@ private slots:
     void endedStationReconnects();
     void scheduledStationReconnectsLater();
     void userStopNeverReconnects();
+    void effectsGoOnEveryNewConnection();
     void failedConnectResetsTheStream();
     void failedPlaylistDownloadResetsTheStream();
     void thirtyThirdStreamIsRefused();
@@ -309,6 +310,34 @@ void TestVantreloPlay::userStopNeverReconnects()
     QCOMPARE(m_icy.connections("/s1"), before);
     QCOMPARE(window.pendingReconnects(), 0);
     QVERIFY(!window.streamManager().anyOpen());
+}
+
+// Dynamic amplification follows the setting and a station's dynamic boost
+// adds the gain compressor, on the first connection and again on the next
+// one of the same stream object.
+void TestVantreloPlay::effectsGoOnEveryNewConnection()
+{
+    AppSettings &settings = m_settings->settings();
+    settings.SetAutoVolume(true);
+    settings.SetEqualizerEnabled(true);
+    settings.SetEQPreset(QStringLiteral("Rock"));
+    TestWindow window;
+    Preset preset = stationFor(QStringLiteral("FX1"), QStringLiteral("Effects FM"), m_icy.url(QStringLiteral("/s2")));
+    preset.setDynamicBoost(true);
+    AppStream *stream = playing(window, preset);
+    QVERIFY(stream);
+    QVERIFY(stream->IsDynamicAmpOn());
+    QVERIFY(stream->GetFXHandle() != 0);
+    const DWORD firstChannel = stream->GetStreamHandle();
+
+    QVERIFY(window.stopStream(stream, true, true));
+    QVERIFY(!stream->IsDynamicAmpOn());
+    settings.SetAutoVolume(false);
+    AppStream *again = playing(window, preset);
+    QCOMPARE(again, stream);
+    QVERIFY(stream->GetStreamHandle() != firstChannel);
+    QVERIFY(!stream->IsDynamicAmpOn());
+    QVERIFY(stream->GetFXHandle() != 0);
 }
 
 void TestVantreloPlay::failedConnectResetsTheStream()
