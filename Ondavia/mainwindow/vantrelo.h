@@ -120,6 +120,9 @@ public:
     // False when the stream cannot connect now: without an address it is
     // stopped, without sound it leaves the pending place.
     bool readyToConnect(AppStream *stream, bool haveAddress);
+    // With one stream at a time: stops the playing one (asking first while it
+    // records); false when the user keeps it.
+    bool stopCurrentForNewStart();
     // A playlist download that gave nothing to play: the stream stops and is
     // returned to its idle state.
     void abandonPlaylist(AppStream *stream);

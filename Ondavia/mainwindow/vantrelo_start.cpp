@@ -105,11 +105,8 @@ AppStream *Vantrelo::connectPreset(const Preset &preset, bool reuseOpen, bool me
     }
 
     const bool multiple = AppSettings::instance().UseMultipleStreams();
-    if (!multiple) {
-        AppStream *current = currentStream();
-        if (current && current->isOpen() && !stopStream(current, true, true))
-            return nullptr;
-    }
+    if (!multiple && !stopCurrentForNewStart())
+        return nullptr;
 
     AppStream *stream = m_streams->firstStream();
     if (!stream || !stream->isTrackList())
@@ -131,6 +128,12 @@ AppStream *Vantrelo::connectPreset(const Preset &preset, bool reuseOpen, bool me
     return connectStreamTo(stream, url, nullptr);
 }
 
+bool Vantrelo::stopCurrentForNewStart()
+{
+    AppStream *current = currentStream();
+    return !current || !current->isOpen() || stopStream(current, true, true);
+}
+
 AppStream *Vantrelo::connectURL(const QString &url, BASS::Song *song)
 {
     if (url.trimmed().isEmpty())
@@ -150,11 +153,8 @@ AppStream *Vantrelo::connectURL(const QString &url, BASS::Song *song)
     // The single-stream rule comes before a stream object is taken: a
     // declined stop leaves nothing handed out.
     const bool multiple = AppSettings::instance().UseMultipleStreams();
-    if (!multiple) {
-        AppStream *current = currentStream();
-        if (current && current->isOpen() && !stopStream(current, true, true))
-            return nullptr;
-    }
+    if (!multiple && !stopCurrentForNewStart())
+        return nullptr;
 
     // A stream object of its own: a start still connecting at the head of
     // the pending list is not taken over.

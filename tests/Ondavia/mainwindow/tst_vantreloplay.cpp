@@ -101,14 +101,9 @@ FakeIcyServer::Stream TestVantreloPlay::liveStream() const
 
 void TestVantreloPlay::initTestCase()
 {
-    qRegisterMetaType<BASS::BassQt *>("BassQt*");
-    qRegisterMetaType<AppStream *>("AppStream*");
-    if (!AudioFixtures::ffmpegAvailable())
+    m_audio = prepareWindowPlaying();
+    if (m_audio.isEmpty())
         QSKIP("the ffmpeg program is needed for the fixtures");
-    qputenv("ONDAVIA_AUDIO_DEVICE", "nosound");
-    QFile f(AudioFixtures::sine(QStringLiteral("mp3"), 4.0));
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    m_audio = f.readAll();
     QVERIFY(m_icy.listen());
     m_icy.stream("/live", liveStream());
     // Titles far apart: the first one is on show for a good while.

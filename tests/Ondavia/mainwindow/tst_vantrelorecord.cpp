@@ -88,14 +88,9 @@ FakeIcyServer::Stream TestVantreloRecord::station(qint64 titleGap) const
 
 void TestVantreloRecord::initTestCase()
 {
-    qRegisterMetaType<BASS::BassQt *>("BassQt*");
-    qRegisterMetaType<AppStream *>("AppStream*");
-    if (!AudioFixtures::ffmpegAvailable())
+    m_audio = prepareWindowPlaying();
+    if (m_audio.isEmpty())
         QSKIP("the ffmpeg program is needed for the fixtures");
-    qputenv("ONDAVIA_AUDIO_DEVICE", "nosound");
-    QFile f(AudioFixtures::sine(QStringLiteral("mp3"), 4.0));
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    m_audio = f.readAll();
     QVERIFY(m_icy.listen());
     m_icy.stream("/split", station(160000));
     m_icy.stream("/one", station(64000));

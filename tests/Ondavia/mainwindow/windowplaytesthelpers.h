@@ -4,6 +4,7 @@
 // started station plays.
 #pragma once
 
+#include "audiofixtures.h"
 #include "core/appstream.h"
 #include "fakeicyserver.h"
 #include "mainwindow/vantrelo.h"
@@ -44,6 +45,20 @@ inline TestSupport::FakeIcyServer::Stream threeTitleStation(const QByteArray &au
     live.bytesPerSecond = 16000;
     live.burstBytes = 32000;
     return live;
+}
+
+// Ready for a suite that plays through the window: the no-sound device, the
+// engine's types for queued signals, and four seconds of a sine as MP3 (empty
+// when the ffmpeg program is missing).
+inline QByteArray prepareWindowPlaying()
+{
+    qRegisterMetaType<BASS::BassQt *>("BassQt*");
+    qRegisterMetaType<AppStream *>("AppStream*");
+    qputenv("ONDAVIA_AUDIO_DEVICE", "nosound");
+    if (!AudioFixtures::ffmpegAvailable())
+        return QByteArray();
+    QFile f(AudioFixtures::sine(QStringLiteral("mp3"), 4.0));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // The template databases beside the program, as the installation has them.
