@@ -123,6 +123,9 @@ public:
     // With one stream at a time: stops the playing one (asking first while it
     // records); false when the user keeps it.
     bool stopCurrentForNewStart();
+    // A scheduled station that failed to connect is tried again (twice);
+    // true when a retry is on its way.
+    bool retryScheduledConnect(AppStream *stream);
     // A playlist download that gave nothing to play: the stream stops and is
     // returned to its idle state.
     void abandonPlaylist(AppStream *stream);
@@ -320,6 +323,10 @@ private:
     QList<Preset> m_reconnectPresets;
     // Reconnects of a station since it last played for a while.
     QHash<QString, int> m_reconnects;
+    // Scheduled starts by station id, and how often each one's connection
+    // was tried again after failing.
+    QHash<QString, ScheduleStart> m_scheduleStarts;
+    QHash<QString, int> m_connectRetries;
     QTimer *m_soundRetryTimer = nullptr;
     QString m_lastSoundError;
     qint64 m_lastRecordingSize = 0;

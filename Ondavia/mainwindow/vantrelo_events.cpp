@@ -106,6 +106,8 @@ void Vantrelo::scheduledStart(const ScheduleStart &schedule)
         station = *favorite;
         station.setRecordMode(schedule.station.recordMode());
     }
+    // Kept for the retries of a start that fails to connect.
+    m_scheduleStarts.insert(station.stationId(), schedule);
     bool alreadyOpen = false;
     AppStream *stream = connectPreset(station, true, true, nullptr, true, false, &alreadyOpen);
     if (!stream)

@@ -27,11 +27,18 @@ void Vantrelo::slot_bassConnectFinished(BASS::BassQt *engine)
     auto *stream = qobject_cast<AppStream *>(engine);
     if (!stream || !m_streams->contains(stream))
         return;
-    if (stream->isLastFM() || stream->hasNoUrl() || stream->IsConnectCanceled())
+    const QString stationId = stream->GetStation().stationID();
+    if (stream->isLastFM() || stream->hasNoUrl() || stream->IsConnectCanceled()) {
+        m_connectRetries.remove(stationId);
         return;
+    }
     statusBar()->clearMessage();
-    if (stream->isOpen())
+    if (stream->isOpen()) {
+        m_connectRetries.remove(stationId);
         return; // the connected event has shown it
+    }
+    if (retryScheduledConnect(stream))
+        return;
 
     const bool wasStopping = m_stopping;
     m_stopping = true;
@@ -61,6 +68,35 @@ void Vantrelo::slot_bassConnectFinished(BASS::BassQt *engine)
     m_streams->removePending(stream, true);
     setStreamStatus(nullptr, QStringLiteral("%1 %2 (%3)").arg(name, tr("failed"), errorText), false);
     m_stopping = wasStopping;
+}
+
+bool Vantrelo::retryScheduledConnect(AppStream *stream)
+{
+    const QString stationId = stream->GetStation().stationID();
+    const auto schedule = m_scheduleStarts.constFind(stationId);
+    if (!stream->isScheduled() || schedule == m_scheduleStarts.constEnd())
+        return false;
+    const int retries = m_connectRetries.value(stationId, 0);
+    if (retries >= 2) {
+        m_connectRetries.remove(stationId);
+        return false;
+    }
+    // A schedule is not missed for one failed attempt: twice more, after 5 s
+    // when the address could not be opened at all, else after 1 s.
+    const int error = stream->GetLastErrorCode();
+    const ScheduleStart again = *schedule;
+    logConnection(stream->GetErrorText(), stream);
+    logConnection(tr("Retrying Connect"), stream);
+    m_connectRetries[stationId] = retries + 1;
+    stream->AbortDownloads();
+    m_streams->removePending(stream, false);
+    QTimer::singleShot(isNetworkFailure(error) ? 5000 : 1000, this, [this, again] {
+        // Stopped or started otherwise meanwhile: the retry is off.
+        if (!m_connectRetries.contains(again.station.stationId()))
+            return;
+        scheduledStart(again);
+    });
+    return true;
 }
 
 void Vantrelo::slot_StreamError(BASS::Stream *engine, int requestId, const QString &text)

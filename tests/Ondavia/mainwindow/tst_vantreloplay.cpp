@@ -73,6 +73,7 @@ private slots:
     void endedStationReconnects();
     void scheduledStationReconnectsLater();
     void userStopNeverReconnects();
+    void failedScheduledConnectIsTriedTwiceMore();
     void effectsGoOnEveryNewConnection();
     void failedConnectResetsTheStream();
     void failedPlaylistDownloadResetsTheStream();
@@ -305,6 +306,28 @@ void TestVantreloPlay::userStopNeverReconnects()
     QCOMPARE(m_icy.connections("/s1"), before);
     QCOMPARE(window.pendingReconnects(), 0);
     QVERIFY(!window.streamManager().anyOpen());
+}
+
+// A scheduled station whose server refuses the connection is tried twice
+// more, a second apart, and then reported as failed.
+void TestVantreloPlay::failedScheduledConnectIsTriedTwiceMore()
+{
+    TestWindow window;
+    ScheduleStart schedule;
+    const QString dead = QStringLiteral("http://127.0.0.1:%1/dead").arg(FakeIcyServer::refusedPort());
+    schedule.station = stationFor(QStringLiteral("SR1"), QStringLiteral("Retry FM"), dead);
+    schedule.durationMinutes = 10;
+    QElapsedTimer clock;
+    clock.start();
+    QCoreApplication::postEvent(&window, new EventConnectSchedule(schedule));
+    QTRY_VERIFY_WITH_TIMEOUT(window.streamStatus().startsWith(QStringLiteral("Retry FM failed (")), 40000);
+    QCOMPARE(window.connectionLog().filter(QStringLiteral("Retrying Connect")).size(), 2);
+    QVERIFY2(clock.elapsed() >= 2000, qPrintable(QString::number(clock.elapsed())));
+    // No further attempt after the failure.
+    const int attempts = window.connectionLog().filter(QStringLiteral("Retrying Connect")).size();
+    QTest::qWait(1500);
+    QCOMPARE(window.connectionLog().filter(QStringLiteral("Retrying Connect")).size(), attempts);
+    QVERIFY(window.streamManager().pendingStreams().isEmpty());
 }
 
 // Dynamic amplification follows the setting and a station's dynamic boost
