@@ -9,6 +9,7 @@
 #include "presets/presets.h"
 #include "presets/recentstationlist.h"
 #include "settings/appsettings.h"
+#include "settings/webservicesettings.h"
 #include "settings/apptranslator.h"
 #include "settings/clangmanager.h"
 #include "stationservice/searchhistory.h"
@@ -75,6 +76,7 @@ void Vantrelo::construct()
     AppSettings::instance().GetSearchHistory(m_searchHistory);
 
     AppSettings &settings = AppSettings::instance();
+    applyWebServiceSettings(settings);
     if (!settings.GetAppFont(g_appFont))
         g_appFont = font();
     m_lastSize = size();

@@ -153,6 +153,7 @@
     X(CoverArtStoreUrl, QString, "")                                                               \
     X(LyricsSiteUrl, QString, "")                                                                  \
     X(WebSearchUrl, QString, "http://www.google.com/search")                                       \
+    X(WorldTimeUrl, QString, "http://www.timeanddate.com/worldclock")                              \
     X(IpLookupUrl, QString, "")                                                                    \
     X(IpLocationUrl, QString, "")                                                                  \
     X(IpLocationKey, QString, "")

@@ -3,6 +3,9 @@
 #include "appsettings.h"
 #include "webserviceconfig.h"
 
+#include "googleimages.h"
+#include "worldtime.h"
+
 void applyWebServiceSettings(const AppSettings &settings)
 {
     BASS::WebServiceConfig &config = BASS::WebServiceConfig::global();
@@ -17,4 +20,7 @@ void applyWebServiceSettings(const AppSettings &settings)
     config.ipLookupUrl = settings.GetIpLookupUrl();
     config.ipLocationUrl = settings.GetIpLocationUrl();
     config.ipLocationKey = settings.GetIpLocationKey();
+    // The extension library's own look-ups.
+    QT_EXT::GoogleImages::setServiceUrl(settings.GetImageSearchUrl());
+    QT_EXT::WorldTime::setServiceUrl(settings.GetWorldTimeUrl());
 }

@@ -3,12 +3,15 @@
 #include "core/programobjects.h"
 #include "song.h"
 #include "fakeappstream.h"
+#include "googleimages.h"
 #include "mainwindow/vantrelo.h"
 #include "messageboxes.h"
 #include "presets/favoritestations.h"
 #include "presets/presets.h"
 #include "settingsfixture.h"
 #include "stationservice/searchhistory.h"
+#include "webserviceconfig.h"
+#include "worldtime.h"
 
 #include <QLabel>
 #include <QStatusBar>
@@ -160,9 +163,16 @@ void TestVantrelo::constructsAndTearsDown()
 {
     // A settings file from an earlier run, which the teardown backs up.
     m_settings->settings().SetQuickPresetsAsMostPopular(false);
+    // The web services' addresses come from the settings.
+    m_settings->settings().SetImageSearchUrl(QStringLiteral("http://127.0.0.1:9/images/"));
+    m_settings->settings().SetWorldTimeUrl(QStringLiteral("http://127.0.0.1:9/clock"));
+    m_settings->settings().SetLastFMServiceUrl(QStringLiteral("http://127.0.0.1:9/lastfm"));
     {
         Vantrelo window;
         QVERIFY(window.isConstructed());
+        QCOMPARE(QT_EXT::GoogleImages::serviceUrl(), QStringLiteral("http://127.0.0.1:9/images"));
+        QCOMPARE(QT_EXT::WorldTime::serviceUrl(), QStringLiteral("http://127.0.0.1:9/clock"));
+        QCOMPARE(BASS::WebServiceConfig::global().lastFmServiceUrl, QStringLiteral("http://127.0.0.1:9/lastfm"));
         QCOMPARE(window.windowTitle(), QStringLiteral("Ondavia 1.85"));
         QCOMPARE(QT_EXT::messageBoxTitle(), QStringLiteral("Ondavia 1.85"));
         QCOMPARE(QT_EXT::mainWidget(), &window);
