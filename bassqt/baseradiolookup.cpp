@@ -2,6 +2,7 @@
 // services.
 #include "baseradioapi.h"
 
+#include "busycursor.h"
 #include "httpdownloaddlg.h"
 #include "qhttpext.h"
 #include "qtextparse.h"
@@ -68,24 +69,6 @@ QString fetchQuietly(const QString &url, const QString &heading)
     return dialog.responseText();
 }
 
-class WaitCursor
-{
-public:
-    WaitCursor()
-    {
-        if (qobject_cast<QApplication *>(QCoreApplication::instance()))
-            QApplication::setOverrideCursor(Qt::WaitCursor), m_set = true;
-    }
-    ~WaitCursor()
-    {
-        if (m_set)
-            QApplication::restoreOverrideCursor();
-    }
-
-private:
-    bool m_set = false;
-};
-
 } // namespace
 
 void BaseRadioAPI::lookupHostAddress(const QString &urlOrHost, IpLocation &location)
@@ -102,7 +85,7 @@ void BaseRadioAPI::lookupHostAddress(const QString &urlOrHost, IpLocation &locat
 
     QString reply;
     {
-        WaitCursor wait;
+        QT_EXT::BusyCursor wait(Qt::WaitCursor);
         QUrl url(lookupBase + QLatin1String("/ip.php"));
         QUrlQuery query;
         query.addQueryItem(QStringLiteral("domain"), QString::fromLatin1(QUrl::toPercentEncoding(host)));
@@ -135,7 +118,7 @@ void BaseRadioAPI::lookupIpLocation(const QString &address, IpLocation &location
     url.replace(QLatin1String("{IP}"), ip);
     QString reply;
     {
-        WaitCursor wait;
+        QT_EXT::BusyCursor wait(Qt::WaitCursor);
         reply = fetchQuietly(url, QString());
     }
     parseIpLocation(location, reply);

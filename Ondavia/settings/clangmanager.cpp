@@ -1,6 +1,7 @@
 #include "settings/clangmanager.h"
 
 #include "settings/appsettings.h"
+#include "busycursor.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -10,28 +11,6 @@
 #include <QTextStream>
 
 namespace {
-
-// Shows the wait cursor while a language file loads (only where a GUI exists).
-class WaitCursor
-{
-public:
-    WaitCursor()
-        : m_active(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr)
-    {
-        if (m_active)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~WaitCursor()
-    {
-        if (m_active)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-
-private:
-    bool m_active;
-};
 
 enum class Section { Texts, Countries, Genres };
 
@@ -64,7 +43,7 @@ void CLangManager::load(const QString &path)
         return;
     }
 
-    const WaitCursor wait;
+    const QT_EXT::BusyCursor wait(Qt::WaitCursor);
     QString fileName = path;
     if (!fileName.contains(QLatin1String(".lng")))
         fileName += QLatin1String(".lng");
