@@ -1,5 +1,7 @@
 #include "jsonparser.h"
 
+#include "jsonvariant.h"
+
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -10,14 +12,10 @@ namespace {
 // Deeper nesting than any reply has; keeps a hostile reply off the stack.
 constexpr int kMaxDepth = 256;
 
+// The HTML entities a reply's texts carry, and JavaScript's escaped quote.
 QString decodeEntities(QString text)
 {
-    text.replace(QLatin1String("&#39;"), QLatin1String("'"));
-    text.replace(QLatin1String("&amp;"), QLatin1String("&"));
-    text.replace(QLatin1String("&quot;"), QLatin1String("\""));
-    text.replace(QLatin1String("&lt;"), QLatin1String("<"));
-    text.replace(QLatin1String("&gt;"), QLatin1String(">"));
-    text.replace(QLatin1String("&apos;"), QLatin1String("'"));
+    htmlUnescape(text);
     text.replace(QLatin1String("\\'"), QLatin1String("'"));
     return text;
 }
