@@ -1,5 +1,7 @@
 #include "webserviceconfig.h"
 
+#include "stringhelpers.h"
+
 namespace BASS {
 
 WebServiceConfig &WebServiceConfig::global()
@@ -10,10 +12,7 @@ WebServiceConfig &WebServiceConfig::global()
 
 QString WebServiceConfig::base(const QString &url)
 {
-    QString out = url.trimmed();
-    while (out.endsWith(QLatin1Char('/')))
-        out.chop(1);
-    return out;
+    return QT_EXT::serviceBase(url);
 }
 
 } // namespace BASS

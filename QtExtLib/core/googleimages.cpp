@@ -1,5 +1,7 @@
 #include "googleimages.h"
 
+#include "stringhelpers.h"
+
 #include <QLoggingCategory>
 
 #include "jsonvariant.h"
@@ -86,10 +88,8 @@ QString GoogleImages::serviceUrl()
 
 void GoogleImages::setServiceUrl(const QString &base)
 {
-    QString url = base.isEmpty() ? defaultServiceUrl() : base;
-    while (url.endsWith(QLatin1Char('/')))
-        url.chop(1);
-    serviceUrlStorage() = url;
+    const QString url = serviceBase(base);
+    serviceUrlStorage() = url.isEmpty() ? defaultServiceUrl() : url;
 }
 
 QString GoogleImages::requestUrl(const QString &query, const QString &size)

@@ -114,4 +114,12 @@ QString toPercentEncoding(const QString &text)
     return QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
 
+QString serviceBase(const QString &url)
+{
+    QString out = url.trimmed();
+    while (out.endsWith(QLatin1Char('/')))
+        out.chop(1);
+    return out;
+}
+
 } // namespace QT_EXT

@@ -27,4 +27,8 @@ void makeNameSafe(QString &name, bool dropAtAndComma);
 QString fromPercentEncoding(const QString &text);
 QString toPercentEncoding(const QString &text);
 
+// A web service's configured address (scheme, host, optional port) ready for
+// a path to be added: blanks and trailing slashes taken off.
+QString serviceBase(const QString &url);
+
 } // namespace QT_EXT

@@ -1,5 +1,7 @@
 #include "worldtime.h"
 
+#include "stringhelpers.h"
+
 #include "qtextparse.h"
 
 #include <QUrl>
@@ -42,10 +44,8 @@ QString WorldTime::serviceUrl()
 
 void WorldTime::setServiceUrl(const QString &base)
 {
-    QString url = base.isEmpty() ? defaultServiceUrl() : base;
-    while (url.endsWith(QLatin1Char('/')))
-        url.chop(1);
-    serviceUrlStorage() = url;
+    const QString url = serviceBase(base);
+    serviceUrlStorage() = url.isEmpty() ? defaultServiceUrl() : url;
 }
 
 QString WorldTime::place(const CountryInfo &info)
