@@ -344,6 +344,14 @@ void CookieJar::setKeepPolicy(KeepPolicy policy)
     scheduleSave();
 }
 
+void CookieJar::replaceList(QStringList &target, const QStringList &list)
+{
+    ensureLoaded();
+    target = list;
+    sortList(target);
+    scheduleSave();
+}
+
 QStringList CookieJar::blockedCookies() const
 {
     ensureLoaded();
@@ -352,10 +360,7 @@ QStringList CookieJar::blockedCookies() const
 
 void CookieJar::setBlockedCookies(const QStringList &list)
 {
-    ensureLoaded();
-    m_blockedCookies = list;
-    sortList(m_blockedCookies);
-    scheduleSave();
+    replaceList(m_blockedCookies, list);
 }
 
 QStringList CookieJar::allowedCookies() const
@@ -366,10 +371,7 @@ QStringList CookieJar::allowedCookies() const
 
 void CookieJar::setAllowedCookies(const QStringList &list)
 {
-    ensureLoaded();
-    m_allowedCookies = list;
-    sortList(m_allowedCookies);
-    scheduleSave();
+    replaceList(m_allowedCookies, list);
 }
 
 QStringList CookieJar::allowForSessionCookies() const
@@ -380,10 +382,7 @@ QStringList CookieJar::allowForSessionCookies() const
 
 void CookieJar::setAllowForSessionCookies(const QStringList &list)
 {
-    ensureLoaded();
-    m_allowForSessionCookies = list;
-    sortList(m_allowForSessionCookies);
-    scheduleSave();
+    replaceList(m_allowForSessionCookies, list);
 }
 
 void CookieJar::showCookies()

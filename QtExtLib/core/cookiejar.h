@@ -76,6 +76,8 @@ public slots:
     void slot_Save();
 
 private:
+    // One of the exception lists set anew: sorted, and saved a little later.
+    void replaceList(QStringList &target, const QStringList &list);
     void purgeOldCookies();
     // The end of the session: KeepUntilExit drops every cookie, and a pending save is written.
     void finish();
