@@ -1,6 +1,8 @@
 // The plain keys of appsettingskeys.h and the core keys beside them.
 #include "settings/appsettings.h"
 
+#include "environment.h"
+
 #include <QDateTime>
 #include <QDebug>
 #include <QCoreApplication>
@@ -136,8 +138,7 @@ bool AppSettings::IsOnlineBackupDue() const
 bool AppSettings::UseMultipleStreams() const
 {
     bool multiple = GetMultipleStreams();
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())
-        && (QGuiApplication::keyboardModifiers() & Qt::ControlModifier))
+    if (QT_EXT::keyboardModifiers() & Qt::ControlModifier)
         multiple = !multiple;
     return multiple;
 }

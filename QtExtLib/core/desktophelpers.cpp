@@ -1,5 +1,8 @@
 #include "desktophelpers.h"
 
+#include "environment.h"
+#include "menurunner.h"
+
 #include "desktop/autostart.h"
 #include "desktop/trash.h"
 
@@ -21,10 +24,55 @@
 
 namespace QT_EXT {
 
+namespace {
+
+FileDialogHook &fileDialogHook()
+{
+    static FileDialogHook hook;
+    return hook;
+}
+
+QStringList askHook(FileDialogRequest::Kind kind, QWidget *parent, const QString &caption,
+                    const QString &dir, const QString &filter, const QString &suffix = QString())
+{
+    FileDialogRequest request;
+    request.kind = kind;
+    request.parent = parent;
+    request.caption = caption;
+    request.dir = dir;
+    request.filter = filter;
+    request.defaultSuffix = suffix;
+    return fileDialogHook()(request);
+}
+
+} // namespace
+
+FileDialogHook setFileDialogHook(FileDialogHook hook)
+{
+    FileDialogHook previous = fileDialogHook();
+    fileDialogHook() = std::move(hook);
+    return previous;
+}
+
+ScopedFileDialogAnswers::ScopedFileDialogAnswers()
+{
+    m_previous = setFileDialogHook([this](const FileDialogRequest &request) {
+        m_requests.append(request);
+        return m_answers.isEmpty() ? QStringList() : m_answers.takeFirst();
+    });
+}
+
+ScopedFileDialogAnswers::~ScopedFileDialogAnswers()
+{
+    setFileDialogHook(m_previous);
+}
+
 QString getOpenFileName(QWidget *parent, const QString &caption, const QString &dir,
                         const QString &filter, QString *selectedFilter,
                         QFileDialog::Options options)
 {
+    if (fileDialogHook())
+        return askHook(FileDialogRequest::Open, parent, caption, dir, filter).value(0);
     return QFileDialog::getOpenFileName(parent, caption, dir, filter, selectedFilter, options);
 }
 
@@ -32,6 +80,8 @@ QString getSaveFileName(QWidget *parent, const QString &caption, const QString &
                         const QString &filter, QString *selectedFilter,
                         const QString &defaultSuffix, QFileDialog::Options options)
 {
+    if (fileDialogHook())
+        return askHook(FileDialogRequest::Save, parent, caption, dir, filter, defaultSuffix).value(0);
     if ((options & QFileDialog::DontUseNativeDialog) || defaultSuffix.isEmpty())
         return QFileDialog::getSaveFileName(parent, caption, dir, filter, selectedFilter, options);
 
@@ -54,6 +104,8 @@ QStringList getOpenFileNames(QWidget *parent, const QString &caption, const QStr
                              const QString &filter, QString *selectedFilter,
                              QFileDialog::Options options)
 {
+    if (fileDialogHook())
+        return askHook(FileDialogRequest::OpenMany, parent, caption, dir, filter);
     return QFileDialog::getOpenFileNames(parent, caption, dir, filter, selectedFilter, options);
 }
 
@@ -91,7 +143,12 @@ QAction *execMenuAtCursor(const QList<QAction *> &actions, bool unused, int x, i
         pos.setY(y);
     tool->move(pos);
 
-    QAction *chosen = QMenu::exec(actions, pos, nullptr, tool);
+    QAction *chosen = nullptr;
+    {
+        QMenu menu;
+        menu.addActions(actions);
+        chosen = execMenu(&menu, pos);
+    }
     delete tool;
     return chosen;
 }
@@ -100,7 +157,7 @@ bool moveToRecycleBin(const QString &path, bool allowUndo, bool noConfirmation)
 {
     Q_UNUSED(noConfirmation);
     const bool shiftDown = QGuiApplication::instance()
-            && (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier);
+            && (keyboardModifiers() & Qt::ShiftModifier);
     if (allowUndo && !shiftDown)
         return PlatformDesktop::Trash::moveToTrash(path);
     return PlatformDesktop::Trash::deletePermanently(path);

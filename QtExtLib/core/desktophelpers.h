@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QAction;
 class QWidget;
@@ -22,6 +23,43 @@ QString getSaveFileName(QWidget *parent, const QString &caption, const QString &
 QStringList getOpenFileNames(QWidget *parent, const QString &caption, const QString &dir,
                              const QString &filter, QString *selectedFilter = nullptr,
                              QFileDialog::Options options = {});
+
+// Tests answer the file dialogs through a hook instead of showing them: it
+// gets what would have been asked and returns the chosen paths (none for a
+// cancelled dialog). ScopedFileDialogAnswers installs one for a scope.
+struct FileDialogRequest
+{
+    enum Kind { Open, Save, OpenMany };
+    Kind kind = Open;
+    QWidget *parent = nullptr;
+    QString caption;
+    QString dir;
+    QString filter;
+    QString defaultSuffix;
+};
+using FileDialogHook = std::function<QStringList(const FileDialogRequest &)>;
+FileDialogHook setFileDialogHook(FileDialogHook hook);
+
+class ScopedFileDialogAnswers
+{
+public:
+    ScopedFileDialogAnswers();
+    ~ScopedFileDialogAnswers();
+    ScopedFileDialogAnswers(const ScopedFileDialogAnswers &) = delete;
+    ScopedFileDialogAnswers &operator=(const ScopedFileDialogAnswers &) = delete;
+    // The paths the next dialog returns; an empty list cancels it. With no
+    // answer left, dialogs are cancelled.
+    void answer(const QStringList &paths) { m_answers.append(paths); }
+    void answer(const QString &path) { m_answers.append(QStringList{path}); }
+    const QList<FileDialogRequest> &requests() const { return m_requests; }
+    int count() const { return m_requests.size(); }
+    FileDialogRequest last() const { return m_requests.isEmpty() ? FileDialogRequest() : m_requests.last(); }
+
+private:
+    QList<QStringList> m_answers;
+    QList<FileDialogRequest> m_requests;
+    FileDialogHook m_previous;
+};
 
 // Opens a URL or a local file with the desktop's default application.
 void openUrl(const QString &url);

@@ -11,6 +11,8 @@
 #include <QWebSettings>
 #include <QWheelEvent>
 
+#include "environment.h"
+#include "menurunner.h"
 #include "networkaccessmanager.h"
 #include "stringhelpers.h"
 #include "webpage.h"
@@ -265,7 +267,7 @@ void WebBrowser::slot_startDownload(QNetworkReply *reply)
 
 void WebBrowser::wheelEvent(QWheelEvent *event)
 {
-    if ((QApplication::keyboardModifiers() | event->modifiers()) & Qt::ControlModifier) {
+    if ((keyboardModifiers() | event->modifiers()) & Qt::ControlModifier) {
         const int steps = (event->angleDelta().y() / 8) / 15;
         setTextSizeMultiplier(textSizeMultiplier() + steps * 0.1);
         event->accept();
@@ -293,7 +295,7 @@ void WebBrowser::contextMenuEvent(QContextMenuEvent *event)
         menu->addSeparator();
         menu->addAction(pageAction(action));
     }
-    menu->exec(event->globalPos());
+    execMenu(menu, event->globalPos());
     delete menu;
 }
 

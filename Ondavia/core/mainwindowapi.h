@@ -1,0 +1,73 @@
+#pragma once
+
+// What panels, labels and dialogs ask of the main window. The window
+// implements it; the widgets reach it through mainWindowApi(), which main()
+// points at the window right after building it, so a widget never needs the
+// whole window class. Calls for parts of the program that are not there yet
+// do nothing in the window.
+//
+// Tests put a recording double in place (tests/support/fakemainwindow.h).
+
+#include <QSharedPointer>
+#include <QString>
+
+class AppStream;
+class Preset;
+namespace BASS { class Song; }
+
+class MainWindowApi
+{
+public:
+    virtual ~MainWindowApi() = default;
+
+    // ---- the open streams ------------------------------------------------
+    virtual AppStream *currentStream() const = 0;
+    virtual bool isStationOpen(const QString &stationId) const = 0;
+    // The favourite with that station id; empty for an empty id or none.
+    virtual QSharedPointer<Preset> findFavorite(const QString &stationId) const = 0;
+
+    // ---- starting and stopping ---------------------------------------------
+    virtual AppStream *connectURL(const QString &url, BASS::Song *song = nullptr) = 0;
+    virtual AppStream *connectPreset(const Preset &preset, bool reuseOpen, bool mergeFavorite,
+                                     BASS::Song *song = nullptr, bool silent = false,
+                                     bool selectWhenCurrent = false, bool *alreadyOpen = nullptr) = 0;
+    virtual bool stopStream(AppStream *stream, bool byUser, bool fade) = 0;
+    // Starts recording the stream (none: the current one), or stops it when
+    // it records already; true when it records afterwards.
+    virtual bool startRecording(AppStream *stream, bool interactive, bool splitPerTrack, int action = 0) = 0;
+
+    // ---- searches and panels -------------------------------------------
+    // A typed text with its search kind ("", "g:", "c:", ...); with allowUrl
+    // an address is opened instead of searched.
+    virtual void playText(const QString &text, const QString &prefix, bool allowUrl) = 0;
+    // A plain station search shown in the search results.
+    virtual void searchText(const QString &text) = 0;
+    // A country search ("c:" + name with the flag, "country:" + name without).
+    virtual void searchByCountry(const QString &country, bool prefixed) = 0;
+    // The featured stations of a genre (with a second filter text).
+    virtual void showFeaturedStations(const QString &genre, const QString &filter) = 0;
+    // The weather of a place.
+    virtual void showWeather(const QString &place) = 0;
+
+    // ---- the status bar ----------------------------------------------------
+    // Shows a text on the status bar for ms milliseconds (0: until replaced).
+    virtual void showStatusMessage(const QString &text, int ms) = 0;
+};
+
+// The main window as its interface; null before the window exists and after
+// it is gone.
+MainWindowApi *mainWindowApi();
+void setMainWindowApi(MainWindowApi *api);
+
+// Points mainWindowApi() at an object for a scope (tests), then back.
+class ScopedMainWindowApi
+{
+public:
+    explicit ScopedMainWindowApi(MainWindowApi *api) : m_previous(mainWindowApi()) { setMainWindowApi(api); }
+    ~ScopedMainWindowApi() { setMainWindowApi(m_previous); }
+    ScopedMainWindowApi(const ScopedMainWindowApi &) = delete;
+    ScopedMainWindowApi &operator=(const ScopedMainWindowApi &) = delete;
+
+private:
+    MainWindowApi *m_previous;
+};

@@ -1,0 +1,135 @@
+#pragma once
+// A stand-in for the main window as widgets see it (MainWindowApi): every call
+// is recorded with its arguments, and the queries return answers a test sets.
+// Install it for a scope:
+//
+//     TestSupport::FakeMainWindow window;           // becomes mainWindowApi()
+//     window.favorites["42"] = QSharedPointer<Preset>::create(...);
+//     ... drive the widget ...
+//     QCOMPARE(window.calls("searchByCountry"), QList<QVariantList>{{"c:Spain", false}});
+//
+// Argument records: strings, bools and ints as they were passed; pointers as
+// quintptr; a Preset as its station id.
+
+#include "core/mainwindowapi.h"
+#include "presets/preset.h"
+
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QSharedPointer>
+#include <QStringList>
+#include <QVariant>
+
+namespace TestSupport {
+
+class FakeMainWindow : public MainWindowApi
+{
+public:
+    explicit FakeMainWindow(bool install = true)
+    {
+        if (install) {
+            m_previous = mainWindowApi();
+            m_installed = true;
+            setMainWindowApi(this);
+        }
+    }
+    ~FakeMainWindow() override
+    {
+        if (m_installed && mainWindowApi() == this)
+            setMainWindowApi(m_previous);
+    }
+    FakeMainWindow(const FakeMainWindow &) = delete;
+    FakeMainWindow &operator=(const FakeMainWindow &) = delete;
+
+    // ---- set answers ---------------------------------------------------
+    AppStream *current = nullptr;
+    QStringList openStations;
+    QHash<QString, QSharedPointer<Preset>> favorites;
+    AppStream *connectAnswer = nullptr;
+    bool stopAnswer = true;
+    bool recordAnswer = true;
+
+    // ---- what was called -------------------------------------------------
+    QList<QPair<QString, QVariantList>> log;
+    QList<QVariantList> calls(const QString &name) const
+    {
+        QList<QVariantList> out;
+        for (const auto &entry : log) {
+            if (entry.first == name)
+                out.append(entry.second);
+        }
+        return out;
+    }
+    int count(const QString &name) const { return calls(name).size(); }
+    QStringList names() const
+    {
+        QStringList out;
+        for (const auto &entry : log)
+            out << entry.first;
+        return out;
+    }
+    void clear() { log.clear(); }
+
+    // ---- the interface -----------------------------------------------------
+    AppStream *currentStream() const override { return current; }
+    bool isStationOpen(const QString &stationId) const override
+    {
+        return !stationId.isEmpty() && openStations.contains(stationId);
+    }
+    QSharedPointer<Preset> findFavorite(const QString &stationId) const override
+    {
+        if (stationId.isEmpty())
+            return {};
+        return favorites.value(stationId);
+    }
+    AppStream *connectURL(const QString &url, BASS::Song *song) override
+    {
+        record("connectURL", {url, quintptr(song)});
+        return connectAnswer;
+    }
+    AppStream *connectPreset(const Preset &preset, bool reuseOpen, bool mergeFavorite, BASS::Song *song,
+                             bool silent, bool selectWhenCurrent, bool *alreadyOpen) override
+    {
+        record("connectPreset", {preset.stationId(), reuseOpen, mergeFavorite, quintptr(song), silent,
+                                 selectWhenCurrent});
+        if (alreadyOpen)
+            *alreadyOpen = isStationOpen(preset.stationId());
+        return connectAnswer;
+    }
+    bool stopStream(AppStream *stream, bool byUser, bool fade) override
+    {
+        record("stopStream", {quintptr(stream), byUser, fade});
+        return stopAnswer;
+    }
+    bool startRecording(AppStream *stream, bool interactive, bool splitPerTrack, int action) override
+    {
+        record("startRecording", {quintptr(stream), interactive, splitPerTrack, action});
+        return recordAnswer;
+    }
+    void playText(const QString &text, const QString &prefix, bool allowUrl) override
+    {
+        record("playText", {text, prefix, allowUrl});
+    }
+    void searchText(const QString &text) override { record("searchText", {text}); }
+    void searchByCountry(const QString &country, bool prefixed) override
+    {
+        record("searchByCountry", {country, prefixed});
+    }
+    void showFeaturedStations(const QString &genre, const QString &filter) override
+    {
+        record("showFeaturedStations", {genre, filter});
+    }
+    void showWeather(const QString &place) override { record("showWeather", {place}); }
+    void showStatusMessage(const QString &text, int ms) override
+    {
+        record("showStatusMessage", {text, ms});
+    }
+
+private:
+    void record(const QString &name, const QVariantList &args) { log.append({name, args}); }
+    MainWindowApi *m_previous = nullptr;
+    bool m_installed = false;
+};
+
+} // namespace TestSupport
