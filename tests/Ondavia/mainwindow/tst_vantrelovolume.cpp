@@ -82,6 +82,8 @@ private slots:
     void cleanup();
     void wheelOverTheMuteButtonChangesTheStreamVolume();
     void wheelOverTheTrayChangesTheVolume();
+    void volumeOfEachKindOfStream_data();
+    void volumeOfEachKindOfStream();
     void localFileVolumeComesBackInTheNextRun();
     void fileSliderSeeksAndFollowsThePlayPosition();
 
@@ -224,6 +226,52 @@ void TestVantreloVolume::wheelOverTheTrayChangesTheVolume()
     QCOMPARE(BASS::CBass::GetVolume(), 49);
     QCOMPARE(stream->ownVolume(), 49);
     window.stopStream(stream, true, false);
+}
+
+void TestVantreloVolume::volumeOfEachKindOfStream_data()
+{
+    QTest::addColumn<bool>("stationVolume");
+    QTest::addColumn<bool>("trackList");
+    QTest::addColumn<int>("startVolume");
+    QTest::addColumn<int>("storedVolume");
+    QTest::addColumn<int>("storedPlaylistVolume");
+    // Settings before: Volume 20, PlaylistVolume 30; the station's own 55.
+    QTest::newRow("station, own volumes") << true << false << 55 << 20 << 30;
+    QTest::newRow("track list, own volumes") << true << true << 30 << 20 << 33;
+    QTest::newRow("station, one volume") << false << false << 0 << 33 << 30;
+    QTest::newRow("track list, one volume") << false << true << 0 << 33 << 30;
+}
+
+void TestVantreloVolume::volumeOfEachKindOfStream()
+{
+    QFETCH(bool, stationVolume);
+    QFETCH(bool, trackList);
+    QFETCH(int, startVolume);
+    QFETCH(int, storedVolume);
+    QFETCH(int, storedPlaylistVolume);
+    AppSettings &settings = m_settings->settings();
+    settings.SetStationVolume(stationVolume);
+    settings.SetPlaylistVolume(30);
+    Vantrelo window;
+    g_mainWindow = &window;
+    AppStream *stream = window.streamManager().createStream(QStringLiteral("http://127.0.0.1:1/kind"));
+    QVERIFY(stream);
+    stream->setTrackList(trackList);
+    stream->setOwnVolume(55);
+    QCOMPARE(window.startVolumeFor(stream), startVolume);
+
+    window.streamManager().setCurrentStream(stream);
+    window.setVolumeChanged(33, true);
+    window.saveVolumes();
+    QCOMPARE(settings.GetVolume(), storedVolume);
+    QCOMPARE(settings.GetPlaylistVolume(), storedPlaylistVolume);
+    QCOMPARE(settings.GetLocalFileVolume(), 0);
+    // Nothing changed since: nothing more is stored.
+    settings.SetPlaylistVolume(1);
+    settings.SetVolume(1);
+    window.saveVolumes();
+    QCOMPARE(settings.GetPlaylistVolume(), 1);
+    QCOMPARE(settings.GetVolume(), 1);
 }
 
 void TestVantreloVolume::localFileVolumeComesBackInTheNextRun()
