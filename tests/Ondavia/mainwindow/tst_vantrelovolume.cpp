@@ -36,10 +36,10 @@ using namespace WindowPlayTest;
 namespace {
 
 // One notch of the wheel over the widget: negative turns towards the user.
-bool turnWheel(QObject *target, int delta)
+bool turnWheel(QObject *target, int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    QWheelEvent event(QPointF(4, 4), QPointF(4, 4), QPoint(0, 0), QPoint(0, delta), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent event(QPointF(4, 4), QPointF(4, 4), QPoint(0, 0), QPoint(0, delta), Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
     return QCoreApplication::sendEvent(target, &event);
 }
 
@@ -195,6 +195,13 @@ void TestVantreloVolume::wheelOverTheMuteButtonChangesTheStreamVolume()
     slider->setValue(40);
     QCOMPARE(BASS::CBass::GetVolume(), 40);
     QCOMPARE(stream->ownVolume(), 40);
+    // Ctrl and the wheel over the slider: one step, up away from the user.
+    turnWheel(slider, 120, Qt::ControlModifier);
+    QCOMPARE(BASS::CBass::GetVolume(), 41);
+    turnWheel(slider, -120, Qt::ControlModifier);
+    turnWheel(slider, -120, Qt::ControlModifier);
+    QCOMPARE(BASS::CBass::GetVolume(), 39);
+    slider->setValue(40);
     button->click();
     QVERIFY(BASS::CBass::IsGlobalMuted());
     turnWheel(button, -120);
