@@ -56,6 +56,11 @@ class CMediaTags;
 namespace BASS { class BassQt; class LastFM; class Song; class Stream; }
 namespace QT_EXT { class HttpDownloadDlg; class QHttpExt; class WorldTime; }
 
+// Volume, tray menu and file slider (vantrelo_volume.cpp).
+class AppAction;
+class TrayMenu;
+class QSlider;
+
 class Vantrelo : public QMainWindow
 {
     Q_OBJECT
@@ -240,6 +245,45 @@ public:
     // How many events were dropped because their stream had moved on.
     int droppedEvents() const { return m_droppedEvents; }
 
+    // ---- volume, tray menu and file slider (vantrelo_volume.cpp) -------
+    // Builds the volume controls, the tray icon with its menu and the file
+    // position slider, and hooks them to the window's timer.
+    void setupVolumeControls();
+    // Applies a volume of 0 to 100 to the engine and the current stream
+    // (nothing while muted or for a negative value; above 100 counts as
+    // 100); with moveSlider the volume slider follows. Returns the engine's
+    // mute state (1 sound on, 2 muted).
+    int setVolumeChanged(int volume, bool moveSlider);
+    // The volume a stream starts with: its station's own volume, or for
+    // playlists and track lists "PlaylistVolume", for local files
+    // "LocalFileVolume" (0: none; only while "StationVolume" is on).
+    int startVolumeFor(AppStream *stream) const;
+    // Applies startVolumeFor() and shows the file position widgets for a
+    // local file (hidden for any other stream) when a stream starts.
+    void applyStartVolume(AppStream *stream);
+    // Stores a volume the user changed: the stream kind's setting, or
+    // "Volume" when stations keep no volume of their own, and the station's
+    // own volume. Nothing when the volume did not change.
+    void saveVolumes();
+    bool isVolumeChanged() const { return m_stationVolumeChanged; }
+    // The file slider follows the play position of the local file.
+    void updateFilePosition();
+    // A new local file on the slider: range 0 to its length in seconds, at
+    // 0, without seeking.
+    void setFileLength(int seconds);
+    void updateMuteDisplay();
+    TrayMenu *trayMenu() const { return m_trayMenu; }
+    AppAction *volumeAction() const { return m_volumeAction; }
+
+public slots:
+    void slot_incVolume();
+    void slot_decVolume();
+    void slot_volumeMute();
+    void slot_volumeChanged(int value);
+    void slot_appVolumeChanged(int value);
+    // The user moved the file slider: the local file plays from there.
+    void slot_updateAudioSliderPos(int seconds);
+
 public slots:
     void slot_bassEvent(BASS::BassQt *stream, uint code, uint parameter);
     void slot_bassConnectFinished(BASS::BassQt *stream);
@@ -346,6 +390,18 @@ private:
     bool m_busy = false;
     bool m_bottomPanelShown = true;
     bool m_muted = false;
+
+    // ---- volume, tray menu and file slider (vantrelo_volume.cpp) -------
+    void slot_volumeTick();
+    AppAction *m_volumeAction = nullptr;
+    AppAction *m_trayVolumeAction = nullptr;
+    TrayMenu *m_trayMenu = nullptr;
+    // The application-volume slider of the settings menu (not built yet).
+    QSlider *m_appVolumeSlider = nullptr;
+    int m_volumeTicks = 0;
+    int m_shownMuteState = 0;
+    bool m_stationVolumeChanged = false;
+    bool m_appVolumeChanged = false;
 };
 
 // The one main window, set by main() right after the window is built.

@@ -112,9 +112,7 @@ void Vantrelo::streamStarted(AppStream *stream, bool justConnected)
     qDebug() << "streamStarted";
     AppSettings &settings = AppSettings::instance();
 
-    // The station's own volume, where each station keeps one.
-    if (settings.GetStationVolume() && stream->ownVolume() > 0)
-        stream->ChannelSetAttribute(BASS_ATTRIB_VOL, float(stream->ownVolume()) / 100.0f);
+    applyStartVolume(stream);
 
     // A station started for recording records from its first second on.
     if (stream->HasSplitMode() && !stream->isRecording() && !stream->stopAfterTrack())
