@@ -247,6 +247,9 @@ protected:
 private:
     // The small form's Play: the typed address, else play.
     void slot_playButton();
+    // The small form's Stop: the current station; with Ctrl held every
+    // station but the current one.
+    void slot_stopButton();
     // The shared icons, once, while the window is built.
     void loadIcons();
 

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QComboBox>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
@@ -127,7 +128,10 @@ void Vantrelo::buildSmallForm()
     m_defaultStatus = tr("Ready");
 
     connect(ui->btPlay, &QPushButton::clicked, this, &Vantrelo::slot_playButton);
-    connect(ui->btStop, &QPushButton::clicked, this, &Vantrelo::slot_stopStation);
+    connect(ui->btStop, &QPushButton::clicked, this, &Vantrelo::slot_stopButton);
+    // Ctrl+P plays or stops, as the play button's tip says.
+    auto *togglePlayKey = new QShortcut(QKeySequence(QStringLiteral("Ctrl+P")), this);
+    connect(togglePlayKey, &QShortcut::activated, this, [this] { togglePlay(false); });
     connect(ui->btRecord, &QPushButton::clicked, this, &Vantrelo::slot_recordClicked);
     connect(ui->cbURL->lineEdit(), &QLineEdit::returnPressed, this, &Vantrelo::slot_playClicked);
 }

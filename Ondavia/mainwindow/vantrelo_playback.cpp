@@ -44,7 +44,8 @@ bool callPanel(QObject *panel, const char *method)
 
 Qt::KeyboardModifiers Vantrelo::heldModifiers() const
 {
-    return QGuiApplication::queryKeyboardModifiers();
+    // The keys of the input event being handled (a click with Ctrl held).
+    return QGuiApplication::keyboardModifiers();
 }
 
 QSharedPointer<Preset> Vantrelo::selectedStation() const
@@ -153,12 +154,23 @@ void Vantrelo::slot_playButton()
     }
     // Nothing typed: the current station again, else the chosen one.
     play(true);
+    updatePlayButtons();
+}
+
+void Vantrelo::slot_stopButton()
+{
+    if (heldModifiers().testFlag(Qt::ControlModifier)) {
+        togglePlay(true);
+        return;
+    }
+    slot_stopStation();
 }
 
 void Vantrelo::slot_stopStation()
 {
     setFocus();
     stopStream(currentStream(), true, true);
+    updatePlayButtons();
 }
 
 void Vantrelo::slot_connectSelectedStation()

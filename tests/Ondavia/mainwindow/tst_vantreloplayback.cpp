@@ -121,7 +121,7 @@ void TestVantreloPlayback::initTestCase()
         QSKIP("the ffmpeg program is needed for the fixtures");
     }
     QVERIFY(m_icy.listen());
-    for (const char *path : {"/a", "/b", "/again"})
+    for (const char *path : {"/a", "/b", "/c", "/again"})
         m_icy.stream(path, threeTitleStation(m_audio, 128000));
 }
 
@@ -319,35 +319,39 @@ void TestVantreloPlayback::stopButtonStopsOneOfTwoStations()
 {
     PlayWindow window;
     window.show();
-    AppStream *first = startAndWaitPlaying(window, stationFor(QStringLiteral("TA"), QStringLiteral("Station A"),
-                                                              m_icy.url(QStringLiteral("/a"))));
-    QVERIFY(first);
-    AppStream *second = startAndWaitPlaying(window, stationFor(QStringLiteral("TB"), QStringLiteral("Station B"),
-                                                               m_icy.url(QStringLiteral("/b"))));
-    QVERIFY(second);
-    QVERIFY(first != second);
-    QTRY_VERIFY_WITH_TIMEOUT(window.windowTitle().startsWith(QStringLiteral("Ondavia 1.85 - Station B - ")), 10000);
+    QList<AppStream *> streams;
+    for (const char *name : {"a", "b", "c"}) {
+        const QString letter = QString::fromLatin1(name).toUpper();
+        AppStream *stream = startAndWaitPlaying(
+            window, stationFor("T" + letter, "Station " + letter, m_icy.url("/" + QString::fromLatin1(name))));
+        QVERIFY2(stream, name);
+        QVERIFY(!streams.contains(stream));
+        streams << stream;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(window.windowTitle().startsWith(QStringLiteral("Ondavia 1.85 - Station C - ")), 10000);
     QCOMPARE(window.status(), QStringLiteral("Playing"));
 
     // The user's Stop ends the current station, and only that one.
     QTest::mouseClick(window.button("btStop"), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!second->isOpen(), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(!window.windowTitle().contains(QStringLiteral("Station B")), 10000);
-    QVERIFY(first->isOpen());
-    QVERIFY(first->IsPlaying());
-    QCOMPARE(first->GetPlayState(), int(AppStream::PlayStatePlaying));
+    QTRY_VERIFY_WITH_TIMEOUT(!streams[2]->isOpen(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.windowTitle().contains(QStringLiteral("Station C")), 10000);
+    for (int i : {0, 1}) {
+        QVERIFY(streams[i]->isOpen());
+        QVERIFY(streams[i]->IsPlaying());
+        QCOMPARE(streams[i]->GetPlayState(), int(AppStream::PlayStatePlaying));
+    }
     QVERIFY(window.status() != QStringLiteral("Playing"));
-    // With one still playing, the Play button's tip is about stopping.
-    window.updatePlayButtons();
+    // With others still playing, the Play button's tip is about stopping.
     QCOMPARE(window.button("btPlay")->toolTip(), QStringLiteral("Stop playing (Ctrl+P)"));
 
-    // Stop all ends the other one too, and the tip names the station that
-    // played last.
-    window.stopAll(false, true);
-    QTRY_VERIFY_WITH_TIMEOUT(!first->isOpen(), 10000);
+    // Stop with Ctrl held ends every station but the current one: the
+    // current one stopped already, so none is left.
+    QTest::mouseClick(window.button("btStop"), Qt::LeftButton, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(!streams[0]->isOpen() && !streams[1]->isOpen(), 10000);
     QCOMPARE(window.windowTitle(), QStringLiteral("Ondavia 1.85"));
-    QVERIFY(window.button("btPlay")->toolTip().endsWith(QStringLiteral(" (Ctrl+P)")));
-    QVERIFY(window.button("btPlay")->toolTip() != QStringLiteral("Stop playing (Ctrl+P)"));
+    QVERIFY(window.status() != QStringLiteral("Playing"));
+    // Nothing plays: the tip names the station played last.
+    QCOMPARE(window.button("btPlay")->toolTip(), QStringLiteral("Station C (Ctrl+P)"));
 }
 
 void TestVantreloPlayback::playButtonAfterPlayStartRestartsTheLastStation()
