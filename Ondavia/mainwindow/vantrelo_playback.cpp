@@ -152,7 +152,11 @@ void Vantrelo::slot_playButton()
         playText(text, QString(), true);
         return;
     }
-    // Nothing typed: the current station again, else the chosen one.
+    // Nothing typed: the current station again, else the chosen one; a
+    // station that is still connecting is not started a second time.
+    AppStream *current = currentStream();
+    if (current && !current->isOpen() && current->isBusy())
+        return;
     play(true);
     updatePlayButtons();
 }
@@ -328,6 +332,9 @@ void Vantrelo::updatePlayButtons(AppStream *stream)
     const QString shortcut = QStringLiteral("Ctrl+P");
     ui->btPlay->setToolTip(QStringLiteral("%1 (%2)").arg(text, shortcut));
     ui->btPlay->setStatusTip(text);
+    // The record button shows the current stream only.
+    if (stream != currentStream())
+        return;
     const bool recording = stream && stream->isRecording();
     ui->btRecord->setChecked(recording);
     ui->btRecord->setIcon(recording ? g_iconPlayerRecord : g_iconRecordingMini);

@@ -186,6 +186,7 @@ AppStream *Vantrelo::connectStreamTo(AppStream *stream, const QString &url, BASS
 
     if (!playPlaylistUrl(stream, url))
         startStream(stream, url);
+    updatePlayButtons(stream);
     return stream;
 }
 
