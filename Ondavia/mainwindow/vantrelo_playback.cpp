@@ -120,7 +120,9 @@ void Vantrelo::togglePlay(bool withModifiers)
 bool Vantrelo::isStreamBusy() const
 {
     QList<AppStream *> candidates;
-    candidates << m_streams->firstStream() << m_streams->firstActive();
+    // The start at the head of the pending list, the first open stream and
+    // the current one (a station that reconnects in place).
+    candidates << m_streams->firstStream() << m_streams->firstActive() << currentStream();
     for (AppStream *stream : qAsConst(candidates)) {
         if (!stream)
             continue;

@@ -98,6 +98,9 @@ private slots:
     void actionsOnThreeStreams_data();
     void actionsOnThreeStreams();
     void playWithoutCurrentStreamDoesNothing();
+    void toggleStopsAStationThatConnects();
+    void confirmStop_data();
+    void confirmStop();
     void recordingActionKinds_data();
     void recordingActionKinds();
     void stationListRowPlaysItsStation();
@@ -234,6 +237,67 @@ void TestVantreloPlayback::playWithoutCurrentStreamDoesNothing()
     QCOMPARE(window.current(), 0);
     QCOMPARE(window.streamManager().pendingStreams().size(), 0);
     QCOMPARE(boxes.count(), 0);
+}
+
+void TestVantreloPlayback::toggleStopsAStationThatConnects()
+{
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    CoreWindow window;
+    for (int i = 1; i <= 3; ++i)
+        window.fake(i)->setOpen(false);
+    window.fake(2)->setBusy(true);
+    QVERIFY(window.isStreamBusy());
+    const quint64 serial = window.fake(2)->connectionSerial();
+    window.slot_TogglePlay();
+    // The connecting station was given up (reset), nothing new started.
+    QVERIFY(window.fake(2)->connectionSerial() > serial);
+    QCOMPARE(window.streamManager().count(), 3);
+    QCOMPARE(window.streamManager().pendingStreams().size(), 0);
+    QCOMPARE(boxes.count(), 0);
+}
+
+void TestVantreloPlayback::confirmStop_data()
+{
+    QTest::addColumn<bool>("recording");
+    QTest::addColumn<bool>("ask");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("time");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<int>("timeoutMs");
+    const QString recordingText =
+        QStringLiteral("You are currently recording. Are you sure you wish to stop playing the station?");
+    QTest::newRow("nothing records") << false << true << QString() << 10 << int(QT_EXT::MsgNo) << true << -1;
+    QTest::newRow("recording, yes") << true << true << recordingText << 10 << int(QT_EXT::MsgYes) << true << 10000;
+    QTest::newRow("recording, no") << true << true << recordingText << 10 << int(QT_EXT::MsgNo) << false << 10000;
+    QTest::newRow("recording, not asked") << true << false << QString() << 10 << int(QT_EXT::MsgNo) << true << -1;
+    QTest::newRow("own text in milliseconds") << false << true << "Leave?" << 2500 << int(QT_EXT::MsgNo) << false
+                                              << 2500;
+}
+
+void TestVantreloPlayback::confirmStop()
+{
+    QFETCH(bool, recording);
+    QFETCH(bool, ask);
+    QFETCH(QString, text);
+    QFETCH(int, time);
+    QFETCH(int, answer);
+    QFETCH(bool, result);
+    QFETCH(int, timeoutMs);
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    boxes.answer(answer);
+    CoreWindow window;
+    window.fake(2)->setRecording(recording);
+    const QString given = text.startsWith(QLatin1String("You are")) ? QString() : text;
+    QCOMPARE(window.confirmStop(ask, given, time), result);
+    if (timeoutMs < 0) {
+        QCOMPARE(boxes.count(), 0);
+        return;
+    }
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().text, text);
+    QCOMPARE(boxes.last().timeoutMs, timeoutMs);
+    QCOMPARE(boxes.last().defaultButton, int(QT_EXT::MsgYes));
 }
 
 void TestVantreloPlayback::recordingActionKinds_data()
