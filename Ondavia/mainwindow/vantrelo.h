@@ -268,6 +268,8 @@ private:
     QObject *m_recordingsPanel = nullptr;
     QObject *m_activeBrowserPanel = nullptr;
     QTreeWidget *m_activeStationTree = nullptr;
+    // The connection-log window, while it is open.
+    QObject *m_logWindow = nullptr;
 
 public:
 

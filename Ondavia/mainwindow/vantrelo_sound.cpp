@@ -63,6 +63,8 @@ bool Vantrelo::initSoundSystem()
     if (!initEngine(AppSettings::instance().GetSoundDevice(), &error)) {
         m_lastSoundError = tr("Failed to initialize sound libraries") + QStringLiteral("\n\n") + error;
         qWarning().noquote() << m_lastSoundError;
+        if (m_logWindow)
+            QMetaObject::invokeMethod(m_logWindow, "addLogLine", Qt::DirectConnection, Q_ARG(QString, m_lastSoundError));
         if (m_soundAttempts >= MaxSoundAttempts) {
             QT_EXT::msgCritical(m_lastSoundError);
             clearStatusMessage();
