@@ -37,6 +37,8 @@ class SearchHistory;
 class QLabel;
 class QSystemTrayIcon;
 class QTimer;
+class QTreeWidget;
+class QTreeWidgetItem;
 namespace Ui { class VantreloClass; }
 
 // Parts of the window that later areas create.
@@ -53,7 +55,7 @@ class SystemShutdown;
 class TaskBarWinApp;
 class TrackAPI;
 class CMediaTags;
-namespace BASS { class BassQt; class LastFM; class Song; class Stream; }
+namespace BASS { class BassQt; class LastFM; class Song; class Station; class Stream; }
 namespace QT_EXT { class HttpDownloadDlg; class QHttpExt; class WorldTime; }
 
 // Volume, tray menu and file slider (vantrelo_volume.cpp).
@@ -201,6 +203,81 @@ public:
     void slot_selectFavs();
     bool isStartingUp() const { return m_startingUp; }
 
+    // ---- play, stop and record core (vantrelo_playback.cpp) ---------------
+    // With restart: the current stream's station again, else the selected
+    // station; without: the selected station.
+    void play(bool restart);
+    // With modifiers counted and Ctrl held every stream but the current one
+    // stops; otherwise a playing or connecting stream stops, else play.
+    void togglePlay(bool withModifiers);
+    // Every open stream stops (the current one kept on request); ask: the
+    // user is asked before a recording ends.
+    void stopAll(bool exceptCurrent, bool ask);
+    // The current stream, else the first open one.
+    bool stopCurrent(bool ask);
+    // The open stream of a station (by its id).
+    bool stopPreset(const Preset &preset, bool ask);
+    bool stopStationId(const QString &stationId, bool ask);
+    bool stopStation(const BASS::Station &station, bool ask);
+    // Whether the first stream of the active list connects, downloads or is
+    // shown connecting or downloading.
+    bool isStreamBusy() const;
+    // The play, stop and record buttons for the stream (null: the current
+    // one).
+    void updatePlayButtons(AppStream *stream = nullptr);
+    // The station a start without a chosen station plays: the selected row
+    // of the active station list, else the last played station.
+    QSharedPointer<Preset> selectedStation() const;
+    // A row of a station list: its station id (column 0, user role) looked
+    // up among the favourites and the recent stations.
+    bool playTreeItem(QTreeWidgetItem *item);
+    // The recording actions (menu entries, buttons) by id: kind 1 a new file
+    // per track, 2, 4 and 5 one file, 3 stop after the current track.
+    void setRecordingAction(int action, int kind, bool disabled = false);
+    // The split and stop-after-track choice of a recording action; false
+    // for an unknown or disabled action.
+    bool recordingActionMode(int action, bool &splitPerTrack, bool &stopAfterTrack) const;
+
+public slots:
+    void slot_Play();
+    void slot_TogglePlay();
+    void slot_stopStation();
+    void slot_connectSelectedStation();
+    void slot_stationActivated(QTreeWidgetItem *item, int column);
+
+protected:
+    // The keys held now (tests hold their own).
+    virtual Qt::KeyboardModifiers heldModifiers() const;
+
+private:
+    // The small form's Play: the typed address, else play.
+    void slot_playButton();
+    // The small form's Stop: the current station; with Ctrl held every
+    // station but the current one.
+    void slot_stopButton();
+    // The shared icons, once, while the window is built.
+    void loadIcons();
+
+    struct RecordingActionEntry
+    {
+        int kind = 0;
+        bool disabled = false;
+    };
+    QHash<int, RecordingActionEntry> m_recordingActions;
+    // Panels of the browser that later areas create: the currently-playing
+    // list, the information panel, the downloads, the recordings, the
+    // active browser panel and its station list.
+    QObject *m_currentlyPlayingPanel = nullptr;
+    QObject *m_infoPanel = nullptr;
+    QObject *m_downloadsPanel = nullptr;
+    QObject *m_recordingsPanel = nullptr;
+    QObject *m_activeBrowserPanel = nullptr;
+    QTreeWidget *m_activeStationTree = nullptr;
+    // The connection-log window, while it is open.
+    QObject *m_logWindow = nullptr;
+
+public:
+
     // ---- search entry and its history ----------------------------------
     // A typed or dropped text: a URL plays (when allowed), anything else is a
     // station or artist search; the search is remembered.
@@ -237,7 +314,7 @@ public:
     void saveWindowState();
     void removeTempFiles();
     void promptRestart(bool noQuestion, bool inform);
-    bool confirmStop(bool ask, const QString &text, int timeoutSeconds);
+    virtual bool confirmStop(bool ask, const QString &text, int timeoutSeconds);
     // Ends the program: stops the streams, closes the companions, leaves the
     // event loop with 0.
     void quit();

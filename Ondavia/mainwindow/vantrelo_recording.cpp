@@ -59,10 +59,14 @@ QString Vantrelo::recordingFolderFor(AppStream *stream, bool splitPerTrack)
 
 bool Vantrelo::startRecording(AppStream *stream, bool interactive, bool splitPerTrack, int action)
 {
-    Q_UNUSED(action);
     if (!stream)
         stream = currentStream();
     if (!stream || !stream->isOpen())
+        return false;
+    // A recording action (menu entry, button) decides the split itself.
+    bool stopAfterTrack = false;
+    if (interactive && action != 0 && !stream->isFileStream()
+        && !recordingActionMode(action, splitPerTrack, stopAfterTrack))
         return false;
     if (stream->isRecording()) {
         stopRecording(stream, interactive);
@@ -92,6 +96,7 @@ bool Vantrelo::startRecording(AppStream *stream, bool interactive, bool splitPer
         updateRecordControls(stream);
         return false;
     }
+    stream->setStopAfterTrack(stopAfterTrack);
     updateRecordControls(stream);
     return stream->isRecording();
 }
@@ -126,6 +131,7 @@ void Vantrelo::updateRecordControls(AppStream *stream)
     const bool recording = stream->isRecording();
     ui->btRecord->setChecked(recording);
     ui->btRecord->setText(recording ? tr("Stop recording") : tr("Start recording"));
+    updatePlayButtons(stream);
     if (!recording) {
         ui->lblRecordTime->clear();
         ui->lblRecordSize->clear();
