@@ -76,6 +76,12 @@ AppStream::~AppStream()
 
 void AppStream::Reset()
 {
+    // A Last.fm connection keeps its station and schedule for its next song.
+    if (!isLastFM()) {
+        m_schedule = ScheduleStart();
+        m_hasSchedule = false;
+        m_lastFMStationUrl.clear();
+    }
     ++m_serial;
     m_connecting = false;
     m_lastFM = false;
@@ -93,7 +99,7 @@ void AppStream::Reset()
     m_ownVolume = -1;
     m_equalizerName.clear();
     m_dynamicBoost = false;
-    m_coverArt = QPixmap();
+    setCoverArt(QPixmap());
     m_logo = QPixmap();
     m_playlistUrls.clear();
     BASS::Stream::Reset();
@@ -147,6 +153,23 @@ void AppStream::OnPlayStarted()
 {
     BASS::Stream::OnPlayStarted();
     Q_EMIT signal_Started(this);
+}
+
+bool AppStream::ConnectURL(const QString &url, DWORD flags)
+{
+    if (url.contains(QLatin1String("lastfm://"))) {
+        // The Last.fm radio client connects it (none is built in yet: the
+        // signal has no receiver and nothing connects).
+        m_lastFMStationUrl = url;
+        Q_EMIT signal_LastFMConnect();
+        return true;
+    }
+    qDebug().noquote() << "AppStream::ConnectURL: " << url;
+    if (!BASS::Stream::ConnectURL(url, flags))
+        return false;
+    // A Live365 station's titles would come from its now-playing poller,
+    // which is not built in yet.
+    return true;
 }
 
 void AppStream::AfterConnected()
@@ -215,6 +238,9 @@ void AppStream::stop(bool fade)
         Stop(fade ? 1000 : 0);
     FreeStream();
     SetPlayState(PlayStateStopped);
+    m_schedule = ScheduleStart();
+    m_hasSchedule = false;
+    m_lastFMStationUrl.clear();
 }
 
 void AppStream::onSecondTick()

@@ -2,6 +2,7 @@
 
 #include "stream.h"
 
+#include "core/eventstream.h"
 #include "core/recordingtags.h"
 
 #include <QList>
@@ -46,7 +47,11 @@ public:
     void beginConnection() { ++m_serial; }
 
     void Reset() override;
+    // A "lastfm://" address is the Last.fm radio's: it is kept and handed to
+    // the Last.fm radio client (signal_LastFMConnect), never to the engine.
+    bool ConnectURL(const QString &url, DWORD flags = 0) override;
     void AfterConnected() override;
+    QString lastFMStationUrl() const { return m_lastFMStationUrl; }
 
     // Open: the engine holds a stream handle. Busy: a connection or download
     // is under way.
@@ -166,7 +171,14 @@ public:
     // The limit in whole minutes (rounded up).
     int scheduledMinutes() const { return int((m_scheduledStopSeconds + 59) / 60); }
     bool stopsAtLimit() const { return m_stopAtLimit; }
-    bool isScheduled() const { return m_scheduledStopSeconds != 0; }
+    bool isScheduled() const { return m_scheduledStopSeconds != 0 || m_hasSchedule; }
+    // The schedule the stream was started for; empty when none.
+    const ScheduleStart &schedule() const { return m_schedule; }
+    void setSchedule(const ScheduleStart &schedule)
+    {
+        m_schedule = schedule;
+        m_hasSchedule = true;
+    }
 
     // The local time at the station's place, with the text that says where;
     // the count is the seconds already gone in the current minute when the
@@ -215,6 +227,8 @@ Q_SIGNALS:
     // since it began).
     void signal_ConnectFinished(BASS::BassQt *stream);
     void signal_ConnectURL(const QString &url);
+    // A Last.fm radio address is to be connected by the Last.fm radio client.
+    void signal_LastFMConnect();
     // More than 30 seconds without playing.
     void signal_TimedOut(AppStream *stream);
     // The scheduled playing time is over.
@@ -296,6 +310,9 @@ private:
     QTime m_stationTime;
     QString m_stationTimeText;
     QPixmap m_logo;
+    QString m_lastFMStationUrl;
+    ScheduleStart m_schedule;
+    bool m_hasSchedule = false;
     std::function<void(AppStream *)> m_downloadWebsite;
     // Guards the queue and the cover picture as JPEG (the track-change hook
     // queues from the audio library's thread).

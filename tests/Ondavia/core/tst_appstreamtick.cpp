@@ -12,6 +12,9 @@
 #include "settingsfixture.h"
 #include "threads.h"
 
+#include <taglib/fileref.h>
+#include <taglib/tag.h>
+
 #include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -34,6 +37,13 @@ public:
         return 0;
     }
     void setPlaying(bool on) { m_playing = on; }
+    void queueTags(const QString &path, const QString &artist, const QString &title)
+    {
+        BASS::Song song;
+        song.setArtist(artist);
+        song.setTitle(title);
+        finishRecordedFile(path, song);
+    }
     // Runs one tick per letter; the ticks (counted from 1) at which the
     // signal came.
     QList<int> run(const QString &pattern, QSignalSpy &spy)
@@ -84,7 +94,10 @@ private slots:
     void stationTimeMovesOnEveryFiftyNineTicks();
     void nullStationTimeNeverMoves();
     void encoderCheckedOnlyWhilePlaying();
+    void queuedTagsWrittenOnTheSixthTick();
     void registryTicksEveryOpenStream();
+    void lastFMAddressNeverReachesTheEngine();
+    void scheduleRecordEndsWithTheStop();
 
     void realStream_scheduledStopAndStopByHand();
     void realStream_stopAfterTheCurrentTitle();
@@ -281,6 +294,34 @@ void TestAppStreamTick::encoderCheckedOnlyWhilePlaying()
     QCOMPARE(stream.encoderChecks, 3);
 }
 
+void TestAppStreamTick::queuedTagsWrittenOnTheSixthTick()
+{
+    if (!m_audio)
+        QSKIP("the ffmpeg program is needed for the fixtures");
+    m_settings->settings().SetSaveAudioTags(true);
+    m_settings->settings().SetCleanUpSmallRecordingsSecs(0);
+    QTemporaryDir folder;
+    const QString path = folder.path() + QStringLiteral("/Alpha - First Song.mp3");
+    QVERIFY(QFile::copy(AudioFixtures::sine(QStringLiteral("mp3"), 4.0), path));
+    auto title = [&] {
+        TagLib::FileRef file(QFile::encodeName(path).constData());
+        return file.isNull() || !file.tag() ? QString() : QString::fromUtf8(file.tag()->title().toCString(true));
+    };
+    QVERIFY(title().isEmpty());
+
+    TickStream stream;
+    stream.ticks(3);
+    // Queued: the count starts again, so the tags go in six ticks later.
+    stream.queueTags(path, QStringLiteral("Alpha"), QStringLiteral("First Song"));
+    QCOMPARE(stream.queuedTagCount(), 1);
+    stream.ticks(5);
+    QVERIFY(title().isEmpty());
+    QCOMPARE(stream.queuedTagCount(), 1);
+    stream.ticks(1);
+    QCOMPARE(stream.queuedTagCount(), 0);
+    QCOMPARE(title(), QStringLiteral("First Song"));
+}
+
 void TestAppStreamTick::registryTicksEveryOpenStream()
 {
     // Two open streams that do not play and one without a channel.
@@ -297,6 +338,35 @@ void TestAppStreamTick::registryTicksEveryOpenStream()
     QCOMPARE(first.count(), 1);
     QCOMPARE(second.count(), 0);
     QCOMPARE(third.count(), 1);
+}
+
+void TestAppStreamTick::lastFMAddressNeverReachesTheEngine()
+{
+    AppStream stream;
+    QSignalSpy lastFM(&stream, &AppStream::signal_LastFMConnect);
+    const QString url = QStringLiteral("lastfm://globaltags/jazz");
+    QVERIFY(stream.ConnectURL(url));
+    QCOMPARE(lastFM.count(), 1);
+    QCOMPARE(stream.lastFMStationUrl(), url);
+    QVERIFY(stream.GetConnectURL().isEmpty());
+    QVERIFY(!stream.GetStreamHandle());
+    stream.stop(false);
+    QVERIFY(stream.lastFMStationUrl().isEmpty());
+}
+
+void TestAppStreamTick::scheduleRecordEndsWithTheStop()
+{
+    TickStream stream;
+    QVERIFY(!stream.isScheduled());
+    ScheduleStart schedule;
+    schedule.id = QStringLiteral("S1");
+    schedule.durationMinutes = 30;
+    stream.setSchedule(schedule);
+    QVERIFY(stream.isScheduled());
+    QCOMPARE(stream.schedule().durationMinutes, 30);
+    stream.stop(false);
+    QVERIFY(!stream.isScheduled());
+    QVERIFY(stream.schedule().id.isEmpty());
 }
 
 bool TestAppStreamTick::startPlaying(AppStream &stream, const QString &path)
