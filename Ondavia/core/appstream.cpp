@@ -106,6 +106,14 @@ void AppStream::Reset()
     slot_SaveTags();
 }
 
+bool AppStream::IsConnectCanceled() const
+{
+    if (BASS::Stream::IsConnectCanceled())
+        return true;
+    return m_connectThread && QThread::currentThread() == m_connectThread.data()
+        && m_connectSerial.load() != m_serial.load();
+}
+
 bool AppStream::isBusy() const
 {
     return m_connecting || isConnectThreadRunning() || IsBusy();
@@ -132,7 +140,7 @@ void AppStream::startConnectThread()
         return;
     beginConnection();
     m_connecting = true;
-    m_connectSerial = m_serial;
+    m_connectSerial = m_serial.load();
     ++m_connectsStarted;
     m_notPlayingSeconds = 0;
     m_connectThread->start();

@@ -42,11 +42,15 @@ public:
     // the engine (at creation, and again when the settings change).
     void applyEncoderSettings();
 
-    quint64 connectionSerial() const { return m_serial; }
+    quint64 connectionSerial() const { return m_serial.load(); }
     // A new connection begins on this object.
     void beginConnection() { ++m_serial; }
 
     void Reset() override;
+    // On the connect thread, a connection is also cancelled once the stream
+    // has been stopped or reset since it began: it must not bring a channel
+    // to a stream that has moved on.
+    bool IsConnectCanceled() const override;
     // A "lastfm://" address is the Last.fm radio's: it is kept and handed to
     // the Last.fm radio client (signal_LastFMConnect), never to the engine.
     bool ConnectURL(const QString &url, DWORD flags = 0) override;
@@ -275,10 +279,10 @@ private:
     // The tags of a finished file, or its removal when it is too short.
     void writeFileTags(const QueuedTags &entry);
 
-    quint64 m_serial = 1;
+    std::atomic<quint64> m_serial{1};
     // The serial at the newest start of the connect thread, and how many
     // starts and ends of it there have been.
-    quint64 m_connectSerial = 0;
+    std::atomic<quint64> m_connectSerial{0};
     int m_connectsStarted = 0;
     int m_connectsFinished = 0;
     QPointer<BASS::QtBassConnectThread> m_connectThread;

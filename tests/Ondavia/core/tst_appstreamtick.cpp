@@ -469,6 +469,8 @@ void TestAppStreamTick::realStream_connectResultAfterStopIsDropped()
     QTest::qWait(100);
     QCOMPARE(finished.count(), 0);
     QVERIFY(!stream.isBusy());
+    // Nor does it leave a channel playing on the reset stream.
+    QVERIFY(!stream.isOpen());
 
     // A connection of its own is reported.
     QVERIFY(startPlaying(stream, QStringLiteral("/live")));
