@@ -123,7 +123,7 @@ void Vantrelo::scheduledStart(const ScheduleStart &schedule)
     } else {
         stream->setStatusText(tr("Scheduled - play only"));
     }
-    stream->setScheduledStop(schedule.durationMinutes, true);
+    stream->setScheduledStop(unsigned(schedule.durationMinutes) * 60, true);
     stream->setEndAction(schedule.endAction);
     if (schedule.mute)
         setMuted(true);
