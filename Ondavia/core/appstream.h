@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTime>
 
 #include <atomic>
 
@@ -142,6 +143,44 @@ public:
     int endAction() const { return m_endAction; }
     void setEndAction(int action) { m_endAction = action; }
 
+    // ---- what the main window's display reads and the stream reports -------
+    // (station time, scheduled stop, time-out)
+    // Seconds of the playing-time limit still to play; 0 or less when none.
+    int scheduledSecondsLeft() const
+    {
+        return m_scheduledMinutes > 0 ? m_scheduledMinutes * 60 - int(GetPlaySeconds()) : 0;
+    }
+    void clearScheduledStop()
+    {
+        m_scheduledMinutes = 0;
+        m_stopAtLimit = false;
+    }
+    // The local time at the station, the second at which it was set and the
+    // text that names the place.
+    void setStationTime(const QTime &time, const QString &text, int second)
+    {
+        m_stationTime = time;
+        m_stationTimeText = text;
+        m_stationTimeSecond = second;
+    }
+    QTime stationTime() const { return m_stationTime; }
+    QString stationTimeText() const { return m_stationTimeText; }
+
+Q_SIGNALS:
+    void signal_ConnectURL(QString url);
+    void signal_TimedOut(AppStream *stream);
+    void signal_StopSchedule(AppStream *stream);
+    void signal_LastFMCanceled(AppStream *stream);
+    void signal_Started(AppStream *stream);
+    void signal_UpdateStationTime(AppStream *stream, QTime time, QString text);
+
+private:
+    QTime m_stationTime;
+    QString m_stationTimeText;
+    int m_stationTimeSecond = 0;
+    // ---- end of the display block -------------------------------------------
+
+public:
 Q_SIGNALS:
     void signal_ConnectFinished(BASS::BassQt *stream);
     void signal_StopRecording(AppStream *stream);
