@@ -230,6 +230,8 @@ void Vantrelo::followRecordingTrack(qint64 position)
     if (!found)
         return;
     AppStream *stream = currentStream();
+    if (!stream || !stream->isFileStream())
+        stream = m_streams->firstFileStream();
     const bool changed = found->start != m_recordingTrack.start || found->text != m_recordingTrack.text;
     m_recordingTrack = *found;
     if (!changed)
@@ -255,7 +257,10 @@ bool Vantrelo::seekRecordingTrack(const QString &path, const QString &name, cons
     if (!playFilePath(path))
         return false;
     Q_UNUSED(name);
+    // The file's stream, also before it has been made the current one.
     AppStream *stream = currentStream();
+    if (!stream || !stream->isFileStream())
+        stream = m_streams->firstFileStream();
     if (!stream)
         return false;
     m_recordingTrack = entry;
