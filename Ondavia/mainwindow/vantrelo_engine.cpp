@@ -17,6 +17,7 @@
 #include "presets/presetstream.h"
 
 #include <QFileInfo>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QThread>
 
@@ -324,6 +325,20 @@ void Vantrelo::streamStarted(AppStream *stream, bool justConnected)
     } else {
         stream->SetPlayState(AppStream::PlayStatePlaying);
     }
+    // The position widgets belong to played files only.
+    const bool file = stream->isFileStream();
+    if (m_positionSlider) {
+        if (file && m_recordingTracks.isEmpty()) {
+            const int length = stream->GetLocalDuration();
+            const QSignalBlocker quiet(m_positionSlider);
+            m_positionSlider->setRange(0, qMax(0, length));
+            if (m_lblDuration)
+                m_lblDuration->setText(secondsToTimeText(length));
+        }
+        m_positionSlider->setVisible(file);
+    }
+    if (m_lblDuration)
+        m_lblDuration->setVisible(file);
     ui->btRecord->show();
     ui->btRecord->setChecked(stream->isRecording());
 }
@@ -600,6 +615,9 @@ void Vantrelo::streamStopped(AppStream *stream, bool stationEnded)
         updateNowPlaying(currentStream());
         return;
     }
+    // A file stream that was stopped for the next file plays again by now:
+    // the played recording's tracks stay.
+    const bool playsAgain = stream->isFileStream() && stream->isOpen();
     if (stationEnded && !stream->stationID().isEmpty())
         AppSettings::instance().SetLastPlayedStation(stream->stationID());
     logConnection(tr("Stopped"), stream);
@@ -623,7 +641,8 @@ void Vantrelo::streamStopped(AppStream *stream, bool stationEnded)
         m_positionSlider->hide();
     if (m_lblDuration)
         m_lblDuration->hide();
-    forgetPlayedRecording();
+    if (!playsAgain)
+        forgetPlayedRecording();
     setWorking(false);
     m_streams->removePending(stream, false);
     updateTitle();
