@@ -227,6 +227,11 @@ void TestVantreloDisplay::newTitleShowsInTitleAndNowPlaying()
     QVERIFY(type);
     QVERIFY2(type->text().contains(QStringLiteral("kbps")), qPrintable(type->text()));
     QVERIFY(type->text().contains(QStringLiteral("Stereo")) || type->text().contains(QStringLiteral("Mono")));
+    // The play time runs on the display timer's ticks.
+    QLabel *playTime = window.displayLabel(QStringLiteral("lblTime"));
+    QVERIFY(playTime);
+    const QRegularExpression clock(QStringLiteral("^00:0[1-9]$"));
+    QTRY_VERIFY_WITH_TIMEOUT(clock.match(playTime->text()).hasMatch(), 5000);
     // The second title replaces the first.
     QTRY_COMPARE_WITH_TIMEOUT(track->text(), QStringLiteral("Beta - Second Song"), 40000);
     QVERIFY(window.windowTitle().endsWith(QStringLiteral(" - Beta - Second Song")));
@@ -274,6 +279,14 @@ void TestVantreloDisplay::scheduledStopEndsPlayAndRecording()
     QVERIFY(window.startRecording(stream, false, false));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(stream->recordingPath()).size() > 0, 10000);
     const QString file = stream->recordingPath();
+    // The display timer shows the recorded time and the file's size.
+    QLabel *recorded = window.displayLabel(QStringLiteral("lblRecordTime"));
+    QLabel *size = window.displayLabel(QStringLiteral("lblRecordSize"));
+    QVERIFY(recorded && size);
+    QTRY_VERIFY_WITH_TIMEOUT(!size->text().isEmpty(), 5000);
+    QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d$")).match(recorded->text()).hasMatch());
+    // One minute of the schedule is left to run.
+    QVERIFY(!window.displayLabel(QStringLiteral("lblRemainTime"))->text().isEmpty());
 
     // The stream's own tick says the schedule is over.
     emit stream->signal_StopSchedule(stream);
