@@ -102,12 +102,20 @@ bool Vantrelo::startRecording(AppStream *stream, bool interactive, bool splitPer
 
 int Vantrelo::stopRecording(AppStream *stream, bool fromMenu, int action)
 {
-    Q_UNUSED(fromMenu);
-    Q_UNUSED(action);
     if (!stream || !stream->isRecording())
+        return 0;
+    // The recording menu's stop choices: 2 stops after the current track,
+    // 3 is the sleep timer's (which comes with the sleep-timer dialog).
+    if (fromMenu && action == 2) {
+        stream->setStopAfterTrack(true);
+        return 0;
+    }
+    if (fromMenu && action == 3)
         return 0;
     stream->stopRecordingFile();
     updateRecordControls(stream);
+    if (m_playingList)
+        m_playingList->refreshStreamItem(stream);
     logConnection(tr("Recording stopped"), stream);
     return 0;
 }
