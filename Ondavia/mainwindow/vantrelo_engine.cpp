@@ -149,8 +149,11 @@ void Vantrelo::showStreamState(AppStream *stream)
 
 void Vantrelo::showBuffering(AppStream *stream)
 {
-    if (!stream)
+    // One report at a time: a stall noticed while the events run joins the
+    // report that runs already.
+    if (!stream || m_bufferingShown)
         return;
+    m_bufferingShown = true;
     for (int round = 0; round < 100; ++round) {
         const int percent = stream->GetBufferPercent();
         if (percent < 0)
@@ -161,9 +164,10 @@ void Vantrelo::showBuffering(AppStream *stream)
         QCoreApplication::processEvents();
         // The stream may have gone while the events ran.
         if (!m_streams->contains(stream))
-            return;
+            break;
         QThread::msleep(10);
     }
+    m_bufferingShown = false;
 }
 
 QString Vantrelo::streamTypePictureFile(int streamType)

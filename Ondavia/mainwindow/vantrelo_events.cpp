@@ -169,7 +169,6 @@ void Vantrelo::slot_stream_TimedOut(AppStream *stream)
     const bool recording = stream->isRecording();
     const int recordMode = recording ? (stream->isSplitByTrack() ? 1 : 2) : 0;
     const bool wasCurrent = stream == currentStream();
-    const QString stationId = preset.stationId();
     ScheduleStart schedule = m_scheduleStarts.value(stream->stationID());
     if (scheduled && schedule.station.isEmpty(false)) {
         schedule.station = preset;
@@ -181,7 +180,10 @@ void Vantrelo::slot_stream_TimedOut(AppStream *stream)
     logConnection(tr("Station timed out!"), stream);
     stream->setStatusText(tr("Station timed out!"));
 
-    cancelPendingConnect();
+    // A connection of the timed-out station still waiting ends with it; a
+    // start of another station is left to go on.
+    if (m_streams->firstStream() == stream)
+        cancelPendingConnect();
     stopStream(stream, false, true);
 
     if (scheduled) {
@@ -199,7 +201,6 @@ void Vantrelo::slot_stream_TimedOut(AppStream *stream)
         QTimer::singleShot(1000, this, &Vantrelo::slot_connectSchedule);
         return;
     }
-    Q_UNUSED(stationId);
     logConnection(tr("Posting reconnect"), stream);
     QCoreApplication::postEvent(this, new EventConnectPreset(preset, recordMode, !wasCurrent));
     QCoreApplication::processEvents();
