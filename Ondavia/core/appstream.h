@@ -225,6 +225,8 @@ public:
     int endAction() const { return m_endAction; }
     void setEndAction(int action) { m_endAction = action; }
 
+
+public:
 Q_SIGNALS:
     // The connection started by startConnectThread has ended (only the
     // newest one, and only while the stream has not been stopped or reset
@@ -238,6 +240,8 @@ Q_SIGNALS:
     // The scheduled playing time is over.
     void signal_StopSchedule(AppStream *stream);
     void signal_StopRecording(AppStream *stream);
+    // The Last.fm radio of the stream was given up.
+    void signal_LastFMCanceled(AppStream *stream);
     // Others ask the stream to write its queued tags (queued to its thread).
     void signal_SaveTags();
     // The channel has started playing.

@@ -18,6 +18,8 @@
 #include "core/eventstream.h"
 #include "core/streammanager.h"
 #include "presets/preset.h"
+#include "coverart.h"
+#include "busycursor.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -26,6 +28,7 @@
 #include <QPixmap>
 #include <QSharedPointer>
 #include <QStringList>
+#include <QTime>
 
 #include <memory>
 
@@ -35,6 +38,13 @@ class FavoriteStations;
 class Presets;
 class SearchHistory;
 class QLabel;
+class QSlider;
+class PlayingListPanel;
+class CurrentlyPlayingPanel;
+class MiniPlayerPanel;
+class TrackInfoPane;
+class TrackHistoryKeeper;
+class OnDemandPlayer;
 class QSystemTrayIcon;
 class QTimer;
 class QTreeWidget;
@@ -479,7 +489,109 @@ private:
     int m_shownMuteState = 0;
     bool m_stationVolumeChanged = false;
     bool m_appVolumeChanged = false;
+
+    // ==== display, events and read-outs ======================================
+    // (the custom events' handlers, the state and now-playing display, the
+    // stream count, the time and recording read-outs, the tracks of a played
+    // recording)
+public:
+    // One track of a continuous recording, from the list kept beside it.
+    struct RecordingTrack
+    {
+        qint64 start = 0; // seconds
+        int length = 0;   // seconds
+        QString text;     // artist and title joined by " - "
+        QPixmap picture;
+        bool isNull() const { return text.isEmpty() && length == 0 && start == 0; }
+    };
+
+    // Reports the fill of the stream's download buffer while it fills
+    // (at most 100 rounds, 10 ms apart).
+    void showBuffering(AppStream *stream);
+    // The large picture of a stream's type (empty for types without one).
+    static QString streamTypePictureFile(int streamType);
+    static void loadStreamTypePicture(AppStream *stream, QPixmap &picture);
+    // The picture chosen for a stream that started and its file.
+    QString logoFileFor(AppStream *stream) const;
+    void updateBitrate(AppStream *stream);
+    void updateStreamCount(bool refreshLists);
+    void showStreamArrows(bool show);
+    void refreshPlayingLists();
+    void refreshPlayingPanel();
+    void updatePlayingPanel(AppStream *stream);
+    void setInfoText(const QString &text);
+    void setWorking(bool on);
+    void showStationTime(const QTime &time, const QString &tip);
+    // Whether a title is new for this window: it differs from the one the
+    // window showed last in this run.
+    bool isNewTitleForWindow(AppStream *stream, const QString &title) const;
+    QString shownTitle() const { return m_shownTitle; }
+    void updatePlayTime(AppStream *stream);
+    static void setSizeText(QLabel *label, qint64 size, qint64 secondSize);
+    void followRecordingTrack(qint64 position);
+    bool seekRecordingTrack(const QString &path, const QString &name, const RecordingTrack &entry);
+    bool playRecordingTrack(const QString &path, const QString &name, const QList<RecordingTrack> &entries,
+                            const RecordingTrack &entry);
+    const RecordingTrack &shownRecordingTrack() const { return m_recordingTrack; }
+    // The read-out labels of the window, by their object names
+    // ("lblTime", "lblRecordTime", "lblRecordSize", "lblRemainTime",
+    // "lblStreamType", "lblStationTime", "lblActiveStations", "lblPrevStation",
+    // "lblNextStation", "lblDuration", "lblLogo", "lblFlag").
+    QLabel *displayLabel(const QString &name) const;
+    QSlider *positionSlider() const { return m_positionSlider; }
+    // Ticks of the display timer since the window was built.
+    int displayTicks() const { return m_displayTicks; }
+
+public slots:
+    void slot_ConnectURL(const QString &url);
+    void slot_stream_TimedOut(AppStream *stream);
+    void slot_stream_StopSchedule(AppStream *stream);
+    void slot_LastFMCanceled(AppStream *stream);
+    void slot_streamStarted(AppStream *stream);
+    void slot_updateStationTime(AppStream *stream, const QTime &time, const QString &text);
+    void slot_coverArtReady(BASS::BassQt *stream, BASS::CoverArt::coverArtType type);
+    void slot_coverArtStatusChanged(BASS::BassQt *stream, BASS::CoverArt::status value);
+    // Starts the oldest schedule waiting for a reconnect.
+    void slot_connectSchedule();
+
+private:
+    void buildDisplayWidgets();
+    void clearRecordingLabels();
+    void showStreamTypeLine(AppStream *stream);
+    void forgetPlayedRecording();
+
+    // Panels that later areas build; null until then.
+    PlayingListPanel *m_playingList = nullptr;
+    CurrentlyPlayingPanel *m_currentlyPlaying = nullptr;
+    MiniPlayerPanel *m_miniPlayer = nullptr;
+    TrackInfoPane *m_trackInfoPane = nullptr;
+    TrackHistoryKeeper *m_trackHistory = nullptr;
+    OnDemandPlayer *m_onDemand = nullptr;
+
+    QLabel *m_lblStreamType = nullptr;
+    QLabel *m_lblStationTime = nullptr;
+    QLabel *m_lblActiveStations = nullptr;
+    QLabel *m_lblPrevStation = nullptr;
+    QLabel *m_lblNextStation = nullptr;
+    QLabel *m_lblRemainTime = nullptr;
+    QLabel *m_lblDuration = nullptr;
+    QLabel *m_lblLogo = nullptr;
+    QLabel *m_lblFlag = nullptr;
+    QSlider *m_positionSlider = nullptr;
+    QString m_shownTitle;
+    QString m_shownInfoText;
+    QList<ScheduleStart> m_timedOutSchedules;
+    QString m_playedRecordingPath;
+    QString m_playedRecordingName;
+    QList<RecordingTrack> m_recordingTracks;
+    RecordingTrack m_recordingTrack;
+    int m_playedTrackLength = 0;
+    int m_displayTicks = 0;
+    bool m_bufferingShown = false;
+    std::unique_ptr<QT_EXT::BusyCursor> m_busyCursor;
+    // ==== end of display, events and read-outs ===============================
 };
+
 
 // The one main window, set by main() right after the window is built.
 extern Vantrelo *g_mainWindow;

@@ -171,14 +171,6 @@ void Vantrelo::applyStartVolume(AppStream *stream)
     const int volume = startVolumeFor(stream);
     if (volume > 0)
         setVolumeChanged(volume, true);
-
-    // The position widgets are for local files only.
-    const bool file = stream->isFileStream();
-    ui->lblPosition->setVisible(file);
-    ui->sldPosition->setVisible(file);
-    ui->lblDuration->setVisible(file);
-    if (file)
-        setFileLength(stream->GetLocalDuration());
 }
 
 void Vantrelo::saveVolumes()
