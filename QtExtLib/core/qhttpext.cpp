@@ -784,8 +784,6 @@ bool QHttpExt::askCredentials(const AuthPrompt &prompt, QAuthenticator *auth)
     bool accepted = false;
     if (const AuthPromptHook &hook = authPromptHookStorage()) {
         accepted = hook(prompt, user, password);
-    } else if (qEnvironmentVariableIsSet("ONDAVIA_TEST")) {
-        qCWarning(lcHttp) << "Sign-in prompt for" << prompt.site << "cancelled: no answer hook in a test run";
     } else {
         QDialog dialog;
         Ui_HttpAuthDialog form;

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QtTest>
+#include "requirements.h"
 
 using EngineTest::EventLog;
 using EngineTest::TestStream;
@@ -62,7 +63,7 @@ void TestEngineConnect::initTestCase()
 {
     qRegisterMetaType<BASS::BassQt *>("BassQt*");
     if (!AudioFixtures::ffmpegAvailable())
-        QSKIP("the ffmpeg program is needed for the fixtures");
+        ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
     QString error;
     QVERIFY2(BASS::CBass::InitBass(-1, &error, 5, true, 1000), qPrintable(error));
     m_mp3Path = AudioFixtures::sine(QStringLiteral("mp3"), 4.0);

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include "requirements.h"
 
 using QT_EXT::QHttpExt;
 using TestSupport::FakeHttpServer;
@@ -463,7 +464,7 @@ private slots:
         FakeHttpServer tls;
         QString why;
         if (!FakeHttpServer::ensureCertificate(&why))
-            QSKIP(qPrintable(why));
+            ONDAVIA_MISSING((why).toLocal8Bit());
         QVERIFY(tls.listenTls());
         tls.route("GET", "/secure", FakeHttpServer::Reply::text(200, "secret"));
         QHttpExt client;
