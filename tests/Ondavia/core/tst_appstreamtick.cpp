@@ -4,6 +4,7 @@
 // loopback ICY server played on the no-sound device, the stop after the
 // current title, a stop by hand before the scheduled second, and a connect
 // result that comes after the stream was stopped.
+#include "requirements.h"
 #include "audiofixtures.h"
 #include "fakeappstream.h"
 #include "fakeicyserver.h"
@@ -118,12 +119,8 @@ void TestAppStreamTick::initTestCase()
     qputenv("ONDAVIA_AUDIO_DEVICE", "nosound");
     QVERIFY(m_icy.listen());
     m_audio = AudioFixtures::ffmpegAvailable();
-    // Missing on a CI machine is a failure, elsewhere the real-stream cases
-    // are skipped.
-    if (!m_audio && qEnvironmentVariableIsSet("CI"))
-        QFAIL("the ffmpeg program is needed for the fixtures");
     if (!m_audio)
-        return;
+        return;   // the real-stream cases fail or skip one by one
     QString error;
     QVERIFY2(BASS::CBass::InitBass(-1, &error, 5, true, 1000), qPrintable(error));
     QFile f(AudioFixtures::sine(QStringLiteral("mp3"), 4.0));
@@ -297,7 +294,7 @@ void TestAppStreamTick::encoderCheckedOnlyWhilePlaying()
 void TestAppStreamTick::queuedTagsWrittenOnTheSixthTick()
 {
     if (!m_audio)
-        QSKIP("the ffmpeg program is needed for the fixtures");
+        ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
     m_settings->settings().SetSaveAudioTags(true);
     m_settings->settings().SetCleanUpSmallRecordingsSecs(0);
     QTemporaryDir folder;
@@ -388,7 +385,7 @@ bool TestAppStreamTick::startPlaying(AppStream &stream, const QString &path)
 void TestAppStreamTick::realStream_scheduledStopAndStopByHand()
 {
     if (!m_audio)
-        QSKIP("the ffmpeg program is needed for the fixtures");
+        ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
     AppStream stream;
     QSignalSpy started(&stream, &AppStream::signal_Started);
     QVERIFY(startPlaying(stream, QStringLiteral("/live")));
@@ -423,7 +420,7 @@ void TestAppStreamTick::realStream_scheduledStopAndStopByHand()
 void TestAppStreamTick::realStream_stopAfterTheCurrentTitle()
 {
     if (!m_audio)
-        QSKIP("the ffmpeg program is needed for the fixtures");
+        ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     m_settings->settings().SetRecordingType(0);
@@ -450,7 +447,7 @@ void TestAppStreamTick::realStream_stopAfterTheCurrentTitle()
 void TestAppStreamTick::realStream_connectResultAfterStopIsDropped()
 {
     if (!m_audio)
-        QSKIP("the ffmpeg program is needed for the fixtures");
+        ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
     AppStream stream;
     Preset preset;
     preset.setStationId(QStringLiteral("SLOW1"));

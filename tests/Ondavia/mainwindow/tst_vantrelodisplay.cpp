@@ -2,6 +2,7 @@
 // titles in the window title and the now-playing lines (also after a start
 // with "/play"), the scheduled stop and the time-out of a stream, the count of
 // the open streams, and the time and size read-outs of the display timer.
+#include "requirements.h"
 #include "audiofixtures.h"
 #include "bassevents.h"
 #include "core/appstream.h"
@@ -130,7 +131,7 @@ void TestVantreloDisplay::initTestCase()
     if (m_audio.isEmpty()) {
         if (qEnvironmentVariableIsSet("CI"))
             QFAIL("the ffmpeg program is needed for the fixtures");
-        QSKIP("the ffmpeg program is needed for the fixtures");
+        ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
     }
     qRegisterMetaType<QTime>("QTime");
     QVERIFY(m_icy.listen());

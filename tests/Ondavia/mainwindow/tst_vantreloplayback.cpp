@@ -2,6 +2,7 @@
 // several open streams, the window's own Play and Stop buttons on real
 // loopback stations, the language and icon set-up of the window, and a sound
 // system that cannot start on the chosen device.
+#include "requirements.h"
 #include "audio/bass.h"
 #include "core/appstream.h"
 #include "core/programobjects.h"
@@ -121,7 +122,7 @@ void TestVantreloPlayback::initTestCase()
     if (m_audio.isEmpty()) {
         if (qEnvironmentVariableIsSet("CI"))
             QFAIL("the ffmpeg program is needed for the fixtures");
-        QSKIP("the ffmpeg program is needed for the fixtures");
+        ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
     }
     QVERIFY(m_icy.listen());
     for (const char *path : {"/a", "/b", "/c", "/again"})

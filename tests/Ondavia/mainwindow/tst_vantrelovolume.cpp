@@ -4,6 +4,7 @@
 // stream and comes back in the next run, and a local file typed into the
 // address entry is sought with the position slider, which follows the play
 // position. Loopback ICY fake, MP3 fixtures, no-sound device.
+#include "requirements.h"
 #include "audiofixtures.h"
 #include "cbass.h"
 #include "core/appstream.h"
@@ -101,7 +102,7 @@ void TestVantreloVolume::initTestCase()
     if (audio.isEmpty()) {
         if (qEnvironmentVariableIsSet("CI"))
             QFAIL("the ffmpeg program is needed for the fixtures");
-        QSKIP("the ffmpeg program is needed for the fixtures");
+        ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
     }
     m_longFile = AudioFixtures::sine(QStringLiteral("mp3"), 20.0);
     QVERIFY(!m_longFile.isEmpty());
