@@ -37,6 +37,8 @@ struct Probe
     std::function<bool(const std::function<bool()> &)> eventually;
     std::function<QString()> statusMessage;
     std::function<void(const Preset &)> addFavorite;
+    // Whether a stream handed out has its connection up (the double has none).
+    std::function<bool(AppStream *)> connected;
 };
 
 // The checks every MainWindowApi answers alike. station is a playable
@@ -99,6 +101,14 @@ void checkContract(MainWindowApi &api, const Probe &probe, const Preset &station
     // Stopped by the user: the station is no longer open.
     QVERIFY(api.stopStream(stream, true, false));
     QVERIFY(probe.eventually([&] { return !api.isStationOpen(id); }));
+
+    // A plain address plays as the current stream, but as no station: an
+    // empty id is never open.
+    AppStream *address = api.connectURL(station.currentUrl());
+    QVERIFY(address);
+    QVERIFY(probe.eventually([&] { return api.currentStream() == address && probe.connected(address); }));
+    QVERIFY(!api.isStationOpen(QString()));
+    QVERIFY(api.stopStream(address, true, false));
 }
 
 } // namespace
@@ -173,6 +183,7 @@ void TestMainWindowApi::contractOfTheDouble()
     probe.addFavorite = [&](const Preset &preset) {
         window.favorites.insert(preset.stationId(), QSharedPointer<Preset>::create(preset));
     };
+    probe.connected = [](AppStream *) { return true; };
 
     checkContract(window, probe, liveStation());
     if (QTest::currentTestFailed())
@@ -196,6 +207,7 @@ void TestMainWindowApi::contractOfTheWindow()
     probe.eventually = [](const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 15000); };
     probe.statusMessage = [&] { return window.statusBar()->currentMessage(); };
     probe.addFavorite = [](const Preset &preset) { g_favoriteStations.add(preset); };
+    probe.connected = [](AppStream *stream) { return stream->isOpen(); };
 
     checkContract(window, probe, liveStation());
     g_mainWindow = nullptr;
