@@ -6,7 +6,7 @@
 //     TestSupport::FakeMainWindow window;           // becomes mainWindowApi()
 //     window.favorites["42"] = QSharedPointer<Preset>::create(...);
 //     ... drive the widget ...
-//     QCOMPARE(window.calls("searchByCountry"), QList<QVariantList>{{"c:Spain", false}});
+//     QCOMPARE(window.calls("searchByCountry"), QList<QVariantList>{{"Spain", false}});
 //
 // Argument records: strings, bools and ints as they were passed; pointers as
 // quintptr; a Preset as its station id.
