@@ -63,6 +63,7 @@ int main(int argc, char *argv[])
     {
         Vantrelo window;
         g_mainWindow = &window;
+        setMainWindowApi(&window);
         app.setActivationWindow(&window, true);
         QObject::connect(&app, &QT_EXT::QtSingleApplication::messageReceived, &window, &Vantrelo::slot_oneInstance);
         window.showAtStart(start.scheduled);

@@ -115,6 +115,10 @@ AppStream *StreamManager::findById(const QString &id) const
 
 bool StreamManager::isStationActive(const QString &id) const
 {
+    // An address played without a station record has no id: it is no
+    // station's stream.
+    if (id.isEmpty())
+        return false;
     for (const auto &stream : m_streams) {
         if (stream->isOpen() && stream->stationID() == id)
             return true;

@@ -16,6 +16,7 @@
 // null pointers; every use checks them.
 
 #include "core/eventstream.h"
+#include "core/mainwindowapi.h"
 #include "core/streammanager.h"
 #include "presets/preset.h"
 #include "coverart.h"
@@ -73,7 +74,7 @@ class AppAction;
 class TrayMenu;
 class QSlider;
 
-class Vantrelo : public QMainWindow
+class Vantrelo : public QMainWindow, public MainWindowApi
 {
     Q_OBJECT
 
@@ -102,24 +103,24 @@ public:
 
     // ---- the open streams -------------------------------------------------
     StreamManager &streamManager() { return *m_streams; }
-    AppStream *currentStream() const;
+    AppStream *currentStream() const override;
     bool isPlaying(AppStream *stream = nullptr) const;
     bool isConnecting() const;
     bool isRecording(AppStream *stream = nullptr) const;
-    bool isStationOpen(const QString &stationId) const;
+    bool isStationOpen(const QString &stationId) const override;
     // A posted event about a stream is acted on only while the stream object
     // is still registered and still on the connection the event was made for.
     bool isStale(const EventStream *event) const;
-    QSharedPointer<Preset> findFavorite(const QString &stationId) const;
+    QSharedPointer<Preset> findFavorite(const QString &stationId) const override;
 
     // The operations the custom events lead to. Virtual, so that the event
     // dispatch can be watched.
-    virtual AppStream *connectURL(const QString &url, BASS::Song *song = nullptr);
-    virtual AppStream *connectPreset(const Preset &preset, bool reuseOpen, bool mergeFavorite,
-                                     BASS::Song *song = nullptr, bool silent = false,
-                                     bool selectWhenCurrent = false, bool *alreadyOpen = nullptr);
-    virtual bool stopStream(AppStream *stream, bool byUser, bool fade);
-    virtual bool startRecording(AppStream *stream, bool interactive, bool splitPerTrack, int action = 0);
+    AppStream *connectURL(const QString &url, BASS::Song *song = nullptr) override;
+    AppStream *connectPreset(const Preset &preset, bool reuseOpen, bool mergeFavorite, BASS::Song *song = nullptr,
+                             bool silent = false, bool selectWhenCurrent = false,
+                             bool *alreadyOpen = nullptr) override;
+    bool stopStream(AppStream *stream, bool byUser, bool fade) override;
+    bool startRecording(AppStream *stream, bool interactive, bool splitPerTrack, int action = 0) override;
     virtual void playFile(const QString &path, const QString &text);
     virtual void playTrackFile(AppStream *stream, const TrackFileEntry &file);
     virtual void playPlaylistTrack(AppStream *stream, const BASS::TrackInfo &track, bool first, bool second);
@@ -291,11 +292,20 @@ public:
     // ---- search entry and its history ----------------------------------
     // A typed or dropped text: a URL plays (when allowed), anything else is a
     // station or artist search; the search is remembered.
-    virtual void playText(const QString &text, const QString &prefix, bool allowUrl);
+    void playText(const QString &text, const QString &prefix, bool allowUrl) override;
     void addSearchHistory(const QString &text, const QString &searchType);
     void replaySearch(const SearchHistory *entry, bool allowUrl);
     const QList<QSharedPointer<SearchHistory>> &searchHistory() const { return m_searchHistory; }
     static constexpr int MaxSearchHistory = 30;
+
+    // ---- what panels and labels ask of the window (vantrelo_api.cpp) ------
+    // The rest of MainWindowApi; the searches and the featured stations
+    // reach the browser's pages once the station browser is there.
+    void searchText(const QString &text) override;
+    void searchByCountry(const QString &country, bool prefixed) override;
+    void showFeaturedStations(const QString &genre, const QString &filter) override;
+    void showWeather(const QString &place) override;
+    void showStatusMessage(const QString &text, int ms) override;
 
     // ---- engine events and the now-playing display -------------------
     // Picks or makes a stream object for a start and attaches it.

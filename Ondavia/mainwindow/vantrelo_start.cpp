@@ -55,6 +55,8 @@ void Vantrelo::openInBrowser(const QString &url)
 AppStream *Vantrelo::connectPreset(const Preset &preset, bool reuseOpen, bool mergeFavorite, BASS::Song *song,
                                    bool silent, bool selectWhenCurrent, bool *alreadyOpen)
 {
+    if (alreadyOpen)
+        *alreadyOpen = false;
     if (preset.isEmpty(false)) {
         const QString text = tr("Failed to start station - ") + preset.stationName() + tr(" - station not found");
         logConnection(text);
@@ -62,8 +64,6 @@ AppStream *Vantrelo::connectPreset(const Preset &preset, bool reuseOpen, bool me
             QT_EXT::msgInformation(text);
         return nullptr;
     }
-    if (alreadyOpen)
-        *alreadyOpen = false;
 
     // A favourite plays with its own record: its streams, options and
     // current stream.

@@ -78,6 +78,8 @@ Vantrelo::~Vantrelo()
         QT_EXT::setMainWidget(nullptr);
     if (g_mainWindow == this)
         g_mainWindow = nullptr;
+    if (mainWindowApi() == this)
+        setMainWindowApi(nullptr);
 }
 
 void Vantrelo::saveWindowState()

@@ -5,6 +5,14 @@
 #include <QMetaObject>
 #include <QWidget>
 
+// The branch arrows of the dark tree are among the program's compiled-in
+// pictures; a sheet that names them makes sure they are registered (the
+// resource macro must be used outside any namespace).
+static void initThemePictures()
+{
+    Q_INIT_RESOURCE(ondavia_icons);
+}
+
 namespace {
 
 const char *const kHeaderGradient =
@@ -22,6 +30,8 @@ QString treeSheet(bool dark)
         return QStringLiteral("QTreeView { background-color: lightsteelblue; color: black; } "
                               "QHeaderView::section { color: black; }");
     }
+    static const bool pictures = (initThemePictures(), true);
+    Q_UNUSED(pictures);
     const QString closed = AppSettings::GetResourcePath(QStringLiteral("tree_closed.png"));
     const QString open = AppSettings::GetResourcePath(QStringLiteral("tree_open.png"));
     return QStringLiteral(

@@ -1,7 +1,14 @@
 #pragma once
 // What the program asks of its surroundings at a given moment: the modifier
-// keys held down and the time of day. Tests put a fixed answer in place for
-// a scope.
+// keys held down and the time of day. The program asks keyboardModifiers()
+// in place of QApplication::keyboardModifiers or queryKeyboardModifiers, and
+// clock() in place of QDateTime::currentDateTime where a test must move time
+// (write it QT_EXT::clock(): ::clock of <ctime> is a different function).
+// Tests put a fixed answer in place for a scope:
+//
+//     QT_EXT::ScopedKeyboardModifiers mods(Qt::ControlModifier);
+//     QT_EXT::ScopedClock clock(QDateTime({2024, 3, 1}, {12, 0}));
+//     clock.advanceSecs(61);                        // a minute later, at once
 
 #include <QDateTime>
 #include <Qt>

@@ -1,7 +1,14 @@
 #pragma once
 // Input dialogs of the program: a line of text, an item of a list, a number.
-// Tests install an answer hook instead of the dialog being shown;
-// ScopedInputAnswers installs one for a scope and records every dialog.
+// The program asks through inputText(), inputItem() and inputInt(), never
+// through QInputDialog. Tests install an answer hook instead of the dialog
+// being shown; ScopedInputAnswers installs one for a scope, answers from its
+// queue (then cancels) and records every dialog:
+//
+//     QT_EXT::ScopedInputAnswers answers;
+//     answers.answerText("My list");               // the next dialog's text
+//     ... the action that asks for a name ...
+//     QCOMPARE(answers.last().label, QString("Name:"));
 
 #include <QLineEdit>
 #include <QList>

@@ -1,8 +1,17 @@
 #pragma once
-// Every pop-up menu of the program runs through execMenu(). Tests install a
-// hook that sees the menu's entries (text, check state, enabled, sub-menus)
-// instead of the menu being shown, and picks an entry by its text path;
-// ScopedMenuPicks installs one for a scope and records every menu.
+// Every pop-up menu of the program runs through execMenu(), never through
+// QMenu::exec. Tests install a hook that sees the menu's entries (text, check
+// state, enabled, sub-menus) instead of the menu being shown, and picks an
+// entry by its text path; ScopedMenuPicks installs one for a scope and
+// records every menu:
+//
+//     QT_EXT::ScopedMenuPicks picks;
+//     picks.pick({"Columns", "Genre"});            // the next menu shown
+//     QTest::mouseClick(header, Qt::RightButton);   // "Genre" is triggered
+//     QVERIFY(QT_EXT::findMenuEntry(picks.last().entries, {"Columns", "Genre"})->checkable);
+//
+// A menu with no pick left closes without a choice; picks.missed() lists the
+// paths that were not in their menu.
 
 #include <QList>
 #include <QPoint>

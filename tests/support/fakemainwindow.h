@@ -6,10 +6,18 @@
 //     TestSupport::FakeMainWindow window;           // becomes mainWindowApi()
 //     window.favorites["42"] = QSharedPointer<Preset>::create(...);
 //     ... drive the widget ...
-//     QCOMPARE(window.calls("searchByCountry"), QList<QVariantList>{{"c:Spain", false}});
+//     QCOMPARE(window.calls("searchByCountry"), QList<QVariantList>{{"Spain", false}});
 //
 // Argument records: strings, bools and ints as they were passed; pointers as
 // quintptr; a Preset as its station id.
+//
+// The stream calls keep the state a window would: a started station is open
+// (and connectAnswer, when set, becomes the current stream), a second start
+// that may reuse it reports it already open, and stopping that stream closes
+// the station. A station without a stream, an empty address and a stop or a
+// recording without a stream fail as they do in the window. The contract
+// suite (tests/Ondavia/mainwindow/tst_mainwindowapi.cpp) runs the same
+// checks on this double and on the real window.
 
 #include "core/mainwindowapi.h"
 #include "presets/preset.h"
@@ -42,13 +50,13 @@ public:
     FakeMainWindow(const FakeMainWindow &) = delete;
     FakeMainWindow &operator=(const FakeMainWindow &) = delete;
 
-    // ---- set answers ---------------------------------------------------
+    // ---- set answers (the stream calls also change the first two) --------
     AppStream *current = nullptr;
-    QStringList openStations;
+    QStringList openStations;                  // station ids
     QHash<QString, QSharedPointer<Preset>> favorites;
-    AppStream *connectAnswer = nullptr;
-    bool stopAnswer = true;
-    bool recordAnswer = true;
+    AppStream *connectAnswer = nullptr;        // the stream a start hands out
+    bool stopAnswer = true;                    // false: the user kept it
+    bool recordAnswer = true;                  // with a stream to record
 
     // ---- what was called -------------------------------------------------
     QList<QPair<QString, QVariantList>> log;
@@ -86,6 +94,10 @@ public:
     AppStream *connectURL(const QString &url, BASS::Song *song) override
     {
         record("connectURL", {url, quintptr(song)});
+        if (url.trimmed().isEmpty())
+            return nullptr;
+        if (connectAnswer)
+            current = connectAnswer;
         return connectAnswer;
     }
     AppStream *connectPreset(const Preset &preset, bool reuseOpen, bool mergeFavorite, BASS::Song *song,
@@ -94,17 +106,40 @@ public:
         record("connectPreset", {preset.stationId(), reuseOpen, mergeFavorite, quintptr(song), silent,
                                  selectWhenCurrent});
         if (alreadyOpen)
-            *alreadyOpen = isStationOpen(preset.stationId());
+            *alreadyOpen = false;
+        if (preset.isEmpty(false))
+            return nullptr;
+        const QString id = preset.stationId();
+        if (reuseOpen && isStationOpen(id)) {
+            if (alreadyOpen)
+                *alreadyOpen = true;
+            AppStream *open = m_streamStations.key(id, nullptr);
+            if (open)
+                current = open;
+            return open;
+        }
+        if (!id.isEmpty() && !openStations.contains(id))
+            openStations << id;
+        if (connectAnswer) {
+            m_streamStations.insert(connectAnswer, id);
+            current = connectAnswer;
+        }
         return connectAnswer;
     }
     bool stopStream(AppStream *stream, bool byUser, bool fade) override
     {
         record("stopStream", {quintptr(stream), byUser, fade});
+        if (!stream)
+            return false;
+        if (stopAnswer)
+            openStations.removeAll(m_streamStations.take(stream));
         return stopAnswer;
     }
     bool startRecording(AppStream *stream, bool interactive, bool splitPerTrack, int action) override
     {
         record("startRecording", {quintptr(stream), interactive, splitPerTrack, action});
+        if (!stream && !current)
+            return false;
         return recordAnswer;
     }
     void playText(const QString &text, const QString &prefix, bool allowUrl) override
@@ -128,6 +163,8 @@ public:
 
 private:
     void record(const QString &name, const QVariantList &args) { log.append({name, args}); }
+    // The station each handed-out stream was started for.
+    QHash<AppStream *, QString> m_streamStations;
     MainWindowApi *m_previous = nullptr;
     bool m_installed = false;
 };

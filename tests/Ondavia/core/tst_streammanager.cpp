@@ -154,6 +154,11 @@ void TestStreamManager::lookUps()
     QCOMPARE(registry.findById(QStringLiteral("A")), registry.fake(0));
     QVERIFY(!registry.isStationActive(QStringLiteral("A")));
     QVERIFY(registry.isStationActive(QStringLiteral("B")));
+    // An open address without a station id is no station's stream.
+    registry.fake(0)->setStation(QString(), QStringLiteral("http://a/"));
+    registry.fake(0)->setOpen(true);
+    QVERIFY(!registry.isStationActive(QString()));
+    registry.fake(0)->setOpen(false);
     QCOMPARE(registry.idleStream(), registry.fake(0));
     QCOMPARE(registry.openStreamNames(), QStringLiteral("Radio B"));
     QVERIFY(registry.contains(registry.fake(0)));

@@ -7,10 +7,13 @@
 #include "widgets/themestylesheet.h"
 
 #include <QDockWidget>
+#include <QFile>
 #include <QFont>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QMainWindow>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSplitter>
 #include <QStandardItemModel>
@@ -275,6 +278,34 @@ private slots:
         spectrum.setObjectName(QStringLiteral("lblSpectrum1"));
         applyStyleSheet(&spectrum);
         QCOMPARE(spectrum.styleSheet(), QStringLiteral("QFrame { background-color: rgb(89, 89, 89); color: rgb(89, 89, 89); }"));
+    }
+
+    // Every picture a theme's style sheet names is compiled into the program:
+    // a missing one leaves the dark tree without its branch arrows.
+    void styleSheetImagesResolve()
+    {
+        SettingsFixture fx;
+        AppSettings &s = fx.settings();
+        const QRegularExpression url(QStringLiteral("url\\(\"?([^\")]+)\"?\\)"));
+        QStringList named;
+        for (int theme : {1, 2}) {
+            for (int kind = 0; kind <= 20; ++kind) {
+                auto it = url.globalMatch(s.GetStyleSheet(kind, theme));
+                while (it.hasNext()) {
+                    QString path = it.next().captured(1);
+                    if (path.startsWith(QLatin1String("qrc:")))
+                        path = path.mid(3);
+                    if (!named.contains(path))
+                        named << path;
+                }
+            }
+        }
+        QVERIFY2(named.contains(QStringLiteral(":/Vantrelo/Resources/tree_open.png")), qPrintable(named.join(", ")));
+        QVERIFY2(named.contains(QStringLiteral(":/Vantrelo/Resources/tree_closed.png")), qPrintable(named.join(", ")));
+        for (const QString &path : named) {
+            QVERIFY2(QFile::exists(path), qPrintable(path));
+            QVERIFY2(!QImage(path).isNull(), qPrintable(path));
+        }
     }
 
     void panelColoursAndReset()

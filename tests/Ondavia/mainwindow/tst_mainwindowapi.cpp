@@ -1,0 +1,285 @@
+// The main window as panels and labels see it: one set of checks runs on the
+// recording double the widget suites use (FakeMainWindow) and on the real
+// window playing a loopback ICY station, so the double answers as the window
+// does. Then what only the real window shows: the pointer main() sets goes
+// when the window goes, and the searches that have no station browser yet.
+#include "core/appstream.h"
+#include "core/mainwindowapi.h"
+#include "core/programobjects.h"
+#include "fakeappstream.h"
+#include "fakeicyserver.h"
+#include "fakemainwindow.h"
+#include "mainwindow/vantrelo.h"
+#include "messageboxes.h"
+#include "presets/favoritestations.h"
+#include "presets/recentstationlist.h"
+#include "settingsfixture.h"
+#include "stationservice/searchhistory.h"
+#include "windowplaytesthelpers.h"
+
+#include <QLabel>
+#include <QStatusBar>
+#include <QtTest>
+
+#include <functional>
+
+using TestSupport::FakeIcyServer;
+using TestSupport::FakeMainWindow;
+using namespace WindowPlayTest;
+
+namespace {
+
+// How a check watches the subject beyond the interface: the real window
+// does things later (a stream connects on its own thread), the double at
+// once; a status message is on the real status bar, recorded by the double.
+struct Probe
+{
+    std::function<bool(const std::function<bool()> &)> eventually;
+    std::function<QString()> statusMessage;
+    std::function<void(const Preset &)> addFavorite;
+    // Whether a stream handed out has its connection up (the double has none).
+    std::function<bool(AppStream *)> connected;
+};
+
+// The checks every MainWindowApi answers alike. station is a playable
+// station with an id.
+void checkContract(MainWindowApi &api, const Probe &probe, const Preset &station)
+{
+    const QString id = station.stationId();
+
+    // Nothing open at first.
+    QCOMPARE(api.currentStream(), nullptr);
+    QVERIFY(!api.isStationOpen(id));
+    QVERIFY(!api.isStationOpen(QString()));
+
+    // Favourites: found by id; an empty or unknown id finds nothing.
+    Preset favorite = stationFor(QStringLiteral("FAV1"), QStringLiteral("Favourite FM"),
+                                 QStringLiteral("http://127.0.0.1:9/fav"));
+    probe.addFavorite(favorite);
+    QVERIFY(api.findFavorite(QString()).isNull());
+    QVERIFY(api.findFavorite(QStringLiteral("NO-SUCH-ID")).isNull());
+    const QSharedPointer<Preset> found = api.findFavorite(QStringLiteral("FAV1"));
+    QVERIFY(found);
+    QCOMPARE(found->stationName(), QStringLiteral("Favourite FM"));
+
+    // What cannot start or stop fails without opening anything.
+    Preset nowhere;
+    nowhere.setStationId(QStringLiteral("EMPTY1"));
+    nowhere.setStationName(QStringLiteral("Nowhere FM"));
+    bool already = true;
+    QCOMPARE(api.connectPreset(nowhere, true, true, nullptr, true, false, &already), nullptr);
+    QVERIFY(!already);   // a failed start was not already open
+    QVERIFY(!api.isStationOpen(QStringLiteral("EMPTY1")));
+    QCOMPARE(api.connectURL(QString()), nullptr);
+    QCOMPARE(api.connectURL(QStringLiteral("   ")), nullptr);
+    QVERIFY(!api.stopStream(nullptr, true, false));
+    QVERIFY(!api.startRecording(nullptr, false, false));
+    QCOMPARE(api.currentStream(), nullptr);
+
+    // A station starts: open and current.
+    already = true;
+    AppStream *stream = api.connectPreset(station, true, true, nullptr, true, false, &already);
+    QVERIFY(stream);
+    QVERIFY(!already);
+    QVERIFY(probe.eventually([&] { return api.currentStream() == stream && api.isStationOpen(id); }));
+    QVERIFY(!api.isStationOpen(QString()));
+    QVERIFY(!api.isStationOpen(QStringLiteral("OTHER")));
+
+    // Started again where the open one may be reused: the same stream.
+    QCOMPARE(api.connectPreset(station, true, true, nullptr, true, false, &already), stream);
+    QVERIFY(already);
+    QCOMPARE(api.currentStream(), stream);
+
+    // A status message shows; empty searches and texts change nothing.
+    api.showStatusMessage(QStringLiteral("Contract message"), 0);
+    QCOMPARE(probe.statusMessage(), QStringLiteral("Contract message"));
+    api.searchText(QString());
+    api.searchByCountry(QString(), true);
+    api.playText(QString(), QString(), true);
+    QCOMPARE(probe.statusMessage(), QStringLiteral("Contract message"));
+    QCOMPARE(api.currentStream(), stream);
+
+    // Stopped by the user: the station is no longer open.
+    QVERIFY(api.stopStream(stream, true, false));
+    QVERIFY(probe.eventually([&] { return !api.isStationOpen(id); }));
+
+    // A plain address plays as the current stream, but as no station: an
+    // empty id is never open.
+    AppStream *address = api.connectURL(station.currentUrl());
+    QVERIFY(address);
+    QVERIFY(probe.eventually([&] { return api.currentStream() == address && probe.connected(address); }));
+    QVERIFY(!api.isStationOpen(QString()));
+    QVERIFY(api.stopStream(address, true, false));
+}
+
+} // namespace
+
+class TestMainWindowApi : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void contractOfTheDouble();
+    void contractOfTheWindow();
+    void windowLeavesThePointerWhenItGoes();
+    void searchesWithoutTheBrowserAreReported();
+    void statusMessageGoesAfterItsTime();
+
+private:
+    Preset liveStation() const;
+
+    FakeIcyServer m_icy;
+    QByteArray m_audio;
+    std::unique_ptr<SettingsFixture> m_settings;
+};
+
+void TestMainWindowApi::initTestCase()
+{
+    m_audio = prepareWindowPlaying();
+    if (m_audio.isEmpty()) {
+        if (qEnvironmentVariableIsSet("CI"))
+            QFAIL("the ffmpeg program is needed for the fixtures");
+        QSKIP("the ffmpeg program is needed for the fixtures");
+    }
+    QVERIFY(m_icy.listen());
+    m_icy.stream("/live", threeTitleStation(m_audio, 128000));
+}
+
+void TestMainWindowApi::init()
+{
+    m_settings = std::make_unique<SettingsFixture>();
+    installDatabaseTemplates(*m_settings);
+    m_settings->settings().SetMusicRecordingsFolder(m_settings->home() + QStringLiteral("/Recordings"));
+    g_recentStations.list().clear();
+    g_favoriteStations.stations().clear();
+}
+
+void TestMainWindowApi::cleanup()
+{
+    g_favoriteStations.stations().clear();
+    g_recentStations.list().clear();
+    m_settings.reset();
+}
+
+Preset TestMainWindowApi::liveStation() const
+{
+    return stationFor(QStringLiteral("LIVE1"), QStringLiteral("Loopback Live"), m_icy.url(QStringLiteral("/live")));
+}
+
+void TestMainWindowApi::contractOfTheDouble()
+{
+    FakeMainWindow window;
+    QCOMPARE(mainWindowApi(), &window);
+    FakeAppStream stream(1);
+    window.connectAnswer = &stream;
+    Probe probe;
+    probe.eventually = [](const std::function<bool()> &condition) { return condition(); };
+    probe.statusMessage = [&] {
+        const QList<QVariantList> shown = window.calls(QStringLiteral("showStatusMessage"));
+        return shown.isEmpty() ? QString() : shown.last().value(0).toString();
+    };
+    probe.addFavorite = [&](const Preset &preset) {
+        window.favorites.insert(preset.stationId(), QSharedPointer<Preset>::create(preset));
+    };
+    probe.connected = [](AppStream *) { return true; };
+
+    checkContract(window, probe, liveStation());
+    if (QTest::currentTestFailed())
+        return;
+    // And the double kept the record widget suites check.
+    QCOMPARE(window.calls(QStringLiteral("showStatusMessage")),
+             (QList<QVariantList>{{QStringLiteral("Contract message"), 0}}));
+    QCOMPARE(window.count(QStringLiteral("connectPreset")), 3);
+    QCOMPARE(window.calls(QStringLiteral("connectPreset")).at(1).value(0).toString(), QStringLiteral("LIVE1"));
+    QCOMPARE(window.calls(QStringLiteral("stopStream")).last(), (QVariantList{quintptr(&stream), true, false}));
+}
+
+void TestMainWindowApi::contractOfTheWindow()
+{
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    Vantrelo window;
+    g_mainWindow = &window;
+    ScopedMainWindowApi installed(&window);
+    window.show();
+    Probe probe;
+    probe.eventually = [](const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 15000); };
+    probe.statusMessage = [&] { return window.statusBar()->currentMessage(); };
+    probe.addFavorite = [](const Preset &preset) { g_favoriteStations.add(preset); };
+    probe.connected = [](AppStream *stream) { return stream->isOpen(); };
+
+    checkContract(window, probe, liveStation());
+    g_mainWindow = nullptr;
+    if (QTest::currentTestFailed())
+        return;
+    // The window played the station on its way.
+    QVERIFY(m_icy.connections("/live") >= 1);
+    QCOMPARE(boxes.count(), 0);
+}
+
+void TestMainWindowApi::windowLeavesThePointerWhenItGoes()
+{
+    {
+        Vantrelo window;
+        setMainWindowApi(&window);
+        QCOMPARE(mainWindowApi(), static_cast<MainWindowApi *>(&window));
+    }
+    QCOMPARE(mainWindowApi(), nullptr);
+
+    // A window going leaves someone else's pointer alone.
+    FakeMainWindow fake;
+    {
+        Vantrelo window;
+    }
+    QCOMPARE(mainWindowApi(), &fake);
+}
+
+void TestMainWindowApi::searchesWithoutTheBrowserAreReported()
+{
+    Vantrelo window;
+    QLabel *status = window.statusBar()->findChild<QLabel *>(QStringLiteral("lblStatus"));
+    QVERIFY(status);
+    const QString unavailable = QStringLiteral("Station search is not available in this version");
+
+    window.searchText(QStringLiteral("jazz"));
+    QCOMPARE(status->text(), unavailable);
+    window.clearStatusMessage();
+    window.searchByCountry(QStringLiteral("Spain"), false);
+    QCOMPARE(status->text(), unavailable);
+    window.clearStatusMessage();
+    window.searchByCountry(QStringLiteral("Spain"), true);
+    QCOMPARE(status->text(), unavailable);
+
+    // Empty: nothing at all.
+    window.clearStatusMessage();
+    const QString idle = status->text();
+    window.searchText(QString());
+    window.searchByCountry(QString(), false);
+    QCOMPARE(status->text(), idle);
+
+    // These searches are not typed ones: the history keeps only those.
+    QVERIFY(window.searchHistory().isEmpty());
+
+    // No featured stations page and no weather window: nothing happens.
+    window.showFeaturedStations(QStringLiteral("Jazz"), QString());
+    window.showWeather(QStringLiteral("Madrid"));
+    QCOMPARE(status->text(), idle);
+    QCOMPARE(window.streamManager().count(), 0);
+}
+
+void TestMainWindowApi::statusMessageGoesAfterItsTime()
+{
+    Vantrelo window;
+    window.showStatusMessage(QStringLiteral("Short message"), 50);
+    QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("Short message"));
+    QTRY_COMPARE_WITH_TIMEOUT(window.statusBar()->currentMessage(), QString(), 5000);
+    // The next message replaces one shown until replaced.
+    window.showStatusMessage(QStringLiteral("Lasting message"), 0);
+    window.showStatusMessage(QStringLiteral("Next message"), 0);
+    QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("Next message"));
+}
+
+QTEST_MAIN(TestMainWindowApi)
+#include "tst_mainwindowapi.moc"
