@@ -24,6 +24,7 @@
 #include <QMainWindow>
 #include <QNetworkProxy>
 #include <QPixmap>
+#include <QPointer>
 #include <QSharedPointer>
 #include <QStringList>
 
@@ -37,6 +38,8 @@ class SearchHistory;
 class QLabel;
 class QSystemTrayIcon;
 class QTimer;
+class AppStatusBar;
+class PeakMeter;
 namespace Ui { class VantreloClass; }
 
 // Parts of the window that later areas create.
@@ -240,6 +243,21 @@ public:
     // How many events were dropped because their stream had moved on.
     int droppedEvents() const { return m_droppedEvents; }
 
+    // ---- status bar, level meters and spectrum (vantrelo_statusbar.cpp) ---
+    // Puts the program's status bar in the form's place (the widgets already
+    // on it move over), connects its label menu and starts the quick timer.
+    void setupStatusBar();
+    AppStatusBar *appStatusBar() const { return m_appStatusBar; }
+    // The level meters of the now-playing panel ("lblSpectrum1" left,
+    // "lblSpectrum2" right); null while the window has none.
+    PeakMeter *levelMeter(int channel);
+
+public slots:
+    // The labels the setting "StatusBarLabels" shows (the others hidden).
+    void slot_statusLabelChanged();
+    // Every 75 ms: the playing stream's levels to the meters.
+    void slot_quickTimerUpdate();
+
 public slots:
     void slot_bassEvent(BASS::BassQt *stream, uint code, uint parameter);
     void slot_bassConnectFinished(BASS::BassQt *stream);
@@ -346,6 +364,14 @@ private:
     bool m_busy = false;
     bool m_bottomPanelShown = true;
     bool m_muted = false;
+
+    // ---- status bar, level meters and spectrum ----------------------------
+    AppStatusBar *m_appStatusBar = nullptr;
+    QPointer<PeakMeter> m_levelMeters[2];
+    // "ShowSpectrumBars" and "ShowSpectrumBarsMP" as they were when the
+    // window was built.
+    bool m_showLevelMeters = false;
+    bool m_showMiniSpectrum = false;
 };
 
 // The one main window, set by main() right after the window is built.

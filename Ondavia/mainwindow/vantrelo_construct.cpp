@@ -87,6 +87,7 @@ void Vantrelo::construct()
     m_displayTimer->start();
     m_quickTimer = new QTimer(this);
     m_quickTimer->setInterval(75);
+    setupStatusBar();
 
     clearNowPlaying();
     m_constructed = true;
