@@ -251,6 +251,9 @@ public:
     // The level meters of the now-playing panel ("lblSpectrum1" left,
     // "lblSpectrum2" right); null while the window has none.
     PeakMeter *levelMeter(int channel);
+    // The meters' colours from the settings, both emptied, and the strip
+    // between them (one pixel on the left meter's right side).
+    void setupLevelMeters();
 
 public slots:
     // The labels the setting "StatusBarLabels" shows (the others hidden).

@@ -3,6 +3,7 @@
 #include "mainwindow/vantrelo.h"
 
 #include "core/appstream.h"
+#include "dialogs/colorinfo.h"
 #include "settings/appsettings.h"
 #include "ui_vantrelo.h"
 #include "widgets/appstatusbar.h"
@@ -32,6 +33,7 @@ void Vantrelo::setupStatusBar()
     m_appStatusBar = bar;
     connect(bar, &AppStatusBar::signal_statusLabelChanged, this, &Vantrelo::slot_statusLabelChanged);
     slot_statusLabelChanged();
+    setupLevelMeters();
 
     if (m_quickTimer) {
         connect(m_quickTimer, &QTimer::timeout, this, &Vantrelo::slot_quickTimerUpdate);
@@ -66,6 +68,24 @@ PeakMeter *Vantrelo::levelMeter(int channel)
         m_levelMeters[channel] = findChild<PeakMeter *>(channel == 0 ? QStringLiteral("lblSpectrum1")
                                                                       : QStringLiteral("lblSpectrum2"));
     return m_levelMeters[channel];
+}
+
+void Vantrelo::setupLevelMeters()
+{
+    AppSettings &settings = AppSettings::instance();
+    ColorInfo colors;
+    settings.GetPeakMeterColors(colors);
+    for (int channel = 0; channel < 2; ++channel) {
+        PeakMeter *meter = levelMeter(channel);
+        if (!meter)
+            continue;
+        meter->setColors(colors.background, colors.foreground, colors.extra);
+        meter->reset();
+        if (channel == 0)
+            meter->setSeparatorWidth(1);
+        meter->setColorNames(settings.GetPeakBackColor(), settings.GetPeakBarColorTop(),
+                             settings.GetPeakBarColorBottom());
+    }
 }
 
 void Vantrelo::slot_quickTimerUpdate()

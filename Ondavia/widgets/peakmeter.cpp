@@ -16,6 +16,8 @@ void PeakMeter::setLevel(int level, bool levelDisplay)
 {
     m_level = level;
     m_levelDisplay = levelDisplay;
+    // The level bar covers the whole meter: nothing beneath needs painting.
+    setAttribute(Qt::WA_OpaquePaintEvent, levelDisplay);
     repaint();
 }
 

@@ -157,11 +157,33 @@ int main(int argc, char **argv)
     g_counting = false;
     const double tickAllocations = double(g_allocations.load()) / ticks;
 
+    // Where Qt's painting allocates: the spectrum areas alone, the meters
+    // alone.
+    g_allocations = 0;
+    g_counting = true;
+    for (int i = 0; i < ticks; ++i) {
+        stream.advance();
+        host->SpectrumPanel::update(&stream);
+    }
+    g_counting = false;
+    const double spectrumAllocations = double(g_allocations.load()) / ticks;
+    g_allocations = 0;
+    g_counting = true;
+    for (int i = 0; i < ticks; ++i) {
+        level = (level + 7) % 101;
+        left->setLevel(level, true);
+        right->setLevel(100 - level, true);
+    }
+    g_counting = false;
+    const double meterAllocations = double(g_allocations.load()) / ticks;
+
     const double perTickMs = double(elapsed) / ticks / 1e6;
     const double budgetMs = 75.0 / 50.0;
     std::printf("one tick: %.4f ms, budget %.2f ms, ratio %.3f (%s)\n", perTickMs, budgetMs, perTickMs / budgetMs,
                 perTickMs <= budgetMs ? "within budget" : "OVER BUDGET");
     std::printf("heap allocations per tick: %.2f in the FFT read and bar fill, %.2f with Qt's painting\n",
                 fillAllocations, tickAllocations);
+    std::printf("  of these: %.2f in the two spectrum repaints, %.2f in the two meter repaints\n",
+                spectrumAllocations, meterAllocations);
     return fillAllocations == 0.0 && perTickMs <= budgetMs ? 0 : 1;
 }

@@ -104,6 +104,15 @@ void TestVantreloStatusBar::quickTimerFeedsTheMeters()
     right->setObjectName(QStringLiteral("lblSpectrum2"));
     window.slot_quickTimerUpdate();
     QVERIFY(!left->isLevelShown());
+    // Their colours come from the settings (no background stored: the dark
+    // theme's "#595959"); the strip between them is the left meter's.
+    m_settings->settings().SetPeakBarColorTop(QStringLiteral("#102030"));
+    window.setupLevelMeters();
+    QCOMPARE(left->backgroundColor(), QColor(0x59, 0x59, 0x59));
+    QCOMPARE(left->barTopColor(), QColor(0x10, 0x20, 0x30));
+    QCOMPARE(right->barBottomColor(), QColor(0xff, 0xff, 0x7f));
+    QCOMPARE(left->separatorWidth(), 1);
+    QCOMPARE(right->separatorWidth(), 0);
 
     FakeAnalysisStream *stream = window.addPlayingStream();
     stream->leftLevel = 16384;
