@@ -7,6 +7,7 @@
 #include "presets/presets.h"
 #include "settingsfixture.h"
 #include "widgets/appstatusbar.h"
+#include "widgets/favoritestabwidget.h"
 #include "widgets/peakmeter.h"
 
 #include <QLabel>
@@ -31,6 +32,21 @@ public:
     }
 };
 
+// Counts the key presses an object receives.
+class KeyWatcher : public QObject
+{
+public:
+    QList<int> keys;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            keys << static_cast<QKeyEvent *>(event)->key();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 class TestVantreloStatusBar : public QObject
@@ -50,6 +66,7 @@ private slots:
     void rightClickChoosesTheShownLabels();
     void quickTimerFeedsTheMeters();
     void metersStayOffWhenSwitchedOff();
+    void favoritesTabsHandKeysToTheWindow();
 
 private:
     std::unique_ptr<SettingsFixture> m_settings;
@@ -144,6 +161,20 @@ void TestVantreloStatusBar::metersStayOffWhenSwitchedOff()
     window.slot_quickTimerUpdate();
     QVERIFY(!left->isLevelShown());
     stream->handle = 0;
+}
+
+void TestVantreloStatusBar::favoritesTabsHandKeysToTheWindow()
+{
+    Vantrelo window;
+    g_mainWindow = &window;
+    auto *tabs = new FavoritesTabWidget(window.centralWidget());
+    tabs->addTab(new QWidget, QStringLiteral("a"));
+    KeyWatcher watcher;
+    window.installEventFilter(&watcher);
+    QTest::keyClick(tabs, Qt::Key_F5);
+    g_mainWindow = nullptr;
+    // Once, not again on the way up.
+    QCOMPARE(watcher.keys, QList<int>{Qt::Key_F5});
 }
 
 QTEST_MAIN(TestVantreloStatusBar)
