@@ -27,6 +27,7 @@
 #include <QMainWindow>
 #include <QNetworkProxy>
 #include <QPixmap>
+#include <QPointer>
 #include <QSharedPointer>
 #include <QStringList>
 #include <QTime>
@@ -50,6 +51,9 @@ class QSystemTrayIcon;
 class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
+
+class AppStatusBar;
+class PeakMeter;
 namespace Ui { class VantreloClass; }
 
 // Parts of the window that later areas create.
@@ -381,6 +385,24 @@ public slots:
     // The user moved the file slider: the local file plays from there.
     void slot_updateAudioSliderPos(int seconds);
 
+    // ---- status bar, level meters and spectrum (vantrelo_statusbar.cpp) ---
+    // Puts the program's status bar in the form's place (the widgets already
+    // on it move over), connects its label menu and starts the quick timer.
+    void setupStatusBar();
+    AppStatusBar *appStatusBar() const { return m_appStatusBar; }
+    // The level meters of the now-playing panel ("lblSpectrum1" left,
+    // "lblSpectrum2" right); null while the window has none.
+    PeakMeter *levelMeter(int channel);
+    // The meters' colours from the settings, both emptied, and the strip
+    // between them (one pixel on the left meter's right side).
+    void setupLevelMeters();
+
+public slots:
+    // The labels the setting "StatusBarLabels" shows (the others hidden).
+    void slot_statusLabelChanged();
+    // Every 75 ms: the playing stream's levels to the meters.
+    void slot_quickTimerUpdate();
+
 public slots:
     void slot_bassEvent(BASS::BassQt *stream, uint code, uint parameter);
     void slot_bassConnectFinished(BASS::BassQt *stream);
@@ -500,7 +522,7 @@ private:
     bool m_stationVolumeChanged = false;
     bool m_appVolumeChanged = false;
 
-    // ==== display, events and read-outs ======================================
+    // ==== display, events and read-outs ===============================
     // (the custom events' handlers, the state and now-playing display, the
     // stream count, the time and recording read-outs, the tracks of a played
     // recording)
@@ -600,6 +622,14 @@ private:
     bool m_bufferingShown = false;
     std::unique_ptr<QT_EXT::BusyCursor> m_busyCursor;
     // ==== end of display, events and read-outs ===============================
+=======
+    // ---- status bar, level meters and spectrum ----------------------------
+    AppStatusBar *m_appStatusBar = nullptr;
+    QPointer<PeakMeter> m_levelMeters[2];
+    // "ShowSpectrumBars" and "ShowSpectrumBarsMP" as they were when the
+    // window was built.
+    bool m_showLevelMeters = false;
+    bool m_showMiniSpectrum = false;
 };
 
 

@@ -106,6 +106,7 @@ void Vantrelo::construct()
     m_quickTimer = new QTimer(this);
     m_quickTimer->setInterval(75);
     setupVolumeControls();
+    setupStatusBar();
 
     clearNowPlaying();
     m_constructed = true;

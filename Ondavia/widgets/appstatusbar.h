@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QStatusBar>
+
+class QAction;
+class QMenu;
+
+// The main window's status bar. Its context menu chooses which of the
+// window's status labels are shown; the choice is stored in the setting
+// "StatusBarLabels" (the sum of the shown labels' bits, 0 for all) and
+// announced with signal_statusLabelChanged().
+class AppStatusBar : public QStatusBar
+{
+    Q_OBJECT
+
+public:
+    // The bits of the status labels.
+    enum Label {
+        TimeRemaining = 2,
+        TimePlayed = 4,
+        TimeRecorded = 8,
+        SizeRecorded = 16,
+        ScrobblingStatus = 32,
+    };
+
+    explicit AppStatusBar(QWidget *parent = nullptr);
+
+    // Fills a menu with the five label entries, ticked from the setting.
+    virtual void buildLabelMenu(QMenu *menu);
+    // Runs the label menu (made the first time) at a position of the bar.
+    virtual void showLabelMenu(const QPoint &pos);
+
+    QMenu *labelMenu() const { return m_labelMenu; }
+    // True when a label of that bit shows under a stored value.
+    static bool isLabelShown(int labels, int bit) { return labels == 0 || (labels & bit) != 0; }
+
+signals:
+    void signal_statusLabelChanged();
+
+public slots:
+    void slot_contextMenu(QAction *action);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    QMenu *m_labelMenu = nullptr;
+};

@@ -1,0 +1,79 @@
+#include "widgets/peakmeter.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPaintEvent>
+
+PeakMeter::PeakMeter(QWidget *parent)
+    : QLabel(parent)
+    , m_background(palette().color(QPalette::Window))
+    , m_barTop(palette().color(QPalette::WindowText))
+    , m_barBottom(palette().color(QPalette::BrightText))
+{
+}
+
+void PeakMeter::setLevel(int level, bool levelDisplay)
+{
+    m_level = level;
+    m_levelDisplay = levelDisplay;
+    // The level bar covers the whole meter: nothing beneath needs painting.
+    setAttribute(Qt::WA_OpaquePaintEvent, levelDisplay);
+    repaint();
+}
+
+void PeakMeter::reset()
+{
+    setLevel(0, false);
+}
+
+void PeakMeter::setColors(const QColor &background, const QColor &barTop, const QColor &barBottom)
+{
+    m_background = background;
+    m_barTop = barTop;
+    m_barBottom = barBottom;
+}
+
+void PeakMeter::setColorNames(const QString &background, const QString &barTop, const QString &barBottom)
+{
+    if (!background.isEmpty())
+        m_background.setNamedColor(background);
+    if (!barTop.isEmpty())
+        m_barTop.setNamedColor(barTop);
+    if (!barBottom.isEmpty())
+        m_barBottom.setNamedColor(barBottom);
+}
+
+void PeakMeter::paintEvent(QPaintEvent *event)
+{
+    if (!m_levelDisplay) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    // The bar is worked out on the whole meter, also when only a part of it
+    // is exposed; the painter clips to that part.
+    const QRect r = rect();
+    const int level = qBound(0, m_level, MaxShownLevel);
+    const int separator = qMax(0, m_separatorWidth);
+    QPainter painter(this);
+    QRect bar;
+    if (r.height() > r.width()) {
+        const int fill = int(r.height() * level / 100.0);
+        bar = QRect(r.left(), r.top() + r.height() - fill, r.width() - separator, fill);
+        painter.fillRect(QRect(r.left(), r.top(), r.width(), r.height() - fill), m_background);
+        if (separator)
+            painter.fillRect(QRect(r.left() + r.width() - separator, r.top(), separator, r.height()), m_background);
+    } else {
+        const int fill = int(r.width() * level / 100.0);
+        bar = QRect(r.left(), r.top(), fill, r.height() - separator);
+        painter.fillRect(QRect(r.left() + fill, r.top(), r.width() - fill, r.height()), m_background);
+        if (separator)
+            painter.fillRect(QRect(r.left(), r.top() + r.height() - separator, r.width(), separator), m_background);
+    }
+    if (bar.width() <= 0 || bar.height() <= 0)
+        return;
+    // The gradient spans the bar, so a low level still shows both colours.
+    QLinearGradient gradient(bar.topLeft(), bar.bottomLeft());
+    gradient.setColorAt(0, m_barTop);
+    gradient.setColorAt(1, m_barBottom);
+    painter.fillRect(bar, gradient);
+}
