@@ -5,6 +5,7 @@
 #include "presets/preset.h"
 #include "presets/presetstream.h"
 #include "settings/appsettings.h"
+#include "artistinfo.h"
 #include "station.h"
 #include "threads.h"
 
@@ -76,6 +77,7 @@ void AppStream::Reset()
     m_ownVolume = -1;
     m_equalizerName.clear();
     m_dynamicBoost = false;
+    m_songFromFeed = false;
     m_coverArt = QPixmap();
     m_playlistUrls.clear();
     BASS::Stream::Reset();
@@ -270,4 +272,18 @@ void AppStream::fillStation(BASS::Station &station, const Preset &preset)
     station.setRecordingFormat(preset.recordingFormat());
     station.setRecordingDateFormat(preset.recordingDateFormat());
     station.setRecordingFolder(preset.recordingFolder());
+}
+
+// ---- what the station labels show ---------------------------------------------
+
+QT_EXT::ArtistInfo *AppStream::artistInfo()
+{
+    if (!m_artistInfo)
+        m_artistInfo = new QT_EXT::ArtistInfo(this);
+    return m_artistInfo;
+}
+
+void AppStream::requestArtistInfo()
+{
+    artistInfo()->requestInfo(GetCurrentSong().artist(), false);
 }
