@@ -15,7 +15,7 @@ QString labelWebAddress(const QString &link)
         return QString();
     if (text.contains(QLatin1String("www.")) && !text.contains(QLatin1String("://")))
         text.prepend(QLatin1String("http://"));
-    const QUrl url(text, QUrl::StrictMode);
+    const QUrl url(text, QUrl::TolerantMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty()
         || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
