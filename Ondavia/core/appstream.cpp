@@ -5,6 +5,7 @@
 #include "presets/preset.h"
 #include "presets/presetstream.h"
 #include "settings/appsettings.h"
+#include "artistinfo.h"
 #include "bassevents.h"
 #include "song.h"
 #include "station.h"
@@ -101,6 +102,7 @@ void AppStream::Reset()
     m_dynamicBoost = false;
     setCoverArt(QPixmap());
     m_logo = QPixmap();
+    m_songFromFeed = false;
     m_playlistUrls.clear();
     BASS::Stream::Reset();
     slot_SaveTags();
@@ -438,4 +440,18 @@ void AppStream::fillStation(BASS::Station &station, const Preset &preset)
     station.setRecordingFormat(preset.recordingFormat());
     station.setRecordingDateFormat(preset.recordingDateFormat());
     station.setRecordingFolder(preset.recordingFolder());
+}
+
+// ---- what the station labels show ---------------------------------------------
+
+QT_EXT::ArtistInfo *AppStream::artistInfo()
+{
+    if (!m_artistInfo)
+        m_artistInfo = new QT_EXT::ArtistInfo(this);
+    return m_artistInfo;
+}
+
+void AppStream::requestArtistInfo()
+{
+    artistInfo()->requestInfo(GetCurrentSong().artist(), false);
 }

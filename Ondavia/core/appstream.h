@@ -18,6 +18,7 @@
 
 class Preset;
 namespace BASS { class QtBassConnectThread; class Station; }
+namespace QT_EXT { class ArtistInfo; }
 
 // One open stream of the main program: the engine's stream object with what
 // the main window keeps about it (display state, status text, connection
@@ -129,6 +130,19 @@ public:
     const QPixmap &coverArt() const { return m_coverArt; }
     void setCoverArt(const QPixmap &picture);
 
+    // ---- what the station labels show -------------------------------------
+    // The station's logo (null until one is found).
+    QPixmap logo() const { return m_logo; }
+    void setLogo(const QPixmap &picture) { m_logo = picture; }
+    // The current song and its picture came from the station's own
+    // now-playing feed (cleared when the stream is reset).
+    bool isSongFromFeed() const { return m_songFromFeed; }
+    void setSongFromFeed(bool on) { m_songFromFeed = on; }
+    // The stream's own artist-information fetcher, made on first use.
+    QT_EXT::ArtistInfo *artistInfo();
+    // Asks for the information on the current song's artist.
+    void requestArtistInfo();
+
     // The status text of the stream; the main window shows it on its status
     // line at once (GUI thread only).
     QString statusText() const { return m_statusText; }
@@ -197,8 +211,6 @@ public:
     void takeGlobalVolume() { m_ownVolume = GetVolume(); }
     void setEqualizerName(const QString &name) { m_equalizerName = name; }
     void clearCoverArt() { setCoverArt(QPixmap()); }
-    QPixmap logo() const { return m_logo; }
-    void setLogo(const QPixmap &picture) { m_logo = picture; }
 
     // The song shown for the stream (a station web page's now playing, say):
     // it becomes the engine's current song and the new-song event follows.
@@ -295,6 +307,9 @@ private:
     int m_playlistUrlIndex = 0;
     QString m_equalizerName;
     QPixmap m_coverArt;
+    QPixmap m_logo;
+    bool m_songFromFeed = false;
+    QT_EXT::ArtistInfo *m_artistInfo = nullptr;
     int m_ownVolume = -1;
     bool m_connecting = false;
     bool m_lastFM = false;
@@ -317,7 +332,6 @@ private:
     bool m_stopAtLimit = true;
     QTime m_stationTime;
     QString m_stationTimeText;
-    QPixmap m_logo;
     QString m_lastFMStationUrl;
     ScheduleStart m_schedule;
     bool m_hasSchedule = false;

@@ -154,6 +154,10 @@
     X(LyricsSiteUrl, QString, "")                                                                  \
     X(WebSearchUrl, QString, "http://www.google.com/search")                                       \
     X(WorldTimeUrl, QString, "http://www.timeanddate.com/worldclock")                              \
+    /* station labels: the encyclopedia's domain (after the language label) and */                 \
+    /* the web-search page for a place ("/search?query=" is added) */                              \
+    X(EncyclopediaDomain, QString, "wikipedia.org")                                                \
+    X(LocationSearchUrl, QString, "http://www.bing.com")                                           \
     X(IpLookupUrl, QString, "")                                                                    \
     X(IpLocationUrl, QString, "")                                                                  \
     X(IpLocationKey, QString, "")

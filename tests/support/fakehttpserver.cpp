@@ -3,7 +3,10 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QBuffer>
+#include <QColor>
 #include <QFile>
+#include <QImage>
 #include <QMutexLocker>
 #include <QPointer>
 #include <QProcess>
@@ -119,6 +122,26 @@ FakeHttpServer::Reply FakeHttpServer::Reply::redirectTo(const QByteArray &locati
     Reply r;
     r.status = status;
     r.header("Location", location);
+    return r;
+}
+
+FakeHttpServer::Reply FakeHttpServer::Reply::png(int width, int height, unsigned rgb)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor::fromRgb(rgb));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return text(200, bytes, "image/png");
+}
+
+FakeHttpServer::Reply FakeHttpServer::Reply::oversized(qint64 bytes, bool announceLength)
+{
+    const int piece = 64 * 1024;
+    Reply r = text(200, QByteArray(piece, 'x'), "image/png");
+    r.repeat = int(qMax<qint64>(1, (bytes + piece - 1) / piece));
+    r.closeDelimited = !announceLength;
     return r;
 }
 
@@ -531,6 +554,16 @@ void FakeHttpServer::silent(const QByteArray &path)
     Reply r;
     r.silent = true;
     route("*", path, r);
+}
+
+void FakeHttpServer::pictureRoutes(qint64 hugeBytes)
+{
+    route("GET", "/picture.png", Reply::png());
+    route("GET", "/missing.png", Reply::text(404, "not found"));
+    route("GET", "/not-a-picture.png", Reply::text(200, "<html>no picture here</html>", "image/png"));
+    route("GET", "/huge.png", Reply::oversized(hugeBytes, true));
+    route("GET", "/huge-unannounced.png", Reply::oversized(hugeBytes, false));
+    silent("/hang.png");
 }
 
 void FakeHttpServer::clearRoutes()

@@ -36,6 +36,16 @@
 // calling thread; handlers then run on the server's thread. Routes and the
 // request log are guarded, so both modes may be read from the test thread.
 //
+// Pictures (tests of picture labels and downloads):
+//   Reply::png(size, colour)          a PNG of that size, "image/png"
+//   Reply::oversized(bytes, length)   that many bytes of filler (in repeated 64 KiB
+//                                     pieces; without length the body ends with
+//                                     the connection, so only its bytes tell)
+//   server.pictureRoutes()            "/picture.png" (16 x 16 PNG), "/missing.png"
+//                                     (404), "/not-a-picture.png" (a text body),
+//                                     "/huge.png" (oversized, announced),
+//                                     "/huge-unannounced.png" and "/hang.png" (silent)
+//
 // TLS: listenTls() serves HTTPS with a self-signed certificate for 127.0.0.1
 // and "localhost", made with the openssl program once per process.
 // certificate() gives it, so a client can be tested to refuse the server by
@@ -105,6 +115,8 @@ public:
         static Reply text(int status, const QByteArray &body,
                           const QByteArray &contentType = "text/plain; charset=utf-8");
         static Reply redirectTo(const QByteArray &location, int status = 302);
+        static Reply png(int width = 16, int height = 16, unsigned rgb = 0x3366cc);
+        static Reply oversized(qint64 bytes, bool announceLength = true);
     };
 
     using Handler = std::function<Reply(const Request &)>;
@@ -126,6 +138,8 @@ public:
     void redirect(const QByteArray &path, const QByteArray &location, int status = 302);
     void silent(const QByteArray &path);
     void clearRoutes();
+    // The picture routes listed at the top; "/huge*.png" are `hugeBytes` long.
+    void pictureRoutes(qint64 hugeBytes = 20 * 1024 * 1024);
 
     QList<Request> requests() const;
     Request lastRequest() const;
