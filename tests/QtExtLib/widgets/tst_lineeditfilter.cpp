@@ -203,6 +203,21 @@ private slots:
         QTRY_VERIFY(edit->isHintShown());
     }
 
+    void cursorMovesAnnounced()
+    {
+        LineEditFilter box;
+        QT_EXT::LineEditEx *edit = box.lineEdit();
+        edit->setText(QStringLiteral("aab"));
+        QStringList heard;
+        for (int pos : {0, 1, 2, 1}) {
+            edit->setCursorPosition(pos);
+            heard << edit->accessibleDescription();
+        }
+        // The same character twice in a row is heard doubled, so each move is noticed.
+        QCOMPARE(heard, (QStringList{"a", "aa", "b", "a"}));
+        QCOMPARE(box.accessibleDescription(), QStringLiteral("a"));
+    }
+
     void roundedStyle()
     {
         LineEditFilter box;
