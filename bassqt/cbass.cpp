@@ -396,6 +396,27 @@ bool CBass::ChannelIsSliding(DWORD attribute)
     return m_hStream && BASS_ChannelIsSliding(m_hStream, attribute);
 }
 
+bool CBass::ChannelSet3DAttributes(int mode, float min, float max, int iangle, int oangle, float outvol)
+{
+    return m_hStream && BASS_ChannelSet3DAttributes(m_hStream, mode, min, max, iangle, oangle, outvol);
+}
+
+bool CBass::ChannelGet3DAttributes(DWORD *mode, float *min, float *max, DWORD *iangle, DWORD *oangle,
+                                   float *outvol)
+{
+    return m_hStream && BASS_ChannelGet3DAttributes(m_hStream, mode, min, max, iangle, oangle, outvol);
+}
+
+bool CBass::ChannelSet3DPosition(const BASS_3DVECTOR *pos, const BASS_3DVECTOR *orient, const BASS_3DVECTOR *vel)
+{
+    return m_hStream && BASS_ChannelSet3DPosition(m_hStream, pos, orient, vel);
+}
+
+bool CBass::ChannelGet3DPosition(BASS_3DVECTOR *pos, BASS_3DVECTOR *orient, BASS_3DVECTOR *vel)
+{
+    return m_hStream && BASS_ChannelGet3DPosition(m_hStream, pos, orient, vel);
+}
+
 quint64 CBass::ChannelGetLength(DWORD mode)
 {
     return m_hStream ? BASS_ChannelGetLength(m_hStream, mode) : 0;

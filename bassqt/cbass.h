@@ -145,6 +145,14 @@ public:
     virtual void FadeVolume(bool down, int ms = -1);
     virtual bool ChannelSlideAttribute(DWORD attribute, float value, DWORD ms);
     virtual bool ChannelIsSliding(DWORD attribute);
+    // 3D placement of the channel; the output devices here have no 3D
+    // support, so these fail with BASS_ERROR_NO3D (ErrorGetCode).
+    virtual bool ChannelSet3DAttributes(int mode, float min, float max, int iangle, int oangle, float outvol);
+    virtual bool ChannelGet3DAttributes(DWORD *mode, float *min, float *max, DWORD *iangle, DWORD *oangle,
+                                        float *outvol);
+    virtual bool ChannelSet3DPosition(const BASS_3DVECTOR *pos, const BASS_3DVECTOR *orient,
+                                      const BASS_3DVECTOR *vel);
+    virtual bool ChannelGet3DPosition(BASS_3DVECTOR *pos, BASS_3DVECTOR *orient, BASS_3DVECTOR *vel);
     virtual quint64 ChannelGetLength(DWORD mode);
     virtual bool ChannelSetPosition(quint64 position, DWORD mode);
     virtual quint64 ChannelGetPosition(DWORD mode);

@@ -37,11 +37,20 @@ function(ondavia_add_qtest name)
     endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ondavia_testsupport Qt5::Test ${ARG_LIBS})
+    # Suites over the extension library fail on a message box or sign-in
+    # prompt they did not answer.
+    set(guarded QtExtLib bassqt OndaviaCore)
+    foreach(lib IN LISTS ARG_LIBS)
+        if(lib IN_LIST guarded)
+            target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/guards/dialogguard.cpp)
+            break()
+        endif()
+    endforeach()
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
         TIMEOUT ${ARG_TIMEOUT}
         LABELS "${ARG_LABELS}"
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ONDAVIA_TEST=1;ONDAVIA_AUDIO_DEVICE=nosound;ONDAVIA_SOURCE_DIR=${PROJECT_SOURCE_DIR};QT_LOGGING_RULES=*.debug=false;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ONDAVIA_AUDIO_DEVICE=nosound;ONDAVIA_SOURCE_DIR=${PROJECT_SOURCE_DIR};QT_LOGGING_RULES=*.debug=false;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
 endfunction()
 
 # ondavia_add_fuzzer(<name> SOURCES <files>... [LIBS <targets>...] [CORPUS <dir>])

@@ -5,12 +5,24 @@
 #include "presets/preset.h"
 #include "presets/presetstream.h"
 #include "settings/appsettings.h"
+#include "bassevents.h"
+#include "song.h"
 #include "station.h"
 #include "threads.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QThread>
+#include <QTimer>
+
+namespace {
+// Counts of the once-a-second tick.
+constexpr unsigned StationTimeTicks = 59;
+constexpr unsigned TagsTicks = 5;
+constexpr unsigned WebPollTicks = 4000;
+constexpr unsigned TimeOutTicks = 30;
+constexpr int SplitDelayMs = 200;
+} // namespace
 
 AppStream::AppStream()
 {
@@ -18,7 +30,7 @@ AppStream::AppStream()
     m_connectThread = new BASS::QtBassConnectThread(this, this);
     connect(m_connectThread.data(), &BASS::QtBassConnectThread::signal_Finished, this,
             &AppStream::slot_ConnectFinished);
-    connect(this, &AppStream::signal_TagFile, this, &AppStream::slot_TagFile, Qt::QueuedConnection);
+    connect(this, &AppStream::signal_SaveTags, this, &AppStream::slot_SaveTags, Qt::QueuedConnection);
     // Integer samples; the sound slides in over two seconds when a channel starts.
     SetFloatSamples(false);
     SetFadeInTime(2000);
@@ -58,10 +70,18 @@ AppStream::~AppStream()
         m_connectThread->cancel();
         m_connectThread->wait();
     }
+    // Files finished before the stream went keep their tags.
+    slot_SaveTags();
 }
 
 void AppStream::Reset()
 {
+    // A Last.fm connection keeps its station and schedule for its next song.
+    if (!isLastFM()) {
+        m_schedule = ScheduleStart();
+        m_hasSchedule = false;
+        m_lastFMStationUrl.clear();
+    }
     ++m_serial;
     m_connecting = false;
     m_lastFM = false;
@@ -69,16 +89,29 @@ void AppStream::Reset()
     m_trackFile = false;
     m_playlist = false;
     m_splitSeconds = 0;
-    m_scheduledMinutes = 0;
-    m_stopAtLimit = false;
+    m_notPlayingSeconds = 0;
+    m_scheduledStopSeconds = 0;
+    m_scheduledStopCount = 0;
+    m_webPollSeconds = 0;
+    m_stopAtLimit = true;
     m_stopAfterTrack = false;
     m_endAction = 0;
     m_ownVolume = -1;
     m_equalizerName.clear();
     m_dynamicBoost = false;
-    m_coverArt = QPixmap();
+    setCoverArt(QPixmap());
+    m_logo = QPixmap();
     m_playlistUrls.clear();
     BASS::Stream::Reset();
+    slot_SaveTags();
+}
+
+bool AppStream::IsConnectCanceled() const
+{
+    if (BASS::Stream::IsConnectCanceled())
+        return true;
+    return m_connectThread && QThread::currentThread() == m_connectThread.data()
+        && m_connectSerial.load() != m_serial.load();
 }
 
 bool AppStream::isBusy() const
@@ -107,17 +140,49 @@ void AppStream::startConnectThread()
         return;
     beginConnection();
     m_connecting = true;
+    m_connectSerial = m_serial.load();
+    ++m_connectsStarted;
+    m_notPlayingSeconds = 0;
     m_connectThread->start();
 }
 
 void AppStream::slot_ConnectFinished(BASS::BassQt *stream)
 {
+    ++m_connectsFinished;
+    // The end of an older attempt, or of one the stream has been stopped or
+    // reset since: nobody waits for it any more.
+    if (m_connectsFinished != m_connectsStarted || m_connectSerial != m_serial)
+        return;
     m_connecting = false;
     Q_EMIT signal_ConnectFinished(stream);
 }
 
+void AppStream::OnPlayStarted()
+{
+    BASS::Stream::OnPlayStarted();
+    Q_EMIT signal_Started(this);
+}
+
+bool AppStream::ConnectURL(const QString &url, DWORD flags)
+{
+    if (url.contains(QLatin1String("lastfm://"))) {
+        // The Last.fm radio client connects it (none is built in yet: the
+        // signal has no receiver and nothing connects).
+        m_lastFMStationUrl = url;
+        Q_EMIT signal_LastFMConnect();
+        return true;
+    }
+    qDebug().noquote() << "AppStream::ConnectURL: " << url;
+    if (!BASS::Stream::ConnectURL(url, flags))
+        return false;
+    // A Live365 station's titles would come from its now-playing poller,
+    // which is not built in yet.
+    return true;
+}
+
 void AppStream::AfterConnected()
 {
+    m_notPlayingSeconds = 0;
     BASS::Stream::AfterConnected();
     reapplyEffects();
 }
@@ -150,6 +215,13 @@ void AppStream::reapplyEffects()
         ApplyGainCompressor(5);
 }
 
+bool AppStream::cancelConnect()
+{
+    const bool running = isConnectThreadRunning();
+    stopConnecting(2000);
+    return running;
+}
+
 void AppStream::stopConnecting(int waitMs)
 {
     CancelConnect();
@@ -162,6 +234,10 @@ void AppStream::stopConnecting(int waitMs)
 
 void AppStream::stop(bool fade)
 {
+    // Whatever was under way for the connection ends here: a connect result
+    // or a scheduled stop still to come belongs to it.
+    ++m_serial;
+    clearScheduledStop();
     stopConnecting(2000);
     AbortDownloads();
     if (IsRecording())
@@ -170,14 +246,106 @@ void AppStream::stop(bool fade)
         Stop(fade ? 1000 : 0);
     FreeStream();
     SetPlayState(PlayStateStopped);
+    m_schedule = ScheduleStart();
+    m_hasSchedule = false;
+    m_lastFMStationUrl.clear();
 }
 
-void AppStream::tick()
+void AppStream::onSecondTick()
 {
+    const bool playing = IsPlaying();
+    if (playing) {
+        CheckEncoder();
+        m_notPlayingSeconds = 0;
+        ++m_webPollSeconds;
+    } else {
+        ++m_notPlayingSeconds;
+    }
+
+    if (++m_stationTimeSeconds >= StationTimeTicks) {
+        if (m_stationTime.isValid()) {
+            m_stationTime = m_stationTime.addSecs(int(m_stationTimeSeconds) + 1);
+            Q_EMIT signal_UpdateStationTime(this, m_stationTime, m_stationTimeText);
+        }
+        m_stationTimeSeconds = 0;
+    }
+
+    if (++m_tagsSeconds > TagsTicks) {
+        m_tagsSeconds = 0;
+        slot_SaveTags();
+    }
+
+    if (m_webPollSeconds > WebPollTicks) {
+        m_webPollSeconds = 0;
+        if (m_downloadWebsite)
+            m_downloadWebsite(this);
+    }
+
+    if (m_notPlayingSeconds > TimeOutTicks) {
+        m_notPlayingSeconds = 0;
+        Q_EMIT signal_TimedOut(this);
+    }
+
     // A recording split by length: the next file starts once the current
     // one holds the seconds asked for.
     if (m_splitSeconds > 0 && IsRecording() && GetRecord().GetFileSeconds() >= m_splitSeconds)
+        QTimer::singleShot(SplitDelayMs, this, &AppStream::slot_Split);
+
+    if (m_scheduledStopSeconds != 0) {
+        if (playing)
+            ++m_scheduledStopCount;
+        if (m_scheduledStopCount >= m_scheduledStopSeconds) {
+            m_scheduledStopSeconds = 0;
+            m_scheduledStopCount = 0;
+            Q_EMIT signal_StopSchedule(this);
+        }
+    }
+}
+
+void AppStream::slot_Split()
+{
+    // Still recording by length when the split comes due.
+    if (m_splitSeconds > 0 && IsRecording() && GetRecord().GetFileSeconds() >= m_splitSeconds)
         SplitRecording();
+}
+
+void AppStream::setStationTime(const QTime &time, const QString &text, int count)
+{
+    m_stationTime = time;
+    m_stationTimeText = text;
+    m_stationTimeSeconds = unsigned(qBound(0, count, int(StationTimeTicks) - 1));
+}
+
+void AppStream::clearStationTime()
+{
+    m_stationTime = QTime();
+    m_stationTimeText.clear();
+}
+
+void AppStream::setNowPlaying(const BASS::Song &song)
+{
+    SetCurrentSong(song);
+    PostEvent(BASS::WM_BASS_METADATA, 0);
+}
+
+void AppStream::setNowPlayingText(const QString &artist, const QString &title)
+{
+    BASS::Song song;
+    song.setArtist(artist);
+    song.setTitle(title);
+    setNowPlaying(song);
+}
+
+bool AppStream::isLive365() const
+{
+    const QString url = currentUrl().isEmpty() ? GetConnectURL() : currentUrl();
+    return Preset::isLive365Url(url);
+}
+
+bool AppStream::isShoutcast() const
+{
+    const QString url = currentUrl().isEmpty() ? GetConnectURL() : currentUrl();
+    return Preset::isShoutcastUrl(url);
 }
 
 void AppStream::setStatusText(const QString &text)

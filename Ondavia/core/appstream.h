@@ -2,12 +2,19 @@
 
 #include "stream.h"
 
+#include "core/eventstream.h"
+#include "core/recordingtags.h"
+
+#include <QList>
+#include <QMutex>
 #include <QPixmap>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTime>
 
 #include <atomic>
+#include <functional>
 
 class Preset;
 namespace BASS { class QtBassConnectThread; class Station; }
@@ -35,12 +42,20 @@ public:
     // the engine (at creation, and again when the settings change).
     void applyEncoderSettings();
 
-    quint64 connectionSerial() const { return m_serial; }
+    quint64 connectionSerial() const { return m_serial.load(); }
     // A new connection begins on this object.
     void beginConnection() { ++m_serial; }
 
     void Reset() override;
+    // On the connect thread, a connection is also cancelled once the stream
+    // has been stopped or reset since it began: it must not bring a channel
+    // to a stream that has moved on.
+    bool IsConnectCanceled() const override;
+    // A "lastfm://" address is the Last.fm radio's: it is kept and handed to
+    // the Last.fm radio client (signal_LastFMConnect), never to the engine.
+    bool ConnectURL(const QString &url, DWORD flags = 0) override;
     void AfterConnected() override;
+    QString lastFMStationUrl() const { return m_lastFMStationUrl; }
 
     // Open: the engine holds a stream handle. Busy: a connection or download
     // is under way.
@@ -80,8 +95,17 @@ public:
     virtual void stopConnecting(int waitMs);
     // Stops playing and recording; with fade the sound slides out first.
     virtual void stop(bool fade);
-    // The once-a-second update of the display timer.
-    virtual void tick();
+    // The once-a-second update of the display timer, for every stream object
+    // (stopped ones too), in this order: the encoder is checked while the
+    // channel plays; the station's local time moves on every 59 ticks; queued
+    // tags are written after 5 ticks; the station's web page is polled after
+    // 4000 playing ticks; a stream that has not played for more than 30 ticks
+    // times out (then again every 31); a recording split by length starts its
+    // next file; a scheduled stop fires once its playing ticks are counted.
+    virtual void onSecondTick();
+    // Cancels a connection attempt, waiting up to 2000 ms for it; whether one
+    // was running.
+    bool cancelConnect();
 
     // Alternative addresses of the station (the entries of its playlist),
     // tried in turn when the station ends.
@@ -103,7 +127,7 @@ public:
     void setSelectWhenCurrent(bool on) { m_selectWhenCurrent = on; }
     QString equalizerName() const { return m_equalizerName; }
     const QPixmap &coverArt() const { return m_coverArt; }
-    void setCoverArt(const QPixmap &picture) { m_coverArt = picture; }
+    void setCoverArt(const QPixmap &picture);
 
     // The status text of the stream; the main window shows it on its status
     // line at once (GUI thread only).
@@ -115,8 +139,11 @@ public:
     void setRecordingSplitMode(int mode) { SetSplitMode(mode); }
     int splitSeconds() const { return m_splitSeconds; }
     void setSplitSeconds(int seconds) { m_splitSeconds = seconds; }
+    // The recording ends at the next title change.
     bool stopAfterTrack() const { return m_stopAfterTrack; }
     void setStopAfterTrack(bool on) { m_stopAfterTrack = on; }
+    // The engine's own stop of a recording, without the stream's additions.
+    void stopRecordingOnly() { BASS::CBass::StopRecording(); }
     // Whether a recording runs in the engine's file-per-track mode.
     bool isSplitByTrack();
     // Starts a recording into the folder: a new file at every title when
@@ -127,33 +154,108 @@ public:
     virtual void stopRecordingFile();
     QString recordingPath();
 
-    // A playing-time limit in minutes; with stop set the stream stops there.
-    void setScheduledStop(int minutes, bool stop)
+    // A playing-time limit in seconds, counted on the stream's own tick while
+    // the channel plays; 0 switches it off. The flag says whether the stream
+    // is to stop when the limit is reached (read when signal_StopSchedule
+    // comes).
+    void setScheduledStop(unsigned seconds, bool stop = true)
     {
-        m_scheduledMinutes = minutes;
+        m_scheduledStopSeconds = seconds;
+        m_scheduledStopCount = 0;
         m_stopAtLimit = stop;
     }
-    int scheduledMinutes() const { return m_scheduledMinutes; }
+    // The limit less the playing seconds counted towards it.
+    int scheduledSecondsLeft() const { return int(m_scheduledStopSeconds) - int(m_scheduledStopCount); }
+    void clearScheduledStop()
+    {
+        m_scheduledStopSeconds = 0;
+        m_scheduledStopCount = 0;
+    }
+    unsigned scheduledStopSeconds() const { return m_scheduledStopSeconds; }
+    // The limit in whole minutes (rounded up).
+    int scheduledMinutes() const { return int((m_scheduledStopSeconds + 59) / 60); }
     bool stopsAtLimit() const { return m_stopAtLimit; }
-    bool isScheduled() const { return m_scheduledMinutes != 0; }
+    bool isScheduled() const { return m_scheduledStopSeconds != 0 || m_hasSchedule; }
+    // The schedule the stream was started for; empty when none.
+    const ScheduleStart &schedule() const { return m_schedule; }
+    void setSchedule(const ScheduleStart &schedule)
+    {
+        m_schedule = schedule;
+        m_hasSchedule = true;
+    }
+
+    // The local time at the station's place, with the text that says where;
+    // the count is the seconds already gone in the current minute when the
+    // time was read. An invalid time is never advanced.
+    void setStationTime(const QTime &time, const QString &text, int count);
+    void clearStationTime();
+    QTime stationTime() const { return m_stationTime; }
+    QString stationTimeText() const { return m_stationTimeText; }
+
+    void setPlaylist(bool on) { m_playlist = on; }
+    // The engine's volume for all streams becomes the stream's own.
+    void takeGlobalVolume() { m_ownVolume = GetVolume(); }
+    void setEqualizerName(const QString &name) { m_equalizerName = name; }
+    void clearCoverArt() { setCoverArt(QPixmap()); }
+    QPixmap logo() const { return m_logo; }
+    void setLogo(const QPixmap &picture) { m_logo = picture; }
+
+    // The song shown for the stream (a station web page's now playing, say):
+    // it becomes the engine's current song and the new-song event follows.
+    void setNowPlaying(const BASS::Song &song);
+    void setNowPlayingText(const QString &artist, const QString &title);
+
+    // Kinds of station by the address of its current stream (or the address
+    // connected).
+    bool isLive365() const;
+    bool isShoutcast() const;
+
+    // Tags of finished recording files waiting to be written; written by the
+    // tick, when a recording ends, and when the stream is reset or goes.
+    int queuedTagCount() const;
+
+    // Fetches the now-playing information of the station's web site; the
+    // tick calls it after 4000 playing seconds (none is set yet: no station
+    // web site is polled).
+    void setWebsitePoller(std::function<void(AppStream *)> poller) { m_downloadWebsite = std::move(poller); }
+
     // Set once the main window has connected the stream's signals.
     bool isAttached() const { return m_attached; }
     void setAttached() { m_attached = true; }
     int endAction() const { return m_endAction; }
     void setEndAction(int action) { m_endAction = action; }
 
+
+public:
 Q_SIGNALS:
+    // The connection started by startConnectThread has ended (only the
+    // newest one, and only while the stream has not been stopped or reset
+    // since it began).
     void signal_ConnectFinished(BASS::BassQt *stream);
+    void signal_ConnectURL(const QString &url);
+    // A Last.fm radio address is to be connected by the Last.fm radio client.
+    void signal_LastFMConnect();
+    // More than 30 seconds without playing.
+    void signal_TimedOut(AppStream *stream);
+    // The scheduled playing time is over.
+    void signal_StopSchedule(AppStream *stream);
     void signal_StopRecording(AppStream *stream);
-    // A finished recording file is ready for its tags (queued to the GUI
-    // thread, where the tags are written).
-    void signal_TagFile(const QString &path, const QString &artist, const QString &title, const QString &album,
-                        const QString &comment);
+    // The Last.fm radio of the stream was given up.
+    void signal_LastFMCanceled(AppStream *stream);
+    // Others ask the stream to write its queued tags (queued to its thread).
+    void signal_SaveTags();
+    // The channel has started playing.
+    void signal_Started(AppStream *stream);
+    // The station's local time moved on.
+    void signal_UpdateStationTime(AppStream *stream, const QTime &time, const QString &text);
+
+public Q_SLOTS:
+    // Writes the tags queued for finished recording files.
+    void slot_SaveTags();
 
 private Q_SLOTS:
     void slot_ConnectFinished(BASS::BassQt *stream);
-    void slot_TagFile(const QString &path, const QString &artist, const QString &title, const QString &album,
-                      const QString &comment);
+    void slot_Split();
 
 protected:
     // Sound effects of the station (equaliser and the like) are put on the
@@ -167,12 +269,26 @@ protected:
     // the settings), numbered when the template asks for "%Serial%".
     void MakeRecordingFileName(QString &path, int recordMode) override;
     void MakeUniqueFileName(QString &path) override;
+    void OnPlayStarted() override;
     // The tags of a finished file, or its removal when it is shorter than
     // the settings allow.
     virtual void finishRecordedFile(const QString &path, const BASS::Song &song);
 
 private:
-    quint64 m_serial = 1;
+    struct QueuedTags
+    {
+        QString path;
+        RecordingTags tags;
+    };
+    // The tags of a finished file, or its removal when it is too short.
+    void writeFileTags(const QueuedTags &entry);
+
+    std::atomic<quint64> m_serial{1};
+    // The serial at the newest start of the connect thread, and how many
+    // starts and ends of it there have been.
+    std::atomic<quint64> m_connectSerial{0};
+    int m_connectsStarted = 0;
+    int m_connectsFinished = 0;
     QPointer<BASS::QtBassConnectThread> m_connectThread;
     QString m_statusText;
     QStringList m_playlistUrls;
@@ -191,8 +307,26 @@ private:
     bool m_selectWhenCurrent = false;
     bool m_stopAfterTrack = false;
     int m_splitSeconds = 0;
-    int m_scheduledMinutes = 0;
-    bool m_stopAtLimit = false;
+    // Counters of the tick.
+    std::atomic<unsigned> m_notPlayingSeconds{0};
+    unsigned m_scheduledStopSeconds = 0;
+    unsigned m_scheduledStopCount = 0;
+    unsigned m_webPollSeconds = 0;
+    std::atomic<unsigned> m_tagsSeconds{0};
+    unsigned m_stationTimeSeconds = 0;
+    bool m_stopAtLimit = true;
+    QTime m_stationTime;
+    QString m_stationTimeText;
+    QPixmap m_logo;
+    QString m_lastFMStationUrl;
+    ScheduleStart m_schedule;
+    bool m_hasSchedule = false;
+    std::function<void(AppStream *)> m_downloadWebsite;
+    // Guards the queue and the cover picture as JPEG (the track-change hook
+    // queues from the audio library's thread).
+    mutable QMutex m_tagsLock;
+    QList<QueuedTags> m_queuedTags;
+    QByteArray m_coverJpeg;
     int m_endAction = 0;
     bool m_attached = false;
 };

@@ -1,6 +1,8 @@
 // The recording rules of an open stream: where a recording starts, what
 // happens at a track change and to a finished file (its tags, or its removal
-// when it is too short). No side file is written beside a recording.
+// when it is too short). Finished files wait in a queue for their tags,
+// written by the stream's tick or when the recording ends. No side file is
+// written beside a recording.
 #include "appstream.h"
 
 #include "core/recordingtags.h"
@@ -15,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QMutexLocker>
 #include <QThread>
 
 Q_LOGGING_CATEGORY(lcRecordings, "ondavia.recordings")
@@ -129,33 +132,86 @@ void AppStream::OnRecordingStopped()
 {
     BASS::CBass::OnRecordingStopped();
     const QString path = recordingPath();
-    if (path.isEmpty() || m_fileTagged.exchange(false))
-        return;
-    BASS::Song song;
-    if (m_recordMode == 1) {
-        song.copy(GetCurrentSong());
-    } else {
-        // One file over many titles: it is named after the station.
-        song.setArtist(GetDisplayName());
-        song.setTitle(QFileInfo(path).completeBaseName());
+    if (!path.isEmpty() && !m_fileTagged.exchange(false)) {
+        BASS::Song song;
+        if (m_recordMode == 1) {
+            song.copy(GetCurrentSong());
+        } else {
+            // One file over many titles: it is named after the station.
+            song.setArtist(GetDisplayName());
+            song.setTitle(QFileInfo(path).completeBaseName());
+        }
+        finishRecordedFile(path, song);
     }
-    finishRecordedFile(path, song);
+    // The recording is over: its files get their tags now (on the stream's
+    // own thread; else the tick writes them).
+    if (QThread::currentThread() == thread())
+        slot_SaveTags();
+}
+
+void AppStream::setCoverArt(const QPixmap &picture)
+{
+    m_coverArt = picture;
+    // Kept as JPEG for the tags, which the audio library's thread queues.
+    QByteArray jpeg;
+    if (!picture.isNull()) {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "JPG");
+    }
+    QMutexLocker lock(&m_tagsLock);
+    m_coverJpeg = jpeg;
 }
 
 void AppStream::finishRecordedFile(const QString &path, const BASS::Song &song)
 {
-    // On the stream's own thread at once (a stop at the program's end has
-    // no event loop left to run a queued call); from a library thread
-    // through the queue.
-    if (QThread::currentThread() == thread())
-        slot_TagFile(path, song.artist(), song.title(), song.album(), song.comment());
-    else
-        Q_EMIT signal_TagFile(path, song.artist(), song.title(), song.album(), song.comment());
+    // Any thread: the file's tags join the queue, which the tick writes
+    // within about six seconds (at once when the recording ends).
+    if (path.isEmpty())
+        return;
+    QueuedTags entry;
+    entry.path = path;
+    entry.tags.artist = song.artist();
+    entry.tags.title = song.title();
+    entry.tags.album = song.album();
+    entry.tags.comment = song.comment();
+    if (entry.tags.artist.isEmpty() && entry.tags.title.isEmpty()) {
+        // No song: the station's name stands for it, split like a title.
+        const QString name = GetDisplayName();
+        const int dash = name.indexOf(QLatin1String(" - "));
+        entry.tags.artist = dash < 0 ? name : name.left(dash);
+        entry.tags.title = dash < 0 ? QString() : name.mid(dash + 3);
+    }
+    if (entry.tags.comment.isEmpty())
+        entry.tags.comment = GetDisplayName();
+    {
+        QMutexLocker lock(&m_tagsLock);
+        entry.tags.coverJpeg = m_coverJpeg;
+        m_queuedTags.append(entry);
+    }
+    m_tagsSeconds = 0;
 }
 
-void AppStream::slot_TagFile(const QString &path, const QString &artist, const QString &title, const QString &album,
-                             const QString &comment)
+int AppStream::queuedTagCount() const
 {
+    QMutexLocker lock(&m_tagsLock);
+    return m_queuedTags.size();
+}
+
+void AppStream::slot_SaveTags()
+{
+    QList<QueuedTags> entries;
+    {
+        QMutexLocker lock(&m_tagsLock);
+        entries.swap(m_queuedTags);
+    }
+    for (const QueuedTags &entry : qAsConst(entries))
+        writeFileTags(entry);
+}
+
+void AppStream::writeFileTags(const QueuedTags &entry)
+{
+    const QString &path = entry.path;
     const QFileInfo file(path);
     if (path.isEmpty() || !file.isFile())
         return;
@@ -177,23 +233,5 @@ void AppStream::slot_TagFile(const QString &path, const QString &artist, const Q
     }
     if (!settings.GetSaveAudioTags())
         return;
-
-    RecordingTags tags;
-    tags.artist = artist;
-    tags.title = title;
-    if (tags.artist.isEmpty() && tags.title.isEmpty()) {
-        // No song: the station's name stands for it, split like a title.
-        const QString name = GetDisplayName();
-        const int dash = name.indexOf(QLatin1String(" - "));
-        tags.artist = dash < 0 ? name : name.left(dash);
-        tags.title = dash < 0 ? QString() : name.mid(dash + 3);
-    }
-    tags.album = album;
-    tags.comment = comment.isEmpty() ? GetDisplayName() : comment;
-    if (!m_coverArt.isNull()) {
-        QBuffer buffer(&tags.coverJpeg);
-        buffer.open(QIODevice::WriteOnly);
-        m_coverArt.save(&buffer, "JPG");
-    }
-    tags.writeTo(path);
+    entry.tags.writeTo(path);
 }

@@ -206,11 +206,15 @@ AppStream *StreamManager::firstFileStream() const
 
 int StreamManager::tickAll()
 {
-    for (const auto &stream : m_streams) {
+    // Every stream that holds a channel, whether it plays or not: a channel
+    // that has stopped or stalled counts its seconds towards a time-out. A
+    // copy of the list, as a tick's signals may start another stream.
+    const QList<QSharedPointer<AppStream>> streams = m_streams;
+    for (const auto &stream : streams) {
         if (stream->isOpen())
-            stream->tick();
+            stream->onSecondTick();
     }
-    return m_streams.size();
+    return streams.size();
 }
 
 int StreamManager::stopAll(bool fade)

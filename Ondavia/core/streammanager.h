@@ -49,6 +49,8 @@ public:
     AppStream *firstOpenLastFM() const;
     AppStream *firstOpenTrackList() const;
     AppStream *firstFileStream() const;
+    // The once-a-second update of every open stream (one that holds a
+    // channel, playing or not); the number of stream objects.
     int tickAll();
     int stopAll(bool fade);
 

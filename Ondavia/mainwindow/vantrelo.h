@@ -18,6 +18,8 @@
 #include "core/eventstream.h"
 #include "core/streammanager.h"
 #include "presets/preset.h"
+#include "coverart.h"
+#include "busycursor.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -26,6 +28,7 @@
 #include <QPixmap>
 #include <QSharedPointer>
 #include <QStringList>
+#include <QTime>
 
 #include <memory>
 
@@ -35,8 +38,17 @@ class FavoriteStations;
 class Presets;
 class SearchHistory;
 class QLabel;
+class QSlider;
+class PlayingListPanel;
+class CurrentlyPlayingPanel;
+class MiniPlayerPanel;
+class TrackInfoPane;
+class TrackHistoryKeeper;
+class OnDemandPlayer;
 class QSystemTrayIcon;
 class QTimer;
+class QTreeWidget;
+class QTreeWidgetItem;
 namespace Ui { class VantreloClass; }
 
 // Parts of the window that later areas create.
@@ -53,8 +65,13 @@ class SystemShutdown;
 class TaskBarWinApp;
 class TrackAPI;
 class CMediaTags;
-namespace BASS { class BassQt; class LastFM; class Song; class Stream; }
+namespace BASS { class BassQt; class LastFM; class Song; class Station; class Stream; }
 namespace QT_EXT { class HttpDownloadDlg; class QHttpExt; class WorldTime; }
+
+// Volume, tray menu and file slider (vantrelo_volume.cpp).
+class AppAction;
+class TrayMenu;
+class QSlider;
 
 class Vantrelo : public QMainWindow
 {
@@ -196,6 +213,81 @@ public:
     void slot_selectFavs();
     bool isStartingUp() const { return m_startingUp; }
 
+    // ---- play, stop and record core (vantrelo_playback.cpp) ---------------
+    // With restart: the current stream's station again, else the selected
+    // station; without: the selected station.
+    void play(bool restart);
+    // With modifiers counted and Ctrl held every stream but the current one
+    // stops; otherwise a playing or connecting stream stops, else play.
+    void togglePlay(bool withModifiers);
+    // Every open stream stops (the current one kept on request); ask: the
+    // user is asked before a recording ends.
+    void stopAll(bool exceptCurrent, bool ask);
+    // The current stream, else the first open one.
+    bool stopCurrent(bool ask);
+    // The open stream of a station (by its id).
+    bool stopPreset(const Preset &preset, bool ask);
+    bool stopStationId(const QString &stationId, bool ask);
+    bool stopStation(const BASS::Station &station, bool ask);
+    // Whether the first stream of the active list connects, downloads or is
+    // shown connecting or downloading.
+    bool isStreamBusy() const;
+    // The play, stop and record buttons for the stream (null: the current
+    // one).
+    void updatePlayButtons(AppStream *stream = nullptr);
+    // The station a start without a chosen station plays: the selected row
+    // of the active station list, else the last played station.
+    QSharedPointer<Preset> selectedStation() const;
+    // A row of a station list: its station id (column 0, user role) looked
+    // up among the favourites and the recent stations.
+    bool playTreeItem(QTreeWidgetItem *item);
+    // The recording actions (menu entries, buttons) by id: kind 1 a new file
+    // per track, 2, 4 and 5 one file, 3 stop after the current track.
+    void setRecordingAction(int action, int kind, bool disabled = false);
+    // The split and stop-after-track choice of a recording action; false
+    // for an unknown or disabled action.
+    bool recordingActionMode(int action, bool &splitPerTrack, bool &stopAfterTrack) const;
+
+public slots:
+    void slot_Play();
+    void slot_TogglePlay();
+    void slot_stopStation();
+    void slot_connectSelectedStation();
+    void slot_stationActivated(QTreeWidgetItem *item, int column);
+
+protected:
+    // The keys held now (tests hold their own).
+    virtual Qt::KeyboardModifiers heldModifiers() const;
+
+private:
+    // The small form's Play: the typed address, else play.
+    void slot_playButton();
+    // The small form's Stop: the current station; with Ctrl held every
+    // station but the current one.
+    void slot_stopButton();
+    // The shared icons, once, while the window is built.
+    void loadIcons();
+
+    struct RecordingActionEntry
+    {
+        int kind = 0;
+        bool disabled = false;
+    };
+    QHash<int, RecordingActionEntry> m_recordingActions;
+    // Panels of the browser that later areas create: the currently-playing
+    // list, the information panel, the downloads, the recordings, the
+    // active browser panel and its station list.
+    QObject *m_currentlyPlayingPanel = nullptr;
+    QObject *m_infoPanel = nullptr;
+    QObject *m_downloadsPanel = nullptr;
+    QObject *m_recordingsPanel = nullptr;
+    QObject *m_activeBrowserPanel = nullptr;
+    QTreeWidget *m_activeStationTree = nullptr;
+    // The connection-log window, while it is open.
+    QObject *m_logWindow = nullptr;
+
+public:
+
     // ---- search entry and its history ----------------------------------
     // A typed or dropped text: a URL plays (when allowed), anything else is a
     // station or artist search; the search is remembered.
@@ -232,13 +324,52 @@ public:
     void saveWindowState();
     void removeTempFiles();
     void promptRestart(bool noQuestion, bool inform);
-    bool confirmStop(bool ask, const QString &text, int timeoutSeconds);
+    virtual bool confirmStop(bool ask, const QString &text, int timeoutSeconds);
     // Ends the program: stops the streams, closes the companions, leaves the
     // event loop with 0.
     void quit();
     void shutdownHelpers();
     // How many events were dropped because their stream had moved on.
     int droppedEvents() const { return m_droppedEvents; }
+
+    // ---- volume, tray menu and file slider (vantrelo_volume.cpp) -------
+    // Builds the volume controls, the tray icon with its menu and the file
+    // position slider, and hooks them to the window's timer.
+    void setupVolumeControls();
+    // Applies a volume of 0 to 100 to the engine and the current stream
+    // (nothing while muted or for a negative value; above 100 counts as
+    // 100); with moveSlider the volume slider follows. Returns the engine's
+    // mute state (1 sound on, 2 muted).
+    int setVolumeChanged(int volume, bool moveSlider);
+    // The volume a stream starts with: its station's own volume, or for
+    // playlists and track lists "PlaylistVolume", for local files
+    // "LocalFileVolume" (0: none; only while "StationVolume" is on).
+    int startVolumeFor(AppStream *stream) const;
+    // Applies startVolumeFor() and shows the file position widgets for a
+    // local file (hidden for any other stream) when a stream starts.
+    void applyStartVolume(AppStream *stream);
+    // Stores a volume the user changed: the stream kind's setting, or
+    // "Volume" when stations keep no volume of their own, and the station's
+    // own volume. Nothing when the volume did not change.
+    void saveVolumes();
+    bool isVolumeChanged() const { return m_stationVolumeChanged; }
+    // The file slider follows the play position of the local file.
+    void updateFilePosition();
+    // A new local file on the slider: range 0 to its length in seconds, at
+    // 0, without seeking.
+    void setFileLength(int seconds);
+    void updateMuteDisplay();
+    TrayMenu *trayMenu() const { return m_trayMenu; }
+    AppAction *volumeAction() const { return m_volumeAction; }
+
+public slots:
+    void slot_incVolume();
+    void slot_decVolume();
+    void slot_volumeMute();
+    void slot_volumeChanged(int value);
+    void slot_appVolumeChanged(int value);
+    // The user moved the file slider: the local file plays from there.
+    void slot_updateAudioSliderPos(int seconds);
 
 public slots:
     void slot_bassEvent(BASS::BassQt *stream, uint code, uint parameter);
@@ -346,7 +477,121 @@ private:
     bool m_busy = false;
     bool m_bottomPanelShown = true;
     bool m_muted = false;
+
+    // ---- volume, tray menu and file slider (vantrelo_volume.cpp) -------
+    void slot_volumeTick();
+    AppAction *m_volumeAction = nullptr;
+    AppAction *m_trayVolumeAction = nullptr;
+    TrayMenu *m_trayMenu = nullptr;
+    // The application-volume slider of the settings menu (not built yet).
+    QSlider *m_appVolumeSlider = nullptr;
+    int m_volumeTicks = 0;
+    int m_shownMuteState = 0;
+    bool m_stationVolumeChanged = false;
+    bool m_appVolumeChanged = false;
+
+    // ==== display, events and read-outs ======================================
+    // (the custom events' handlers, the state and now-playing display, the
+    // stream count, the time and recording read-outs, the tracks of a played
+    // recording)
+public:
+    // One track of a continuous recording, from the list kept beside it.
+    struct RecordingTrack
+    {
+        qint64 start = 0; // seconds
+        int length = 0;   // seconds
+        QString text;     // artist and title joined by " - "
+        QPixmap picture;
+        bool isNull() const { return text.isEmpty() && length == 0 && start == 0; }
+    };
+
+    // Reports the fill of the stream's download buffer while it fills
+    // (at most 100 rounds, 10 ms apart).
+    void showBuffering(AppStream *stream);
+    // The large picture of a stream's type (empty for types without one).
+    static QString streamTypePictureFile(int streamType);
+    static void loadStreamTypePicture(AppStream *stream, QPixmap &picture);
+    // The picture chosen for a stream that started and its file.
+    QString logoFileFor(AppStream *stream) const;
+    void updateBitrate(AppStream *stream);
+    void updateStreamCount(bool refreshLists);
+    void showStreamArrows(bool show);
+    void refreshPlayingLists();
+    void refreshPlayingPanel();
+    void updatePlayingPanel(AppStream *stream);
+    void setInfoText(const QString &text);
+    void setWorking(bool on);
+    void showStationTime(const QTime &time, const QString &tip);
+    // Whether a title is new for this window: it differs from the one the
+    // window showed last in this run.
+    bool isNewTitleForWindow(AppStream *stream, const QString &title) const;
+    QString shownTitle() const { return m_shownTitle; }
+    void updatePlayTime(AppStream *stream);
+    static void setSizeText(QLabel *label, qint64 size, qint64 secondSize);
+    void followRecordingTrack(qint64 position);
+    bool seekRecordingTrack(const QString &path, const QString &name, const RecordingTrack &entry);
+    bool playRecordingTrack(const QString &path, const QString &name, const QList<RecordingTrack> &entries,
+                            const RecordingTrack &entry);
+    const RecordingTrack &shownRecordingTrack() const { return m_recordingTrack; }
+    // The read-out labels of the window, by their object names
+    // ("lblTime", "lblRecordTime", "lblRecordSize", "lblRemainTime",
+    // "lblStreamType", "lblStationTime", "lblActiveStations", "lblPrevStation",
+    // "lblNextStation", "lblDuration", "lblLogo", "lblFlag").
+    QLabel *displayLabel(const QString &name) const;
+    QSlider *positionSlider() const { return m_positionSlider; }
+    // Ticks of the display timer since the window was built.
+    int displayTicks() const { return m_displayTicks; }
+
+public slots:
+    void slot_ConnectURL(const QString &url);
+    void slot_stream_TimedOut(AppStream *stream);
+    void slot_stream_StopSchedule(AppStream *stream);
+    void slot_LastFMCanceled(AppStream *stream);
+    void slot_streamStarted(AppStream *stream);
+    void slot_updateStationTime(AppStream *stream, const QTime &time, const QString &text);
+    void slot_coverArtReady(BASS::BassQt *stream, BASS::CoverArt::coverArtType type);
+    void slot_coverArtStatusChanged(BASS::BassQt *stream, BASS::CoverArt::status value);
+    // Starts the oldest schedule waiting for a reconnect.
+    void slot_connectSchedule();
+
+private:
+    void buildDisplayWidgets();
+    void clearRecordingLabels();
+    void showStreamTypeLine(AppStream *stream);
+    void forgetPlayedRecording();
+
+    // Panels that later areas build; null until then.
+    PlayingListPanel *m_playingList = nullptr;
+    CurrentlyPlayingPanel *m_currentlyPlaying = nullptr;
+    MiniPlayerPanel *m_miniPlayer = nullptr;
+    TrackInfoPane *m_trackInfoPane = nullptr;
+    TrackHistoryKeeper *m_trackHistory = nullptr;
+    OnDemandPlayer *m_onDemand = nullptr;
+
+    QLabel *m_lblStreamType = nullptr;
+    QLabel *m_lblStationTime = nullptr;
+    QLabel *m_lblActiveStations = nullptr;
+    QLabel *m_lblPrevStation = nullptr;
+    QLabel *m_lblNextStation = nullptr;
+    QLabel *m_lblRemainTime = nullptr;
+    QLabel *m_lblDuration = nullptr;
+    QLabel *m_lblLogo = nullptr;
+    QLabel *m_lblFlag = nullptr;
+    QSlider *m_positionSlider = nullptr;
+    QString m_shownTitle;
+    QString m_shownInfoText;
+    QList<ScheduleStart> m_timedOutSchedules;
+    QString m_playedRecordingPath;
+    QString m_playedRecordingName;
+    QList<RecordingTrack> m_recordingTracks;
+    RecordingTrack m_recordingTrack;
+    int m_playedTrackLength = 0;
+    int m_displayTicks = 0;
+    bool m_bufferingShown = false;
+    std::unique_ptr<QT_EXT::BusyCursor> m_busyCursor;
+    // ==== end of display, events and read-outs ===============================
 };
+
 
 // The one main window, set by main() right after the window is built.
 extern Vantrelo *g_mainWindow;

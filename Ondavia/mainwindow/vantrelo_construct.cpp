@@ -4,6 +4,10 @@
 #include "core/appstream.h"
 #include "core/mainwindowpointer.h"
 #include "core/programobjects.h"
+#include "core/sharedicons.h"
+#include "lastfm.h"
+#include "qhttpext.h"
+#include "worldtime.h"
 #include "messageboxes.h"
 #include "presets/favoritestations.h"
 #include "presets/presets.h"
@@ -20,8 +24,10 @@
 #include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QComboBox>
 #include <QStatusBar>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 Vantrelo *g_mainWindow = nullptr;
@@ -58,13 +64,25 @@ Vantrelo::Vantrelo(std::unique_ptr<StreamManager> streams, QWidget *parent)
 
 void Vantrelo::construct()
 {
+    // The window's own objects, none with a Qt parent: the destructor ends
+    // them.
+    m_http = new QT_EXT::QHttpExt;
+    m_lastFM = new BASS::LastFM;
+    m_worldTime = new QT_EXT::WorldTime;
+
     // Every text of the Qt libraries and of the forms comes from the
     // language manager.
     m_translator = new AppTranslator(this);
     QCoreApplication::installTranslator(m_translator);
 
     g_toolbarPresets.setName(QStringLiteral("toolbar"), false);
+    // A language file that fails to load leaves the built-in texts; the
+    // deferred start-up shows why.
     m_languageError = CLangManager::instance().loadFromSettings();
+
+    AppSettings &settings = AppSettings::instance();
+    m_lastFM->setKeys(settings.GetLastFMApiKey(), settings.GetLastFMSecretKey());
+    m_lastFM->setSessionKey(settings.GetLastFMSessionKey());
 
     QT_EXT::setMessageBoxTitle(QString::fromLatin1(AppTitle));
     QT_EXT::setMainWidget(this);
@@ -75,11 +93,11 @@ void Vantrelo::construct()
     loadPresetLists();
     AppSettings::instance().GetSearchHistory(m_searchHistory);
 
-    AppSettings &settings = AppSettings::instance();
     applyWebServiceSettings(settings);
     if (!settings.GetAppFont(g_appFont))
         g_appFont = font();
     m_lastSize = size();
+    loadIcons();
 
     m_displayTimer = new QTimer(this);
     m_displayTimer->setInterval(1000);
@@ -87,6 +105,7 @@ void Vantrelo::construct()
     m_displayTimer->start();
     m_quickTimer = new QTimer(this);
     m_quickTimer->setInterval(75);
+    setupVolumeControls();
 
     clearNowPlaying();
     m_constructed = true;
@@ -109,10 +128,23 @@ void Vantrelo::buildSmallForm()
     statusBar()->addWidget(m_statusLabel, 1);
     m_defaultStatus = tr("Ready");
 
-    connect(ui->btPlay, &QPushButton::clicked, this, &Vantrelo::slot_playClicked);
-    connect(ui->btStop, &QPushButton::clicked, this, &Vantrelo::slot_stopClicked);
+    connect(ui->btPlay, &QPushButton::clicked, this, &Vantrelo::slot_playButton);
+    connect(ui->btStop, &QPushButton::clicked, this, &Vantrelo::slot_stopButton);
+    // Ctrl+P plays or stops, as the play button's tip says.
+    auto *togglePlayKey = new QShortcut(QKeySequence(QStringLiteral("Ctrl+P")), this);
+    connect(togglePlayKey, &QShortcut::activated, this, [this] { togglePlay(false); });
     connect(ui->btRecord, &QPushButton::clicked, this, &Vantrelo::slot_recordClicked);
     connect(ui->cbURL->lineEdit(), &QLineEdit::returnPressed, this, &Vantrelo::slot_playClicked);
+}
+
+void Vantrelo::loadIcons()
+{
+    // The tray pair first (the number chosen in the settings), then every
+    // other icon the views share.
+    loadSharedIcons(AppSettings::instance().GetTrayIconID());
+    if (m_trayIcon)
+        m_trayIcon->setIcon(isRecording(currentStream()) ? g_iconTrayRecording : g_iconTray);
+    ui->btRecord->setIcon(g_iconRecordingMini);
 }
 
 bool Vantrelo::showAtStart(bool scheduled)

@@ -9,7 +9,17 @@
 
 #include "core/programobjects.h"
 #include "presets/recentstationlist.h"
+#include "settings/stationfavoritesdatabase.h"
 #include "settings/stationhistorydatabase.h"
+#include "presets/favoritestations.h"
+#include "mainwindow/vantrelo_panels.h"
+#include "cbass.h"
+#include "presets/presetstream.h"
+
+#include <QFileInfo>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QThread>
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -34,12 +44,33 @@ void Vantrelo::connectStreamSignals(AppStream *stream)
     stream->Reset();
     if (stream->isAttached())
         return;
+    if (BASS::CoverArt *cover = stream->GetCoverArt())
+        cover->setCacheFolder(AppSettings::instance().GetCacheFolder());
+    // The stream's own logo look-up comes with the logo service; until then
+    // a stream has none to connect.
     connect(stream, &BASS::BassQt::sig_bassEvent, this, &Vantrelo::slot_bassEvent);
+    connect(stream, &BASS::BassQt::sig_coverArtReady, this, &Vantrelo::slot_coverArtReady);
+    connect(stream, &BASS::BassQt::sig_coverArtStatusChanged, this, &Vantrelo::slot_coverArtStatusChanged);
     connect(stream, &BASS::Stream::sig_StreamReady, this, &Vantrelo::slot_StreamReady);
     connect(stream, &BASS::Stream::sig_StreamError, this, &Vantrelo::slot_StreamError);
+    connect(stream, &AppStream::signal_ConnectURL, this, &Vantrelo::slot_ConnectURL, Qt::QueuedConnection);
     connect(stream, &AppStream::signal_ConnectFinished, this, &Vantrelo::slot_bassConnectFinished);
+    connect(stream, &AppStream::signal_TimedOut, this, &Vantrelo::slot_stream_TimedOut, Qt::QueuedConnection);
+    connect(stream, &AppStream::signal_StopSchedule, this, &Vantrelo::slot_stream_StopSchedule,
+            Qt::QueuedConnection);
     connect(stream, &AppStream::signal_StopRecording, this, &Vantrelo::slot_stream_StopRecording,
             Qt::QueuedConnection);
+    connect(stream, &AppStream::signal_LastFMCanceled, this, &Vantrelo::slot_LastFMCanceled);
+    connect(stream, &AppStream::signal_Started, this, &Vantrelo::slot_streamStarted);
+    connect(stream, &AppStream::signal_UpdateStationTime, this, &Vantrelo::slot_updateStationTime);
+
+    AppSettings &settings = AppSettings::instance();
+    stream->SetMessengerNowPlaying(settings.GetSendToLiveMessenger());
+    const QString messenger = settings.GetLiveMessengerString();
+    if (messenger.contains(QLatin1Char('{')))
+        stream->SetMessengerFormat(messenger);
+    else
+        stream->SetMessengerText(messenger);
     stream->setAttached();
 }
 
@@ -54,27 +85,34 @@ void Vantrelo::setStreamState(AppStream *stream, int code, bool show)
 
 void Vantrelo::showStreamState(AppStream *stream)
 {
-    switch (stream->GetPlayState()) {
+    const int state = stream->GetPlayState();
+    switch (state) {
     case AppStream::PlayStatePlaying:
         setStreamStatus(stream, tr("Playing"), false);
         updateNowPlaying(stream);
         break;
     case AppStream::PlayStateStalled:
-        setStreamStatus(stream, tr("Buffering"), true);
+        showBuffering(stream);
         break;
     case AppStream::PlayStateConnecting: {
         QString text = tr("Connecting") + QStringLiteral("... (") + stream->GetDisplayName() + QLatin1Char(')');
         text.remove(QStringLiteral("..."));
+        setWorking(true);
         setStreamStatus(stream, text, true);
+        if (m_miniPlayer)
+            m_miniPlayer->setTitle(stream->GetConnectURL());
         break;
     }
     case AppStream::PlayStateConnected:
+        setWorking(false);
         setCurrentStream(stream, true);
         break;
     case AppStream::PlayStateChecking:
+        setWorking(true);
         setStreamStatus(stream, tr("Checking"), true);
         break;
     case AppStream::PlayStateDownloading:
+        setWorking(true);
         if (stream->isLastFM() || stream->isTrackList() || stream->isTrackFile())
             setStreamStatus(stream, tr("Downloading"), true);
         else
@@ -93,6 +131,85 @@ void Vantrelo::showStreamState(AppStream *stream)
     default:
         break;
     }
+    if (state == AppStream::PlayStateStopped || state == AppStream::PlayStatePlaying
+        || state == AppStream::PlayStateConnecting || state == AppStream::PlayStateConnected
+        || state == AppStream::PlayStateDownloading) {
+        // The station's records carry the state the views draw.
+        const QString id = stream->stationID();
+        if (!id.isEmpty()) {
+            if (const QSharedPointer<Preset> recent = g_recentStations.find(id))
+                recent->setState(state);
+            if (const QSharedPointer<Preset> favorite = findFavorite(id))
+                favorite->setState(state);
+        }
+        // The station browser's views follow the state once the browser is
+        // there.
+    }
+}
+
+void Vantrelo::showBuffering(AppStream *stream)
+{
+    // One report at a time: a stall noticed while the events run joins the
+    // report that runs already.
+    if (!stream || m_bufferingShown)
+        return;
+    m_bufferingShown = true;
+    for (int round = 0; round < 100; ++round) {
+        const int percent = stream->GetBufferPercent();
+        if (percent < 0)
+            break;
+        setStreamStatus(stream, QStringLiteral("%1 (%2%)").arg(tr("Buffering") + QStringLiteral("..."))
+                                    .arg(percent),
+                        false);
+        QCoreApplication::processEvents();
+        // The stream may have gone while the events ran.
+        if (!m_streams->contains(stream))
+            break;
+        QThread::msleep(10);
+    }
+    m_bufferingShown = false;
+}
+
+QString Vantrelo::streamTypePictureFile(int streamType)
+{
+    switch (streamType) {
+    case 1:
+        return QStringLiteral(":/Vantrelo/Resources/mp3_stream.png");
+    case 2:
+        return QStringLiteral(":/Vantrelo/Resources/wmp.jpg");
+    case 3:
+        return QStringLiteral(":/Vantrelo/Resources/aac_large.png");
+    case 4:
+        return QStringLiteral(":/Vantrelo/Resources/Ogg.ico");
+    default:
+        return QString();
+    }
+}
+
+void Vantrelo::loadStreamTypePicture(AppStream *stream, QPixmap &picture)
+{
+    const QString file = stream ? streamTypePictureFile(stream->GetStreamType()) : QString();
+    picture = file.isEmpty() ? QPixmap() : QPixmap(file);
+}
+
+QString Vantrelo::logoFileFor(AppStream *stream) const
+{
+    if (stream->isTrackList() || stream->isTrackFile())
+        return QStringLiteral(":/Vantrelo/Resources/mp3_stream.png");
+    if (stream->isLastFM())
+        return QStringLiteral(":/Vantrelo/Resources/lastfm_logo.jpg");
+    if (stream->GetConnectURL().contains(QLatin1String("shoutcast"), Qt::CaseInsensitive)
+        || stream->currentUrl().contains(QLatin1String("shoutcast"), Qt::CaseInsensitive))
+        return QStringLiteral(":/Vantrelo/Resources/shoutcast.gif");
+    if (stream->isFileStream())
+        return streamTypePictureFile(stream->GetStreamType());
+    // The station's logo from its logo address comes through the logo
+    // service; until then the local logo file of the address, else the
+    // picture every station has.
+    const QString local = stream->GetStation().logoUrl();
+    if (!local.isEmpty() && QFileInfo(local).isFile())
+        return local;
+    return QStringLiteral(":/Vantrelo/Resources/RadioStation.png");
 }
 
 void Vantrelo::setCurrentStream(AppStream *stream, bool justConnected)
@@ -111,21 +228,61 @@ void Vantrelo::streamStarted(AppStream *stream, bool justConnected)
     }
     qDebug() << "streamStarted";
     AppSettings &settings = AppSettings::instance();
+    BASS::Station &station = stream->GetStation();
 
-    // The station's own volume, where each station keeps one.
-    if (settings.GetStationVolume() && stream->ownVolume() > 0)
-        stream->ChannelSetAttribute(BASS_ATTRIB_VOL, float(stream->ownVolume()) / 100.0f);
+    // A stream made current again plays at its own volume at once.
+    if (!justConnected)
+        stream->FadeVolume(false, 0);
+
+    applyStartVolume(stream);
+
+    // Display: the pictures go, the info parts come.
+    if (m_lblLogo)
+        m_lblLogo->clear();
+    if (m_lblFlag)
+        m_lblFlag->show();
+    updateNowPlaying(stream);
+
+    const int bitrate = stream->isFileStream() ? stream->GetLocalBitrate() : stream->GetBitrate();
+    if (stream->isFileStream() ? bitrate > 0 : (bitrate > 0 && bitrate < 1024))
+        station.currentStream().setBitrate(bitrate);
 
     // A station started for recording records from its first second on.
     if (stream->HasSplitMode() && !stream->isRecording() && !stream->stopAfterTrack())
         startAutoRecording(stream);
 
-    BASS::Station &station = stream->GetStation();
+    // Logo.
+    if (stream->isLastFM()) {
+        QString userName;
+        QString digest;
+        settings.GetLastFMLogin(userName, digest);
+        QString site = QStringLiteral("https://www.last.fm");
+        if (!userName.isEmpty())
+            site += QStringLiteral("/user/") + userName;
+        station.setWebsite(site);
+        if (m_playingList)
+            m_playingList->refreshStreamItem(stream);
+    }
+    QPixmap logo(logoFileFor(stream));
+    if (stream->isFileStream() && logo.isNull())
+        loadStreamTypePicture(stream, logo);
+    if (m_lblLogo && !logo.isNull())
+        m_lblLogo->setPixmap(logo.scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+
+    // Flag label and the station's details.
+    if (m_lblFlag)
+        m_lblFlag->setText(station.location());
     if (station.name().isEmpty())
         station.setName(stream->GetDisplayName());
-    const int bitrate = stream->GetBitrate();
-    if (bitrate > 0 && bitrate < 1024)
-        station.currentStream().setBitrate(bitrate);
+    if (!stream->isFileStream()) {
+        const int kbps = stream->GetBitrate();
+        if (kbps > 0 && kbps < 1024)
+            station.currentStream().setBitrate(kbps);
+    }
+    const int type = stream->GetStreamType();
+    if (type > 0)
+        station.currentStream().setStreamType(type);
+
     if (!stream->isFileStream() && station.stationID().isEmpty()) {
         // A station without id takes the id of its address and counts as
         // one from outside the directory.
@@ -135,19 +292,49 @@ void Vantrelo::streamStarted(AppStream *stream, bool justConnected)
         station.setStationID(record.stationId());
         station.setExternal(true);
     }
+    // The last played station: the favourite's record, else the stream's.
     if (!stream->isFileStream() && !station.stationID().isEmpty())
         settings.SetLastPlayedStation(station.stationID());
 
-    updateNowPlaying(stream);
+    if (m_streams->pendingStreams().isEmpty())
+        setWorking(false);
+    updateRecordControls(stream);
+
+    if (justConnected) {
+        updateStreamCount(false);
+    } else {
+        if (stream->IsStalled())
+            setStreamState(stream, AppStream::PlayStateStalled, true);
+        refreshPlayingPanel();
+    }
+
     if (justConnected) {
         if (!stream->isFileStream() && !stream->isLastFM()) {
             logConnection(tr("Playing started"), stream);
             addToRecentStations(stream);
+            // A play that really started counts for the station.
+            Preset counted;
+            counted.setStationId(station.stationID());
+            if (!counted.stationId().isEmpty()) {
+                StationHistoryDatabase::instance()->countPlay(counted);
+                if (findFavorite(counted.stationId()))
+                    StationFavoritesDatabase::instance()->countPlay(counted);
+            }
         }
+        // The sound slides in over the configured fade-in time.
+        stream->FadeVolume(false, -1);
         setStreamState(stream, AppStream::PlayStatePlaying, true);
     } else {
         stream->SetPlayState(AppStream::PlayStatePlaying);
     }
+    // The position widgets belong to played files only.
+    const bool file = stream->isFileStream();
+    if (file && m_recordingTracks.isEmpty())
+        setFileLength(stream->GetLocalDuration());
+    ui->lblPosition->setVisible(file);
+    ui->sldPosition->setVisible(file);
+    ui->lblDuration->setVisible(file);
+    ui->btRecord->show();
     ui->btRecord->setChecked(stream->isRecording());
 }
 
@@ -249,13 +436,14 @@ void Vantrelo::slot_bassEvent(BASS::BassQt *engine, uint code, uint parameter)
             qDebug().noquote() << "WM_BASS_METADATA - ignoring data " + title;
             break;
         }
+        const bool isNew = isNewTitleForWindow(stream, title);
         updateNowPlaying(stream);
-        if (stream == currentStream()) {
-            const BASS::Song &song = stream->GetCurrentSong();
-            statusBar()->showMessage(song.artist().isEmpty() ? song.title()
-                                                             : song.artist() + QStringLiteral(" - ") + song.title());
-        }
-        QCoreApplication::postEvent(this, new EventStream(stream, QEvent::Type(EventTypeMetaData)));
+        if (stream == currentStream())
+            statusBar()->showMessage(title);
+        if (isNew || stream != currentStream())
+            QCoreApplication::postEvent(this, new EventStream(stream, QEvent::Type(EventTypeMetaData)));
+        if (m_playingList)
+            m_playingList->refreshStreamItem(stream);
         break;
     }
     case BASS::WM_BASS_RECORDING_STOPPED:
@@ -298,6 +486,25 @@ QString Vantrelo::nowPlayingName(const QString &displayName, const QString &head
     return name;
 }
 
+bool Vantrelo::isNewTitleForWindow(AppStream *stream, const QString &title) const
+{
+    // Only what this window has shown counts: a title the previous run of
+    // the program saw last is new again after a restart.
+    Q_UNUSED(stream);
+    return !title.isEmpty() && title != m_shownTitle;
+}
+
+void Vantrelo::showStreamTypeLine(AppStream *stream)
+{
+    if (!m_lblStreamType || !stream)
+        return;
+    const BASS::ChannelInfo &info = stream->GetChannelInfo();
+    const QString channels = info.chans == 2 ? tr("Stereo") : tr("Mono");
+    m_lblStreamType->setText(QStringLiteral("%1 %2").arg(stream->GetFormatName(),
+                                                        QStringLiteral("%1 %2").arg(channels, stream->FormatBitrate())));
+    m_lblStreamType->setToolTip(QStringLiteral("%1 Hz").arg(info.freq));
+}
+
 void Vantrelo::updateNowPlaying(AppStream *stream)
 {
     if (!stream)
@@ -305,16 +512,13 @@ void Vantrelo::updateNowPlaying(AppStream *stream)
     const BASS::Song &song = stream->GetCurrentSong();
     if (stream->isLastFM() && song.isEmpty())
         return;
-    if (stream != currentStream())
-        return;
-
-    QString header = stream->GetHeaderName();
-    const QString name = nowPlayingName(stream->GetDisplayName(), header, stream->isLastFM(),
-                                        !stream->stationID().isEmpty());
-    if (header.isEmpty())
-        header = name;
-    if (header.contains(QLatin1String("http://"), Qt::CaseInsensitive))
-        header.clear();
+    if (!m_streams->anyOpen())
+        m_statusLabel->clear();
+    if (m_lblStationTime) {
+        const QTime time = stream->stationTime();
+        m_lblStationTime->setText(time.isValid() ? time.toString(QStringLiteral("h:mm AP")) : QString());
+        m_lblStationTime->setToolTip(stream->stationTimeText());
+    }
 
     QStringList parts;
     if (!song.artist().isEmpty())
@@ -322,11 +526,80 @@ void Vantrelo::updateNowPlaying(AppStream *stream)
     if (!song.title().isEmpty())
         parts << song.title();
     const QString track = parts.join(QStringLiteral(" - "));
-    ui->lblStation->setText(header);
-    ui->lblStation->setToolTip(stream->currentUrl());
+    updatePlayingPanel(stream);
+    if (stream != currentStream())
+        return;
+
+    QString header = stream->GetHeaderName();
+    QString name = nowPlayingName(stream->GetDisplayName(), header, stream->isLastFM(),
+                                  !stream->stationID().isEmpty());
+    if (header.isEmpty())
+        header = name;
+    if (header.contains(QLatin1String("http://"), Qt::CaseInsensitive))
+        header.clear();
+
+    if (m_miniPlayer) {
+        const QString channels = stream->GetChannelInfo().chans == 2 ? tr("Stereo") : tr("Mono");
+        m_miniPlayer->setNowPlaying(stream, name.isEmpty() ? track : name,
+                                    stream->GetFormatName() + QLatin1Char(' ') + channels, stream->FormatBitrate(),
+                                    header, track);
+    }
+
+    // The info line: the header name, a played file's name, or the
+    // download notice of a track list that is still an address.
+    QString info = header;
+    if (stream->isFileStream())
+        info = QFileInfo(stream->GetConnectURL()).fileName();
+    else if ((stream->isPlaylist() || stream->isTrackFile()) && info.contains(QLatin1String("http://")))
+        info = tr("Downloading") + QStringLiteral("...");
+    const bool wide = ui->lblStation->fontMetrics().horizontalAdvance(info) > ui->lblStation->width();
+    ui->lblStation->setAlignment(wide ? (Qt::AlignLeft | Qt::AlignVCenter) : Qt::AlignCenter);
+    ui->lblStation->setText(info);
+
+    if (track.trimmed().isEmpty()) {
+        ui->lblNowPlaying->clear();
+    } else {
+        ui->lblNowPlaying->setText(track.trimmed());
+        ui->lblNowPlaying->setStatusTip(track.trimmed());
+        if (m_miniPlayer)
+            m_miniPlayer->setTrack(track.trimmed());
+        m_shownTitle = track;
+    }
+    showStreamTypeLine(stream);
+    ui->lblStation->setToolTip((stream->isTrackList() || stream->isTrackFile() || stream->isLastFM())
+                                   ? QString()
+                                   : stream->GetConnectURL());
     ui->lblStation->setStatusTip(name);
-    ui->lblNowPlaying->setText(track.trimmed());
+    m_shownInfoText = ui->lblStation->text();
     setWindowTitle(QString::fromLatin1(AppTitle) + QStringLiteral(" - ") + name + QStringLiteral(" - ") + track);
+}
+
+void Vantrelo::updateBitrate(AppStream *stream)
+{
+    if (!stream)
+        return;
+    const int bitrate = stream->GetBitrate();
+    if (bitrate == stream->property("ondavia_lastBitrate").toInt())
+        return;
+    stream->setProperty("ondavia_lastBitrate", bitrate);
+    if (stream == currentStream())
+        showStreamTypeLine(stream);
+
+    // A favourite whose stream lacks its details gets them once.
+    if (const QSharedPointer<Preset> favorite = findFavorite(stream->stationID())) {
+        const PresetStreamPtr current = favorite->currentStream();
+        if (current && (current->lacksDetails() || current->bitrateValue() == 0) && bitrate > 0) {
+            PresetStream updated = *current;
+            updated.setBitrate(bitrate);
+            updated.setStreamType(stream->GetStreamType());
+            favorite->removeStream(current->streamId());
+            favorite->addStream(updated, true);
+            StationFavoritesDatabase::instance()->updateStation(*favorite);
+        }
+    }
+    if (m_miniPlayer)
+        m_miniPlayer->setBitrate(stream->FormatBitrate());
+    updatePlayingPanel(stream);
 }
 
 void Vantrelo::streamStopped(AppStream *stream, bool stationEnded)
@@ -337,15 +610,49 @@ void Vantrelo::streamStopped(AppStream *stream, bool stationEnded)
         updateNowPlaying(currentStream());
         return;
     }
+    // A file stream that was stopped for the next file plays again by now:
+    // the played recording's tracks stay.
+    const bool playsAgain = stream->isFileStream() && stream->isOpen();
     if (stationEnded && !stream->stationID().isEmpty())
         AppSettings::instance().SetLastPlayedStation(stream->stationID());
+    logConnection(tr("Stopped"), stream);
     stream->SetPlayState(AppStream::PlayStateStopped);
+    setWorking(false);
+    if (!stationEnded && stream != m_streams->firstActive() && m_streams->anyOpen()) {
+        // Another stream plays on: the display stays with it.
+        m_streams->removePending(stream, false);
+        updateNowPlaying(currentStream());
+        updateStreamCount(true);
+        return;
+    }
+    ui->btRecord->setVisible(m_streams->anyOpen());
     if (stationEnded) {
         clearNowPlaying();
         stream->Reset();
     }
+    // The position widgets and the tracks of a played recording belong to
+    // the stream that stopped.
+    if (m_positionSlider)
+        m_positionSlider->hide();
+    if (m_lblDuration)
+        m_lblDuration->hide();
+    if (!playsAgain)
+        forgetPlayedRecording();
+    setWorking(false);
     m_streams->removePending(stream, false);
     updateTitle();
+    updateStreamCount(true);
+    if (!stream->isPlaylist()) {
+        // The next open stream takes over when the current one is gone.
+        QTimer::singleShot(500, this, [this] {
+            AppStream *current = currentStream();
+            if (current && current->isOpen())
+                return;
+            AppStream *next = m_streams->nextStream();
+            if (next && next->isOpen())
+                setCurrentStream(next, false);
+        });
+    }
 }
 
 void Vantrelo::updateTitle()
@@ -364,4 +671,6 @@ void Vantrelo::setStreamStatus(AppStream *stream, const QString &text, bool elli
         return;
     }
     m_statusLabel->setText(shown);
+    if (m_miniPlayer && (!currentStream() || stream == currentStream()))
+        m_miniPlayer->setStatus(shown);
 }

@@ -5,8 +5,14 @@
 #include "presets/favoritestations.h"
 #include "settings/appsettings.h"
 #include "settings/stationfavoritesdatabase.h"
+#include "mainwindow/vantrelo_panels.h"
+#include "ui_vantrelo.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
 
 bool Vantrelo::event(QEvent *event)
 {
@@ -123,7 +129,7 @@ void Vantrelo::scheduledStart(const ScheduleStart &schedule)
     } else {
         stream->setStatusText(tr("Scheduled - play only"));
     }
-    stream->setScheduledStop(schedule.durationMinutes, true);
+    stream->setScheduledStop(unsigned(schedule.durationMinutes) * 60, true);
     stream->setEndAction(schedule.endAction);
     if (schedule.mute)
         setMuted(true);
@@ -134,4 +140,155 @@ void Vantrelo::saveToDatabase(const EventSaveToDatabase &record)
     if (record.kind() != EventSaveToDatabase::StationVolume || record.key.isEmpty())
         return;
     StationFavoritesDatabase::instance()->setStationVolume(record.key, record.value.toInt());
+}
+
+void Vantrelo::slot_ConnectURL(const QString &url)
+{
+    connectURL(url);
+}
+
+void Vantrelo::slot_stream_TimedOut(AppStream *stream)
+{
+    if (!stream || !m_streams->contains(stream))
+        return;
+    // A played file is left alone; a track list skips to its next track.
+    if (stream->isFileStream())
+        return;
+    if (stream->isPlaylist() || stream->isTrackList()) {
+        QCoreApplication::postEvent(this, new EventLastFMTrack(stream, nullptr));
+        return;
+    }
+
+    Preset preset;
+    if (const QSharedPointer<Preset> favorite = findFavorite(stream->stationID()))
+        preset = *favorite;
+    else
+        preset.setFromStation(stream->GetStation());
+    const qint64 played = qint64(stream->GetPlaySeconds());
+    const bool scheduled = stream->isScheduled();
+    const bool recording = stream->isRecording();
+    const int recordMode = recording ? (stream->isSplitByTrack() ? 1 : 2) : 0;
+    const bool wasCurrent = stream == currentStream();
+    ScheduleStart schedule = m_scheduleStarts.value(stream->stationID());
+    if (scheduled && schedule.station.isEmpty(false)) {
+        schedule.station = preset;
+        schedule.durationMinutes = stream->scheduledMinutes();
+        schedule.splitMinutes = stream->splitSeconds() / 60;
+        schedule.endAction = stream->endAction();
+    }
+
+    logConnection(tr("Station timed out!"), stream);
+    stream->setStatusText(tr("Station timed out!"));
+
+    // A connection of the timed-out station still waiting ends with it; a
+    // start of another station is left to go on.
+    if (m_streams->firstStream() == stream)
+        cancelPendingConnect();
+    stopStream(stream, false, true);
+
+    if (scheduled) {
+        // The schedule comes back for the rest of its time only.
+        const qint64 left = qint64(schedule.durationMinutes) * 60 - played;
+        if (recording) {
+            schedule.records = true;
+            schedule.recordingMode = recordMode;
+        }
+        if (left < 1)
+            return;
+        schedule.durationMinutes = int((left + 59) / 60);
+        logConnection(tr("Posting reconnect for schedule"), stream);
+        m_timedOutSchedules.append(schedule);
+        QTimer::singleShot(1000, this, &Vantrelo::slot_connectSchedule);
+        return;
+    }
+    logConnection(tr("Posting reconnect"), stream);
+    QCoreApplication::postEvent(this, new EventConnectPreset(preset, recordMode, !wasCurrent));
+    QCoreApplication::processEvents();
+}
+
+void Vantrelo::slot_connectSchedule()
+{
+    if (m_timedOutSchedules.isEmpty())
+        return;
+    const ScheduleStart schedule = m_timedOutSchedules.takeFirst();
+    QCoreApplication::postEvent(this, new EventConnectSchedule(schedule));
+    QCoreApplication::processEvents();
+}
+
+void Vantrelo::slot_stream_StopSchedule(AppStream *stream)
+{
+    if (!stream || !m_streams->contains(stream))
+        return;
+    const bool stop = stream->stopsAtLimit();
+    const int endAction = stream->endAction();
+    const bool lastFM = stream->isLastFM();
+    // The schedule is over: no retry or reconnect brings it back.
+    m_scheduleStarts.remove(stream->stationID());
+    stopRecording(stream);
+    if (stop) {
+        logConnection(tr("Schedule finished"), stream);
+        stopStream(stream, false, true);
+        stream->clearScheduledStop();
+    }
+    // The action after the schedule (shut down, sleep, hibernate, exit)
+    // goes to the sleep timer once it is there.
+    if (endAction != 0 && m_shutdown)
+        qDebug() << "Vantrelo: the schedule's end action" << endAction << "is for the sleep timer";
+    if (lastFM && stream == currentStream())
+        clearNowPlaying();
+}
+
+void Vantrelo::slot_updateStationTime(AppStream *stream, const QTime &time, const QString &text)
+{
+    if (stream && stream == currentStream())
+        showStationTime(time, text);
+}
+
+void Vantrelo::slot_LastFMCanceled(AppStream *stream)
+{
+    if (!stream)
+        return;
+    stream->AbortDownloads();
+    stream->stop(false);
+    stream->SetPlayState(AppStream::PlayStateStopped);
+    stream->Reset();
+    m_statusLabel->clear();
+    setWorking(false);
+}
+
+void Vantrelo::slot_streamStarted(AppStream *stream)
+{
+    if (!stream)
+        return;
+    ui->btRecord->show();
+}
+
+void Vantrelo::slot_coverArtReady(BASS::BassQt *engine, BASS::CoverArt::coverArtType type)
+{
+    qDebug() << "Vantrelo::coverArtReady ";
+    auto *stream = qobject_cast<AppStream *>(engine);
+    if (!stream || !m_streams->contains(stream))
+        return;
+    switch (type) {
+    case BASS::CoverArt::COVER_ART_START:
+    case BASS::CoverArt::COVER_ART_FILE_START:
+        stream->setCoverArt(QPixmap());
+        break;
+    case BASS::CoverArt::COVER_ART_NOT_FOUND:
+        // The station's logo stands in for the cover.
+        if (m_lblLogo && stream == currentStream())
+            m_lblLogo->setPixmap(
+                QPixmap(logoFileFor(stream)).scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        if (m_playingList)
+            m_playingList->refreshStreamItem(stream);
+        break;
+    default:
+        break;
+    }
+}
+
+void Vantrelo::slot_coverArtStatusChanged(BASS::BassQt *engine, BASS::CoverArt::status value)
+{
+    Q_UNUSED(engine);
+    qDebug() << "Vantrelo::coverArtStatusChanged " << value;
 }

@@ -9,11 +9,15 @@
 #include "settings/appsettings.h"
 #include "stringhelpers.h"
 #include "ui_vantrelo.h"
+#include "mainwindow/vantrelo_panels.h"
+#include "song.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
 
 QString Vantrelo::secondsToTimeText(qint64 seconds)
 {
@@ -59,10 +63,14 @@ QString Vantrelo::recordingFolderFor(AppStream *stream, bool splitPerTrack)
 
 bool Vantrelo::startRecording(AppStream *stream, bool interactive, bool splitPerTrack, int action)
 {
-    Q_UNUSED(action);
     if (!stream)
         stream = currentStream();
     if (!stream || !stream->isOpen())
+        return false;
+    // A recording action (menu entry, button) decides the split itself.
+    bool stopAfterTrack = false;
+    if (interactive && action != 0 && !stream->isFileStream()
+        && !recordingActionMode(action, splitPerTrack, stopAfterTrack))
         return false;
     if (stream->isRecording()) {
         stopRecording(stream, interactive);
@@ -92,18 +100,27 @@ bool Vantrelo::startRecording(AppStream *stream, bool interactive, bool splitPer
         updateRecordControls(stream);
         return false;
     }
+    stream->setStopAfterTrack(stopAfterTrack);
     updateRecordControls(stream);
     return stream->isRecording();
 }
 
 int Vantrelo::stopRecording(AppStream *stream, bool fromMenu, int action)
 {
-    Q_UNUSED(fromMenu);
-    Q_UNUSED(action);
     if (!stream || !stream->isRecording())
+        return 0;
+    // The recording menu's stop choices: 2 stops after the current track,
+    // 3 is the sleep timer's (which comes with the sleep-timer dialog).
+    if (fromMenu && action == 2) {
+        stream->setStopAfterTrack(true);
+        return 0;
+    }
+    if (fromMenu && action == 3)
         return 0;
     stream->stopRecordingFile();
     updateRecordControls(stream);
+    if (m_playingList)
+        m_playingList->refreshStreamItem(stream);
     logConnection(tr("Recording stopped"), stream);
     return 0;
 }
@@ -111,12 +128,37 @@ int Vantrelo::stopRecording(AppStream *stream, bool fromMenu, int action)
 void Vantrelo::recordingFinished(AppStream *stream)
 {
     m_lastRecordingSize = 0;
-    if (stream == currentStream()) {
-        ui->lblRecordTime->clear();
-        ui->lblRecordSize->clear();
-        ui->lblRecordSize->setToolTip(QString());
-    }
+    clearRecordingLabels();
     updateRecordControls(stream);
+    if (m_playingList && stream)
+        m_playingList->refreshStreamItem(stream);
+}
+
+void Vantrelo::clearRecordingLabels()
+{
+    ui->lblRecordTime->clear();
+    ui->lblRecordSize->clear();
+    ui->lblRecordSize->setToolTip(QString());
+    ui->btRecord->setStatusTip(QString());
+    if (m_lblRemainTime)
+        m_lblRemainTime->clear();
+}
+
+void Vantrelo::setSizeText(QLabel *label, qint64 size, qint64 secondSize)
+{
+    if (!label)
+        return;
+    QString text = QT_EXT::formatSize(quint64(qMax<qint64>(size, 0)));
+    if (secondSize != 0)
+        text += QStringLiteral(" (") + QT_EXT::formatSize(quint64(qMax<qint64>(secondSize, 0))) + QStringLiteral(" )");
+    label->setText(text);
+}
+
+void Vantrelo::updatePlayTime(AppStream *stream)
+{
+    if (!stream || !stream->isOpen())
+        return;
+    ui->lblTime->setText(secondsToTimeText(qint64(stream->GetPlaySeconds())));
 }
 
 void Vantrelo::updateRecordControls(AppStream *stream)
@@ -126,6 +168,7 @@ void Vantrelo::updateRecordControls(AppStream *stream)
     const bool recording = stream->isRecording();
     ui->btRecord->setChecked(recording);
     ui->btRecord->setText(recording ? tr("Stop recording") : tr("Start recording"));
+    updatePlayButtons(stream);
     if (!recording) {
         ui->lblRecordTime->clear();
         ui->lblRecordSize->clear();
@@ -141,21 +184,137 @@ void Vantrelo::updateRecordingTimes(AppStream *stream)
     if (!stream)
         return;
     if (!stream->isRecording()) {
-        ui->lblRecordTime->clear();
-        ui->lblRecordSize->clear();
+        clearRecordingLabels();
         return;
+    }
+    if (m_lblRemainTime) {
+        const int left = stream->scheduledSecondsLeft();
+        if (left < 1)
+            m_lblRemainTime->clear();
+        else
+            m_lblRemainTime->setText(secondsToTimeText(left));
     }
     ui->lblRecordTime->setText(secondsToTimeText(stream->GetRecord().GetFileSeconds()));
     const qint64 size = QFileInfo(stream->recordingPath()).size();
-    // A file that stopped growing: the engine looks whether its encoder
-    // still runs (and ends the recording when not).
+    // A file that stopped growing since the last tick: the engine looks once
+    // whether its encoder still runs (and ends the recording when not).
     if (size != 0 && size == m_lastRecordingSize)
         stream->CheckEncoder();
     m_lastRecordingSize = size;
     if (size != 0)
-        ui->lblRecordSize->setText(QT_EXT::formatSize(quint64(size)));
+        setSizeText(ui->lblRecordSize, size, 0);
     if (m_recordControlsMark)
         updateRecordControls(stream);
+}
+
+void Vantrelo::forgetPlayedRecording()
+{
+    m_playedRecordingPath.clear();
+    m_playedRecordingName.clear();
+    m_recordingTracks.clear();
+    m_recordingTrack = RecordingTrack();
+    m_playedTrackLength = 0;
+}
+
+namespace {
+
+// The position slider moves without telling anyone.
+void setSliderRange(QSlider *slider, int length)
+{
+    if (!slider)
+        return;
+    const QSignalBlocker quiet(slider);
+    slider->setRange(0, qMax(0, length));
+    slider->setValue(0);
+}
+
+} // namespace
+
+void Vantrelo::followRecordingTrack(qint64 position)
+{
+    if (m_recordingTracks.isEmpty())
+        return;
+    const RecordingTrack *found = nullptr;
+    for (const RecordingTrack &entry : qAsConst(m_recordingTracks)) {
+        if (entry.start <= position && position < entry.start + qint64(entry.length)) {
+            found = &entry;
+            break;
+        }
+    }
+    if (!found)
+        return;
+    AppStream *stream = currentStream();
+    if (!stream || !stream->isFileStream())
+        stream = m_streams->firstFileStream();
+    const bool changed = found->start != m_recordingTrack.start || found->text != m_recordingTrack.text;
+    m_recordingTrack = *found;
+    if (!changed)
+        return;
+    setSliderRange(m_positionSlider, m_recordingTrack.length);
+    if (m_lblDuration)
+        m_lblDuration->setText(secondsToTimeText(m_recordingTrack.length));
+    if (!stream)
+        return;
+    stream->GetCurrentSong().parseArtistTitle(m_recordingTrack.text);
+    stream->setCoverArt(m_recordingTrack.picture);
+    if (m_miniPlayer)
+        m_miniPlayer->setCoverArt(m_recordingTrack.picture);
+    if (m_trackInfoPane)
+        m_trackInfoPane->updateLyrics(stream->GetCurrentSong());
+    updateNowPlaying(stream);
+}
+
+bool Vantrelo::seekRecordingTrack(const QString &path, const QString &name, const RecordingTrack &entry)
+{
+    if (entry.isNull())
+        return false;
+    if (!playFilePath(path))
+        return false;
+    Q_UNUSED(name);
+    // The file's stream, also before it has been made the current one.
+    AppStream *stream = currentStream();
+    if (!stream || !stream->isFileStream())
+        stream = m_streams->firstFileStream();
+    if (!stream)
+        return false;
+    m_recordingTrack = entry;
+    stream->ChannelSetPosition(stream->ChannelSeconds2Bytes(double(entry.start)), BASS_POS_BYTE);
+    stream->setCoverArt(entry.picture);
+    if (m_miniPlayer)
+        m_miniPlayer->setCoverArt(entry.picture);
+    stream->GetCurrentSong().parseArtistTitle(entry.text);
+    if (m_trackInfoPane)
+        m_trackInfoPane->updateLyrics(stream->GetCurrentSong());
+    updateNowPlaying(stream);
+    return true;
+}
+
+bool Vantrelo::playRecordingTrack(const QString &path, const QString &name, const QList<RecordingTrack> &entries,
+                                  const RecordingTrack &entry)
+{
+    AppStream *current = currentStream();
+    if (!m_playedRecordingPath.isEmpty() && path == m_playedRecordingPath && current && current->isOpen()
+        && current->isFileStream()) {
+        // The recording already plays: only the position moves.
+        current->ChannelSetPosition(current->ChannelSeconds2Bytes(double(entry.start)), BASS_POS_BYTE);
+        return true;
+    }
+    m_playedRecordingPath = path;
+    m_playedRecordingName = name;
+    m_recordingTracks = entries;
+    m_recordingTrack = entry;
+    const bool played = seekRecordingTrack(path, name, entry);
+    if (played) {
+        // Played anew, the file's stop forgot the track list.
+        m_playedRecordingPath = path;
+        m_playedRecordingName = name;
+        m_recordingTracks = entries;
+        setSliderRange(m_positionSlider, entry.length);
+        if (m_lblDuration)
+            m_lblDuration->setText(secondsToTimeText(entry.length));
+        m_playedTrackLength = entry.length;
+    }
+    return played;
 }
 
 void Vantrelo::slot_stream_StopRecording(AppStream *stream)
@@ -181,13 +340,19 @@ void Vantrelo::slot_recordClicked(bool checked)
 
 void Vantrelo::slot_displayTimerUpdate()
 {
+    ++m_displayTicks;
     m_streams->tickAll();
     if (m_startingUp)
         return;
     AppStream *current = currentStream();
     if (current && current->isOpen()) {
-        ui->lblTime->setText(secondsToTimeText(qint64(current->GetPlaySeconds())));
+        updatePlayTime(current);
         updateRecordingTimes(current);
+        // The bitrate of a variable stream, every fifth second.
+        if (m_displayTicks % 5 == 0)
+            updateBitrate(current);
+        if (current->isFileStream())
+            followRecordingTrack(qint64(current->ChannelBytes2Seconds(current->ChannelGetPosition(BASS_POS_BYTE))));
     }
     // A station that has played for a while has its reconnects back.
     QList<AppStream *> open;

@@ -11,18 +11,40 @@
 #include <QNetworkProxy>
 #include <QTimer>
 
+namespace {
+
+// The no-sound device is chosen in the settings (device 0) or for the
+// process (ONDAVIA_AUDIO_DEVICE, as the tests and headless runs set it).
+bool noSoundChosen(int device)
+{
+    if (device == 0)
+        return true;
+    const QByteArray forced = qgetenv("ONDAVIA_AUDIO_DEVICE");
+    return forced == "nosound" || forced == "0";
+}
+
+} // namespace
+
 bool Vantrelo::initEngine(int device, QString *errorText)
 {
-    // The library is started once per process (a window made again in the
-    // same process finds it running).
-    static bool started = false;
-    if (!started) {
-        started = BASS::CBass::InitBass(device, errorText, 30, true, 0);
-        // Started by another part of the program already.
-        if (!started && errorText && *errorText == BASS::CBass::GetBassErrorText(BASS_ERROR_ALREADY)) {
-            errorText->clear();
-            started = true;
-        }
+    // The library is started once per process: a window made again in the
+    // same process finds it running.
+    if (BASS_GetDevice() != DWORD(-1))
+        return true;
+    bool started = BASS::CBass::InitBass(device, errorText, 30, true, 0);
+    // Started by another part of the program already.
+    if (!started && errorText && *errorText == BASS::CBass::GetBassErrorText(BASS_ERROR_ALREADY)) {
+        errorText->clear();
+        started = true;
+    }
+    // Without a sound server the default device is the no-sound one: that
+    // would play in silence and claim to play. Only a chosen no-sound
+    // device is used.
+    if (started && BASS_GetDevice() == 0 && !noSoundChosen(device)) {
+        BASS_Free();
+        if (errorText)
+            *errorText = BASS::CBass::GetBassErrorText(BASS_ERROR_DRIVER);
+        started = false;
     }
     return started;
 }
@@ -41,6 +63,8 @@ bool Vantrelo::initSoundSystem()
     if (!initEngine(AppSettings::instance().GetSoundDevice(), &error)) {
         m_lastSoundError = tr("Failed to initialize sound libraries") + QStringLiteral("\n\n") + error;
         qWarning().noquote() << m_lastSoundError;
+        if (m_logWindow)
+            QMetaObject::invokeMethod(m_logWindow, "addLogLine", Qt::DirectConnection, Q_ARG(QString, m_lastSoundError));
         if (m_soundAttempts >= MaxSoundAttempts) {
             QT_EXT::msgCritical(m_lastSoundError);
             clearStatusMessage();

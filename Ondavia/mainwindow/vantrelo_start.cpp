@@ -186,6 +186,7 @@ AppStream *Vantrelo::connectStreamTo(AppStream *stream, const QString &url, BASS
 
     if (!playPlaylistUrl(stream, url))
         startStream(stream, url);
+    updatePlayButtons(stream);
     return stream;
 }
 
@@ -303,7 +304,8 @@ bool Vantrelo::stopStream(AppStream *stream, bool byUser, bool fade)
     }
     stopRecording(stream);
     setStreamState(stream, AppStream::PlayStateStopping, true);
-    if (stream->isOpen())
+    const bool wasOpen = stream->isOpen();
+    if (wasOpen)
         stream->stop(fade);
     else
         stream->Reset();
@@ -311,6 +313,11 @@ bool Vantrelo::stopStream(AppStream *stream, bool byUser, bool fade)
         streamStopped(stream, false);
         if (!m_streams->anyOpen())
             clearNowPlaying();
+    } else if (wasOpen) {
+        // The stop cancels the stream's connection, and the engine's stopped
+        // event of a cancelled connection is not acted on: the display of
+        // the stopped station follows here, with the others still playing.
+        streamStopped(stream, true);
     }
     if (!m_streams->anyOpen())
         clearNowPlaying();

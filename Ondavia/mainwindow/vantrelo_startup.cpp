@@ -4,6 +4,7 @@
 
 #include "core/appstream.h"
 #include "core/programobjects.h"
+#include "messageboxes.h"
 #include "presets/favoritestations.h"
 #include "presets/recentstationlist.h"
 #include "settings/appsettings.h"
@@ -26,6 +27,9 @@ void Vantrelo::slot_selectFavs()
     if (m_startedUp)
         return;
     m_startedUp = true;
+    // The interface language that could not be loaded, once.
+    if (!m_languageError.isEmpty())
+        QT_EXT::msgWarning(m_languageError);
     initSoundSystem();
     m_startingUp = true;
 

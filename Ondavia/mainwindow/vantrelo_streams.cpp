@@ -8,6 +8,14 @@
 #include "presets/favoritestations.h"
 #include "song.h"
 #include "ui_vantrelo.h"
+#include "mainwindow/vantrelo_panels.h"
+#include "settings/appsettings.h"
+#include "cbass.h"
+#include "trackinfo.h"
+
+#include <QBoxLayout>
+#include <QDebug>
+#include <QSlider>
 
 #include <QComboBox>
 #include <QLabel>
@@ -69,14 +77,167 @@ void Vantrelo::clearStatusMessage()
     m_statusLabel->setText(m_defaultStatus);
 }
 
+QLabel *Vantrelo::displayLabel(const QString &name) const
+{
+    return findChild<QLabel *>(name);
+}
+
+void Vantrelo::buildDisplayWidgets()
+{
+    if (m_lblStreamType)
+        return;
+    auto label = [this](const char *name, QWidget *parent) {
+        auto *made = new QLabel(parent);
+        made->setObjectName(QLatin1String(name));
+        return made;
+    };
+    // The stream line under the track: stream type, the station's local
+    // time, and the count of the open streams with their neighbours.
+    auto *line = new QHBoxLayout;
+    line->setObjectName(QStringLiteral("layoutStreamLine"));
+    m_lblLogo = label("lblLogo", this);
+    m_lblFlag = label("lblFlag", this);
+    m_lblStreamType = label("lblStreamType", this);
+    m_lblStationTime = label("lblStationTime", this);
+    m_lblPrevStation = label("lblPrevStation", this);
+    m_lblActiveStations = label("lblActiveStations", this);
+    m_lblNextStation = label("lblNextStation", this);
+    m_lblPrevStation->setText(QStringLiteral("<"));
+    m_lblNextStation->setText(QStringLiteral(">"));
+    m_lblPrevStation->setCursor(Qt::PointingHandCursor);
+    m_lblNextStation->setCursor(Qt::PointingHandCursor);
+    for (QLabel *part : {m_lblLogo, m_lblFlag, m_lblStreamType, m_lblStationTime, m_lblPrevStation,
+                         m_lblActiveStations, m_lblNextStation})
+        line->addWidget(part);
+    line->addStretch(1);
+    if (auto *main = qobject_cast<QBoxLayout *>(ui->centralWidget->layout()))
+        main->insertLayout(main->indexOf(ui->layoutTimes), line);
+
+    // The remaining time of a timed recording beside the other read-outs.
+    m_lblRemainTime = label("lblRemainTime", this);
+    m_lblRemainTime->setStyleSheet(QStringLiteral("QLabel { color: blue; }"));
+    m_lblRemainTime->setToolTip(tr("Time remaining"));
+    ui->layoutTimes->addWidget(m_lblRemainTime);
+    ui->lblTime->setToolTip(tr("Time playing"));
+    ui->lblRecordTime->setToolTip(tr("Time recorded"));
+
+    // Position and length of a played file: the form's slider and label.
+    m_positionSlider = ui->sldPosition;
+    m_lblDuration = ui->lblDuration;
+    showStreamArrows(false);
+}
+
 void Vantrelo::clearNowPlaying()
 {
+    buildDisplayWidgets();
     setWindowTitle(QString::fromLatin1(AppTitle));
     ui->lblStation->clear();
     ui->lblNowPlaying->clear();
     ui->lblTime->clear();
     ui->btRecord->setChecked(false);
+    m_lblStreamType->clear();
+    m_lblStreamType->setToolTip(QString());
+    m_lblStationTime->clear();
+    m_lblStationTime->setToolTip(QString());
+    m_lblFlag->clear();
+    m_lblLogo->clear();
+    clearRecordingLabels();
+    m_shownInfoText.clear();
     clearStatusMessage();
+}
+
+void Vantrelo::setInfoText(const QString &text)
+{
+    ui->lblStation->setText(text);
+    m_shownInfoText = text;
+    if (m_miniPlayer)
+        m_miniPlayer->setInfo(text);
+}
+
+void Vantrelo::setWorking(bool on)
+{
+    if (!on) {
+        m_busyCursor.reset();
+        return;
+    }
+    AppStream *first = m_streams->firstStream();
+    if (!first || first->isFileStream())
+        return;
+    const int shown = first->GetPlayState();
+    const bool busy = first->isBusy() || shown == AppStream::PlayStateConnecting
+        || shown == AppStream::PlayStateDownloading;
+    if (busy && !m_busyCursor)
+        m_busyCursor = std::make_unique<QT_EXT::BusyCursor>();
+}
+
+void Vantrelo::showStationTime(const QTime &time, const QString &tip)
+{
+    if (!m_lblStationTime)
+        return;
+    m_lblStationTime->setText(time.isValid() ? time.toString(QStringLiteral("h:mm AP")) : QString());
+    m_lblStationTime->setToolTip(tip);
+}
+
+void Vantrelo::showStreamArrows(bool show)
+{
+    for (QLabel *part : {m_lblPrevStation, m_lblNextStation, m_lblActiveStations}) {
+        if (part)
+            part->setVisible(show);
+    }
+}
+
+void Vantrelo::refreshPlayingLists()
+{
+    QList<AppStream *> open;
+    m_streams->collectOpen(open, false);
+    if (m_playingList)
+        m_playingList->refreshStreams(open);
+    refreshPlayingPanel();
+}
+
+void Vantrelo::refreshPlayingPanel()
+{
+    if (!m_currentlyPlaying)
+        return;
+    QList<AppStream *> open;
+    m_streams->collectOpen(open, false);
+    m_currentlyPlaying->refreshStreams(open);
+}
+
+void Vantrelo::updatePlayingPanel(AppStream *stream)
+{
+    if (m_playingList && stream)
+        m_playingList->updateStream(stream);
+}
+
+void Vantrelo::updateStreamCount(bool refreshLists)
+{
+    buildDisplayWidgets();
+    if (refreshLists)
+        refreshPlayingLists();
+    else
+        updatePlayingPanel(currentStream());
+    const int open = m_streams->countOpen(false);
+    showStreamArrows(open > 1);
+    if (open < 2) {
+        m_lblActiveStations->clear();
+        m_lblActiveStations->setToolTip(QString());
+        m_lblPrevStation->setToolTip(QString());
+        m_lblNextStation->setToolTip(QString());
+        if (m_miniPlayer)
+            m_miniPlayer->setStreamCount(QString(), QString(), QString(), QString());
+        return;
+    }
+    const QString count = QStringLiteral("%1/%2").arg(m_streams->currentIndex() + 1).arg(open);
+    const QString names = m_streams->openStreamNames();
+    const QString previous = m_streams->previousStreamName();
+    const QString next = m_streams->nextStreamName();
+    m_lblActiveStations->setText(count);
+    m_lblActiveStations->setToolTip(names);
+    m_lblPrevStation->setToolTip(previous);
+    m_lblNextStation->setToolTip(next);
+    if (m_miniPlayer)
+        m_miniPlayer->setStreamCount(count, names, previous, next);
 }
 
 void Vantrelo::playTrackFile(AppStream *stream, const TrackFileEntry &file)
@@ -88,36 +249,90 @@ void Vantrelo::playTrackFile(AppStream *stream, const TrackFileEntry &file)
 void Vantrelo::playPlaylistTrack(AppStream *stream, const BASS::TrackInfo &track, bool first, bool second)
 {
     Q_UNUSED(stream);
-    Q_UNUSED(track);
-    Q_UNUSED(first);
-    Q_UNUSED(second);
+    // Tracks of a playlist play through the on-demand player.
+    if (m_onDemand)
+        m_onDemand->playPlaylistTrack(track.name(), track.videoID(), first, second);
+    else
+        setStreamStatus(tr("Playing on demand is not available in this version"));
 }
 
 void Vantrelo::playTrack(AppStream *stream, const TrackEntry &track)
 {
-    Q_UNUSED(stream);
-    Q_UNUSED(track);
+    if (stream) {
+        // The stream's own track list: its next entry, or the given track.
+        if (m_onDemand) {
+            m_onDemand->playStreamTrack(stream, track.name.isEmpty() ? nullptr : &track);
+            m_onDemand->showTrack(stream, track);
+        }
+        return;
+    }
+    // Without a stream the track plays on demand, by artist and title; a
+    // title's note in brackets is left out.
+    QString title = track.name;
+    const int bracket = title.indexOf(QLatin1Char('('));
+    if (bracket > 0)
+        title = title.left(bracket).trimmed();
+    const QString text = track.artist.name + QStringLiteral(" - ") + title;
+    if (m_onDemand)
+        m_onDemand->playOnDemand(text);
+    else
+        setStreamStatus(tr("Playing on demand is not available in this version"));
 }
 
 void Vantrelo::playLastFMTrack(AppStream *stream, BASS::Song *track)
 {
     Q_UNUSED(track);
-    // No Last.fm radio yet: a stream waiting for its next Last.fm track ends.
-    if (stream)
-        stopStream(stream, true, true);
+    if (!stream)
+        return;
+    // A recording of the previous track ends with it.
+    if (stream->isRecording())
+        stream->stopRecordingFile();
+    // No Last.fm radio yet: a stream waiting for its next Last.fm track has
+    // none that starts, and ends.
+    stopStream(stream, true, true);
 }
 
 void Vantrelo::newMetaData(AppStream *stream)
 {
-    if (!stream || stream != currentStream())
+    if (!stream)
         return;
+    AppSettings &settings = AppSettings::instance();
+    int provider = settings.GetCoverArtProvider();
+    if (provider == 0)
+        provider = 9;
     const BASS::Song &song = stream->GetCurrentSong();
-    ui->lblNowPlaying->setText(song.artist().isEmpty() ? song.title() : song.artist() + QStringLiteral(" - ") + song.title());
+    if (stream == currentStream())
+        m_shownTitle = song.artistTitle();
+
+    // The cover of the new track, or the station's logo in its place.
+    if (!stream->isFileStream() && settings.GetDownloadCoverArtLyrics() && settings.GetDownloadCoverArt()) {
+        if (settings.GetCoverArtArtistOnly()) {
+            BASS::Song artistOnly;
+            artistOnly.setArtist(song.artist());
+            stream->CoverArtLookupFor(artistOnly, provider);
+        } else {
+            stream->CoverArtLookupFor(song, provider);
+        }
+    } else if (m_lblLogo && stream == currentStream()) {
+        m_lblLogo->setPixmap(QPixmap(logoFileFor(stream)).scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    }
+
+    if (stream == currentStream() && m_trackInfoPane)
+        m_trackInfoPane->updateLyrics(song);
+    // The track history keeps the tracks that played.
+    if (m_trackHistory)
+        m_trackHistory->addToTrackHistory(stream);
+    // Scrobbling comes with the Last.fm client; without a session nothing is
+    // sent.
+    if (settings.GetScrobbleLastFM() && settings.HasLastFMSessionKey() && m_lastFM)
+        qDebug() << "Vantrelo: now playing for Last.fm" << song.artist() << song.title()
+                 << (stream->isTrackList() || stream->isTrackFile());
 }
 
 void Vantrelo::setMuted(bool on)
 {
     m_muted = on;
+    BASS::CBass::SetGlobalMute(on);
 }
 
 void Vantrelo::slot_playClicked()

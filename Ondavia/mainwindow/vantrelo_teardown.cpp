@@ -4,6 +4,9 @@
 
 #include "core/appstream.h"
 #include "httpdownloaddlg.h"
+#include "lastfm.h"
+#include "qhttpext.h"
+#include "worldtime.h"
 #include "messageboxes.h"
 #include "settings/appsettings.h"
 #include "ui_vantrelo.h"
@@ -63,6 +66,14 @@ Vantrelo::~Vantrelo()
     removeTempFiles();
     QSettings().sync();
 
+    // The window's own objects (made without a Qt parent).
+    delete m_worldTime;
+    m_worldTime = nullptr;
+    delete m_lastFM;
+    m_lastFM = nullptr;
+    delete m_http;
+    m_http = nullptr;
+
     if (QT_EXT::mainWidget() == this)
         QT_EXT::setMainWidget(nullptr);
     if (g_mainWindow == this)
@@ -89,19 +100,6 @@ void Vantrelo::removeTempFiles()
     const QStringList names = cache.entryList({QStringLiteral("temp_*.*")}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : names)
         QFile::remove(cache.filePath(name));
-}
-
-bool Vantrelo::confirmStop(bool ask, const QString &text, int timeoutSeconds)
-{
-    QString question = text;
-    if (question.isEmpty() && ask && isRecording(currentStream()))
-        question = tr("You are currently recording. Are you sure you wish to stop playing the station?");
-    if (question.isEmpty() || !ask)
-        return true;
-    raise();
-    activateWindow();
-    const int timeoutMs = timeoutSeconds >= 1000 ? timeoutSeconds : timeoutSeconds * 1000;
-    return QT_EXT::msgTimedQuestion(this, question, timeoutMs, QT_EXT::MsgYes) == QT_EXT::MsgYes;
 }
 
 void Vantrelo::promptRestart(bool noQuestion, bool inform)

@@ -1,7 +1,11 @@
 #include "preset.h"
 
 #include "jsonvariant.h"
+#include "formatting.h"
 #include "settings/appsettings.h"
+#include "settings/ccountriesfile.h"
+#include "settings/clangmanager.h"
+#include "settings/databaseenvironment.h"
 #include "station.h"
 #include "stationstream.h"
 #include "stringhash.h"
@@ -15,6 +19,13 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+
+// The compiled-in pictures live in the static core library; the resource
+// macro must be used outside any namespace.
+static void initPictureResources()
+{
+    Q_INIT_RESOURCE(ondavia_icons);
+}
 
 namespace {
 const char *const kFullDateFormat = "yyyy-MM-dd hh:mm:ss";
@@ -159,9 +170,10 @@ void Preset::copyFrom(const Preset &other)
 
 QString Preset::locationText() const
 {
+    const QString country = CLangManager::instance().originalCountry(m_country);
     if (m_countryState.isEmpty())
-        return m_country;
-    return m_country + QStringLiteral(", ") + m_countryState;
+        return country;
+    return country + QStringLiteral(", ") + m_countryState;
 }
 
 QString Preset::shortComment(int n) const
@@ -220,7 +232,17 @@ bool Preset::isActive() const
 QString Preset::toolTip(bool html) const
 {
     if (html) {
-        QString text = QStringLiteral("<br><b>%1</b>").arg(m_stationName);
+        QString text;
+        // The country's flag first, when the countries table knows it.
+        if (!m_country.isEmpty()) {
+            if (const NS_COUNTRIES::CountryApp *country =
+                    AppSettings::instance().GetCountriesFile().findCountry(m_country)) {
+                if (!country->flagIcon().isNull())
+                    text += QT_EXT::imageToHtml(country->flagIcon().pixmap(QSize(24, 20)).scaled(
+                        24, 20, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            }
+        }
+        text += QStringLiteral("<br><b>%1</b>").arg(m_stationName);
         text += QStringLiteral("<br><b>%1</b>: %2<br>").arg(tr("Country"), m_country);
         text += QStringLiteral("<b>%1</b>: %2<br>").arg(tr("Genre"), m_genre);
         text += QStringLiteral("<b>%1</b>: %2").arg(tr("Played")).arg(m_played);
@@ -339,8 +361,16 @@ void Preset::loadLogo()
             setLogoPixmap(QPixmap(m_logo));
         return;
     }
-    const QString url = currentUrl();
-    const bool lastFm = url.contains(QLatin1String(kLastFmScheme)) || url.contains(QLatin1String(kLastFmDomain));
+    const bool lastFm = isLastFMUrl(currentUrl());
+    // Where the logo can be fetched from later.
+    if (m_logo.isEmpty())
+        m_logo = DatabaseEnvironment::stationLogoUrl(m_stationId);
+    // The compiled-in picture is its own path; a station's file is in the
+    // logos folder.
+    if (lastFm) {
+        static const bool registered = (initPictureResources(), true);
+        Q_UNUSED(registered);
+    }
     const QString path = lastFm ? resource("lastfm.png")
                                 : AppSettings::instance().GetLogoFilePath(m_stationId + QStringLiteral(".jpg"));
     if (!hasLogoPixmap() && QFileInfo::exists(path)) {
@@ -471,6 +501,21 @@ bool Preset::isShoutcast() const
 {
     const QString url = currentUrl();
     return !url.isEmpty() && url.contains(QLatin1String(kShoutcastPrefix));
+}
+
+bool Preset::isLastFMUrl(const QString &url)
+{
+    return url.contains(QLatin1String(kLastFmScheme)) || url.contains(QLatin1String(kLastFmDomain));
+}
+
+bool Preset::isLive365Url(const QString &url)
+{
+    return url.contains(QLatin1String(kLive365Domain));
+}
+
+bool Preset::isShoutcastUrl(const QString &url)
+{
+    return url.contains(QLatin1String(kShoutcastPrefix));
 }
 
 bool Preset::isDirectoryStation() const

@@ -44,7 +44,8 @@ public:
     void setCountry(const QString &country) { m_country = country; }
     QString countryState() const { return m_countryState; }
     void setCountryState(const QString &state) { m_countryState = state; }
-    // Country, then ", " and the state when there is one.
+    // The country as the language shows it, then ", " and the state when
+    // there is one.
     QString locationText() const;
     QString comment() const { return m_comment; }
     bool hasComment() const { return !m_comment.isEmpty(); }
@@ -104,7 +105,10 @@ public:
     QPixmap logoPixmap() const;
     bool hasLogoPixmap() const;
     void setLogoPixmap(const QPixmap &pixmap);
-    // Loads the logo picture from the local logo file when there is one.
+    // Loads the logo picture from the logo location when it is a file, else
+    // from the station's file in the logos folder (the compiled-in Last.fm
+    // logo for a Last.fm station); an empty logo location becomes the
+    // station's logo address on the makers' server. Nothing is downloaded.
     void loadLogo();
 
     QDateTime dateAdded() const { return m_dateAdded; }
@@ -172,6 +176,10 @@ public:
     bool isLive365() const;
     bool isShoutcast() const;
     bool isDirectoryStation() const;
+    // The same tests on any address.
+    static bool isLastFMUrl(const QString &url);
+    static bool isLive365Url(const QString &url);
+    static bool isShoutcastUrl(const QString &url);
     bool isBrowserOnly() const;
 
     // Streams.

@@ -103,8 +103,10 @@ public:
     // ---- data folder -------------------------------------------------------
     bool IsPortable() const { return m_portable; }
     void DetectPortable();
-    // Portable when the program folder lies under none of the system prefixes.
-    static bool isPortableFolder(const QString &programFolder, const QStringList &systemPrefixes);
+    // Portable only when the user asked for it: the program folder holds a
+    // file named "portable", or the settings file of a portable set-up (a
+    // data folder kept in the program folder before stays in use).
+    static bool isPortableFolder(const QString &programFolder);
     // <XDG data home>/Ondavia/Data
     static QString GetUserDataFolder();
     // The folder used while no DataFolder is chosen: the program folder when

@@ -114,14 +114,19 @@ QString AppSettings::GetOnlineApplicationHelpUrl()
 
 // ---- data folder --------------------------------------------------------------------
 
-bool AppSettings::isPortableFolder(const QString &programFolder, const QStringList &systemPrefixes)
+bool AppSettings::isPortableFolder(const QString &programFolder)
 {
-    return QT_EXT::Settings::isPortableFolder(programFolder, systemPrefixes, Qt::CaseSensitive);
+    const QDir folder(programFolder);
+    if (QFileInfo(folder.filePath(QStringLiteral("portable"))).exists())
+        return true;
+    const QString settingsFile = QString::fromLatin1(organizationName()) + QLatin1Char('/')
+        + QString::fromLatin1(applicationName()) + QStringLiteral(".ini");
+    return QFileInfo(folder.filePath(settingsFile)).isFile();
 }
 
 void AppSettings::DetectPortable()
 {
-    m_portable = isPortableFolder(m_programFolder, m_systemPrefixes);
+    m_portable = isPortableFolder(m_programFolder);
 }
 
 QString AppSettings::GetUserDataFolder()
@@ -185,7 +190,16 @@ QString AppSettings::GetWishListFile()
     return GetDataFilePath(profile + QStringLiteral("_wishlist.xml"));
 }
 
-QString AppSettings::GetDatabaseFolder() { return GetDataFilePath(QStringLiteral("Database")); }
+QString AppSettings::GetDatabaseFolder()
+{
+    // A portable data folder is the program folder, whose "Database" folder
+    // holds the shipped templates: the user's own databases then live in a
+    // folder of their own inside it, so a template never takes a user's data.
+    const QString folder = GetDataFilePath(QStringLiteral("Database"));
+    if (QDir::cleanPath(folder) == QDir::cleanPath(GetAppFilePath(QStringLiteral("Database"))))
+        return joined(folder, QStringLiteral("User"));
+    return folder;
+}
 QString AppSettings::GetDatabaseFilePath(const QString &name) { return joined(GetDatabaseFolder(), name); }
 
 QString AppSettings::GetDatabasePath(const QString &databaseName)

@@ -90,7 +90,10 @@ QString SqliteDatabase::backup(bool numbered)
     }
 
     if (!numbered) {
+        // The plain copy is made once: an existing one stays as it is.
         const QString target = withSuffix(source, "_bak");
+        if (QFileInfo::exists(target))
+            return target;
         return copyInPlace(source, target) ? target : QString();
     }
 

@@ -38,23 +38,6 @@ int refusalOf(int buttons)
     return MsgOk;
 }
 
-// In a test run, a box nobody answers is closed after a while instead of
-// blocking the suite for ever.
-void guardUnanswered(QMessageBox &box, int buttons, int extraMs)
-{
-    static const bool testRun = qEnvironmentVariableIsSet("ONDAVIA_TEST");
-    if (!testRun)
-        return;
-    bool ok = false;
-    int ms = qEnvironmentVariableIntValue("ONDAVIA_TEST_BOX_TIMEOUT_MS", &ok);
-    if (!ok || ms <= 0)
-        ms = 3000;
-    QTimer::singleShot(ms + extraMs, &box, [&box, buttons] {
-        qWarning("message box left unanswered, closed: %s", qPrintable(box.text()));
-        box.done(refusalOf(buttons));
-    });
-}
-
 MessageBoxRequest makeRequest(MessageBoxRequest::Kind kind, const QString &text, const QString &info,
                               QWidget *parent, int buttons)
 {
@@ -92,7 +75,6 @@ int runNative(MessageBoxRequest r, bool strip)
     box.setTextFormat(Qt::PlainText);
     if (r.defaultButton)
         box.setDefaultButton(QMessageBox::StandardButton(r.defaultButton));
-    guardUnanswered(box, r.buttons, 0);
     return box.exec();
 }
 
@@ -111,7 +93,6 @@ int runBox(const MessageBoxRequest &r)
         box.setWindowTitle(r.title);
     if (!r.informativeText.isEmpty())
         box.setInformativeText(r.informativeText);
-    guardUnanswered(box, r.buttons, 0);
     return box.exec();
 }
 
@@ -221,7 +202,6 @@ int msgTimedQuestion(QWidget *parent, const QString &text, int timeoutMs, int de
             break;
         }
     }
-    guardUnanswered(box, r.buttons, r.timeoutMs);
     timer->start();
     const int result = box.exec();
     timer->stop();

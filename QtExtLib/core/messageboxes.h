@@ -6,9 +6,8 @@
 // Tests: a process-wide answer hook replaces the box. While a hook is set no
 // box is shown; the hook gets what would have been shown and returns the
 // button value (QMessageBox::StandardButton). ScopedMessageBoxAnswers installs
-// one for a scope and records every box. Without a hook, a program started with
-// ONDAVIA_TEST set closes any box that is left unanswered after a few seconds
-// (with a warning), so that no test can hang on a modal box.
+// one for a scope and records every box. The test suites install a default
+// hook that fails the running test for any box it did not answer.
 
 #include <QList>
 #include <QString>

@@ -1,5 +1,7 @@
 #include "qhttpext.h"
 
+#include <iterator>
+
 #include <QDateTime>
 #include <QEventLoop>
 #include <QFile>
@@ -200,15 +202,20 @@ QString QHttpExt::encodeParam(const QString &text)
 
 QByteArray QHttpExt::encodeForm(const QMap<QString, QString> &fields)
 {
+    // The exact bytes the service reads: keys as they stand (they are the
+    // program's own field names), values percent-encoded, empty values left
+    // out, and an "&" before every entry that follows with a value, so a
+    // first entry without a value leaves a leading "&".
     QByteArray body;
     for (auto it = fields.constBegin(); it != fields.constEnd(); ++it) {
-        if (it.value().isEmpty())
-            continue;
-        if (!body.isEmpty())
+        if (!it.value().isEmpty()) {
+            body += it.key().toUtf8();
+            body += '=';
+            body += QUrl::toPercentEncoding(it.value());
+        }
+        auto next = std::next(it);
+        if (next != fields.constEnd() && !next.value().isEmpty())
             body += '&';
-        body += QUrl::toPercentEncoding(it.key());
-        body += '=';
-        body += QUrl::toPercentEncoding(it.value());
     }
     return body;
 }
@@ -784,8 +791,6 @@ bool QHttpExt::askCredentials(const AuthPrompt &prompt, QAuthenticator *auth)
     bool accepted = false;
     if (const AuthPromptHook &hook = authPromptHookStorage()) {
         accepted = hook(prompt, user, password);
-    } else if (qEnvironmentVariableIsSet("ONDAVIA_TEST")) {
-        qCWarning(lcHttp) << "Sign-in prompt for" << prompt.site << "cancelled: no answer hook in a test run";
     } else {
         QDialog dialog;
         Ui_HttpAuthDialog form;

@@ -108,8 +108,8 @@ public:
 
     // The sign-in prompt. Tests answer it through a process-wide hook: it gets
     // what the prompt would show and returns true to sign in with the user and
-    // password it fills in, false to cancel. Without a hook a program started
-    // with ONDAVIA_TEST set cancels the prompt at once, so no test hangs on it.
+    // password it fills in, false to cancel. The test suites install a
+    // default hook that fails the running test for a prompt it did not answer.
     struct AuthPrompt
     {
         QString realm;

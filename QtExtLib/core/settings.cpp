@@ -1,5 +1,7 @@
 #include "settings.h"
 
+#include "cookiejar.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -80,6 +82,12 @@ bool Settings::isPortableFolder(const QString &folder, const QStringList &prefix
             return false;
     }
     return true;
+}
+
+void Settings::reloadCookieSettings()
+{
+    if (CookieJar *jar = cookieJar())
+        jar->loadSettings();
 }
 
 void Settings::detectPortable()

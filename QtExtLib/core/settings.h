@@ -46,6 +46,10 @@ public:
     static void restoreWindowGeometry(QWidget *window);
     static void saveWindowGeometry(QWidget *window);
 
+    // Has the shared cookie jar read its accept and keep policies again from
+    // the settings group "cookies".
+    static void reloadCookieSettings();
+
     static void removePath(const QString &path, bool onlyEmptyFolder = false);
     static void xmlEscape(QString &text);
 

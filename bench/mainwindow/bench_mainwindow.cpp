@@ -11,6 +11,7 @@
 #include "core/appstream.h"
 #include "fakeicyserver.h"
 #include "mainwindow/vantrelo.h"
+#include "messageboxes.h"
 #include "presets/presetstream.h"
 #include "settingsfixture.h"
 
@@ -144,7 +145,8 @@ int main(int argc, char *argv[])
     const int secs = argc > 1 ? qMax(2, atoi(argv[1])) : 10;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("ONDAVIA_AUDIO_DEVICE", "nosound");
-    qputenv("ONDAVIA_TEST", "1");
+    // Nobody answers boxes in a benchmark: each one is refused at once.
+    QT_EXT::setMessageBoxAnswerHook([](const QT_EXT::MessageBoxRequest &) { return int(QT_EXT::MsgCancel); });
     QTemporaryDir dir;
     const QString mp3Path = dir.filePath(QStringLiteral("bench.mp3"));
     if (QProcess::execute(QStringLiteral("ffmpeg"),

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QtTest>
+#include "requirements.h"
 
 using EngineTest::EventLog;
 using EngineTest::TestStream;
@@ -48,6 +49,7 @@ private slots:
     void localFileAndDecodeFile();
     void stopWithFadeDoesNotHoldGuiThread();
     void fadesAndPause();
+    void noThreeDimensionalSound();
     void fileDuration();
     void compressorWithoutEffectSupport();
 
@@ -62,7 +64,7 @@ void TestEngineConnect::initTestCase()
 {
     qRegisterMetaType<BASS::BassQt *>("BassQt*");
     if (!AudioFixtures::ffmpegAvailable())
-        QSKIP("the ffmpeg program is needed for the fixtures");
+        ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
     QString error;
     QVERIFY2(BASS::CBass::InitBass(-1, &error, 5, true, 1000), qPrintable(error));
     m_mp3Path = AudioFixtures::sine(QStringLiteral("mp3"), 4.0);
@@ -337,6 +339,26 @@ void TestEngineConnect::stopWithFadeDoesNotHoldGuiThread()
     QVERIFY(waitFor([&] { return BASS_ChannelIsActive(handle) == BASS_ACTIVE_STOPPED; }, 3000));
     QVERIFY(clock.elapsed() >= 900);
     QCOMPARE(log.count(BASS::WM_BASS_STOPPED), 1);
+}
+
+void TestEngineConnect::noThreeDimensionalSound()
+{
+    TestStream stream;
+    // Without a channel the calls fail without touching the library.
+    QVERIFY(!stream.ChannelSet3DAttributes(0, 1, 10, 360, 360, 1));
+    QVERIFY(stream.OpenFile(m_mp3Path, 0, false));
+    BASS_3DVECTOR pos{1, 2, 3}, orient{}, vel{};
+    DWORD mode = 0, iangle = 0, oangle = 0;
+    float min = 0, max = 0, outvol = 0;
+    // The devices here have no 3D support: each call says so.
+    QVERIFY(!stream.ChannelSet3DAttributes(0, 1, 10, 360, 360, 1));
+    QCOMPARE(BASS_ErrorGetCode(), BASS_ERROR_NO3D);
+    QVERIFY(!stream.ChannelGet3DAttributes(&mode, &min, &max, &iangle, &oangle, &outvol));
+    QCOMPARE(BASS_ErrorGetCode(), BASS_ERROR_NO3D);
+    QVERIFY(!stream.ChannelSet3DPosition(&pos, &orient, &vel));
+    QCOMPARE(BASS_ErrorGetCode(), BASS_ERROR_NO3D);
+    QVERIFY(!stream.ChannelGet3DPosition(&pos, &orient, &vel));
+    QCOMPARE(BASS_ErrorGetCode(), BASS_ERROR_NO3D);
 }
 
 void TestEngineConnect::fadesAndPause()

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QtTest>
+#include "requirements.h"
 
 using EngineTest::EventLog;
 using EngineTest::TestStream;
@@ -33,9 +34,9 @@ void TestEngineIcecast::initTestCase()
 {
     qRegisterMetaType<BASS::BassQt *>("BassQt*");
     if (!IcecastServer::available())
-        QSKIP("icecast2 is not installed");
+        ONDAVIA_MISSING("icecast2 is not installed");
     if (!AudioFixtures::ffmpegAvailable())
-        QSKIP("the ffmpeg program is needed for the fixtures");
+        ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
     BASS::CBass::InitBass(-1, nullptr, 5, true, 2000);
     QFile f(AudioFixtures::sine(QStringLiteral("mp3"), 10.0));
     QVERIFY(f.open(QIODevice::ReadOnly));

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QtTest>
+#include "requirements.h"
 
 using BASS::Stream;
 using TestSupport::FakeHttpServer;
@@ -49,7 +50,7 @@ void TestStreamPlaylist::initTestCase()
 {
     qRegisterMetaType<BASS::BassQt *>("BassQt*");
     if (!AudioFixtures::ffmpegAvailable())
-        QSKIP("the ffmpeg program is needed for the fixtures");
+        ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
     qputenv("ONDAVIA_AUDIO_DEVICE", "nosound");
     QString error;
     QVERIFY2(BASS::CBass::InitBass(-1, &error, 5, true, 1000), qPrintable(error));

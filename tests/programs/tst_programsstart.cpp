@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include "requirements.h"
 
 class TestProgramsStart : public QObject
 {
@@ -56,7 +57,7 @@ private slots:
     {
         TestSupport::XvfbServer xvfb;
         if (!xvfb.start())
-            QSKIP("no Xvfb here");
+            ONDAVIA_MISSING("no Xvfb here");
         QTemporaryDir home;
         QVERIFY(home.isValid());
         QProcessEnvironment env = privateEnvironment(home);

@@ -42,6 +42,11 @@ public:
         m_environment.programFolder = mode == Installed ? root + QStringLiteral("/usr/lib/ondavia")
                                                         : root + QStringLiteral("/portable/Ondavia");
         QDir().mkpath(m_environment.programFolder);
+        if (mode == Portable) {
+            // A portable set-up is one the user asked for.
+            QFile marker(m_environment.programFolder + QStringLiteral("/portable"));
+            marker.open(QIODevice::WriteOnly);
+        }
         restart();
     }
 

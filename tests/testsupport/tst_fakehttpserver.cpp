@@ -8,6 +8,7 @@
 #include <QSslConfiguration>
 #include <QTcpSocket>
 #include <QtTest>
+#include "requirements.h"
 
 using TestSupport::FakeHttpServer;
 
@@ -241,7 +242,7 @@ private slots:
     void tlsRefusedUnlessTrusted()
     {
         if (!QSslSocket::supportsSsl())
-            QSKIP("no TLS support in this Qt");
+            ONDAVIA_MISSING("no TLS support in this Qt");
         FakeHttpServer server;
         QVERIFY(server.listenTls());
         QVERIFY(server.baseUrl().startsWith("https://127.0.0.1:"));

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QtTest>
+#include "requirements.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ private:
 void TestRecordingTags::initTestCase()
 {
     if (!AudioFixtures::ffmpegAvailable())
-        QSKIP("the ffmpeg program is needed for the fixtures");
+        ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
 }
 
 void TestRecordingTags::mp3GetsTagsAndKeepsItsAudio()

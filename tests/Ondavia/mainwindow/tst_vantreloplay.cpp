@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <QtTest>
+#include "requirements.h"
 
 using TestSupport::FakeHttpServer;
 using TestSupport::FakeIcyServer;
@@ -104,7 +105,7 @@ void TestVantreloPlay::initTestCase()
 {
     m_audio = prepareWindowPlaying();
     if (m_audio.isEmpty())
-        QSKIP("the ffmpeg program is needed for the fixtures");
+        ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
     QVERIFY(m_icy.listen());
     m_icy.stream("/live", liveStream());
     // Titles far apart: the first one is on show for a good while.

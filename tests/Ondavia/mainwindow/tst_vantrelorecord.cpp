@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QtTest>
+#include "requirements.h"
 
 using TestSupport::FakeIcyServer;
 using namespace WindowPlayTest;
@@ -90,7 +91,7 @@ void TestVantreloRecord::initTestCase()
 {
     m_audio = prepareWindowPlaying();
     if (m_audio.isEmpty())
-        QSKIP("the ffmpeg program is needed for the fixtures");
+        ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
     QVERIFY(m_icy.listen());
     m_icy.stream("/split", station(160000));
     m_icy.stream("/one", station(64000));

@@ -208,24 +208,63 @@ private slots:
     // ---- data folders ---------------------------------------------------------------
     void portableRule_data()
     {
-        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("marker");
         QTest::addColumn<bool>("portable");
-        QTest::newRow("usr bin") << "/usr/bin" << false;
-        QTest::newRow("usr local") << "/usr/local/lib/ondavia" << false;
-        QTest::newRow("opt") << "/opt/Ondavia" << false;
-        QTest::newRow("usr itself") << "/usr" << false;
-        QTest::newRow("home") << "/home/anna/Ondavia" << true;
-        QTest::newRow("usr as a prefix of a word") << "/usrdata/Ondavia" << true;
-        QTest::newRow("usr elsewhere") << "/media/stick/usr/Ondavia" << true;
-        QTest::newRow("not normalised") << "/opt/../home/x" << true;
+        QTest::newRow("nothing beside the program") << "" << false;
+        QTest::newRow("a file named portable") << "portable" << true;
+        QTest::newRow("a folder named portable") << "portable/" << true;
+        QTest::newRow("a settings file") << "Quenvale/Ondavia.ini" << true;
+        QTest::newRow("only the settings folder") << "Quenvale/" << false;
+        QTest::newRow("another file") << "README" << false;
     }
 
     void portableRule()
     {
-        QFETCH(QString, folder);
+        QFETCH(QString, marker);
         QFETCH(bool, portable);
-        const QStringList prefixes{"/usr", "/usr/local", "/opt"};
-        QCOMPARE(AppSettings::isPortableFolder(folder, prefixes), portable);
+        QTemporaryDir dir;
+        if (marker.endsWith(QLatin1Char('/'))) {
+            QDir().mkpath(dir.filePath(marker));
+        } else if (!marker.isEmpty()) {
+            QDir().mkpath(QFileInfo(dir.filePath(marker)).path());
+            writeFile(dir.filePath(marker), "x");
+        }
+        // Wherever the program lies: a build folder under the home is no
+        // portable set-up by itself.
+        QCOMPARE(AppSettings::isPortableFolder(dir.path()), portable);
+    }
+
+    // The data, music and cache folders of an installed start follow the XDG
+    // variables, and the home's defaults when they are not set.
+    void installedFoldersFollowXdg_data()
+    {
+        QTest::addColumn<bool>("xdgSet");
+        QTest::newRow("XDG variables set") << true;
+        QTest::newRow("XDG variables unset") << false;
+    }
+
+    void installedFoldersFollowXdg()
+    {
+        QFETCH(bool, xdgSet);
+        SettingsFixture fx(SettingsFixture::Installed);
+        QString dataHome = fx.home() + QStringLiteral("/.local/share");
+        QString cacheHome = fx.home() + QStringLiteral("/.cache");
+        if (xdgSet) {
+            dataHome = fx.root() + QStringLiteral("/xdg-data");
+            cacheHome = fx.root() + QStringLiteral("/xdg-cache");
+            qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
+            qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheHome));
+        } else {
+            qunsetenv("XDG_DATA_HOME");
+            qunsetenv("XDG_CACHE_HOME");
+        }
+        AppSettings &s = fx.restart();
+        QVERIFY(!s.IsPortable());
+        QCOMPARE(s.GetDataFolder(), dataHome + QStringLiteral("/Ondavia/Data"));
+        QCOMPARE(s.GetDatabaseFolder(), dataHome + QStringLiteral("/Ondavia/Data/Database"));
+        QCOMPARE(s.GetCacheLocation(), cacheHome + QStringLiteral("/Ondavia"));
+        QCOMPARE(s.GetDefaultMusicFolder(false), fx.home() + QStringLiteral("/Music/Ondavia"));
+        QCOMPARE(QDir(fx.programFolder()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
     }
 
     void firstStartInstalled()
@@ -257,6 +296,11 @@ private slots:
         QCOMPARE(s.GetDataFolder(), fx.programFolder());
         QCOMPARE(s.GetSettingsFileName(), fx.programFolder() + QStringLiteral("/Quenvale/Ondavia.ini"));
         QVERIFY(QFileInfo(fx.programFolder() + QStringLiteral("/Database")).isDir());
+        // The program's "Database" folder holds the shipped templates: the
+        // user's own databases are never those files.
+        QCOMPARE(s.GetDatabaseFolder(), fx.programFolder() + QStringLiteral("/Database/User"));
+        QVERIFY(s.GetDatabasePath(QStringLiteral("stationfavorites"))
+                != fx.programFolder() + QStringLiteral("/Database/stationfavorites.sqlite"));
         QCOMPARE(s.GetCacheLocation(), fx.programFolder() + QStringLiteral("/Cache"));
         // Portable defaults: Music is created, Videos is not.
         QCOMPARE(s.GetDefaultMusicFolder(true), fx.programFolder() + QStringLiteral("/Music"));

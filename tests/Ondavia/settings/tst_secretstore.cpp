@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include "requirements.h"
 
 namespace {
 
@@ -259,7 +260,7 @@ private slots:
         const QString bus = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
         const QString keyring = QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon"));
         if (bus.isEmpty() || keyring.isEmpty())
-            QSKIP("needs dbus-run-session and gnome-keyring-daemon");
+            ONDAVIA_MISSING("needs dbus-run-session and gnome-keyring-daemon");
         QTemporaryDir dir;
         const QString runtime = dir.path() + QStringLiteral("/run");
         QDir().mkpath(runtime);

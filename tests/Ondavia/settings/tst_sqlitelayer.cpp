@@ -215,15 +215,20 @@ void TestSqliteLayer::plainBackupKeepsGoodCopy()
     QCOMPARE(db.backup(false), bak);
     QCOMPARE(userVersion(bak), 7);
 
-    // A newer good state replaces the copy.
+    // An existing plain copy is left in place: the older copy stays.
     DatabaseSandbox::sql(db.file, "PRAGMA user_version = 8");
     QCOMPARE(db.backup(false), bak);
-    QCOMPARE(userVersion(bak), 8);
+    QCOMPARE(userVersion(bak), 7);
 
-    // A broken file never replaces it.
+    // A broken file is never copied.
     writeFile(db.file, QByteArray("garbage").repeated(600));
     QCOMPARE(db.backup(false), QString());
-    QCOMPARE(userVersion(bak), 8);
+    QCOMPARE(userVersion(bak), 7);
+
+    // Without the old copy a new one is made from a good file only.
+    QVERIFY(QFile::remove(bak));
+    QCOMPARE(db.backup(false), QString());
+    QVERIFY(!QFileInfo::exists(bak));
 }
 
 void TestSqliteLayer::numberedBackupRotation()

@@ -1,6 +1,7 @@
 // The persistent cookie jar: policies, domain rules, the cookie file and its
 // delayed save.
 #include "cookiejar.h"
+#include "settings.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -189,6 +190,22 @@ private slots:
         CookieJar jar(nullptr, m_web, m_folder->path());
         QCOMPARE(jar.acceptPolicy(), CookieJar::AcceptOnlyFromSitesNavigatedTo);
         QCOMPARE(jar.keepPolicy(), CookieJar::KeepUntilExpire);
+    }
+
+    // The settings object has the shared jar read its policies again.
+    void settingsReloadTheSharedJarsPolicies()
+    {
+        QCOMPARE(QT_EXT::cookieJar(), static_cast<CookieJar *>(nullptr));
+        QT_EXT::Settings::reloadCookieSettings();   // no jar yet: nothing to do
+        CookieJar *jar = QT_EXT::sharedCookieJar(m_web, m_folder->path());
+        QVERIFY(jar);
+        QCOMPARE(QT_EXT::cookieJar(), jar);
+        QCOMPARE(jar->acceptPolicy(), CookieJar::AcceptOnlyFromSitesNavigatedTo);
+        setPolicies(QStringLiteral("AcceptNever"), QStringLiteral("KeepUntilTimeLimit"));
+        QCOMPARE(jar->acceptPolicy(), CookieJar::AcceptOnlyFromSitesNavigatedTo);   // read once, kept
+        QT_EXT::Settings::reloadCookieSettings();
+        QCOMPARE(jar->acceptPolicy(), CookieJar::AcceptNever);
+        QCOMPARE(jar->keepPolicy(), CookieJar::KeepUntilTimeLimit);
     }
 
     void storedFormAndOtherVersions()

@@ -38,6 +38,13 @@ class TestHttpExtWeb : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        // The suite's own guard against unanswered prompts, put back after
+        // every test that answers prompts itself.
+        promptGuard = QHttpExt::setAuthPromptHook(nullptr);
+        QHttpExt::setAuthPromptHook(promptGuard);
+    }
     void init()
     {
         server.reset(new FakeHttpServer);
@@ -45,7 +52,7 @@ private slots:
     }
     void cleanup()
     {
-        QHttpExt::setAuthPromptHook(nullptr);
+        QHttpExt::setAuthPromptHook(promptGuard);
     }
 
     void favIconUrls_data()
@@ -218,6 +225,7 @@ private slots:
 
 private:
     QScopedPointer<FakeHttpServer> server;
+    QHttpExt::AuthPromptHook promptGuard;
 };
 
 QTEST_MAIN(TestHttpExtWeb)

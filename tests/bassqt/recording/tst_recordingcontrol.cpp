@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include "requirements.h"
 
 using EngineTest::EventLog;
 using EngineTest::waitFor;
@@ -37,7 +38,7 @@ void TestRecordingControl::initTestCase()
     qRegisterMetaType<BASS::BassQt *>("BassQt*");
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     if (!AudioFixtures::ffmpegAvailable())
-        QSKIP("the ffmpeg program is needed for the fixtures");
+        ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
     // A file that grows past the size limit fails its write instead of
     // ending the process.
     std::signal(SIGXFSZ, SIG_IGN);

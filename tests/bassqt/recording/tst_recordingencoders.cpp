@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include "requirements.h"
 
 using EngineTest::EventLog;
 using EngineTest::waitFor;
@@ -63,10 +64,10 @@ void TestRecordingEncoders::initTestCase()
     qRegisterMetaType<BASS::BassQt *>("BassQt*");
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     if (!AudioFixtures::ffmpegAvailable())
-        QSKIP("the ffmpeg program is needed for the fixtures and to decode");
+        ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures and to decode");
     for (const char *program : {"lame", "oggenc", "flac"}) {
         if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
-            QSKIP("the encoder programs lame, oggenc and flac are needed");
+            ONDAVIA_MISSING("the encoder programs lame, oggenc and flac are needed");
     }
     std::signal(SIGXFSZ, SIG_IGN);
     QString error;

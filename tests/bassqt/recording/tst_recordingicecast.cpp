@@ -6,6 +6,7 @@
 #include "recordingtesthelpers.h"
 
 #include <QTemporaryDir>
+#include "requirements.h"
 
 using EngineTest::EventLog;
 using EngineTest::waitFor;
@@ -32,9 +33,9 @@ void TestRecordingIcecast::initTestCase()
 {
     qRegisterMetaType<BASS::BassQt *>("BassQt*");
     if (!IcecastServer::available())
-        QSKIP("icecast2 is not installed");
+        ONDAVIA_MISSING("icecast2 is not installed");
     if (!AudioFixtures::ffmpegAvailable())
-        QSKIP("the ffmpeg program is needed for the fixtures");
+        ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
     QString error;
     QVERIFY2(BASS::CBass::InitBass(-1, &error, 5, true, 1000), qPrintable(error));
     QFile f(AudioFixtures::sine(QStringLiteral("mp3"), 10.0));

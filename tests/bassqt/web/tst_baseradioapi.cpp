@@ -5,6 +5,7 @@
 #include <QSslSocket>
 #include <QTemporaryDir>
 #include <QtTest>
+#include "requirements.h"
 
 using BASS::BaseRadioAPI;
 using BASS::BaseRadioXmlRequest;
@@ -459,10 +460,10 @@ private Q_SLOTS:
     void untrustedCertificateFails()
     {
         if (!QSslSocket::supportsSsl())
-            QSKIP("no TLS");
+            ONDAVIA_MISSING("no TLS");
         FakeHttpServer tls;
         if (!tls.listenTls())
-            QSKIP("no certificate for the TLS server");
+            ONDAVIA_MISSING("no certificate for the TLS server");
         tls.route("GET", "/stations.xml", FakeHttpServer::Reply::text(200, fixture("stations.xml")));
         for (bool network : {false, true}) {
             BaseRadioAPI::setUseNetworkManager(network);

@@ -6,6 +6,7 @@
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QtTest>
+#include "requirements.h"
 
 using BASS::CCoverArtHttp;
 using BASS::HttpWire;
@@ -243,10 +244,10 @@ private Q_SLOTS:
     void untrustedCertificateFails()
     {
         if (!QSslSocket::supportsSsl())
-            QSKIP("no TLS");
+            ONDAVIA_MISSING("no TLS");
         FakeHttpServer tls;
         if (!tls.listenTls())
-            QSKIP("no certificate for the TLS server");
+            ONDAVIA_MISSING("no certificate for the TLS server");
         tls.route("GET", "/x", FakeHttpServer::Reply::text(200, "secret"));
         CCoverArtHttp http;
         Collector done(&http);

@@ -12,6 +12,7 @@
 #include "audio/programencoder.h"
 #include "audiotesthelpers.h"
 #include "signaltesthelpers.h"
+#include "requirements.h"
 
 using namespace AudioTest;
 using namespace SignalTest;
@@ -204,7 +205,7 @@ void TestAudioEncode::encodesAPlayedStream()
     QFETCH(QString, kind);
     QFETCH(uint, streamFlags);
     if (!havePrograms())
-        QSKIP("lame, oggenc and flac (packages lame, vorbis-tools, flac) are needed");
+        ONDAVIA_MISSING("lame, oggenc and flac (packages lame, vorbis-tools, flac) are needed");
     std::u16string name = wide(m_sine);
     HSTREAM h = BASS_StreamCreateFile(FALSE, name.c_str(), 0, 0, BASS_UNICODE | streamFlags);
     QVERIFY(h);
@@ -251,7 +252,7 @@ void TestAudioEncode::convertsThroughADecodingChannel()
     QFETCH(uint, flags);
     QFETCH(QString, kind);
     if (!havePrograms())
-        QSKIP("lame, oggenc and flac are needed");
+        ONDAVIA_MISSING("lame, oggenc and flac are needed");
     // A longer file, pulled as the conversion dialog does: FFT requests of
     // a 4096-byte buffer, each answering the sample bytes consumed.
     QString source = writeSignal("convert-source.wav", {{6.0, 1000.0, 0.4}});
@@ -300,7 +301,7 @@ void TestAudioEncode::rawDataReachesTheProgramExactly()
     QFETCH(int, headerBytes);
     QFETCH(int, sampleBytes);
     if (QStandardPaths::findExecutable("cat").isEmpty())
-        QSKIP("cat is needed");
+        ONDAVIA_MISSING("cat is needed");
     // "cat" as the encoder: its output is exactly what it was fed.
     HSTREAM h = openDecoding(m_sine);
     Output out;
@@ -355,7 +356,7 @@ void TestAudioEncode::missingProgramFailsClearly()
 void TestAudioEncode::programEndingEarlyMakesTheEncoderInactive()
 {
     if (QStandardPaths::findExecutable("head").isEmpty())
-        QSKIP("head is needed");
+        ONDAVIA_MISSING("head is needed");
     // "head -c 20000" takes 20000 bytes, passes them on and ends: the write
     // after that meets a closed pipe. Playback goes on unharmed.
     QString longer = writeSignal("encode-long.wav", {{6.0, 440.0, 0.5}});
@@ -388,7 +389,7 @@ void TestAudioEncode::programEndingEarlyMakesTheEncoderInactive()
 void TestAudioEncode::hangingProgramDoesNotBlock()
 {
     if (!haveSleep())
-        QSKIP("sleep is needed");
+        ONDAVIA_MISSING("sleep is needed");
     // "sleep" reads nothing and writes nothing. The decoding channel's caller
     // gives up on it; Stop ends it after the finishing time.
     ShortLimits limits;
@@ -409,7 +410,7 @@ void TestAudioEncode::hangingProgramDoesNotBlock()
 void TestAudioEncode::fallingBehindDropsButNeverStalls()
 {
     if (!haveSleep())
-        QSKIP("sleep is needed");
+        ONDAVIA_MISSING("sleep is needed");
     // A program that takes nothing, on a playing stream with a one-second
     // queue: the queue fills, later blocks are dropped and counted, and the
     // stream plays on at its pace.
@@ -439,7 +440,7 @@ void TestAudioEncode::fallingBehindDropsButNeverStalls()
 void TestAudioEncode::stopMidStreamKeepsWhatWasEncoded()
 {
     if (!havePrograms())
-        QSKIP("lame, oggenc and flac are needed");
+        ONDAVIA_MISSING("lame, oggenc and flac are needed");
     QString longer = writeSignal("encode-mid.wav", {{10.0, 440.0, 0.5}});
     std::u16string name = wide(longer);
     HSTREAM h = BASS_StreamCreateFile(FALSE, name.c_str(), 0, 0, BASS_UNICODE | BASS_SAMPLE_FLOAT);
@@ -462,7 +463,7 @@ void TestAudioEncode::stopMidStreamKeepsWhatWasEncoded()
 void TestAudioEncode::encoderIsFreedWithItsChannel()
 {
     if (!havePrograms())
-        QSKIP("lame, oggenc and flac are needed");
+        ONDAVIA_MISSING("lame, oggenc and flac are needed");
     HSTREAM h = openDecoding(m_sine);
     Output out;
     HENCODE enc = start(h, "lame -V 4 -r -s 44.1 -", kRawFlags, &out);
@@ -538,7 +539,7 @@ void TestAudioEncode::wmaWriterMakesAFile()
 void TestAudioEncode::wmaWriterStopsOnAFullDisk()
 {
     if (!QFile::exists("/dev/full"))
-        QSKIP("/dev/full is needed");
+        ONDAVIA_MISSING("/dev/full is needed");
     HWMENCODE w = BASS_WMA_EncodeOpenFile(kRate, 2, BASS_WMA_ENCODE_STANDARD | BASS_SAMPLE_FLOAT, 128000, "/dev/full");
     QVERIFY(w);
     auto samples = tones({{1.0, 440.0, 0.5}});

@@ -8,6 +8,7 @@
 #include "audio/bass.h"
 #include "audiofixtures.h"
 #include "audiotesthelpers.h"
+#include "requirements.h"
 
 using namespace AudioTest;
 
@@ -113,7 +114,7 @@ private:
 void TestAudioFiles::initTestCase()
 {
     if (!AudioFixtures::ffmpegAvailable())
-        QSKIP("the ffmpeg program is needed for the fixtures");
+        ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
     // Configuration works before the device is set up.
     QVERIFY(BASS_SetConfig(BASS_CONFIG_FLOATDSP, 1));
     QVERIFY(BASS_SetConfig(BASS_CONFIG_NOSOUND_UNTIMED, 1));

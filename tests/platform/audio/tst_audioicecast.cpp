@@ -10,6 +10,7 @@
 #include "audiotesthelpers.h"
 #include "icecastserver.h"
 #include "nettesthelpers.h"
+#include "requirements.h"
 
 using namespace AudioTest;
 using TestSupport::IcecastServer;
@@ -68,9 +69,9 @@ private:
 void TestAudioIcecast::initTestCase()
 {
     if (!IcecastServer::available())
-        QSKIP("icecast2 is not installed");
+        ONDAVIA_MISSING("icecast2 is not installed");
     if (!AudioFixtures::ffmpegAvailable())
-        QSKIP("the ffmpeg program is needed for the fixtures");
+        ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
     qputenv("ONDAVIA_AUDIO_DEVICE", "nosound");
     QVERIFY(BASS_Init(-1, 44100, 0, nullptr, nullptr));
     BASS_SetConfig(BASS_CONFIG_NET_TIMEOUT, 5000);

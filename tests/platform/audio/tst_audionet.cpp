@@ -16,6 +16,7 @@
 #include "fakehttpserver.h"
 #include "fakeicyserver.h"
 #include "nettesthelpers.h"
+#include "requirements.h"
 
 using namespace AudioTest;
 using TestSupport::FakeIcyServer;
@@ -108,7 +109,7 @@ private:
 void TestAudioNet::initTestCase()
 {
     if (!AudioFixtures::ffmpegAvailable())
-        QSKIP("the ffmpeg program is needed for the fixtures");
+        ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
     qputenv("ONDAVIA_AUDIO_DEVICE", "nosound");
     QVERIFY(BASS_Init(-1, 44100, 0, nullptr, nullptr));
     m_mp3 = readFile(AudioFixtures::sine("mp3", 4.0));
@@ -595,7 +596,7 @@ void TestAudioNet::tlsCertificateChecked()
 {
     QString error;
     if (!TestSupport::FakeHttpServer::ensureCertificate(&error))
-        QSKIP(qPrintable(error));
+        ONDAVIA_MISSING((error).toLocal8Bit());
     TestSupport::FakeHttpServer https;
     https.setOwnThread(true);
     QVERIFY(https.listenTls());

@@ -9,6 +9,7 @@
 #include "audio/bass.h"
 #include "audiofixtures.h"
 #include "audiotesthelpers.h"
+#include "requirements.h"
 
 using namespace AudioTest;
 
@@ -83,7 +84,7 @@ private:
 void TestAudioPlayback::initTestCase()
 {
     if (!AudioFixtures::ffmpegAvailable())
-        QSKIP("the ffmpeg program is needed for the fixtures");
+        ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
     BASS_SetConfig(BASS_CONFIG_FLOATDSP, 1);
     // The default device: the test environment names the no-sound device.
     qputenv("ONDAVIA_AUDIO_DEVICE", "nosound");

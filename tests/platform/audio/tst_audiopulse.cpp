@@ -15,6 +15,7 @@
 #include "audio/bass.h"
 #include "audiofixtures.h"
 #include "audiotesthelpers.h"
+#include "requirements.h"
 
 using namespace AudioTest;
 
@@ -80,9 +81,9 @@ private:
 void TestAudioPulse::initTestCase()
 {
     if (QStandardPaths::findExecutable("pulseaudio").isEmpty() || QStandardPaths::findExecutable("parec").isEmpty())
-        QSKIP("pulseaudio and parec (packages pulseaudio, pulseaudio-utils) are not installed");
+        ONDAVIA_MISSING("pulseaudio and parec (packages pulseaudio, pulseaudio-utils) are not installed");
     if (!AudioFixtures::ffmpegAvailable())
-        QSKIP("the ffmpeg program is needed for the fixtures");
+        ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
     QVERIFY(m_runtime.isValid());
     QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString socket = m_runtime.path() + "/native";

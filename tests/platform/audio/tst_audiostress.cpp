@@ -11,6 +11,7 @@
 #include "audio/bass.h"
 #include "audiofixtures.h"
 #include "audiotesthelpers.h"
+#include "requirements.h"
 
 using namespace AudioTest;
 
@@ -107,7 +108,7 @@ private slots:
 void TestAudioStress::freeWhilePlayingFromManyThreads()
 {
     if (!AudioFixtures::ffmpegAvailable())
-        QSKIP("the ffmpeg program is needed for the fixtures");
+        ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
     BASS_SetConfig(BASS_CONFIG_FLOATDSP, 1);
     QVERIFY(BASS_Init(0, 44100, 0, nullptr, nullptr));
     QStringList files{AudioFixtures::sine("mp3", 0.3), AudioFixtures::sine("ogg", 1.0),

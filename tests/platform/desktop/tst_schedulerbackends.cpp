@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include "requirements.h"
 
 using namespace PlatformDesktop;
 
@@ -185,7 +186,7 @@ void TestSchedulerBackends::calendarsSystemdAccepts()
 {
     const QString analyze = QStandardPaths::findExecutable(QStringLiteral("systemd-analyze"));
     if (analyze.isEmpty())
-        QSKIP("systemd-analyze is not installed");
+        ONDAVIA_MISSING("systemd-analyze is not installed");
     const QStringList expressions = {
         QStringLiteral("2031-05-17 20:05:00"), QStringLiteral("*-*-* 06:00:00"),
         QStringLiteral("Sun,Sat *-*-* 21:00:00"), QStringLiteral("*-*-01,31 08:15:00"),
@@ -335,7 +336,7 @@ void TestSchedulerBackends::systemdUnitsVerify()
 {
     const QString analyze = QStandardPaths::findExecutable(QStringLiteral("systemd-analyze"));
     if (analyze.isEmpty())
-        QSKIP("systemd-analyze is not installed");
+        ONDAVIA_MISSING("systemd-analyze is not installed");
     const QString folder = m_dir.path() + QStringLiteral("/verify");
     const QString systemctl = writeScript(m_dir.path() + QStringLiteral("/ok-systemctl"),
                                           QStringLiteral("exit 0\n"));

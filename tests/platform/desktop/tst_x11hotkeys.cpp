@@ -14,6 +14,7 @@
 #include <X11/keysym.h>
 
 #include <dlfcn.h>
+#include "requirements.h"
 
 using PlatformDesktop::GlobalHotkeys;
 
@@ -77,9 +78,9 @@ private slots:
 void TestX11Hotkeys::init()
 {
     if (g_display.isEmpty() || !GlobalHotkeys::isAvailable())
-        QSKIP("No X server could be started for the test");
+        ONDAVIA_MISSING("No X server could be started for the test");
     if (!fakeKeyEvent())
-        QSKIP("The XTEST library is missing");
+        ONDAVIA_MISSING("The XTEST library is missing");
 }
 
 void TestX11Hotkeys::grabFiresOnce()

@@ -1,0 +1,86 @@
+#pragma once
+
+// What the main window hands to the panels around it: the library panel's
+// list of open streams, the currently-playing view, the mini player, the
+// track-information pane, the track history and the on-demand player. Each
+// panel implements its interface when it is built; until then the window
+// holds a null pointer and every hand-over checks it.
+
+#include <QList>
+#include <QPixmap>
+#include <QString>
+
+class AppStream;
+struct TrackEntry;
+namespace BASS { class Song; }
+
+// The library panel's list of open streams.
+class PlayingListPanel
+{
+public:
+    virtual ~PlayingListPanel() = default;
+    // One stream's row (added when missing).
+    virtual void updateStream(AppStream *stream) = 0;
+    // Redraws one stream's row.
+    virtual void refreshStreamItem(AppStream *stream) = 0;
+    // The whole list: the open streams, in the registry's order.
+    virtual void refreshStreams(const QList<AppStream *> &streams) = 0;
+};
+
+// The browser's "Currently Playing" view.
+class CurrentlyPlayingPanel
+{
+public:
+    virtual ~CurrentlyPlayingPanel() = default;
+    virtual void refreshStreams(const QList<AppStream *> &streams) = 0;
+};
+
+// The small player window's copy of the now-playing display.
+class MiniPlayerPanel
+{
+public:
+    virtual ~MiniPlayerPanel() = default;
+    virtual void setNowPlaying(AppStream *stream, const QString &station, const QString &format,
+                               const QString &bitrate, const QString &header, const QString &track) = 0;
+    virtual void setTrack(const QString &track) = 0;
+    virtual void setBitrate(const QString &bitrate) = 0;
+    virtual void setStatus(const QString &text) = 0;
+    virtual void setInfo(const QString &text) = 0;
+    virtual void setTitle(const QString &text) = 0;
+    // The "%1/%2" count and the names of the previous and next streams
+    // (all empty with fewer than two streams).
+    virtual void setStreamCount(const QString &count, const QString &names, const QString &previous,
+                                const QString &next) = 0;
+    virtual void setCoverArt(const QPixmap &picture) = 0;
+};
+
+// The library panel's track-information pane.
+class TrackInfoPane
+{
+public:
+    virtual ~TrackInfoPane() = default;
+    virtual void updateLyrics(const BASS::Song &song) = 0;
+};
+
+// The history of the tracks that played.
+class TrackHistoryKeeper
+{
+public:
+    virtual ~TrackHistoryKeeper() = default;
+    virtual void addToTrackHistory(AppStream *stream) = 0;
+};
+
+// Tracks played on demand (a video site's player) and the track lists of
+// the track panel.
+class OnDemandPlayer
+{
+public:
+    virtual ~OnDemandPlayer() = default;
+    virtual int playOnDemand(const QString &text) = 0;
+    virtual void playPlaylistTrack(const QString &name, const QString &videoId, bool first, bool second) = 0;
+    // A stream's own track list: the given track, or the next entry when
+    // the track is null.
+    virtual void playStreamTrack(AppStream *stream, const TrackEntry *track) = 0;
+    // The track list panel (browser category 8) shows the track that plays.
+    virtual void showTrack(AppStream *stream, const TrackEntry &track) = 0;
+};

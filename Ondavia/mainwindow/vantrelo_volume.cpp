@@ -1,0 +1,327 @@
+// Volume, tray menu and file slider: the volume of the playing stream (the
+// slider, the mute action and the wheel over them and over the tray icon),
+// the volume each kind of stream starts with and keeps across runs, and the
+// position slider of a played local file.
+#include "mainwindow/vantrelo.h"
+
+#include "core/appstream.h"
+#include "core/eventstream.h"
+#include "core/sharedicons.h"
+#include "settings/appsettings.h"
+#include "ui_vantrelo.h"
+#include "widgets/appaction.h"
+#include "widgets/appvolume.h"
+#include "widgets/audiofileslider.h"
+#include "widgets/traymenu.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QToolButton>
+#include <QWheelEvent>
+
+namespace {
+
+constexpr int MutedState = 2;
+// Ticks of the display timer between two savings of a changed volume.
+constexpr int VolumeSaveTicks = 5;
+
+QIcon speakerIcon(bool muted)
+{
+    return QIcon(iconResourcePath(muted ? QStringLiteral("speaker_mute_16.png")
+                                        : QStringLiteral("speaker_medium_16.png")));
+}
+
+} // namespace
+
+void Vantrelo::setupVolumeControls()
+{
+    // The mute action of the small form: a click toggles the mute, the
+    // wheel over its button changes the volume.
+    m_volumeAction = new AppAction(tr("Toggle volume mute"), this);
+    m_volumeAction->setIcon(speakerIcon(false));
+    connect(m_volumeAction, &AppAction::signal_mouseWheelUp, this, &Vantrelo::slot_incVolume);
+    connect(m_volumeAction, &AppAction::signal_mouseWheelDown, this, &Vantrelo::slot_decVolume);
+    connect(m_volumeAction, &QAction::triggered, this, &Vantrelo::slot_volumeMute);
+    ui->btVolumeMute->setDefaultAction(m_volumeAction);
+    ui->btVolumeMute->setToolTip(tr("Toggle volume mute"));
+    m_volumeAction->handWheelFrom(ui->btVolumeMute);
+
+    ui->sldVolume->setRange(0, 100);
+    ui->sldVolume->setSingleStep(1);
+    ui->sldVolume->setPageStep(5);
+    ui->sldVolume->setTracking(true);
+    connect(ui->sldVolume, &QSlider::valueChanged, this, &Vantrelo::slot_volumeChanged);
+
+    // The tray icon and its menu.
+    m_trayMenu = new TrayMenu(this);
+    connect(m_trayMenu, &TrayMenu::signal_mouseWheelUp, this, &Vantrelo::slot_incVolume);
+    connect(m_trayMenu, &TrayMenu::signal_mouseWheelDown, this, &Vantrelo::slot_decVolume);
+    m_trayVolumeAction = new AppAction(tr("Toggle volume mute"), this);
+    m_trayVolumeAction->setIcon(speakerIcon(false));
+    m_trayVolumeAction->setEnabled(false);
+    connect(m_trayVolumeAction, &AppAction::signal_mouseWheelUp, this, &Vantrelo::slot_incVolume);
+    connect(m_trayVolumeAction, &AppAction::signal_mouseWheelDown, this, &Vantrelo::slot_decVolume);
+    connect(m_trayVolumeAction, &QAction::triggered, this, &Vantrelo::slot_volumeMute);
+    QAction *stopAction = new QAction(QIcon(iconResourcePath(QStringLiteral("stop_small.png"))), tr("Stop playing"), this);
+    stopAction->setEnabled(false);
+    connect(stopAction, &QAction::triggered, this, [this] { stopStream(currentStream(), true, true); });
+    m_trayMenu->addSeparator();
+    connect(m_trayMenu->addAction(tr("Restore")), &QAction::triggered, this, [this] {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        show();
+        raise();
+        activateWindow();
+    });
+    m_trayMenu->addAction(m_trayVolumeAction);
+    m_trayMenu->addSeparator();
+    m_trayMenu->addAction(stopAction);
+    m_trayMenu->addSeparator();
+    connect(m_trayMenu->addAction(tr("Exit")), &QAction::triggered, this, &Vantrelo::quit);
+    connect(m_trayMenu, &QMenu::aboutToShow, this, [this, stopAction] {
+        AppStream *current = currentStream();
+        const bool open = current && current->isOpen();
+        m_trayVolumeAction->setEnabled(open);
+        stopAction->setEnabled(open);
+    });
+
+    m_trayIcon = new QSystemTrayIcon(this);
+    m_trayIcon->setContextMenu(m_trayMenu);
+    m_trayIcon->setIcon(g_iconTray.isNull() ? QIcon(iconResourcePath(QStringLiteral("Application.ico"))) : g_iconTray);
+    m_trayIcon->setToolTip(QString::fromLatin1(AppTitle));
+    // Where the desktop hands the wheel to the icon, it changes the volume
+    // as the menu's wheel does.
+    m_trayMenu->watchTrayIcon(m_trayIcon);
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        m_trayIcon->show();
+    else
+        qDebug() << "No system tray: the window works without its tray icon";
+
+    // The position of a played local file; hidden until one plays.
+    connect(ui->sldPosition, &AudioFileSlider::signal_updatePos, this, &Vantrelo::slot_updateAudioSliderPos);
+    ui->sldPosition->reset();
+    ui->lblPosition->hide();
+    ui->sldPosition->hide();
+    ui->lblDuration->hide();
+
+    if (m_displayTimer)
+        connect(m_displayTimer, &QTimer::timeout, this, &Vantrelo::slot_volumeTick);
+    // A volume changed just before the end of the run is kept.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &Vantrelo::saveVolumes);
+
+    // The stored volume; applying it is no change by the user.
+    setVolumeChanged(AppSettings::instance().GetVolume(), true);
+    m_stationVolumeChanged = false;
+    updateMuteDisplay();
+}
+
+int Vantrelo::setVolumeChanged(int volume, bool moveSlider)
+{
+    const int muteState = BASS::CBass::GetMuteState();
+    if (muteState == MutedState || volume < 0)
+        return muteState;
+    volume = qMin(volume, 100);
+    qDebug().noquote() << "Vantrelo::setVolumeChanged" << volume;
+    BASS::CBass::SetVolume(volume);
+
+    const QString text = QStringLiteral("%1: %2%").arg(tr("Volume")).arg(volume);
+    ui->sldVolume->setToolTip(text);
+    statusBar()->showMessage(text, 2000);
+
+    m_stationVolumeChanged = true;
+    if (moveSlider) {
+        const QSignalBlocker quiet(ui->sldVolume);
+        ui->sldVolume->setValue(volume);
+    }
+    updateMuteDisplay();
+    if (AppStream *current = currentStream())
+        current->setOwnVolume(BASS::CBass::GetVolume());
+
+    // The application-volume slider of the settings menu follows while
+    // stations keep no volume of their own.
+    if (m_appVolumeSlider && !AppSettings::instance().GetStationVolume()) {
+        const QSignalBlocker quiet(m_appVolumeSlider);
+        m_appVolumeSlider->setValue(volume);
+        m_appVolumeSlider->setToolTip(
+            QStringLiteral("%1 (%2%)").arg(tr("Set application volume")).arg(m_appVolumeSlider->value()));
+    }
+    return muteState;
+}
+
+int Vantrelo::startVolumeFor(AppStream *stream) const
+{
+    AppSettings &settings = AppSettings::instance();
+    if (!stream || !settings.GetStationVolume())
+        return 0;
+    if (stream->isFileStream())
+        return settings.GetLocalFileVolume();
+    if (stream->isTrackList() || stream->isTrackFile() || stream->isPlaylist())
+        return settings.GetPlaylistVolume();
+    return qMax(0, stream->ownVolume());
+}
+
+void Vantrelo::applyStartVolume(AppStream *stream)
+{
+    if (!stream)
+        return;
+    const int volume = startVolumeFor(stream);
+    if (volume > 0)
+        setVolumeChanged(volume, true);
+}
+
+void Vantrelo::saveVolumes()
+{
+    if (!m_stationVolumeChanged)
+        return;
+    AppStream *stream = currentStream();
+    if (!stream)
+        return;
+    const int volume = stream->ownVolume() >= 0 ? stream->ownVolume() : BASS::CBass::GetVolume();
+    AppSettings &settings = AppSettings::instance();
+    if (!settings.GetStationVolume()) {
+        settings.SetVolume(volume);
+    } else {
+        if (stream->isTrackList() || stream->isTrackFile() || stream->isPlaylist())
+            settings.SetPlaylistVolume(volume);
+        if (stream->isFileStream())
+            settings.SetLocalFileVolume(volume);
+        if (!stream->stationID().isEmpty()) {
+            EventSaveToDatabase record(EventSaveToDatabase::StationVolume);
+            record.key = stream->stationID();
+            record.value = volume;
+            QCoreApplication::sendEvent(this, &record);
+        }
+    }
+    m_stationVolumeChanged = false;
+}
+
+void Vantrelo::slot_volumeTick()
+{
+    if (m_startingUp)
+        return;
+    if (m_appVolumeChanged && m_appVolumeSlider) {
+        AppSettings::instance().SetVolume(m_appVolumeSlider->value());
+        m_appVolumeChanged = false;
+    }
+    updateFilePosition();
+    if (!currentStream())
+        return;
+    if (++m_volumeTicks >= VolumeSaveTicks) {
+        saveVolumes();
+        m_volumeTicks = 0;
+    }
+}
+
+void Vantrelo::updateMuteDisplay()
+{
+    const int state = BASS::CBass::GetMuteState();
+    if (state == m_shownMuteState)
+        return;
+    const QIcon icon = speakerIcon(state == MutedState);
+    if (m_volumeAction)
+        m_volumeAction->setIcon(icon);
+    if (m_trayVolumeAction)
+        m_trayVolumeAction->setIcon(icon);
+    m_shownMuteState = state;
+}
+
+void Vantrelo::slot_incVolume()
+{
+    setVolumeChanged(BASS::CBass::GetVolume() + 1, true);
+}
+
+void Vantrelo::slot_decVolume()
+{
+    setVolumeChanged(BASS::CBass::GetVolume() - 1, true);
+}
+
+void Vantrelo::slot_volumeMute()
+{
+    BASS::CBass::ToggleGlobalMute();
+    updateMuteDisplay();
+    setFocus();
+}
+
+void Vantrelo::slot_volumeChanged(int value)
+{
+    // A mute the program set (a muted schedule) ends when the user turns
+    // the volume.
+    if (m_muted && BASS::CBass::IsGlobalMuted()) {
+        BASS::CBass::SetGlobalMute(false);
+        m_muted = false;
+    }
+    setVolumeChanged(value, false);
+}
+
+void Vantrelo::slot_appVolumeChanged(int value)
+{
+    m_appVolumeChanged = true;
+    if (m_appVolumeSlider)
+        m_appVolumeSlider->setToolTip(QStringLiteral("%1 (%2%)").arg(tr("Set application volume")).arg(value));
+}
+
+void Vantrelo::setFileLength(int seconds)
+{
+    AudioFileSlider *slider = ui->sldPosition;
+    slider->setNotify(false);
+    slider->setRange(0, qMax(0, seconds));
+    slider->setValue(0);
+    slider->setNotify(true);
+    ui->lblDuration->setText(secondsToTimeText(qMax(0, seconds)));
+    ui->lblPosition->setText(secondsToTimeText(0));
+}
+
+void Vantrelo::updateFilePosition()
+{
+    AppStream *stream = currentStream();
+    if (!stream || !stream->isFileStream())
+        stream = m_streams->firstFileStream();
+    if (!stream || !stream->isOpen() || !stream->isFileStream()) {
+        if (!ui->sldPosition->isHidden()) {
+            ui->sldPosition->setNotify(false);
+            ui->sldPosition->reset();
+            ui->sldPosition->setNotify(true);
+            ui->lblPosition->clear();
+            ui->lblDuration->clear();
+            ui->lblPosition->hide();
+            ui->sldPosition->hide();
+            ui->lblDuration->hide();
+        }
+        return;
+    }
+    if (!stream->IsPlaying())
+        return;
+    const quint64 position = stream->ChannelGetPosition(BASS_POS_BYTE);
+    if (position == 0 || position == ~quint64(0))
+        return;
+    const int seconds = stream->LocalBytesToSeconds(position);
+    // The handle the user holds stays where the user put it.
+    if (!ui->sldPosition->isSliderDown()) {
+        ui->sldPosition->setNotify(false);
+        ui->sldPosition->setValue(seconds);
+        ui->sldPosition->setNotify(true);
+    }
+    ui->lblPosition->setText(secondsToTimeText(seconds));
+}
+
+void Vantrelo::slot_updateAudioSliderPos(int seconds)
+{
+    AppStream *stream = currentStream();
+    if (!stream || !stream->isOpen() || !stream->isFileStream())
+        return;
+    // A position before the start is the start, one past the end the end.
+    const int length = stream->GetLocalDuration();
+    seconds = qBound(0, seconds, qMax(0, length));
+    quint64 bytes = stream->ChannelSeconds2Bytes(double(seconds));
+    const quint64 lengthBytes = stream->ChannelGetLength(BASS_POS_BYTE);
+    if (lengthBytes != ~quint64(0) && lengthBytes > 0 && bytes > lengthBytes)
+        bytes = lengthBytes;
+    if (bytes == ~quint64(0))
+        return;
+    if (stream->ChannelSetPosition(bytes, BASS_POS_BYTE))
+        ui->lblPosition->setText(secondsToTimeText(seconds));
+}

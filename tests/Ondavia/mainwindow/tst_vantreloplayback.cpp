@@ -1,0 +1,523 @@
+// The main window's play, stop and record core: the stop and play actions on
+// several open streams, the window's own Play and Stop buttons on real
+// loopback stations, the language and icon set-up of the window, and a sound
+// system that cannot start on the chosen device.
+#include "requirements.h"
+#include "audio/bass.h"
+#include "core/appstream.h"
+#include "core/programobjects.h"
+#include "core/sharedicons.h"
+#include "fakeappstream.h"
+#include "fakeicyserver.h"
+#include "mainwindow/vantrelo.h"
+#include "messageboxes.h"
+#include "presets/recentstationlist.h"
+#include "settingsfixture.h"
+#include "station.h"
+#include "windowplaytesthelpers.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QStatusBar>
+#include <QTreeWidget>
+#include <QtTest>
+
+using TestSupport::FakeIcyServer;
+using namespace WindowPlayTest;
+
+namespace {
+
+// A window over three open fake streams, stations "S1" to "S3"; the second
+// one is current. Ctrl can be held for it.
+class CoreWindow : public Vantrelo
+{
+public:
+    CoreWindow() : Vantrelo(std::make_unique<FakeStreamManager>(), nullptr)
+    {
+        for (int i = 1; i <= 3; ++i) {
+            auto *stream = static_cast<FakeAppStream *>(streamManager().createStream(QString()));
+            stream->setOpen(true);
+            stream->setStation(QStringLiteral("S%1").arg(i), QStringLiteral("http://127.0.0.1:9/s%1").arg(i));
+            stream->GetStation().setName(QStringLiteral("Station %1").arg(i));
+        }
+        streamManager().setCurrentStream(fake(2));
+    }
+
+    FakeAppStream *fake(int number)
+    {
+        return static_cast<FakeStreamManager &>(streamManager()).fake(number - 1);
+    }
+    // The numbers of the streams still open, in order.
+    QString playing()
+    {
+        QStringList open;
+        for (int i = 1; i <= 3; ++i) {
+            if (fake(i)->isOpen())
+                open << QString::number(i);
+        }
+        return open.join(QLatin1Char(' '));
+    }
+    int current() const
+    {
+        auto *stream = static_cast<FakeAppStream *>(currentStream());
+        return stream ? stream->number() : 0;
+    }
+
+    Qt::KeyboardModifiers held = Qt::NoModifier;
+
+protected:
+    Qt::KeyboardModifiers heldModifiers() const override { return held; }
+};
+
+// A window on the real engine whose browser is a double.
+class PlayWindow : public Vantrelo
+{
+public:
+    PlayWindow() { g_mainWindow = this; }
+    ~PlayWindow() override { g_mainWindow = nullptr; }
+
+    QPushButton *button(const char *name) { return findChild<QPushButton *>(QLatin1String(name)); }
+    QString status() { return findChild<QLabel *>(QStringLiteral("lblStatus"))->text(); }
+
+protected:
+    void openInBrowser(const QString &) override {}
+};
+
+} // namespace
+
+class TestVantreloPlayback : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void actionsOnThreeStreams_data();
+    void actionsOnThreeStreams();
+    void playWithoutCurrentStreamDoesNothing();
+    void toggleStopsAStationThatConnects();
+    void confirmStop_data();
+    void confirmStop();
+    void recordingActionKinds_data();
+    void recordingActionKinds();
+    void stationListRowPlaysItsStation();
+    void windowBuildsItsObjectsAndIcons();
+    void stopButtonStopsOneOfTwoStations();
+    void playButtonAfterPlayStartRestartsTheLastStation();
+    void soundThatCannotStartNeverClaimsToPlay();
+
+private:
+    FakeIcyServer m_icy;
+    QByteArray m_audio;
+    std::unique_ptr<SettingsFixture> m_settings;
+};
+
+void TestVantreloPlayback::initTestCase()
+{
+    m_audio = prepareWindowPlaying();
+    if (m_audio.isEmpty()) {
+        if (qEnvironmentVariableIsSet("CI"))
+            QFAIL("the ffmpeg program is needed for the fixtures");
+        ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
+    }
+    QVERIFY(m_icy.listen());
+    for (const char *path : {"/a", "/b", "/c", "/again"})
+        m_icy.stream(path, threeTitleStation(m_audio, 128000));
+}
+
+void TestVantreloPlayback::init()
+{
+    m_settings = std::make_unique<SettingsFixture>();
+    installDatabaseTemplates(*m_settings);
+    m_settings->settings().SetMultipleStreams(true);
+    g_recentStations.list().clear();
+}
+
+void TestVantreloPlayback::cleanup()
+{
+    g_recentStations.list().clear();
+    m_settings.reset();
+}
+
+// Each action starts from streams 1, 2 and 3 open, 2 current. "recording"
+// makes the current stream record and declines the question about it.
+void TestVantreloPlayback::actionsOnThreeStreams_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("recording");
+    QTest::addColumn<QString>("playing");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("questions");
+
+    QTest::newRow("play again keeps every stream") << "play" << false << "1 2 3" << 2 << 0;
+    QTest::newRow("toggle stops the current") << "toggle" << false << "1 3" << 2 << 0;
+    QTest::newRow("toggle with Ctrl keeps only the current") << "toggle ctrl" << false << "2" << 2 << 0;
+    QTest::newRow("stop current") << "stop current" << false << "1 3" << 2 << 0;
+    QTest::newRow("stop current when it stopped already") << "stop current after stop" << false << "3" << 2 << 0;
+    QTest::newRow("stop by preset") << "stop preset S3" << false << "1 2" << 2 << 0;
+    QTest::newRow("stop by station id") << "stop id S1" << false << "2 3" << 2 << 0;
+    QTest::newRow("stop by station record") << "stop station S2" << false << "1 3" << 2 << 0;
+    QTest::newRow("stop an id that does not play") << "stop id S9" << false << "1 2 3" << 2 << 0;
+    QTest::newRow("stop all") << "stop all" << false << "" << 2 << 0;
+    QTest::newRow("stop all but the current") << "stop all but current" << false << "2" << 2 << 0;
+    QTest::newRow("declined: the recording current stays") << "stop all" << true << "2" << 2 << 1;
+    QTest::newRow("declined: toggle keeps the recording") << "toggle" << true << "1 2 3" << 2 << 1;
+    QTest::newRow("Ctrl toggle never asks for the current") << "toggle ctrl" << true << "2" << 2 << 0;
+}
+
+void TestVantreloPlayback::actionsOnThreeStreams()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, recording);
+    QFETCH(QString, playing);
+    QFETCH(int, current);
+    QFETCH(int, questions);
+
+    QT_EXT::ScopedMessageBoxAnswers boxes(QT_EXT::MsgNo);
+    CoreWindow window;
+    window.fake(2)->setRecording(recording);
+    if (action == QLatin1String("play")) {
+        window.play(true);
+    } else if (action.startsWith(QLatin1String("toggle"))) {
+        window.held = action.endsWith(QLatin1String("ctrl")) ? Qt::ControlModifier : Qt::NoModifier;
+        window.slot_TogglePlay();
+    } else if (action == QLatin1String("stop current")) {
+        QVERIFY(window.stopCurrent(true));
+    } else if (action == QLatin1String("stop current after stop")) {
+        window.fake(2)->setOpen(false);
+        window.fake(1)->setOpen(true);
+        QVERIFY(window.stopCurrent(true));
+        QCOMPARE(window.fake(1)->stops, 1);
+        QCOMPARE(window.fake(2)->stops, 0);
+    } else if (action.startsWith(QLatin1String("stop preset "))) {
+        Preset preset;
+        preset.setStationId(action.section(QLatin1Char(' '), 2));
+        QVERIFY(window.stopPreset(preset, true));
+    } else if (action.startsWith(QLatin1String("stop id "))) {
+        const QString id = action.section(QLatin1Char(' '), 2);
+        QCOMPARE(window.stopStationId(id, true), playing.split(QLatin1Char(' ')).size() < 3);
+    } else if (action.startsWith(QLatin1String("stop station "))) {
+        BASS::Station station;
+        station.setStationID(action.section(QLatin1Char(' '), 2));
+        QVERIFY(window.stopStation(station, true));
+    } else if (action == QLatin1String("stop all")) {
+        window.stopAll(false, true);
+    } else if (action == QLatin1String("stop all but current")) {
+        window.stopAll(true, true);
+    } else {
+        QFAIL(qPrintable("unknown action " + action));
+    }
+
+    QCOMPARE(window.playing(), playing);
+    QCOMPARE(window.current(), current);
+    QCOMPARE(boxes.count(), questions);
+    if (questions > 0)
+        QCOMPARE(boxes.last().text,
+                 QStringLiteral("You are currently recording. Are you sure you wish to stop playing the station?"));
+    // One stream stops with the sound fading out; stop all ends them at once.
+    const bool all = action.startsWith(QLatin1String("stop all")) || action == QLatin1String("toggle ctrl");
+    for (int i = 1; i <= 3; ++i) {
+        if (window.fake(i)->stops > 0)
+            QCOMPARE(window.fake(i)->lastFade, !all);
+    }
+    if (playing.isEmpty())
+        QCOMPARE(window.windowTitle(), QStringLiteral("Ondavia 1.85"));
+}
+
+void TestVantreloPlayback::playWithoutCurrentStreamDoesNothing()
+{
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    CoreWindow window;
+    window.streamManager().setCurrentStream(nullptr);
+    window.slot_Play();
+    QCOMPARE(window.playing(), QStringLiteral("1 2 3"));
+    QCOMPARE(window.current(), 0);
+    QCOMPARE(window.streamManager().pendingStreams().size(), 0);
+    QCOMPARE(boxes.count(), 0);
+}
+
+void TestVantreloPlayback::toggleStopsAStationThatConnects()
+{
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    CoreWindow window;
+    for (int i = 1; i <= 3; ++i)
+        window.fake(i)->setOpen(false);
+    window.fake(2)->setBusy(true);
+    QVERIFY(window.isStreamBusy());
+    const quint64 serial = window.fake(2)->connectionSerial();
+    window.slot_TogglePlay();
+    // The connecting station was given up (reset), nothing new started.
+    QVERIFY(window.fake(2)->connectionSerial() > serial);
+    QCOMPARE(window.streamManager().count(), 3);
+    QCOMPARE(window.streamManager().pendingStreams().size(), 0);
+    QCOMPARE(boxes.count(), 0);
+}
+
+void TestVantreloPlayback::confirmStop_data()
+{
+    QTest::addColumn<bool>("recording");
+    QTest::addColumn<bool>("ask");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("time");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<int>("timeoutMs");
+    const QString recordingText =
+        QStringLiteral("You are currently recording. Are you sure you wish to stop playing the station?");
+    QTest::newRow("nothing records") << false << true << QString() << 10 << int(QT_EXT::MsgNo) << true << -1;
+    QTest::newRow("recording, yes") << true << true << recordingText << 10 << int(QT_EXT::MsgYes) << true << 10000;
+    QTest::newRow("recording, no") << true << true << recordingText << 10 << int(QT_EXT::MsgNo) << false << 10000;
+    QTest::newRow("recording, not asked") << true << false << QString() << 10 << int(QT_EXT::MsgNo) << true << -1;
+    QTest::newRow("own text in milliseconds") << false << true << "Leave?" << 2500 << int(QT_EXT::MsgNo) << false
+                                              << 2500;
+}
+
+void TestVantreloPlayback::confirmStop()
+{
+    QFETCH(bool, recording);
+    QFETCH(bool, ask);
+    QFETCH(QString, text);
+    QFETCH(int, time);
+    QFETCH(int, answer);
+    QFETCH(bool, result);
+    QFETCH(int, timeoutMs);
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    boxes.answer(answer);
+    CoreWindow window;
+    window.fake(2)->setRecording(recording);
+    const QString given = text.startsWith(QLatin1String("You are")) ? QString() : text;
+    QCOMPARE(window.confirmStop(ask, given, time), result);
+    if (timeoutMs < 0) {
+        QCOMPARE(boxes.count(), 0);
+        return;
+    }
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().text, text);
+    QCOMPARE(boxes.last().timeoutMs, timeoutMs);
+    QCOMPARE(boxes.last().defaultButton, int(QT_EXT::MsgYes));
+}
+
+void TestVantreloPlayback::recordingActionKinds_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("disabled");
+    QTest::addColumn<bool>("allowed");
+    QTest::addColumn<bool>("split");
+    QTest::addColumn<bool>("stopAfterTrack");
+    // The split given by the caller is "on"; kinds 2, 4, 5 turn it off.
+    QTest::newRow("1 a file per track") << 1 << false << true << true << false;
+    QTest::newRow("2 one file") << 2 << false << true << false << false;
+    QTest::newRow("3 stop after the track") << 3 << false << true << true << true;
+    QTest::newRow("4 one file") << 4 << false << true << false << false;
+    QTest::newRow("5 one file") << 5 << false << true << false << false;
+    QTest::newRow("disabled") << 1 << true << false << true << false;
+}
+
+void TestVantreloPlayback::recordingActionKinds()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, disabled);
+    QFETCH(bool, allowed);
+    QFETCH(bool, split);
+    QFETCH(bool, stopAfterTrack);
+    CoreWindow window;
+    window.setRecordingAction(7, kind, disabled);
+    bool splitPerTrack = true;
+    bool stopAfter = false;
+    QCOMPARE(window.recordingActionMode(7, splitPerTrack, stopAfter), allowed);
+    QCOMPARE(splitPerTrack, split);
+    QCOMPARE(stopAfter, stopAfterTrack);
+    // An action the window does not know starts nothing, and neither does
+    // a recording through it.
+    QVERIFY(!window.recordingActionMode(8, splitPerTrack, stopAfter));
+    window.fake(2)->setOpen(true);
+    QVERIFY(!window.startRecording(window.fake(2), true, true, 8));
+    QVERIFY(!window.fake(2)->isRecording());
+}
+
+void TestVantreloPlayback::stationListRowPlaysItsStation()
+{
+    CoreWindow window;
+    Preset recent = stationFor(QStringLiteral("S3"), QStringLiteral("Station 3"), QStringLiteral("http://127.0.0.1:9/s3"));
+    g_recentStations.add(recent);
+    QTreeWidget tree;
+    auto *row = new QTreeWidgetItem(&tree, {QStringLiteral("Station 3")});
+    row->setData(0, Qt::UserRole, QStringLiteral("S3"));
+    // An open station's row makes it current.
+    window.slot_stationActivated(row, 0);
+    QCOMPARE(window.current(), 3);
+    QCOMPARE(window.playing(), QStringLiteral("1 2 3"));
+    // A row without a station plays nothing.
+    auto *empty = new QTreeWidgetItem(&tree, {QStringLiteral("Genre")});
+    window.slot_stationActivated(empty, 0);
+    QCOMPARE(window.current(), 3);
+}
+
+void TestVantreloPlayback::windowBuildsItsObjectsAndIcons()
+{
+    PlayWindow window;
+    // The shared icons are there once the window is built.
+    QVERIFY(!g_iconRadioStation.isNull());
+    QVERIFY(!g_iconTray.isNull());
+    QVERIFY(!streamTypeIcon(1).isNull());
+    QVERIFY(streamTypeIcon(5).isNull());
+
+    // A language file that does not load is reported once by the deferred
+    // start-up, and the window goes on with its own texts.
+    m_settings->settings().SetLangFile(QStringLiteral("Missing.lng"));
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    PlayWindow other;
+    QVERIFY(!other.languageError().isEmpty());
+    QVERIFY(other.languageError().contains(QStringLiteral("Missing.lng")));
+    other.slot_selectFavs();
+    QCOMPARE(boxes.requests().size(), 1);
+    QCOMPARE(boxes.last().text, other.languageError());
+    other.slot_selectFavs();
+    QCOMPARE(boxes.requests().size(), 1);
+}
+
+void TestVantreloPlayback::stopButtonStopsOneOfTwoStations()
+{
+    PlayWindow window;
+    window.show();
+    QList<AppStream *> streams;
+    for (const char *name : {"a", "b", "c"}) {
+        const QString letter = QString::fromLatin1(name).toUpper();
+        AppStream *stream = startAndWaitPlaying(
+            window, stationFor("T" + letter, "Station " + letter, m_icy.url("/" + QString::fromLatin1(name))));
+        QVERIFY2(stream, name);
+        QVERIFY(!streams.contains(stream));
+        streams << stream;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(window.windowTitle().startsWith(QStringLiteral("Ondavia 1.85 - Station C - ")), 10000);
+    QCOMPARE(window.status(), QStringLiteral("Playing"));
+
+    // The user's Stop ends the current station, and only that one.
+    QTest::mouseClick(window.button("btStop"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!streams[2]->isOpen(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.windowTitle().contains(QStringLiteral("Station C")), 10000);
+    for (int i : {0, 1}) {
+        QVERIFY(streams[i]->isOpen());
+        QVERIFY(streams[i]->IsPlaying());
+        QCOMPARE(streams[i]->GetPlayState(), int(AppStream::PlayStatePlaying));
+    }
+    QVERIFY(window.status() != QStringLiteral("Playing"));
+    // With others still playing, the Play button's tip is about stopping.
+    QCOMPARE(window.button("btPlay")->toolTip(), QStringLiteral("Stop playing (Ctrl+P)"));
+
+    // Stop with Ctrl held ends every station but the current one: the
+    // current one stopped already, so none is left.
+    QTest::mouseClick(window.button("btStop"), Qt::LeftButton, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(!streams[0]->isOpen() && !streams[1]->isOpen(), 10000);
+    QCOMPARE(window.windowTitle(), QStringLiteral("Ondavia 1.85"));
+    QVERIFY(window.status() != QStringLiteral("Playing"));
+    // Nothing plays: the tip names the station played last.
+    QCOMPARE(window.button("btPlay")->toolTip(), QStringLiteral("Station C (Ctrl+P)"));
+}
+
+void TestVantreloPlayback::playButtonAfterPlayStartRestartsTheLastStation()
+{
+    const Preset preset = stationFor(QStringLiteral("PA"), QStringLiteral("Play Again FM"),
+                                     m_icy.url(QStringLiteral("/again")));
+    {
+        PlayWindow window;
+        QVERIFY(startAndWaitPlaying(window, preset));
+        window.stopStream(window.currentStream(), true, false);
+    }
+    g_recentStations.list().clear();
+
+    PlayWindow window;
+    window.show();
+    window.setStartArguments({QStringLiteral("/play")});
+    window.slot_selectFavs();
+    QTRY_VERIFY_WITH_TIMEOUT(window.currentStream() && window.currentStream()->IsPlaying(), 15000);
+    AppStream *stream = window.currentStream();
+    QCOMPARE(stream->stationID(), QStringLiteral("PA"));
+    QVERIFY(window.findChild<QComboBox *>(QStringLiteral("cbURL"))->currentText().isEmpty());
+    const int connections = m_icy.connections("/again");
+
+    QTest::mouseClick(window.button("btStop"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!stream->isOpen(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(), QStringLiteral("Ondavia 1.85"), 10000);
+    QVERIFY(window.status() != QStringLiteral("Playing"));
+    // Nothing plays: the Play button offers the last station.
+    window.updatePlayButtons();
+    QCOMPARE(window.button("btPlay")->toolTip(), QStringLiteral("Play Again FM (Ctrl+P)"));
+
+    // Play with nothing typed starts that station again.
+    QTest::mouseClick(window.button("btPlay"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(window.currentStream() && window.currentStream()->IsPlaying(), 15000);
+    QCOMPARE(window.currentStream()->stationID(), QStringLiteral("PA"));
+    QCOMPARE(m_icy.connections("/again"), connections + 1);
+    QTRY_VERIFY_WITH_TIMEOUT(window.windowTitle().startsWith(QStringLiteral("Ondavia 1.85 - Play Again FM - ")), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.status(), QStringLiteral("Playing"), 10000);
+    window.stopStream(window.currentStream(), true, false);
+}
+
+// Without a sound server the engine would fall back to the no-sound device:
+// the window reports the sound start as failed and never says "Playing".
+void TestVantreloPlayback::soundThatCannotStartNeverClaimsToPlay()
+{
+    const Preset preset = stationFor(QStringLiteral("NS"), QStringLiteral("Silent FM"), m_icy.url(QStringLiteral("/a")));
+    {
+        PlayWindow window;
+        QVERIFY(startAndWaitPlaying(window, preset));
+        window.stopStream(window.currentStream(), true, false);
+    }
+    g_recentStations.list().clear();
+
+    // No engine, no chosen no-sound device, a sound server that is not there.
+    BASS_Free();
+    const QByteArray device = qgetenv("ONDAVIA_AUDIO_DEVICE");
+    const QByteArray server = qgetenv("PULSE_SERVER");
+    qunsetenv("ONDAVIA_AUDIO_DEVICE");
+    qputenv("PULSE_SERVER", "unix:/nonexistent/ondavia-test/native");
+    auto restore = qScopeGuard([&] {
+        BASS_Free();
+        qputenv("ONDAVIA_AUDIO_DEVICE", device);
+        if (server.isNull())
+            qunsetenv("PULSE_SERVER");
+        else
+            qputenv("PULSE_SERVER", server);
+        BASS_DEVICEINFO info;
+        BASS_GetDeviceInfo(0, &info);
+    });
+    BASS_DEVICEINFO info;
+    BASS_GetDeviceInfo(0, &info);
+
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    PlayWindow window;
+    window.show();
+    QStringList shown;
+    window.setStartArguments({QStringLiteral("/play")});
+    window.slot_selectFavs();
+    QVERIFY(!window.isSoundReady());
+    // The attempts left, made at once instead of a second apart.
+    while (window.soundAttempts() < Vantrelo::MaxSoundAttempts) {
+        shown << window.status();
+        window.initSoundSystem();
+    }
+    QTest::qWait(300);
+    shown << window.status();
+    QVERIFY(!window.isSoundReady());
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().kind, QT_EXT::MessageBoxRequest::Critical);
+    QCOMPARE(boxes.last().text, QStringLiteral("Failed to initialize sound libraries\n\nCan't find a free/valid driver"));
+    QVERIFY2(!shown.contains(QStringLiteral("Playing")), qPrintable(shown.join(", ")));
+    QVERIFY(!window.streamManager().anyOpen());
+    QVERIFY(window.currentStream() == nullptr || !window.currentStream()->IsPlaying());
+    QCOMPARE(window.windowTitle(), QStringLiteral("Ondavia 1.85"));
+
+    // The no-sound device chosen in the settings is used.
+    m_settings->settings().SetSoundDevice(0);
+    PlayWindow chosen;
+    QVERIFY(chosen.initSoundSystem());
+    QCOMPARE(BASS_GetDevice(), DWORD(0));
+}
+
+QTEST_MAIN(TestVantreloPlayback)
+#include "tst_vantreloplayback.moc"

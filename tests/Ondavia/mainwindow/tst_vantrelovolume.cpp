@@ -1,0 +1,387 @@
+// The volume and the file position through the main window: the wheel over
+// the mute button and the tray menu changes the playing stream's volume in
+// steps of one within 0 to 100, the changed volume is stored for its kind of
+// stream and comes back in the next run, and a local file typed into the
+// address entry is sought with the position slider, which follows the play
+// position. Loopback ICY fake, MP3 fixtures, no-sound device.
+#include "requirements.h"
+#include "audiofixtures.h"
+#include "cbass.h"
+#include "core/appstream.h"
+#include "core/programobjects.h"
+#include "fakeicyserver.h"
+#include "mainwindow/vantrelo.h"
+#include "presets/recentstationlist.h"
+#include "settingsfixture.h"
+#include "widgets/audiofileslider.h"
+#include "widgets/traymenu.h"
+#include "windowplaytesthelpers.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+#include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QSystemTrayIcon>
+#include <QToolButton>
+#include <QWheelEvent>
+#include <QtTest>
+
+#include <memory>
+
+using TestSupport::FakeIcyServer;
+using namespace WindowPlayTest;
+
+namespace {
+
+// One notch of the wheel over the widget: negative turns towards the user.
+bool turnWheel(QObject *target, int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWheelEvent event(QPointF(4, 4), QPointF(4, 4), QPoint(0, 0), QPoint(0, delta), Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    return QCoreApplication::sendEvent(target, &event);
+}
+
+// The slider handle's centre at a value, as the style draws it.
+QPoint handleCentre(QSlider *slider, int value)
+{
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.orientation = slider->orientation();
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    option.sliderPosition = value;
+    option.sliderValue = value;
+    option.subControls = QStyle::SC_All;
+    return slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider).center();
+}
+
+// A mouse event with the left button held (pressed, moved) or let go.
+void mouse(QWidget *widget, QEvent::Type type, const QPoint &at, Qt::MouseButtons held)
+{
+    QMouseEvent event(type, at, widget->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      held, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+double positionSeconds(AppStream *stream)
+{
+    return stream->ChannelBytes2Seconds(stream->ChannelGetPosition(BASS_POS_BYTE));
+}
+
+} // namespace
+
+class TestVantreloVolume : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void wheelOverTheMuteButtonChangesTheStreamVolume();
+    void wheelOverTheTrayChangesTheVolume();
+    void volumeOfEachKindOfStream_data();
+    void volumeOfEachKindOfStream();
+    void localFileVolumeComesBackInTheNextRun();
+    void fileSliderSeeksAndFollowsThePlayPosition();
+
+private:
+    AppStream *playTypedFile(Vantrelo &window, const QString &path);
+
+    FakeIcyServer m_icy;
+    QString m_longFile;
+    std::unique_ptr<SettingsFixture> m_settings;
+};
+
+void TestVantreloVolume::initTestCase()
+{
+    const QByteArray audio = prepareWindowPlaying();
+    if (audio.isEmpty()) {
+        if (qEnvironmentVariableIsSet("CI"))
+            QFAIL("the ffmpeg program is needed for the fixtures");
+        ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
+    }
+    m_longFile = AudioFixtures::sine(QStringLiteral("mp3"), 20.0);
+    QVERIFY(!m_longFile.isEmpty());
+    QVERIFY(m_icy.listen());
+    m_icy.stream("/live", threeTitleStation(audio, 128000));
+}
+
+void TestVantreloVolume::init()
+{
+    m_settings = std::make_unique<SettingsFixture>();
+    installDatabaseTemplates(*m_settings);
+    m_settings->settings().SetMultipleStreams(true);
+    g_recentStations.list().clear();
+}
+
+void TestVantreloVolume::cleanup()
+{
+    g_recentStations.list().clear();
+    g_mainWindow = nullptr;
+    if (BASS::CBass::IsGlobalMuted())
+        BASS::CBass::SetGlobalMute(false);
+    m_settings.reset();
+}
+
+AppStream *TestVantreloVolume::playTypedFile(Vantrelo &window, const QString &path)
+{
+    auto *entry = window.findChild<QComboBox *>(QStringLiteral("cbURL"));
+    if (!entry)
+        return nullptr;
+    entry->lineEdit()->clear();
+    QTest::keyClicks(entry->lineEdit(), path);
+    QTest::keyClick(entry->lineEdit(), Qt::Key_Return);
+    if (!QTest::qWaitFor(
+            [&] {
+                AppStream *current = window.currentStream();
+                return current && current->isFileStream() && current->IsPlaying()
+                    && current->GetPlayState() == AppStream::PlayStatePlaying;
+            },
+            10000))
+        return nullptr;
+    return window.currentStream();
+}
+
+void TestVantreloVolume::wheelOverTheMuteButtonChangesTheStreamVolume()
+{
+    // Stations keep no volume of their own: a change is the program's volume.
+    m_settings->settings().SetStationVolume(false);
+    Vantrelo window;
+    g_mainWindow = &window;
+    window.show();
+    AppStream *stream = startAndWaitPlaying(
+        window, stationFor(QStringLiteral("VS1"), QStringLiteral("Volume FM"), m_icy.url(QStringLiteral("/live"))));
+    QVERIFY(stream);
+    auto *button = window.findChild<QToolButton *>(QStringLiteral("btVolumeMute"));
+    auto *slider = window.findChild<QSlider *>(QStringLiteral("sldVolume"));
+    QVERIFY(button && slider);
+    // The stored volume (default 20) is where the run starts.
+    QCOMPARE(BASS::CBass::GetVolume(), 20);
+    QCOMPARE(slider->value(), 20);
+
+    // Towards the user is one up, away one down.
+    QVERIFY(turnWheel(button, -120));
+    QCOMPARE(BASS::CBass::GetVolume(), 21);
+    QCOMPARE(stream->ownVolume(), 21);
+    QCOMPARE(slider->value(), 21);
+    QCOMPARE(slider->toolTip(), QStringLiteral("Volume: 21%"));
+    QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("Volume: 21%"));
+    turnWheel(button, 120);
+    turnWheel(button, 120);
+    QCOMPARE(BASS::CBass::GetVolume(), 19);
+    QCOMPARE(stream->ownVolume(), 19);
+
+    // Stored on the window's saving round (driven here), not before.
+    QVERIFY(window.isVolumeChanged());
+    QCOMPARE(m_settings->settings().GetVolume(), 20);
+    window.saveVolumes();
+    QCOMPARE(m_settings->settings().GetVolume(), 19);
+    QVERIFY(!window.isVolumeChanged());
+
+    // Never beyond 0 and 100.
+    window.setVolumeChanged(100, true);
+    turnWheel(button, -120);
+    QCOMPARE(BASS::CBass::GetVolume(), 100);
+    QCOMPARE(slider->value(), 100);
+    window.setVolumeChanged(0, true);
+    turnWheel(button, 120);
+    QCOMPARE(BASS::CBass::GetVolume(), 0);
+    QCOMPARE(stream->ownVolume(), 0);
+
+    // The slider itself sets the volume; muted, the wheel changes nothing.
+    slider->setValue(40);
+    QCOMPARE(BASS::CBass::GetVolume(), 40);
+    QCOMPARE(stream->ownVolume(), 40);
+    // Ctrl and the wheel over the slider: one step, up away from the user.
+    turnWheel(slider, 120, Qt::ControlModifier);
+    QCOMPARE(BASS::CBass::GetVolume(), 41);
+    turnWheel(slider, -120, Qt::ControlModifier);
+    turnWheel(slider, -120, Qt::ControlModifier);
+    QCOMPARE(BASS::CBass::GetVolume(), 39);
+    slider->setValue(40);
+    button->click();
+    QVERIFY(BASS::CBass::IsGlobalMuted());
+    turnWheel(button, -120);
+    QCOMPARE(slider->value(), 40);
+    button->click();
+    QVERIFY(!BASS::CBass::IsGlobalMuted());
+    QCOMPARE(BASS::CBass::GetVolume(), 40);
+    window.stopStream(stream, true, false);
+}
+
+void TestVantreloVolume::wheelOverTheTrayChangesTheVolume()
+{
+    Vantrelo window;
+    g_mainWindow = &window;
+    AppStream *stream = startAndWaitPlaying(
+        window, stationFor(QStringLiteral("VS2"), QStringLiteral("Tray FM"), m_icy.url(QStringLiteral("/live"))));
+    QVERIFY(stream);
+    window.setVolumeChanged(50, true);
+    TrayMenu *menu = window.trayMenu();
+    auto *icon = window.findChild<QSystemTrayIcon *>();
+    QVERIFY(menu && icon);
+    QCOMPARE(icon->contextMenu(), menu);
+
+    turnWheel(menu, -120);
+    QCOMPARE(BASS::CBass::GetVolume(), 51);
+    // The wheel the desktop hands to the tray icon.
+    QVERIFY(turnWheel(icon, 120));
+    QVERIFY(turnWheel(icon, 120));
+    QCOMPARE(BASS::CBass::GetVolume(), 49);
+    QCOMPARE(stream->ownVolume(), 49);
+    window.stopStream(stream, true, false);
+}
+
+void TestVantreloVolume::volumeOfEachKindOfStream_data()
+{
+    QTest::addColumn<bool>("stationVolume");
+    QTest::addColumn<bool>("trackList");
+    QTest::addColumn<int>("startVolume");
+    QTest::addColumn<int>("storedVolume");
+    QTest::addColumn<int>("storedPlaylistVolume");
+    // Settings before: Volume 20, PlaylistVolume 30; the station's own 55.
+    QTest::newRow("station, own volumes") << true << false << 55 << 20 << 30;
+    QTest::newRow("track list, own volumes") << true << true << 30 << 20 << 33;
+    QTest::newRow("station, one volume") << false << false << 0 << 33 << 30;
+    QTest::newRow("track list, one volume") << false << true << 0 << 33 << 30;
+}
+
+void TestVantreloVolume::volumeOfEachKindOfStream()
+{
+    QFETCH(bool, stationVolume);
+    QFETCH(bool, trackList);
+    QFETCH(int, startVolume);
+    QFETCH(int, storedVolume);
+    QFETCH(int, storedPlaylistVolume);
+    AppSettings &settings = m_settings->settings();
+    settings.SetStationVolume(stationVolume);
+    settings.SetPlaylistVolume(30);
+    Vantrelo window;
+    g_mainWindow = &window;
+    AppStream *stream = window.streamManager().createStream(QStringLiteral("http://127.0.0.1:1/kind"));
+    QVERIFY(stream);
+    stream->setTrackList(trackList);
+    stream->setOwnVolume(55);
+    QCOMPARE(window.startVolumeFor(stream), startVolume);
+
+    window.streamManager().setCurrentStream(stream);
+    window.setVolumeChanged(33, true);
+    window.saveVolumes();
+    QCOMPARE(settings.GetVolume(), storedVolume);
+    QCOMPARE(settings.GetPlaylistVolume(), storedPlaylistVolume);
+    QCOMPARE(settings.GetLocalFileVolume(), 0);
+    // Nothing changed since: nothing more is stored.
+    settings.SetPlaylistVolume(1);
+    settings.SetVolume(1);
+    window.saveVolumes();
+    QCOMPARE(settings.GetPlaylistVolume(), 1);
+    QCOMPARE(settings.GetVolume(), 1);
+}
+
+void TestVantreloVolume::localFileVolumeComesBackInTheNextRun()
+{
+    const QString file = AudioFixtures::sine(QStringLiteral("mp3"), 4.0);
+    {
+        Vantrelo window;
+        g_mainWindow = &window;
+        window.show();
+        AppStream *stream = playTypedFile(window, file);
+        QVERIFY(stream);
+        window.setVolumeChanged(60, true);
+        auto *button = window.findChild<QToolButton *>(QStringLiteral("btVolumeMute"));
+        turnWheel(button, -120);
+        turnWheel(button, -120);
+        QCOMPARE(BASS::CBass::GetVolume(), 62);
+        window.saveVolumes();
+        // Stations keep their own volume: the file's kind keeps this one and
+        // the program's volume is left alone.
+        QCOMPARE(m_settings->settings().GetLocalFileVolume(), 62);
+        QCOMPARE(m_settings->settings().GetPlaylistVolume(), 0);
+        QCOMPARE(m_settings->settings().GetVolume(), 20);
+        window.stopStream(stream, true, false);
+    }
+    m_settings->restart();
+    Vantrelo window;
+    g_mainWindow = &window;
+    window.show();
+    QCOMPARE(BASS::CBass::GetVolume(), 20);
+    // A station without a volume of its own keeps the one there is.
+    AppStream *station = startAndWaitPlaying(
+        window, stationFor(QStringLiteral("VS3"), QStringLiteral("Other FM"), m_icy.url(QStringLiteral("/live"))));
+    QVERIFY(station);
+    QCOMPARE(BASS::CBass::GetVolume(), 20);
+    AppStream *stream = playTypedFile(window, file);
+    QVERIFY(stream);
+    QCOMPARE(BASS::CBass::GetVolume(), 62);
+    QCOMPARE(window.findChild<QSlider *>(QStringLiteral("sldVolume"))->value(), 62);
+    window.stopStream(stream, true, false);
+    window.stopStream(station, true, false);
+}
+
+void TestVantreloVolume::fileSliderSeeksAndFollowsThePlayPosition()
+{
+    Vantrelo window;
+    g_mainWindow = &window;
+    window.resize(900, 600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *slider = window.findChild<AudioFileSlider *>(QStringLiteral("sldPosition"));
+    auto *position = window.findChild<QLabel *>(QStringLiteral("lblPosition"));
+    auto *duration = window.findChild<QLabel *>(QStringLiteral("lblDuration"));
+    QVERIFY(slider && position && duration);
+    QVERIFY(!slider->isVisible());
+
+    AppStream *stream = playTypedFile(window, m_longFile);
+    QVERIFY(stream);
+    // The slider runs over the file's length in seconds, from 0.
+    QVERIFY(slider->isVisible());
+    QVERIFY(duration->isVisible());
+    const int length = stream->GetLocalDuration();
+    QVERIFY2(qAbs(length - 20) <= 1, qPrintable(QString::number(length)));
+    QCOMPARE(slider->minimum(), 0);
+    QCOMPARE(slider->maximum(), length);
+    QCOMPARE(duration->text(), Vantrelo::secondsToTimeText(length));
+    QVERIFY(positionSeconds(stream) < 5.0);
+
+    // The user drags the handle from the start to about three fifths.
+    const QPoint from = handleCentre(slider, slider->value());
+    const QPoint to = handleCentre(slider, 12);
+    QVERIFY2(to.x() - from.x() > 20, qPrintable(QStringLiteral("%1 %2 width %3").arg(from.x()).arg(to.x()).arg(slider->width())));
+    mouse(slider, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    mouse(slider, QEvent::MouseMove, QPoint((from.x() + to.x()) / 2, to.y()), Qt::LeftButton);
+    mouse(slider, QEvent::MouseMove, to, Qt::LeftButton);
+    mouse(slider, QEvent::MouseButtonRelease, to, Qt::NoButton);
+    const int chosen = slider->value();
+    QVERIFY2(chosen >= 10 && chosen <= 14, qPrintable(QString::number(chosen)));
+    const double after = positionSeconds(stream);
+    QVERIFY2(after >= chosen - 0.5 && after < chosen + 3.0, qPrintable(QString::number(after)));
+
+    // The display round (driven here) follows the play position.
+    window.updateFilePosition();
+    const int followed = slider->value();
+    QVERIFY2(followed >= chosen && followed <= chosen + 3, qPrintable(QString::number(followed)));
+    QCOMPARE(position->text(), Vantrelo::secondsToTimeText(followed));
+    QVERIFY(stream->IsPlaying());
+
+    // Before the start is the start, past the end the end.
+    window.slot_updateAudioSliderPos(-30);
+    QVERIFY2(positionSeconds(stream) < 1.5, qPrintable(QString::number(positionSeconds(stream))));
+    QCOMPARE(position->text(), Vantrelo::secondsToTimeText(0));
+    window.slot_updateAudioSliderPos(length + 100);
+    QCOMPARE(position->text(), Vantrelo::secondsToTimeText(length));
+    QVERIFY(stream->ChannelGetPosition(BASS_POS_BYTE) <= stream->ChannelGetLength(BASS_POS_BYTE));
+
+    // Once the file is gone, so are its position widgets.
+    window.stopStream(stream, true, false);
+    QTRY_VERIFY_WITH_TIMEOUT(!stream->isOpen(), 5000);
+    window.updateFilePosition();
+    QVERIFY(!slider->isVisible());
+    QCOMPARE(slider->maximum(), 0);
+}
+
+QTEST_MAIN(TestVantreloVolume)
+#include "tst_vantrelovolume.moc"

@@ -1,0 +1,30 @@
+#pragma once
+// What a suite needs from the machine (a program, a service, a library
+// feature). When it is missing, ONDAVIA_MISSING ends the test: on a CI
+// machine (the variable CI set) as a failure that names what is missing, so a
+// machine without it can never report green; elsewhere as a skip with the
+// same text, which the test command lists at the end of its run.
+//
+//     if (!TestSupport::ffmpegAvailable())
+//         ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
+
+#include <QByteArray>
+#include <QtTest>
+
+namespace TestSupport {
+
+inline bool onCiMachine()
+{
+    const QByteArray ci = qgetenv("CI").trimmed().toLower();
+    return !ci.isEmpty() && ci != "0" && ci != "false" && ci != "no";
+}
+
+} // namespace TestSupport
+
+#define ONDAVIA_MISSING(what)                                                              \
+    do {                                                                                   \
+        const QByteArray ondaviaMissingText_ = QByteArray(what);                           \
+        if (TestSupport::onCiMachine())                                                    \
+            QFAIL(("missing on this CI machine: " + ondaviaMissingText_).constData());     \
+        QSKIP(ondaviaMissingText_.constData());                                            \
+    } while (false)
