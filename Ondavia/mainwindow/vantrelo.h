@@ -622,7 +622,6 @@ private:
     bool m_bufferingShown = false;
     std::unique_ptr<QT_EXT::BusyCursor> m_busyCursor;
     // ==== end of display, events and read-outs ===============================
-=======
     // ---- status bar, level meters and spectrum ----------------------------
     AppStatusBar *m_appStatusBar = nullptr;
     QPointer<PeakMeter> m_levelMeters[2];

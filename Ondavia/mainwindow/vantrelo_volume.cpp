@@ -281,7 +281,7 @@ void Vantrelo::updateFilePosition()
     if (!stream || !stream->isFileStream())
         stream = m_streams->firstFileStream();
     if (!stream || !stream->isOpen() || !stream->isFileStream()) {
-        if (!ui->sldPosition->isHidden()) {
+        if (!ui->sldPosition->isHidden() || ui->sldPosition->maximum() != 0) {
             ui->sldPosition->setNotify(false);
             ui->sldPosition->reset();
             ui->sldPosition->setNotify(true);

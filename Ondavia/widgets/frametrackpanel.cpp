@@ -1,4 +1,5 @@
 #include "widgets/frametrackpanel.h"
+#include "widgets/spectrumwidget.h"
 
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -25,7 +26,7 @@ void FrameTrackPanel::spectrumAreas(const QRect &geometry, QRect &left, QRect &r
     right = QRect(QPoint(rightLeft, top), QPoint(rightLeft + kAreaWidth, top + kAreaHeight));
 }
 
-void FrameTrackPanel::computeAreas(QRect &left, QRect &right) const
+void FrameTrackPanel::computeAreas(QRect &left, QRect &right)
 {
     spectrumAreas(geometry(), left, right);
 }
@@ -49,4 +50,6 @@ void FrameTrackPanel::wheelEvent(QWheelEvent *event)
 void FrameTrackPanel::resizeEvent(QResizeEvent *event)
 {
     QFrame::resizeEvent(event);
+    // The spectrum areas follow the frame.
+    SpectrumPanel::layout();
 }

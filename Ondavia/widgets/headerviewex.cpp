@@ -1,5 +1,6 @@
 #include "widgets/headerviewex.h"
 
+#include "widgets/labelclick.h"
 #include "widgets/themestylesheet.h"
 
 #include <QLabel>
@@ -20,26 +21,14 @@ HeaderViewEx::HeaderViewEx(QWidget *parent)
     Q_UNUSED(resourcesReady);
     // The symbol lies over the header, so it is a child of the header's
     // parent (the tree); without one it sits in the header itself.
-    menuLabel = new QLabel(parentWidget() ? parentWidget() : this);
+    auto *symbol = new LabelClick(parentWidget() ? parentWidget() : this);
+    menuLabel = symbol;
     setScopedStyleSheet(menuLabel, headerSectionStyleSheet(), false);
     menuLabel->setPixmap(QPixmap(QStringLiteral(":/Vantrelo/Resources/menusymbol.png")));
     menuLabel->setCursor(Qt::PointingHandCursor);
-    menuLabel->installEventFilter(this);
+    connect(symbol, &LabelClick::signal_mouseButtonLeft, this, &HeaderViewEx::slot_mouseButtonLeft);
     if (handCursorOn)
         setCursor(handCursor);
-}
-
-bool HeaderViewEx::eventFilter(QObject *watched, QEvent *event)
-{
-    // The symbol reports a plain left click as a clickable label does.
-    if (watched == menuLabel && event->type() == QEvent::MouseButtonPress) {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->buttons() == Qt::LeftButton) {
-            slot_mouseButtonLeft(menuLabel, mouse->globalPos());
-            return true;
-        }
-    }
-    return QHeaderView::eventFilter(watched, event);
 }
 
 void HeaderViewEx::slot_mouseButtonLeft(QWidget *, const QPoint &globalPos)

@@ -16,7 +16,6 @@ public:
 
     QLabel *menuSymbol() const { return menuLabel; }
 
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 signals:
     void signal_mouseButtonLeft(QWidget *widget, QPoint globalPos);

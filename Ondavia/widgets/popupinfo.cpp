@@ -11,6 +11,8 @@
 #include <QScreen>
 #include <QTextBrowser>
 
+#include "textbrowserex.h"
+
 // The station icon lives in the core library; the resource macro must be
 // used outside any namespace.
 static void registerPopupResources()
@@ -35,7 +37,7 @@ void placeInCorner(QWidget *window, const QSize &size)
 
 QTextBrowser *noticeText(QWidget *parent)
 {
-    auto *text = new QTextBrowser(parent);
+    auto *text = new TextBrowserEx(parent);
     QFont font = text->font();
     font.setPointSize(9);
     text->setFont(font);

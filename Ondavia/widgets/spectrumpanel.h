@@ -1,12 +1,12 @@
 #pragma once
 
 #include "widgets/spectrumsettings.h"
+#include "widgets/spectrumwidget.h"
 
 #include <QPointer>
 #include <QRect>
 
 class QWidget;
-class SpectrumWidget;
 namespace BASS { class CBass; }
 
 // The two spectrum areas of a host frame, in its bottom-left and

@@ -74,6 +74,18 @@ public:
         return AppSettings::instance();
     }
 
+    // The template databases beside the program, as the installation has
+    // them, copied from the build's template folder.
+    void installDatabaseTemplates(const QString &templateFolder) const
+    {
+        const QString templates = programFolder() + QStringLiteral("/Database");
+        QDir().mkpath(templates);
+        for (const char *name : {"stationfavorites", "stationhistory", "Application"}) {
+            const QString file = QString::fromLatin1(name) + QStringLiteral(".sqlite");
+            QFile::copy(templateFolder + QLatin1Char('/') + file, templates + QLatin1Char('/') + file);
+        }
+    }
+
     AppSettings &settings() { return AppSettings::instance(); }
     QString root() const { return m_dir.path(); }
     QString home() const { return m_home; }

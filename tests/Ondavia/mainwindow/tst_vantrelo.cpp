@@ -149,6 +149,7 @@ private:
 void TestVantrelo::init()
 {
     m_settings = std::make_unique<SettingsFixture>();
+    m_settings->installDatabaseTemplates(QStringLiteral(ONDAVIA_DATABASE_TEMPLATE_DIR));
     g_quickPresets.clear(false);
     g_toolbarPresets.clear(false);
     g_toolbarPresets.setName(QStringLiteral("presets"), true);

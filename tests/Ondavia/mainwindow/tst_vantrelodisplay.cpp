@@ -276,7 +276,7 @@ void TestVantreloDisplay::scheduledStopEndsPlayAndRecording()
     AppStream *stream = startAndWaitPlaying(
         window, stationFor(QStringLiteral("SS1"), QStringLiteral("Record FM"), m_icy.url(QStringLiteral("/record"))));
     QVERIFY(stream);
-    stream->setScheduledStop(1, true);
+    stream->setScheduledStop(60, true);
     QVERIFY(window.startRecording(stream, false, false));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(stream->recordingPath()).size() > 0, 10000);
     const QString file = stream->recordingPath();
@@ -333,7 +333,7 @@ void TestVantreloDisplay::timedOutScheduleComesBackForItsRest()
     FakeWindow window;
     RecordingStream *stream = window.addStream(QStringLiteral("S1"), true);
     window.streamManager().setCurrentStream(stream);
-    stream->setScheduledStop(30, true);
+    stream->setScheduledStop(30 * 60, true);
 
     emit stream->signal_TimedOut(stream);
     QTRY_COMPARE(window.stopped.size(), 1);
@@ -478,7 +478,7 @@ void TestVantreloDisplay::recordingReadOutsFollowTheFile()
     // A timed recording shows the time it has left; none left, nothing shown.
     file.write(QByteArray(10, 'x'));
     file.flush();
-    stream->setScheduledStop(2, true);
+    stream->setScheduledStop(2 * 60, true);
     window.updateRecordingTimes(stream);
     QCOMPARE(left->text(), QStringLiteral("02:00"));
     file.write(QByteArray(10, 'x'));

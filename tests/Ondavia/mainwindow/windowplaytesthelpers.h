@@ -64,13 +64,7 @@ inline QByteArray prepareWindowPlaying()
 // The template databases beside the program, as the installation has them.
 inline void installDatabaseTemplates(const SettingsFixture &fixture)
 {
-    const QString templates = fixture.programFolder() + QStringLiteral("/Database");
-    QDir().mkpath(templates);
-    for (const char *name : {"stationfavorites", "stationhistory", "Application"}) {
-        const QString file = QString::fromLatin1(name) + QStringLiteral(".sqlite");
-        QFile::copy(QStringLiteral(ONDAVIA_DATABASE_TEMPLATE_DIR) + QLatin1Char('/') + file,
-                    templates + QLatin1Char('/') + file);
-    }
+    fixture.installDatabaseTemplates(QStringLiteral(ONDAVIA_DATABASE_TEMPLATE_DIR));
 }
 
 // Starts the station and waits until it is the window's playing stream.

@@ -299,8 +299,8 @@ private slots:
         // The program's "Database" folder holds the shipped templates: the
         // user's own databases are never those files.
         QCOMPARE(s.GetDatabaseFolder(), fx.programFolder() + QStringLiteral("/Database/User"));
-        QVERIFY(s.GetDatabasePath(QStringLiteral("stationfavorites"))
-                != fx.programFolder() + QStringLiteral("/Database/stationfavorites.sqlite"));
+        QCOMPARE(s.GetDatabaseFilePath(QStringLiteral("stationfavorites.sqlite")),
+                 fx.programFolder() + QStringLiteral("/Database/User/stationfavorites.sqlite"));
         QCOMPARE(s.GetCacheLocation(), fx.programFolder() + QStringLiteral("/Cache"));
         // Portable defaults: Music is created, Videos is not.
         QCOMPARE(s.GetDefaultMusicFolder(true), fx.programFolder() + QStringLiteral("/Music"));

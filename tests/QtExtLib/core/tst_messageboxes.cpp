@@ -43,6 +43,22 @@ class TestMessageBoxes : public QObject
     Q_OBJECT
 
 private slots:
+    // The suites' guard answers every box; the tests of the real boxes
+    // put it aside and answer the boxes themselves.
+    void init()
+    {
+        const QByteArray name = QTest::currentTestFunction();
+        if (name.startsWith("real") || name.startsWith("timed") || name.startsWith("beforeTheMainWindow"))
+            m_guard = setMessageBoxAnswerHook({});
+    }
+    void cleanup()
+    {
+        if (m_guard) {
+            setMessageBoxAnswerHook(m_guard);
+            m_guard = {};
+        }
+    }
+
     // Must run first: the process-wide parent and title are still unset.
     void beforeTheMainWindowThereIsNoParentNorTitle()
     {
@@ -266,6 +282,9 @@ private slots:
         QT_EXT::stripHtml(in);
         QCOMPARE(in, out);
     }
+
+private:
+    MessageBoxAnswerHook m_guard;
 };
 
 QTEST_MAIN(TestMessageBoxes)

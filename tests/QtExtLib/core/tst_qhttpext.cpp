@@ -433,6 +433,11 @@ private slots:
         if (status == 401)
             reply.header("WWW-Authenticate", "Basic realm=\"x\"");
         server->route("GET", "/err", reply);
+        // The user cancels the sign-in prompt a 401 brings up.
+        int prompts = 0;
+        const QHttpExt::AuthPromptHook previous = QHttpExt::setAuthPromptHook(
+            [&prompts](const QHttpExt::AuthPrompt &, QString &, QString &) { ++prompts; return false; });
+        struct Restore { QHttpExt::AuthPromptHook hook; ~Restore() { QHttpExt::setAuthPromptHook(hook); } } restore{previous};
         QHttpExt client;
         Recorder rec(client);
         client.get(server->url("/err").toString());
@@ -445,6 +450,7 @@ private slots:
         else
             QCOMPARE(f.errorText, expected);
         QCOMPARE(client.errorString(), f.errorText);
+        QCOMPARE(prompts, status == 401 ? 1 : 0);
     }
 
     void presetCredentialsAnswerBasicAuth()

@@ -1,5 +1,6 @@
 #include "sethotkeydlg.h"
 #include "desktop/globalhotkeys.h"
+#include "lineeditex.h"
 #include "messageboxes.h"
 
 #include <QCoreApplication>
@@ -93,6 +94,8 @@ void TestSetHotkeyDlg::form()
         QCOMPARE(list->item(i)->checkState(), Qt::Unchecked);
         QVERIFY(list->item(i)->flags() & Qt::ItemIsUserCheckable);
     }
+    // The key field is the library's own line edit, one character long.
+    QVERIFY(qobject_cast<QT_EXT::LineEditEx *>(keyField(dlg)));
     QCOMPARE(keyField(dlg)->maxLength(), 1);
     QVERIFY(keyField(dlg)->text().isEmpty());
     QCOMPARE(dlg.findChild<QPushButton *>(QStringLiteral("btClear"))->maximumWidth(), 120);
