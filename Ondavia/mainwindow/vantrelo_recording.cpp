@@ -102,6 +102,13 @@ bool Vantrelo::startRecording(AppStream *stream, bool interactive, bool splitPer
     }
     stream->setStopAfterTrack(stopAfterTrack);
     updateRecordControls(stream);
+    // The user can see where the recording goes.
+    if (stream->isRecording()) {
+        const QString file = QDir::toNativeSeparators(stream->recordingPath());
+        ui->btRecord->setStatusTip(tr("Recording to %1").arg(file));
+        if (stream == currentStream())
+            showStatusMessage(tr("Recording to %1").arg(file), 5000);
+    }
     return stream->isRecording();
 }
 

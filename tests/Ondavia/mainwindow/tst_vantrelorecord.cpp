@@ -19,6 +19,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QAbstractButton>
+#include <QStatusBar>
 #include <QtTest>
 #include "requirements.h"
 
@@ -189,6 +191,11 @@ void TestVantreloRecord::continuousRecordingIsOneFile()
     QVERIFY(!stream->isSplitByTrack());
     const QString path = stream->recordingPath();
     QVERIFY2(QFileInfo(path).fileName().startsWith(QStringLiteral("Test Station - ")), qPrintable(path));
+    // The record button and the status line name the file.
+    auto *record = window.findChild<QAbstractButton *>(QStringLiteral("btRecord"));
+    QVERIFY(record);
+    QCOMPARE(record->statusTip(), QStringLiteral("Recording to %1").arg(QDir::toNativeSeparators(path)));
+    QVERIFY(window.statusBar()->currentMessage().contains(QFileInfo(path).fileName()));
     // Two title changes later, still the same file.
     QTRY_VERIFY_WITH_TIMEOUT(stream->GetCurrentSong().artist() == QStringLiteral("Gamma"), 30000);
     QCOMPARE(stream->recordingPath(), path);
