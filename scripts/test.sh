@@ -37,9 +37,15 @@ fi
 "$root/scripts/test-report.sh" "$first_log" "$retried" "$second_failed"
 [ "$status" -eq 0 ] || exit "$status"
 
-# The main window once more under AddressSanitizer: it builds and tears down
-# with no leak and no memory fault.
+# The main window and the widgets once more under AddressSanitizer: they
+# build and tear down with no leak and no memory fault (the spectrum's
+# narrow and tall areas among them).
+asan_suites="tst_vantrelo tst_spectrumdisplay tst_peakmeter tst_statusbartabs tst_labelex tst_scrollinglabel
+tst_labelclick tst_popupinfo tst_treewidgetbase tst_iconmenu tst_lineeditfilter tst_applineedits tst_appviews
+tst_wheelwidgets"
 cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DONDAVIA_SANITIZE=ON >/dev/null
-cmake --build "$root/build-asan" --target tst_vantrelo -j"$jobs"
-(cd "$root/build-asan" && QT_QPA_PLATFORM=offscreen ctest -R '^tst_vantrelo$' --output-on-failure)
+asan_regex="^($(echo $asan_suites | tr ' ' '|'))\$"
+# shellcheck disable=SC2086
+cmake --build "$root/build-asan" -j"$jobs" --target $asan_suites
+(cd "$root/build-asan" && QT_QPA_PLATFORM=offscreen ctest -R "$asan_regex" --output-on-failure)
 "$root/scripts/run-fuzzers.sh"
