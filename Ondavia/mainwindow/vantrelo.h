@@ -372,6 +372,8 @@ public:
     // A new local file on the slider: range 0 to its length in seconds, at
     // 0, without seeking.
     void setFileLength(int seconds);
+    // No local file: the position widgets empty and hidden.
+    void hideFilePosition();
     void updateMuteDisplay();
     TrayMenu *trayMenu() const { return m_trayMenu; }
     AppAction *volumeAction() const { return m_volumeAction; }
@@ -570,7 +572,7 @@ public:
     // "lblStreamType", "lblStationTime", "lblActiveStations", "lblPrevStation",
     // "lblNextStation", "lblDuration", "lblLogo", "lblFlag").
     QLabel *displayLabel(const QString &name) const;
-    QSlider *positionSlider() const { return m_positionSlider; }
+    QSlider *positionSlider() const;
     // Ticks of the display timer since the window was built.
     int displayTicks() const { return m_displayTicks; }
 
@@ -606,10 +608,8 @@ private:
     QLabel *m_lblPrevStation = nullptr;
     QLabel *m_lblNextStation = nullptr;
     QLabel *m_lblRemainTime = nullptr;
-    QLabel *m_lblDuration = nullptr;
     QLabel *m_lblLogo = nullptr;
     QLabel *m_lblFlag = nullptr;
-    QSlider *m_positionSlider = nullptr;
     QString m_shownTitle;
     QString m_shownInfoText;
     QList<ScheduleStart> m_timedOutSchedules;

@@ -632,10 +632,7 @@ void Vantrelo::streamStopped(AppStream *stream, bool stationEnded)
     }
     // The position widgets and the tracks of a played recording belong to
     // the stream that stopped.
-    if (m_positionSlider)
-        m_positionSlider->hide();
-    if (m_lblDuration)
-        m_lblDuration->hide();
+    hideFilePosition();
     if (!playsAgain)
         forgetPlayedRecording();
     setWorking(false);

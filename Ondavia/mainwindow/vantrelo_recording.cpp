@@ -226,15 +226,6 @@ void Vantrelo::forgetPlayedRecording()
 namespace {
 
 // The position slider moves without telling anyone.
-void setSliderRange(QSlider *slider, int length)
-{
-    if (!slider)
-        return;
-    const QSignalBlocker quiet(slider);
-    slider->setRange(0, qMax(0, length));
-    slider->setValue(0);
-}
-
 } // namespace
 
 void Vantrelo::followRecordingTrack(qint64 position)
@@ -257,9 +248,7 @@ void Vantrelo::followRecordingTrack(qint64 position)
     m_recordingTrack = *found;
     if (!changed)
         return;
-    setSliderRange(m_positionSlider, m_recordingTrack.length);
-    if (m_lblDuration)
-        m_lblDuration->setText(secondsToTimeText(m_recordingTrack.length));
+    setFileLength(m_recordingTrack.length);
     if (!stream)
         return;
     stream->GetCurrentSong().parseArtistTitle(m_recordingTrack.text);
@@ -316,9 +305,7 @@ bool Vantrelo::playRecordingTrack(const QString &path, const QString &name, cons
         m_playedRecordingPath = path;
         m_playedRecordingName = name;
         m_recordingTracks = entries;
-        setSliderRange(m_positionSlider, entry.length);
-        if (m_lblDuration)
-            m_lblDuration->setText(secondsToTimeText(entry.length));
+        setFileLength(entry.length);
         m_playedTrackLength = entry.length;
     }
     return played;

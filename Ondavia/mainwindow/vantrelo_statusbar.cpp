@@ -104,8 +104,10 @@ void Vantrelo::slot_quickTimerUpdate()
     // Here the mini player, while it exists and shows, and when
     // "ShowSpectrumBarsMP" was on (m_showMiniSpectrum), draws its spectrum
     // tick; it comes with the mini player.
-    PeakMeter *left = levelMeter(0);
-    PeakMeter *right = levelMeter(1);
+    // The meters found when they were set up: no search of the window on
+    // every tick.
+    PeakMeter *left = m_levelMeters[0];
+    PeakMeter *right = m_levelMeters[1];
     if (!left && !right)
         return;
     int leftLevel = 0;

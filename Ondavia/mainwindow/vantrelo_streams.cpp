@@ -121,9 +121,6 @@ void Vantrelo::buildDisplayWidgets()
     ui->lblTime->setToolTip(tr("Time playing"));
     ui->lblRecordTime->setToolTip(tr("Time recorded"));
 
-    // Position and length of a played file: the form's slider and label.
-    m_positionSlider = ui->sldPosition;
-    m_lblDuration = ui->lblDuration;
     showStreamArrows(false);
 }
 

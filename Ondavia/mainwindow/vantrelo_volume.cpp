@@ -275,22 +275,31 @@ void Vantrelo::setFileLength(int seconds)
     ui->lblPosition->setText(secondsToTimeText(0));
 }
 
+void Vantrelo::hideFilePosition()
+{
+    ui->sldPosition->setNotify(false);
+    ui->sldPosition->reset();
+    ui->sldPosition->setNotify(true);
+    ui->lblPosition->clear();
+    ui->lblDuration->clear();
+    ui->lblPosition->hide();
+    ui->sldPosition->hide();
+    ui->lblDuration->hide();
+}
+
+QSlider *Vantrelo::positionSlider() const
+{
+    return ui->sldPosition;
+}
+
 void Vantrelo::updateFilePosition()
 {
     AppStream *stream = currentStream();
     if (!stream || !stream->isFileStream())
         stream = m_streams->firstFileStream();
     if (!stream || !stream->isOpen() || !stream->isFileStream()) {
-        if (!ui->sldPosition->isHidden() || ui->sldPosition->maximum() != 0) {
-            ui->sldPosition->setNotify(false);
-            ui->sldPosition->reset();
-            ui->sldPosition->setNotify(true);
-            ui->lblPosition->clear();
-            ui->lblDuration->clear();
-            ui->lblPosition->hide();
-            ui->sldPosition->hide();
-            ui->lblDuration->hide();
-        }
+        if (!ui->sldPosition->isHidden())
+            hideFilePosition();
         return;
     }
     if (!stream->IsPlaying())
