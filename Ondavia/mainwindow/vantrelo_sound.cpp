@@ -8,19 +8,18 @@
 
 #include <QDebug>
 #include <QLabel>
+#include <audio/layerconfig.h>
+
 #include <QNetworkProxy>
 #include <QTimer>
 
 namespace {
 
 // The no-sound device is chosen in the settings (device 0) or for the
-// process (ONDAVIA_AUDIO_DEVICE, as the tests and headless runs set it).
+// whole process.
 bool noSoundChosen(int device)
 {
-    if (device == 0)
-        return true;
-    const QByteArray forced = qgetenv("ONDAVIA_AUDIO_DEVICE");
-    return forced == "nosound" || forced == "0";
+    return device == 0 || ondaudio::forcedNoSound();
 }
 
 } // namespace

@@ -9,16 +9,6 @@
 
 namespace ondaudio {
 
-namespace {
-
-bool forcedNoSound()
-{
-    const char *env = std::getenv("ONDAVIA_AUDIO_DEVICE");
-    return env && (std::strcmp(env, "nosound") == 0 || std::strcmp(env, "0") == 0);
-}
-
-} // namespace
-
 DeviceManager &DeviceManager::instance()
 {
     // Never destroyed: the output threads may still run at exit.

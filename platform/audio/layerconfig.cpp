@@ -5,6 +5,12 @@
 
 namespace ondaudio {
 
+bool forcedNoSound()
+{
+    const char *env = std::getenv("ONDAVIA_AUDIO_DEVICE");
+    return env && (std::strcmp(env, "nosound") == 0 || std::strcmp(env, "0") == 0);
+}
+
 LayerConfig &LayerConfig::instance()
 {
     // Never destroyed: the layer's threads may still run at exit.

@@ -9,6 +9,10 @@
 
 namespace ondaudio {
 
+// The no-sound device is forced for the whole process (ONDAVIA_AUDIO_DEVICE
+// "nosound" or "0", as the tests and headless runs set it).
+bool forcedNoSound();
+
 class LayerConfig
 {
 public:

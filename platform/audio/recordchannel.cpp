@@ -4,17 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "audio/layerconfig.h"
 #include "audio/sampleconvert.h"
 
 namespace ondaudio {
 
 namespace {
-
-bool forcedNoSound()
-{
-    const char *env = std::getenv("ONDAVIA_AUDIO_DEVICE");
-    return env && (std::strcmp(env, "nosound") == 0 || std::strcmp(env, "0") == 0);
-}
 
 constexpr const char *kNoInputDriver = "noinput";
 
