@@ -1,0 +1,5 @@
+#include "lumetraapi.h"
+
+LumetraAPI::LumetraAPI() = default;
+
+LumetraAPI::~LumetraAPI() = default;
