@@ -311,6 +311,16 @@ public:
     void showWeather(const QString &place) override;
     void showStatusMessage(const QString &text, int ms) override;
 
+    // ---- the station service client (vantrelo_stationservice.cpp) ---------
+    bool isEnglishLanguage() const override;
+    void recentLastPlayed(const QString &stationId, QDateTime &when) const override;
+    void onServiceRequestStarted() override;
+    void onServiceRequestFinished() override;
+    LumetraAPI *stationService() const { return m_stationService; }
+    // A record a station service client found: kind 1000 is a metadata
+    // exclusion rule, which joins the engine's rules.
+    void slot_CustomFound(int kind, const QObject *record);
+
     // ---- engine events and the now-playing display -------------------
     // Picks or makes a stream object for a start and attaches it.
     AppStream *openStream(const QString &url, bool reuseOpen);

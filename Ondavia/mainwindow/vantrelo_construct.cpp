@@ -16,6 +16,8 @@
 #include "settings/webservicesettings.h"
 #include "settings/apptranslator.h"
 #include "settings/clangmanager.h"
+#include "stationservice/favoritesindex.h"
+#include "stationservice/lumetraapi.h"
 #include "stationservice/searchhistory.h"
 #include "ui_vantrelo.h"
 
@@ -69,6 +71,9 @@ void Vantrelo::construct()
     m_http = new QT_EXT::QHttpExt;
     m_lastFM = new BASS::LastFM;
     m_worldTime = new QT_EXT::WorldTime;
+    // Every preset list read from now on enters the program-wide index of
+    // stations.
+    installFavoriteIndex();
 
     // Every text of the Qt libraries and of the forms comes from the
     // language manager.
@@ -94,6 +99,15 @@ void Vantrelo::construct()
     AppSettings::instance().GetSearchHistory(m_searchHistory);
 
     applyWebServiceSettings(settings);
+    // The station service client of the window (the account it sends is the
+    // one read now).
+    {
+        UserInfo user;
+        settings.GetUserInfo(user);
+        BASS::BaseRadioAPI::setUserAccount(user);
+    }
+    m_stationService = new LumetraAPI;
+    connect(m_stationService, &LumetraAPI::signal_customFound, this, &Vantrelo::slot_CustomFound);
     if (!settings.GetAppFont(g_appFont))
         g_appFont = font();
     m_lastSize = size();

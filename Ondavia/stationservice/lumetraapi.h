@@ -1,10 +1,21 @@
 #pragma once
 
 #include "baseradioapi.h"
+#include "metadatalistitem.h"
+#include "presets/presets.h"
+#include "qhttpext.h"
+#include "song.h"
 
+#include <QList>
 #include <QMap>
+#include <QMetaType>
+#include <QSharedPointer>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
+
+namespace NS_COUNTRIES { struct CountryState; }
 
 // The client of the station web service: page addresses and the request
 // suffix, the request kinds and their queries, the SQL the service runs for
@@ -19,6 +30,100 @@ public:
 
     // ---- client core: construction, flags, ids, hand-off ----
 
+    // One Last.fm tag as the tag list gives it.
+    struct LastFMTag
+    {
+        QString name;
+        int count = 0;
+        QString url;
+        void clear() { *this = LastFMTag(); }
+    };
+
+    // One playlist of the configured Last.fm user.
+    struct LastFMPlaylist
+    {
+        QString title;
+        QString description;
+        QString id;
+        quint32 size = 0;       // number of tracks
+        quint64 duration = 0;
+        bool streamable = true;
+        void clear() { *this = LastFMPlaylist(); }
+    };
+    using LastFMPlaylistPtr = QSharedPointer<LastFMPlaylist>;
+
+    // Request ids: a synchronous step (a modal edit, a cache file read
+    // instead of a download, a list walked from the countries file), a
+    // listing that finished at once, nothing sent.
+    static const int SyncStepId = BASS::BaseRadioAPI::CachedReplyId;
+    static const int ListedAtOnce = 1;
+    static const int NothingSent = 0;
+
+    // The request types of kind 1 this client handles itself.
+    enum RequestType {
+        TypeExcludeList = 1000,
+        TypeLastFmPlaylists = 1001,
+        TypeExternalStations = 1007,
+        TypeTags = 1012,
+    };
+
+    // True while a synchronous step has just finished or the built-in
+    // request carries the synchronous id.
+    bool isEditRequest();
+    // The built-in request failed: the service answered something else than
+    // "ok", or nothing that carried a status at all (empty, failed or
+    // cut-off replies count as failures).
+    bool lastRequestFailed();
+    // A service user name is configured (the program-wide account).
+    static bool signedIn();
+    // The transport of every directory client from "UseOldNetworkManager".
+    static void applyNetworkSetting();
+
+    // A plain GET on the client's own HTTP client, errors not shown; the
+    // reply comes back unparsed through signal_httpReady. The request id.
+    int getUrl(const QString &url);
+    QT_EXT::QHttpExt &http() { return m_http; }
+
+    // The station service's address ending in "/" (empty while none is
+    // configured), its pictures and a station's logo there.
+    static QString siteBase();
+    static QString imagesBase();
+    static QString stationLogoUrl(const QString &stationId);
+    // The host of the station service.
+    static QString serviceHost();
+    // The built-in genre names (a toolbar button's genre menu).
+    static void defaultGenres(QStringList &out);
+
+    // The hand-off of the station the parsers completed in station(): as the
+    // one shared preset of its id, through signal_presetFound.
+    virtual void emitPreset();
+
+    // The next station handed to emitPreset stays in station() (suppress) or
+    // is dropped (skip); with external set every station handed on is
+    // marked external and favourite.
+    void setSuppressNext(bool on) { m_suppress = on; }
+    bool isSuppressNext() const { return m_suppress; }
+    void setSkipNext(bool on) { m_skip = on; }
+    bool isSkipNext() const { return m_skip; }
+    void setExternal(bool on) { m_external = on; }
+    bool isExternal() const { return m_external; }
+    bool keepAll() const { return m_keepAll; }
+    bool isSyncStep() const { return m_syncStep; }
+    int maxStations() const { return m_maxStations; }
+    void setMaxStations(int count) { m_maxStations = count; }
+    int newStationsDays() const { return m_newStationsDays; }
+    void setNewStationsDays(int days) { m_newStationsDays = days; }
+    QString otherUser() const { return m_otherUser; }
+    void setOtherUser(const QString &user) { m_otherUser = user; }
+    const QList<LastFMPlaylistPtr> &lastFmLists() const { return m_lastFmLists; }
+
+    void onRequestStarted(int id) override;
+    void onRequestFinished(int id, bool error) override;
+
+public Q_SLOTS:
+    void slot_httpReady(const QT_EXT::QHttpExt::httpInfo *info);
+
+public:
     // ---- end of client core ----
 
     // ---- requests, addresses, suffixes and field maps ----
@@ -43,11 +148,53 @@ public:
 
 Q_SIGNALS:
     // ---- signals ----
+    void signal_tagFound(const QString &tag);
+    void signal_countryStateFound(const NS_COUNTRIES::CountryState *state);
+    void signal_refreshFinished();
+    void signal_lastFMTagFound(LumetraAPI::LastFMTag tag);
+    void signal_trackFound(const BASS::Song &song);
+    void signal_presetFound(const PresetPtr &preset);
+    void signal_httpReady(const QT_EXT::QHttpExt::httpInfo *info);
 
     // ---- end of signals ----
 
 protected:
     // ---- protected: client core ----
+    // The Last.fm track, the Live365 track and the Last.fm tag records the
+    // list parsers fill; made on first use, owned.
+    BASS::Song &lastFmTrackHolder();
+    BASS::Song &live365TrackHolder();
+    LastFMTag &lastFmTagHolder();
+    // Step 4 of a finished request: its reply into the cache by kind and type.
+    void storeFinishedReply(BASS::BaseRadioXmlRequest &finished);
+
+    QString m_searchCacheKey;        // the station list last asked for by search or SQL
+    QString m_popularCacheKey;
+    QString m_recommendedCacheKey;
+    QString m_newStationsCacheKey;   // never set: new-station lists are not kept
+    QString m_live365DefaultCountry;
+    QString m_otherUser;
+    QMap<QString, QString> m_tagTable;
+    QString m_tagText;
+    QT_EXT::QHttpExt m_http;
+    int m_maxStations = 5000;
+    int m_newStationsDays = 7;
+    BASS::MetaDataListItem m_excludeItem;
+    bool m_skip = false;
+    bool m_suppress = false;
+    bool m_external = false;
+    bool m_keepAll = false;
+    bool m_syncStep = false;
+    QList<LastFMPlaylistPtr> m_lastFmLists;
+    LastFMPlaylist m_lastFmEntry;
+    QString m_lastFmPlaylistId;
+    QString m_live365PlaylistHandle;
+    QString m_live365DirectoryText;
+    QString m_live365SessionId;
+    std::unique_ptr<BASS::Song> m_lastFmTrack;
+    std::unique_ptr<BASS::Song> m_live365Track;
+    std::unique_ptr<LastFMTag> m_lastFmTag;
+    QString m_live365PlaylistBase;   // chosen when the Live365 track record is made
 
     // ---- protected: requests ----
 
@@ -61,3 +208,5 @@ protected:
 
     // ---- end of protected ----
 };
+
+Q_DECLARE_METATYPE(LumetraAPI::LastFMTag)

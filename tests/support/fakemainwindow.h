@@ -22,6 +22,7 @@
 #include "core/mainwindowapi.h"
 #include "presets/preset.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QPair>
@@ -57,6 +58,8 @@ public:
     AppStream *connectAnswer = nullptr;        // the stream a start hands out
     bool stopAnswer = true;                    // false: the user kept it
     bool recordAnswer = true;                  // with a stream to record
+    bool englishLanguage = true;
+    QHash<QString, QDateTime> recentPlayed;    // station id -> last played
 
     // ---- what was called -------------------------------------------------
     QList<QPair<QString, QVariantList>> log;
@@ -160,6 +163,15 @@ public:
     {
         record("showStatusMessage", {text, ms});
     }
+
+    bool isEnglishLanguage() const override { return englishLanguage; }
+    void recentLastPlayed(const QString &stationId, QDateTime &when) const override
+    {
+        if (recentPlayed.contains(stationId))
+            when = recentPlayed.value(stationId);
+    }
+    void onServiceRequestStarted() override { record("onServiceRequestStarted", {}); }
+    void onServiceRequestFinished() override { record("onServiceRequestFinished", {}); }
 
 private:
     void record(const QString &name, const QVariantList &args) { log.append({name, args}); }
