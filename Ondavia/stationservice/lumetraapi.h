@@ -276,11 +276,11 @@ public:
     // made valid file names.
     virtual QString favoritesFileName() const;
     virtual QString externalFavoritesFileName() const;
-    // The cache name of the station list a request text asks for (a search
-    // text, an SQL query): "stations_", the SHA-256 of the exact text in
-    // hexadecimal, ".xml". Texts that differ in any character get files of
-    // their own.
-    static QString stationsCacheName(const QString &requestText);
+    // The file name of a station list's cache key (the key holds the exact
+    // text asked for: a search text, an SQL query): "stations_", the SHA-256
+    // of the key in hexadecimal, ".vtr". Keys that differ in any character
+    // get files of their own, and no key text reaches a path.
+    static QString stationsCacheName(const QString &key);
 
     // Where a cache name is read from: the data folder's "Cache" when the
     // file is there, else the program folder. Files are always written to

@@ -86,10 +86,10 @@ QString LumetraAPI::externalFavoritesFileName() const
     return name;
 }
 
-QString LumetraAPI::stationsCacheName(const QString &requestText)
+QString LumetraAPI::stationsCacheName(const QString &key)
 {
-    const QByteArray digest = QCryptographicHash::hash(requestText.toUtf8(), QCryptographicHash::Sha256);
-    return QStringLiteral("stations_") + QString::fromLatin1(digest.toHex()) + QStringLiteral(".xml");
+    const QByteArray digest = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256);
+    return QStringLiteral("stations_") + QString::fromLatin1(digest.toHex()) + QStringLiteral(".vtr");
 }
 
 // ---- where the files lie -------------------------------------------------------
@@ -157,7 +157,7 @@ void LumetraAPI::saveStationsCache(QString &key, const QString &text)
     if (!text.contains(QLatin1String("<stations>")) && !text.contains(QLatin1String("<Stations>")))
         return; // no station list: the key waits for the next reply
     if (!key.isEmpty() && text.size() > MinStoredStationListLength)
-        saveCache(text, key);
+        saveCache(text, stationsCacheName(key));
     key.clear();
 }
 
