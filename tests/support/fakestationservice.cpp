@@ -191,6 +191,10 @@ FakeStationService::ServiceRequest FakeStationService::decode(const FakeHttpServ
         const QByteArray type = request.header("Content-Type").toLower();
         if (type.isEmpty() || type.contains("x-www-form-urlencoded"))
             addItems(request.body, out.fields, out.fieldOrder);
+    } else if (!request.body.isEmpty()
+               && request.header("Content-Type").toLower().contains("x-www-form-urlencoded")) {
+        // The old HTTP road sends a GET's query as a form body.
+        addItems(request.body, out.fields, out.fieldOrder);
     }
     if (out.fields.contains(QStringLiteral("sql"))) {
         out.hasSql = true;
