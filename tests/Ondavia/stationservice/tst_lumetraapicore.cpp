@@ -9,6 +9,8 @@
 #include "stationservice/lumetraapi.h"
 #include "webserviceconfig.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -74,6 +76,9 @@ private slots:
     void failureOfTheBuiltInRequest();
     void signedIn();
     void httpMemberRepliesComeBackUnparsed();
+    void parseTextKeepsTheStationForTheCaller();
+    void finishedRepliesAreStoredByKind_data();
+    void finishedRepliesAreStoredByKind();
 
 private:
     std::unique_ptr<SettingsFixture> m_settings;
@@ -359,6 +364,90 @@ void TestLumetraApiCore::httpMemberRepliesComeBackUnparsed()
     const int missing = client.getUrl(service.pageUrl("nothing-here"));
     QTRY_COMPARE(ids.size(), 2);
     QCOMPARE(ids.last(), missing);
+}
+
+namespace {
+
+QList<FakeStationService::Station> someStations(const QString &prefix, int count)
+{
+    QList<FakeStationService::Station> out;
+    for (int i = 1; i <= count; ++i) {
+        FakeStationService::Station station;
+        station.id = prefix + QString::number(i);
+        station.name = QStringLiteral("Station %1 with a long enough name").arg(i);
+        station.country = QStringLiteral("France");
+        station.comment = QStringLiteral("A comment that makes the reply longer than a short one.");
+        station.streams << FakeStationService::Stream{station.id + QStringLiteral("-s"),
+                                                      QStringLiteral("http://127.0.0.1:9/") + station.id};
+        out << station;
+    }
+    return out;
+}
+
+QStringList cacheFiles()
+{
+    const QDir cache(QFileInfo(AppSettings::instance().GetCacheFilePath(QStringLiteral("x"))).absolutePath());
+    return cache.entryList(QDir::Files);
+}
+
+} // namespace
+
+void TestLumetraApiCore::parseTextKeepsTheStationForTheCaller()
+{
+    LumetraAPI client;
+    HandOffLog log(client);
+    FakeStationService::Station one = someStations(QStringLiteral("text-"), 1).first();
+    one.name = QStringLiteral("Radio France");
+    client.parseText(QString::fromUtf8(FakeStationService::stationsXml({one})));
+    QVERIFY(log.events.isEmpty());
+    QCOMPARE(client.station().stationID(), QStringLiteral("text-1"));
+    QCOMPARE(client.station().name(), QStringLiteral("Radio France"));
+    QVERIFY(!client.isSuppressNext());
+    QVERIFY(!findFavoriteStation(QStringLiteral("text-1")));
+}
+
+void TestLumetraApiCore::finishedRepliesAreStoredByKind_data()
+{
+    QTest::addColumn<bool>("oldTransport");
+    QTest::newRow("network manager") << false;
+    QTest::newRow("own HTTP road") << true;
+}
+
+void TestLumetraApiCore::finishedRepliesAreStoredByKind()
+{
+    QFETCH(bool, oldTransport);
+    AppSettings::instance().SetUseOldNetworkManager(oldTransport);
+    FakeStationService service;
+    QVERIFY(service.listen());
+    service.applyTo(BASS::WebServiceConfig::global());
+    service.answer(FakeStationService::StationPage, FakeStationService::whenHasField(QStringLiteral("sql")),
+                   FakeStationService::stationsReply(someStations(QStringLiteral("sql-"), 5)));
+    service.answer(FakeStationService::StationPage, FakeStationService::whenHasField(QStringLiteral("new_stations")),
+                   FakeStationService::stationsReply(someStations(QStringLiteral("new-"), 5)));
+    LumetraAPI client;
+    HandOffLog log(client);
+    QSignalSpy finished(&client, &BASS::BaseRadioAPI::signal_requestFinished);
+
+    // A new-stations list is read but never kept.
+    const int fresh = client.requestNewStations(7);
+    QVERIFY(fresh > 0);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
+    QCOMPARE(finished.first().at(0).toInt(), fresh);
+    QCOMPARE(log.presets.size(), 5);
+    QVERIFY2(cacheFiles().isEmpty(), qPrintable(cacheFiles().join(", ")));
+
+    // A station list asked by SQL is kept under its key.
+    const int listed = client.requestBySql(QStringLiteral("SELECT 1"), true);
+    QVERIFY(listed > 0);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 10000);
+    QCOMPARE(log.presets.size(), 10);
+    QCOMPARE(cacheFiles().size(), 1);
+    QVERIFY(cacheFiles().first().startsWith(QLatin1String("stations_")));
+    QCOMPARE(service.refused(), 0);
+
+    // A synchronous step that finishes writes nothing more.
+    client.notifyRequestFinished(LumetraAPI::SyncStepId, false);
+    QCOMPARE(cacheFiles().size(), 1);
 }
 
 QTEST_MAIN(TestLumetraApiCore)
