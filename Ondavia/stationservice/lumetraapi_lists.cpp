@@ -40,6 +40,26 @@ int skipBlanks(const QString &text, int at)
     return at;
 }
 
+// "yyyy-MM-dd": four, two and two digits. (Qt's format parser looks the
+// time zone up on every call, which a list of thousands of stations feels.)
+QDate isoDay(const QString &text)
+{
+    if (text.size() != 10 || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-'))
+        return QDate();
+    int fields[3] = {0, 0, 0};
+    const int starts[3] = {0, 5, 8};
+    const int lengths[3] = {4, 2, 2};
+    for (int f = 0; f < 3; ++f) {
+        for (int i = starts[f]; i < starts[f] + lengths[f]; ++i) {
+            const QChar c = text.at(i);
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return QDate();
+            fields[f] = fields[f] * 10 + (c.unicode() - '0');
+        }
+    }
+    return QDate(fields[0], fields[1], fields[2]);
+}
+
 const QString &externalDateFormat()
 {
     static const QString format = QStringLiteral("M/d/yyyy h:mm:ss AP");
@@ -121,7 +141,7 @@ void LumetraAPI::stationField(const QString &name, const QString &text)
         record.setMetadata(number(text));
     } else if (name == QLatin1String("DateAdded")) {
         const int t = text.indexOf(QLatin1Char('T'));
-        const QDate date = QDate::fromString(t > 0 ? text.left(t) : text, QStringLiteral("yyyy-MM-dd"));
+        const QDate date = isoDay(t > 0 ? text.left(t) : text);
         if (date.isValid())
             record.setDateAdded(QDateTime(date, QTime(0, 0)));
     } else if (name == QLatin1String("Logo")) {
