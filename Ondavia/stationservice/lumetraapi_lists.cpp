@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 
 namespace {
 
@@ -58,6 +59,22 @@ QDate isoDay(const QString &text)
         }
     }
     return QDate(fields[0], fields[1], fields[2]);
+}
+
+// The start of a day in local time. Making it asks the C library for the
+// time zone, which reads the zone file each time; a list of thousands of
+// stations asks for the same days again and again.
+QDateTime startOfLocalDay(const QDate &day)
+{
+    static QHash<qint64, QDateTime> known;
+    const auto it = known.constFind(day.toJulianDay());
+    if (it != known.constEnd())
+        return it.value();
+    if (known.size() >= 8192)
+        known.clear();
+    const QDateTime start(day, QTime(0, 0));
+    known.insert(day.toJulianDay(), start);
+    return start;
 }
 
 const QString &externalDateFormat()
@@ -143,7 +160,7 @@ void LumetraAPI::stationField(const QString &name, const QString &text)
         const int t = text.indexOf(QLatin1Char('T'));
         const QDate date = isoDay(t > 0 ? text.left(t) : text);
         if (date.isValid())
-            record.setDateAdded(QDateTime(date, QTime(0, 0)));
+            record.setDateAdded(startOfLocalDay(date));
     } else if (name == QLatin1String("Logo")) {
         record.setLogoUrl(text);
     } else if (name == QLatin1String("PlayCount")) {

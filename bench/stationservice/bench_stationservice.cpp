@@ -1,6 +1,6 @@
 // Reads a station list reply of 5000 stations (two streams each) the way
-// the station service client does: whole, and in 1400-byte pieces as they
-// come off the network; and, for scale, with a bare QXmlStreamReader pass
+// the station service client does: whole (as a stored list is read), and in
+// 1400-byte pieces as they come off the network; and, for scale, with a bare QXmlStreamReader pass
 // over the same bytes. Prints the best of several rounds and the ratios
 // against the goals: pieces at most 1.3 times the whole reply, the whole
 // reply at most 4 times the bare pass. The goals are the reading's: the
@@ -11,12 +11,12 @@
 #include "stationservice/favoritesindex.h"
 #include "stationservice/lumetraapi.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QXmlStreamReader>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 using TestSupport::FakeStationService;
 
@@ -25,6 +25,24 @@ namespace {
 const int Stations = 5000;
 const int PieceSize = 1400;
 const int Rounds = 7;
+
+// Times are the CPU time of this thread, so that other work on the machine
+// does not count.
+class CpuTimer
+{
+public:
+    void start() { m_start = now(); }
+    qint64 nsecsElapsed() const { return now() - m_start; }
+
+private:
+    static qint64 now()
+    {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+    }
+    qint64 m_start = 0;
+};
 
 QByteArray makeReply()
 {
@@ -40,7 +58,7 @@ QByteArray makeReply()
         s.website = QStringLiteral("http://radio%1.example/").arg(i);
         s.comment = QStringLiteral("Live from the lake & the mountains");
         s.tags = QStringLiteral("jazz, live");
-        s.dateAdded = QStringLiteral("2012-08-31");
+        s.dateAdded = QDate(2012, 8, 31).addDays(i % 1500).toString(QStringLiteral("yyyy-MM-dd"));
         s.playCount = i;
         s.streams << FakeStationService::Stream{QStringLiteral("a%1").arg(i),
                                                 QStringLiteral("http://radio%1.example/aac").arg(i),
@@ -78,10 +96,13 @@ int readByClient(LumetraAPI &client, const QByteArray &reply, int pieceSize, qin
     BASS::BaseRadioXmlRequest request(&client);
     request.prepare(BASS::BaseRadioAPI::KindStations, true);
     request.setId(7);
-    QElapsedTimer timer;
+    CpuTimer timer;
     timer.start();
     if (pieceSize <= 0) {
-        request.appendData(reply);
+        // A reply read whole, as a stored list is: the text at once, then
+        // the token loop.
+        request.setData(QString::fromUtf8(reply));
+        client.parseReply(&request);
     } else {
         for (int at = 0; at < reply.size(); at += pieceSize)
             request.appendData(reply.mid(at, pieceSize));
@@ -94,7 +115,7 @@ int readByClient(LumetraAPI &client, const QByteArray &reply, int pieceSize, qin
 
 int readBare(const QByteArray &reply, qint64 &nsecs)
 {
-    QElapsedTimer timer;
+    CpuTimer timer;
     timer.start();
     QXmlStreamReader reader(reply);
     int records = 0;
@@ -128,8 +149,13 @@ int main(int argc, char **argv)
 
     qint64 whole = -1, pieces = -1, bare = -1;
     int wholeFound = 0, piecesFound = 0, bareFound = 0;
+    const bool wholeOnly = qEnvironmentVariableIsSet("ONDAVIA_BENCH_WHOLE_ONLY");
     for (int round = 0; round < Rounds; ++round) {
         qint64 ns = 0;
+        if (wholeOnly) {
+            readByClient(client, reply, 0, ns);
+            continue;
+        }
         wholeFound = readByClient(client, reply, 0, ns);
         whole = whole < 0 ? ns : std::min(whole, ns);
         piecesFound = readByClient(client, reply, PieceSize, ns);
@@ -137,6 +163,8 @@ int main(int argc, char **argv)
         bareFound = readBare(reply, ns);
         bare = bare < 0 ? ns : std::min(bare, ns);
     }
+    if (wholeOnly)
+        return 0;
     // For scale: the whole road, every station handed on as its shared
     // preset (not part of the goals).
     LumetraAPI handingOn;
@@ -150,7 +178,7 @@ int main(int argc, char **argv)
 
     const double wholeMs = whole / 1e6, piecesMs = pieces / 1e6, bareMs = bare / 1e6;
     const double piecesRatio = piecesMs / wholeMs, wholeRatio = wholeMs / bareMs;
-    std::printf("station list of %d stations, %d bytes (best of %d rounds)\n", Stations, int(reply.size()), Rounds);
+    std::printf("station list of %d stations, %d bytes (thread CPU time, best of %d rounds)\n", Stations, int(reply.size()), Rounds);
     std::printf("whole: %.2f ms (%d stations); in %d-byte pieces: %.2f ms (%d stations); bare reader: %.2f ms (%d)\n",
                 wholeMs, wholeFound, PieceSize, piecesMs, piecesFound, bareMs, bareFound);
     std::printf("pieces / whole: ratio %.2f, goal at most 1.30 (%s)\n", piecesRatio,
