@@ -231,7 +231,7 @@ public:
     void play(bool restart);
     // With modifiers counted and Ctrl held every stream but the current one
     // stops; otherwise a playing or connecting stream stops, else play.
-    void togglePlay(bool withModifiers);
+    void togglePlay(bool withModifiers) override;
     // Every open stream stops (the current one kept on request); ask: the
     // user is asked before a recording ends.
     void stopAll(bool exceptCurrent, bool ask);
@@ -312,6 +312,18 @@ public:
     void showFeaturedStations(const QString &genre, const QString &filter) override;
     void showWeather(const QString &place) override;
     void showStatusMessage(const QString &text, int ms) override;
+
+    // ---- what the now-playing panel asks of the window (vantrelo_api.cpp) --
+    void nextTrack() override;
+    void cancelOperation() override;
+    void stepVolume(int steps) override;
+    void selectStream(int step) override;
+    void playFromClipboard() override;
+    void reloadLogo(bool clearFirst) override;
+    void downloadCoverArt(int provider) override;
+    void showTrackMenu(const QPoint &globalPos) override;
+    void showTrayMenu(const QPoint &globalPos) override;
+    void showOpenStreamsMenu(const QPoint &globalPos) override;
 
     // ---- engine events and the now-playing display -------------------
     // Picks or makes a stream object for a start and attaches it.
