@@ -18,6 +18,7 @@
 #include "settings/clangmanager.h"
 #include "stationservice/searchhistory.h"
 #include "ui_vantrelo.h"
+#include <QAbstractButton>
 #include "widgets/appstatusbar.h"
 
 #include <QApplication>
@@ -151,10 +152,6 @@ void Vantrelo::slot_oneInstance(const QString &message)
     }
     raise();
     activateWindow();
-}
-
-void Vantrelo::fixLayoutOffset()
-{
 }
 
 void Vantrelo::closeEvent(QCloseEvent *event)
