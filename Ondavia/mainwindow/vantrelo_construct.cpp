@@ -110,6 +110,8 @@ void Vantrelo::construct()
 
     clearNowPlaying();
     m_constructed = true;
+    // Not shown yet: the quick timer waits for the window to show.
+    followVisibility();
 }
 
 void Vantrelo::loadPresetLists()
