@@ -15,6 +15,8 @@
 #include "settingsfixture.h"
 #include "windowplaytesthelpers.h"
 
+#include "scrollinglabel.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -176,7 +178,7 @@ void TestVantreloDisplay::bufferingIsReportedUntilPlaying()
 
     // Every text the status line shows from here on.
     QStringList shown;
-    QLabel *status = window.statusBar()->findChild<QLabel *>(QStringLiteral("lblStatus"));
+    QLabel *status = window.findChild<QLabel *>(QStringLiteral("lblStatus"));
     QVERIFY(status);
     QTimer sampler;
     QObject::connect(&sampler, &QTimer::timeout, [&] {
@@ -217,7 +219,7 @@ void TestVantreloDisplay::newTitleShowsInTitleAndNowPlaying()
     AppStream *stream = startAndWaitPlaying(
         window, stationFor(QStringLiteral("TT1"), QStringLiteral("Titles FM"), m_icy.url(QStringLiteral("/titles"))));
     QVERIFY(stream);
-    QLabel *track = window.findChild<QLabel *>(QStringLiteral("lblNowPlaying"));
+    auto *track = window.findChild<QT_EXT::ScrollingLabel *>(QStringLiteral("lblTrack"));
     QVERIFY(track);
     QTRY_COMPARE_WITH_TIMEOUT(track->text(), QStringLiteral("Alpha - First Song"), 15000);
     QVERIFY(window.windowTitle().startsWith(QStringLiteral("Ondavia 1.85 - ")));
@@ -263,7 +265,7 @@ void TestVantreloDisplay::firstTitleShowsAfterPlayStart()
     window.setStartArguments({QStringLiteral("/play")});
     window.slot_selectFavs();
     QTRY_VERIFY_WITH_TIMEOUT(window.currentStream() && window.currentStream()->IsPlaying(), 15000);
-    QLabel *track = window.findChild<QLabel *>(QStringLiteral("lblNowPlaying"));
+    auto *track = window.findChild<QT_EXT::ScrollingLabel *>(QStringLiteral("lblTrack"));
     QTRY_COMPARE_WITH_TIMEOUT(track->text(), QStringLiteral("Alpha - First Song"), 15000);
     QVERIFY2(window.windowTitle().endsWith(QStringLiteral(" - Alpha - First Song")), qPrintable(window.windowTitle()));
     QVERIFY(!window.windowTitle().endsWith(QStringLiteral(" - ")));
@@ -530,7 +532,7 @@ void TestVantreloDisplay::recordingTrackFollowsThePosition()
     window.followRecordingTrack(2);
     QCOMPARE(window.shownRecordingTrack().text, two.text);
     QCOMPARE(stream->GetCurrentSong().title(), QStringLiteral("Second"));
-    QVERIFY(window.findChild<QLabel *>(QStringLiteral("lblNowPlaying"))->text().contains(QStringLiteral("Second")));
+    QVERIFY(window.findChild<QT_EXT::ScrollingLabel *>(QStringLiteral("lblTrack"))->text().contains(QStringLiteral("Second")));
     // Past the last track nothing changes.
     window.followRecordingTrack(10);
     QCOMPARE(window.shownRecordingTrack().text, two.text);
