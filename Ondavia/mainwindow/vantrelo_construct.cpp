@@ -107,6 +107,11 @@ void Vantrelo::construct()
     m_quickTimer->setInterval(75);
     setupVolumeControls();
     setupStatusBar();
+    // Logos, the station's local time and the equaliser menu.
+    logoLookup();
+    connect(m_worldTime, &QT_EXT::WorldTime::signal_Ready, this, &Vantrelo::slot_worldTimeReady);
+    createEqualizerMenu();
+    updateScrobbleIndicator();
 
     clearNowPlaying();
     m_constructed = true;
