@@ -120,6 +120,9 @@ void Vantrelo::construct()
     createDisplayResources();
     setupPanels();
     m_lastSize = size();
+    // The station's local time.
+    connect(m_worldTime, &QT_EXT::WorldTime::signal_Ready, this, &Vantrelo::slot_worldTimeReady);
+    updateScrobbleIndicator();
 
     clearNowPlaying();
     m_constructed = true;
