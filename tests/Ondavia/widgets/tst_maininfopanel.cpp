@@ -415,12 +415,21 @@ private slots:
         // The ticker lines draw their text as it stands.
         ui->lblTrack->setText(title);
         QCOMPARE(ui->lblTrack->textWidth(), QFontMetrics(ui->lblTrack->font()).boundingRect(title).width());
-        // A long text scrolls inside its line: the panel keeps its size.
+        // A long text (4,080 characters) scrolls inside its line: the panel
+        // keeps its size and asks a layout for no more room than before.
         const QSize before = panel->size();
-        ui->lblTrack->setText(title.repeated(40));
-        ui->lblStatus->setText(title.repeated(40));
-        panel->showStationName(title.repeated(40));
+        const QSize hint = panel->sizeHint();
+        const QSize minimum = panel->minimumSizeHint();
+        const QString longTitle = title.repeated(70).left(4080);
+        QCOMPARE(longTitle.size(), 4080);
+        ui->lblTrack->setText(longTitle);
+        ui->lblStatus->setText(longTitle);
+        ui->lblStreamType->setText(longTitle);
+        panel->showStationName(longTitle);
         QCOMPARE(panel->size(), before);
+        QCOMPARE(panel->sizeHint(), hint);
+        QCOMPARE(panel->minimumSizeHint(), minimum);
+        QVERIFY(ui->lblTrack->isScrolling());
         QCOMPARE(ui->lblStatus->width(), 238);
         QCOMPARE(ui->lblInfo->width(), 232);
     }
