@@ -320,6 +320,7 @@ public:
     // The rest of MainWindowApi; the searches and the featured stations
     // reach the browser's pages once the station browser is there.
     void searchText(const QString &text) override;
+    void panelBack() override;
     void searchByCountry(const QString &country, bool prefixed) override;
     void showFeaturedStations(const QString &genre, const QString &filter) override;
     void showWeather(const QString &place) override;
