@@ -16,6 +16,7 @@
 #include "widgets/coverlabel.h"
 #include "widgets/logolabel.h"
 #include "widgets/popupinfo.h"
+#include "menurunner.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -444,4 +445,18 @@ void Vantrelo::slot_EQMenu(QAction *action)
         }
     }
     updateEqualizerDisplay();
+}
+
+void Vantrelo::slot_equalizerClicked()
+{
+    QAbstractButton *button = m_equalizerButton;
+    if (!button || !m_equalizerMenu)
+        return;
+    QT_EXT::execMenu(m_equalizerMenu, button->mapToGlobal(QPoint(0, 0)));
+}
+
+void Vantrelo::slot_equalizerClicked(QWidget *, const QPoint &globalPos)
+{
+    if (m_equalizerMenu)
+        QT_EXT::execMenu(m_equalizerMenu, globalPos);
 }

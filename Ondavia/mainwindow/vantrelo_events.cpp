@@ -252,7 +252,8 @@ void Vantrelo::slot_LastFMCanceled(AppStream *stream)
     stream->stop(false);
     stream->SetPlayState(AppStream::PlayStateStopped);
     stream->Reset();
-    m_statusLabel->clear();
+    if (m_statusLabel)
+        m_statusLabel->clear();
     setWorking(false);
 }
 
@@ -260,7 +261,8 @@ void Vantrelo::slot_streamStarted(AppStream *stream)
 {
     if (!stream)
         return;
-    ui->btRecord->show();
+    if (m_btRecord)
+        m_btRecord->show();
 }
 
 void Vantrelo::slot_coverArtReady(BASS::BassQt *engine, BASS::CoverArt::coverArtType type)
