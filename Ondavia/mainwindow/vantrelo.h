@@ -58,6 +58,7 @@ class PeakMeter;
 class AudioFileSlider;
 class LabelClick;
 class LineEditLabel;
+class MainInfoPanel;
 class QAbstractButton;
 class QMovie;
 class QPushButton;
@@ -682,7 +683,7 @@ public:
     // Places the now-playing panel (80 pixels, above the status bar or under
     // the tool bars) and the library pages in the client area.
     void layoutPanels();
-    QWidget *nowPlayingPanel() const { return m_nowPlayingPanel; }
+    MainInfoPanel *nowPlayingPanel() const { return m_nowPlayingPanel; }
     QTimer *quickTimer() const { return m_quickTimer; }
     QTimer *displayTimer() const { return m_displayTimer; }
     // A stream text made fit for one line: control characters dropped.
@@ -709,7 +710,7 @@ private:
     void followVisibility();
     void setPanelTrack(const QString &track);
 
-    QWidget *m_nowPlayingPanel = nullptr;
+    MainInfoPanel *m_nowPlayingPanel = nullptr;
     QT_EXT::ScrollingLabel *m_lblInfo = nullptr;
     QT_EXT::ScrollingLabel *m_lblTrack = nullptr;
     QLabel *m_lblCoverArt = nullptr;
