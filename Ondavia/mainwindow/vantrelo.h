@@ -798,7 +798,6 @@ private:
     PopupInfo *m_trackNotice = nullptr;
     QMenu *m_equalizerMenu = nullptr;
     QPointer<QAbstractButton> m_equalizerButton;
-    QMovie *m_coverBusyMovie = nullptr;
     QString m_coverSearchArtist;
     int m_coverBusyClearMs = 20000;
     // ==== end of cover art, notices, equaliser menu and logos
