@@ -216,5 +216,5 @@ void LumetraAPI::storeFinishedReply(BASS::BaseRadioXmlRequest &finished)
 {
     // The reply goes to the cache file of its kind (the cache area of the
     // client names and writes the files).
-    Q_UNUSED(finished);
+    saveReplyCache(finished);
 }

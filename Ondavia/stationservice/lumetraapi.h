@@ -267,9 +267,106 @@ public:
 
     // ---- cache files ----
 
+    // The cache names of the lists (".xml" names are kept as ".vtr").
+    virtual QString genresFileName() const;
+    virtual QString tagsFileName() const;
+    virtual QString networksFileName() const;
+    static QString excludeListFileName();
+    // "favorites_<service user>.xml" and "favorites_external_<user>.xml",
+    // made valid file names.
+    virtual QString favoritesFileName() const;
+    virtual QString externalFavoritesFileName() const;
+    // The file name of a station list's cache key (the key holds the exact
+    // text asked for: a search text, an SQL query): "stations_", the SHA-256
+    // of the key in hexadecimal, ".vtr". Keys that differ in any character
+    // get files of their own, and no key text reaches a path.
+    static QString stationsCacheName(const QString &key);
+
+    // Where a cache name is read from: the data folder's "Cache" when the
+    // file is there, else the program folder. Files are always written to
+    // the data folder's "Cache".
+    QString cacheFilePath(const QString &name) const;
+    QString cacheName(const QString &name) override;
+
+    // The text under the name (".xml" becomes ".vtr"); a failed write is
+    // silent and leaves the list uncached.
+    virtual void saveCache(const QString &text, const QString &name);
+    // True with the stored text when the file may be used: the directory
+    // lists whenever they can be read, the favourites never, station lists
+    // for 7 days and never for administrators.
+    virtual bool isCacheFresh(QString &text, const QString &name);
+
+    virtual void saveGenresCache(const QString &text);
+    virtual void saveTagsCache(const QString &text);
+    virtual void saveNetworksCache(const QString &text);
+    virtual void saveFavoritesCache(const QString &text);
+    virtual void saveExternalCache(const QString &text);
+    virtual void saveExcludeList(const QString &text);
+    // A station list reply under the key, when it has a station root and is
+    // longer than 1024 characters; the key is then emptied, so only the
+    // first complete reply after a request is kept.
+    virtual void saveStationsCache(QString &key, const QString &text);
+    // A finished request's reply into the cache file of its kind and type
+    // (new-station lists are never kept).
+    void saveReplyCache(const BASS::BaseRadioXmlRequest &finished);
+
+    virtual bool isGenresCacheFresh(QString &text);
+    virtual bool isTagsCacheFresh(QString &text);
+    virtual bool isNetworksCacheFresh(QString &text);
+    virtual bool isFavoritesCacheFresh(QString &text);
+    virtual bool isExternalCacheFresh(QString &text);
+    virtual bool isExcludeListFresh(QString &text);
+
+    // A stored text parsed as if it had just arrived, as the synchronous
+    // step 100 (started and finished announced); each returns 100.
+    virtual int loadGenresCache(const QString &text);
+    virtual int loadTagsCache(const QString &text);
+    virtual int loadNetworksCache(const QString &text);
+    virtual int loadStationsCache(const QString &text);
+    virtual int loadFavoritesCache(const QString &text);
+    virtual int loadExternalCache(const QString &text);
+    virtual int loadExcludeListCache(const QString &text);
+
     // ---- end of cache files ----
 
     // ---- reply parsing ----
+
+    // The reply reader of every request: the token loop over what has
+    // arrived, each token to the handler of the request's kind. Text that
+    // comes in several pieces (split between chunks, by comments, CDATA or
+    // entities) reaches the handlers as one text, at the next element
+    // token. The result envelope ("return", "status", "message" under the
+    // root) is recognised once, from the elements read, when the root
+    // closes: the kind then becomes 22 and the status 1 ("ok") or 2.
+    bool parseReply(BASS::BaseRadioXmlRequest *request) override;
+    // Replies are never judged from their raw text.
+    bool isErrorReply(BASS::BaseRadioXmlRequest *request) override;
+    // The envelope read from a whole text: "status" ("ok" in any case gives
+    // 1, anything else 2) and then "message"; nothing without "<status>".
+    void parseError(const QString &reply, BASS::BaseRadioXmlRequest *request) override;
+    // Typed requests (kind 1) by their type.
+    void parseCustom(BASS::BaseRadioXmlRequest *request) override;
+    void parseStatusReply(BASS::BaseRadioXmlRequest *request) override;
+    // Operation results, per token: "return" gives the status, "message"
+    // the message.
+    virtual void parseReturn(BASS::BaseRadioXmlRequest *request);
+    virtual void parseReturnDefault(BASS::BaseRadioXmlRequest *request);
+
+    // Station lists ("RadioStations" records, streams as elements or
+    // attributes) and the user's external stations ("station" records of
+    // "COL_" fields); every record starts empty.
+    void parseStations(BASS::BaseRadioXmlRequest *request) override;
+    virtual void parseStationImport(BASS::BaseRadioXmlRequest *request);
+    // Directory lists: genres, networks, tags, title exclusion rules.
+    void parseGenres(BASS::BaseRadioXmlRequest *request) override;
+    void parseNetworks(BASS::BaseRadioXmlRequest *request) override;
+    virtual void parseTags(BASS::BaseRadioXmlRequest *request);
+    virtual void emitTags();
+    virtual void parseExcludeList(BASS::BaseRadioXmlRequest *request);
+
+    // The genre names of a text in the interface language, in place
+    // (nothing changes in English or without a genre table).
+    virtual void translateGenres(QString &text);
 
     // ---- end of reply parsing ----
 
@@ -352,8 +449,23 @@ protected:
     bool ensureLive365Session();
 
     // ---- protected: cache files ----
+    // A stored text parsed by the built-in request as kind and type.
+    int loadCache(const QString &text, int kind, int type, bool external = false);
 
     // ---- protected: reply parsing ----
+    // The handler of the request's kind for the current token.
+    void dispatchToken(BASS::BaseRadioXmlRequest *request);
+    // The station record as a new record starts.
+    void startStationRecord();
+    void stationField(const QString &name, const QString &text);
+    void streamField(const QString &name, const QString &text);
+    void streamFromAttributes(BASS::BaseRadioXmlParser &parser);
+    void importField(const QString &name, const QString &text);
+    void applyComment(const QString &text);
+
+    // While a handler runs for a text: the element's whole text, decoded.
+    bool m_atText = false;
+    QString m_text;
 
     // ---- end of protected ----
 };

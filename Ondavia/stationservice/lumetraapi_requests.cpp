@@ -829,16 +829,43 @@ bool LumetraAPI::replayCachedStations(const QString &key, int &id)
 
 bool LumetraAPI::cachedList(CachedList list, const QString &key, QString &text)
 {
-    // The cache files come with the cache area of this client.
-    Q_UNUSED(list);
-    Q_UNUSED(key);
     text.clear();
+    switch (list) {
+    case CachedStations:
+        return !key.isEmpty() && isCacheFresh(text, stationsCacheName(key));
+    case CachedGenres:
+        return isGenresCacheFresh(text);
+    case CachedNetworks:
+        return isNetworksCacheFresh(text);
+    case CachedTags:
+        return isTagsCacheFresh(text);
+    case CachedExcludeList:
+        return isExcludeListFresh(text);
+    case CachedFavorites:
+        return isFavoritesCacheFresh(text);
+    case CachedExternal:
+        return isExternalCacheFresh(text);
+    }
     return false;
 }
 
 int LumetraAPI::replayList(CachedList list, const QString &text)
 {
-    Q_UNUSED(list);
-    Q_UNUSED(text);
+    switch (list) {
+    case CachedStations:
+        return loadStationsCache(text);
+    case CachedGenres:
+        return loadGenresCache(text);
+    case CachedNetworks:
+        return loadNetworksCache(text);
+    case CachedTags:
+        return loadTagsCache(text);
+    case CachedExcludeList:
+        return loadExcludeListCache(text);
+    case CachedFavorites:
+        return loadFavoritesCache(text);
+    case CachedExternal:
+        return loadExternalCache(text);
+    }
     return 0;
 }
