@@ -36,7 +36,8 @@ void Vantrelo::slot_selectFavs()
     AppSettings &settings = AppSettings::instance();
     updateTitle();
     settings.SetHelpShown(true);
-    m_statusLabel->setText(tr("Loading") + QStringLiteral("..."));
+    if (m_statusLabel)
+        m_statusLabel->setText(tr("Loading") + QStringLiteral("..."));
     g_recentStations.load(true);
     g_favoriteStations.load();
 
@@ -49,7 +50,7 @@ void Vantrelo::slot_selectFavs()
             connectPreset(*station, true, true);
     }
 
-    if (m_statusLabel->text() == tr("Loading") + QStringLiteral("..."))
+    if (m_statusLabel && m_statusLabel->text() == tr("Loading") + QStringLiteral("..."))
         clearStatusMessage();
     m_startingUp = false;
 }

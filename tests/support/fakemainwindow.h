@@ -22,9 +22,11 @@
 #include "core/mainwindowapi.h"
 #include "presets/preset.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <QPoint>
 #include <QSharedPointer>
 #include <QStringList>
 #include <QVariant>
@@ -57,6 +59,8 @@ public:
     AppStream *connectAnswer = nullptr;        // the stream a start hands out
     bool stopAnswer = true;                    // false: the user kept it
     bool recordAnswer = true;                  // with a stream to record
+    bool englishLanguage = true;
+    QHash<QString, QDateTime> recentPlayed;    // station id -> last played
 
     // ---- what was called -------------------------------------------------
     QList<QPair<QString, QVariantList>> log;
@@ -160,6 +164,27 @@ public:
     {
         record("showStatusMessage", {text, ms});
     }
+
+    bool isEnglishLanguage() const override { return englishLanguage; }
+    void recentLastPlayed(const QString &stationId, QDateTime &when) const override
+    {
+        if (recentPlayed.contains(stationId))
+            when = recentPlayed.value(stationId);
+    }
+    void onServiceRequestStarted() override { record("onServiceRequestStarted", {}); }
+    void onServiceRequestFinished() override { record("onServiceRequestFinished", {}); }
+    // ---- the now-playing panel (points recorded as QPoint) ---------------
+    void togglePlay(bool withModifiers) override { record("togglePlay", {withModifiers}); }
+    void nextTrack() override { record("nextTrack", {}); }
+    void cancelOperation() override { record("cancelOperation", {}); }
+    void stepVolume(int steps) override { record("stepVolume", {steps}); }
+    void selectStream(int step) override { record("selectStream", {step}); }
+    void playFromClipboard() override { record("playFromClipboard", {}); }
+    void reloadLogo(bool clearFirst) override { record("reloadLogo", {clearFirst}); }
+    void downloadCoverArt(int provider) override { record("downloadCoverArt", {provider}); }
+    void showTrackMenu(const QPoint &globalPos) override { record("showTrackMenu", {globalPos}); }
+    void showTrayMenu(const QPoint &globalPos) override { record("showTrayMenu", {globalPos}); }
+    void showOpenStreamsMenu(const QPoint &globalPos) override { record("showOpenStreamsMenu", {globalPos}); }
 
 private:
     void record(const QString &name, const QVariantList &args) { log.append({name, args}); }
