@@ -423,6 +423,12 @@ bool BaseRadioAPI::readCache(QString &text, const QString &name)
     // A damaged file reads as no cache at all.
     if (stream.status() != QDataStream::Ok || compressed.size() < 4 || !file.atEnd())
         return false;
+    // The first four bytes announce the text's length; a damaged or hostile
+    // file must not make qUncompress reserve gigabytes.
+    const quint32 declared = (quint32(uchar(compressed.at(0))) << 24) | (quint32(uchar(compressed.at(1))) << 16)
+        | (quint32(uchar(compressed.at(2))) << 8) | quint32(uchar(compressed.at(3)));
+    if (declared > quint32(MaxCacheTextBytes))
+        return false;
     const QByteArray bytes = qUncompress(compressed);
     const bool declaredEmpty = compressed.startsWith(QByteArray(4, '\0'));
     if (bytes.isEmpty() && !declaredEmpty)

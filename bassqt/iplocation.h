@@ -13,6 +13,9 @@ struct IpLocation
     QString regionCode;
     QString regionName;
     QString city;
+    // The weather service's own code of a city: never in the location
+    // service's reply, set only by a weather look-up by city code.
+    QString cityCode;
     QString zipPostalCode;
     QString latitude;
     QString longitude;

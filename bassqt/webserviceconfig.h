@@ -22,6 +22,13 @@ struct WebServiceConfig
     QString ipLookupUrl;          // the domain-to-IP look-up page ("/ip.php")
     QString ipLocationUrl;        // the IP-location service ("/v2/ip_query.php")
     QString ipLocationKey;        // its API key
+    // The station service and the outside directories its client reaches
+    // (each kept as given; empty: nothing is sent there).
+    QString stationServiceUrl;    // the station service's base ("http(s)://host[:port][/path]/")
+    QString stationReportUrl;     // the base of the failed-station report page
+    QString live365Url;           // the Live365 base
+    QString tuneInSearchUrl;      // the TuneIn search address
+    QString tuneInTuneUrl;        // the TuneIn tune address
 
     static WebServiceConfig &global();
     // The service address with a trailing "/" removed.

@@ -8,6 +8,7 @@
 //
 // Tests put a recording double in place (tests/support/fakemainwindow.h).
 
+#include <QDateTime>
 #include <QPoint>
 #include <QSharedPointer>
 #include <QString>
@@ -43,6 +44,8 @@ public:
     virtual void playText(const QString &text, const QString &prefix, bool allowUrl) = 0;
     // A plain station search shown in the search results.
     virtual void searchText(const QString &text) = 0;
+    // Back to the browser panel shown before the current one.
+    virtual void panelBack() = 0;
     // A country search ("c:" + name with the flag, "country:" + name without).
     virtual void searchByCountry(const QString &country, bool prefixed) = 0;
     // The featured stations of a genre (with a second filter text).
@@ -79,6 +82,16 @@ public:
     // ---- the status bar ----------------------------------------------------
     // Shows a text on the status bar for ms milliseconds (0: until replaced).
     virtual void showStatusMessage(const QString &text, int ms) = 0;
+
+    // ---- the station service client ---------------------------------------
+    // True while the interface language is English (no genre translation).
+    virtual bool isEnglishLanguage() const = 0;
+    // The last-played date of a recent station into `when`; left as it is
+    // when the recent stations do not hold the id.
+    virtual void recentLastPlayed(const QString &stationId, QDateTime &when) const = 0;
+    // Told when any station service request starts and finishes.
+    virtual void onServiceRequestStarted() = 0;
+    virtual void onServiceRequestFinished() = 0;
 };
 
 // The main window as its interface; null before the window exists and after

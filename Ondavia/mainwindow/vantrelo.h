@@ -21,6 +21,7 @@
 #include "presets/preset.h"
 #include "coverart.h"
 #include "busycursor.h"
+#include "worldtime.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -80,6 +81,16 @@ class TrackAPI;
 class CMediaTags;
 namespace BASS { class BassQt; class LastFM; class Song; class Station; class Stream; }
 namespace QT_EXT { class HttpDownloadDlg; class QHttpExt; class WorldTime; }
+
+// Cover art, notices, logos, station time and page shell.
+class HttpLogo;
+class PopupInfo;
+class PopupWidget;
+class QAbstractButton;
+class QAction;
+class QMenu;
+class QMovie;
+class QPushButton;
 
 // Volume, tray menu and file slider (vantrelo_volume.cpp).
 class AppAction;
@@ -309,11 +320,21 @@ public:
     // The rest of MainWindowApi; the searches and the featured stations
     // reach the browser's pages once the station browser is there.
     void searchText(const QString &text) override;
+    void panelBack() override;
     void searchByCountry(const QString &country, bool prefixed) override;
     void showFeaturedStations(const QString &genre, const QString &filter) override;
     void showWeather(const QString &place) override;
     void showStatusMessage(const QString &text, int ms) override;
 
+    // ---- the station service client (vantrelo_stationservice.cpp) ---------
+    bool isEnglishLanguage() const override;
+    void recentLastPlayed(const QString &stationId, QDateTime &when) const override;
+    void onServiceRequestStarted() override;
+    void onServiceRequestFinished() override;
+    LumetraAPI *stationService() const { return m_stationService; }
+    // A record a station service client found: kind 1000 is a metadata
+    // exclusion rule, which joins the engine's rules.
+    void slot_CustomFound(int kind, const QObject *record);
     // ---- what the now-playing panel asks of the window (vantrelo_api.cpp) --
     void nextTrack() override;
     void cancelOperation() override;
@@ -719,6 +740,109 @@ private:
     bool m_stretchCover = false;
     bool m_hasLastFMLogin = false;
     // ---- end of the window's face -------------------------------------
+    // ==== Cover art, notices, equaliser menu and logos (vantrelo_cover.cpp)
+public:
+    // The window's own logo look-up (toolbar station buttons), made once
+    // with its report connected to slot_logoFound.
+    HttpLogo *logoLookup();
+    // The logo of a station that started: the stream's own look-up, whose
+    // report (slot_logoFound) stores and shows it.
+    void requestStreamLogo(AppStream *stream);
+    // The album information and cover the stream's cover look-up found.
+    void showCoverArt(AppStream *stream);
+    // The tray notice of a stream's track (picture: none for the station
+    // icon).
+    void showTrackNotice(AppStream *stream, const QPixmap *picture, bool force);
+    // The notice's text: the station's name (its first 50 characters) in
+    // bold, italic for the current stream, then the track; both escaped.
+    static QString trackNoticeText(const QString &stationName, const QString &track, bool current);
+    PopupInfo *trackNotice() const { return m_trackNotice; }
+    void createEqualizerMenu();
+    void updateEqualizerDisplay();
+    QMenu *equalizerMenu() const { return m_equalizerMenu; }
+    // The status bar's equaliser button, once the status bar has one.
+    void setEqualizerButton(QAbstractButton *button);
+    QAbstractButton *equalizerButton() const;
+
+    // The cover label of the now-playing panel.
+    void coverArtSearchStarted(AppStream *stream);
+    void showCoverBusy(AppStream *stream);
+    void stopCoverBusy();
+    void showLogoAsCover(AppStream *stream);
+    void setCoverArt(AppStream *stream, const QPixmap &picture, bool updateMiniPlayer);
+    // Fits a picture (none: the label's own) into the cover label: scaled
+    // down to the label's smaller side only when larger both ways.
+    void fitCoverPixmap(const QPixmap *picture);
+    QString coverSearchArtist() const { return m_coverSearchArtist; }
+    bool isCoverBusy() const;
+    // How long the busy picture may stand before it clears itself (ms).
+    void setCoverBusyClearMs(int ms) { m_coverBusyClearMs = ms; }
+    const QPixmap &noCoverPicture();
+    // Whether the cover label stretches every picture to its size (else
+    // pictures are fitted).
+    void setStretchCover(bool on) { m_stretchCover = on; }
+    bool stretchCover() const { return m_stretchCover; }
+
+public slots:
+    void slot_logoFound(HttpLogo *logo, const QString &key, AppStream *stream, const QPixmap &picture);
+    void slot_clearCoverArt();
+    void slot_EQMenu(QAction *action);
+    // The equaliser menu at the status bar's equaliser button / at a point.
+    void slot_equalizerClicked();
+    void slot_equalizerClicked(QWidget *widget, const QPoint &globalPos);
+
+private:
+    QLabel *coverLabel() const;
+    QMovie *coverBusyMovie();
+    HttpLogo *m_logoLookup = nullptr;
+    PopupInfo *m_trackNotice = nullptr;
+    QMenu *m_equalizerMenu = nullptr;
+    QPointer<QAbstractButton> m_equalizerButton;
+    QString m_coverSearchArtist;
+    int m_coverBusyClearMs = 20000;
+    // ==== end of cover art, notices, equaliser menu and logos
+
+    // ==== Station local time (vantrelo_stationtime.cpp)
+public:
+    // Asks the world-time look-up for the local time at the stream's
+    // station (its time and the label are cleared first).
+    void requestStationTime(AppStream *stream);
+    void lookUpStationTime(const BASS::Station &station);
+    // The label cleared, and the stream's station time with it.
+    void clearStationTime(AppStream *stream);
+    QT_EXT::WorldTime *worldTime() const { return m_worldTime; }
+
+public slots:
+    void slot_worldTimeReady(const QT_EXT::WorldTime::CountryInfo &info);
+    // ==== end of station local time
+
+    // ==== Page shell, share text and status widgets (vantrelo_pageshell.cpp)
+public:
+    // The HTML shell every page of the program is wrapped in, with the
+    // theme's colours and the program's font; "{BODY}" is left for the
+    // caller.
+    static QString pageTemplate();
+    // "I'm listening to ..." for the share actions; empty (after a notice)
+    // when nothing plays.
+    QString shareText();
+    // The open streams as the menu of the main toolbar's "Stop All" button.
+    void fillStreamMenu();
+    // A stream's name as a menu entry (an "&" stays an "&").
+    static QString streamMenuText(const QString &name);
+    void updateScrobbleIndicator();
+    void updateSleepTimerButton();
+    void updateSleepTimerText();
+    // A short notice (the pop-up widget, made on first use).
+    void showNotice(const QString &title, const QString &text, int ms, QWidget *anchor = nullptr);
+    void logStreamError(AppStream *stream);
+    int connectRetries(AppStream *stream) const;
+    void countConnectRetry(AppStream *stream);
+    void forgetConnectRetries(AppStream *stream);
+
+private:
+    QPointer<QPushButton> m_sleepTimerButton;
+    PopupWidget *m_popupNotice = nullptr;
+    // ==== end of page shell, share text and status widgets
 };
 
 

@@ -16,6 +16,8 @@
 #include "settings/webservicesettings.h"
 #include "settings/apptranslator.h"
 #include "settings/clangmanager.h"
+#include "stationservice/favoritesindex.h"
+#include "stationservice/lumetraapi.h"
 #include "stationservice/searchhistory.h"
 #include "ui_vantrelo.h"
 #include <QAbstractButton>
@@ -67,6 +69,9 @@ void Vantrelo::construct()
     m_http = new QT_EXT::QHttpExt;
     m_lastFM = new BASS::LastFM;
     m_worldTime = new QT_EXT::WorldTime;
+    // Every preset list read from now on enters the program-wide index of
+    // stations.
+    installFavoriteIndex();
 
     // Every text of the Qt libraries and of the forms comes from the
     // language manager.
@@ -93,6 +98,15 @@ void Vantrelo::construct()
     AppSettings::instance().GetSearchHistory(m_searchHistory);
 
     applyWebServiceSettings(settings);
+    // The station service client of the window (the account it sends is the
+    // one read now).
+    {
+        UserInfo user;
+        settings.GetUserInfo(user);
+        BASS::BaseRadioAPI::setUserAccount(user);
+    }
+    m_stationService = new LumetraAPI;
+    connect(m_stationService, &LumetraAPI::signal_customFound, this, &Vantrelo::slot_CustomFound);
     if (!settings.GetAppFont(g_appFont))
         g_appFont = font();
     loadIcons();
@@ -107,6 +121,9 @@ void Vantrelo::construct()
     createDisplayResources();
     setupPanels();
     m_lastSize = size();
+    // The station's local time.
+    connect(m_worldTime, &QT_EXT::WorldTime::signal_Ready, this, &Vantrelo::slot_worldTimeReady);
+    updateScrobbleIndicator();
 
     clearNowPlaying();
     m_constructed = true;

@@ -18,6 +18,7 @@
 #include "mainwindow/vantrelo_panels.h"
 #include "cbass.h"
 #include "presets/presetstream.h"
+#include "services/httplogo.h"
 
 #include <QFileInfo>
 #include <QSignalBlocker>
@@ -49,8 +50,8 @@ void Vantrelo::connectStreamSignals(AppStream *stream)
         return;
     if (BASS::CoverArt *cover = stream->GetCoverArt())
         cover->setCacheFolder(AppSettings::instance().GetCacheFolder());
-    // The stream's own logo look-up comes with the logo service; until then
-    // a stream has none to connect.
+    if (stream->httpLogo())
+        connect(stream->httpLogo(), &HttpLogo::signal_logoFound, this, &Vantrelo::slot_logoFound);
     connect(stream, &BASS::BassQt::sig_bassEvent, this, &Vantrelo::slot_bassEvent);
     connect(stream, &BASS::BassQt::sig_coverArtReady, this, &Vantrelo::slot_coverArtReady);
     connect(stream, &BASS::BassQt::sig_coverArtStatusChanged, this, &Vantrelo::slot_coverArtStatusChanged);
@@ -266,11 +267,7 @@ void Vantrelo::streamStarted(AppStream *stream, bool justConnected)
         if (m_playingList)
             m_playingList->refreshStreamItem(stream);
     }
-    QPixmap logo(logoFileFor(stream));
-    if (stream->isFileStream() && logo.isNull())
-        loadStreamTypePicture(stream, logo);
-    if (m_lblLogo && !logo.isNull())
-        m_lblLogo->setPixmap(logo.scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    requestStreamLogo(stream);
 
     // Flag label and the station's details.
     if (m_lblFlag)
@@ -311,6 +308,8 @@ void Vantrelo::streamStarted(AppStream *stream, bool justConnected)
         refreshPlayingPanel();
     }
 
+    if (justConnected && !stream->isFileStream())
+        requestStationTime(stream);
     if (justConnected) {
         if (!stream->isFileStream() && !stream->isLastFM()) {
             logConnection(tr("Playing started"), stream);

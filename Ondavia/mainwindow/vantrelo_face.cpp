@@ -82,7 +82,8 @@ void Vantrelo::setupPanels()
     // 1. The station browser is the library pages' only page once it is
     // there; until then the form's empty page shows.
 
-    // 2. The station-logo look-up comes with the logo service.
+    // 2. The window's station-logo look-up, its report to slot_logoFound.
+    logoLookup();
 
     // 3. The now-playing panel, as wide as the library pages.
     if (!m_nowPlayingPanel) {
@@ -232,14 +233,16 @@ void Vantrelo::setupPanels()
     // tray menu comes with the window's menus).
     setupVolumeControls();
 
-    // 19. The equaliser button; its menu and dialog come with the
-    // equaliser's window slots (slot_equalizerClicked).
+    // 19. The equaliser button and its menu.
     m_btEqualizer = new QPushButton(m_appStatusBar);
     m_btEqualizer->setObjectName(QStringLiteral("btEqualizer"));
     m_btEqualizer->setIcon(QIcon(QStringLiteral(":/Vantrelo/Resources/Equalizer.ico")));
     m_btEqualizer->setFlat(true);
     m_btEqualizer->setCursor(Qt::PointingHandCursor);
     m_appStatusBar->addPermanentWidget(m_btEqualizer);
+    connect(m_btEqualizer, &QPushButton::clicked, this, [this] { slot_equalizerClicked(); });
+    setEqualizerButton(m_btEqualizer);
+    createEqualizerMenu();
 
     // 20.
     slot_statusLabelChanged();

@@ -141,14 +141,6 @@ void Vantrelo::setWorking(bool on)
         m_busyCursor = std::make_unique<QT_EXT::BusyCursor>();
 }
 
-void Vantrelo::showStationTime(const QTime &time, const QString &tip)
-{
-    if (!m_lblStationTime)
-        return;
-    m_lblStationTime->setText(time.isValid() ? time.toString(QStringLiteral("h:mm AP")) : QString());
-    m_lblStationTime->setToolTip(tip);
-}
-
 void Vantrelo::showStreamArrows(bool show)
 {
     for (QLabel *part : {m_lblPrevStation, m_lblNextStation, m_lblActiveStations}) {

@@ -2,6 +2,8 @@
 // quitting and restarting.
 #include "mainwindow/vantrelo.h"
 
+#include "stationservice/lumetraapi.h"
+
 #include "core/appstream.h"
 #include "httpdownloaddlg.h"
 #include "lastfm.h"
@@ -67,6 +69,8 @@ Vantrelo::~Vantrelo()
     QSettings().sync();
 
     // The window's own objects (made without a Qt parent).
+    delete m_stationService;
+    m_stationService = nullptr;
     delete m_worldTime;
     m_worldTime = nullptr;
     delete m_lastFM;

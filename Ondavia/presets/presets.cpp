@@ -446,7 +446,7 @@ bool Presets::readXml(QIODevice *device, bool clear)
             }
         } else if (reader.isEndElement() && reader.name() == QLatin1String("Preset")) {
             if (announce && reading)
-                favoriteIndexHook()(*reading);
+                favoriteIndexHook()(reading);
             reading.clear();
             ++i;
             if (!clear && i >= m_entries.size())

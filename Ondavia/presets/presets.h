@@ -100,10 +100,10 @@ public:
     QString lastError() const { return m_lastError; }
     bool isWriteBlocked(const QString &path) const;
 
-    // Every record read from a file with clearing is announced here (the
-    // station service keeps its index of favourite stations from it) unless
-    // the list skips the index.
-    using FavoriteIndexHook = std::function<void(const Preset &)>;
+    // Every record read from a file with clearing is announced here, as the
+    // list's own shared record (the station service keeps its index of
+    // favourite stations from it), unless the list skips the index.
+    using FavoriteIndexHook = std::function<void(const PresetPtr &)>;
     static void setFavoriteIndexHook(FavoriteIndexHook hook);
 
 protected:

@@ -160,4 +160,10 @@
     X(LocationSearchUrl, QString, "http://www.bing.com")                                           \
     X(IpLookupUrl, QString, "")                                                                    \
     X(IpLocationUrl, QString, "")                                                                  \
-    X(IpLocationKey, QString, "")
+    X(IpLocationKey, QString, "")                                                                  \
+    /* the station service, its report page, Live365 and TuneIn (no built-in values) */            \
+    X(StationServiceUrl, QString, "")                                                              \
+    X(StationReportUrl, QString, "")                                                               \
+    X(Live365Url, QString, "")                                                                     \
+    X(TuneInSearchUrl, QString, "")                                                                \
+    X(TuneInTuneUrl, QString, "")

@@ -20,6 +20,11 @@ void applyWebServiceSettings(const AppSettings &settings)
     config.ipLookupUrl = settings.GetIpLookupUrl();
     config.ipLocationUrl = settings.GetIpLocationUrl();
     config.ipLocationKey = settings.GetIpLocationKey();
+    config.stationServiceUrl = settings.GetStationServiceUrl();
+    config.stationReportUrl = settings.GetStationReportUrl();
+    config.live365Url = settings.GetLive365Url();
+    config.tuneInSearchUrl = settings.GetTuneInSearchUrl();
+    config.tuneInTuneUrl = settings.GetTuneInTuneUrl();
     // The extension library's own look-ups.
     QT_EXT::GoogleImages::setServiceUrl(settings.GetImageSearchUrl());
     QT_EXT::WorldTime::setServiceUrl(settings.GetWorldTimeUrl());

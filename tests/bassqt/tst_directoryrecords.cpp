@@ -1,5 +1,6 @@
 #include "country.h"
 #include "genre.h"
+#include "iplocation.h"
 #include "worldregion.h"
 
 #include <QPointer>
@@ -205,6 +206,38 @@ private slots:
         copy.clear();
         QVERIFY(copy.countries().isEmpty());
         QVERIFY(!copy.name().isNull() && copy.name().isEmpty());
+    }
+    // The location record: fifteen texts, all empty at first; the city
+    // code is the weather service's and never comes from a location reply.
+    void ipLocationRecord()
+    {
+        auto fields = [](const IpLocation &l) {
+            return QStringList{l.reply, l.ip, l.status, l.countryCode, l.countryName, l.regionCode,
+                               l.regionName, l.city, l.cityCode, l.zipPostalCode, l.latitude, l.longitude,
+                               l.timezone, l.gmtOffset, l.dstOffset};
+        };
+        IpLocation fresh;
+        QCOMPARE(fields(fresh), QStringList(QVector<QString>(15).toList()));
+        BASS::parseIpLocation(fresh, QString());
+        QCOMPARE(fields(fresh), QStringList(QVector<QString>(15).toList()));
+
+        IpLocation located;
+        BASS::parseIpLocation(located,
+                              QStringLiteral("<Response><Ip>192.0.2.7</Ip><CountryName>United States</CountryName>"
+                                             "<City>Boston</City><CityCode>USMA0046</CityCode>"
+                                             "<ZipPostalCode>02110</ZipPostalCode></Response>"));
+        QCOMPARE(located.countryName, QStringLiteral("USA"));
+        QCOMPARE(located.city, QStringLiteral("Boston"));
+        QCOMPARE(located.zipPostalCode, QStringLiteral("02110"));
+        QVERIFY(located.cityCode.isEmpty());
+
+        // A look-up by city code: only that field set; copies carry it.
+        IpLocation byCode;
+        byCode.cityCode = QStringLiteral("FRXX0076");
+        IpLocation copy = byCode;
+        QStringList expected(QVector<QString>(15).toList());
+        expected[8] = QStringLiteral("FRXX0076");
+        QCOMPARE(fields(copy), expected);
     }
 };
 

@@ -306,6 +306,25 @@ private:
     void appendBodyPieces()
     {
         const QByteArray &body = m_reply.body;
+        if (!m_reply.splitAt.isEmpty() && m_reply.chunkSize <= 0) {
+            // Pieces cut at the given offsets.
+            int from = 0;
+            QList<int> cuts = m_reply.splitAt;
+            cuts.append(body.size());
+            for (const int cut : qAsConst(cuts)) {
+                if (cut <= from || cut > body.size())
+                    continue;
+                Piece piece;
+                piece.delayMs = m_firstBodyPiece ? 0 : m_reply.chunkDelayMs;
+                m_firstBodyPiece = false;
+                piece.data = body.mid(from, cut - from);
+                m_pieces.append(piece);
+                from = cut;
+            }
+            if (m_reply.repeat > 0)
+                --m_repeatsLeft;
+            return;
+        }
         const int step = m_reply.chunkSize > 0 ? m_reply.chunkSize : qMax(1, body.size());
         for (int at = 0; at < body.size(); at += step) {
             Piece piece;
@@ -579,7 +598,9 @@ FakeHttpServer::Reply FakeHttpServer::replyFor(const Request &request)
         QMutexLocker lock(&m_mutex);
         for (int i = m_routes.size() - 1; i >= 0; --i) {
             const RouteEntry &r = m_routes.at(i);
-            if ((r.method == "*" || r.method == request.method) && r.path == request.path
+            const bool pathMatches = r.path == request.path
+                || (r.path.endsWith('*') && request.path.startsWith(r.path.left(r.path.size() - 1)));
+            if ((r.method == "*" || r.method == request.method) && pathMatches
                 && (r.anyQuery || r.query == request.query)) {
                 handler = r.handler;
                 break;

@@ -26,6 +26,10 @@
 // bytes are out: a reply cut mid-body), closeDelimited (no length, the end of
 // the body is the end of the connection), silent.
 //
+// splitAt (without chunkSize) cuts the body at the given byte offsets instead,
+// chunkDelayMs apart. A route path ending in "*" matches every path with that
+// prefix ("/images/*").
+//
 // Unknown paths get 404. A route without a query matches any query of the path;
 // routes given later win over earlier ones for the same key. Connections are
 // kept alive between requests unless the client or the reply asks otherwise.
@@ -105,6 +109,7 @@ public:
         int firstByteDelayMs = 0;
         int chunkSize = 0;        // 0: the body in one write
         int chunkDelayMs = 0;
+        QList<int> splitAt;       // without chunkSize: the body cut at these offsets
         bool chunked = false;
         int repeat = 1;           // 0: endlessly
         int closeAfterBodyBytes = -1;

@@ -22,6 +22,7 @@
 #include "core/mainwindowapi.h"
 #include "presets/preset.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QPair>
@@ -58,6 +59,8 @@ public:
     AppStream *connectAnswer = nullptr;        // the stream a start hands out
     bool stopAnswer = true;                    // false: the user kept it
     bool recordAnswer = true;                  // with a stream to record
+    bool englishLanguage = true;
+    QHash<QString, QDateTime> recentPlayed;    // station id -> last played
 
     // ---- what was called -------------------------------------------------
     QList<QPair<QString, QVariantList>> log;
@@ -148,6 +151,7 @@ public:
         record("playText", {text, prefix, allowUrl});
     }
     void searchText(const QString &text) override { record("searchText", {text}); }
+    void panelBack() override { record("panelBack", {}); }
     void searchByCountry(const QString &country, bool prefixed) override
     {
         record("searchByCountry", {country, prefixed});
@@ -162,6 +166,14 @@ public:
         record("showStatusMessage", {text, ms});
     }
 
+    bool isEnglishLanguage() const override { return englishLanguage; }
+    void recentLastPlayed(const QString &stationId, QDateTime &when) const override
+    {
+        if (recentPlayed.contains(stationId))
+            when = recentPlayed.value(stationId);
+    }
+    void onServiceRequestStarted() override { record("onServiceRequestStarted", {}); }
+    void onServiceRequestFinished() override { record("onServiceRequestFinished", {}); }
     // ---- the now-playing panel (points recorded as QPoint) ---------------
     void togglePlay(bool withModifiers) override { record("togglePlay", {withModifiers}); }
     void nextTrack() override { record("nextTrack", {}); }

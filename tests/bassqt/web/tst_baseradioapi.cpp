@@ -384,6 +384,13 @@ private Q_SLOTS:
         QDataStream out(&truncated, QIODevice::WriteOnly);
         out << qCompress(QByteArray("a fairly long text that compresses").repeated(20));
         QTest::newRow("truncated") << truncated.left(truncated.size() - 9);
+        // A valid zlib stream whose header announces 1.25 GiB.
+        QByteArray compressed = qCompress(QByteArray("short"));
+        compressed[0] = char(0x50);
+        QByteArray huge;
+        QDataStream hugeOut(&huge, QIODevice::WriteOnly);
+        hugeOut << compressed;
+        QTest::newRow("huge declared length") << huge;
     }
 
     void damagedCacheReadsAsNone()

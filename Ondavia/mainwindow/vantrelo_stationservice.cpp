@@ -1,0 +1,42 @@
+// The window's own station service client: what the client asks of the
+// window, and the records it finds for the window (the metadata exclusion
+// rules fetched at start).
+#include "mainwindow/vantrelo.h"
+
+#include "bassqt.h"
+#include "metadatalistitem.h"
+#include "presets/recentstationlist.h"
+#include "core/programobjects.h"
+#include "settings/appsettings.h"
+#include "stationservice/lumetraapi.h"
+
+bool Vantrelo::isEnglishLanguage() const
+{
+    const QString file = AppSettings::instance().GetLangFile();
+    return file.isEmpty() || file.endsWith(QLatin1String("English.lng"), Qt::CaseInsensitive);
+}
+
+void Vantrelo::recentLastPlayed(const QString &stationId, QDateTime &when) const
+{
+    if (stationId.isEmpty())
+        return;
+    if (const QSharedPointer<Preset> recent = g_recentStations.find(stationId))
+        when = recent->lastPlayed();
+}
+
+void Vantrelo::onServiceRequestStarted()
+{
+}
+
+void Vantrelo::onServiceRequestFinished()
+{
+}
+
+void Vantrelo::slot_CustomFound(int kind, const QObject *record)
+{
+    if (kind != LumetraAPI::TypeExcludeList)
+        return;
+    // The client clears its record after the signal: the engine keeps a copy.
+    if (const auto *rule = qobject_cast<const BASS::MetaDataListItem *>(record))
+        BASS::BassQt::AddMetaDataListItem(rule);
+}

@@ -1,0 +1,246 @@
+#pragma once
+// FakeStationService: the makers' station web service on a loopback
+// FakeHttpServer, with the outside directories its client reaches (Live365,
+// TuneIn, Last.fm) under their own bases on the same server.
+//
+//   TestSupport::FakeStationService service;
+//   QVERIFY(service.listen());                  // or listenTls()
+//   service.applyTo(BASS::WebServiceConfig::global());  // in the suite: see applyTo
+//   service.answer(FakeStationService::StationPage,
+//                  FakeStationService::whenField("search", "c:France"),
+//                  FakeStationService::stationsReply({station1, station2}));
+//   ... run the client ...
+//   service.hits(FakeStationService::StationPage)  // requests that reached the page
+//   service.lastRequest().sql                       // the decoded SQL of the last request
+//
+// Pages, each named by its path under baseUrl() (the station service base):
+//   StationPage      "radiostations3xml.aspx"   request suffix checked
+//   UserPage         "vtrstationsxml.aspx"      request suffix checked
+//   ExternalPage     "externalstationsxml.aspx"
+//   ExcludeFile      "downloads/excludelist.xml"
+//   LogoFolder       "images/logos/" + id + ".jpg" (a small picture for any id)
+//   ReportPage       "report/add_failed_station_post.php" (reportBase() + the page)
+//   Live365Directory "live365/cgi-bin/directory.cgi", Live365Play "live365/cgi-bin/play.pls",
+//   Live365Playlist  "live365/pls/front" (live365Base() + "cgi-bin/..." / "pls/front")
+//   TuneInSearch     "tunein/search/" (tuneInSearchBase() + "search/")
+//   TuneInTune       "tunein-tune/2.0/json/TuneJson.aspx" (tuneInTuneBase() + "2.0/json/...")
+//   LastFm           "lastfm/2.0/" (lastFmBase(), with or without the final "/")
+//
+// What every request to a checked page must carry (else 403 with an error
+// envelope, and the request is counted as refused):
+//   "app_version", "token" (1 to 10 decimal digits) and "key", which is
+//   authenticity(token as sent), in decimal;
+//   with "sql" (base64 of the query's UTF-8): "sql_key" = authenticity(query).
+// GET queries and form bodies (application/x-www-form-urlencoded, on a POST
+// or on a GET as the program's own HTTP road sends service queries) are read
+// alike; "+" stays "+" (the client percent-encodes what it sends).
+//
+// The decoded request (ServiceRequest) gives the fields, the SQL text, and
+// the N'...' literals the SQL holds (sqlLiterals), read as SQL Server reads
+// them (a doubled quote is one quote), so a test can see a hostile value
+// arrive as one whole literal.
+//
+// Replies: answer() rules are tried newest first; the first whose condition
+// holds gives the reply (any FakeHttpServer::Reply: status, redirects,
+// silent hangs, cut bodies). A page without a matching rule gives its
+// default: an empty station list for the station and user pages, 404 for the
+// others. split() cuts a reply body at given byte offsets, each piece sent
+// after a short pause, so the client gets the reply in those pieces.
+//
+// Threads: as FakeHttpServer (setOwnThread before listen when the client
+// blocks the test thread); rules and the request log are guarded.
+
+#include "fakehttpserver.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+#include <QUrlQuery>
+
+#include <functional>
+#include <memory>
+
+namespace TestSupport {
+
+class FakeStationService
+{
+public:
+    using Reply = FakeHttpServer::Reply;
+
+    static const QByteArray StationPage;
+    static const QByteArray UserPage;
+    static const QByteArray ExternalPage;
+    static const QByteArray ExcludeFile;
+    static const QByteArray LogoFolder;
+    static const QByteArray ReportPage;
+    static const QByteArray Live365Directory; // "cgi-bin/directory.cgi" under live365Base()
+    static const QByteArray Live365Play;      // "cgi-bin/play.pls"
+    static const QByteArray Live365Playlist;  // "pls/front"
+    static const QByteArray TuneInSearch;     // "search/" under tuneInSearchBase()
+    static const QByteArray TuneInTune;       // "2.0/json/TuneJson.aspx" under tuneInTuneBase()
+    static const QByteArray LastFm;           // lastFmBase() itself
+
+    // One request as the service read it.
+    struct ServiceRequest
+    {
+        QByteArray method;
+        QByteArray page;                   // the page key above (the path without the base)
+        QByteArray target;                 // path and query as sent
+        QMap<QString, QString> fields;     // query items and form fields, decoded
+        QStringList fieldOrder;            // field names in the order sent
+        QByteArray body;                   // a POST body as sent
+        QString sql;                       // the decoded "sql" (empty when none)
+        bool hasSql = false;
+        bool sqlDecoded = false;           // "sql" was valid base64 of UTF-8
+        bool authentic = true;             // token/key and sql_key held
+        QString refusal;                   // why it was refused
+        int status = 0;                    // the status answered
+
+        QString field(const QString &name) const { return fields.value(name); }
+        bool has(const QString &name) const { return fields.contains(name); }
+        // The N'...' (and '...') literals of the SQL, unquoted, in order; a
+        // literal that does not end is given as it stands with `open` set.
+        QStringList sqlLiterals(bool *open = nullptr) const;
+    };
+
+    using Condition = std::function<bool(const ServiceRequest &)>;
+
+    // A station of a reply.
+    struct Stream
+    {
+        QString id;
+        QString url;
+        QString bitrate = QStringLiteral("128");
+        int type = 1;
+        bool metadata = true;
+    };
+    struct Station
+    {
+        QString id;
+        QString name;
+        QString genre;
+        QString country;
+        QString state;
+        QString city;
+        QString website;
+        QString comment;
+        QString tags;
+        QString logo;
+        QString dateAdded;                 // "yyyy-MM-dd" as the service writes it
+        int playCount = 0;
+        QList<Stream> streams;
+    };
+    struct ExcludeRule
+    {
+        QString text;
+        QString type;
+    };
+
+    FakeStationService();
+    ~FakeStationService();
+    FakeStationService(const FakeStationService &) = delete;
+    FakeStationService &operator=(const FakeStationService &) = delete;
+
+    void setOwnThread(bool on) { m_server.setOwnThread(on); }
+    bool listen();
+    bool listenTls();
+    FakeHttpServer &server() { return m_server; }
+    bool isTls() const { return m_server.isTls(); }
+
+    // The bases, each ending in "/".
+    QString baseUrl() const;               // the station service
+    QString reportBase() const;            // baseUrl() + "report/"
+    QString live365Base() const;           // baseUrl() + "live365/"
+    QString tuneInSearchBase() const;      // baseUrl() + "tunein/"
+    QString tuneInTuneBase() const;        // baseUrl() + "tunein-tune/"
+    QString lastFmBase() const;            // baseUrl() + "lastfm/2.0/"
+    // The full address of a page (key above) with an optional query.
+    QString pageUrl(const QByteArray &page, const QString &query = QString()) const;
+
+    // Sets the addresses in a WebServiceConfig-like record (any type with
+    // the fields stationServiceUrl, stationReportUrl, live365Url,
+    // tuneInSearchUrl, tuneInTuneUrl and lastFmServiceUrl).
+    template<typename Config>
+    void applyTo(Config &config) const
+    {
+        config.stationServiceUrl = baseUrl();
+        config.stationReportUrl = reportBase();
+        config.live365Url = live365Base();
+        config.tuneInSearchUrl = tuneInSearchBase();
+        config.tuneInTuneUrl = tuneInTuneBase();
+        config.lastFmServiceUrl = lastFmBase();
+    }
+
+    // The service's authenticity check of a text (token or SQL).
+    static quint32 authenticity(const QString &text);
+    // Off: token, key and sql_key are not checked (default on).
+    void setCheckKeys(bool on);
+
+    // ---- replies --------------------------------------------------------
+    // Returns the rule's number for ruleHits().
+    int answer(const QByteArray &page, const Condition &when, const Reply &reply);
+    int answer(const QByteArray &page, const Reply &reply) { return answer(page, Condition(), reply); }
+    int answer(const QByteArray &page, const Condition &when,
+               const std::function<Reply(const ServiceRequest &)> &handler);
+    void clearAnswers();
+    int ruleHits(int rule) const;
+
+    static Condition whenField(const QString &name, const QString &value);
+    static Condition whenHasField(const QString &name);
+    static Condition whenSqlContains(const QString &text);
+
+    // ---- what arrived -----------------------------------------------------
+    QList<ServiceRequest> requests() const;
+    ServiceRequest lastRequest() const;
+    QList<ServiceRequest> requestsTo(const QByteArray &page) const;
+    int hits(const QByteArray &page) const;   // every request to the page, refused ones too
+    int refused() const;                      // requests answered 403 by the checks
+    void clearRequests();
+    bool waitForHits(const QByteArray &page, int count, int timeoutMs = 5000) const;
+
+    // ---- reply builders -----------------------------------------------------
+    static QByteArray xmlText(const QString &text); // escaped for element text
+    static QByteArray stationsXml(const QList<Station> &stations, bool streamsAsAttributes = false);
+    static Reply stationsReply(const QList<Station> &stations, bool streamsAsAttributes = false);
+    // A list of one child element per record ("RadioStations" records with a
+    // "Genre", "Network" or "Tags" child).
+    static QByteArray namesXml(const QString &element, const QStringList &names);
+    static QByteArray excludeListXml(const QList<ExcludeRule> &rules);
+    // The external station list ("station" records of "COL_" fields).
+    static QByteArray externalStationsXml(const QList<Station> &stations);
+    // The result envelope of the service's editing pages.
+    static QByteArray envelope(const QString &status, const QString &message,
+                               const QString &returnText = QStringLiteral("ok"));
+    static Reply envelopeReply(const QString &status, const QString &message, int httpStatus = 200);
+    static Reply xmlReply(const QByteArray &body, int status = 200);
+    // The body in pieces cut at the given offsets (ascending, inside the body).
+    static Reply split(const Reply &reply, const QList<int> &offsets, int pauseMs = 20);
+    // A reply that never comes.
+    static Reply hang();
+
+private:
+    Reply handle(const FakeHttpServer::Request &request, const QByteArray &page, bool checked);
+    ServiceRequest decode(const FakeHttpServer::Request &request, const QByteArray &page) const;
+    void check(ServiceRequest &request) const;
+    void installRoutes();
+
+    struct Rule
+    {
+        QByteArray page;
+        Condition when;
+        std::function<Reply(const ServiceRequest &)> handler;
+        int hits = 0;
+    };
+
+    FakeHttpServer m_server;
+    mutable QMutex m_mutex;
+    QList<Rule> m_rules;
+    QList<ServiceRequest> m_requests;
+    bool m_checkKeys = true;
+    int m_refused = 0;
+};
+
+} // namespace TestSupport
