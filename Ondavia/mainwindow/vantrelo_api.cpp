@@ -9,6 +9,9 @@
 #include "mainwindow/vantrelo.h"
 
 #include "core/appstream.h"
+#include "services/httplogo.h"
+#include "station.h"
+#include "widgets/logolabel.h"
 #include "widgets/traymenu.h"
 
 #include "menurunner.h"
@@ -112,8 +115,19 @@ void Vantrelo::playFromClipboard()
 
 void Vantrelo::reloadLogo(bool clearFirst)
 {
-    // The station logo look-up loads the logo again from its address.
-    Q_UNUSED(clearFirst);
+    AppStream *stream = currentStream();
+    if (!stream)
+        return;
+    if (clearFirst) {
+        if (auto *logo = qobject_cast<LogoLabel *>(m_lblLogo))
+            logo->clear();
+        else if (m_lblLogo)
+            m_lblLogo->clear();
+    }
+    // The stream's own look-up loads the logo again from the station's
+    // logo address and reports it to slot_logoFound.
+    if (HttpLogo *lookup = stream->httpLogo())
+        lookup->getLogo(stream, stream->GetStation().logoUrl());
 }
 
 void Vantrelo::downloadCoverArt(int provider)
