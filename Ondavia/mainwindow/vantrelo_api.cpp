@@ -8,6 +8,8 @@
 // left alone.
 #include "mainwindow/vantrelo.h"
 
+#include "services/httplogo.h"
+
 #include "core/appstream.h"
 #include "widgets/traymenu.h"
 
@@ -15,6 +17,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QStatusBar>
 
 void Vantrelo::searchText(const QString &text)
@@ -107,7 +110,15 @@ void Vantrelo::playFromClipboard()
 void Vantrelo::reloadLogo(bool clearFirst)
 {
     // The station logo look-up loads the logo again from its address.
-    Q_UNUSED(clearFirst);
+    AppStream *stream = currentStream();
+    if (!stream || !stream->httpLogo())
+        return;
+    if (clearFirst) {
+        stream->httpLogo()->clearLogo();
+        if (m_lblLogo)
+            m_lblLogo->clear();
+    }
+    stream->httpLogo()->getLogo(stream, stream->GetStation().logoUrl());
 }
 
 void Vantrelo::downloadCoverArt(int provider)

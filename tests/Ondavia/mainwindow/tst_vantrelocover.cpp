@@ -242,6 +242,21 @@ void TestVantreloCover::stationLogoFromTheFolderOrTheServer()
     if (ownColour) {
         QTRY_COMPARE_WITH_TIMEOUT(centre(logo), colour, 5000);
         QCOMPARE(stream->logo().toImage().pixel(0, 0), colour);
+        // A new title without cover look-ups keeps the logo; the cover
+        // label shows the no-cover picture.
+        m_settings->settings().SetDownloadCoverArt(false);
+        window.newMetaData(stream);
+        QCOMPARE(centre(logo), colour);
+        QLabel *cover = window.label("lblCoverArt");
+        const QSize noCover = QImage(QStringLiteral(":/Vantrelo/Resources/nocover.png")).size();
+        const int side = qMin(cover->width(), cover->height());
+        const QSize fitted = noCover.width() > cover->width() && noCover.height() > cover->height()
+            ? QSize(side, side) : noCover;
+        QCOMPARE(cover->pixmap(Qt::ReturnByValue).size(), fitted);
+        QVERIFY(centre(cover) != colour);
+        // The logo's reload (a click on it) brings it back after clearing.
+        window.reloadLogo(true);
+        QTRY_COMPARE_WITH_TIMEOUT(centre(logo), colour, 5000);
     } else {
         QTRY_COMPARE_WITH_TIMEOUT(stream->httpLogo()->pendingStream(), static_cast<AppStream *>(nullptr), 5000);
         const QImage builtIn(QStringLiteral(":/Vantrelo/Resources/RadioStation.png"));
