@@ -28,11 +28,44 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QComboBox>
+#include <QKeyEvent>
+
+#include <functional>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
 Vantrelo *g_mainWindow = nullptr;
+
+namespace {
+
+// Calls back on every press of Return or Enter in the watched widget and lets
+// the key go on.
+class EnterKeyFilter : public QObject
+{
+public:
+    EnterKeyFilter(std::function<void()> onEnter, QObject *parent)
+        : QObject(parent)
+        , m_onEnter(std::move(onEnter))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                m_onEnter();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_onEnter;
+};
+
+} // namespace
 
 QObject *mainWindowObject()
 {
@@ -149,7 +182,10 @@ void Vantrelo::buildSmallForm()
     auto *togglePlayKey = new QShortcut(QKeySequence(QStringLiteral("Ctrl+P")), this);
     connect(togglePlayKey, &QShortcut::activated, this, [this] { togglePlay(false); });
     connect(ui->btRecord, &QPushButton::clicked, this, &Vantrelo::slot_recordClicked);
-    connect(ui->cbURL->lineEdit(), &QLineEdit::returnPressed, this, &Vantrelo::slot_playClicked);
+    // Enter in the address entry plays what it holds, once per key press:
+    // the editable combo box hands the same key event to its line edit a
+    // second time, so the line edit's returnPressed comes twice.
+    ui->cbURL->lineEdit()->installEventFilter(new EnterKeyFilter([this] { slot_playClicked(); }, ui->cbURL));
 }
 
 void Vantrelo::loadIcons()
