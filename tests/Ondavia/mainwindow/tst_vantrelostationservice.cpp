@@ -11,9 +11,11 @@
 #include "requirements.h"
 #include "settingsfixture.h"
 #include "stationservice/lumetraapi.h"
+#include "lineeditfilter.h"
+#include "widgets/maininfopanel.h"
 #include "windowplaytesthelpers.h"
 
-#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
 
@@ -26,8 +28,17 @@ namespace {
 class TestWindow : public Vantrelo
 {
 public:
-    TestWindow() { g_mainWindow = this; }
-    ~TestWindow() override { g_mainWindow = nullptr; }
+    // The program's entry points both window pointers at the window.
+    TestWindow()
+    {
+        g_mainWindow = this;
+        setMainWindowApi(this);
+    }
+    ~TestWindow() override
+    {
+        setMainWindowApi(nullptr);
+        g_mainWindow = nullptr;
+    }
 };
 
 } // namespace
@@ -90,12 +101,20 @@ void TestVantreloStationService::excludedTitleNeverShows()
         QTRY_VERIFY_WITH_TIMEOUT(BASS::MetaDataExclusionList::global().matches(QStringLiteral("Beta - Second Song")),
                                  10000);
 
-        // The user types the station's address and presses Enter.
-        auto *entry = window.findChild<QComboBox *>(QStringLiteral("cbURL"));
+        // The user clicks the status line of the now-playing panel, types
+        // the station's address and presses Enter.
+        auto *panel = window.findChild<MainInfoPanel *>();
+        QVERIFY(panel);
+        auto *status = panel->findChild<QLabel *>(QStringLiteral("lblStatus"));
+        QVERIFY(status);
+        QTest::mouseClick(status, Qt::LeftButton);
+        auto *entry = panel->findChild<QT_EXT::LineEditFilter *>(QStringLiteral("QuickSearch"));
         QVERIFY(entry && entry->lineEdit());
-        entry->lineEdit()->clear();
-        QTest::keyClicks(entry->lineEdit(), m_icy.url(QStringLiteral("/titles")));
-        QTest::keyClick(entry->lineEdit(), Qt::Key_Return);
+        QTRY_VERIFY(entry->isVisible());
+        // Keys reach the box that has the focus.
+        QTest::keyClicks(entry, m_icy.url(QStringLiteral("/titles")));
+        QCOMPARE(entry->lineEdit()->text(), m_icy.url(QStringLiteral("/titles")));
+        QTest::keyClick(entry, Qt::Key_Return);
 
         QTRY_VERIFY_WITH_TIMEOUT(window.windowTitle().endsWith(QStringLiteral(" - Alpha - First Song")), 20000);
         // One Enter, one station.
