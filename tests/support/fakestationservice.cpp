@@ -187,7 +187,9 @@ FakeStationService::ServiceRequest FakeStationService::decode(const FakeHttpServ
     out.target = request.target;
     out.body = request.body;
     addItems(request.query, out.fields, out.fieldOrder);
-    if (request.method == "POST") {
+    // The directory base's own HTTP road sends the service's query as a
+    // form body of its GET.
+    if (request.method == "POST" || (request.method == "GET" && !request.body.isEmpty())) {
         const QByteArray type = request.header("Content-Type").toLower();
         if (type.isEmpty() || type.contains("x-www-form-urlencoded"))
             addItems(request.body, out.fields, out.fieldOrder);
