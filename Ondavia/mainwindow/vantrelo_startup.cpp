@@ -8,6 +8,7 @@
 #include "presets/favoritestations.h"
 #include "presets/recentstationlist.h"
 #include "settings/appsettings.h"
+#include "stationservice/lumetraapi.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -36,7 +37,8 @@ void Vantrelo::slot_selectFavs()
     AppSettings &settings = AppSettings::instance();
     updateTitle();
     settings.SetHelpShown(true);
-    m_statusLabel->setText(tr("Loading") + QStringLiteral("..."));
+    if (m_statusLabel)
+        m_statusLabel->setText(tr("Loading") + QStringLiteral("..."));
     g_recentStations.load(true);
     g_favoriteStations.load();
 
@@ -49,7 +51,12 @@ void Vantrelo::slot_selectFavs()
             connectPreset(*station, true, true);
     }
 
-    if (m_statusLabel->text() == tr("Loading") + QStringLiteral("..."))
+    // The stream title exclusion rules: from their fresh cache file, else
+    // from the station service.
+    if (m_stationService)
+        m_stationService->requestExcludeList(false);
+
+    if (m_statusLabel && m_statusLabel->text() == tr("Loading") + QStringLiteral("..."))
         clearStatusMessage();
     m_startingUp = false;
 }

@@ -26,6 +26,7 @@
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <QPoint>
 #include <QSharedPointer>
 #include <QStringList>
 #include <QVariant>
@@ -150,6 +151,7 @@ public:
         record("playText", {text, prefix, allowUrl});
     }
     void searchText(const QString &text) override { record("searchText", {text}); }
+    void panelBack() override { record("panelBack", {}); }
     void searchByCountry(const QString &country, bool prefixed) override
     {
         record("searchByCountry", {country, prefixed});
@@ -172,6 +174,18 @@ public:
     }
     void onServiceRequestStarted() override { record("onServiceRequestStarted", {}); }
     void onServiceRequestFinished() override { record("onServiceRequestFinished", {}); }
+    // ---- the now-playing panel (points recorded as QPoint) ---------------
+    void togglePlay(bool withModifiers) override { record("togglePlay", {withModifiers}); }
+    void nextTrack() override { record("nextTrack", {}); }
+    void cancelOperation() override { record("cancelOperation", {}); }
+    void stepVolume(int steps) override { record("stepVolume", {steps}); }
+    void selectStream(int step) override { record("selectStream", {step}); }
+    void playFromClipboard() override { record("playFromClipboard", {}); }
+    void reloadLogo(bool clearFirst) override { record("reloadLogo", {clearFirst}); }
+    void downloadCoverArt(int provider) override { record("downloadCoverArt", {provider}); }
+    void showTrackMenu(const QPoint &globalPos) override { record("showTrackMenu", {globalPos}); }
+    void showTrayMenu(const QPoint &globalPos) override { record("showTrayMenu", {globalPos}); }
+    void showOpenStreamsMenu(const QPoint &globalPos) override { record("showOpenStreamsMenu", {globalPos}); }
 
 private:
     void record(const QString &name, const QVariantList &args) { log.append({name, args}); }
