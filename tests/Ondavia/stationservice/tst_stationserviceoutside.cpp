@@ -36,6 +36,7 @@ private slots:
     void lastFmUserStations();
     void lastFmPlaylistStations();
     void live365Page();
+    void live365DirectoryAndPlaylist();
     void tuneInStation_data();
     void tuneInStation();
     void regionsCountriesAndStates();
@@ -146,6 +147,32 @@ void TestStationServiceOutside::live365Page()
     api.parseLive365Page(page);
     QCOMPARE(presets.size(), 3);
     QCOMPARE(presets.at(1)->stationName(), QStringLiteral("Members Lounge"));
+}
+
+void TestStationServiceOutside::live365DirectoryAndPlaylist()
+{
+    Environment env;
+    QVERIFY(env.ok());
+    env.fx.settings().SetLive365VIPMember(true);
+    LumetraAPI &api = env.api();
+    // Only 1, 2 and 3 say what to look for.
+    QCOMPARE(api.requestLive365Directory("jazz", 0), 0);
+    QCOMPARE(api.requestLive365Directory("jazz", 4), 0);
+    QTest::qWait(30);
+    QCOMPARE(env.service.requests().size(), 0);
+    // Members see every station.
+    QVERIFY(api.requestLive365Directory("jazz", 3) != 0);
+    QVERIFY(env.service.waitForHits(FakeStationService::Live365Directory, 1));
+    QCOMPARE(env.service.lastRequest().field("access"), QStringLiteral("ALL"));
+    QCOMPARE(env.service.lastRequest().field("s_stn"), QStringLiteral("jazz"));
+    // The members' playlist form, chosen on the first playlist request.
+    QVERIFY(api.requestLive365Playlist("H1") != 0);
+    QVERIFY(env.service.waitForHits(FakeStationService::Live365Playlist, 1));
+    QCOMPARE(env.service.lastRequest().field("handle"), QStringLiteral("afl:H1"));
+    env.fx.settings().SetLive365VIPMember(false);
+    QVERIFY(api.requestLive365Playlist("H2") != 0);
+    QVERIFY(env.service.waitForHits(FakeStationService::Live365Playlist, 2));
+    QCOMPARE(env.service.lastRequest().field("handle"), QStringLiteral("afl:H2"));
 }
 
 void TestStationServiceOutside::tuneInStation_data()
