@@ -44,6 +44,8 @@ public:
     virtual void playText(const QString &text, const QString &prefix, bool allowUrl) = 0;
     // A plain station search shown in the search results.
     virtual void searchText(const QString &text) = 0;
+    // Back to the browser panel shown before the current one.
+    virtual void panelBack() = 0;
     // A country search ("c:" + name with the flag, "country:" + name without).
     virtual void searchByCountry(const QString &country, bool prefixed) = 0;
     // The featured stations of a genre (with a second filter text).

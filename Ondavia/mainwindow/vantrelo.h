@@ -58,6 +58,7 @@ class PeakMeter;
 class AudioFileSlider;
 class LabelClick;
 class LineEditLabel;
+class MainInfoPanel;
 class QAbstractButton;
 class QMovie;
 class QPushButton;
@@ -319,6 +320,7 @@ public:
     // The rest of MainWindowApi; the searches and the featured stations
     // reach the browser's pages once the station browser is there.
     void searchText(const QString &text) override;
+    void panelBack() override;
     void searchByCountry(const QString &country, bool prefixed) override;
     void showFeaturedStations(const QString &genre, const QString &filter) override;
     void showWeather(const QString &place) override;
@@ -696,7 +698,7 @@ public:
     // Places the now-playing panel (80 pixels, above the status bar or under
     // the tool bars) and the library pages in the client area.
     void layoutPanels();
-    QWidget *nowPlayingPanel() const { return m_nowPlayingPanel; }
+    MainInfoPanel *nowPlayingPanel() const { return m_nowPlayingPanel; }
     QTimer *quickTimer() const { return m_quickTimer; }
     QTimer *displayTimer() const { return m_displayTimer; }
     // A stream text made fit for one line: control characters dropped.
@@ -723,7 +725,7 @@ private:
     void followVisibility();
     void setPanelTrack(const QString &track);
 
-    QWidget *m_nowPlayingPanel = nullptr;
+    MainInfoPanel *m_nowPlayingPanel = nullptr;
     QT_EXT::ScrollingLabel *m_lblInfo = nullptr;
     QT_EXT::ScrollingLabel *m_lblTrack = nullptr;
     QLabel *m_lblCoverArt = nullptr;
@@ -810,7 +812,6 @@ private:
     PopupInfo *m_trackNotice = nullptr;
     QMenu *m_equalizerMenu = nullptr;
     QPointer<QAbstractButton> m_equalizerButton;
-    QMovie *m_coverBusyMovie = nullptr;
     QString m_coverSearchArtist;
     int m_coverBusyClearMs = 20000;
     // ==== end of cover art, notices, equaliser menu and logos

@@ -29,6 +29,12 @@ void Vantrelo::searchText(const QString &text)
     }
 }
 
+void Vantrelo::panelBack()
+{
+    // The browser goes back to the panel it showed before; without the
+    // station browser there is no panel to go back to.
+}
+
 void Vantrelo::searchByCountry(const QString &country, bool prefixed)
 {
     if (country.isEmpty())

@@ -20,6 +20,7 @@
 #include "stationservice/lumetraapi.h"
 #include "stationservice/searchhistory.h"
 #include "ui_vantrelo.h"
+#include <QAbstractButton>
 #include "widgets/appstatusbar.h"
 
 #include <QApplication>
@@ -126,6 +127,8 @@ void Vantrelo::construct()
 
     clearNowPlaying();
     m_constructed = true;
+    // Not shown yet: the quick timer waits for the window to show.
+    followVisibility();
 }
 
 void Vantrelo::loadPresetLists()
@@ -168,10 +171,6 @@ void Vantrelo::slot_oneInstance(const QString &message)
     }
     raise();
     activateWindow();
-}
-
-void Vantrelo::fixLayoutOffset()
-{
 }
 
 void Vantrelo::closeEvent(QCloseEvent *event)

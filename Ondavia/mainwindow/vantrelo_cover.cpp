@@ -67,7 +67,7 @@ void Vantrelo::requestStreamLogo(AppStream *stream)
         picture = stream->logo().isNull() ? QPixmap(QString::fromLatin1(StationPicture)) : stream->logo();
     }
     stream->setLogo(picture);
-    if (QLabel *label = displayLabel(QStringLiteral("lblLogo"))) {
+    if (QLabel *label = m_lblLogo) {
         if (picture.isNull() || label->hasScaledContents())
             label->setPixmap(picture);
         else
@@ -100,7 +100,7 @@ void Vantrelo::slot_logoFound(HttpLogo *logo, const QString &key, AppStream *str
     updatePlayingPanel(stream);
     if (stream != currentStream())
         return;
-    if (QLabel *label = displayLabel(QStringLiteral("lblLogo"))) {
+    if (QLabel *label = m_lblLogo) {
         if (label->hasScaledContents())
             label->setPixmap(picture);
         else
@@ -116,14 +116,15 @@ void Vantrelo::slot_logoFound(HttpLogo *logo, const QString &key, AppStream *str
 
 QLabel *Vantrelo::coverLabel() const
 {
-    return displayLabel(QStringLiteral("lblCoverArt"));
+    return m_lblCoverArt;
 }
 
 QMovie *Vantrelo::coverBusyMovie()
 {
-    if (!m_coverBusyMovie)
-        m_coverBusyMovie = new QMovie(QString::fromLatin1(BusyPicture), QByteArray(), this);
-    return m_coverBusyMovie;
+    // The display resources make it; made here when they have not run.
+    if (!m_busyMovie)
+        m_busyMovie = new QMovie(QString::fromLatin1(BusyPicture), QByteArray(), this);
+    return m_busyMovie;
 }
 
 const QPixmap &Vantrelo::noCoverPicture()
@@ -135,7 +136,7 @@ const QPixmap &Vantrelo::noCoverPicture()
 
 bool Vantrelo::isCoverBusy() const
 {
-    return m_coverBusyMovie && m_coverBusyMovie->state() == QMovie::Running;
+    return m_busyMovie && m_busyMovie->state() == QMovie::Running;
 }
 
 void Vantrelo::coverArtSearchStarted(AppStream *stream)
@@ -177,7 +178,7 @@ void Vantrelo::showCoverBusy(AppStream *stream)
 void Vantrelo::stopCoverBusy()
 {
     if (isCoverBusy()) {
-        m_coverBusyMovie->stop();
+        m_busyMovie->stop();
         if (QLabel *label = coverLabel())
             label->clear();
     }
@@ -210,7 +211,7 @@ void Vantrelo::showLogoAsCover(AppStream *stream)
     if (m_trackInfoPane)
         m_trackInfoPane->showCoverArt(QPixmap());
     QPixmap picture;
-    if (QLabel *logo = displayLabel(QStringLiteral("lblLogo"))) {
+    if (QLabel *logo = m_lblLogo) {
         picture = logo->pixmap(Qt::ReturnByValue);
     }
     if (picture.isNull())

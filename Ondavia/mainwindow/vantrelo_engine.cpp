@@ -6,6 +6,9 @@
 #include "settings/appsettings.h"
 #include "song.h"
 #include "ui_vantrelo.h"
+#include "widgets/maininfopanel.h"
+
+#include "scrollinglabel.h"
 
 #include "core/programobjects.h"
 #include "presets/recentstationlist.h"
@@ -552,11 +555,8 @@ void Vantrelo::updateNowPlaying(AppStream *stream)
     else if ((stream->isPlaylist() || stream->isTrackFile()) && info.contains(QLatin1String("http://")))
         info = tr("Downloading") + QStringLiteral("...");
     info = displayText(info);
-    if (m_lblInfo) {
-        const bool wide = m_lblInfo->fontMetrics().horizontalAdvance(info) > m_lblInfo->width();
-        m_lblInfo->setAlignment(wide ? (Qt::AlignLeft | Qt::AlignVCenter) : Qt::AlignCenter);
-        m_lblInfo->setText(info);
-    }
+    if (m_nowPlayingPanel)
+        m_nowPlayingPanel->showStationName(info);
 
     if (track.trimmed().isEmpty()) {
         setPanelTrack(QString());

@@ -8,6 +8,7 @@
 #include "mainwindow/vantrelo_panels.h"
 #include "ui_vantrelo.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QLabel>

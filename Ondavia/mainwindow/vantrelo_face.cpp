@@ -87,9 +87,8 @@ void Vantrelo::setupPanels()
 
     // 3. The now-playing panel, as wide as the library pages.
     if (!m_nowPlayingPanel) {
-        auto *panel = new MainInfoPanel(this);
-        panel->resize(ui->swLibrary->width(), panel->height());
-        m_nowPlayingPanel = panel;
+        m_nowPlayingPanel = new MainInfoPanel(this);
+        m_nowPlayingPanel->resize(ui->swLibrary->width(), m_nowPlayingPanel->height());
     }
     QWidget *panel = m_nowPlayingPanel;
     m_lblLogo = panelPart<QLabel>(panel, "lblLogo");

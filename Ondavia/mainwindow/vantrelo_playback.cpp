@@ -13,6 +13,7 @@
 #include "station.h"
 #include "ui_vantrelo.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>

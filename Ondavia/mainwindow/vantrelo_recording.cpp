@@ -9,6 +9,7 @@
 #include "settings/appsettings.h"
 #include "stringhelpers.h"
 #include "ui_vantrelo.h"
+#include "widgets/labelclick.h"
 #include "mainwindow/vantrelo_panels.h"
 #include "song.h"
 

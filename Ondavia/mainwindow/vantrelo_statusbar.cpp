@@ -6,9 +6,11 @@
 #include "dialogs/colorinfo.h"
 #include "settings/appsettings.h"
 #include "ui_vantrelo.h"
+#include "widgets/labelclick.h"
 #include "widgets/appstatusbar.h"
 #include "widgets/peakmeter.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QTimer>
 

@@ -8,6 +8,8 @@
 #include "presets/favoritestations.h"
 #include "song.h"
 #include "ui_vantrelo.h"
+#include "widgets/labelclick.h"
+#include "widgets/maininfopanel.h"
 #include "widgets/peakmeter.h"
 
 #include "scrollinglabel.h"
@@ -145,13 +147,6 @@ void Vantrelo::showStreamArrows(bool show)
         if (part)
             part->setVisible(show);
     }
-    // The logo fills the panel's height, or leaves room for the arrows
-    // below it.
-    if (m_lblLogo && m_nowPlayingPanel) {
-        const QWidget *info = m_nowPlayingPanel->findChild<QWidget *>(QStringLiteral("frameInfo"));
-        const int height = show && info ? info->height() : m_nowPlayingPanel->height();
-        m_lblLogo->resize(m_lblLogo->width(), height);
-    }
 }
 
 void Vantrelo::refreshPlayingLists()
@@ -185,14 +180,10 @@ void Vantrelo::updateStreamCount(bool refreshLists)
     else
         updatePlayingPanel(currentStream());
     const int open = m_streams->countOpen(false);
-    showStreamArrows(open > 1);
-    if (!m_lblActiveStations || !m_lblPrevStation || !m_lblNextStation)
-        return;
+    // The panel's counter, arrows and their tips, and the logo's height.
+    if (m_nowPlayingPanel)
+        m_nowPlayingPanel->showOpenStreams(*m_streams);
     if (open < 2) {
-        m_lblActiveStations->clear();
-        m_lblActiveStations->setToolTip(QString());
-        m_lblPrevStation->setToolTip(QString());
-        m_lblNextStation->setToolTip(QString());
         if (m_miniPlayer)
             m_miniPlayer->setStreamCount(QString(), QString(), QString(), QString());
         return;
@@ -201,10 +192,6 @@ void Vantrelo::updateStreamCount(bool refreshLists)
     const QString names = m_streams->openStreamNames();
     const QString previous = m_streams->previousStreamName();
     const QString next = m_streams->nextStreamName();
-    m_lblActiveStations->setText(count);
-    m_lblActiveStations->setToolTip(displayText(names));
-    m_lblPrevStation->setToolTip(displayText(previous));
-    m_lblNextStation->setToolTip(displayText(next));
     if (m_miniPlayer)
         m_miniPlayer->setStreamCount(count, names, previous, next);
 }

@@ -18,6 +18,7 @@
 #include <QDebug>
 #include <QLabel>
 #include <QSignalBlocker>
+#include <QSlider>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTimer>

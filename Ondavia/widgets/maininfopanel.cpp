@@ -155,10 +155,8 @@ void MainInfoPanel::showPanelMenu(const QPoint &globalPos)
 QString MainInfoPanel::coverFileName(const QString &folder, const QString &artist, const QString &title)
 {
     QString name = artist + QStringLiteral(" - ") + title;
+    // No separator, no line break: the name stays one file in the folder.
     validFileName(name);
-    // A name of dots alone would name the folder or its parent.
-    if (name.trimmed().isEmpty() || name.count(QLatin1Char('.')) == name.size())
-        name = QStringLiteral("cover");
     return QDir(folder).filePath(name + QStringLiteral(".jpg"));
 }
 

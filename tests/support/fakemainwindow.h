@@ -151,6 +151,7 @@ public:
         record("playText", {text, prefix, allowUrl});
     }
     void searchText(const QString &text) override { record("searchText", {text}); }
+    void panelBack() override { record("panelBack", {}); }
     void searchByCountry(const QString &country, bool prefixed) override
     {
         record("searchByCountry", {country, prefixed});

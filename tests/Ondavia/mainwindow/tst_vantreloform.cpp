@@ -177,6 +177,7 @@ class TestVantreloForm : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { Q_INIT_RESOURCE(mainwindow_icons); }
     void init()
     {
         m_settings = std::make_unique<SettingsFixture>();
