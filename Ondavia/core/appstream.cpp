@@ -4,6 +4,7 @@
 #include "core/mainwindowpointer.h"
 #include "presets/preset.h"
 #include "presets/presetstream.h"
+#include "services/httplogo.h"
 #include "settings/appsettings.h"
 #include "artistinfo.h"
 #include "bassevents.h"
@@ -37,6 +38,8 @@ AppStream::AppStream()
     SetFadeInTime(2000);
     SetConnectAttempts(2);
     applyEncoderSettings();
+    // The station logo's own look-up, made and ended with the stream.
+    m_httpLogo = new HttpLogo(this);
 }
 
 void AppStream::applyEncoderSettings()
@@ -102,6 +105,8 @@ void AppStream::Reset()
     m_dynamicBoost = false;
     setCoverArt(QPixmap());
     m_logo = QPixmap();
+    if (m_httpLogo)
+        m_httpLogo->reset();
     m_songFromFeed = false;
     m_playlistUrls.clear();
     BASS::Stream::Reset();

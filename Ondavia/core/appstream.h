@@ -16,6 +16,7 @@
 #include <atomic>
 #include <functional>
 
+class HttpLogo;
 class Preset;
 namespace BASS { class QtBassConnectThread; class Station; }
 namespace QT_EXT { class ArtistInfo; }
@@ -134,6 +135,8 @@ public:
     // The station's logo (null until one is found).
     QPixmap logo() const { return m_logo; }
     void setLogo(const QPixmap &picture) { m_logo = picture; }
+    // The look-up of the station's logo (owned by the stream; reset with it).
+    HttpLogo *httpLogo() const { return m_httpLogo; }
     // The current song and its picture came from the station's own
     // now-playing feed (cleared when the stream is reset).
     bool isSongFromFeed() const { return m_songFromFeed; }
@@ -308,6 +311,7 @@ private:
     QString m_equalizerName;
     QPixmap m_coverArt;
     QPixmap m_logo;
+    HttpLogo *m_httpLogo = nullptr;
     bool m_songFromFeed = false;
     QT_EXT::ArtistInfo *m_artistInfo = nullptr;
     int m_ownVolume = -1;

@@ -21,6 +21,7 @@
 #include "presets/preset.h"
 #include "coverart.h"
 #include "busycursor.h"
+#include "worldtime.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -54,6 +55,14 @@ class QTreeWidgetItem;
 
 class AppStatusBar;
 class PeakMeter;
+class AudioFileSlider;
+class LabelClick;
+class LineEditLabel;
+class MainInfoPanel;
+class QAbstractButton;
+class QMovie;
+class QPushButton;
+namespace QT_EXT { class ScrollingLabel; }
 namespace Ui { class VantreloClass; }
 
 // Parts of the window that later areas create.
@@ -72,6 +81,16 @@ class TrackAPI;
 class CMediaTags;
 namespace BASS { class BassQt; class LastFM; class Song; class Station; class Stream; }
 namespace QT_EXT { class HttpDownloadDlg; class QHttpExt; class WorldTime; }
+
+// Cover art, notices, logos, station time and page shell.
+class HttpLogo;
+class PopupInfo;
+class PopupWidget;
+class QAbstractButton;
+class QAction;
+class QMenu;
+class QMovie;
+class QPushButton;
 
 // Volume, tray menu and file slider (vantrelo_volume.cpp).
 class AppAction;
@@ -224,7 +243,7 @@ public:
     void play(bool restart);
     // With modifiers counted and Ctrl held every stream but the current one
     // stops; otherwise a playing or connecting stream stops, else play.
-    void togglePlay(bool withModifiers);
+    void togglePlay(bool withModifiers) override;
     // Every open stream stops (the current one kept on request); ask: the
     // user is asked before a recording ends.
     void stopAll(bool exceptCurrent, bool ask);
@@ -232,7 +251,7 @@ public:
     bool stopCurrent(bool ask);
     // The open stream of a station (by its id).
     bool stopPreset(const Preset &preset, bool ask);
-    bool stopStationId(const QString &stationId, bool ask);
+    bool stopStationId(const QString &stationId, bool ask) override;
     bool stopStation(const BASS::Station &station, bool ask);
     // Whether the first stream of the active list connects, downloads or is
     // shown connecting or downloading.
@@ -265,11 +284,6 @@ protected:
     virtual Qt::KeyboardModifiers heldModifiers() const;
 
 private:
-    // The small form's Play: the typed address, else play.
-    void slot_playButton();
-    // The small form's Stop: the current station; with Ctrl held every
-    // station but the current one.
-    void slot_stopButton();
     // The shared icons, once, while the window is built.
     void loadIcons();
 
@@ -306,6 +320,7 @@ public:
     // The rest of MainWindowApi; the searches and the featured stations
     // reach the browser's pages once the station browser is there.
     void searchText(const QString &text) override;
+    void panelBack() override;
     void searchByCountry(const QString &country, bool prefixed) override;
     void showFeaturedStations(const QString &genre, const QString &filter) override;
     void showWeather(const QString &place) override;
@@ -320,6 +335,31 @@ public:
     // A record a station service client found: kind 1000 is a metadata
     // exclusion rule, which joins the engine's rules.
     void slot_CustomFound(int kind, const QObject *record);
+    // ---- what the now-playing panel asks of the window (vantrelo_api.cpp) --
+    void nextTrack() override;
+    void cancelOperation() override;
+    void stepVolume(int steps) override;
+    void selectStream(int step) override;
+    void playFromClipboard() override;
+    void reloadLogo(bool clearFirst) override;
+    void downloadCoverArt(int provider) override;
+    void showTrackMenu(const QPoint &globalPos) override;
+    void showTrayMenu(const QPoint &globalPos) override;
+    void showOpenStreamsMenu(const QPoint &globalPos) override;
+
+    // ---- a station list's station menu (vantrelo_stationmenu.cpp) ------
+    bool isPresetStation(const QString &stationId) const override;
+    bool isStationOnToolbar(const QString &stationId) const override;
+    void addToQuickPresets(const Preset &station) override;
+    void addStationToToolbar(const Preset &station) override;
+    void addSchedule(const Preset &station) override;
+    void searchTuneIn(const Preset &station) override;
+    void clearPlayCount(const Preset &station) override;
+    void likeStation(const Preset &station) override;
+    void reportStationProblem(const Preset &station) override;
+    void lookUpStation(const Preset &station, bool interactive) override;
+    void searchByGenre(const QString &genre, bool shortPrefix) override;
+    bool showStationProperties(Preset &station, bool asNew) override;
 
     // ---- engine events and the now-playing display -------------------
     // Picks or makes a stream object for a start and attaches it.
@@ -398,8 +438,7 @@ public slots:
     void slot_updateAudioSliderPos(int seconds);
 
     // ---- status bar, level meters and spectrum (vantrelo_statusbar.cpp) ---
-    // Puts the program's status bar in the form's place (the widgets already
-    // on it move over), connects its label menu and starts the quick timer.
+    // Connects the form's status bar's label menu.
     void setupStatusBar();
     AppStatusBar *appStatusBar() const { return m_appStatusBar; }
     // The level meters of the now-playing panel ("lblSpectrum1" left,
@@ -412,8 +451,6 @@ public slots:
 public slots:
     // The labels the setting "StatusBarLabels" shows (the others hidden).
     void slot_statusLabelChanged();
-    // Every 75 ms: the playing stream's levels to the meters.
-    void slot_quickTimerUpdate();
 
 public slots:
     void slot_bassEvent(BASS::BassQt *stream, uint code, uint parameter);
@@ -446,13 +483,9 @@ protected:
 private:
     void construct();
     void handleCustomEvent(QEvent *event);
-    void buildSmallForm();
     void loadPresetLists();
     void showSearchUnavailable(const QString &what);
-    void slot_playClicked();
-    void slot_stopClicked();
     void slot_recordClicked(bool checked);
-    void slot_displayTimerUpdate();
     void retrySoundSystem();
     AppStream *connectStreamTo(AppStream *stream, const QString &url, BASS::Song *song);
     void handleStationEnd(AppStream *stream);
@@ -480,6 +513,7 @@ private:
 
     std::unique_ptr<Ui::VantreloClass> ui;
     AppTranslator *m_translator = nullptr;
+    // The now-playing panel's status line ("lblStatus").
     QLabel *m_statusLabel = nullptr;
     QTimer *m_displayTimer = nullptr;
     QTimer *m_quickTimer = nullptr;
@@ -639,6 +673,190 @@ private:
     // window was built.
     bool m_showLevelMeters = false;
     bool m_showMiniSpectrum = false;
+
+    // ---- the window's face: form, now-playing panel, status-bar labels,
+    // display resources (vantrelo_face.cpp) and timers (vantrelo_timers.cpp)
+public:
+    // The pictures and the busy animation the panels show; runs before
+    // setupPanels().
+    void createDisplayResources();
+    // Fills the client area and the status bar: the now-playing panel, the
+    // status-bar read-outs and buttons, the timers, the saved window state.
+    void setupPanels();
+    // Puts a status label at the right end of the status bar and shows it /
+    // takes it off the status bar and hides it (nothing for a null label).
+    void showStatusLabel(QWidget *label);
+    void hideStatusLabel(QWidget *label);
+    // The position slider, position and duration labels and the pause
+    // button of a played file, together.
+    void setPositionWidgetsVisible(bool visible);
+    void setCoverArtVisible(bool visible);
+    void setCountryFlagVisible(bool visible);
+    // Checks the recording-format action of "RecordingType" (0 RAW, 1 MP3,
+    // 2 WMA, 3 AAC, 4 OGG), the other four unchecked.
+    void updateRecordingTypeActions();
+    // Places the now-playing panel (80 pixels, above the status bar or under
+    // the tool bars) and the library pages in the client area.
+    void layoutPanels();
+    MainInfoPanel *nowPlayingPanel() const { return m_nowPlayingPanel; }
+    QTimer *quickTimer() const { return m_quickTimer; }
+    QTimer *displayTimer() const { return m_displayTimer; }
+    // A stream text made fit for one line: control characters dropped.
+    static QString displayText(const QString &text);
+    static constexpr int PanelHeight = 80;
+
+public slots:
+    // Every 75 ms: the playing stream's levels to the meters.
+    void slot_quickTimerUpdate();
+    // Every 1000 ms: the time read-outs and the streams' per-second work.
+    void slot_displayTimerUpdate();
+    void slot_searchEdit();
+    void slot_Pause();
+    void slot_resize();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    // The quick timer runs only while the window can be seen.
+    void followVisibility();
+    void setPanelTrack(const QString &track);
+
+    MainInfoPanel *m_nowPlayingPanel = nullptr;
+    QT_EXT::ScrollingLabel *m_lblInfo = nullptr;
+    QT_EXT::ScrollingLabel *m_lblTrack = nullptr;
+    QLabel *m_lblCoverArt = nullptr;
+    QAbstractButton *m_btPlay = nullptr;
+    QAbstractButton *m_btRecord = nullptr;
+    QAbstractButton *m_btForward = nullptr;
+    QAbstractButton *m_btCancel = nullptr;
+    QAbstractButton *m_btVolumeMute = nullptr;
+    QSlider *m_sldVolume = nullptr;
+    // The status bar's read-outs: played, recorded, recorded size, remaining
+    // (m_lblRemainTime above) and scrobbling.
+    LabelClick *m_lblPlayTime = nullptr;
+    LabelClick *m_lblRecordTime = nullptr;
+    LabelClick *m_lblRecordSize = nullptr;
+    LabelClick *m_lblScrobbling = nullptr;
+    QPushButton *m_btPause = nullptr;
+    QPushButton *m_btEqualizer = nullptr;
+    QLabel *m_lblPosition = nullptr;
+    QLabel *m_lblDuration = nullptr;
+    AudioFileSlider *m_sldPosition = nullptr;
+    QMovie *m_busyMovie = nullptr;
+    QPixmap m_noCoverPicture;
+    QPixmap m_stationPicture;
+    bool m_columnsChanged = false;
+    bool m_showNewTrackMessage = false;
+    bool m_stretchCover = false;
+    bool m_hasLastFMLogin = false;
+    // ---- end of the window's face -------------------------------------
+    // ==== Cover art, notices, equaliser menu and logos (vantrelo_cover.cpp)
+public:
+    // The window's own logo look-up (toolbar station buttons), made once
+    // with its report connected to slot_logoFound.
+    HttpLogo *logoLookup();
+    // The logo of a station that started: the stream's own look-up, whose
+    // report (slot_logoFound) stores and shows it.
+    void requestStreamLogo(AppStream *stream);
+    // The album information and cover the stream's cover look-up found.
+    void showCoverArt(AppStream *stream);
+    // The tray notice of a stream's track (picture: none for the station
+    // icon).
+    void showTrackNotice(AppStream *stream, const QPixmap *picture, bool force);
+    // The notice's text: the station's name (its first 50 characters) in
+    // bold, italic for the current stream, then the track; both escaped.
+    static QString trackNoticeText(const QString &stationName, const QString &track, bool current);
+    PopupInfo *trackNotice() const { return m_trackNotice; }
+    void createEqualizerMenu();
+    void updateEqualizerDisplay();
+    QMenu *equalizerMenu() const { return m_equalizerMenu; }
+    // The status bar's equaliser button, once the status bar has one.
+    void setEqualizerButton(QAbstractButton *button);
+    QAbstractButton *equalizerButton() const;
+
+    // The cover label of the now-playing panel.
+    void coverArtSearchStarted(AppStream *stream);
+    void showCoverBusy(AppStream *stream);
+    void stopCoverBusy();
+    void showLogoAsCover(AppStream *stream);
+    void setCoverArt(AppStream *stream, const QPixmap &picture, bool updateMiniPlayer);
+    // Fits a picture (none: the label's own) into the cover label: scaled
+    // down to the label's smaller side only when larger both ways.
+    void fitCoverPixmap(const QPixmap *picture);
+    QString coverSearchArtist() const { return m_coverSearchArtist; }
+    bool isCoverBusy() const;
+    // How long the busy picture may stand before it clears itself (ms).
+    void setCoverBusyClearMs(int ms) { m_coverBusyClearMs = ms; }
+    const QPixmap &noCoverPicture();
+    // Whether the cover label stretches every picture to its size (else
+    // pictures are fitted).
+    void setStretchCover(bool on) { m_stretchCover = on; }
+    bool stretchCover() const { return m_stretchCover; }
+
+public slots:
+    void slot_logoFound(HttpLogo *logo, const QString &key, AppStream *stream, const QPixmap &picture);
+    void slot_clearCoverArt();
+    void slot_EQMenu(QAction *action);
+    // The equaliser menu at the status bar's equaliser button / at a point.
+    void slot_equalizerClicked();
+    void slot_equalizerClicked(QWidget *widget, const QPoint &globalPos);
+
+private:
+    QLabel *coverLabel() const;
+    QMovie *coverBusyMovie();
+    HttpLogo *m_logoLookup = nullptr;
+    PopupInfo *m_trackNotice = nullptr;
+    QMenu *m_equalizerMenu = nullptr;
+    QPointer<QAbstractButton> m_equalizerButton;
+    QString m_coverSearchArtist;
+    int m_coverBusyClearMs = 20000;
+    // ==== end of cover art, notices, equaliser menu and logos
+
+    // ==== Station local time (vantrelo_stationtime.cpp)
+public:
+    // Asks the world-time look-up for the local time at the stream's
+    // station (its time and the label are cleared first).
+    void requestStationTime(AppStream *stream);
+    void lookUpStationTime(const BASS::Station &station);
+    // The label cleared, and the stream's station time with it.
+    void clearStationTime(AppStream *stream);
+    QT_EXT::WorldTime *worldTime() const { return m_worldTime; }
+
+public slots:
+    void slot_worldTimeReady(const QT_EXT::WorldTime::CountryInfo &info);
+    // ==== end of station local time
+
+    // ==== Page shell, share text and status widgets (vantrelo_pageshell.cpp)
+public:
+    // The HTML shell every page of the program is wrapped in, with the
+    // theme's colours and the program's font; "{BODY}" is left for the
+    // caller.
+    static QString pageTemplate();
+    // "I'm listening to ..." for the share actions; empty (after a notice)
+    // when nothing plays.
+    QString shareText();
+    // The open streams as the menu of the main toolbar's "Stop All" button.
+    void fillStreamMenu();
+    // A stream's name as a menu entry (an "&" stays an "&").
+    static QString streamMenuText(const QString &name);
+    void updateScrobbleIndicator();
+    void updateSleepTimerButton();
+    void updateSleepTimerText();
+    // A short notice (the pop-up widget, made on first use).
+    void showNotice(const QString &title, const QString &text, int ms, QWidget *anchor = nullptr);
+    void logStreamError(AppStream *stream);
+    int connectRetries(AppStream *stream) const;
+    void countConnectRetry(AppStream *stream);
+    void forgetConnectRetries(AppStream *stream);
+
+private:
+    QPointer<QPushButton> m_sleepTimerButton;
+    PopupWidget *m_popupNotice = nullptr;
+    // ==== end of page shell, share text and status widgets
 };
 
 

@@ -8,6 +8,17 @@
 // left alone.
 #include "mainwindow/vantrelo.h"
 
+#include "core/appstream.h"
+#include "services/httplogo.h"
+#include "station.h"
+#include "widgets/logolabel.h"
+#include "widgets/traymenu.h"
+
+#include "menurunner.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
 #include <QStatusBar>
 
 void Vantrelo::searchText(const QString &text)
@@ -20,6 +31,12 @@ void Vantrelo::searchText(const QString &text)
         showSearchUnavailable(tr("Station search"));
         return;
     }
+}
+
+void Vantrelo::panelBack()
+{
+    // The browser goes back to the panel it showed before; without the
+    // station browser there is no panel to go back to.
 }
 
 void Vantrelo::searchByCountry(const QString &country, bool prefixed)
@@ -54,4 +71,87 @@ void Vantrelo::showWeather(const QString &place)
 void Vantrelo::showStatusMessage(const QString &text, int ms)
 {
     statusBar()->showMessage(text, ms > 0 ? ms : 0);
+}
+
+// ---- what the now-playing panel asks ------------------------------------
+
+void Vantrelo::nextTrack()
+{
+    // The next track of a playlist or Last.fm stream is the on-demand
+    // player's and the Last.fm radio's; neither is part of the window yet.
+}
+
+void Vantrelo::cancelOperation()
+{
+    cancelPendingConnect();
+    updatePlayButtons();
+}
+
+void Vantrelo::stepVolume(int steps)
+{
+    for (int i = 0; i < qAbs(steps); ++i) {
+        if (steps < 0)
+            slot_decVolume();
+        else
+            slot_incVolume();
+    }
+}
+
+void Vantrelo::selectStream(int step)
+{
+    if (step == 0)
+        return;
+    AppStream *next = step < 0 ? m_streams->previousStream() : m_streams->nextStream();
+    if (!next || next == currentStream())
+        return;
+    setCurrentStream(next, false);
+}
+
+void Vantrelo::playFromClipboard()
+{
+    const QString text = QApplication::clipboard()->text().trimmed();
+    if (!text.isEmpty())
+        playText(text, QString(), true);
+}
+
+void Vantrelo::reloadLogo(bool clearFirst)
+{
+    // The station logo look-up loads the logo again from its address.
+    AppStream *stream = currentStream();
+    if (!stream || !stream->httpLogo())
+        return;
+    if (clearFirst) {
+        stream->httpLogo()->clearLogo();
+        if (m_lblLogo)
+            m_lblLogo->clear();
+    }
+    stream->httpLogo()->getLogo(stream, stream->GetStation().logoUrl());
+}
+
+void Vantrelo::downloadCoverArt(int provider)
+{
+    AppStream *stream = currentStream();
+    if (!stream || stream->GetCurrentSong().isEmpty())
+        return;
+    stream->CoverArtLookupFor(stream->GetCurrentSong(), provider);
+}
+
+void Vantrelo::showTrackMenu(const QPoint &globalPos)
+{
+    // The now-playing menu is built with the window's track actions, which
+    // are not part of the window yet.
+    Q_UNUSED(globalPos);
+}
+
+void Vantrelo::showTrayMenu(const QPoint &globalPos)
+{
+    if (m_trayMenu)
+        QT_EXT::execMenu(m_trayMenu, globalPos);
+}
+
+void Vantrelo::showOpenStreamsMenu(const QPoint &globalPos)
+{
+    // The open-streams menu is one of the window's stream actions, which
+    // are not part of the window yet.
+    Q_UNUSED(globalPos);
 }

@@ -20,14 +20,12 @@
 #include "stationservice/lumetraapi.h"
 #include "stationservice/searchhistory.h"
 #include "ui_vantrelo.h"
+#include <QAbstractButton>
+#include "widgets/appstatusbar.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QLineEdit>
 #include <QLabel>
-#include <QPushButton>
-#include <QShortcut>
-#include <QComboBox>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -93,8 +91,9 @@ void Vantrelo::construct()
     QT_EXT::setMainWidget(this);
     setAcceptDrops(true);
 
+    // The form's pictures are compiled into the library.
+    Q_INIT_RESOURCE(mainwindow_icons);
     ui->setupUi(this);
-    buildSmallForm();
     loadPresetLists();
     AppSettings::instance().GetSearchHistory(m_searchHistory);
 
@@ -110,21 +109,26 @@ void Vantrelo::construct()
     connect(m_stationService, &LumetraAPI::signal_customFound, this, &Vantrelo::slot_CustomFound);
     if (!settings.GetAppFont(g_appFont))
         g_appFont = font();
-    m_lastSize = size();
     loadIcons();
 
     m_displayTimer = new QTimer(this);
     m_displayTimer->setInterval(1000);
     connect(m_displayTimer, &QTimer::timeout, this, &Vantrelo::slot_displayTimerUpdate);
-    m_displayTimer->start();
     m_quickTimer = new QTimer(this);
     m_quickTimer->setInterval(75);
-    setupVolumeControls();
-    setupStatusBar();
+    connect(m_quickTimer, &QTimer::timeout, this, &Vantrelo::slot_quickTimerUpdate);
+    m_bottomPanelShown = settings.GetShowMainPanelBottom();
+    createDisplayResources();
+    setupPanels();
+    m_lastSize = size();
+    // The station's local time.
+    connect(m_worldTime, &QT_EXT::WorldTime::signal_Ready, this, &Vantrelo::slot_worldTimeReady);
+    updateScrobbleIndicator();
 
     clearNowPlaying();
     m_constructed = true;
-    m_bottomPanelShown = settings.GetShowMainPanelBottom();
+    // Not shown yet: the quick timer waits for the window to show.
+    followVisibility();
 }
 
 void Vantrelo::loadPresetLists()
@@ -136,22 +140,6 @@ void Vantrelo::loadPresetLists()
     g_toolbarPresets.load(true);
 }
 
-void Vantrelo::buildSmallForm()
-{
-    m_statusLabel = new QLabel(this);
-    m_statusLabel->setObjectName(QStringLiteral("lblStatus"));
-    statusBar()->addWidget(m_statusLabel, 1);
-    m_defaultStatus = tr("Ready");
-
-    connect(ui->btPlay, &QPushButton::clicked, this, &Vantrelo::slot_playButton);
-    connect(ui->btStop, &QPushButton::clicked, this, &Vantrelo::slot_stopButton);
-    // Ctrl+P plays or stops, as the play button's tip says.
-    auto *togglePlayKey = new QShortcut(QKeySequence(QStringLiteral("Ctrl+P")), this);
-    connect(togglePlayKey, &QShortcut::activated, this, [this] { togglePlay(false); });
-    connect(ui->btRecord, &QPushButton::clicked, this, &Vantrelo::slot_recordClicked);
-    connect(ui->cbURL->lineEdit(), &QLineEdit::returnPressed, this, &Vantrelo::slot_playClicked);
-}
-
 void Vantrelo::loadIcons()
 {
     // The tray pair first (the number chosen in the settings), then every
@@ -159,7 +147,8 @@ void Vantrelo::loadIcons()
     loadSharedIcons(AppSettings::instance().GetTrayIconID());
     if (m_trayIcon)
         m_trayIcon->setIcon(isRecording(currentStream()) ? g_iconTrayRecording : g_iconTray);
-    ui->btRecord->setIcon(g_iconRecordingMini);
+    if (m_btRecord)
+        m_btRecord->setIcon(g_iconRecordingMini);
 }
 
 bool Vantrelo::showAtStart(bool scheduled)
@@ -182,10 +171,6 @@ void Vantrelo::slot_oneInstance(const QString &message)
     }
     raise();
     activateWindow();
-}
-
-void Vantrelo::fixLayoutOffset()
-{
 }
 
 void Vantrelo::closeEvent(QCloseEvent *event)

@@ -6,6 +6,9 @@
 #include "settings/appsettings.h"
 #include "song.h"
 #include "ui_vantrelo.h"
+#include "widgets/maininfopanel.h"
+
+#include "scrollinglabel.h"
 
 #include "core/programobjects.h"
 #include "presets/recentstationlist.h"
@@ -15,6 +18,7 @@
 #include "mainwindow/vantrelo_panels.h"
 #include "cbass.h"
 #include "presets/presetstream.h"
+#include "services/httplogo.h"
 
 #include <QFileInfo>
 #include <QSignalBlocker>
@@ -46,8 +50,8 @@ void Vantrelo::connectStreamSignals(AppStream *stream)
         return;
     if (BASS::CoverArt *cover = stream->GetCoverArt())
         cover->setCacheFolder(AppSettings::instance().GetCacheFolder());
-    // The stream's own logo look-up comes with the logo service; until then
-    // a stream has none to connect.
+    if (stream->httpLogo())
+        connect(stream->httpLogo(), &HttpLogo::signal_logoFound, this, &Vantrelo::slot_logoFound);
     connect(stream, &BASS::BassQt::sig_bassEvent, this, &Vantrelo::slot_bassEvent);
     connect(stream, &BASS::BassQt::sig_coverArtReady, this, &Vantrelo::slot_coverArtReady);
     connect(stream, &BASS::BassQt::sig_coverArtStatusChanged, this, &Vantrelo::slot_coverArtStatusChanged);
@@ -263,11 +267,11 @@ void Vantrelo::streamStarted(AppStream *stream, bool justConnected)
         if (m_playingList)
             m_playingList->refreshStreamItem(stream);
     }
-    QPixmap logo(logoFileFor(stream));
-    if (stream->isFileStream() && logo.isNull())
-        loadStreamTypePicture(stream, logo);
-    if (m_lblLogo && !logo.isNull())
-        m_lblLogo->setPixmap(logo.scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    requestStreamLogo(stream);
+    // The first track's cover can arrive while the stream still connects,
+    // before it is the current one: it shows now.
+    if (!stream->coverArt().isNull())
+        setCoverArt(stream, stream->coverArt(), true);
 
     // Flag label and the station's details.
     if (m_lblFlag)
@@ -306,8 +310,12 @@ void Vantrelo::streamStarted(AppStream *stream, bool justConnected)
         if (stream->IsStalled())
             setStreamState(stream, AppStream::PlayStateStalled, true);
         refreshPlayingPanel();
+        // Another open stream became current: the counter shows its place.
+        updateStreamCount(false);
     }
 
+    if (justConnected && !stream->isFileStream())
+        requestStationTime(stream);
     if (justConnected) {
         if (!stream->isFileStream() && !stream->isLastFM()) {
             logConnection(tr("Playing started"), stream);
@@ -331,11 +339,11 @@ void Vantrelo::streamStarted(AppStream *stream, bool justConnected)
     const bool file = stream->isFileStream();
     if (file && m_recordingTracks.isEmpty())
         setFileLength(stream->GetLocalDuration());
-    ui->lblPosition->setVisible(file);
-    ui->sldPosition->setVisible(file);
-    ui->lblDuration->setVisible(file);
-    ui->btRecord->show();
-    ui->btRecord->setChecked(stream->isRecording());
+    setPositionWidgetsVisible(file);
+    if (m_btRecord) {
+        m_btRecord->show();
+        m_btRecord->setChecked(stream->isRecording());
+    }
 }
 
 void Vantrelo::startAutoRecording(AppStream *stream)
@@ -439,7 +447,7 @@ void Vantrelo::slot_bassEvent(BASS::BassQt *engine, uint code, uint parameter)
         const bool isNew = isNewTitleForWindow(stream, title);
         updateNowPlaying(stream);
         if (stream == currentStream())
-            statusBar()->showMessage(title);
+            statusBar()->showMessage(displayText(title));
         if (isNew || stream != currentStream())
             QCoreApplication::postEvent(this, new EventStream(stream, QEvent::Type(EventTypeMetaData)));
         if (m_playingList)
@@ -500,8 +508,8 @@ void Vantrelo::showStreamTypeLine(AppStream *stream)
         return;
     const BASS::ChannelInfo &info = stream->GetChannelInfo();
     const QString channels = info.chans == 2 ? tr("Stereo") : tr("Mono");
-    m_lblStreamType->setText(QStringLiteral("%1 %2").arg(stream->GetFormatName(),
-                                                        QStringLiteral("%1 %2").arg(channels, stream->FormatBitrate())));
+    m_lblStreamType->setText(displayText(QStringLiteral("%1 %2").arg(
+        stream->GetFormatName(), QStringLiteral("%1 %2").arg(channels, stream->FormatBitrate()))));
     m_lblStreamType->setToolTip(QStringLiteral("%1 Hz").arg(info.freq));
 }
 
@@ -512,7 +520,7 @@ void Vantrelo::updateNowPlaying(AppStream *stream)
     const BASS::Song &song = stream->GetCurrentSong();
     if (stream->isLastFM() && song.isEmpty())
         return;
-    if (!m_streams->anyOpen())
+    if (!m_streams->anyOpen() && m_statusLabel)
         m_statusLabel->clear();
     if (m_lblStationTime) {
         const QTime time = stream->stationTime();
@@ -552,26 +560,28 @@ void Vantrelo::updateNowPlaying(AppStream *stream)
         info = QFileInfo(stream->GetConnectURL()).fileName();
     else if ((stream->isPlaylist() || stream->isTrackFile()) && info.contains(QLatin1String("http://")))
         info = tr("Downloading") + QStringLiteral("...");
-    const bool wide = ui->lblStation->fontMetrics().horizontalAdvance(info) > ui->lblStation->width();
-    ui->lblStation->setAlignment(wide ? (Qt::AlignLeft | Qt::AlignVCenter) : Qt::AlignCenter);
-    ui->lblStation->setText(info);
+    info = displayText(info);
+    if (m_nowPlayingPanel)
+        m_nowPlayingPanel->showStationName(info);
 
     if (track.trimmed().isEmpty()) {
-        ui->lblNowPlaying->clear();
+        setPanelTrack(QString());
     } else {
-        ui->lblNowPlaying->setText(track.trimmed());
-        ui->lblNowPlaying->setStatusTip(track.trimmed());
+        setPanelTrack(track.trimmed());
         if (m_miniPlayer)
-            m_miniPlayer->setTrack(track.trimmed());
+            m_miniPlayer->setTrack(displayText(track.trimmed()));
         m_shownTitle = track;
     }
     showStreamTypeLine(stream);
-    ui->lblStation->setToolTip((stream->isTrackList() || stream->isTrackFile() || stream->isLastFM())
-                                   ? QString()
-                                   : stream->GetConnectURL());
-    ui->lblStation->setStatusTip(name);
-    m_shownInfoText = ui->lblStation->text();
-    setWindowTitle(QString::fromLatin1(AppTitle) + QStringLiteral(" - ") + name + QStringLiteral(" - ") + track);
+    if (m_lblInfo) {
+        m_lblInfo->setToolTip((stream->isTrackList() || stream->isTrackFile() || stream->isLastFM())
+                                  ? QString()
+                                  : stream->GetConnectURL());
+        m_lblInfo->setStatusTip(displayText(name));
+    }
+    m_shownInfoText = info;
+    setWindowTitle(displayText(QString::fromLatin1(AppTitle) + QStringLiteral(" - ") + name + QStringLiteral(" - ")
+                               + track));
 }
 
 void Vantrelo::updateBitrate(AppStream *stream)
@@ -625,7 +635,8 @@ void Vantrelo::streamStopped(AppStream *stream, bool stationEnded)
         updateStreamCount(true);
         return;
     }
-    ui->btRecord->setVisible(m_streams->anyOpen());
+    if (m_btRecord)
+        m_btRecord->setVisible(m_streams->anyOpen());
     if (stationEnded) {
         clearNowPlaying();
         stream->Reset();
@@ -667,7 +678,8 @@ void Vantrelo::setStreamStatus(AppStream *stream, const QString &text, bool elli
         statusBar()->showMessage(shown, 2000);
         return;
     }
-    m_statusLabel->setText(shown);
+    if (m_statusLabel)
+        m_statusLabel->setText(displayText(shown));
     if (m_miniPlayer && (!currentStream() || stream == currentStream()))
         m_miniPlayer->setStatus(shown);
 }

@@ -8,6 +8,7 @@
 #include "mainwindow/vantrelo_panels.h"
 #include "ui_vantrelo.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QLabel>
@@ -252,7 +253,8 @@ void Vantrelo::slot_LastFMCanceled(AppStream *stream)
     stream->stop(false);
     stream->SetPlayState(AppStream::PlayStateStopped);
     stream->Reset();
-    m_statusLabel->clear();
+    if (m_statusLabel)
+        m_statusLabel->clear();
     setWorking(false);
 }
 
@@ -260,7 +262,8 @@ void Vantrelo::slot_streamStarted(AppStream *stream)
 {
     if (!stream)
         return;
-    ui->btRecord->show();
+    if (m_btRecord)
+        m_btRecord->show();
 }
 
 void Vantrelo::slot_coverArtReady(BASS::BassQt *engine, BASS::CoverArt::coverArtType type)
@@ -269,19 +272,50 @@ void Vantrelo::slot_coverArtReady(BASS::BassQt *engine, BASS::CoverArt::coverArt
     auto *stream = qobject_cast<AppStream *>(engine);
     if (!stream || !m_streams->contains(stream))
         return;
+    const bool download = AppSettings::instance().GetDownloadCoverArt();
     switch (type) {
     case BASS::CoverArt::COVER_ART_START:
     case BASS::CoverArt::COVER_ART_FILE_START:
         stream->setCoverArt(QPixmap());
+        if (download)
+            showCoverBusy(stream);
         break;
-    case BASS::CoverArt::COVER_ART_NOT_FOUND:
-        // The station's logo stands in for the cover.
-        if (m_lblLogo && stream == currentStream())
-            m_lblLogo->setPixmap(
-                QPixmap(logoFileFor(stream)).scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    case BASS::CoverArt::COVER_ART_FILE_END:
+        if (!download)
+            break;
+        qDebug() << "Vantrelo::coverArtReady - type: CoverArt::COVER_ART_FILE_END";
+        stream->setProperty("ondavia_coverAttempts", 0);
+        showCoverArt(stream);
+        if (m_playingList)
+            m_playingList->refreshStreamItem(stream);
+        {
+            const QPixmap cover = stream->coverArt();
+            showTrackNotice(stream, &cover, false);
+        }
+        break;
+    case BASS::CoverArt::ARTIST_INFO_START:
+        coverArtSearchStarted(stream);
+        break;
+    case BASS::CoverArt::COVER_ART_NOT_FOUND: {
+        // Once more with the next provider, then the station's logo stands
+        // in for the cover.
+        const int attempts = stream->property("ondavia_coverAttempts").toInt();
+        if (attempts < 2) {
+            stream->setProperty("ondavia_coverAttempts", attempts + 1);
+            stream->CoverArtLookup(10);
+            break;
+        }
+        qDebug() << "Trying CoverArt - Giving Up!";
+        stream->setProperty("ondavia_coverAttempts", 0);
+        showLogoAsCover(stream);
+        {
+            const QPixmap logo = stream->logo();
+            showTrackNotice(stream, &logo, false);
+        }
         if (m_playingList)
             m_playingList->refreshStreamItem(stream);
         break;
+    }
     default:
         break;
     }

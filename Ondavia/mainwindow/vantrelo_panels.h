@@ -33,6 +33,13 @@ class CurrentlyPlayingPanel
 public:
     virtual ~CurrentlyPlayingPanel() = default;
     virtual void refreshStreams(const QList<AppStream *> &streams) = 0;
+    // The cover (or logo) shown for a stream; a null picture while one is
+    // searched.
+    virtual void setCoverArt(AppStream *stream, const QPixmap &picture)
+    {
+        Q_UNUSED(stream);
+        Q_UNUSED(picture);
+    }
 };
 
 // The small player window's copy of the now-playing display.
@@ -52,6 +59,13 @@ public:
     virtual void setStreamCount(const QString &count, const QString &names, const QString &previous,
                                 const QString &next) = 0;
     virtual void setCoverArt(const QPixmap &picture) = 0;
+    // The logo picture with the link it opens; the logo's busy animation.
+    virtual void setLogo(const QPixmap &picture, const QString &link)
+    {
+        Q_UNUSED(picture);
+        Q_UNUSED(link);
+    }
+    virtual void setLogoBusy(bool on) { Q_UNUSED(on); }
 };
 
 // The library panel's track-information pane.
@@ -60,6 +74,8 @@ class TrackInfoPane
 public:
     virtual ~TrackInfoPane() = default;
     virtual void updateLyrics(const BASS::Song &song) = 0;
+    // The cover of the playing track; a null picture: the pane's own default.
+    virtual void showCoverArt(const QPixmap &picture) { Q_UNUSED(picture); }
 };
 
 // The history of the tracks that played.

@@ -13,6 +13,7 @@
 #include "station.h"
 #include "ui_vantrelo.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -145,31 +146,6 @@ void Vantrelo::slot_Play()
     if (!current)
         return;
     play(!current->isOpen());
-}
-
-void Vantrelo::slot_playButton()
-{
-    const QString text = ui->cbURL->currentText().trimmed();
-    if (!text.isEmpty()) {
-        playText(text, QString(), true);
-        return;
-    }
-    // Nothing typed: the current station again, else the chosen one; a
-    // station that is still connecting is not started a second time.
-    AppStream *current = currentStream();
-    if (current && !current->isOpen() && current->isBusy())
-        return;
-    play(true);
-    updatePlayButtons();
-}
-
-void Vantrelo::slot_stopButton()
-{
-    if (heldModifiers().testFlag(Qt::ControlModifier)) {
-        togglePlay(true);
-        return;
-    }
-    slot_stopStation();
 }
 
 void Vantrelo::slot_stopStation()
@@ -332,12 +308,16 @@ void Vantrelo::updatePlayButtons(AppStream *stream)
         text = last && !last->stationName().isEmpty() ? last->stationName() : tr("Start playing");
     }
     const QString shortcut = QStringLiteral("Ctrl+P");
-    ui->btPlay->setToolTip(QStringLiteral("%1 (%2)").arg(text, shortcut));
-    ui->btPlay->setStatusTip(text);
+    if (m_btPlay) {
+        m_btPlay->setToolTip(QStringLiteral("%1 (%2)").arg(displayText(text), shortcut));
+        m_btPlay->setStatusTip(displayText(text));
+    }
     // The record button shows the current stream only.
     if (stream != currentStream())
         return;
     const bool recording = stream && stream->isRecording();
-    ui->btRecord->setChecked(recording);
-    ui->btRecord->setIcon(recording ? g_iconPlayerRecord : g_iconRecordingMini);
+    if (m_btRecord) {
+        m_btRecord->setChecked(recording);
+        m_btRecord->setIcon(recording ? g_iconPlayerRecord : g_iconRecordingMini);
+    }
 }

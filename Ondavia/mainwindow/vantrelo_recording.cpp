@@ -9,6 +9,7 @@
 #include "settings/appsettings.h"
 #include "stringhelpers.h"
 #include "ui_vantrelo.h"
+#include "widgets/labelclick.h"
 #include "mainwindow/vantrelo_panels.h"
 #include "song.h"
 
@@ -105,7 +106,8 @@ bool Vantrelo::startRecording(AppStream *stream, bool interactive, bool splitPer
     // The user can see where the recording goes.
     if (stream->isRecording()) {
         const QString file = QDir::toNativeSeparators(stream->recordingPath());
-        ui->btRecord->setStatusTip(tr("Recording to %1").arg(file));
+        if (m_btRecord)
+            m_btRecord->setStatusTip(tr("Recording to %1").arg(file));
         if (stream == currentStream())
             showStatusMessage(tr("Recording to %1").arg(file), 5000);
     }
@@ -143,10 +145,14 @@ void Vantrelo::recordingFinished(AppStream *stream)
 
 void Vantrelo::clearRecordingLabels()
 {
-    ui->lblRecordTime->clear();
-    ui->lblRecordSize->clear();
-    ui->lblRecordSize->setToolTip(QString());
-    ui->btRecord->setStatusTip(QString());
+    if (m_lblRecordTime)
+        m_lblRecordTime->clear();
+    if (m_lblRecordSize) {
+        m_lblRecordSize->clear();
+        m_lblRecordSize->setToolTip(QString());
+    }
+    if (m_btRecord)
+        m_btRecord->setStatusTip(QString());
     if (m_lblRemainTime)
         m_lblRemainTime->clear();
 }
@@ -165,7 +171,8 @@ void Vantrelo::updatePlayTime(AppStream *stream)
 {
     if (!stream || !stream->isOpen())
         return;
-    ui->lblTime->setText(secondsToTimeText(qint64(stream->GetPlaySeconds())));
+    if (m_lblPlayTime)
+        m_lblPlayTime->setText(secondsToTimeText(qint64(stream->GetPlaySeconds())));
 }
 
 void Vantrelo::updateRecordControls(AppStream *stream)
@@ -173,16 +180,21 @@ void Vantrelo::updateRecordControls(AppStream *stream)
     if (!stream || stream != currentStream())
         return;
     const bool recording = stream->isRecording();
-    ui->btRecord->setChecked(recording);
-    ui->btRecord->setText(recording ? tr("Stop recording") : tr("Start recording"));
+    if (m_btRecord) {
+        m_btRecord->setChecked(recording);
+        const QString text = recording ? tr("Stop recording") : tr("Start recording");
+        m_btRecord->setToolTip(QStringLiteral("%1 (%2)").arg(text, QStringLiteral("Ctrl+R")));
+    }
     updatePlayButtons(stream);
+    if (!m_lblRecordTime || !m_lblRecordSize)
+        return;
     if (!recording) {
-        ui->lblRecordTime->clear();
-        ui->lblRecordSize->clear();
-        ui->lblRecordSize->setToolTip(QString());
+        m_lblRecordTime->clear();
+        m_lblRecordSize->clear();
+        m_lblRecordSize->setToolTip(QString());
         return;
     }
-    ui->lblRecordSize->setToolTip(QDir::toNativeSeparators(stream->recordingPath()));
+    m_lblRecordSize->setToolTip(QDir::toNativeSeparators(stream->recordingPath()));
     m_recordControlsMark = false;
 }
 
@@ -201,7 +213,8 @@ void Vantrelo::updateRecordingTimes(AppStream *stream)
         else
             m_lblRemainTime->setText(secondsToTimeText(left));
     }
-    ui->lblRecordTime->setText(secondsToTimeText(stream->GetRecord().GetFileSeconds()));
+    if (m_lblRecordTime)
+        m_lblRecordTime->setText(secondsToTimeText(stream->GetRecord().GetFileSeconds()));
     const qint64 size = QFileInfo(stream->recordingPath()).size();
     // A file that stopped growing since the last tick: the engine looks once
     // whether its encoder still runs (and ends the recording when not).
@@ -209,7 +222,7 @@ void Vantrelo::updateRecordingTimes(AppStream *stream)
         stream->CheckEncoder();
     m_lastRecordingSize = size;
     if (size != 0)
-        setSizeText(ui->lblRecordSize, size, 0);
+        setSizeText(m_lblRecordSize, size, 0);
     if (m_recordControlsMark)
         updateRecordControls(stream);
 }
@@ -321,38 +334,14 @@ void Vantrelo::slot_recordClicked(bool checked)
 {
     AppStream *stream = currentStream();
     if (!stream) {
-        ui->btRecord->setChecked(false);
+        if (m_btRecord)
+            m_btRecord->setChecked(false);
         return;
     }
     if (!checked) {
         stopRecording(stream);
         return;
     }
-    if (!startRecording(stream, true, AppSettings::instance().GetSplitRecordings()))
-        ui->btRecord->setChecked(stream->isRecording());
-}
-
-void Vantrelo::slot_displayTimerUpdate()
-{
-    ++m_displayTicks;
-    m_streams->tickAll();
-    if (m_startingUp)
-        return;
-    AppStream *current = currentStream();
-    if (current && current->isOpen()) {
-        updatePlayTime(current);
-        updateRecordingTimes(current);
-        // The bitrate of a variable stream, every fifth second.
-        if (m_displayTicks % 5 == 0)
-            updateBitrate(current);
-        if (current->isFileStream())
-            followRecordingTrack(qint64(current->ChannelBytes2Seconds(current->ChannelGetPosition(BASS_POS_BYTE))));
-    }
-    // A station that has played for a while has its reconnects back.
-    QList<AppStream *> open;
-    m_streams->collectOpen(open, false);
-    for (AppStream *stream : qAsConst(open)) {
-        if (stream->GetPlaySeconds() >= quint64(ReconnectResetSeconds))
-            m_reconnects.remove(stream->stationID());
-    }
+    if (!startRecording(stream, true, AppSettings::instance().GetSplitRecordings()) && m_btRecord)
+        m_btRecord->setChecked(stream->isRecording());
 }

@@ -56,7 +56,8 @@ bool Vantrelo::initSoundSystem()
     // start in the meantime makes one attempt of its own.
     if (m_soundAttempts >= MaxSoundAttempts)
         return false;
-    m_statusLabel->setText(tr("Initializing Bass..."));
+    if (m_statusLabel)
+        m_statusLabel->setText(tr("Initializing Bass..."));
     ++m_soundAttempts;
     QString error;
     if (!initEngine(AppSettings::instance().GetSoundDevice(), &error)) {

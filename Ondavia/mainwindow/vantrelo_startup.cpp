@@ -37,7 +37,8 @@ void Vantrelo::slot_selectFavs()
     AppSettings &settings = AppSettings::instance();
     updateTitle();
     settings.SetHelpShown(true);
-    m_statusLabel->setText(tr("Loading") + QStringLiteral("..."));
+    if (m_statusLabel)
+        m_statusLabel->setText(tr("Loading") + QStringLiteral("..."));
     g_recentStations.load(true);
     g_favoriteStations.load();
 
@@ -55,7 +56,7 @@ void Vantrelo::slot_selectFavs()
     if (m_stationService)
         m_stationService->requestExcludeList(false);
 
-    if (m_statusLabel->text() == tr("Loading") + QStringLiteral("..."))
+    if (m_statusLabel && m_statusLabel->text() == tr("Loading") + QStringLiteral("..."))
         clearStatusMessage();
     m_startingUp = false;
 }

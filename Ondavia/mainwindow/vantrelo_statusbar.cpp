@@ -1,14 +1,16 @@
 // The status bar with its label menu, the status labels it shows, and the
-// quick timer that feeds the level meters while a stream plays.
+// level meters of the now-playing panel.
 #include "mainwindow/vantrelo.h"
 
 #include "core/appstream.h"
 #include "dialogs/colorinfo.h"
 #include "settings/appsettings.h"
 #include "ui_vantrelo.h"
+#include "widgets/labelclick.h"
 #include "widgets/appstatusbar.h"
 #include "widgets/peakmeter.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QTimer>
 
@@ -17,47 +19,47 @@ void Vantrelo::setupStatusBar()
     AppSettings &settings = AppSettings::instance();
     m_showLevelMeters = settings.GetShowSpectrumBars();
     m_showMiniSpectrum = settings.GetShowSpectrumBarsMP();
-
-    auto *bar = new AppStatusBar(this);
-    bar->setObjectName(QStringLiteral("statusBar"));
-    bar->setMaximumSize(QWIDGETSIZE_MAX, 24);
-    // The form's bar goes when the new one takes its place; the status line
-    // comes over first.
-    if (QStatusBar *old = statusBar(); old && m_statusLabel && m_statusLabel->parentWidget() == old) {
-        old->removeWidget(m_statusLabel);
-        bar->addWidget(m_statusLabel, 1);
-        m_statusLabel->show();
-    }
-    setStatusBar(bar);
-    ui->statusBar = bar;
-    m_appStatusBar = bar;
-    connect(bar, &AppStatusBar::signal_statusLabelChanged, this, &Vantrelo::slot_statusLabelChanged);
-    slot_statusLabelChanged();
-    setupLevelMeters();
-
-    if (m_quickTimer) {
-        connect(m_quickTimer, &QTimer::timeout, this, &Vantrelo::slot_quickTimerUpdate);
-        m_quickTimer->start(75);
-    }
+    m_appStatusBar = ui->statusBar;
+    connect(m_appStatusBar, &AppStatusBar::signal_statusLabelChanged, this, &Vantrelo::slot_statusLabelChanged);
 }
 
 void Vantrelo::slot_statusLabelChanged()
 {
     const int labels = AppSettings::instance().GetStatusBarLabels();
-    // The remaining-time and scrobbling labels come with the status-bar
-    // read-outs; the window shows the other three.
+    // Every shown label goes to the right end, so this order is the order
+    // from left to right.
     const struct {
         QWidget *label;
         int bit;
-    } shown[] = {
-        {ui->lblRecordTime, AppStatusBar::TimeRecorded},
-        {ui->lblRecordSize, AppStatusBar::SizeRecorded},
-        {ui->lblTime, AppStatusBar::TimePlayed},
+    } order[] = {
+        {m_lblRemainTime, AppStatusBar::TimeRemaining}, {m_lblRecordTime, AppStatusBar::TimeRecorded},
+        {m_lblRecordSize, AppStatusBar::SizeRecorded},  {m_lblPlayTime, AppStatusBar::TimePlayed},
+        {m_lblScrobbling, AppStatusBar::ScrobblingStatus},
     };
-    for (const auto &entry : shown) {
-        if (entry.label)
-            entry.label->setVisible(AppStatusBar::isLabelShown(labels, entry.bit));
+    for (const auto &entry : order) {
+        if (AppStatusBar::isLabelShown(labels, entry.bit))
+            showStatusLabel(entry.label);
+        else
+            hideStatusLabel(entry.label);
     }
+}
+
+void Vantrelo::showStatusLabel(QWidget *label)
+{
+    if (!label || !m_appStatusBar)
+        return;
+    // Taken off first, so that it comes back at the right end.
+    m_appStatusBar->removeWidget(label);
+    m_appStatusBar->addPermanentWidget(label);
+    label->show();
+}
+
+void Vantrelo::hideStatusLabel(QWidget *label)
+{
+    if (!label || !m_appStatusBar)
+        return;
+    m_appStatusBar->removeWidget(label);
+    label->hide();
 }
 
 PeakMeter *Vantrelo::levelMeter(int channel)
@@ -86,35 +88,4 @@ void Vantrelo::setupLevelMeters()
         meter->setColorNames(settings.GetPeakBackColor(), settings.GetPeakBarColorTop(),
                              settings.GetPeakBarColorBottom());
     }
-}
-
-void Vantrelo::slot_quickTimerUpdate()
-{
-    if (!m_showLevelMeters)
-        return;
-    AppStream *stream = currentStream();
-    if (!stream || stream->GetStreamHandle() == 0 || !stream->IsPlaying()) {
-        // A stopped stream leaves empty meters behind.
-        for (int channel = 0; channel < 2; ++channel) {
-            if (PeakMeter *meter = m_levelMeters[channel]; meter && meter->isLevelShown())
-                meter->reset();
-        }
-        return;
-    }
-    // Here the mini player, while it exists and shows, and when
-    // "ShowSpectrumBarsMP" was on (m_showMiniSpectrum), draws its spectrum
-    // tick; it comes with the mini player.
-    // The meters found when they were set up: no search of the window on
-    // every tick.
-    PeakMeter *left = m_levelMeters[0];
-    PeakMeter *right = m_levelMeters[1];
-    if (!left && !right)
-        return;
-    int leftLevel = 0;
-    int rightLevel = 0;
-    stream->GetLevels(leftLevel, rightLevel);
-    if (left)
-        left->setLevel(leftLevel, true);
-    if (right)
-        right->setLevel(rightLevel, true);
 }

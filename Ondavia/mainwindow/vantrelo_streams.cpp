@@ -8,6 +8,11 @@
 #include "presets/favoritestations.h"
 #include "song.h"
 #include "ui_vantrelo.h"
+#include "widgets/labelclick.h"
+#include "widgets/maininfopanel.h"
+#include "widgets/peakmeter.h"
+
+#include "scrollinglabel.h"
 #include "mainwindow/vantrelo_panels.h"
 #include "settings/appsettings.h"
 #include "cbass.h"
@@ -17,9 +22,7 @@
 #include <QDebug>
 #include <QSlider>
 
-#include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 
 AppStream *Vantrelo::currentStream() const
@@ -69,12 +72,13 @@ void Vantrelo::setStreamStatus(const QString &text, bool ellipsis)
 
 QString Vantrelo::streamStatus() const
 {
-    return m_statusLabel->text();
+    return m_statusLabel ? m_statusLabel->text() : QString();
 }
 
 void Vantrelo::clearStatusMessage()
 {
-    m_statusLabel->setText(m_defaultStatus);
+    if (m_statusLabel)
+        m_statusLabel->setText(m_defaultStatus);
 }
 
 QLabel *Vantrelo::displayLabel(const QString &name) const
@@ -82,62 +86,31 @@ QLabel *Vantrelo::displayLabel(const QString &name) const
     return findChild<QLabel *>(name);
 }
 
-void Vantrelo::buildDisplayWidgets()
-{
-    if (m_lblStreamType)
-        return;
-    auto label = [this](const char *name, QWidget *parent) {
-        auto *made = new QLabel(parent);
-        made->setObjectName(QLatin1String(name));
-        return made;
-    };
-    // The stream line under the track: stream type, the station's local
-    // time, and the count of the open streams with their neighbours.
-    auto *line = new QHBoxLayout;
-    line->setObjectName(QStringLiteral("layoutStreamLine"));
-    m_lblLogo = label("lblLogo", this);
-    m_lblFlag = label("lblFlag", this);
-    m_lblStreamType = label("lblStreamType", this);
-    m_lblStationTime = label("lblStationTime", this);
-    m_lblPrevStation = label("lblPrevStation", this);
-    m_lblActiveStations = label("lblActiveStations", this);
-    m_lblNextStation = label("lblNextStation", this);
-    m_lblPrevStation->setText(QStringLiteral("<"));
-    m_lblNextStation->setText(QStringLiteral(">"));
-    m_lblPrevStation->setCursor(Qt::PointingHandCursor);
-    m_lblNextStation->setCursor(Qt::PointingHandCursor);
-    for (QLabel *part : {m_lblLogo, m_lblFlag, m_lblStreamType, m_lblStationTime, m_lblPrevStation,
-                         m_lblActiveStations, m_lblNextStation})
-        line->addWidget(part);
-    line->addStretch(1);
-    if (auto *main = qobject_cast<QBoxLayout *>(ui->centralWidget->layout()))
-        main->insertLayout(main->indexOf(ui->layoutTimes), line);
-
-    // The remaining time of a timed recording beside the other read-outs.
-    m_lblRemainTime = label("lblRemainTime", this);
-    m_lblRemainTime->setStyleSheet(QStringLiteral("QLabel { color: blue; }"));
-    m_lblRemainTime->setToolTip(tr("Time remaining"));
-    ui->layoutTimes->addWidget(m_lblRemainTime);
-    ui->lblTime->setToolTip(tr("Time playing"));
-    ui->lblRecordTime->setToolTip(tr("Time recorded"));
-
-    showStreamArrows(false);
-}
-
 void Vantrelo::clearNowPlaying()
 {
-    buildDisplayWidgets();
     setWindowTitle(QString::fromLatin1(AppTitle));
-    ui->lblStation->clear();
-    ui->lblNowPlaying->clear();
-    ui->lblTime->clear();
-    ui->btRecord->setChecked(false);
-    m_lblStreamType->clear();
-    m_lblStreamType->setToolTip(QString());
-    m_lblStationTime->clear();
-    m_lblStationTime->setToolTip(QString());
-    m_lblFlag->clear();
-    m_lblLogo->clear();
+    if (m_lblInfo)
+        m_lblInfo->clear();
+    setPanelTrack(QString());
+    if (m_lblPlayTime)
+        m_lblPlayTime->clear();
+    if (m_btRecord)
+        m_btRecord->setChecked(false);
+    for (QLabel *label : {m_lblStreamType, m_lblStationTime, m_lblFlag}) {
+        if (label) {
+            label->clear();
+            label->setToolTip(QString());
+        }
+    }
+    if (m_lblLogo)
+        m_lblLogo->clear();
+    if (m_lblCoverArt)
+        m_lblCoverArt->clear();
+    // Nothing plays: the meters stand empty.
+    for (int channel = 0; channel < 2; ++channel) {
+        if (PeakMeter *meter = m_levelMeters[channel])
+            meter->reset();
+    }
     clearRecordingLabels();
     m_shownInfoText.clear();
     clearStatusMessage();
@@ -145,7 +118,8 @@ void Vantrelo::clearNowPlaying()
 
 void Vantrelo::setInfoText(const QString &text)
 {
-    ui->lblStation->setText(text);
+    if (m_lblInfo)
+        m_lblInfo->setText(displayText(text));
     m_shownInfoText = text;
     if (m_miniPlayer)
         m_miniPlayer->setInfo(text);
@@ -165,14 +139,6 @@ void Vantrelo::setWorking(bool on)
         || shown == AppStream::PlayStateDownloading;
     if (busy && !m_busyCursor)
         m_busyCursor = std::make_unique<QT_EXT::BusyCursor>();
-}
-
-void Vantrelo::showStationTime(const QTime &time, const QString &tip)
-{
-    if (!m_lblStationTime)
-        return;
-    m_lblStationTime->setText(time.isValid() ? time.toString(QStringLiteral("h:mm AP")) : QString());
-    m_lblStationTime->setToolTip(tip);
 }
 
 void Vantrelo::showStreamArrows(bool show)
@@ -209,18 +175,15 @@ void Vantrelo::updatePlayingPanel(AppStream *stream)
 
 void Vantrelo::updateStreamCount(bool refreshLists)
 {
-    buildDisplayWidgets();
     if (refreshLists)
         refreshPlayingLists();
     else
         updatePlayingPanel(currentStream());
     const int open = m_streams->countOpen(false);
-    showStreamArrows(open > 1);
+    // The panel's counter, arrows and their tips, and the logo's height.
+    if (m_nowPlayingPanel)
+        m_nowPlayingPanel->showOpenStreams(*m_streams);
     if (open < 2) {
-        m_lblActiveStations->clear();
-        m_lblActiveStations->setToolTip(QString());
-        m_lblPrevStation->setToolTip(QString());
-        m_lblNextStation->setToolTip(QString());
         if (m_miniPlayer)
             m_miniPlayer->setStreamCount(QString(), QString(), QString(), QString());
         return;
@@ -229,10 +192,6 @@ void Vantrelo::updateStreamCount(bool refreshLists)
     const QString names = m_streams->openStreamNames();
     const QString previous = m_streams->previousStreamName();
     const QString next = m_streams->nextStreamName();
-    m_lblActiveStations->setText(count);
-    m_lblActiveStations->setToolTip(names);
-    m_lblPrevStation->setToolTip(previous);
-    m_lblNextStation->setToolTip(next);
     if (m_miniPlayer)
         m_miniPlayer->setStreamCount(count, names, previous, next);
 }
@@ -302,7 +261,12 @@ void Vantrelo::newMetaData(AppStream *stream)
         m_shownTitle = song.artistTitle();
 
     // The cover of the new track, or the station's logo in its place.
-    if (!stream->isFileStream() && settings.GetDownloadCoverArtLyrics() && settings.GetDownloadCoverArt()) {
+    if (stream->isSongFromFeed()) {
+        // The station's own page sent the picture with the song.
+        setCoverArt(stream, stream->coverArt(), true);
+        const QPixmap logo = stream->logo();
+        showTrackNotice(stream, &logo, false);
+    } else if (!stream->isFileStream() && settings.GetDownloadCoverArtLyrics() && settings.GetDownloadCoverArt()) {
         if (settings.GetCoverArtArtistOnly()) {
             BASS::Song artistOnly;
             artistOnly.setArtist(song.artist());
@@ -310,8 +274,8 @@ void Vantrelo::newMetaData(AppStream *stream)
         } else {
             stream->CoverArtLookupFor(song, provider);
         }
-    } else if (m_lblLogo && stream == currentStream()) {
-        m_lblLogo->setPixmap(QPixmap(logoFileFor(stream)).scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    } else {
+        showLogoAsCover(stream);
     }
 
     if (stream == currentStream() && m_trackInfoPane)
@@ -330,15 +294,5 @@ void Vantrelo::setMuted(bool on)
 {
     m_muted = on;
     BASS::CBass::SetGlobalMute(on);
-}
-
-void Vantrelo::slot_playClicked()
-{
-    playText(ui->cbURL->currentText().trimmed(), QString(), true);
-}
-
-void Vantrelo::slot_stopClicked()
-{
-    stopStream(currentStream(), true, true);
 }
 

@@ -18,10 +18,11 @@
 #include <QDebug>
 #include <QLabel>
 #include <QSignalBlocker>
+#include <QSlider>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTimer>
-#include <QToolButton>
+#include <QAbstractButton>
 #include <QWheelEvent>
 
 namespace {
@@ -40,22 +41,26 @@ QIcon speakerIcon(bool muted)
 
 void Vantrelo::setupVolumeControls()
 {
-    // The mute action of the small form: a click toggles the mute, the
-    // wheel over its button changes the volume.
+    // The mute action: a click on the panel's mute button toggles the
+    // mute, the wheel over the button changes the volume.
     m_volumeAction = new AppAction(tr("Toggle volume mute"), this);
     m_volumeAction->setIcon(speakerIcon(false));
     connect(m_volumeAction, &AppAction::signal_mouseWheelUp, this, &Vantrelo::slot_incVolume);
     connect(m_volumeAction, &AppAction::signal_mouseWheelDown, this, &Vantrelo::slot_decVolume);
     connect(m_volumeAction, &QAction::triggered, this, &Vantrelo::slot_volumeMute);
-    ui->btVolumeMute->setDefaultAction(m_volumeAction);
-    ui->btVolumeMute->setToolTip(tr("Toggle volume mute"));
-    m_volumeAction->handWheelFrom(ui->btVolumeMute);
+    if (m_btVolumeMute) {
+        connect(m_btVolumeMute, &QAbstractButton::clicked, m_volumeAction, &QAction::trigger);
+        m_btVolumeMute->setToolTip(tr("Toggle volume mute"));
+        m_volumeAction->handWheelFrom(m_btVolumeMute);
+    }
 
-    ui->sldVolume->setRange(0, 100);
-    ui->sldVolume->setSingleStep(1);
-    ui->sldVolume->setPageStep(5);
-    ui->sldVolume->setTracking(true);
-    connect(ui->sldVolume, &QSlider::valueChanged, this, &Vantrelo::slot_volumeChanged);
+    if (m_sldVolume) {
+        m_sldVolume->setRange(0, 100);
+        m_sldVolume->setSingleStep(1);
+        m_sldVolume->setPageStep(5);
+        m_sldVolume->setTracking(true);
+        connect(m_sldVolume, &QSlider::valueChanged, this, &Vantrelo::slot_volumeChanged);
+    }
 
     // The tray icon and its menu.
     m_trayMenu = new TrayMenu(this);
@@ -102,11 +107,9 @@ void Vantrelo::setupVolumeControls()
         qDebug() << "No system tray: the window works without its tray icon";
 
     // The position of a played local file; hidden until one plays.
-    connect(ui->sldPosition, &AudioFileSlider::signal_updatePos, this, &Vantrelo::slot_updateAudioSliderPos);
-    ui->sldPosition->reset();
-    ui->lblPosition->hide();
-    ui->sldPosition->hide();
-    ui->lblDuration->hide();
+    connect(m_sldPosition, &AudioFileSlider::signal_updatePos, this, &Vantrelo::slot_updateAudioSliderPos);
+    m_sldPosition->reset();
+    setPositionWidgetsVisible(false);
 
     if (m_displayTimer)
         connect(m_displayTimer, &QTimer::timeout, this, &Vantrelo::slot_volumeTick);
@@ -129,13 +132,14 @@ int Vantrelo::setVolumeChanged(int volume, bool moveSlider)
     BASS::CBass::SetVolume(volume);
 
     const QString text = QStringLiteral("%1: %2%").arg(tr("Volume")).arg(volume);
-    ui->sldVolume->setToolTip(text);
+    if (m_sldVolume)
+        m_sldVolume->setToolTip(text);
     statusBar()->showMessage(text, 2000);
 
     m_stationVolumeChanged = true;
-    if (moveSlider) {
-        const QSignalBlocker quiet(ui->sldVolume);
-        ui->sldVolume->setValue(volume);
+    if (moveSlider && m_sldVolume) {
+        const QSignalBlocker quiet(m_sldVolume);
+        m_sldVolume->setValue(volume);
     }
     updateMuteDisplay();
     if (AppStream *current = currentStream())
@@ -226,6 +230,8 @@ void Vantrelo::updateMuteDisplay()
         m_volumeAction->setIcon(icon);
     if (m_trayVolumeAction)
         m_trayVolumeAction->setIcon(icon);
+    if (m_btVolumeMute)
+        m_btVolumeMute->setIcon(icon);
     m_shownMuteState = state;
 }
 
@@ -266,30 +272,28 @@ void Vantrelo::slot_appVolumeChanged(int value)
 
 void Vantrelo::setFileLength(int seconds)
 {
-    AudioFileSlider *slider = ui->sldPosition;
+    AudioFileSlider *slider = m_sldPosition;
     slider->setNotify(false);
     slider->setRange(0, qMax(0, seconds));
     slider->setValue(0);
     slider->setNotify(true);
-    ui->lblDuration->setText(secondsToTimeText(qMax(0, seconds)));
-    ui->lblPosition->setText(secondsToTimeText(0));
+    m_lblDuration->setText(secondsToTimeText(qMax(0, seconds)));
+    m_lblPosition->setText(secondsToTimeText(0));
 }
 
 void Vantrelo::hideFilePosition()
 {
-    ui->sldPosition->setNotify(false);
-    ui->sldPosition->reset();
-    ui->sldPosition->setNotify(true);
-    ui->lblPosition->clear();
-    ui->lblDuration->clear();
-    ui->lblPosition->hide();
-    ui->sldPosition->hide();
-    ui->lblDuration->hide();
+    m_sldPosition->setNotify(false);
+    m_sldPosition->reset();
+    m_sldPosition->setNotify(true);
+    m_lblPosition->clear();
+    m_lblDuration->clear();
+    setPositionWidgetsVisible(false);
 }
 
 QSlider *Vantrelo::positionSlider() const
 {
-    return ui->sldPosition;
+    return m_sldPosition;
 }
 
 void Vantrelo::updateFilePosition()
@@ -298,7 +302,7 @@ void Vantrelo::updateFilePosition()
     if (!stream || !stream->isFileStream())
         stream = m_streams->firstFileStream();
     if (!stream || !stream->isOpen() || !stream->isFileStream()) {
-        if (!ui->sldPosition->isHidden())
+        if (!m_sldPosition->isHidden())
             hideFilePosition();
         return;
     }
@@ -309,12 +313,12 @@ void Vantrelo::updateFilePosition()
         return;
     const int seconds = stream->LocalBytesToSeconds(position);
     // The handle the user holds stays where the user put it.
-    if (!ui->sldPosition->isSliderDown()) {
-        ui->sldPosition->setNotify(false);
-        ui->sldPosition->setValue(seconds);
-        ui->sldPosition->setNotify(true);
+    if (!m_sldPosition->isSliderDown()) {
+        m_sldPosition->setNotify(false);
+        m_sldPosition->setValue(seconds);
+        m_sldPosition->setNotify(true);
     }
-    ui->lblPosition->setText(secondsToTimeText(seconds));
+    m_lblPosition->setText(secondsToTimeText(seconds));
 }
 
 void Vantrelo::slot_updateAudioSliderPos(int seconds)
@@ -332,5 +336,5 @@ void Vantrelo::slot_updateAudioSliderPos(int seconds)
     if (bytes == ~quint64(0))
         return;
     if (stream->ChannelSetPosition(bytes, BASS_POS_BYTE))
-        ui->lblPosition->setText(secondsToTimeText(seconds));
+        m_lblPosition->setText(secondsToTimeText(seconds));
 }

@@ -9,6 +9,7 @@
 #include "station.h"
 #include "stationstream.h"
 #include "stringhash.h"
+#include "treestationitem.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -800,6 +801,32 @@ Preset &Preset::setFromStation(const BASS::Station &station)
     m_recordingDateFormat = station.recordingDateFormat();
     m_recordingFolder = station.recordingFolder();
     loadLogo();
+    return *this;
+}
+
+Preset &Preset::setFromStationItem(const TreeStationItem &item)
+{
+    m_stationId = item.stationId();
+    m_stationName = item.name();
+    m_genre = item.genre();
+    m_tags = item.tags();
+    m_logo = item.logo();
+    m_website = item.website();
+    m_country = item.country();
+    m_countryState = item.countryState();
+    m_comment = item.comment();
+    m_favorite = item.isFavorite();
+    m_external = item.isExternal();
+    m_customTag = item.customTag();
+    m_streams.clear();
+    PresetStream stream;
+    stream.setUrl(item.streamUrl());
+    stream.setListenUrl(item.streamUrl());
+    stream.setBitrateText(item.bitrateText());
+    stream.setMetadata(item.hasMetadata());
+    stream.setUseLastUrl(item.usesLastUrl());
+    stream.setStreamTypeName(BASS::Station::streamTypeName(item.streamType(), QString()));
+    addStream(stream, false);
     return *this;
 }
 

@@ -15,6 +15,8 @@ class QObject;
 class QXmlStreamReader;
 class QXmlStreamWriter;
 
+class TreeStationItem;
+
 namespace BASS {
 class Station;
 }
@@ -232,6 +234,11 @@ public:
 
     // Conversions from the engine's station and stream records.
     Preset &setFromStation(const BASS::Station &station);
+    // From a row of the station trees: its record's values, else the row's
+    // own texts, with one stream (URL and listen URL the row's stream URL)
+    // that is not flagged current. The station id is taken as it stands and
+    // no logo is loaded.
+    Preset &setFromStationItem(const TreeStationItem &item);
 
     // The "Preset" element with its "Stream" children.
     void writeXml(QXmlStreamWriter &writer);

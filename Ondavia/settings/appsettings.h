@@ -93,6 +93,7 @@ public:
     static QString GetResourcePath(const QString &name);
     static QString GetFlagsResourcePath(const QString &name);
     static QString GetWebServerUrl();
+    static void SetWebServerUrl(const QString &url);
     static QString GetWebImagesFolderUrl();
     static QString GetWebImageUrl(const QString &name);
     static QString GetFlagsFolder(const QString &name);

@@ -73,7 +73,19 @@ QString AppSettings::GetFlagsResourcePath(const QString &name)
 
 QString AppSettings::GetWebServerUrl()
 {
-    return QStringLiteral("https://www.quenvale.com/");
+    // The makers' web server is configuration ("WebServerUrl"); the address
+    // always ends in "/".
+    QString url = readValue(QStringLiteral("WebServerUrl")).toString().trimmed();
+    if (url.isEmpty())
+        url = QStringLiteral("https://www.quenvale.com/");
+    if (!url.endsWith(QLatin1Char('/')))
+        url += QLatin1Char('/');
+    return url;
+}
+
+void AppSettings::SetWebServerUrl(const QString &url)
+{
+    writeValue(QStringLiteral("WebServerUrl"), url);
 }
 
 QString AppSettings::GetWebImagesFolderUrl()

@@ -1,5 +1,5 @@
-// The main window's status bar, its label menu and the level meters fed by
-// the quick timer, driven the way the user reaches them.
+// The main window's status bar, its labels and label menu, and the level
+// meters fed by the quick timer, driven the way the user reaches them.
 #include "core/programobjects.h"
 #include "fakeanalysisstream.h"
 #include "mainwindow/vantrelo.h"
@@ -8,9 +8,11 @@
 #include "settingsfixture.h"
 #include "widgets/appstatusbar.h"
 #include "widgets/favoritestabwidget.h"
+#include "widgets/maininfopanel.h"
 #include "widgets/peakmeter.h"
 
 #include <QLabel>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -64,8 +66,12 @@ private slots:
     void cleanup() { m_settings.reset(); }
 
     void rightClickChoosesTheShownLabels();
+    void statusLabelsInTheirOrder_data();
+    void statusLabelsInTheirOrder();
+    void aMissingLabelIsSkipped();
     void quickTimerFeedsTheMeters();
     void metersStayOffWhenSwitchedOff();
+    void quickTimerRunsWhileTheWindowShows();
     void favoritesTabsHandKeysToTheWindow();
 
 private:
@@ -79,10 +85,6 @@ void TestVantreloStatusBar::rightClickChoosesTheShownLabels()
     QVERIFY(bar);
     QCOMPARE(bar->objectName(), QStringLiteral("statusBar"));
     QCOMPARE(bar->maximumHeight(), 24);
-    // The status line came over to the new bar.
-    auto *status = window.findChild<QLabel *>(QStringLiteral("lblStatus"));
-    QVERIFY(status);
-    QCOMPARE(status->parentWidget(), bar);
     auto *recorded = window.findChild<QLabel *>(QStringLiteral("lblRecordTime"));
     auto *played = window.findChild<QLabel *>(QStringLiteral("lblTime"));
     auto *size = window.findChild<QLabel *>(QStringLiteral("lblRecordSize"));
@@ -94,7 +96,8 @@ void TestVantreloStatusBar::rightClickChoosesTheShownLabels()
     QSignalSpy changed(bar, &AppStatusBar::signal_statusLabelChanged);
     QT_EXT::ScopedMenuPicks picks;
     picks.pick({QStringLiteral("Show time recorded")});
-    const QPoint click = bar->mapTo(&window, QPoint(bar->width() / 2, bar->height() / 2));
+    // An empty part of the bar, left of the read-outs.
+    const QPoint click = bar->mapTo(&window, QPoint(10, bar->height() / 2));
     QTest::mouseClick(window.windowHandle(), Qt::RightButton, Qt::NoModifier, click);
     QCOMPARE(picks.count(), 1);
     QVERIFY(picks.missed().isEmpty());
@@ -111,14 +114,86 @@ void TestVantreloStatusBar::rightClickChoosesTheShownLabels()
     QVERIFY(recorded->isVisible());
 }
 
+void TestVantreloStatusBar::statusLabelsInTheirOrder_data()
+{
+    QTest::addColumn<int>("labels");
+    QTest::addColumn<QStringList>("shown");
+    // 0 shows all five: remaining, recorded, size, played, scrobbling.
+    QTest::newRow("all") << 0
+                         << QStringList{QStringLiteral("lblRemainTime"), QStringLiteral("lblRecordTime"),
+                                        QStringLiteral("lblRecordSize"), QStringLiteral("lblTime"),
+                                        QStringLiteral("lblScrobbling")};
+    QTest::newRow("played and scrobbling") << 36 << QStringList{QStringLiteral("lblTime"), QStringLiteral("lblScrobbling")};
+    QTest::newRow("remaining only") << 2 << QStringList{QStringLiteral("lblRemainTime")};
+    QTest::newRow("recorded and size") << 24
+                                       << QStringList{QStringLiteral("lblRecordTime"), QStringLiteral("lblRecordSize")};
+}
+
+void TestVantreloStatusBar::statusLabelsInTheirOrder()
+{
+    QFETCH(int, labels);
+    QFETCH(QStringList, shown);
+    Vantrelo window;
+    // Read-outs with something in them, so that each takes its own room.
+    for (const char *name : {"lblRemainTime", "lblRecordTime", "lblRecordSize", "lblTime", "lblScrobbling"})
+        window.findChild<QLabel *>(QLatin1String(name))->setText(QStringLiteral("00:00"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // A different choice first, so that the labels move.
+    m_settings->settings().SetStatusBarLabels(labels == 0 ? 36 : 0);
+    window.slot_statusLabelChanged();
+    m_settings->settings().SetStatusBarLabels(labels);
+    window.slot_statusLabelChanged();
+    QCoreApplication::processEvents();
+
+    const QStringList all{QStringLiteral("lblRemainTime"), QStringLiteral("lblRecordTime"),
+                          QStringLiteral("lblRecordSize"), QStringLiteral("lblTime"), QStringLiteral("lblScrobbling")};
+    QList<QPair<int, QString>> visible;
+    for (const QString &name : all) {
+        QWidget *label = window.findChild<QWidget *>(name);
+        QVERIFY2(label, qPrintable(name));
+        if (label->isVisible()) {
+            QCOMPARE(label->parentWidget(), window.statusBar());
+            visible << qMakePair(label->mapTo(window.statusBar(), QPoint(0, 0)).x(), name);
+        }
+    }
+    std::sort(visible.begin(), visible.end());
+    for (int i = 1; i < visible.size(); ++i)
+        QVERIFY(visible.at(i).first > visible.at(i - 1).first);
+    QStringList leftToRight;
+    for (const auto &entry : qAsConst(visible))
+        leftToRight << entry.second;
+    QCOMPARE(leftToRight, shown);
+    // They stand at the bar's right end, after the equaliser button.
+    QWidget *equalizer = window.findChild<QWidget *>(QStringLiteral("btEqualizer"));
+    QVERIFY(equalizer);
+    QVERIFY(visible.first().first > equalizer->geometry().left());
+}
+
+void TestVantreloStatusBar::aMissingLabelIsSkipped()
+{
+    Vantrelo window;
+    window.showStatusLabel(nullptr);
+    window.hideStatusLabel(nullptr);
+    // Labels the window owns come and go; a label that is not there changes
+    // nothing.
+    auto *played = window.findChild<QWidget *>(QStringLiteral("lblTime"));
+    window.hideStatusLabel(played);
+    QVERIFY(played->isHidden());
+    QVERIFY(played->parentWidget() != window.statusBar() || played->isHidden());
+    window.showStatusLabel(played);
+    QVERIFY(!played->isHidden());
+}
+
 void TestVantreloStatusBar::quickTimerFeedsTheMeters()
 {
     MeterWindow window;
-    // The now-playing panel's meters, by their names.
-    auto *left = new PeakMeter(&window);
-    left->setObjectName(QStringLiteral("lblSpectrum1"));
-    auto *right = new PeakMeter(&window);
-    right->setObjectName(QStringLiteral("lblSpectrum2"));
+    // The now-playing panel's meters.
+    PeakMeter *left = window.levelMeter(0);
+    PeakMeter *right = window.levelMeter(1);
+    QVERIFY(left && right);
+    QVERIFY(left->parentWidget() && right->parentWidget());
+    QVERIFY(window.nowPlayingPanel()->isAncestorOf(left));
     window.slot_quickTimerUpdate();
     QVERIFY(!left->isLevelShown());
     // Their colours come from the settings (no background stored: the dark
@@ -140,9 +215,18 @@ void TestVantreloStatusBar::quickTimerFeedsTheMeters()
     QVERIFY(left->isLevelShown());
     QVERIFY(right->isLevelShown());
 
-    // Stopped: the meters empty.
+    // Paused (the channel open, not playing): the meters keep what they
+    // showed.
     stream->playing = false;
+    stream->leftLevel = 0;
+    stream->rightLevel = 0;
     window.slot_quickTimerUpdate();
+    QCOMPARE(left->level(), 50);
+    QCOMPARE(right->level(), 25);
+    QVERIFY(left->isLevelShown());
+
+    // Nothing playing any more: the panel empties and the meters with it.
+    window.clearNowPlaying();
     QVERIFY(!left->isLevelShown());
     QVERIFY(!right->isLevelShown());
     stream->handle = 0;
@@ -152,15 +236,41 @@ void TestVantreloStatusBar::metersStayOffWhenSwitchedOff()
 {
     m_settings->settings().SetShowSpectrumBars(false);
     MeterWindow window;
-    auto *left = new PeakMeter(&window);
-    left->setObjectName(QStringLiteral("lblSpectrum1"));
+    PeakMeter *left = window.levelMeter(0);
+    QVERIFY(left);
     FakeAnalysisStream *stream = window.addPlayingStream();
     stream->leftLevel = 16384;
     // Switching it on later counts from the next start of the window.
     m_settings->settings().SetShowSpectrumBars(true);
     window.slot_quickTimerUpdate();
     QVERIFY(!left->isLevelShown());
+    QCOMPARE(left->level(), 0);
     stream->handle = 0;
+}
+
+void TestVantreloStatusBar::quickTimerRunsWhileTheWindowShows()
+{
+    Vantrelo window;
+    QTimer *quick = window.quickTimer();
+    QVERIFY(quick);
+    QCOMPARE(quick->interval(), 75);
+    QCOMPARE(window.displayTimer()->interval(), 1000);
+    QVERIFY(window.displayTimer()->isActive());
+    // Not shown yet: nobody sees the meters.
+    QVERIFY(!quick->isActive());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(quick->isActive());
+    window.hide();
+    QVERIFY(!quick->isActive());
+    // The display timer goes on (the streams' seconds, the read-outs).
+    QVERIFY(window.displayTimer()->isActive());
+    window.show();
+    QVERIFY(quick->isActive());
+    window.setWindowState(Qt::WindowMinimized);
+    QTRY_VERIFY(!quick->isActive());
+    window.setWindowState(Qt::WindowNoState);
+    QTRY_VERIFY(quick->isActive());
 }
 
 void TestVantreloStatusBar::favoritesTabsHandKeysToTheWindow()

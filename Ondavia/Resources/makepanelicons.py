@@ -1,0 +1,136 @@
+#!/usr/bin/env python3
+"""Draws the now-playing strip's and the library bar's small pictures.
+
+Each picture is a few plain shapes (discs, polygons, rings, bars) rendered
+with 4 x 4 supersampling into an RGBA PNG; the ".ico" names hold that PNG in
+an icon file. The results are committed under icons/; run again only to
+change a picture:
+
+    python3 makepanelicons.py
+"""
+
+import os
+import struct
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ICONS = os.path.join(HERE, "icons")
+SAMPLES = 4
+
+
+def png_bytes(width, height, pixels):
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    raw = b"".join(b"\0" + bytes(v for px in row for v in px) for row in pixels)
+    head = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", head) + chunk(b"IDAT", zlib.compress(raw, 9))
+            + chunk(b"IEND", b""))
+
+
+def ico_bytes(width, height, png):
+    entry = struct.pack("<BBBBHHII", width % 256, height % 256, 0, 0, 1, 32, len(png), 6 + 16)
+    return struct.pack("<HHH", 0, 1, 1) + entry + png
+
+
+def disc(cx, cy, r):
+    return lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+
+
+def ring(cx, cy, r, w):
+    return lambda x, y: (r - w) ** 2 <= (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+
+
+def polygon(points):
+    def inside(x, y):
+        hit = False
+        n = len(points)
+        for i in range(n):
+            x1, y1 = points[i]
+            x2, y2 = points[(i + 1) % n]
+            if (y1 > y) != (y2 > y) and x < (x2 - x1) * (y - y1) / (y2 - y1) + x1:
+                hit = not hit
+        return hit
+    return inside
+
+
+def bar(x1, y1, x2, y2, w):
+    # A thick line from (x1, y1) to (x2, y2).
+    def inside(x, y):
+        dx, dy = x2 - x1, y2 - y1
+        t = max(0.0, min(1.0, ((x - x1) * dx + (y - y1) * dy) / float(dx * dx + dy * dy)))
+        px, py = x1 + t * dx, y1 + t * dy
+        return (x - px) ** 2 + (y - py) ** 2 <= (w / 2.0) ** 2
+    return inside
+
+
+def render(size, layers):
+    """layers: (shape, (r, g, b, a)) painted in order."""
+    pixels = []
+    for j in range(size):
+        row = []
+        for i in range(size):
+            acc = [0.0, 0.0, 0.0, 0.0]
+            for sj in range(SAMPLES):
+                for si in range(SAMPLES):
+                    x = i + (si + 0.5) / SAMPLES
+                    y = j + (sj + 0.5) / SAMPLES
+                    colour = (0, 0, 0, 0)
+                    for shape, c in layers:
+                        if shape(x, y):
+                            colour = c
+                    a = colour[3] / 255.0
+                    acc[0] += colour[0] * a
+                    acc[1] += colour[1] * a
+                    acc[2] += colour[2] * a
+                    acc[3] += a
+            n = SAMPLES * SAMPLES
+            alpha = acc[3] / n
+            if alpha > 0:
+                row.append(tuple(int(round(v / acc[3])) for v in acc[:3]) + (int(round(alpha * 255)),))
+            else:
+                row.append((0, 0, 0, 0))
+        pixels.append(row)
+    return pixels
+
+
+GRAY = (128, 128, 128, 255)
+DARK = (70, 70, 70, 255)
+WHITE = (255, 255, 255, 255)
+RED = (210, 30, 30, 255)
+GREEN = (40, 160, 60, 255)
+BLUE = (40, 100, 190, 255)
+
+
+def magnifier(size, colour):
+    s = size / 16.0
+    return [(ring(6.5 * s, 6.5 * s, 5 * s, 1.8 * s), colour), (bar(10 * s, 10 * s, 14.5 * s, 14.5 * s, 2.6 * s), colour)]
+
+
+PICTURES = {
+    "Left_Gray_Round.ico": (16, [(disc(8, 8, 7.5), GRAY), (polygon([(4, 8), (10, 3.5), (10, 12.5)]), WHITE)]),
+    "Right_Gray_Round.ico": (16, [(disc(8, 8, 7.5), GRAY), (polygon([(12, 8), (6, 3.5), (6, 12.5)]), WHITE)]),
+    "speaker_mute_16.png": (16, [(polygon([(1, 6), (4, 6), (8, 2), (8, 14), (4, 10), (1, 10)]), DARK),
+                                 (bar(10, 5.5, 15, 10.5, 1.8), RED), (bar(15, 5.5, 10, 10.5, 1.8), RED)]),
+    "record_main.png": (24, [(disc(12, 12, 11), DARK), (disc(12, 12, 8), RED)]),
+    "play_large.png": (32, [(disc(16, 16, 15), GREEN), (polygon([(12, 8), (25, 16), (12, 24)]), WHITE)]),
+    "cancel.ico": (16, [(bar(3, 3, 13, 13, 3), RED), (bar(13, 3, 3, 13, 3), RED)]),
+    "next.png": (20, [(polygon([(2, 4), (10, 10), (2, 16)]), BLUE), (polygon([(10, 4), (18, 10), (10, 16)]), BLUE)]),
+    "search_active.png": (16, magnifier(16, BLUE)),
+    "Left.ico": (16, [(polygon([(2, 8), (8, 2), (8, 6), (14, 6), (14, 10), (8, 10), (8, 14)]), BLUE)]),
+    "search.ico": (16, magnifier(16, DARK)),
+}
+
+
+def main():
+    for name, (size, layers) in sorted(PICTURES.items()):
+        png = png_bytes(size, size, render(size, layers))
+        data = ico_bytes(size, size, png) if name.endswith(".ico") else png
+        with open(os.path.join(ICONS, name), "wb") as out:
+            out.write(data)
+        print(name)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,99 @@
+// The window's timers: the quick timer (75 ms) feeding the level meters of
+// the now-playing panel, the display timer (1000 ms) for the read-outs and
+// the streams' per-second work; the quick timer runs only while the window
+// can be seen.
+#include "mainwindow/vantrelo.h"
+
+#include "core/appstream.h"
+#include "widgets/peakmeter.h"
+
+#include "scrollinglabel.h"
+
+#include <QEvent>
+#include <QTimer>
+
+void Vantrelo::slot_quickTimerUpdate()
+{
+    // Nothing at all without the meters or without a playing stream: a
+    // paused stream keeps the levels it showed last.
+    if (!m_showLevelMeters)
+        return;
+    AppStream *stream = currentStream();
+    if (!stream || stream->GetStreamHandle() == 0 || !stream->IsPlaying())
+        return;
+    // Here the mini player, while it exists and shows, and when
+    // "ShowSpectrumBarsMP" was on (m_showMiniSpectrum), draws its spectrum
+    // tick; it comes with the mini player.
+    // The meters found when they were set up: no search of the window on
+    // every tick.
+    PeakMeter *left = m_levelMeters[0];
+    PeakMeter *right = m_levelMeters[1];
+    if (!left && !right)
+        return;
+    int leftLevel = 0;
+    int rightLevel = 0;
+    stream->GetLevels(leftLevel, rightLevel);
+    if (left)
+        left->setLevel(leftLevel, true);
+    if (right)
+        right->setLevel(rightLevel, true);
+}
+
+void Vantrelo::slot_displayTimerUpdate()
+{
+    ++m_displayTicks;
+    m_streams->tickAll();
+    if (m_startingUp)
+        return;
+    AppStream *current = currentStream();
+    if (current && current->isOpen()) {
+        updatePlayTime(current);
+        updateRecordingTimes(current);
+        // The bitrate of a variable stream, every fifth second.
+        if (m_displayTicks % 5 == 0)
+            updateBitrate(current);
+        if (current->isFileStream())
+            followRecordingTrack(qint64(current->ChannelBytes2Seconds(current->ChannelGetPosition(BASS_POS_BYTE))));
+    }
+    // A station that has played for a while has its reconnects back.
+    QList<AppStream *> open;
+    m_streams->collectOpen(open, false);
+    for (AppStream *stream : qAsConst(open)) {
+        if (stream->GetPlaySeconds() >= quint64(ReconnectResetSeconds))
+            m_reconnects.remove(stream->stationID());
+    }
+}
+
+void Vantrelo::followVisibility()
+{
+    // Levels nobody can see cost nothing: the quick timer stops while the
+    // window is hidden or minimised, and so does the track line's motion.
+    const bool seen = isVisible() && !isMinimized();
+    if (m_quickTimer && m_constructed) {
+        if (seen && !m_quickTimer->isActive())
+            m_quickTimer->start(75);
+        else if (!seen && m_quickTimer->isActive())
+            m_quickTimer->stop();
+    }
+    if (m_lblTrack)
+        m_lblTrack->setPaused(!seen);
+}
+
+void Vantrelo::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    followVisibility();
+}
+
+void Vantrelo::hideEvent(QHideEvent *event)
+{
+    QMainWindow::hideEvent(event);
+    followVisibility();
+}
+
+void Vantrelo::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        followVisibility();
+}

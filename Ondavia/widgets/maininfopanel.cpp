@@ -1,0 +1,305 @@
+#include "widgets/maininfopanel.h"
+#include "ui_maininfopanel.h"
+
+#include "widgets/lineeditlabel.h"
+#include "widgets/themestylesheet.h"
+
+#include "core/appstream.h"
+#include "core/mainwindowapi.h"
+#include "core/streammanager.h"
+#include "settings/appsettings.h"
+
+#include "desktophelpers.h"
+#include "environment.h"
+#include "menurunner.h"
+#include "messageboxes.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QMenu>
+#include <QPixmap>
+#include <QResizeEvent>
+
+// (Q_INIT_RESOURCE declares its function in the enclosing namespace: not
+// in an anonymous one.)
+static void initResources()
+{
+    static bool done = false;
+    if (!done) {
+        done = true;
+        Q_INIT_RESOURCE(ondavia_icons);
+    }
+}
+
+MainInfoPanel::MainInfoPanel(QWidget *parent)
+    : QFrame(parent)
+    , ui(new Ui::MainInfoPanel)
+{
+    initResources();
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("MainInfoPanel"));
+    ui->lblStationTime->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    applyStyleSheet(this);
+    ui->lblStationTime->setLabelStyleSheet(
+        QStringLiteral("QLabel { background-color: transparent; color: white; }\n"));
+    QRect cover = ui->lblCoverArt->geometry();
+    cover.setBottom(cover.bottom() + 1);
+    ui->lblCoverArt->setGeometry(cover);
+    connectWidgets();
+}
+
+MainInfoPanel::~MainInfoPanel() = default;
+
+void MainInfoPanel::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    const int w = event->size().width();
+    const int h = event->size().height();
+    ui->frameTrackPanel->resize(w, h);
+    if (!ui->lblSpectrum1 || !ui->lblSpectrum2)
+        return;
+    // Inclusive edges: the right meter's last column lies just outside the
+    // panel, and the left one shares a column with it.
+    const QRect right(QPoint(w - 12, 0), QPoint(w, h - 1));
+    ui->lblSpectrum2->setGeometry(right);
+    ui->lblSpectrum1->setGeometry(QRect(QPoint(right.left() - 13, 0), QPoint(right.left(), h - 1)));
+}
+
+void MainInfoPanel::showStationName(const QString &name)
+{
+    TickerLabel *line = ui->lblInfo;
+    const int width = QFontMetrics(line->font()).horizontalAdvance(name);
+    line->setAlignment(width > line->width() ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+    line->setText(name);
+    line->setStatusTip(name);
+}
+
+void MainInfoPanel::showOpenStreams(StreamManager &streams)
+{
+    const int open = streams.countOpen(false);
+    LabelClick *counter = ui->lblActiveStations;
+    QRect logo = ui->lblLogo->geometry();
+    if (open < 2) {
+        counter->clear();
+        counter->setToolTip(QString());
+        ui->lblPrevStation->setToolTip(QString());
+        ui->lblNextStation->setToolTip(QString());
+        ui->lblPrevStation->hide();
+        ui->lblNextStation->hide();
+        counter->hide();
+        logo.setHeight(height());
+        ui->lblLogo->setGeometry(logo);
+        return;
+    }
+    counter->setText(QStringLiteral("%1/%2").arg(streams.currentIndex() + 1).arg(open));
+    counter->setToolTip(plainToolTip(streams.openStreamNames()));
+    ui->lblNextStation->setToolTip(plainToolTip(streams.nextStreamName()));
+    ui->lblPrevStation->setToolTip(plainToolTip(streams.previousStreamName()));
+    ui->lblPrevStation->show();
+    ui->lblNextStation->show();
+    counter->show();
+    logo.setHeight(ui->frameInfo->height());
+    ui->lblLogo->setGeometry(logo);
+}
+
+QString MainInfoPanel::plainToolTip(const QString &text)
+{
+    // Line breaks stay (a list of names is one a line), tabs become blanks,
+    // other control characters go.
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\r'))
+            shown += QLatin1Char(' ');
+        else if (c == QLatin1Char('\n') || (c.category() != QChar::Other_Control && c.category() != QChar::Other_Format))
+            shown += c;
+    }
+    if (!Qt::mightBeRichText(shown))
+        return shown;
+    // Shown as rich text that spells the text out, line breaks kept.
+    return QStringLiteral("<p style='white-space:pre'>") + shown.toHtmlEscaped() + QStringLiteral("</p>");
+}
+
+void MainInfoPanel::openQuickSearch()
+{
+    if (!m_quickSearch) {
+        m_quickSearch = new LineEditLabel(ui->lblStatus->parentWidget());
+        m_quickSearch->setObjectName(QStringLiteral("QuickSearch"));
+        m_quickSearch->setAutoSearch(false);
+        m_quickSearch->setStyleSheet(
+            QStringLiteral("QFrame { background-color: white; color: black; border-radius: 4px; }"));
+        connect(m_quickSearch, &QT_EXT::LineEditFilter::signal_Search, this, [this](const QString &text) {
+            m_quickSearch->hide();
+            const QString typed = text.trimmed();
+            if (typed.isEmpty())
+                return;
+            if (MainWindowApi *window = mainWindowApi())
+                window->playText(typed, QString(), true);
+        });
+    }
+    QRect place = ui->lblStatus->geometry();
+    place.setHeight(place.height() + 2);
+    m_quickSearch->setGeometry(place);
+    m_quickSearch->show();
+    m_quickSearch->raise();
+    m_quickSearch->setFocus();
+}
+
+void MainInfoPanel::showPanelMenu(const QPoint &globalPos)
+{
+    const QRect cover(ui->lblCoverArt->mapToGlobal(QPoint(0, 0)), ui->lblCoverArt->size());
+    if (ui->lblCoverArt->isVisible() && cover.contains(globalPos))
+        return;
+    QMenu menu(this);
+    QAction *play = menu.addAction(tr("Play from clipboard"));
+    if (QT_EXT::execMenu(&menu, globalPos) == play) {
+        if (MainWindowApi *window = mainWindowApi())
+            window->playFromClipboard();
+    }
+}
+
+QString MainInfoPanel::coverFileName(const QString &folder, const QString &artist, const QString &title)
+{
+    QString name = artist + QStringLiteral(" - ") + title;
+    // No separator, no line break: the name stays one file in the folder.
+    validFileName(name);
+    return QDir(folder).filePath(name + QStringLiteral(".jpg"));
+}
+
+bool MainInfoPanel::saveCover(const QPixmap &picture, const QString &path, QWidget *parent)
+{
+    if (picture.save(path)) {
+        QT_EXT::msgInformation(QDir::toNativeSeparators(path), QString(), parent);
+        return true;
+    }
+    QT_EXT::msgLastError(tr("Failed to save image"), QString(), parent);
+    return false;
+}
+
+void MainInfoPanel::showCoverMenu(const QPoint &globalPos)
+{
+    MainWindowApi *window = mainWindowApi();
+    AppStream *stream = window ? window->currentStream() : nullptr;
+    const QPixmap shown = ui->lblCoverArt->pixmap(Qt::ReturnByValue);
+    QMenu menu(this);
+    QAction *copy = nullptr;
+    QAction *save = nullptr;
+    QAction *refresh = nullptr;
+    if (!shown.isNull()) {
+        copy = menu.addAction(tr("Copy to clipboard"));
+        save = menu.addAction(tr("Save as") + QStringLiteral("..."));
+    }
+    if (stream)
+        refresh = menu.addAction(tr("Refresh"));
+    if (menu.isEmpty())
+        return;
+    QAction *chosen = QT_EXT::execMenu(&menu, globalPos);
+    if (!chosen)
+        return;
+    if (chosen == copy) {
+        QApplication::clipboard()->setPixmap(shown);
+    } else if (chosen == save) {
+        QString artist;
+        QString title;
+        if (stream) {
+            const BASS::Song &song = stream->GetCurrentSong();
+            artist = song.artist();
+            title = song.title();
+        }
+        const QString proposal =
+            coverFileName(AppSettings::instance().GetMusicRecordingsFolder(), artist, title);
+        const QString path = QT_EXT::getSaveFileName(this, tr("Save as"), proposal,
+                                                     tr("Images (*.png *.gif *.jpg)"));
+        if (!path.isEmpty())
+            saveCover(shown, path, this);
+    } else if (chosen == refresh) {
+        // The stream may have gone while the menu was open.
+        MainWindowApi *now = mainWindowApi();
+        if (now && now->currentStream())
+            now->downloadCoverArt(RefreshCoverProvider);
+    }
+}
+
+void MainInfoPanel::coverClicked(const QPoint &globalPos)
+{
+    MainWindowApi *window = mainWindowApi();
+    if (!window)
+        return;
+    AppStream *stream = window->currentStream();
+    if (!stream || stream->GetCurrentSong().isEmpty())
+        return;
+    if (QT_EXT::keyboardModifiers().testFlag(Qt::ControlModifier))
+        window->downloadCoverArt(LastFMCoverProvider);
+    else
+        window->showTrackMenu(globalPos);
+}
+
+void MainInfoPanel::connectWidgets()
+{
+    // Every call goes to the window of the moment (none: nothing happens).
+    auto call = [](auto &&what) {
+        return [what](auto &&...) {
+            if (MainWindowApi *window = mainWindowApi())
+                what(*window);
+        };
+    };
+    auto stepStream = [call](int step) { return call([step](MainWindowApi &w) { w.selectStream(step); }); };
+
+    connect(ui->btPlay, &QPushButton::clicked, this, call([](MainWindowApi &w) { w.togglePlay(true); }));
+    connect(ui->btRecord, &QToolButton::clicked, this, call([](MainWindowApi &w) {
+        w.startRecording(nullptr, true, AppSettings::instance().GetSplitRecordings(), 0);
+    }));
+    connect(ui->btForward, &QPushButton::clicked, this, call([](MainWindowApi &w) { w.nextTrack(); }));
+    connect(ui->btCancel, &QPushButton::clicked, this, call([](MainWindowApi &w) { w.cancelOperation(); }));
+    // The volume slider and the mute button belong to the window's volume
+    // controls, which hook them up themselves.
+
+    // A wheel turned towards the user over an empty part: one step quieter.
+    connect(ui->frameTrackPanel, &FrameTrackPanel::signal_mouseWheelUp, this,
+            call([](MainWindowApi &w) { w.stepVolume(-1); }));
+    connect(ui->frameTrackPanel, &FrameTrackPanel::signal_mouseWheelDown, this,
+            call([](MainWindowApi &w) { w.stepVolume(1); }));
+    connect(ui->frameTrackPanel, &FrameTrackPanel::signal_mouseButtonRight, this, &MainInfoPanel::showPanelMenu);
+
+    // Over the station's parts: towards the user the previous stream.
+    connect(ui->frameInfo, &InfoPanel::signal_mouseWheelUp, this, stepStream(-1));
+    connect(ui->frameInfo, &InfoPanel::signal_mouseWheelDown, this, stepStream(1));
+    connect(ui->lblLogo, &LogoLabel::signal_mouseWheelUp, this, stepStream(-1));
+    connect(ui->lblLogo, &LogoLabel::signal_mouseWheelDown, this, stepStream(1));
+    connect(ui->lblActiveStations, &LabelClick::signal_mouseWheelUp, this, stepStream(-1));
+    connect(ui->lblActiveStations, &LabelClick::signal_mouseWheelDown, this, stepStream(1));
+    connect(ui->lblPrevStation, &LabelClick::signal_mouseButtonLeft, this, stepStream(-1));
+    connect(ui->lblNextStation, &LabelClick::signal_mouseButtonLeft, this, stepStream(1));
+    connect(ui->lblActiveStations, &LabelClick::signal_mouseButtonLeft, this, [](QWidget *, QPoint at) {
+        if (MainWindowApi *window = mainWindowApi())
+            window->showOpenStreamsMenu(at);
+    });
+
+    connect(ui->lblLogo, &LabelClick::signal_mouseButtonControlLeft, this,
+            call([](MainWindowApi &w) { w.reloadLogo(true); }));
+    connect(ui->lblFlag, &LabelClick::signal_mouseButtonRight, this,
+            call([](MainWindowApi &w) { w.reloadLogo(false); }));
+
+    connect(ui->lblCoverArt, &CoverLabel::signal_DownloadCoverArt, this, [](int provider) {
+        if (MainWindowApi *window = mainWindowApi())
+            window->downloadCoverArt(provider);
+    });
+    connect(ui->lblCoverArt, &LabelClick::signal_mouseButtonLeft, this,
+            [this](QWidget *, QPoint at) { coverClicked(at); });
+    connect(ui->lblCoverArt, &LabelClick::signal_mouseButtonRight, this,
+            [this](QWidget *, QPoint at) { showCoverMenu(at); });
+
+    connect(ui->lblTrack, &TickerLabel::signal_mouseButtonLeft, this, [](QWidget *, QPoint at) {
+        if (MainWindowApi *window = mainWindowApi())
+            window->showTrackMenu(at);
+    });
+    connect(ui->lblTrack, &TickerLabel::signal_mouseButtonRight, this, [](QWidget *, QPoint at) {
+        if (MainWindowApi *window = mainWindowApi())
+            window->showTrayMenu(at);
+    });
+    connect(ui->lblStatus, &LabelClick::signal_mouseButtonLeft, this, [this] { openQuickSearch(); });
+}
