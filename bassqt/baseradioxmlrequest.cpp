@@ -61,13 +61,17 @@ namespace {
 // The XML reader takes a NUL character for the end of its data and then
 // misreads whatever follows, differently for each way the reply was cut.
 // NUL is never part of XML: it reaches the reader as U+FFFD, as any other
-// byte that is not text does.
+// byte that is not text does. A zero-width no-break space (U+FEFF) that
+// begins a piece is dropped by the reader as a byte order mark, one inside
+// a piece is kept: it never reaches the reader.
 QString readerText(const QString &text)
 {
-    if (!text.contains(QChar(0)))
+    const QChar byteOrderMark(QChar::ByteOrderMark);
+    if (!text.contains(QChar(0)) && !text.contains(byteOrderMark))
         return text;
     QString out = text;
     out.replace(QChar(0), QChar(QChar::ReplacementCharacter));
+    out.remove(byteOrderMark);
     return out;
 }
 
@@ -146,36 +150,77 @@ void BaseRadioXmlRequest::abortTransport()
 
 namespace {
 
-// How many of the bytes end at a UTF-8 sequence boundary: a sequence the
-// bytes end inside waits for the next piece, so a reply decodes the same
-// (invalid bytes included) however it was cut.
-int completeLength(const QByteArray &bytes)
+// The length of the UTF-8 sequence a byte begins (0: it begins none).
+int sequenceLength(uchar lead)
 {
-    const int n = bytes.size();
-    for (int back = 1; back <= 3 && back <= n; ++back) {
-        const uchar c = uchar(bytes.at(n - back));
-        if ((c & 0xC0) == 0x80)
-            continue;
-        const int length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-        return length > back ? n - back : n;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 2;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 3;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 4;
+    return 0;
+}
+
+void appendSequence(QString &out, const QByteArray &sequence)
+{
+    const int length = sequence.size();
+    uint code = uchar(sequence.at(0)) & (length == 2 ? 0x1F : length == 3 ? 0x0F : 0x07);
+    for (int i = 1; i < length; ++i)
+        code = (code << 6) | (uchar(sequence.at(i)) & 0x3F);
+    const uint least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+        out += QChar(QChar::ReplacementCharacter);
+    } else if (code > 0xFFFF) {
+        out += QChar(QChar::highSurrogate(code));
+        out += QChar(QChar::lowSurrogate(code));
+    } else {
+        out += QChar(ushort(code));
     }
-    return n;
 }
 
 } // namespace
 
+// UTF-8 read byte by byte: a sequence a piece ends inside waits in
+// m_undecoded for the next piece, and every byte that is not text becomes
+// U+FFFD by the same rule, so a reply decodes the same however it was cut.
 QString BaseRadioXmlRequest::decodePiece(const QByteArray &bytes, bool last)
 {
-    QByteArray all = m_undecoded + bytes;
-    const int complete = last ? all.size() : completeLength(all);
-    m_undecoded = all.mid(complete);
-    int from = 0;
-    if (!m_started && complete > 0) {
-        m_started = true;
-        if (all.startsWith("\xEF\xBB\xBF"))
-            from = 3; // the byte order mark is no text
+    QString out;
+    out.reserve(bytes.size() + 4);
+    QByteArray sequence = m_undecoded;
+    for (const char c : bytes) {
+        const uchar b = uchar(c);
+        if (!sequence.isEmpty()) {
+            if ((b & 0xC0) == 0x80) {
+                sequence += char(b);
+                if (sequence.size() == sequenceLength(uchar(sequence.at(0)))) {
+                    appendSequence(out, sequence);
+                    sequence.clear();
+                }
+                continue;
+            }
+            out += QChar(QChar::ReplacementCharacter);
+            sequence.clear();
+        }
+        if (b < 0x80)
+            out += QLatin1Char(char(b));
+        else if (sequenceLength(b) > 0)
+            sequence = QByteArray(1, char(b));
+        else
+            out += QChar(QChar::ReplacementCharacter);
     }
-    return QString::fromUtf8(all.constData() + from, qMax(0, complete - from));
+    if (last && !sequence.isEmpty()) {
+        out += QChar(QChar::ReplacementCharacter);
+        sequence.clear();
+    }
+    m_undecoded = sequence;
+    if (!m_started && !out.isEmpty()) {
+        m_started = true;
+        if (out.at(0) == QChar(QChar::ByteOrderMark))
+            out.remove(0, 1); // the byte order mark is no text
+    }
+    return out;
 }
 
 void BaseRadioXmlRequest::appendData(const QByteArray &bytes)
