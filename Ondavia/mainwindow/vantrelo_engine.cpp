@@ -310,6 +310,8 @@ void Vantrelo::streamStarted(AppStream *stream, bool justConnected)
         if (stream->IsStalled())
             setStreamState(stream, AppStream::PlayStateStalled, true);
         refreshPlayingPanel();
+        // Another open stream became current: the counter shows its place.
+        updateStreamCount(false);
     }
 
     if (justConnected && !stream->isFileStream())
