@@ -178,11 +178,16 @@ double meterRun(quint16 port, bool meters, bool shown, int secs, SettingsFixture
 
 void meterBench(quint16 port, int secs, SettingsFixture &settings)
 {
-    std::printf("Level meters, one stream, %d s per run\n", secs);
-    const double off = meterRun(port, false, true, secs, settings);
-    const double on = meterRun(port, true, true, secs, settings);
-    const double hiddenOff = meterRun(port, false, false, secs, settings);
-    const double hiddenOn = meterRun(port, true, false, secs, settings);
+    // The machine's other work shows as noise: three rounds in turn, the
+    // least CPU of each kind counts.
+    std::printf("Level meters, one stream, %d s per run, three rounds\n", secs);
+    double off = 1e9, on = 1e9, hiddenOff = 1e9, hiddenOn = 1e9;
+    for (int round = 0; round < 3; ++round) {
+        off = qMin(off, meterRun(port, false, true, secs, settings));
+        on = qMin(on, meterRun(port, true, true, secs, settings));
+        hiddenOff = qMin(hiddenOff, meterRun(port, false, false, secs, settings));
+        hiddenOn = qMin(hiddenOn, meterRun(port, true, false, secs, settings));
+    }
     const double shownRatio = off > 0 ? on / off : 0.0;
     const double hiddenRatio = hiddenOff > 0 ? hiddenOn / hiddenOff : 0.0;
     std::printf("  shown:  meters on/off %.3f (goal at most 1.15) %s\n", shownRatio,
