@@ -266,7 +266,7 @@ void TestMainWindowApi::windowLeavesThePointerWhenItGoes()
 void TestMainWindowApi::searchesWithoutTheBrowserAreReported()
 {
     Vantrelo window;
-    QLabel *status = window.statusBar()->findChild<QLabel *>(QStringLiteral("lblStatus"));
+    QLabel *status = window.findChild<QLabel *>(QStringLiteral("lblStatus"));
     QVERIFY(status);
     const QString unavailable = QStringLiteral("Station search is not available in this version");
 
