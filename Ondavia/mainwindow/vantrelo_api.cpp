@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QStatusBar>
 
 void Vantrelo::searchText(const QString &text)
@@ -115,19 +116,16 @@ void Vantrelo::playFromClipboard()
 
 void Vantrelo::reloadLogo(bool clearFirst)
 {
+    // The station logo look-up loads the logo again from its address.
     AppStream *stream = currentStream();
-    if (!stream)
+    if (!stream || !stream->httpLogo())
         return;
     if (clearFirst) {
-        if (auto *logo = qobject_cast<LogoLabel *>(m_lblLogo))
-            logo->clear();
-        else if (m_lblLogo)
+        stream->httpLogo()->clearLogo();
+        if (m_lblLogo)
             m_lblLogo->clear();
     }
-    // The stream's own look-up loads the logo again from the station's
-    // logo address and reports it to slot_logoFound.
-    if (HttpLogo *lookup = stream->httpLogo())
-        lookup->getLogo(stream, stream->GetStation().logoUrl());
+    stream->httpLogo()->getLogo(stream, stream->GetStation().logoUrl());
 }
 
 void Vantrelo::downloadCoverArt(int provider)

@@ -268,6 +268,10 @@ void Vantrelo::streamStarted(AppStream *stream, bool justConnected)
             m_playingList->refreshStreamItem(stream);
     }
     requestStreamLogo(stream);
+    // The first track's cover can arrive while the stream still connects,
+    // before it is the current one: it shows now.
+    if (!stream->coverArt().isNull())
+        setCoverArt(stream, stream->coverArt(), true);
 
     // Flag label and the station's details.
     if (m_lblFlag)
