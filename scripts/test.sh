@@ -45,6 +45,8 @@ tst_labelclick tst_popupinfo tst_treewidgetbase tst_iconmenu tst_lineeditfilter 
 tst_wheelwidgets"
 # The station model, its items and its row painting.
 asan_suites="$asan_suites tst_stationsmodel tst_stationitems tst_treestationsdelegate"
+# The now-playing strip and the panel frames.
+asan_suites="$asan_suites tst_maininfopanel tst_panelheaders"
 cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DONDAVIA_SANITIZE=ON >/dev/null
 asan_regex="^($(echo $asan_suites | tr ' ' '|'))\$"
 # shellcheck disable=SC2086
