@@ -91,6 +91,7 @@ private slots:
     void cleanup();
     void coverIsFittedIntoItsLabel_data();
     void coverIsFittedIntoItsLabel();
+    void coverFromTheCoverServiceIsShownFitted();
     void busyPictureClearsItself();
     void backgroundStreamResultsChangeNothing();
     void stationLogoFromTheFolderOrTheServer_data();
@@ -160,6 +161,30 @@ void TestVantreloCover::coverIsFittedIntoItsLabel()
     window.setStretchCover(false);
     window.setCoverArt(stream, picture(cover.width(), cover.height()), false);
     QCOMPARE(label->pixmap(Qt::ReturnByValue).size(), shown);
+}
+
+void TestVantreloCover::coverFromTheCoverServiceIsShownFitted()
+{
+    m_http->route("GET", "/covers/album.png", FakeHttpServer::Reply::png(600, 600, 0x20a040));
+    FakeWindow window;
+    FakeAppStream *stream = window.addStream(QStringLiteral("V1"), QStringLiteral("Cover FM"));
+    window.streamManager().setCurrentStream(stream);
+    QLabel *label = window.label("lblCoverArt");
+    QVERIFY(label);
+    label->resize(150, 120);
+    window.setStretchCover(false);
+    BASS::Song song;
+    song.setArtist(QStringLiteral("Alpha"));
+    song.setTitle(QStringLiteral("First Song"));
+    song.setImageUrl(m_http->baseUrl() + QStringLiteral("/covers/album.png"));
+    stream->SetCurrentSong(song);
+    // The stream's cover look-up: busy while it runs, then the cover.
+    stream->CoverArtLookupFor(song, 9);
+    QTRY_VERIFY_WITH_TIMEOUT(!stream->coverArt().isNull(), 5000);
+    QVERIFY(!window.isCoverBusy());
+    QCOMPARE(label->pixmap(Qt::ReturnByValue).size(), QSize(120, 120));
+    QCOMPARE(centre(label), qRgb(0x20, 0xa0, 0x40));
+    QCOMPARE(label->toolTip(), QStringLiteral("Alpha - First Song"));
 }
 
 void TestVantreloCover::busyPictureClearsItself()
