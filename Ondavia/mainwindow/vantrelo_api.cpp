@@ -8,9 +8,10 @@
 // left alone.
 #include "mainwindow/vantrelo.h"
 
-#include "services/httplogo.h"
-
 #include "core/appstream.h"
+#include "services/httplogo.h"
+#include "station.h"
+#include "widgets/logolabel.h"
 #include "widgets/traymenu.h"
 
 #include "menurunner.h"
@@ -30,6 +31,12 @@ void Vantrelo::searchText(const QString &text)
         showSearchUnavailable(tr("Station search"));
         return;
     }
+}
+
+void Vantrelo::panelBack()
+{
+    // The browser goes back to the panel it showed before; without the
+    // station browser there is no panel to go back to.
 }
 
 void Vantrelo::searchByCountry(const QString &country, bool prefixed)

@@ -8,6 +8,7 @@
 #include "presets/favoritestations.h"
 #include "presets/recentstationlist.h"
 #include "settings/appsettings.h"
+#include "stationservice/lumetraapi.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -49,6 +50,11 @@ void Vantrelo::slot_selectFavs()
         if (const QSharedPointer<Preset> station = lastPlayedStation())
             connectPreset(*station, true, true);
     }
+
+    // The stream title exclusion rules: from their fresh cache file, else
+    // from the station service.
+    if (m_stationService)
+        m_stationService->requestExcludeList(false);
 
     if (m_statusLabel && m_statusLabel->text() == tr("Loading") + QStringLiteral("..."))
         clearStatusMessage();

@@ -214,7 +214,25 @@ void LumetraAPI::onRequestFinished(int id, bool error)
 
 void LumetraAPI::storeFinishedReply(BASS::BaseRadioXmlRequest &finished)
 {
-    // The reply goes to the cache file of its kind (the cache area of the
-    // client names and writes the files).
+    // The reply goes to the cache file of its kind and type.
     saveReplyCache(finished);
+    // The user's Last.fm playlists become stations of their own.
+    if (finished.kind() == KindCustom && finished.requestType() == TypeLastFmPlaylists) {
+        addLastFmUserStations();
+        addLastFmPlaylists();
+    }
+}
+
+// ---- a reply held as text ----------------------------------------------------
+
+void LumetraAPI::parseText(const QString &text)
+{
+    // The first station read stays in station() for the caller.
+    m_suppress = true;
+    BASS::BaseRadioXmlRequest &builtIn = request();
+    builtIn.prepare(KindStations, true);
+    builtIn.setData(text);
+    station().clear();
+    parseReply(&builtIn);
+    m_suppress = false;
 }

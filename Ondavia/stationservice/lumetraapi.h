@@ -96,6 +96,11 @@ public:
     // The built-in genre names (a toolbar button's genre menu).
     static void defaultGenres(QStringList &out);
 
+    // Reads a station list held as text (a single-station reply fetched
+    // elsewhere): the first station found stays in station() and is not
+    // handed on.
+    virtual void parseText(const QString &text);
+
     // The hand-off of the station the parsers completed in station(): as the
     // one shared preset of its id, through signal_presetFound.
     virtual void emitPreset();

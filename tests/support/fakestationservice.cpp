@@ -187,11 +187,12 @@ FakeStationService::ServiceRequest FakeStationService::decode(const FakeHttpServ
     out.target = request.target;
     out.body = request.body;
     addItems(request.query, out.fields, out.fieldOrder);
-    if (request.method == "POST") {
-        const QByteArray type = request.header("Content-Type").toLower();
-        if (type.isEmpty() || type.contains("x-www-form-urlencoded"))
-            addItems(request.body, out.fields, out.fieldOrder);
-    }
+    // A form body counts like a query, also on a GET (the program's own
+    // HTTP road sends the query of a service request that way).
+    const QByteArray type = request.header("Content-Type").toLower();
+    if (!request.body.isEmpty()
+        && (type.contains("x-www-form-urlencoded") || (request.method == "POST" && type.isEmpty())))
+        addItems(request.body, out.fields, out.fieldOrder);
     if (out.fields.contains(QStringLiteral("sql"))) {
         out.hasSql = true;
         const QByteArray base64 = out.fields.value(QStringLiteral("sql")).toLatin1();

@@ -31,7 +31,8 @@
 //   "app_version", "token" (1 to 10 decimal digits) and "key", which is
 //   authenticity(token as sent), in decimal;
 //   with "sql" (base64 of the query's UTF-8): "sql_key" = authenticity(query).
-// GET queries and POST forms (application/x-www-form-urlencoded) are read
+// GET queries and form bodies (application/x-www-form-urlencoded, on a POST
+// or on a GET as the program's own HTTP road sends service queries) are read
 // alike; "+" stays "+" (the client percent-encodes what it sends).
 //
 // The decoded request (ServiceRequest) gives the fields, the SQL text, and
