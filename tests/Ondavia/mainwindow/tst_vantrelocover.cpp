@@ -324,12 +324,20 @@ void TestVantreloCover::stationTimeFromTheWorldTimePage()
     QVERIFY(clock);
     clock->setText(QStringLiteral("old"));
 
-    QT_EXT::WorldTime::CountryInfo info;
-    info.stationId = QStringLiteral("T1");
-    info.country = country;
-    info.countryCode = QStringLiteral("PE");
-    QVERIFY(window.worldTime()->lookup(info));
+    if (!country.isEmpty()) {
+        // What a started station does: its country's code from the
+        // countries table.
+        stream->GetStation().setCountry(country);
+        window.requestStationTime(stream);
+        QVERIFY(clock->text().isEmpty());
+    } else {
+        QT_EXT::WorldTime::CountryInfo info;
+        info.stationId = QStringLiteral("T1");
+        info.countryCode = QStringLiteral("PE");
+        QVERIFY(window.worldTime()->lookup(info));
+    }
     QTRY_COMPARE_WITH_TIMEOUT(clock->toolTip(), tip, 5000);
+    QCOMPARE(m_http->lastRequest().path, QByteArray("/current_time_in_PE.aspx"));
     QCOMPARE(clock->text(), text);
     QCOMPARE(stream->stationTimeText(), tip);
     QCOMPARE(stream->stationTime().isValid(), !text.isEmpty());
