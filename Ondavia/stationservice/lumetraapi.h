@@ -441,6 +441,12 @@ protected:
     // Sends a form through a hidden modal download and parses the status
     // envelope of the answer into request().
     bool postForm(const QString &url, FieldMap &fields, const QString &statusText, int kind);
+    // The base's modal GET (adding and removing online favourites), with
+    // the same time limit.
+    bool runBlockingRequest(const QString &url, int kind) override;
+    // One hidden modal download (a form when given, else a GET) within the
+    // edit time limit; the answer parsed into request().
+    bool runHidden(const QString &url, FieldMap *form, const QString &statusText, int kind);
     static QString encodeValue(const QString &text);
 
     // ---- protected: SQL queries ----
