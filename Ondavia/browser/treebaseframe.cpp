@@ -1,12 +1,7 @@
 #include "browser/treebaseframe.h"
 
 #include "settings/appsettings.h"
-// The header bar comes with the now-playing panel's widgets; until they are
-// in, frames are built without one.
-#if __has_include("widgets/panelheader.h")
 #include "widgets/panelheader.h"
-#define ONDAVIA_PANEL_HEADER 1
-#endif
 
 #include <QEvent>
 #include <QSplitter>
@@ -14,12 +9,8 @@
 TreeBaseFrame::TreeBaseFrame(QWidget *parent, bool withHeader)
     : QFrame(parent)
 {
-#ifdef ONDAVIA_PANEL_HEADER
     if (withHeader)
         headerBar = new PanelHeader(this);
-#else
-    Q_UNUSED(withHeader);
-#endif
 }
 
 TreeBaseFrame::~TreeBaseFrame()
@@ -43,31 +34,19 @@ void TreeBaseFrame::initPanel()
 
 void TreeBaseFrame::setHeaderText(const QString &text)
 {
-#ifdef ONDAVIA_PANEL_HEADER
     if (headerBar)
         headerBar->setText(text);
-#else
-    Q_UNUSED(text);
-#endif
 }
 
 QString TreeBaseFrame::headerText() const
 {
-#ifdef ONDAVIA_PANEL_HEADER
     return headerBar ? headerBar->text() : QString();
-#else
-    return QString();
-#endif
 }
 
 void TreeBaseFrame::setHeaderToolTip(const QString &text)
 {
-#ifdef ONDAVIA_PANEL_HEADER
     if (headerBar)
         headerBar->setToolTip(text);
-#else
-    Q_UNUSED(text);
-#endif
 }
 
 // ---- panes --------------------------------------------------------------------
@@ -224,12 +203,10 @@ void TreeBaseFrame::layoutPanes()
     const int w = width();
     const int h = height();
     int y = 0;
-#ifdef ONDAVIA_PANEL_HEADER
     if (headerBar) {
         headerBar->setGeometry(QRect(QPoint(0, 0), QPoint(w - 1, headerHeight)));
         y = headerHeight + 1;
     }
-#endif
     if (topPane) {
         const int top = headerBar ? headerHeight : 0;
         topPane->setGeometry(QRect(QPoint(0, top), QPoint(w - 1, top + topHeightValue)));

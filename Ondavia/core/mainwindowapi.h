@@ -92,6 +92,29 @@ public:
     // Told when any station service request starts and finishes.
     virtual void onServiceRequestStarted() = 0;
     virtual void onServiceRequestFinished() = 0;
+
+    // ---- a station list's station menu -----------------------------------
+    // Stops the open stream of that station (asking first when asked to);
+    // false when none plays or the user kept it.
+    virtual bool stopStationId(const QString &stationId, bool ask) = 0;
+    // Whether the station is one of the quick presets / on a toolbar.
+    virtual bool isPresetStation(const QString &stationId) const = 0;
+    virtual bool isStationOnToolbar(const QString &stationId) const = 0;
+    virtual void addToQuickPresets(const Preset &station) = 0;
+    virtual void addStationToToolbar(const Preset &station) = 0;
+    virtual void addSchedule(const Preset &station) = 0;
+    virtual void searchTuneIn(const Preset &station) = 0;
+    virtual void clearPlayCount(const Preset &station) = 0;
+    virtual void likeStation(const Preset &station) = 0;
+    virtual void reportStationProblem(const Preset &station) = 0;
+    // Asks the station service for the station's newest record (interactive:
+    // the user hears of the result).
+    virtual void lookUpStation(const Preset &station, bool interactive) = 0;
+    // The stations of a genre ("g:" + genre in the short form).
+    virtual void searchByGenre(const QString &genre, bool shortPrefix) = 0;
+    // The station's properties dialog (asNew: for a station that is no
+    // favourite); true when the user changed the station.
+    virtual bool showStationProperties(Preset &station, bool asNew) = 0;
 };
 
 // The main window as its interface; null before the window exists and after

@@ -251,7 +251,7 @@ public:
     bool stopCurrent(bool ask);
     // The open stream of a station (by its id).
     bool stopPreset(const Preset &preset, bool ask);
-    bool stopStationId(const QString &stationId, bool ask);
+    bool stopStationId(const QString &stationId, bool ask) override;
     bool stopStation(const BASS::Station &station, bool ask);
     // Whether the first stream of the active list connects, downloads or is
     // shown connecting or downloading.
@@ -346,6 +346,20 @@ public:
     void showTrackMenu(const QPoint &globalPos) override;
     void showTrayMenu(const QPoint &globalPos) override;
     void showOpenStreamsMenu(const QPoint &globalPos) override;
+
+    // ---- a station list's station menu (vantrelo_stationmenu.cpp) ------
+    bool isPresetStation(const QString &stationId) const override;
+    bool isStationOnToolbar(const QString &stationId) const override;
+    void addToQuickPresets(const Preset &station) override;
+    void addStationToToolbar(const Preset &station) override;
+    void addSchedule(const Preset &station) override;
+    void searchTuneIn(const Preset &station) override;
+    void clearPlayCount(const Preset &station) override;
+    void likeStation(const Preset &station) override;
+    void reportStationProblem(const Preset &station) override;
+    void lookUpStation(const Preset &station, bool interactive) override;
+    void searchByGenre(const QString &genre, bool shortPrefix) override;
+    bool showStationProperties(Preset &station, bool asNew) override;
 
     // ---- engine events and the now-playing display -------------------
     // Picks or makes a stream object for a start and attaches it.

@@ -187,6 +187,52 @@ public:
     void showTrayMenu(const QPoint &globalPos) override { record("showTrayMenu", {globalPos}); }
     void showOpenStreamsMenu(const QPoint &globalPos) override { record("showOpenStreamsMenu", {globalPos}); }
 
+    // ---- a station list's station menu -----------------------------------
+    QStringList presetStations;                // station ids of the quick presets
+    QStringList toolbarStations;               // station ids on a toolbar
+    bool propertiesAnswer = false;             // the user changed the station
+    QString propertiesNewName;                 // ... to this name, when set
+    bool stopStationId(const QString &stationId, bool ask) override
+    {
+        record("stopStationId", {stationId, ask});
+        if (stationId.isEmpty() || !openStations.contains(stationId))
+            return false;
+        if (!stopAnswer)
+            return false;
+        openStations.removeAll(stationId);
+        for (auto it = m_streamStations.begin(); it != m_streamStations.end();) {
+            if (it.value() == stationId)
+                it = m_streamStations.erase(it);
+            else
+                ++it;
+        }
+        return true;
+    }
+    bool isPresetStation(const QString &stationId) const override { return presetStations.contains(stationId); }
+    bool isStationOnToolbar(const QString &stationId) const override { return toolbarStations.contains(stationId); }
+    void addToQuickPresets(const Preset &station) override { record("addToQuickPresets", {station.stationId()}); }
+    void addStationToToolbar(const Preset &station) override { record("addStationToToolbar", {station.stationId()}); }
+    void addSchedule(const Preset &station) override { record("addSchedule", {station.stationId()}); }
+    void searchTuneIn(const Preset &station) override { record("searchTuneIn", {station.stationId()}); }
+    void clearPlayCount(const Preset &station) override { record("clearPlayCount", {station.stationId()}); }
+    void likeStation(const Preset &station) override { record("likeStation", {station.stationId()}); }
+    void reportStationProblem(const Preset &station) override
+    {
+        record("reportStationProblem", {station.stationId()});
+    }
+    void lookUpStation(const Preset &station, bool interactive) override
+    {
+        record("lookUpStation", {station.stationId(), interactive});
+    }
+    void searchByGenre(const QString &genre, bool shortPrefix) override { record("searchByGenre", {genre, shortPrefix}); }
+    bool showStationProperties(Preset &station, bool asNew) override
+    {
+        record("showStationProperties", {station.stationId(), asNew});
+        if (propertiesAnswer && !propertiesNewName.isEmpty())
+            station.setStationName(propertiesNewName);
+        return propertiesAnswer;
+    }
+
 private:
     void record(const QString &name, const QVariantList &args) { log.append({name, args}); }
     // The station each handed-out stream was started for.

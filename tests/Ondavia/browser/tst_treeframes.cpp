@@ -4,6 +4,7 @@
 #include "browser/treeimageframe.h"
 
 #include "labelex.h"
+#include "widgets/panelheader.h"
 #include "settingsfixture.h"
 
 #include <QLabel>
@@ -100,8 +101,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
 
         if (withHeader)
-            // The header bar is the frame's first child.
-            QCOMPARE(qobject_cast<QWidget *>(frame.children().value(0))->geometry(), header);
+            QCOMPARE(frame.header()->geometry(), header);
         if (withTop)
             QCOMPARE(topBar->geometry(), top);
         if (withMain)

@@ -1,0 +1,105 @@
+// What a station list's station menu asks of the window beyond starting and
+// stopping: whether a station is a quick preset or on a toolbar, and the
+// station actions. The dialogs and services most of the actions lead to (the
+// quick-preset and toolbar dialogs, the schedule editor, the station
+// properties, TuneIn, the makers' web pages, the station directory) belong
+// to later areas of the window; until they are there an action is reported
+// on the status line and changes nothing.
+#include "mainwindow/vantrelo.h"
+
+#include "presets/favoritestations.h"
+#include "presets/presets.h"
+#include "settings/stationfavoritesdatabase.h"
+
+bool Vantrelo::isPresetStation(const QString &stationId) const
+{
+    return !stationId.isEmpty() && quickPresets()->containsId(stationId);
+}
+
+bool Vantrelo::isStationOnToolbar(const QString &stationId) const
+{
+    return !stationId.isEmpty() && toolbarPresets()->containsId(stationId);
+}
+
+void Vantrelo::addToQuickPresets(const Preset &station)
+{
+    // The quick presets' dialog asks for the place of the station.
+    Q_UNUSED(station);
+    showSearchUnavailable(tr("Adding to the quick presets"));
+}
+
+void Vantrelo::addStationToToolbar(const Preset &station)
+{
+    // The toolbars' dialog picks the toolbar of the new button.
+    Q_UNUSED(station);
+    showSearchUnavailable(tr("Adding to a toolbar"));
+}
+
+void Vantrelo::addSchedule(const Preset &station)
+{
+    // The schedule editor comes with the schedules.
+    Q_UNUSED(station);
+    showSearchUnavailable(tr("Scheduling"));
+}
+
+void Vantrelo::searchTuneIn(const Preset &station)
+{
+    // The TuneIn search goes to the browser helper or the Websites page.
+    Q_UNUSED(station);
+    showSearchUnavailable(tr("TuneIn search"));
+}
+
+void Vantrelo::clearPlayCount(const Preset &station)
+{
+    const QSharedPointer<Preset> favorite = findFavorite(station.stationId());
+    if (!favorite)
+        return;
+    favorite->setPlayed(0);
+    if (StationFavoritesDatabase *database = StationFavoritesDatabase::instance())
+        database->setPlayCount(station.stationId(), 0);
+}
+
+void Vantrelo::likeStation(const Preset &station)
+{
+    // The like is sent to the makers' web site.
+    Q_UNUSED(station);
+    showSearchUnavailable(tr("Liking a station"));
+}
+
+void Vantrelo::reportStationProblem(const Preset &station)
+{
+    // The report is posted to the makers' web site.
+    Q_UNUSED(station);
+    showSearchUnavailable(tr("Reporting a problem"));
+}
+
+void Vantrelo::lookUpStation(const Preset &station, bool interactive)
+{
+    // The station directory's client looks the station up.
+    Q_UNUSED(station);
+    Q_UNUSED(interactive);
+    if (!m_stationService)
+        showSearchUnavailable(tr("Checking for an updated station"));
+}
+
+void Vantrelo::searchByGenre(const QString &genre, bool shortPrefix)
+{
+    if (genre.isEmpty())
+        return;
+    // The search results page and the dispatcher, searching "g:" + genre in
+    // the short form and "genre:" + genre otherwise.
+    Q_UNUSED(shortPrefix);
+    if (!m_stationsApi) {
+        showSearchUnavailable(tr("Station search"));
+        return;
+    }
+}
+
+bool Vantrelo::showStationProperties(Preset &station, bool asNew)
+{
+    // The station properties dialog comes with the dialogs.
+    Q_UNUSED(station);
+    Q_UNUSED(asNew);
+    showSearchUnavailable(tr("The station properties"));
+    return false;
+}
