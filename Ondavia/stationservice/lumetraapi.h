@@ -191,8 +191,10 @@ public:
     virtual void updateStationFields(FieldMap &fields, Preset &preset);
     virtual void updateStreamFields(FieldMap &fields, const QString &stationId, PresetStream &stream);
     virtual void updateLogoFields(FieldMap &fields, Preset &preset);
-    // "&user_id=...&username=..." (with "&password=..." when asked), then
-    // "&custom=true" when the program folder holds "custom_logo.png".
+    // "&user_id=...&username=...", then "&custom=true" when the program
+    // folder holds "custom_logo.png". The password is never put in an
+    // address, asked for or not: the one request that needs it sends it in
+    // a form over HTTPS (removeHistory).
     virtual QString userSuffix(bool withPassword);
     // Where a history entry is removed: the user page over HTTPS (the form
     // carries the password); empty on a plain-HTTP base.
