@@ -9,12 +9,16 @@
 #include "mainwindow/vantrelo.h"
 
 #include "core/appstream.h"
+#include "services/httplogo.h"
+#include "station.h"
+#include "widgets/logolabel.h"
 #include "widgets/traymenu.h"
 
 #include "menurunner.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QStatusBar>
 
 void Vantrelo::searchText(const QString &text)
@@ -113,7 +117,15 @@ void Vantrelo::playFromClipboard()
 void Vantrelo::reloadLogo(bool clearFirst)
 {
     // The station logo look-up loads the logo again from its address.
-    Q_UNUSED(clearFirst);
+    AppStream *stream = currentStream();
+    if (!stream || !stream->httpLogo())
+        return;
+    if (clearFirst) {
+        stream->httpLogo()->clearLogo();
+        if (m_lblLogo)
+            m_lblLogo->clear();
+    }
+    stream->httpLogo()->getLogo(stream, stream->GetStation().logoUrl());
 }
 
 void Vantrelo::downloadCoverArt(int provider)

@@ -268,6 +268,10 @@ void Vantrelo::streamStarted(AppStream *stream, bool justConnected)
             m_playingList->refreshStreamItem(stream);
     }
     requestStreamLogo(stream);
+    // The first track's cover can arrive while the stream still connects,
+    // before it is the current one: it shows now.
+    if (!stream->coverArt().isNull())
+        setCoverArt(stream, stream->coverArt(), true);
 
     // Flag label and the station's details.
     if (m_lblFlag)
@@ -306,6 +310,8 @@ void Vantrelo::streamStarted(AppStream *stream, bool justConnected)
         if (stream->IsStalled())
             setStreamState(stream, AppStream::PlayStateStalled, true);
         refreshPlayingPanel();
+        // Another open stream became current: the counter shows its place.
+        updateStreamCount(false);
     }
 
     if (justConnected && !stream->isFileStream())

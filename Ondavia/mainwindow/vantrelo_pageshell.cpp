@@ -7,6 +7,7 @@
 #include "messageboxes.h"
 #include "settings/appsettings.h"
 #include "song.h"
+#include "widgets/labelclick.h"
 #include "widgets/popupinfo.h"
 
 #include <QAction>
@@ -137,7 +138,7 @@ void Vantrelo::updateScrobbleIndicator()
     const bool on = AppSettings::instance().GetScrobbleLastFM();
     if (auto *action = findChild<QAction *>(QStringLiteral("actionScrobble")))
         action->setChecked(on);
-    auto *label = findChild<QLabel *>(QStringLiteral("lblScrobbling"));
+    QLabel *label = m_lblScrobbling;
     if (!label)
         return;
     const QString file = on ? QStringLiteral(":/Vantrelo/Resources/lastfm.png")

@@ -261,7 +261,12 @@ void Vantrelo::newMetaData(AppStream *stream)
         m_shownTitle = song.artistTitle();
 
     // The cover of the new track, or the station's logo in its place.
-    if (!stream->isFileStream() && settings.GetDownloadCoverArtLyrics() && settings.GetDownloadCoverArt()) {
+    if (stream->isSongFromFeed()) {
+        // The station's own page sent the picture with the song.
+        setCoverArt(stream, stream->coverArt(), true);
+        const QPixmap logo = stream->logo();
+        showTrackNotice(stream, &logo, false);
+    } else if (!stream->isFileStream() && settings.GetDownloadCoverArtLyrics() && settings.GetDownloadCoverArt()) {
         if (settings.GetCoverArtArtistOnly()) {
             BASS::Song artistOnly;
             artistOnly.setArtist(song.artist());
@@ -269,8 +274,8 @@ void Vantrelo::newMetaData(AppStream *stream)
         } else {
             stream->CoverArtLookupFor(song, provider);
         }
-    } else if (m_lblLogo && stream == currentStream()) {
-        m_lblLogo->setPixmap(QPixmap(logoFileFor(stream)).scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    } else {
+        showLogoAsCover(stream);
     }
 
     if (stream == currentStream() && m_trackInfoPane)

@@ -10,6 +10,7 @@
 #include "settings/clangmanager.h"
 #include "stationdragdata.h"
 #include "stationsorting.h"
+#include "stationservice/favoritesindex.h"
 #include "stationstandarditem.h"
 
 #include <QDebug>
@@ -490,6 +491,11 @@ void StationsModel::refreshStation(const QString &stationId)
     }
     if (row < 0)
         return;
+    // The shared record of the station, when the index holds one, carries
+    // its latest values.
+    const PresetPtr shared = findFavoriteStation(stationId);
+    if (shared && shared.data() != m_source->at(row))
+        *m_source->at(row) = *shared;
     const QModelIndex changed = isGrouped() ? indexOfStation(stationId) : index(row, 0);
     if (changed.isValid())
         emit dataChanged(changed, changed.sibling(changed.row(), qMax(0, columnCount(changed.parent()) - 1)));

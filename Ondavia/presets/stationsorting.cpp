@@ -27,6 +27,10 @@ int compareTexts(const QString &a, const QString &b)
 {
     if (a.isEmpty() || b.isEmpty())
         return int(!a.isEmpty()) - int(!b.isEmpty());
+    // Equal texts are equal in every collation; lists share many countries
+    // and genres, so this saves most of the collator's work.
+    if (a == b)
+        return 0;
     return sign(QString::localeAwareCompare(a, b));
 }
 

@@ -183,6 +183,7 @@ void LumetraAPI::lastFmStation(const QString &url, bool handOn)
     BASS::StationStream stream;
     stream.setStreamType(1);
     stream.setBitrate(128);
+    stream.setMetadata(true);
     stream.setUrl(url);
     stream.setListenUrl(url);
     stream.makeStreamID();
@@ -273,6 +274,7 @@ void LumetraAPI::parseLive365Page(const QString &page)
         record.setWebsite(base + QStringLiteral("stations/") + number);
         BASS::StationStream stream;
         stream.setStreamType(1);
+        stream.setMetadata(true);
         stream.setUrl(base + QStringLiteral("cgi-bin/play.pls?stationid=") + number);
         stream.setListenUrl(stream.url());
         record.addStream(stream, true);

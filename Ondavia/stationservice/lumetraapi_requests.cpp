@@ -759,15 +759,15 @@ int LumetraAPI::refreshStation(Preset &preset, bool interactive)
         parseReply(&parsed);
         setSuppressNext(false);
         const BASS::Station &found = station();
-        // The station's streams as a preset takes them: the current one,
-        // then every other of a different URL.
+        // The station's streams in the reply's order (a record that only
+        // has its working stream gives that one).
         QList<const BASS::StationStream *> streams;
-        if (!found.currentStream().url().isEmpty())
-            streams.append(&found.currentStream());
         for (const BASS::StationStream *stream : found.streams()) {
-            if (stream && !stream->url().isEmpty() && stream->url() != found.currentStream().url())
+            if (stream && !stream->url().isEmpty())
                 streams.append(stream);
         }
+        if (streams.isEmpty() && !found.currentStream().url().isEmpty())
+            streams.append(&found.currentStream());
         if (found.comment().contains(QLatin1String("To be deleted"))) {
             result = -1;
         } else if (found.stationID().isEmpty() && streams.isEmpty()) {

@@ -108,10 +108,20 @@ void MainInfoPanel::showOpenStreams(StreamManager &streams)
 
 QString MainInfoPanel::plainToolTip(const QString &text)
 {
-    if (!Qt::mightBeRichText(text))
-        return text;
+    // Line breaks stay (a list of names is one a line), tabs become blanks,
+    // other control characters go.
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\r'))
+            shown += QLatin1Char(' ');
+        else if (c == QLatin1Char('\n') || (c.category() != QChar::Other_Control && c.category() != QChar::Other_Format))
+            shown += c;
+    }
+    if (!Qt::mightBeRichText(shown))
+        return shown;
     // Shown as rich text that spells the text out, line breaks kept.
-    return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
+    return QStringLiteral("<p style='white-space:pre'>") + shown.toHtmlEscaped() + QStringLiteral("</p>");
 }
 
 void MainInfoPanel::openQuickSearch()

@@ -75,8 +75,9 @@ public:
     // when it was saved.
     static bool saveCover(const QPixmap &picture, const QString &path, QWidget *parent);
 
-    // A tool tip that shows its text as it stands (a tool tip that looks
-    // like markup would otherwise be drawn as rich text).
+    // A tool tip that shows its text as it stands, one line per line break,
+    // without control characters (a tool tip that looks like markup would
+    // otherwise be drawn as rich text).
     static QString plainToolTip(const QString &text);
 
     // The provider ids of a cover look-up started here.

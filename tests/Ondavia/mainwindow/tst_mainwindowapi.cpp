@@ -39,6 +39,8 @@ struct Probe
     std::function<void(const Preset &)> addFavorite;
     // Whether a stream handed out has its connection up (the double has none).
     std::function<bool(AppStream *)> connected;
+    // A station among the recent stations, last played then.
+    std::function<void(const Preset &, const QDateTime &)> addRecent;
 };
 
 // The checks every MainWindowApi answers alike. station is a playable
@@ -61,6 +63,23 @@ void checkContract(MainWindowApi &api, const Probe &probe, const Preset &station
     const QSharedPointer<Preset> found = api.findFavorite(QStringLiteral("FAV1"));
     QVERIFY(found);
     QCOMPARE(found->stationName(), QStringLiteral("Favourite FM"));
+
+    // The station service client's questions: the language, and the last
+    // played date of a recent station (left alone for any other id).
+    QVERIFY(api.isEnglishLanguage());
+    const QDateTime given(QDate(2001, 2, 3), QTime(4, 5));
+    QDateTime when = given;
+    api.recentLastPlayed(QStringLiteral("NO-SUCH-ID"), when);
+    QCOMPARE(when, given);
+    const QDateTime played(QDate(2012, 8, 31), QTime(20, 15));
+    probe.addRecent(stationFor(QStringLiteral("REC1"), QStringLiteral("Recent FM"),
+                               QStringLiteral("http://127.0.0.1:9/recent")),
+                    played);
+    api.recentLastPlayed(QStringLiteral("REC1"), when);
+    QCOMPARE(when, played);
+    api.onServiceRequestStarted();
+    api.onServiceRequestFinished();
+    QCOMPARE(api.currentStream(), nullptr);
 
     // What cannot start or stop fails without opening anything.
     Preset nowhere;
@@ -185,6 +204,9 @@ void TestMainWindowApi::contractOfTheDouble()
         window.favorites.insert(preset.stationId(), QSharedPointer<Preset>::create(preset));
     };
     probe.connected = [](AppStream *) { return true; };
+    probe.addRecent = [&](const Preset &preset, const QDateTime &when) {
+        window.recentPlayed.insert(preset.stationId(), when);
+    };
 
     checkContract(window, probe, liveStation());
     if (QTest::currentTestFailed())
@@ -209,6 +231,11 @@ void TestMainWindowApi::contractOfTheWindow()
     probe.statusMessage = [&] { return window.statusBar()->currentMessage(); };
     probe.addFavorite = [](const Preset &preset) { g_favoriteStations.add(preset); };
     probe.connected = [](AppStream *stream) { return stream->isOpen(); };
+    probe.addRecent = [](const Preset &preset, const QDateTime &when) {
+        Preset recent(preset);
+        recent.setLastPlayed(when);
+        g_recentStations.add(recent);
+    };
 
     checkContract(window, probe, liveStation());
     g_mainWindow = nullptr;
@@ -239,7 +266,7 @@ void TestMainWindowApi::windowLeavesThePointerWhenItGoes()
 void TestMainWindowApi::searchesWithoutTheBrowserAreReported()
 {
     Vantrelo window;
-    QLabel *status = window.statusBar()->findChild<QLabel *>(QStringLiteral("lblStatus"));
+    QLabel *status = window.findChild<QLabel *>(QStringLiteral("lblStatus"));
     QVERIFY(status);
     const QString unavailable = QStringLiteral("Station search is not available in this version");
 

@@ -312,7 +312,7 @@ void TestVantrelo::statusTextGoesToTheStatusLine()
     other->setStatusText(QStringLiteral("Buffering"));
     g_mainWindow = nullptr;
     QCOMPARE(window.streamStatus(), QStringLiteral("Buffering"));
-    QCOMPARE(window.statusBar()->findChild<QLabel *>(QStringLiteral("lblStatus"))->text(), QStringLiteral("Buffering"));
+    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("lblStatus"))->text(), QStringLiteral("Buffering"));
 }
 
 void TestVantrelo::scheduleStartsTheFavouriteRecord()

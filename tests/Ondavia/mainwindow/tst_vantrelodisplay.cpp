@@ -15,6 +15,8 @@
 #include "settingsfixture.h"
 #include "windowplaytesthelpers.h"
 
+#include "scrollinglabel.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -107,6 +109,7 @@ private slots:
     void bufferingIsReportedUntilPlaying();
     void newTitleShowsInTitleAndNowPlaying();
     void firstTitleShowsAfterPlayStart();
+    void longestTitleStaysPlainAndInsideItsLine();
     void scheduledStopEndsPlayAndRecording();
     void timedOutStationIsStartedAgain();
     void timedOutScheduleComesBackForItsRest();
@@ -145,6 +148,17 @@ void TestVantreloDisplay::initTestCase()
     gap.pauseMs = 6000;
     m_icy.stream("/gap", gap);
     m_icy.stream("/record", slow);
+    // The longest title a stream can send (a whole metadata block of 4080
+    // bytes), full of markup and control bytes.
+    FakeIcyServer::Stream noisy = slow;
+    QByteArray title = "Noisy <b>Bold</b> - <script>alert(1)</script> <a href='#x'>link</a>\x01\x07\x1b\x7f|";
+    const QByteArray head = "StreamTitle='";
+    const QByteArray tail = "';";
+    while (head.size() + title.size() + tail.size() < 4080)
+        title += "Gamma <i>Delta</i>\x02 ";
+    title.truncate(4080 - head.size() - tail.size());
+    noisy.titles = {{0, head + title + tail}};
+    m_icy.stream("/long", noisy);
 }
 
 void TestVantreloDisplay::init()
@@ -176,7 +190,7 @@ void TestVantreloDisplay::bufferingIsReportedUntilPlaying()
 
     // Every text the status line shows from here on.
     QStringList shown;
-    QLabel *status = window.statusBar()->findChild<QLabel *>(QStringLiteral("lblStatus"));
+    QLabel *status = window.findChild<QLabel *>(QStringLiteral("lblStatus"));
     QVERIFY(status);
     QTimer sampler;
     QObject::connect(&sampler, &QTimer::timeout, [&] {
@@ -217,7 +231,7 @@ void TestVantreloDisplay::newTitleShowsInTitleAndNowPlaying()
     AppStream *stream = startAndWaitPlaying(
         window, stationFor(QStringLiteral("TT1"), QStringLiteral("Titles FM"), m_icy.url(QStringLiteral("/titles"))));
     QVERIFY(stream);
-    QLabel *track = window.findChild<QLabel *>(QStringLiteral("lblNowPlaying"));
+    auto *track = window.findChild<QT_EXT::ScrollingLabel *>(QStringLiteral("lblTrack"));
     QVERIFY(track);
     QTRY_COMPARE_WITH_TIMEOUT(track->text(), QStringLiteral("Alpha - First Song"), 15000);
     QVERIFY(window.windowTitle().startsWith(QStringLiteral("Ondavia 1.85 - ")));
@@ -263,11 +277,47 @@ void TestVantreloDisplay::firstTitleShowsAfterPlayStart()
     window.setStartArguments({QStringLiteral("/play")});
     window.slot_selectFavs();
     QTRY_VERIFY_WITH_TIMEOUT(window.currentStream() && window.currentStream()->IsPlaying(), 15000);
-    QLabel *track = window.findChild<QLabel *>(QStringLiteral("lblNowPlaying"));
+    auto *track = window.findChild<QT_EXT::ScrollingLabel *>(QStringLiteral("lblTrack"));
     QTRY_COMPARE_WITH_TIMEOUT(track->text(), QStringLiteral("Alpha - First Song"), 15000);
     QVERIFY2(window.windowTitle().endsWith(QStringLiteral(" - Alpha - First Song")), qPrintable(window.windowTitle()));
     QVERIFY(!window.windowTitle().endsWith(QStringLiteral(" - ")));
     window.stopStream(window.currentStream(), true, false);
+}
+
+void TestVantreloDisplay::longestTitleStaysPlainAndInsideItsLine()
+{
+    PlayWindow window;
+    window.resize(800, 600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QSize size = window.size();
+    auto *track = window.findChild<QT_EXT::ScrollingLabel *>(QStringLiteral("lblTrack"));
+    QVERIFY(track);
+    const QRect trackPlace = track->geometry();
+    const QSize panelSize = window.nowPlayingPanel()->size();
+
+    AppStream *stream = startAndWaitPlaying(
+        window, stationFor(QStringLiteral("LT1"), QStringLiteral("Noisy FM"), m_icy.url(QStringLiteral("/long"))));
+    QVERIFY(stream);
+    QTRY_VERIFY_WITH_TIMEOUT(track->text().startsWith(QStringLiteral("Noisy")), 15000);
+    QCoreApplication::processEvents();
+    const QString shown = track->text();
+    // Markup stays text; the control bytes are gone.
+    QVERIFY2(shown.contains(QStringLiteral("<b>Bold</b>")), qPrintable(shown.left(80)));
+    QVERIFY(shown.contains(QStringLiteral("<script>alert(1)</script>")));
+    QVERIFY(shown.size() > 4000);
+    for (const QChar c : shown)
+        QVERIFY2(c.category() != QChar::Other_Control, qPrintable(QString::number(c.unicode(), 16)));
+    QVERIFY(!window.windowTitle().contains(QChar(0x07)));
+    QVERIFY(!window.statusBar()->currentMessage().contains(QChar(0x01)));
+    // It scrolls inside its line; nothing of the window moves or grows.
+    QVERIFY(track->isScrolling());
+    QCOMPARE(track->geometry(), trackPlace);
+    QCOMPARE(window.nowPlayingPanel()->size(), panelSize);
+    QCOMPARE(window.size(), size);
+    QVERIFY(window.minimumSizeHint().width() <= size.width());
+    QVERIFY(window.sizeHint().width() <= size.width());
+    window.stopStream(stream, true, false);
 }
 
 void TestVantreloDisplay::scheduledStopEndsPlayAndRecording()
@@ -530,7 +580,7 @@ void TestVantreloDisplay::recordingTrackFollowsThePosition()
     window.followRecordingTrack(2);
     QCOMPARE(window.shownRecordingTrack().text, two.text);
     QCOMPARE(stream->GetCurrentSong().title(), QStringLiteral("Second"));
-    QVERIFY(window.findChild<QLabel *>(QStringLiteral("lblNowPlaying"))->text().contains(QStringLiteral("Second")));
+    QVERIFY(window.findChild<QT_EXT::ScrollingLabel *>(QStringLiteral("lblTrack"))->text().contains(QStringLiteral("Second")));
     // Past the last track nothing changes.
     window.followRecordingTrack(10);
     QCOMPARE(window.shownRecordingTrack().text, two.text);

@@ -10,6 +10,7 @@
 #include "fakeappstream.h"
 #include "fakeicyserver.h"
 #include "mainwindow/vantrelo.h"
+#include "widgets/maininfopanel.h"
 #include "messageboxes.h"
 #include "presets/recentstationlist.h"
 #include "settingsfixture.h"
@@ -76,8 +77,17 @@ protected:
 class PlayWindow : public Vantrelo
 {
 public:
-    PlayWindow() { g_mainWindow = this; }
-    ~PlayWindow() override { g_mainWindow = nullptr; }
+    // The panel's buttons reach the window through its interface.
+    PlayWindow()
+    {
+        g_mainWindow = this;
+        setMainWindowApi(this);
+    }
+    ~PlayWindow() override
+    {
+        g_mainWindow = nullptr;
+        setMainWindowApi(nullptr);
+    }
 
     QPushButton *button(const char *name) { return findChild<QPushButton *>(QLatin1String(name)); }
     QString status() { return findChild<QLabel *>(QStringLiteral("lblStatus"))->text(); }
@@ -106,7 +116,7 @@ private slots:
     void recordingActionKinds();
     void stationListRowPlaysItsStation();
     void windowBuildsItsObjectsAndIcons();
-    void stopButtonStopsOneOfTwoStations();
+    void playButtonStopsTheCurrentOfThreeStations();
     void playButtonAfterPlayStartRestartsTheLastStation();
     void soundThatCannotStartNeverClaimsToPlay();
 
@@ -380,7 +390,7 @@ void TestVantreloPlayback::windowBuildsItsObjectsAndIcons()
     QCOMPARE(boxes.requests().size(), 1);
 }
 
-void TestVantreloPlayback::stopButtonStopsOneOfTwoStations()
+void TestVantreloPlayback::playButtonStopsTheCurrentOfThreeStations()
 {
     PlayWindow window;
     window.show();
@@ -396,8 +406,9 @@ void TestVantreloPlayback::stopButtonStopsOneOfTwoStations()
     QTRY_VERIFY_WITH_TIMEOUT(window.windowTitle().startsWith(QStringLiteral("Ondavia 1.85 - Station C - ")), 10000);
     QCOMPARE(window.status(), QStringLiteral("Playing"));
 
-    // The user's Stop ends the current station, and only that one.
-    QTest::mouseClick(window.button("btStop"), Qt::LeftButton);
+    // The play button, while stations play, ends the current one, and only
+    // that one.
+    QTest::mouseClick(window.button("btPlay"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!streams[2]->isOpen(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!window.windowTitle().contains(QStringLiteral("Station C")), 10000);
     for (int i : {0, 1}) {
@@ -409,9 +420,9 @@ void TestVantreloPlayback::stopButtonStopsOneOfTwoStations()
     // With others still playing, the Play button's tip is about stopping.
     QCOMPARE(window.button("btPlay")->toolTip(), QStringLiteral("Stop playing (Ctrl+P)"));
 
-    // Stop with Ctrl held ends every station but the current one: the
-    // current one stopped already, so none is left.
-    QTest::mouseClick(window.button("btStop"), Qt::LeftButton, Qt::ControlModifier);
+    // With Ctrl held it ends every station but the current one: the current
+    // one stopped already, so none is left.
+    QTest::mouseClick(window.button("btPlay"), Qt::LeftButton, Qt::ControlModifier);
     QTRY_VERIFY_WITH_TIMEOUT(!streams[0]->isOpen() && !streams[1]->isOpen(), 10000);
     QCOMPARE(window.windowTitle(), QStringLiteral("Ondavia 1.85"));
     QVERIFY(window.status() != QStringLiteral("Playing"));
@@ -437,10 +448,11 @@ void TestVantreloPlayback::playButtonAfterPlayStartRestartsTheLastStation()
     QTRY_VERIFY_WITH_TIMEOUT(window.currentStream() && window.currentStream()->IsPlaying(), 15000);
     AppStream *stream = window.currentStream();
     QCOMPARE(stream->stationID(), QStringLiteral("PA"));
-    QVERIFY(window.findChild<QComboBox *>(QStringLiteral("cbURL"))->currentText().isEmpty());
+    // Nothing was typed into the status line.
+    QVERIFY(!window.nowPlayingPanel()->quickSearch());
     const int connections = m_icy.connections("/again");
 
-    QTest::mouseClick(window.button("btStop"), Qt::LeftButton);
+    QTest::mouseClick(window.button("btPlay"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!stream->isOpen(), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(), QStringLiteral("Ondavia 1.85"), 10000);
     QVERIFY(window.status() != QStringLiteral("Playing"));
@@ -448,7 +460,7 @@ void TestVantreloPlayback::playButtonAfterPlayStartRestartsTheLastStation()
     window.updatePlayButtons();
     QCOMPARE(window.button("btPlay")->toolTip(), QStringLiteral("Play Again FM (Ctrl+P)"));
 
-    // Play with nothing typed starts that station again.
+    // Play with nothing playing starts that station again.
     QTest::mouseClick(window.button("btPlay"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(window.currentStream() && window.currentStream()->IsPlaying(), 15000);
     QCOMPARE(window.currentStream()->stationID(), QStringLiteral("PA"));

@@ -17,7 +17,7 @@
 #include "widgets/traymenu.h"
 #include "windowplaytesthelpers.h"
 
-#include <QComboBox>
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
@@ -129,12 +129,8 @@ void TestVantreloVolume::cleanup()
 
 AppStream *TestVantreloVolume::playTypedFile(Vantrelo &window, const QString &path)
 {
-    auto *entry = window.findChild<QComboBox *>(QStringLiteral("cbURL"));
-    if (!entry)
+    if (!WindowPlayTest::typeIntoStatusLine(window, path))
         return nullptr;
-    entry->lineEdit()->clear();
-    QTest::keyClicks(entry->lineEdit(), path);
-    QTest::keyClick(entry->lineEdit(), Qt::Key_Return);
     if (!QTest::qWaitFor(
             [&] {
                 AppStream *current = window.currentStream();
@@ -156,7 +152,7 @@ void TestVantreloVolume::wheelOverTheMuteButtonChangesTheStreamVolume()
     AppStream *stream = startAndWaitPlaying(
         window, stationFor(QStringLiteral("VS1"), QStringLiteral("Volume FM"), m_icy.url(QStringLiteral("/live"))));
     QVERIFY(stream);
-    auto *button = window.findChild<QToolButton *>(QStringLiteral("btVolumeMute"));
+    auto *button = window.findChild<QAbstractButton *>(QStringLiteral("btVolumeMute"));
     auto *slider = window.findChild<QSlider *>(QStringLiteral("sldVolume"));
     QVERIFY(button && slider);
     // The stored volume (default 20) is where the run starts.
@@ -292,7 +288,7 @@ void TestVantreloVolume::localFileVolumeComesBackInTheNextRun()
         AppStream *stream = playTypedFile(window, file);
         QVERIFY(stream);
         window.setVolumeChanged(60, true);
-        auto *button = window.findChild<QToolButton *>(QStringLiteral("btVolumeMute"));
+        auto *button = window.findChild<QAbstractButton *>(QStringLiteral("btVolumeMute"));
         turnWheel(button, -120);
         turnWheel(button, -120);
         QCOMPARE(BASS::CBass::GetVolume(), 62);

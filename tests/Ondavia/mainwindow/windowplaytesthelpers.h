@@ -1,19 +1,24 @@
 // What the main-window suites that play real streams share: a station record
 // for an address, a looping ICY station with three titles, the program's
-// template databases in the fixture's program folder, and a wait until a
-// started station plays.
+// template databases in the fixture's program folder, a wait until a started
+// station plays, and typing into the now-playing panel's status line.
 #pragma once
 
 #include "audiofixtures.h"
 #include "core/appstream.h"
+#include "core/mainwindowapi.h"
 #include "fakeicyserver.h"
 #include "mainwindow/vantrelo.h"
 #include "presets/preset.h"
 #include "presets/presetstream.h"
 #include "settingsfixture.h"
+#include "widgets/lineeditlabel.h"
+#include "widgets/maininfopanel.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QtTest>
 
 namespace WindowPlayTest {
@@ -78,6 +83,26 @@ inline AppStream *startAndWaitPlaying(Vantrelo &window, const Preset &preset)
             15000))
         return nullptr;
     return stream;
+}
+
+// Types a text into the status line of the now-playing panel as the user
+// does: a click on the line opens the quick search over it, the text is typed
+// and Return hands it to the window. False when the line did not open.
+inline bool typeIntoStatusLine(Vantrelo &window, const QString &text)
+{
+    const ScopedMainWindowApi api(&window);
+    auto *status = window.findChild<QLabel *>(QStringLiteral("lblStatus"));
+    MainInfoPanel *panel = window.nowPlayingPanel();
+    if (!status || !panel || !status->isVisible())
+        return false;
+    QTest::mouseClick(status, Qt::LeftButton, Qt::NoModifier, QPoint(4, status->height() / 2));
+    LineEditLabel *line = panel->quickSearch();
+    if (!line || !line->isVisible())
+        return false;
+    line->lineEdit()->clear();
+    QTest::keyClicks(line->lineEdit(), text);
+    QTest::keyClick(line->lineEdit(), Qt::Key_Return);
+    return true;
 }
 
 } // namespace WindowPlayTest

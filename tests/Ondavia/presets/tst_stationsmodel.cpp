@@ -7,6 +7,7 @@
 #include "presets/stationsmodel.h"
 #include "presets/stationsorting.h"
 #include "settingsfixture.h"
+#include "stationservice/favoritesindex.h"
 
 #include <QAbstractItemModelTester>
 #include <QMimeData>
@@ -447,8 +448,19 @@ void TestStationsModel::lookups()
     QCOMPARE(changed.first().at(0).toModelIndex(), model.index(1, 0));
     model.refreshStation(QStringLiteral("ID_none"));
     QCOMPARE(changed.count(), 1);
-    model.emitDataChanged(model.index(0, 3));
+
+    // The index's shared record of the station is copied over the list's.
+    auto shared = PresetPtr::create(*list.list.at(1));
+    shared->setStationName(QStringLiteral("b renamed"));
+    shared->setPlayed(41);
+    registerFavoriteStation(shared);
+    model.refreshStation(QStringLiteral("ID_b"));
     QCOMPARE(changed.count(), 2);
+    QCOMPARE(model.data(model.index(1, 0)).toString(), QStringLiteral("b renamed"));
+    QCOMPARE(list.list.at(1)->played(), 41);
+    QCOMPARE(list.list.at(0)->stationName(), QStringLiteral("a"));
+    model.emitDataChanged(model.index(0, 3));
+    QCOMPARE(changed.count(), 3);
 }
 
 void TestStationsModel::disabledSortKeepsTheList()

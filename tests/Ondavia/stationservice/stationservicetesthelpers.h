@@ -31,6 +31,8 @@ public:
         : m_savedConfig(BASS::WebServiceConfig::global())
         , m_savedUser(BASS::BaseRadioAPI::userAccount())
     {
+        // Spies on the found-signal read its shared preset.
+        qRegisterMetaType<PresetPtr>("PresetPtr");
         m_ok = tls ? service.listenTls() : service.listen();
         if (tls)
             QT_EXT::QHttpExt::addCaCertificate(TestSupport::FakeHttpServer::certificate());

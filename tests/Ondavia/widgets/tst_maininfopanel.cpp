@@ -207,7 +207,9 @@ private slots:
         FakeStreamManager streams;
         for (int i = 0; i < 3; ++i)
             streams.createStream(QStringLiteral("http://127.0.0.1:9/%1").arg(i));
-        const QStringList names{"Alpha FM", "<b>Beta</b> & Co", "Gamma"};
+        // Station names come from the streams: markup, a bell and a tab.
+        const QStringList names{"Alpha FM", "<b>Beta</b> & Co", QString("Gam\u0007ma\tFM")};
+        const QStringList shown{"Alpha FM", "<b>Beta</b> & Co", "Gamma FM"};
         for (int i = 0; i < 3; ++i)
             streams.fake(i)->setName(names.at(i));
 
@@ -235,9 +237,10 @@ private slots:
         QVERIFY(ui->lblNextStation->isVisible());
         QCOMPARE(ui->lblLogo->height(), ui->frameInfo->height());
         QCOMPARE(shownToolTip(ui->lblPrevStation->toolTip()), QString("Alpha FM"));
-        QCOMPARE(shownToolTip(ui->lblNextStation->toolTip()), QString("Gamma"));
-        // A name that looks like markup reads as it stands.
-        QCOMPARE(shownToolTip(ui->lblActiveStations->toolTip()), names.join('\n'));
+        QCOMPARE(shownToolTip(ui->lblNextStation->toolTip()), QString("Gamma FM"));
+        // A name that looks like markup reads as it stands, one a line,
+        // without control characters.
+        QCOMPARE(shownToolTip(ui->lblActiveStations->toolTip()), shown.join('\n'));
 
         // The last one current: the next wraps to the first.
         streams.setCurrentStream(streams.fake(2));

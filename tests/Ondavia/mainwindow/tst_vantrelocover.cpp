@@ -1,0 +1,438 @@
+// What the now-playing panel shows around the playing track: the cover
+// fitted into its label, the busy picture that clears itself, covers and
+// logos of background streams kept off the screen, the station's logo from
+// the logos folder or the web server, the station's local time from the
+// world-time page, and the texts made from stream data: the track notice,
+// the HTML page shell, the share text and the open-streams menu.
+#include "core/appstream.h"
+#include "coverart.h"
+#include "environment.h"
+#include "fakeappstream.h"
+#include "fakehttpserver.h"
+#include "mainwindow/vantrelo.h"
+#include "messageboxes.h"
+#include "presets/recentstationlist.h"
+#include "core/programobjects.h"
+#include "services/httplogo.h"
+#include "settingsfixture.h"
+#include "song.h"
+#include "widgets/popupinfo.h"
+#include "windowplaytesthelpers.h"
+#include "worldtime.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QMovie>
+#include <QRegularExpression>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest>
+
+using TestSupport::FakeHttpServer;
+
+namespace {
+
+QByteArray pngBytes(int width, int height, QRgb colour)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QPixmap picture(int width, int height, QRgb colour = qRgb(10, 20, 30))
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    return QPixmap::fromImage(image);
+}
+
+QRgb centre(const QLabel *label)
+{
+    const QImage image = label->pixmap(Qt::ReturnByValue).toImage();
+    return image.isNull() ? 0 : image.pixel(image.width() / 2, image.height() / 2);
+}
+
+// A window over fake streams.
+class FakeWindow : public Vantrelo
+{
+public:
+    FakeWindow() : Vantrelo(std::make_unique<FakeStreamManager>(), nullptr) { g_mainWindow = this; }
+    ~FakeWindow() override { g_mainWindow = nullptr; }
+
+    FakeAppStream *addStream(const QString &id, const QString &name)
+    {
+        auto *stream = static_cast<FakeAppStream *>(streamManager().createStream(QString()));
+        connectStreamSignals(stream);
+        stream->setStation(id, QStringLiteral("http://127.0.0.1:1/") + id);
+        stream->setName(name);
+        stream->GetStation().setName(name);
+        stream->setOpen(true);
+        return stream;
+    }
+    QLabel *label(const char *name) const { return displayLabel(QLatin1String(name)); }
+};
+
+} // namespace
+
+class TestVantreloCover : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void coverIsFittedIntoItsLabel_data();
+    void coverIsFittedIntoItsLabel();
+    void busyPictureClearsItself();
+    void backgroundStreamResultsChangeNothing();
+    void stationLogoFromTheFolderOrTheServer_data();
+    void stationLogoFromTheFolderOrTheServer();
+    void stationTimeFromTheWorldTimePage_data();
+    void stationTimeFromTheWorldTimePage();
+    void stationTimeOfClosedOrBackgroundStations();
+    void noticeShowsStreamTextAsText();
+    void pageShellFonts();
+    void shareText();
+    void openStreamsMenuKeepsAmpersands();
+
+private:
+    std::unique_ptr<SettingsFixture> m_settings;
+    std::unique_ptr<FakeHttpServer> m_http;
+    QFont m_savedFont;
+};
+
+void TestVantreloCover::initTestCase()
+{
+    qRegisterMetaType<AppStream *>("AppStream*");
+    qRegisterMetaType<QTime>("QTime");
+    m_savedFont = *Vantrelo::appFont();
+}
+
+void TestVantreloCover::init()
+{
+    m_settings = std::make_unique<SettingsFixture>();
+    WindowPlayTest::installDatabaseTemplates(*m_settings);
+    m_http = std::make_unique<FakeHttpServer>();
+    QVERIFY(m_http->listen());
+    AppSettings &settings = m_settings->settings();
+    AppSettings::SetWebServerUrl(m_http->baseUrl() + QStringLiteral("/"));
+    settings.SetWorldTimeUrl(m_http->baseUrl());
+    settings.SetDownloadCoverArt(true);
+    QDir().mkpath(settings.GetLogoFilePath(QString()));
+    g_recentStations.list().clear();
+}
+
+void TestVantreloCover::cleanup()
+{
+    *Vantrelo::appFont() = m_savedFont;
+    g_recentStations.list().clear();
+    m_http.reset();
+    m_settings.reset();
+}
+
+void TestVantreloCover::coverIsFittedIntoItsLabel_data()
+{
+    QTest::addColumn<QSize>("cover");
+    QTest::addColumn<QSize>("shown");
+    QTest::newRow("larger both ways") << QSize(600, 600) << QSize(120, 120);
+    QTest::newRow("taller only") << QSize(100, 400) << QSize(100, 400);
+    QTest::newRow("smaller") << QSize(60, 40) << QSize(60, 40);
+}
+
+void TestVantreloCover::coverIsFittedIntoItsLabel()
+{
+    QFETCH(QSize, cover);
+    QFETCH(QSize, shown);
+    FakeWindow window;
+    FakeAppStream *stream = window.addStream(QStringLiteral("C1"), QStringLiteral("Cover FM"));
+    window.streamManager().setCurrentStream(stream);
+    QLabel *label = window.label("lblCoverArt");
+    QVERIFY(label);
+    label->resize(150, 120);
+    window.setStretchCover(false);
+    window.setCoverArt(stream, picture(cover.width(), cover.height()), false);
+    QCOMPARE(label->pixmap(Qt::ReturnByValue).size(), shown);
+}
+
+void TestVantreloCover::busyPictureClearsItself()
+{
+    FakeWindow window;
+    FakeAppStream *stream = window.addStream(QStringLiteral("B1"), QStringLiteral("Busy FM"));
+    window.streamManager().setCurrentStream(stream);
+    QLabel *label = window.label("lblCoverArt");
+    QVERIFY(label);
+    window.setCoverBusyClearMs(50);
+    // A cover search starts and never reports.
+    emit stream->sig_coverArtReady(stream, BASS::CoverArt::COVER_ART_START);
+    QVERIFY(window.isCoverBusy());
+    QVERIFY(label->movie());
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isCoverBusy(), 2000);
+    QVERIFY(!label->movie());
+    QVERIFY(label->pixmap(Qt::ReturnByValue).isNull());
+}
+
+void TestVantreloCover::backgroundStreamResultsChangeNothing()
+{
+    FakeWindow window;
+    FakeAppStream *current = window.addStream(QStringLiteral("F1"), QStringLiteral("Front FM"));
+    FakeAppStream *background = window.addStream(QStringLiteral("K1"), QStringLiteral("Back FM"));
+    window.streamManager().setCurrentStream(current);
+    QLabel *cover = window.label("lblCoverArt");
+    QLabel *logo = window.label("lblLogo");
+    QVERIFY(cover && logo);
+    cover->resize(150, 120);
+    window.setCoverArt(current, picture(50, 50, qRgb(200, 0, 0)), false);
+    window.slot_logoFound(current->httpLogo(), QString(), current, picture(30, 30, qRgb(0, 200, 0)));
+    QCOMPARE(centre(cover), qRgb(200, 0, 0));
+    QCOMPARE(centre(logo), qRgb(0, 200, 0));
+
+    // The background stream's search starts, finds nothing, gives up.
+    emit background->sig_coverArtReady(background, BASS::CoverArt::COVER_ART_START);
+    QVERIFY(!window.isCoverBusy());
+    window.setCoverArt(background, picture(50, 50, qRgb(0, 0, 200)), true);
+    window.showLogoAsCover(background);
+    emit background->sig_coverArtReady(background, BASS::CoverArt::COVER_ART_FILE_END);
+    // Its logo is kept on the stream, not shown.
+    window.slot_logoFound(background->httpLogo(), QString(), background, picture(30, 30, qRgb(9, 9, 9)));
+    QCOMPARE(centre(cover), qRgb(200, 0, 0));
+    QCOMPARE(centre(logo), qRgb(0, 200, 0));
+    QCOMPARE(background->logo().toImage().pixel(0, 0), qRgb(9, 9, 9));
+}
+
+void TestVantreloCover::stationLogoFromTheFolderOrTheServer_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("ownColour");
+    QTest::newRow("logos folder") << QStringLiteral("folder") << true;
+    QTest::newRow("web server") << QStringLiteral("server") << true;
+    QTest::newRow("web server: missing") << QStringLiteral("missing") << false;
+    QTest::newRow("web server: not a picture") << QStringLiteral("text") << false;
+}
+
+void TestVantreloCover::stationLogoFromTheFolderOrTheServer()
+{
+    QFETCH(QString, source);
+    QFETCH(bool, ownColour);
+    const QRgb colour = qRgb(250, 120, 0);
+    const QByteArray png = pngBytes(64, 64, colour);
+    if (source == QLatin1String("folder")) {
+        QFile file(m_settings->settings().GetLogoFilePath(QStringLiteral("L1.jpg")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(png);
+    } else if (source == QLatin1String("server")) {
+        m_http->route("GET", "/images/logos/L1.jpg", FakeHttpServer::Reply::text(200, png, "image/png"));
+    } else if (source == QLatin1String("text")) {
+        m_http->route("GET", "/images/logos/L1.jpg", FakeHttpServer::Reply::text(200, "<html></html>", "text/html"));
+    }
+    FakeWindow window;
+    FakeAppStream *stream = window.addStream(QStringLiteral("L1"), QStringLiteral("Logo FM"));
+    window.streamManager().setCurrentStream(stream);
+    QLabel *logo = window.label("lblLogo");
+    QVERIFY(logo);
+    // What a started station does for its logo.
+    window.requestStreamLogo(stream);
+    if (ownColour) {
+        QTRY_COMPARE_WITH_TIMEOUT(centre(logo), colour, 5000);
+        QCOMPARE(stream->logo().toImage().pixel(0, 0), colour);
+        // A new title without cover look-ups keeps the logo; the cover
+        // label shows the no-cover picture.
+        m_settings->settings().SetDownloadCoverArt(false);
+        window.newMetaData(stream);
+        QCOMPARE(centre(logo), colour);
+        QLabel *cover = window.label("lblCoverArt");
+        const QSize noCover = QImage(QStringLiteral(":/Vantrelo/Resources/nocover.png")).size();
+        const int side = qMin(cover->width(), cover->height());
+        const QSize fitted = noCover.width() > cover->width() && noCover.height() > cover->height()
+            ? QSize(side, side) : noCover;
+        QCOMPARE(cover->pixmap(Qt::ReturnByValue).size(), fitted);
+        QVERIFY(centre(cover) != colour);
+        // The logo's reload (a click on it) brings it back after clearing.
+        window.reloadLogo(true);
+        QTRY_COMPARE_WITH_TIMEOUT(centre(logo), colour, 5000);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(stream->httpLogo()->pendingStream(), static_cast<AppStream *>(nullptr), 5000);
+        const QImage builtIn(QStringLiteral(":/Vantrelo/Resources/RadioStation.png"));
+        QCOMPARE(stream->logo().size(), builtIn.size());
+        QVERIFY(!QFile::exists(m_settings->settings().GetLogoFilePath(QStringLiteral("L1.jpg"))));
+    }
+}
+
+void TestVantreloCover::stationTimeFromTheWorldTimePage_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QString>("country");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("tip");
+    QTest::newRow("five past seven") << QByteArray("<p>now <span class=\"font7\"> 07:05 </span></p>")
+                                     << QStringLiteral("Peru") << QStringLiteral("7:05 AM")
+                                     << QStringLiteral("Current Station Time (Peru)");
+    QTest::newRow("evening") << QByteArray("<span class=\"font7\">21:40</span>") << QStringLiteral("Peru")
+                             << QStringLiteral("9:40 PM") << QStringLiteral("Current Station Time (Peru)");
+    QTest::newRow("no country") << QByteArray("<span class=\"font7\">07:05</span>") << QString()
+                                << QStringLiteral("7:05 AM") << QStringLiteral("Current Station Time");
+    QTest::newRow("empty page") << QByteArray() << QStringLiteral("Peru") << QString()
+                                << QStringLiteral("Current Station Time (Time not found)");
+    QTest::newRow("garbage") << QByteArray("<html>\x01\x02 no time here </span>") << QStringLiteral("Peru")
+                             << QString() << QStringLiteral("Current Station Time (Time not found)");
+}
+
+void TestVantreloCover::stationTimeFromTheWorldTimePage()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(QString, country);
+    QFETCH(QString, text);
+    QFETCH(QString, tip);
+    m_http->route("GET", "/current_time_in_PE.aspx", FakeHttpServer::Reply::text(200, page, "text/html"));
+    QT_EXT::WorldTime::setServiceUrl(m_http->baseUrl());
+    FakeWindow window;
+    FakeAppStream *stream = window.addStream(QStringLiteral("T1"), QStringLiteral("Lima FM"));
+    window.streamManager().setCurrentStream(stream);
+    QLabel *clock = window.label("lblStationTime");
+    QVERIFY(clock);
+    clock->setText(QStringLiteral("old"));
+
+    QT_EXT::WorldTime::CountryInfo info;
+    info.stationId = QStringLiteral("T1");
+    info.country = country;
+    info.countryCode = QStringLiteral("PE");
+    QVERIFY(window.worldTime()->lookup(info));
+    QTRY_COMPARE_WITH_TIMEOUT(clock->toolTip(), tip, 5000);
+    QCOMPARE(clock->text(), text);
+    QCOMPARE(stream->stationTimeText(), tip);
+    QCOMPARE(stream->stationTime().isValid(), !text.isEmpty());
+}
+
+void TestVantreloCover::stationTimeOfClosedOrBackgroundStations()
+{
+    FakeWindow window;
+    FakeAppStream *current = window.addStream(QStringLiteral("A1"), QStringLiteral("Front FM"));
+    FakeAppStream *background = window.addStream(QStringLiteral("B1"), QStringLiteral("Back FM"));
+    window.streamManager().setCurrentStream(current);
+    QLabel *clock = window.label("lblStationTime");
+    QVERIFY(clock);
+    current->setStationTime(QTime(10, 0), QStringLiteral("Current Station Time (Chile)"), 0);
+    window.showStationTime(current->stationTime(), current->stationTimeText());
+
+    QT_EXT::WorldTime::CountryInfo info;
+    info.country = QStringLiteral("Peru");
+    info.time = QStringLiteral("07:05");
+    // A station that is no longer open: nothing changes, no other stream
+    // takes its time.
+    info.stationId = QStringLiteral("GONE");
+    emit window.worldTime()->signal_Ready(info);
+    QCOMPARE(clock->text(), QStringLiteral("10:00 AM"));
+    QCOMPARE(current->stationTime(), QTime(10, 0));
+    // A background station keeps its own time; the label stays.
+    info.stationId = QStringLiteral("B1");
+    emit window.worldTime()->signal_Ready(info);
+    QCOMPARE(clock->text(), QStringLiteral("10:00 AM"));
+    QCOMPARE(background->stationTime(), QTime(7, 5));
+    // Its failure clears its own time only.
+    info.time.clear();
+    emit window.worldTime()->signal_Ready(info);
+    QCOMPARE(clock->text(), QStringLiteral("10:00 AM"));
+    QCOMPARE(current->stationTime(), QTime(10, 0));
+    QVERIFY(!background->stationTime().isValid());
+    // The background stream's tick does not reach the label either.
+    emit background->signal_UpdateStationTime(background, QTime(7, 6), QStringLiteral("x"));
+    QCOMPARE(clock->text(), QStringLiteral("10:00 AM"));
+}
+
+void TestVantreloCover::noticeShowsStreamTextAsText()
+{
+    FakeWindow window;
+    const QString longName = QStringLiteral("<b>x") + QString(56, QLatin1Char('n')) + QStringLiteral("TAIL");
+    FakeAppStream *stream = window.addStream(QStringLiteral("N1"), longName);
+    window.streamManager().setCurrentStream(stream);
+    BASS::Song song;
+    song.setArtist(QStringLiteral("Art <i>"));
+    song.setTitle(QStringLiteral("Song & <a href=\"http://x\">link</a>"));
+    stream->SetCurrentSong(song);
+    window.showTrackNotice(stream, nullptr, true);
+    QVERIFY(window.trackNotice());
+    const QString shown = window.trackNotice()->textBrowser()->toPlainText();
+    // The first 50 characters of the name, as they are.
+    QVERIFY2(shown.startsWith(longName.left(50)), qPrintable(shown));
+    QVERIFY(!shown.contains(QLatin1String("TAIL")));
+    QVERIFY2(shown.contains(QStringLiteral("Art <i> - Song & <a href=\"http://x\">link</a>")), qPrintable(shown));
+    QCOMPARE(Vantrelo::trackNoticeText(QStringLiteral("Jazz"), QStringLiteral("A - B"), false),
+             QStringLiteral("<b>Jazz</b><br>A - B"));
+    QCOMPARE(Vantrelo::trackNoticeText(QStringLiteral("Jazz"), QStringLiteral("A - B"), true),
+             QStringLiteral("<b><i>Jazz</i></b><br>A - B"));
+}
+
+void TestVantreloCover::pageShellFonts()
+{
+    const QRegularExpression placeholder(QStringLiteral("%[0-9]"));
+    m_settings->settings().SetStyleTheme(1);
+    QFont shellFont(QStringLiteral("MS Shell Dlg 2"), 14);
+    *Vantrelo::appFont() = shellFont;
+    QString page = Vantrelo::pageTemplate();
+    QVERIFY(page.contains(QStringLiteral("font-family: Segoe UI, Tahoma, Verdana, Arial, Sans-Serif;")));
+    QVERIFY(page.contains(QStringLiteral("font-size: 9pt;")));
+    QVERIFY(!page.contains(placeholder));
+    QVERIFY(!page.contains(QLatin1String("{FONT_")));
+    QVERIFY(page.contains(QLatin1String("{BODY}")));
+    QVERIFY(page.startsWith(QStringLiteral("<html>\n\t\t<head>\n\t\t<title></title>\n\t\t<style>")));
+    // The light theme's colours.
+    QVERIFY(page.contains(QStringLiteral("background-color: #3477AF;")));
+    QVERIFY(page.contains(QStringLiteral("a:link { color: orange;")));
+
+    QFont chosen(QStringLiteral("Sans"), 11);
+    chosen.setFamily(QStringLiteral("Evil; } body { <x>"));
+    *Vantrelo::appFont() = chosen;
+    page = Vantrelo::pageTemplate();
+    QVERIFY2(page.contains(QStringLiteral("font-family: \"Evil  body  x\";")), qPrintable(page));
+    QVERIFY(page.contains(QStringLiteral("font-size: 11pt;")));
+    QVERIFY(!page.contains(placeholder));
+}
+
+void TestVantreloCover::shareText()
+{
+    FakeWindow window;
+    {
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        QCOMPARE(window.shareText(), QString());
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().text, QStringLiteral("Nothing playing"));
+    }
+    FakeAppStream *stream = window.addStream(QStringLiteral("S1"), QStringLiteral("Jazz FM"));
+    window.streamManager().setCurrentStream(stream);
+    QCOMPARE(window.shareText(), QStringLiteral("I'm listening to Jazz FM using Ondavia 1.85"));
+    BASS::Song song;
+    song.setArtist(QStringLiteral("Miles Davis"));
+    song.setTitle(QStringLiteral("So What"));
+    stream->SetCurrentSong(song);
+    QCOMPARE(window.shareText(), QStringLiteral("I'm listening to Miles Davis - So What on Jazz FM using Ondavia 1.85"));
+}
+
+void TestVantreloCover::openStreamsMenuKeepsAmpersands()
+{
+    FakeWindow window;
+    FakeAppStream *rock = window.addStream(QStringLiteral("R1"), QStringLiteral("Rock & Roll"));
+    window.addStream(QStringLiteral("R2"), QStringLiteral("Blues"));
+    window.streamManager().setCurrentStream(rock);
+    window.fillStreamMenu();
+    auto *toolBar = window.findChild<QToolBar *>(QStringLiteral("mainToolBar"));
+    auto *stopAll = window.findChild<QAction *>(QStringLiteral("actionStop_All"));
+    QVERIFY(toolBar && stopAll);
+    auto *button = qobject_cast<QToolButton *>(toolBar->widgetForAction(stopAll));
+    QVERIFY(button && button->menu());
+    const QList<QAction *> entries = button->menu()->actions();
+    QCOMPARE(entries.size(), 2);
+    QCOMPARE(entries.at(0)->text(), QStringLiteral("Rock && Roll"));
+    QVERIFY(entries.at(0)->font().bold());
+    QCOMPARE(entries.at(1)->text(), QStringLiteral("Blues"));
+    QVERIFY(!entries.at(1)->font().bold());
+}
+
+QTEST_MAIN(TestVantreloCover)
+#include "tst_vantrelocover.moc"
