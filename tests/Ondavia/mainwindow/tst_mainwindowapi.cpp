@@ -140,6 +140,14 @@ void checkContract(MainWindowApi &api, const Probe &probe, const Preset &station
     QVERIFY(probe.eventually([&] { return api.currentStream() == address && probe.connected(address); }));
     QVERIFY(!api.isStationOpen(QString()));
     QVERIFY(api.stopStream(address, true, false));
+
+    // A station list's Stop goes by station id: an id without an open
+    // stream stops nothing. Neither an empty id is a preset or on a toolbar.
+    QVERIFY(!api.stopStationId(QString(), true));
+    QVERIFY(!api.stopStationId(QStringLiteral("NO-SUCH-ID"), true));
+    QVERIFY(!api.stopStationId(id, true));
+    QVERIFY(!api.isPresetStation(QString()));
+    QVERIFY(!api.isStationOnToolbar(QString()));
 }
 
 } // namespace
