@@ -487,7 +487,6 @@ private:
     void handleCustomEvent(QEvent *event);
     void loadPresetLists();
     void showSearchUnavailable(const QString &what);
-    void slot_recordClicked(bool checked);
     void retrySoundSystem();
     AppStream *connectStreamTo(AppStream *stream, const QString &url, BASS::Song *song);
     void handleStationEnd(AppStream *stream);
@@ -595,7 +594,6 @@ public:
     QString logoFileFor(AppStream *stream) const;
     void updateBitrate(AppStream *stream);
     void updateStreamCount(bool refreshLists);
-    void showStreamArrows(bool show);
     void refreshPlayingLists();
     void refreshPlayingPanel();
     void updatePlayingPanel(AppStream *stream);
