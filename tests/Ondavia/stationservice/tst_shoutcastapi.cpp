@@ -112,6 +112,7 @@ private slots:
     void wrongKeyIsAFailure();
     void stationList();
     void tuneInBaseKeptAcrossReplies();
+    void cutReplyLeavesNothingBehind();
     void settingsReachTheClient();
 };
 
@@ -320,6 +321,38 @@ void TestShoutcastApi::tuneInBaseKeptAcrossReplies()
     QCOMPARE(api.tuneInBase(), QString("/tune/a.pls"));
     QCOMPARE(collect.stations.at(0).url, env.service.shoutcastWebBase() + "tune/a.pls?id=7");
     QCOMPARE(collect.stations.at(1).url, env.service.shoutcastWebBase() + "tune/a.pls?id=8%26x%3D1");
+}
+
+void TestShoutcastApi::cutReplyLeavesNothingBehind()
+{
+    Environment env;
+    QVERIFY(env.ok());
+    useTransport(Environment::NetworkManager);
+    // The first reply ends inside an AAC station that sends titles.
+    env.service.answer(FakeStationService::ShoutcastNameSearch, FakeStationService::whenField("search", "Cut"),
+                       FakeStationService::xmlReply("<?xml version=\"1.0\"?><stationlist><tunein base=\"/t.pls\"/>"
+                                                    "<station name=\"Cut\" mt=\"audio/aacp\" id=\"9\" "
+                                                    "ct=\"A - B\" genre=\"Pop\" br=\"320\">"));
+    FakeStationService::ShoutcastStation bare;
+    bare.id = QStringLiteral("10");
+    bare.name = QStringLiteral("Bare");
+    bare.mediaType.clear();
+    bare.bitrate.clear();
+    env.service.answer(FakeStationService::ShoutcastNameSearch, FakeStationService::whenField("search", "Bare"),
+                       FakeStationService::shoutcastReply({bare}));
+    ShoutcastAPI api;
+    Collector collect(api);
+
+    QVERIFY(collect.waitFinished(api.search(QStringLiteral("scg:Cut"), 1)));
+    QVERIFY(collect.stations.isEmpty());
+    QVERIFY(collect.waitFinished(api.search(QStringLiteral("scg:Bare"), 1)));
+    QCOMPARE(collect.stations.size(), 1);
+    const Found &f = collect.stations.at(0);
+    QCOMPARE(f.name, QString("Bare"));
+    QCOMPARE(f.type, int(BASS::StreamTypeNone));
+    QCOMPARE(f.metadata, 0);
+    QCOMPARE(f.bitrate, 0);
+    QCOMPARE(f.genre, QString());
 }
 
 void TestShoutcastApi::settingsReachTheClient()
