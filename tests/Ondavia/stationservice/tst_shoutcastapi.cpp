@@ -249,7 +249,8 @@ void TestShoutcastApi::stationList()
     Environment env;
     QVERIFY(env.ok());
     useTransport(Environment::NetworkManager);
-    FakeStationService::ShoutcastStation aac = scStation("1001", "Smooth & <Cool>", "audio/aacp", "Miles Davis - So What");
+    FakeStationService::ShoutcastStation aac =
+        scStation("1001", "Smooth & <Cool>", "audio/aacp", "Miles Davis - So What");
     aac.bitrate = QStringLiteral("64 kbps");
     FakeStationService::ShoutcastStation mp3 = scStation("1002", "Plain MP3", "audio/mpeg");
     FakeStationService::ShoutcastStation untyped = scStation("1003", "No type", "");
