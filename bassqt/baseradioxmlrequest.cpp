@@ -45,6 +45,8 @@ void BaseRadioXmlRequest::clear()
     m_reader.clear();
     m_parser.clear();
     m_decoder.reset(QTextCodec::codecForName("UTF-8")->makeDecoder());
+    m_undecoded.clear();
+    m_started = false;
 }
 
 void BaseRadioXmlRequest::prepare(int kind, bool clearFirst)
@@ -142,11 +144,45 @@ void BaseRadioXmlRequest::abortTransport()
         m_reply->abort();
 }
 
+namespace {
+
+// How many of the bytes end at a UTF-8 sequence boundary: a sequence the
+// bytes end inside waits for the next piece, so a reply decodes the same
+// (invalid bytes included) however it was cut.
+int completeLength(const QByteArray &bytes)
+{
+    const int n = bytes.size();
+    for (int back = 1; back <= 3 && back <= n; ++back) {
+        const uchar c = uchar(bytes.at(n - back));
+        if ((c & 0xC0) == 0x80)
+            continue;
+        const int length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        return length > back ? n - back : n;
+    }
+    return n;
+}
+
+} // namespace
+
+QString BaseRadioXmlRequest::decodePiece(const QByteArray &bytes, bool last)
+{
+    QByteArray all = m_undecoded + bytes;
+    const int complete = last ? all.size() : completeLength(all);
+    m_undecoded = all.mid(complete);
+    int from = 0;
+    if (!m_started && complete > 0) {
+        m_started = true;
+        if (all.startsWith("\xEF\xBB\xBF"))
+            from = 3; // the byte order mark is no text
+    }
+    return QString::fromUtf8(all.constData() + from, qMax(0, complete - from));
+}
+
 void BaseRadioXmlRequest::appendData(const QByteArray &bytes)
 {
     if (!m_client || bytes.isEmpty())
         return;
-    const QString text = m_decoder->toUnicode(bytes);
+    const QString text = decodePiece(bytes, false);
     m_data += text;
     m_heldBack += text;
     const int close = m_heldBack.lastIndexOf(QLatin1String("</"));
@@ -159,6 +195,11 @@ void BaseRadioXmlRequest::appendData(const QByteArray &bytes)
 
 void BaseRadioXmlRequest::flushData()
 {
+    if (!m_undecoded.isEmpty() && m_client) {
+        const QString rest = decodePiece(QByteArray(), true);
+        m_data += rest;
+        m_heldBack += rest;
+    }
     if (m_heldBack.isEmpty() || !m_client)
         return;
     const QString rest = m_heldBack;

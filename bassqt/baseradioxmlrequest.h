@@ -91,6 +91,7 @@ public Q_SLOTS:
 
 private:
     void onResponseHeader(const HttpWire::Response &header);
+    QString decodePiece(const QByteArray &bytes, bool last);
     void finishTransport(bool error);
     void feed(const QString &text);
 
@@ -115,7 +116,9 @@ private:
     bool m_rejected = false;          // the server answered with a status we do not read
     bool m_headerSeen = false;
     QString m_heldBack;               // received, not yet given to the reader
-    QScopedPointer<QTextDecoder> m_decoder; // keeps a UTF-8 sequence split between pieces
+    QScopedPointer<QTextDecoder> m_decoder;
+    QByteArray m_undecoded;           // a UTF-8 sequence a piece ended inside
+    bool m_started = false;           // the first bytes of the reply were decoded
 };
 
 } // namespace BASS

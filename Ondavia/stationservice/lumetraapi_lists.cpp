@@ -382,12 +382,12 @@ void LumetraAPI::parseTags(BASS::BaseRadioXmlRequest *request)
 
 void LumetraAPI::emitTags()
 {
-    const QStringList parts = m_tagText.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    for (const QString &part : parts) {
-        const QString tag = part.trimmed();
+    const QStringList received = m_tagText.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString &asReceived : received) {
+        const QString tag = asReceived.trimmed();
         if (tag.size() < 2 || tag.contains(QLatin1Char('(')) || m_tagTable.contains(tag))
             continue;
-        m_tagTable.insert(tag, part);
+        m_tagTable.insert(tag, asReceived);
         Q_EMIT signal_tagFound(tag);
     }
 }

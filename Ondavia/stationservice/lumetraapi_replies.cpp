@@ -17,8 +17,8 @@ namespace {
 class ReplyState : public QObject
 {
 public:
-    enum EnvelopePart { NoPart = 0, ReturnPart = 1, StatusPart = 2, MessagePart = 4 };
-    static const int WholeEnvelope = ReturnPart | StatusPart | MessagePart;
+    enum EnvelopeElement { NoElement = 0, ReturnElement = 1, StatusElement = 2, MessageElement = 4 };
+    static const int WholeEnvelope = ReturnElement | StatusElement | MessageElement;
 
     explicit ReplyState(QObject *request)
         : QObject(request)
@@ -41,16 +41,16 @@ public:
     void reset()
     {
         pending.clear();
-        seen = NoPart;
-        part = NoPart;
+        seen = NoElement;
+        element = NoElement;
         status.clear();
         message.clear();
         finished = false;
     }
 
     QString pending;     // raw pieces of text since the last element token
-    int seen = NoPart;   // envelope elements met directly under the root
-    int part = NoPart;   // the envelope element whose text is being read
+    int seen = NoElement;   // envelope elements met directly under the root
+    int element = NoElement; // the envelope element whose text is being read
     QString status;
     QString message;
     bool finished = false; // the root closed: nothing after it is read
@@ -65,15 +65,15 @@ bool hasNonBlank(const QString &text)
     return false;
 }
 
-int envelopePart(const QStringRef &name)
+int envelopeElement(const QStringRef &name)
 {
     if (name == QLatin1String("return"))
-        return ReplyState::ReturnPart;
+        return ReplyState::ReturnElement;
     if (name == QLatin1String("status"))
-        return ReplyState::StatusPart;
+        return ReplyState::StatusElement;
     if (name == QLatin1String("message"))
-        return ReplyState::MessagePart;
-    return ReplyState::NoPart;
+        return ReplyState::MessageElement;
+    return ReplyState::NoElement;
 }
 
 bool isOk(const QString &text)
@@ -118,10 +118,10 @@ bool LumetraAPI::parseReply(BASS::BaseRadioXmlRequest *request)
         if (hasNonBlank(state->pending)) {
             QString text = state->pending;
             BASS::decodeXmlEntities(text);
-            if (state->part != ReplyState::NoPart && parser.elementStack().size() == 2) {
-                if (state->part == ReplyState::StatusPart)
+            if (state->element != ReplyState::NoElement && parser.elementStack().size() == 2) {
+                if (state->element == ReplyState::StatusElement)
                     state->status += text;
-                else if (state->part == ReplyState::MessagePart)
+                else if (state->element == ReplyState::MessageElement)
                     state->message += text;
             }
             const bool wasAtText = m_atText;
@@ -154,10 +154,10 @@ bool LumetraAPI::parseReply(BASS::BaseRadioXmlRequest *request)
             if (parser.elementStack().size() == 1) {
                 state->reset();
             } else if (parser.elementStack().size() == 2) {
-                state->part = envelopePart(reader->name());
-                state->seen |= state->part;
+                state->element = envelopeElement(reader->name());
+                state->seen |= state->element;
             } else {
-                state->part = ReplyState::NoPart;
+                state->element = ReplyState::NoElement;
             }
             break;
         case QXmlStreamReader::EndElement:
@@ -165,7 +165,7 @@ bool LumetraAPI::parseReply(BASS::BaseRadioXmlRequest *request)
             if (request->isStopped())
                 return false;
             parser.onEndElement();
-            state->part = ReplyState::NoPart;
+            state->element = ReplyState::NoElement;
             break;
         case QXmlStreamReader::EndDocument:
             flushText();
