@@ -54,10 +54,27 @@ void BaseRadioXmlRequest::prepare(int kind, bool clearFirst)
     m_kind = kind;
 }
 
+namespace {
+
+// The XML reader takes a NUL character for the end of its data and then
+// misreads whatever follows, differently for each way the reply was cut.
+// NUL is never part of XML: it reaches the reader as U+FFFD, as any other
+// byte that is not text does.
+QString readerText(const QString &text)
+{
+    if (!text.contains(QChar(0)))
+        return text;
+    QString out = text;
+    out.replace(QChar(0), QChar(QChar::ReplacementCharacter));
+    return out;
+}
+
+} // namespace
+
 void BaseRadioXmlRequest::setData(const QString &text)
 {
     m_data = text;
-    m_reader.addData(text);
+    m_reader.addData(readerText(text));
 }
 
 QString BaseRadioXmlRequest::errorString() const
@@ -153,7 +170,7 @@ void BaseRadioXmlRequest::feed(const QString &text)
 {
     if (text.isEmpty())
         return;
-    m_reader.addData(text);
+    m_reader.addData(readerText(text));
     if (m_client->isErrorReply(this))
         m_client->emitErrorMessage(m_errorMessage, this);
     else

@@ -48,6 +48,8 @@ tst_wheelwidgets"
 asan_suites="$asan_suites tst_treebase tst_treeframes tst_treestations tst_treestationsmenu tst_stationtreeswindow"
 # The station model, its items and its row painting.
 asan_suites="$asan_suites tst_stationsmodel tst_stationitems tst_treestationsdelegate"
+# The now-playing strip and the panel frames.
+asan_suites="$asan_suites tst_maininfopanel tst_panelheaders"
 cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DONDAVIA_SANITIZE=ON >/dev/null
 asan_regex="^($(echo $asan_suites | tr ' ' '|'))\$"
 # shellcheck disable=SC2086

@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 
 namespace {
 
@@ -38,6 +39,42 @@ int skipBlanks(const QString &text, int at)
     while (at < text.size() && (text.at(at) == QLatin1Char(' ') || text.at(at) == QLatin1Char('\t')))
         ++at;
     return at;
+}
+
+// "yyyy-MM-dd": four, two and two digits. (Qt's format parser looks the
+// time zone up on every call, which a list of thousands of stations feels.)
+QDate isoDay(const QString &text)
+{
+    if (text.size() != 10 || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-'))
+        return QDate();
+    int fields[3] = {0, 0, 0};
+    const int starts[3] = {0, 5, 8};
+    const int lengths[3] = {4, 2, 2};
+    for (int f = 0; f < 3; ++f) {
+        for (int i = starts[f]; i < starts[f] + lengths[f]; ++i) {
+            const QChar c = text.at(i);
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return QDate();
+            fields[f] = fields[f] * 10 + (c.unicode() - '0');
+        }
+    }
+    return QDate(fields[0], fields[1], fields[2]);
+}
+
+// The start of a day in local time. Making it asks the C library for the
+// time zone, which reads the zone file each time; a list of thousands of
+// stations asks for the same days again and again.
+QDateTime startOfLocalDay(const QDate &day)
+{
+    static QHash<qint64, QDateTime> known;
+    const auto it = known.constFind(day.toJulianDay());
+    if (it != known.constEnd())
+        return it.value();
+    if (known.size() >= 8192)
+        known.clear();
+    const QDateTime start(day, QTime(0, 0));
+    known.insert(day.toJulianDay(), start);
+    return start;
 }
 
 const QString &externalDateFormat()
@@ -121,9 +158,9 @@ void LumetraAPI::stationField(const QString &name, const QString &text)
         record.setMetadata(number(text));
     } else if (name == QLatin1String("DateAdded")) {
         const int t = text.indexOf(QLatin1Char('T'));
-        const QDate date = QDate::fromString(t > 0 ? text.left(t) : text, QStringLiteral("yyyy-MM-dd"));
+        const QDate date = isoDay(t > 0 ? text.left(t) : text);
         if (date.isValid())
-            record.setDateAdded(QDateTime(date, QTime(0, 0)));
+            record.setDateAdded(startOfLocalDay(date));
     } else if (name == QLatin1String("Logo")) {
         record.setLogoUrl(text);
     } else if (name == QLatin1String("PlayCount")) {

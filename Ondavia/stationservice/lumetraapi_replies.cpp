@@ -45,6 +45,7 @@ public:
         part = NoPart;
         status.clear();
         message.clear();
+        finished = false;
     }
 
     QString pending;     // raw pieces of text since the last element token
@@ -52,6 +53,7 @@ public:
     int part = NoPart;   // the envelope element whose text is being read
     QString status;
     QString message;
+    bool finished = false; // the root closed: nothing after it is read
 };
 
 bool hasNonBlank(const QString &text)
@@ -100,6 +102,13 @@ bool LumetraAPI::parseReply(BASS::BaseRadioXmlRequest *request)
     ReplyState *state = ReplyState::of(request);
     BASS::BaseRadioXmlParser &parser = request->parser();
     QXmlStreamReader *reader = parser.reader();
+    if (reader->tokenType() == QXmlStreamReader::NoToken)
+        state->reset(); // a new reply in a request used before
+    // The reply is complete once its root closes. What follows is not read:
+    // a reader fed in pieces would never see it, so a reply read whole must
+    // not either.
+    if (state->finished)
+        return true;
 
     // The text of the element handed on as one piece, with the element
     // names as they stood while it came.
@@ -174,6 +183,10 @@ bool LumetraAPI::parseReply(BASS::BaseRadioXmlRequest *request)
             request->prepare(KindStationEdit, false);
             request->setResultCode(isOk(withoutLeadingBlanks(state->status)) ? 1 : 2);
             request->setErrorMessage(state->message);
+        }
+        if (token == QXmlStreamReader::EndElement && parser.elementStack().isEmpty()) {
+            state->finished = true;
+            return true;
         }
     }
     return reader->atEnd();

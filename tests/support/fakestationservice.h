@@ -171,7 +171,8 @@ public:
         config.live365Url = live365Base();
         config.tuneInSearchUrl = tuneInSearchBase();
         config.tuneInTuneUrl = tuneInTuneBase();
-        config.lastFmServiceUrl = lastFmBase();
+        // The Last.fm setting is the host part; the clients add "/2.0".
+        config.lastFmServiceUrl = baseUrl() + QStringLiteral("lastfm");
     }
 
     // The service's authenticity check of a text (token or SQL).

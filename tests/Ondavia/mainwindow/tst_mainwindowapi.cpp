@@ -81,6 +81,17 @@ void checkContract(MainWindowApi &api, const Probe &probe, const Preset &station
     api.onServiceRequestFinished();
     QCOMPARE(api.currentStream(), nullptr);
 
+    // The now-playing panel's calls with nothing open change nothing.
+    api.selectStream(-1);
+    api.selectStream(1);
+    api.reloadLogo(true);
+    api.downloadCoverArt(8);
+    api.cancelOperation();
+    api.nextTrack();
+    api.panelBack();
+    QCOMPARE(api.currentStream(), nullptr);
+    QVERIFY(!api.isStationOpen(id));
+
     // What cannot start or stop fails without opening anything.
     Preset nowhere;
     nowhere.setStationId(QStringLiteral("EMPTY1"));

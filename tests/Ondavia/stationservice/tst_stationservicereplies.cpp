@@ -252,6 +252,8 @@ private slots:
     void stationListEdgeCases();
     void everyCutGivesTheSameStations();
     void piecesOfOneTextAreJoined();
+    void oddBytesReadAlikeInPieces_data();
+    void oddBytesReadAlikeInPieces();
     void externalStations_data();
     void externalStations();
 
@@ -476,6 +478,47 @@ void TestStationServiceReplies::piecesOfOneTextAreJoined()
     client.parseReply(&request);
     QCOMPARE(found.ids, QStringList{"7"});
     QVERIFY2(found.stations.first().contains(QLatin1String("| Radio France |")), qPrintable(found.stations.first()));
+}
+
+void TestStationServiceReplies::oddBytesReadAlikeInPieces_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("name");
+    const QByteArray station = "<RadioStations><StationID>1</StationID><StationName>Radio%1One</StationName>"
+                               "<RadioStreams><URL>http://one.example/</URL></RadioStreams></RadioStations>";
+    QTest::newRow("NUL in a name") << QByteArray("<Stations>") + QByteArray(station).replace("%1", QByteArray(1, '\0'))
+                                          + "</Stations>"
+                                   << QStringLiteral("Radio\uFFFDOne");
+    QTest::newRow("NUL first") << QByteArray(1, '\0') + "<Stations>" + QByteArray(station).replace("%1", " ")
+                                      + "</Stations>"
+                               << QString();
+    QTest::newRow("content after the root")
+        << QByteArray("<Stations>") + QByteArray(station).replace("%1", " ") + "</Stations><Stations><RadioStations>"
+        << QStringLiteral("Radio One");
+}
+
+// Bytes the reader would take differently for each way the reply was cut
+// are read the same whole and in pieces.
+void TestStationServiceReplies::oddBytesReadAlikeInPieces()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, name);
+    QStringList first;
+    int firstStatus = -1;
+    for (const QList<QByteArray> &pieces : QList<QList<QByteArray>>{{reply}, bytes(reply), cutAt(reply, {3, 40})}) {
+        LumetraAPI client;
+        QStringList names;
+        connect(&client, &BASS::BaseRadioAPI::signal_stationFound, this,
+                [&names](const BASS::Station *s) { names << s->name(); });
+        const Outcome outcome = feed(client, BASS::BaseRadioAPI::KindStations, 0, pieces);
+        if (firstStatus < 0) {
+            first = names;
+            firstStatus = outcome.status;
+        }
+        QCOMPARE(names, first);
+        QCOMPARE(outcome.status, firstStatus);
+    }
+    QCOMPARE(first, name.isEmpty() ? QStringList() : QStringList{name});
 }
 
 void TestStationServiceReplies::externalStations_data()
