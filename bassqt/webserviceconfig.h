@@ -29,6 +29,11 @@ struct WebServiceConfig
     QString live365Url;           // the Live365 base
     QString tuneInSearchUrl;      // the TuneIn search address
     QString tuneInTuneUrl;        // the TuneIn tune address
+    // The Shoutcast directory (each kept as given; empty: nothing is sent).
+    QString shoutcastApiUrl;      // its API host ("legacy/genresearch" is added)
+    QString shoutcastWebUrl;      // its web site, under which the tune-in links lie
+    QString shoutcastProxyUrl;    // the base of the makers' name-search page ("shoutcast.php")
+    QString shoutcastDevKey;      // the directory's developer key (16 letters, digits, "_")
 
     static WebServiceConfig &global();
     // The service address with a trailing "/" removed.

@@ -43,8 +43,13 @@ fi
 asan_suites="tst_vantrelo tst_spectrumdisplay tst_peakmeter tst_statusbartabs tst_labelex tst_scrollinglabel
 tst_labelclick tst_popupinfo tst_treewidgetbase tst_iconmenu tst_lineeditfilter tst_applineedits tst_appviews
 tst_wheelwidgets"
+# The browser trees and the station trees (models replaced on every filter
+# pass, the hovered row and the menu's station outliving them).
+asan_suites="$asan_suites tst_treebase tst_treeframes tst_treestations tst_treestationsmenu tst_stationtreeswindow"
 # The station model, its items and its row painting.
 asan_suites="$asan_suites tst_stationsmodel tst_stationitems tst_treestationsdelegate"
+# The now-playing strip and the panel frames.
+asan_suites="$asan_suites tst_maininfopanel tst_panelheaders"
 cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DONDAVIA_SANITIZE=ON >/dev/null
 asan_regex="^($(echo $asan_suites | tr ' ' '|'))\$"
 # shellcheck disable=SC2086

@@ -262,9 +262,11 @@ public:
     // The station a start without a chosen station plays: the selected row
     // of the active station list, else the last played station.
     QSharedPointer<Preset> selectedStation() const;
-    // A row of a station list: its station id (column 0, user role) looked
-    // up among the favourites and the recent stations.
-    bool playTreeItem(QTreeWidgetItem *item);
+    // Plays the station of a station list's row (vantrelo_start.cpp): the
+    // station record behind a browser tree's row, else the station id of
+    // column 0 (user role) among the favourites and the recent stations.
+    // Null when nothing was started, also for the station already playing.
+    AppStream *playTreeItem(QTreeWidgetItem *item);
     // The recording actions (menu entries, buttons) by id: kind 1 a new file
     // per track, 2, 4 and 5 one file, 3 stop after the current track.
     void setRecordingAction(int action, int kind, bool disabled = false);
@@ -485,7 +487,6 @@ private:
     void handleCustomEvent(QEvent *event);
     void loadPresetLists();
     void showSearchUnavailable(const QString &what);
-    void slot_recordClicked(bool checked);
     void retrySoundSystem();
     AppStream *connectStreamTo(AppStream *stream, const QString &url, BASS::Song *song);
     void handleStationEnd(AppStream *stream);
@@ -593,7 +594,6 @@ public:
     QString logoFileFor(AppStream *stream) const;
     void updateBitrate(AppStream *stream);
     void updateStreamCount(bool refreshLists);
-    void showStreamArrows(bool show);
     void refreshPlayingLists();
     void refreshPlayingPanel();
     void updatePlayingPanel(AppStream *stream);

@@ -64,21 +64,6 @@ QSharedPointer<Preset> Vantrelo::selectedStation() const
     return lastPlayedStation();
 }
 
-bool Vantrelo::playTreeItem(QTreeWidgetItem *item)
-{
-    if (!item)
-        return false;
-    const QString id = item->data(0, Qt::UserRole).toString();
-    if (id.isEmpty())
-        return false;
-    QSharedPointer<Preset> station = findFavorite(id);
-    if (!station)
-        station = g_recentStations.find(id);
-    if (!station)
-        return false;
-    return connectPreset(*station, true, true) != nullptr;
-}
-
 void Vantrelo::play(bool restart)
 {
     if (!restart) {

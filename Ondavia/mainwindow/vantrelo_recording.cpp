@@ -329,19 +329,3 @@ void Vantrelo::slot_stream_StopRecording(AppStream *stream)
     if (m_streams->contains(stream))
         stopRecording(stream);
 }
-
-void Vantrelo::slot_recordClicked(bool checked)
-{
-    AppStream *stream = currentStream();
-    if (!stream) {
-        if (m_btRecord)
-            m_btRecord->setChecked(false);
-        return;
-    }
-    if (!checked) {
-        stopRecording(stream);
-        return;
-    }
-    if (!startRecording(stream, true, AppSettings::instance().GetSplitRecordings()) && m_btRecord)
-        m_btRecord->setChecked(stream->isRecording());
-}

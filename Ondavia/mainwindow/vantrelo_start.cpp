@@ -2,12 +2,15 @@
 // road for stopping a stream with the user's consent.
 #include "mainwindow/vantrelo.h"
 
+#include "browser/treebase.h"
 #include "core/appstream.h"
 #include "core/programobjects.h"
 #include "desktophelpers.h"
 #include "messageboxes.h"
 #include "presets/favoritestations.h"
 #include "presets/presetstream.h"
+#include "presets/recentstationlist.h"
+#include "presets/treestationitem.h"
 #include "settings/appsettings.h"
 #include "song.h"
 #include "ui_vantrelo.h"
@@ -18,6 +21,7 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QLabel>
+#include <QTreeWidgetItem>
 
 namespace {
 
@@ -126,6 +130,61 @@ AppStream *Vantrelo::connectPreset(const Preset &preset, bool reuseOpen, bool me
         stream->SetCurrentSong(*song);
     stream->setSelectWhenCurrent(selectWhenCurrent);
     return connectStreamTo(stream, url, nullptr);
+}
+
+AppStream *Vantrelo::playTreeItem(QTreeWidgetItem *item)
+{
+    constexpr int MessageMs = 5000;
+    if (!item) {
+        showStatusMessage(tr("You must select a station first"), MessageMs);
+        return nullptr;
+    }
+
+    // The row belongs to its own tree, whichever list the window shows.
+    auto *tree = qobject_cast<TreeBase *>(item->treeWidget());
+    if (!tree) {
+        // A list that marks its rows with the station id.
+        const QString id = item->data(0, Qt::UserRole).toString();
+        QSharedPointer<Preset> station = findFavorite(id);
+        if (!station && !id.isEmpty())
+            station = g_recentStations.find(id);
+        return station ? connectPreset(*station, true, true) : nullptr;
+    }
+    auto *stationItem = dynamic_cast<TreeStationItem *>(tree->treeItem(item));
+    if (!stationItem)
+        return nullptr;
+
+    QString address = stationItem->streamUrl();
+    if (address.isEmpty())
+        address = stationItem->listenUrl().section(QLatin1Char('|'), 0, 0);
+    if (address.isEmpty()) {
+        showStatusMessage(tr("No valid URL found"), MessageMs);
+        return nullptr;
+    }
+
+    // The station that plays already keeps playing: this comes before the
+    // one-stream rule, which would stop it.
+    const QString stationId = stationItem->stationId();
+    AppStream *current = currentStream();
+    if (current && !stationId.isEmpty() && current->stationID() == stationId
+        && (current->isOpen() || current->isBusy()))
+        return nullptr;
+
+    // One start, one stream object: the station goes the way of every
+    // station start (one-stream rule, reuse, the stream's record).
+    Preset station;
+    if (const Preset *record = stationItem->preset()) {
+        station = *record;
+        if (const PresetStreamPtr chosen = station.findStreamByUrl(address))
+            station.setCurrentStream(chosen->streamId());
+    } else {
+        station.setFromStationItem(*stationItem);
+    }
+    if (station.currentUrl().isEmpty() && station.currentListenUrl().isEmpty()) {
+        station.setStreamUrl(address);
+        station.setStreamListenUrl(address);
+    }
+    return connectPreset(station, true, true);
 }
 
 bool Vantrelo::stopCurrentForNewStart()

@@ -8,6 +8,7 @@
 #include "presets/favoritestations.h"
 #include "presets/recentstationlist.h"
 #include "settings/appsettings.h"
+#include "stationservice/favoritesindex.h"
 #include "stationservice/lumetraapi.h"
 
 #include <QCoreApplication>
@@ -41,6 +42,10 @@ void Vantrelo::slot_selectFavs()
         m_statusLabel->setText(tr("Loading") + QStringLiteral("..."));
     g_recentStations.load(true);
     g_favoriteStations.load();
+    // The favourites are the program-wide records of their stations: a
+    // station any list reports later arrives as the favourite itself.
+    for (const QSharedPointer<Preset> &favorite : qAsConst(g_favoriteStations.stations()))
+        registerFavoriteStation(favorite);
 
     // "/play" first (in any case) starts the last played station, as the
     // setting does.

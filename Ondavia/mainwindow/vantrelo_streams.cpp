@@ -141,14 +141,6 @@ void Vantrelo::setWorking(bool on)
         m_busyCursor = std::make_unique<QT_EXT::BusyCursor>();
 }
 
-void Vantrelo::showStreamArrows(bool show)
-{
-    for (QLabel *part : {m_lblPrevStation, m_lblNextStation, m_lblActiveStations}) {
-        if (part)
-            part->setVisible(show);
-    }
-}
-
 void Vantrelo::refreshPlayingLists()
 {
     QList<AppStream *> open;

@@ -5,6 +5,7 @@
 #include "mainwindow/vantrelo.h"
 
 #include "core/appstream.h"
+#include "mainwindow/vantrelo_panels.h"
 #include "widgets/peakmeter.h"
 
 #include "scrollinglabel.h"
@@ -45,13 +46,21 @@ void Vantrelo::slot_displayTimerUpdate()
     m_streams->tickAll();
     if (m_startingUp)
         return;
+    // Here, once they are there: the hourly look at old recordings
+    // (m_cleanupRecordings), the sleep timer's countdown and its button
+    // (m_shutdown). A changed volume is stored by slot_volumeTick.
     AppStream *current = currentStream();
     if (current && current->isOpen()) {
         updatePlayTime(current);
         updateRecordingTimes(current);
-        // The bitrate of a variable stream, every fifth second.
-        if (m_displayTicks % 5 == 0)
+        // The bitrate of a variable stream, every fifth second; the mini
+        // player takes the track line then (the station trees' columns
+        // follow with the station browser).
+        if (m_displayTicks % 5 == 0) {
             updateBitrate(current);
+            if (m_miniPlayer && m_lblTrack)
+                m_miniPlayer->setTrack(m_lblTrack->text());
+        }
         if (current->isFileStream())
             followRecordingTrack(qint64(current->ChannelBytes2Seconds(current->ChannelGetPosition(BASS_POS_BYTE))));
     }

@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QStringMatcher>
 
 static void initStationTreeResources()
 {
@@ -256,16 +257,13 @@ void TreeStations::applyExpandSetting()
         collapseAll();
 }
 
-static bool matchesText(const Preset &station, const QString &text)
+// The fields in the order they are tried; the costly ones come last.
+static bool matchesText(const Preset &station, const QStringMatcher &text)
 {
-    const QString fields[] = {station.stationName(), station.genre(),   station.tags(),
-                              station.country(),     station.comment(), station.streamTypeName(),
-                              station.countryState()};
-    for (const QString &field : fields) {
-        if (field.contains(text, Qt::CaseInsensitive))
-            return true;
-    }
-    return false;
+    return text.indexIn(station.stationName()) >= 0 || text.indexIn(station.genre()) >= 0
+        || text.indexIn(station.tags()) >= 0 || text.indexIn(station.country()) >= 0
+        || text.indexIn(station.comment()) >= 0 || text.indexIn(station.streamTypeName()) >= 0
+        || text.indexIn(station.countryState()) >= 0;
 }
 
 void TreeStations::filterStations(const QString &text)
@@ -280,10 +278,12 @@ void TreeStations::filterStations(const QString &text)
     // The model on the view reads the other list until it is replaced.
     QList<Preset *> *matches = filteredStations == &filterLists[0] ? &filterLists[1] : &filterLists[0];
     matches->clear();
+    matches->reserve(sourceStations->size());
+    const QStringMatcher matcher(text, Qt::CaseInsensitive);
     for (Preset *station : qAsConst(*sourceStations)) {
         if (!station)
             continue;
-        bool match = text.isEmpty() || matchesText(*station, text);
+        bool match = text.isEmpty() || matchesText(*station, matcher);
         if (!match && number > 0) {
             const PresetStreamPtr current = station->currentStream();
             match = current && current->bitrateValue() == number;

@@ -326,11 +326,13 @@ QVariant StationsModel::toolTip(const Preset &station, int columnId) const
     switch (columnId) {
     case ColumnName: {
         QString text;
-        // A station's schedules come with the schedule list; until the main
-        // window has one there is no summary to show.
+        // The summary of the station's schedules (HTML, the program's own)
+        // comes from the schedule list, which the recordings area builds;
+        // until the main window has one there is none to show.
         if (ScheduleList *schedules = Vantrelo::scheduleList()) {
             Q_UNUSED(schedules);
         }
+        // A comment, when there is one, is shown in place of the summary.
         if (station.hasComment())
             text = plainToolTip(station.comment());
         return text;

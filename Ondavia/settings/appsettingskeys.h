@@ -166,4 +166,10 @@
     X(StationReportUrl, QString, "")                                                               \
     X(Live365Url, QString, "")                                                                     \
     X(TuneInSearchUrl, QString, "")                                                                \
-    X(TuneInTuneUrl, QString, "")
+    X(TuneInTuneUrl, QString, "")                                                                  \
+    /* the Shoutcast directory: API host, web site, name-search page's base, developer key */      \
+    /* (no built-in values) */                                                                     \
+    X(ShoutcastApiUrl, QString, "")                                                                \
+    X(ShoutcastWebUrl, QString, "")                                                                \
+    X(ShoutcastProxyUrl, QString, "")                                                              \
+    X(ShoutcastDevKey, QString, "")

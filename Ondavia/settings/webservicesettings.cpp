@@ -25,6 +25,10 @@ void applyWebServiceSettings(const AppSettings &settings)
     config.live365Url = settings.GetLive365Url();
     config.tuneInSearchUrl = settings.GetTuneInSearchUrl();
     config.tuneInTuneUrl = settings.GetTuneInTuneUrl();
+    config.shoutcastApiUrl = settings.GetShoutcastApiUrl();
+    config.shoutcastWebUrl = settings.GetShoutcastWebUrl();
+    config.shoutcastProxyUrl = settings.GetShoutcastProxyUrl();
+    config.shoutcastDevKey = settings.GetShoutcastDevKey();
     // The extension library's own look-ups.
     QT_EXT::GoogleImages::setServiceUrl(settings.GetImageSearchUrl());
     QT_EXT::WorldTime::setServiceUrl(settings.GetWorldTimeUrl());

@@ -191,8 +191,10 @@ public:
     virtual void updateStationFields(FieldMap &fields, Preset &preset);
     virtual void updateStreamFields(FieldMap &fields, const QString &stationId, PresetStream &stream);
     virtual void updateLogoFields(FieldMap &fields, Preset &preset);
-    // "&user_id=...&username=..." (with "&password=..." when asked), then
-    // "&custom=true" when the program folder holds "custom_logo.png".
+    // "&user_id=...&username=...", then "&custom=true" when the program
+    // folder holds "custom_logo.png". The password is never put in an
+    // address, asked for or not: the one request that needs it sends it in
+    // a form over HTTPS (removeHistory).
     virtual QString userSuffix(bool withPassword);
     // Where a history entry is removed: the user page over HTTPS (the form
     // carries the password); empty on a plain-HTTP base.
@@ -441,6 +443,12 @@ protected:
     // Sends a form through a hidden modal download and parses the status
     // envelope of the answer into request().
     bool postForm(const QString &url, FieldMap &fields, const QString &statusText, int kind);
+    // The base's modal GET (adding and removing online favourites), with
+    // the same time limit.
+    bool runBlockingRequest(const QString &url, int kind) override;
+    // One hidden modal download (a form when given, else a GET) within the
+    // edit time limit; the answer parsed into request().
+    bool runHidden(const QString &url, FieldMap *form, const QString &statusText, int kind);
     static QString encodeValue(const QString &text);
 
     // ---- protected: SQL queries ----

@@ -669,11 +669,26 @@ int LumetraAPI::updateStream(const QString &stationId, PresetStream &stream)
 
 bool LumetraAPI::postForm(const QString &url, FieldMap &fields, const QString &statusText, int kind)
 {
+    return runHidden(url, &fields, statusText, kind);
+}
+
+bool LumetraAPI::runBlockingRequest(const QString &url, int kind)
+{
+    // The base's caption is for a shown dialog; this one runs hidden.
+    setProgressCaption(QString());
+    return runHidden(url, nullptr, QString(), kind);
+}
+
+bool LumetraAPI::runHidden(const QString &url, FieldMap *form, const QString &statusText, int kind)
+{
     request().prepare(kind, true);
     QT_EXT::HttpDownloadDlg dialog(nullptr);
     dialog.setHeading(statusText);
     dialog.setShowErrors(false);
-    dialog.setRequest(url, fields, true);
+    if (form)
+        dialog.setRequest(url, *form, true);
+    else
+        dialog.setUrl(url);
     if (!BASS::BaseRadioAPI::userAgent().isEmpty())
         dialog.client().setUserAgent(BASS::BaseRadioAPI::userAgent());
     // A service that never answers must not hold the program forever.

@@ -34,6 +34,9 @@ namespace Ui { class MainInfoPanel; }
 //   cover art                      downloadCoverArt, the track menu, its own picture menu
 //   status line                    the quick-search box; Return plays or searches (playText)
 //
+// The volume slider, the mute button and the hidden search box are hooked
+// up by the window's own set-up (its volume controls and search slot).
+//
 // What the panel shows of a stream is plain text: no stream can make a link
 // or markup appear in it, nor change the panel's size.
 class MainInfoPanel : public QFrame

@@ -1,4 +1,4 @@
-// bench_mainwindow [seconds-per-run]
+// bench_mainwindow [seconds-per-run] [meters]
 //
 // The main window with 1, 8 and 32 real-time loopback streams playing, each
 // recorded raw into one file, against the same number of bare streams of
@@ -6,6 +6,11 @@
 // cost the window, the engine objects and the recordings add shows. The
 // stream server is the tests' ICY server in a child process, so its CPU is
 // not counted. The no-sound device runs in real time.
+//
+// Then the level meters of the now-playing panel: one stream in a shown
+// window with the meters on against off (goal: at most 1.15 times the CPU),
+// and in a hidden window with the meters on against off (goal: at most 1.02
+// times). With "meters" only this part runs.
 #include "benchcpu.h"
 #include "benchserver.h"
 #include "core/appstream.h"
@@ -138,6 +143,59 @@ double window(quint16 port, int count, int secs)
     return cpu * 100 / wall / count;
 }
 
+// One stream in a window whose meters are on or off, shown or hidden: CPU
+// in percent of a core.
+double meterRun(quint16 port, bool meters, bool shown, int secs, SettingsFixture &settings)
+{
+    settings.settings().SetShowSpectrumBars(meters);
+    Vantrelo window;
+    g_mainWindow = &window;
+    window.resize(900, 640);
+    window.show();
+    Preset preset;
+    preset.setStationId(QStringLiteral("M1"));
+    preset.setStationName(QStringLiteral("Meter FM"));
+    PresetStream entry;
+    entry.setUrl(url(port, 0));
+    preset.addStream(entry, true);
+    AppStream *stream = window.connectPreset(preset, true, true);
+    QTest::qWaitFor([&] { return stream && stream->GetPlayState() == AppStream::PlayStatePlaying; }, 30000);
+    if (!shown)
+        window.hide();
+    QTest::qWait(2000);
+    double wall = 0;
+    const double cpu = cpuOver(secs, &wall);
+    const bool playing = stream && stream->IsPlaying();
+    std::printf("  meters %-3s %-6s window: %s, quick timer %s, CPU %.2f s in %.1f s = %.2f %% of a core\n",
+                meters ? "on" : "off", shown ? "shown" : "hidden", playing ? "playing" : "NOT PLAYING",
+                window.quickTimer()->isActive() ? "running" : "stopped", cpu, wall, cpu * 100 / wall);
+    if (stream)
+        window.stopStream(stream, false, false);
+    QTest::qWait(500);
+    g_mainWindow = nullptr;
+    return cpu * 100 / wall;
+}
+
+void meterBench(quint16 port, int secs, SettingsFixture &settings)
+{
+    // The machine's other work shows as noise: three rounds in turn, the
+    // least CPU of each kind counts.
+    std::printf("Level meters, one stream, %d s per run, three rounds\n", secs);
+    double off = 1e9, on = 1e9, hiddenOff = 1e9, hiddenOn = 1e9;
+    for (int round = 0; round < 3; ++round) {
+        off = qMin(off, meterRun(port, false, true, secs, settings));
+        on = qMin(on, meterRun(port, true, true, secs, settings));
+        hiddenOff = qMin(hiddenOff, meterRun(port, false, false, secs, settings));
+        hiddenOn = qMin(hiddenOn, meterRun(port, true, false, secs, settings));
+    }
+    const double shownRatio = off > 0 ? on / off : 0.0;
+    const double hiddenRatio = hiddenOff > 0 ? hiddenOn / hiddenOff : 0.0;
+    std::printf("  shown:  meters on/off %.3f (goal at most 1.15) %s\n", shownRatio,
+                shownRatio <= 1.15 ? "met" : "MISSED");
+    std::printf("  hidden: meters on/off %.3f (goal at most 1.02) %s\n", hiddenRatio,
+                hiddenRatio <= 1.02 ? "met" : "MISSED");
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -189,11 +247,15 @@ int main(int argc, char *argv[])
     }
     std::printf("CPU per stream, %d s per run, real-time no-sound device, %d cores\n", secs,
                 int(sysconf(_SC_NPROCESSORS_ONLN)));
+    const bool metersOnly = argc > 2 && qstrcmp(argv[2], "meters") == 0;
     for (int count : {1, 8, 32}) {
+        if (metersOnly)
+            break;
         const double b = bare(port, count, secs);
         const double w = window(port, count, secs);
         std::printf("  %2d streams: window/bare %.2f\n", count, b > 0 ? w / b : 0.0);
     }
+    meterBench(port, secs, settings);
     kill(child, SIGTERM);
     waitpid(child, nullptr, 0);
     return 0;

@@ -22,13 +22,16 @@ const QByteArray FakeStationService::Live365Playlist = "live365/pls/front";
 const QByteArray FakeStationService::TuneInSearch = "tunein/search/";
 const QByteArray FakeStationService::TuneInTune = "tunein-tune/2.0/json/TuneJson.aspx";
 const QByteArray FakeStationService::LastFm = "lastfm/2.0/";
+const QByteArray FakeStationService::ShoutcastGenreSearch = "shoutcast-api/legacy/genresearch";
+const QByteArray FakeStationService::ShoutcastNameSearch = "shoutcast-proxy/shoutcast.php";
 
 namespace {
 
 // The pages whose requests carry the request suffix.
 bool isCheckedPage(const QByteArray &page)
 {
-    return page == FakeStationService::StationPage || page == FakeStationService::UserPage;
+    return page == FakeStationService::StationPage || page == FakeStationService::UserPage
+        || page == FakeStationService::ShoutcastGenreSearch;
 }
 
 bool isDecimal(const QString &text, int maxDigits)
@@ -134,6 +137,10 @@ QString FakeStationService::live365Base() const { return baseUrl() + QStringLite
 QString FakeStationService::tuneInSearchBase() const { return baseUrl() + QStringLiteral("tunein/"); }
 QString FakeStationService::tuneInTuneBase() const { return baseUrl() + QStringLiteral("tunein-tune/"); }
 QString FakeStationService::lastFmBase() const { return baseUrl() + QStringLiteral("lastfm/2.0/"); }
+QString FakeStationService::shoutcastApiBase() const { return baseUrl() + QStringLiteral("shoutcast-api/"); }
+QString FakeStationService::shoutcastProxyBase() const { return baseUrl() + QStringLiteral("shoutcast-proxy/"); }
+QString FakeStationService::shoutcastWebBase() const { return baseUrl() + QStringLiteral("shoutcast-web/"); }
+QString FakeStationService::shoutcastKey() { return QStringLiteral("Fake_Dev_Key_016"); }
 
 QString FakeStationService::pageUrl(const QByteArray &page, const QString &query) const
 {
@@ -163,7 +170,8 @@ void FakeStationService::installRoutes()
 {
     const QList<QByteArray> pages = {StationPage,     UserPage,         ExternalPage, ExcludeFile,
                                      ReportPage,      Live365Directory, Live365Play,  Live365Playlist,
-                                     TuneInSearch,    TuneInTune,       LastFm};
+                                     TuneInSearch,    TuneInTune,       LastFm,
+                                     ShoutcastGenreSearch, ShoutcastNameSearch};
     for (const QByteArray &page : pages) {
         m_server.route("*", "/" + page, [this, page](const FakeHttpServer::Request &request) {
             return handle(request, page, isCheckedPage(page));
@@ -215,6 +223,12 @@ void FakeStationService::check(ServiceRequest &request) const
         request.authentic = false;
         request.refusal = why;
     };
+    // The directory's genre search wants its developer key, nothing else.
+    if (request.page == ShoutcastGenreSearch) {
+        if (request.field(QStringLiteral("k")) != shoutcastKey())
+            refuse(QStringLiteral("Invalid developer key"));
+        return;
+    }
     if (!request.has(QStringLiteral("app_version")))
         return refuse(QStringLiteral("No application version"));
     const QString token = request.field(QStringLiteral("token"));
@@ -259,6 +273,8 @@ FakeStationService::Reply FakeStationService::handle(const FakeHttpServer::Reque
         reply = handler(request);
     } else if (page == StationPage || page == UserPage) {
         reply = stationsReply({});
+    } else if (page == ShoutcastGenreSearch || page == ShoutcastNameSearch) {
+        reply = shoutcastReply({});
     } else if (page == LogoFolder) {
         reply = Reply::png(8, 8);
     } else {
@@ -504,6 +520,34 @@ FakeStationService::Reply FakeStationService::envelopeReply(const QString &statu
 FakeStationService::Reply FakeStationService::xmlReply(const QByteArray &body, int status)
 {
     return Reply::text(status, body, "text/xml; charset=utf-8");
+}
+
+QByteArray FakeStationService::shoutcastXml(const QList<ShoutcastStation> &stations, const QString &tuneInBase)
+{
+    QByteArray out = xmlHead + "<stationlist>\n";
+    if (!tuneInBase.isEmpty()) {
+        // The directory also names its other playlist forms; the program reads "base".
+        out += "<tunein" + attribute("base", tuneInBase) + attribute("base-m3u", tuneInBase + ".m3u")
+               + attribute("base-xspf", tuneInBase + ".xspf") + "/>\n";
+    }
+    for (const ShoutcastStation &s : stations) {
+        out += "<station";
+        const QList<QPair<const char *, QString>> attributes = {
+            {"name", s.name}, {"mt", s.mediaType}, {"id", s.id}, {"br", s.bitrate},
+            {"genre", s.genre}, {"ct", s.currentTrack}, {"lc", s.listeners}};
+        for (const auto &a : attributes) {
+            if (!a.second.isEmpty())
+                out += attribute(a.first, a.second);
+        }
+        out += "/>\n";
+    }
+    return out + "</stationlist>\n";
+}
+
+FakeStationService::Reply FakeStationService::shoutcastReply(const QList<ShoutcastStation> &stations,
+                                                             const QString &tuneInBase)
+{
+    return xmlReply(shoutcastXml(stations, tuneInBase));
 }
 
 FakeStationService::Reply FakeStationService::split(const Reply &reply, const QList<int> &offsets, int pauseMs)

@@ -25,6 +25,13 @@
 //   TuneInSearch     "tunein/search/" (tuneInSearchBase() + "search/")
 //   TuneInTune       "tunein-tune/2.0/json/TuneJson.aspx" (tuneInTuneBase() + "2.0/json/...")
 //   LastFm           "lastfm/2.0/" (lastFmBase(), with or without the final "/")
+//   ShoutcastGenreSearch "shoutcast-api/legacy/genresearch" (shoutcastApiBase() + "legacy/genresearch"):
+//                    the directory's genre search; "k" must be shoutcastKey() (else 403, refused)
+//   ShoutcastNameSearch  "shoutcast-proxy/shoutcast.php" (shoutcastProxyBase() + "shoutcast.php"):
+//                    the makers' name-search page
+//   Both answer an empty Shoutcast station list by default; shoutcastReply()
+//   builds one. shoutcastWebBase() is the directory's web site (tune-in
+//   links are made under it; nothing is served there).
 //
 // What every request to a checked page must carry (else 403 with an error
 // envelope, and the request is counted as refused):
@@ -82,6 +89,8 @@ public:
     static const QByteArray TuneInSearch;     // "search/" under tuneInSearchBase()
     static const QByteArray TuneInTune;       // "2.0/json/TuneJson.aspx" under tuneInTuneBase()
     static const QByteArray LastFm;           // lastFmBase() itself
+    static const QByteArray ShoutcastGenreSearch; // "legacy/genresearch" under shoutcastApiBase()
+    static const QByteArray ShoutcastNameSearch;  // "shoutcast.php" under shoutcastProxyBase()
 
     // One request as the service read it.
     struct ServiceRequest
@@ -133,6 +142,18 @@ public:
         int playCount = 0;
         QList<Stream> streams;
     };
+    // A station of the Shoutcast directory's list (attributes as it names
+    // them; an empty value is left out).
+    struct ShoutcastStation
+    {
+        QString id;                        // "id"
+        QString name;                      // "name"
+        QString mediaType = QStringLiteral("audio/mpeg"); // "mt"
+        QString bitrate = QStringLiteral("128");          // "br"
+        QString genre;                     // "genre"
+        QString currentTrack;              // "ct", the track playing now
+        QString listeners = QStringLiteral("7");          // "lc", not read by the program
+    };
     struct ExcludeRule
     {
         QString text;
@@ -157,12 +178,19 @@ public:
     QString tuneInSearchBase() const;      // baseUrl() + "tunein/"
     QString tuneInTuneBase() const;        // baseUrl() + "tunein-tune/"
     QString lastFmBase() const;            // baseUrl() + "lastfm/2.0/"
+    QString shoutcastApiBase() const;      // baseUrl() + "shoutcast-api/"
+    QString shoutcastProxyBase() const;    // baseUrl() + "shoutcast-proxy/"
+    QString shoutcastWebBase() const;      // baseUrl() + "shoutcast-web/"
+    // The developer key the genre search accepts (16 letters, digits, "_").
+    static QString shoutcastKey();
     // The full address of a page (key above) with an optional query.
     QString pageUrl(const QByteArray &page, const QString &query = QString()) const;
 
     // Sets the addresses in a WebServiceConfig-like record (any type with
     // the fields stationServiceUrl, stationReportUrl, live365Url,
-    // tuneInSearchUrl, tuneInTuneUrl and lastFmServiceUrl).
+    // tuneInSearchUrl, tuneInTuneUrl, lastFmServiceUrl and the Shoutcast
+    // addresses and key: shoutcastApiUrl, shoutcastWebUrl, shoutcastProxyUrl,
+    // shoutcastDevKey).
     template<typename Config>
     void applyTo(Config &config) const
     {
@@ -171,7 +199,12 @@ public:
         config.live365Url = live365Base();
         config.tuneInSearchUrl = tuneInSearchBase();
         config.tuneInTuneUrl = tuneInTuneBase();
-        config.lastFmServiceUrl = lastFmBase();
+        // The Last.fm setting is the host part; the clients add "/2.0".
+        config.lastFmServiceUrl = baseUrl() + QStringLiteral("lastfm");
+        config.shoutcastApiUrl = shoutcastApiBase();
+        config.shoutcastWebUrl = shoutcastWebBase();
+        config.shoutcastProxyUrl = shoutcastProxyBase();
+        config.shoutcastDevKey = shoutcastKey();
     }
 
     // The service's authenticity check of a text (token or SQL).
@@ -216,6 +249,12 @@ public:
                                const QString &returnText = QStringLiteral("ok"));
     static Reply envelopeReply(const QString &status, const QString &message, int httpStatus = 200);
     static Reply xmlReply(const QByteArray &body, int status = 200);
+    // The Shoutcast directory's station list: a "tunein" element with the
+    // given base (none when empty), then one "station" element each.
+    static QByteArray shoutcastXml(const QList<ShoutcastStation> &stations,
+                                   const QString &tuneInBase = QStringLiteral("/sbin/tunein-station.pls"));
+    static Reply shoutcastReply(const QList<ShoutcastStation> &stations,
+                                const QString &tuneInBase = QStringLiteral("/sbin/tunein-station.pls"));
     // The body in pieces cut at the given offsets (ascending, inside the body).
     static Reply split(const Reply &reply, const QList<int> &offsets, int pauseMs = 20);
     // A reply that never comes.

@@ -81,6 +81,17 @@ void checkContract(MainWindowApi &api, const Probe &probe, const Preset &station
     api.onServiceRequestFinished();
     QCOMPARE(api.currentStream(), nullptr);
 
+    // The now-playing panel's calls with nothing open change nothing.
+    api.selectStream(-1);
+    api.selectStream(1);
+    api.reloadLogo(true);
+    api.downloadCoverArt(8);
+    api.cancelOperation();
+    api.nextTrack();
+    api.panelBack();
+    QCOMPARE(api.currentStream(), nullptr);
+    QVERIFY(!api.isStationOpen(id));
+
     // What cannot start or stop fails without opening anything.
     Preset nowhere;
     nowhere.setStationId(QStringLiteral("EMPTY1"));
@@ -129,6 +140,14 @@ void checkContract(MainWindowApi &api, const Probe &probe, const Preset &station
     QVERIFY(probe.eventually([&] { return api.currentStream() == address && probe.connected(address); }));
     QVERIFY(!api.isStationOpen(QString()));
     QVERIFY(api.stopStream(address, true, false));
+
+    // A station list's Stop goes by station id: an id without an open
+    // stream stops nothing. Neither an empty id is a preset or on a toolbar.
+    QVERIFY(!api.stopStationId(QString(), true));
+    QVERIFY(!api.stopStationId(QStringLiteral("NO-SUCH-ID"), true));
+    QVERIFY(!api.stopStationId(id, true));
+    QVERIFY(!api.isPresetStation(QString()));
+    QVERIFY(!api.isStationOnToolbar(QString()));
 }
 
 } // namespace

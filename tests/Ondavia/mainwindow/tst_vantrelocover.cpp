@@ -91,6 +91,7 @@ private slots:
     void cleanup();
     void coverIsFittedIntoItsLabel_data();
     void coverIsFittedIntoItsLabel();
+    void coverFromTheCoverServiceIsShownFitted();
     void busyPictureClearsItself();
     void backgroundStreamResultsChangeNothing();
     void stationLogoFromTheFolderOrTheServer_data();
@@ -160,6 +161,30 @@ void TestVantreloCover::coverIsFittedIntoItsLabel()
     window.setStretchCover(false);
     window.setCoverArt(stream, picture(cover.width(), cover.height()), false);
     QCOMPARE(label->pixmap(Qt::ReturnByValue).size(), shown);
+}
+
+void TestVantreloCover::coverFromTheCoverServiceIsShownFitted()
+{
+    m_http->route("GET", "/covers/album.png", FakeHttpServer::Reply::png(600, 600, 0x20a040));
+    FakeWindow window;
+    FakeAppStream *stream = window.addStream(QStringLiteral("V1"), QStringLiteral("Cover FM"));
+    window.streamManager().setCurrentStream(stream);
+    QLabel *label = window.label("lblCoverArt");
+    QVERIFY(label);
+    label->resize(150, 120);
+    window.setStretchCover(false);
+    BASS::Song song;
+    song.setArtist(QStringLiteral("Alpha"));
+    song.setTitle(QStringLiteral("First Song"));
+    song.setImageUrl(m_http->baseUrl() + QStringLiteral("/covers/album.png"));
+    stream->SetCurrentSong(song);
+    // The stream's cover look-up: busy while it runs, then the cover.
+    stream->CoverArtLookupFor(song, 9);
+    QTRY_VERIFY_WITH_TIMEOUT(!stream->coverArt().isNull(), 5000);
+    QVERIFY(!window.isCoverBusy());
+    QCOMPARE(label->pixmap(Qt::ReturnByValue).size(), QSize(120, 120));
+    QCOMPARE(centre(label), qRgb(0x20, 0xa0, 0x40));
+    QCOMPARE(label->toolTip(), QStringLiteral("Alpha - First Song"));
 }
 
 void TestVantreloCover::busyPictureClearsItself()
@@ -299,12 +324,20 @@ void TestVantreloCover::stationTimeFromTheWorldTimePage()
     QVERIFY(clock);
     clock->setText(QStringLiteral("old"));
 
-    QT_EXT::WorldTime::CountryInfo info;
-    info.stationId = QStringLiteral("T1");
-    info.country = country;
-    info.countryCode = QStringLiteral("PE");
-    QVERIFY(window.worldTime()->lookup(info));
+    if (!country.isEmpty()) {
+        // What a started station does: its country's code from the
+        // countries table.
+        stream->GetStation().setCountry(country);
+        window.requestStationTime(stream);
+        QVERIFY(clock->text().isEmpty());
+    } else {
+        QT_EXT::WorldTime::CountryInfo info;
+        info.stationId = QStringLiteral("T1");
+        info.countryCode = QStringLiteral("PE");
+        QVERIFY(window.worldTime()->lookup(info));
+    }
     QTRY_COMPARE_WITH_TIMEOUT(clock->toolTip(), tip, 5000);
+    QCOMPARE(m_http->lastRequest().path, QByteArray("/current_time_in_PE.aspx"));
     QCOMPARE(clock->text(), text);
     QCOMPARE(stream->stationTimeText(), tip);
     QCOMPARE(stream->stationTime().isValid(), !text.isEmpty());

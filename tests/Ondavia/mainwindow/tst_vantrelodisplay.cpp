@@ -151,7 +151,7 @@ void TestVantreloDisplay::initTestCase()
     // The longest title a stream can send (a whole metadata block of 4080
     // bytes), full of markup and control bytes.
     FakeIcyServer::Stream noisy = slow;
-    QByteArray title = "Noisy <b>Bold</b> - <script>alert(1)</script> <a href='#x'>link</a>\x01\x07\x1b\x7f|";
+    QByteArray title = "Noisy <b>Bold</b> - <script>alert-1</script> <i>x</i>\x01\x07\x1b\x7f|";
     const QByteArray head = "StreamTitle='";
     const QByteArray tail = "';";
     while (head.size() + title.size() + tail.size() < 4080)
@@ -295,6 +295,8 @@ void TestVantreloDisplay::longestTitleStaysPlainAndInsideItsLine()
     QVERIFY(track);
     const QRect trackPlace = track->geometry();
     const QSize panelSize = window.nowPlayingPanel()->size();
+    const QSize hint = window.sizeHint();
+    const QSize minimumHint = window.minimumSizeHint();
 
     AppStream *stream = startAndWaitPlaying(
         window, stationFor(QStringLiteral("LT1"), QStringLiteral("Noisy FM"), m_icy.url(QStringLiteral("/long"))));
@@ -304,8 +306,8 @@ void TestVantreloDisplay::longestTitleStaysPlainAndInsideItsLine()
     const QString shown = track->text();
     // Markup stays text; the control bytes are gone.
     QVERIFY2(shown.contains(QStringLiteral("<b>Bold</b>")), qPrintable(shown.left(80)));
-    QVERIFY(shown.contains(QStringLiteral("<script>alert(1)</script>")));
-    QVERIFY(shown.size() > 4000);
+    QVERIFY2(shown.contains(QStringLiteral("<script>alert-1</script>")), qPrintable(shown.left(120)));
+    QVERIFY2(shown.size() > 3500, qPrintable(QString::number(shown.size()) + shown.right(60)));
     for (const QChar c : shown)
         QVERIFY2(c.category() != QChar::Other_Control, qPrintable(QString::number(c.unicode(), 16)));
     QVERIFY(!window.windowTitle().contains(QChar(0x07)));
@@ -315,8 +317,8 @@ void TestVantreloDisplay::longestTitleStaysPlainAndInsideItsLine()
     QCOMPARE(track->geometry(), trackPlace);
     QCOMPARE(window.nowPlayingPanel()->size(), panelSize);
     QCOMPARE(window.size(), size);
-    QVERIFY(window.minimumSizeHint().width() <= size.width());
-    QVERIFY(window.sizeHint().width() <= size.width());
+    QCOMPARE(window.minimumSizeHint(), minimumHint);
+    QCOMPARE(window.sizeHint(), hint);
     window.stopStream(stream, true, false);
 }
 

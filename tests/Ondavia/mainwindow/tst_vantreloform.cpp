@@ -7,8 +7,12 @@
 #include "settingsfixture.h"
 #include "ui_vantrelo.h"
 #include "widgets/appstatusbar.h"
+#include "widgets/maininfopanel.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStackedWidget>
@@ -192,6 +196,8 @@ private slots:
     void anExistingObjectNameStays();
     void textsComeFromTheFormsContext();
     void theWindowBuildsOnTheForm();
+    void panelAndStatusBarAsTheSetUpLeavesThem();
+    void panelSitsAboveTheStatusBarOrUnderTheToolBars();
 
 private:
     std::unique_ptr<SettingsFixture> m_settings;
@@ -375,6 +381,86 @@ void TestVantreloForm::theWindowBuildsOnTheForm()
     QVERIFY(library);
     QCOMPARE(library->currentIndex(), 0);
     QVERIFY(library->currentWidget()->children().isEmpty());
+}
+
+void TestVantreloForm::panelAndStatusBarAsTheSetUpLeavesThem()
+{
+    m_settings->settings().SetShowCountryFlag(false);
+    m_settings->settings().SetShowCoverArt(true);
+    Vantrelo window;
+    MainInfoPanel *panel = window.nowPlayingPanel();
+    QVERIFY(panel);
+    QCOMPARE(panel->parent(), &window);
+    auto part = [panel](const char *name) { return panel->findChild<QWidget *>(QLatin1String(name)); };
+    QCOMPARE(part("btForward")->toolTip(), QStringLiteral("Next track"));
+    QCOMPARE(part("btCancel")->toolTip(), QStringLiteral("Cancel the current operation"));
+    QCOMPARE(part("btVolumeMute")->toolTip(), QStringLiteral("Toggle volume mute"));
+    QCOMPARE(part("lblStatus")->toolTip(), QStringLiteral("Click for quick search"));
+    QCOMPARE(part("lblStatus")->statusTip(), QStringLiteral("Click for quick search"));
+    QCOMPARE(part("lblTrack")->toolTip(), QStringLiteral("Click here for a menu"));
+    QCOMPARE(part("lblPrevStation")->toolTip(), QStringLiteral("Previous Station"));
+    QCOMPARE(part("lblNextStation")->toolTip(), QStringLiteral("Next Station"));
+    // Nothing plays: no forward or record button, no busy button, the
+    // panel's search box hidden for good; the flag follows its setting.
+    for (const char *hidden : {"btForward", "btRecord", "btCancel", "teSearch", "tbSearch", "lblFlag"})
+        QVERIFY2(part(hidden)->isHidden(), hidden);
+    QVERIFY(!part("lblCoverArt")->isHidden());
+    QVERIFY(qobject_cast<QLabel *>(part("lblLogo"))->hasScaledContents());
+    QVERIFY(qobject_cast<QLabel *>(part("lblFlag"))->hasScaledContents());
+
+    // The status bar: pause, position, slider and length of a played file
+    // (hidden until one plays), the equaliser button, then the read-outs.
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QStatusBar *bar = window.statusBar();
+    for (const char *name : {"btPause", "lblPosition", "sldPosition", "lblDuration", "btEqualizer"}) {
+        QWidget *widget = window.findChild<QWidget *>(QLatin1String(name));
+        QVERIFY2(widget && widget->parentWidget() == bar, name);
+    }
+    for (const char *name : {"btPause", "lblPosition", "sldPosition", "lblDuration"})
+        QVERIFY2(window.findChild<QWidget *>(QLatin1String(name))->isHidden(), name);
+    auto *pause = window.findChild<QPushButton *>(QStringLiteral("btPause"));
+    QCOMPARE(pause->shortcut(), QKeySequence(QStringLiteral("Space")));
+    QVERIFY(pause->isFlat());
+    QVERIFY(window.findChild<QWidget *>(QStringLiteral("btEqualizer"))->isVisible());
+    window.setPositionWidgetsVisible(true);
+    QVERIFY(pause->isVisible());
+    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("lblRecordTime"))->styleSheet(),
+             QStringLiteral("QLabel { color: red; }"));
+    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("lblRemainTime"))->styleSheet(),
+             QStringLiteral("QLabel { color: blue; }"));
+    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("lblTime"))->toolTip(), QStringLiteral("Time playing"));
+}
+
+void TestVantreloForm::panelSitsAboveTheStatusBarOrUnderTheToolBars()
+{
+    for (const bool bottom : {true, false}) {
+        m_settings->settings().SetShowMainPanelBottom(bottom);
+        Vantrelo window;
+        window.resize(900, 640);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QWidget *panel = window.nowPlayingPanel();
+        auto *library = window.findChild<QStackedWidget *>(QStringLiteral("swLibrary"));
+        const QRect area = window.centralWidget()->geometry();
+        QCOMPARE(panel->height(), 80);
+        QCOMPARE(panel->width(), area.width());
+        if (bottom) {
+            QCOMPARE(panel->geometry().bottom(), area.bottom());
+            QCOMPARE(panel->geometry().bottom() + 1, window.statusBar()->geometry().top());
+        } else {
+            QCOMPARE(panel->geometry().top(), area.top());
+        }
+        // The library pages take the rest, beside the panel and never under it.
+        QCOMPARE(library->height(), area.height() - 80);
+        QCOMPARE(library->width(), area.width());
+        const QRect libraryInWindow(library->mapTo(&window, QPoint(0, 0)), library->size());
+        QVERIFY(!libraryInWindow.intersects(panel->geometry()));
+        // A larger window: the panel follows.
+        window.resize(1000, 700);
+        QTRY_COMPARE(panel->width(), window.centralWidget()->width());
+        QCOMPARE(panel->height(), 80);
+    }
 }
 
 QTEST_MAIN(TestVantreloForm)

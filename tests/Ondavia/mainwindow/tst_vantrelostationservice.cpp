@@ -10,6 +10,8 @@
 #include "presets/recentstationlist.h"
 #include "requirements.h"
 #include "settingsfixture.h"
+#include "presets/favoritestations.h"
+#include "stationservice/favoritesindex.h"
 #include "stationservice/lumetraapi.h"
 #include "lineeditfilter.h"
 #include "widgets/maininfopanel.h"
@@ -52,6 +54,7 @@ private slots:
     void init();
     void cleanup();
     void excludedTitleNeverShows();
+    void favouritesAreTheSharedStationRecords();
 
 private:
     FakeIcyServer m_icy;
@@ -143,6 +146,36 @@ void TestVantreloStationService::excludedTitleNeverShows()
     window.slot_selectFavs();
     QTRY_COMPARE_WITH_TIMEOUT(rules, QStringList{QStringLiteral("Beta")}, 5000);
     QCOMPARE(served, 1);
+}
+
+void TestVantreloStationService::favouritesAreTheSharedStationRecords()
+{
+    g_favoriteStations.add(stationFor(QStringLiteral("FAVSHARE1"), QStringLiteral("Shared FM"),
+                                      QStringLiteral("http://127.0.0.1:9/shared")));
+    TestWindow window;
+    window.slot_selectFavs();
+    const QSharedPointer<Preset> favourite = g_favoriteStations.find(QStringLiteral("FAVSHARE1"));
+    QVERIFY(favourite);
+    QCOMPARE(findFavoriteStation(QStringLiteral("FAVSHARE1")).data(), favourite.data());
+
+    // A station list that reports it hands on the favourite itself.
+    QVERIFY(window.stationService());
+    PresetPtr handedOn;
+    connect(window.stationService(), &LumetraAPI::signal_presetFound, this,
+            [&handedOn](const PresetPtr &preset) { handedOn = preset; });
+    FakeStationService::Station station;
+    station.id = QStringLiteral("FAVSHARE1");
+    station.name = QStringLiteral("Shared FM Renamed");
+    station.streams << FakeStationService::Stream{QStringLiteral("s1"), QStringLiteral("http://127.0.0.1:9/shared")};
+    QList<FakeStationService::Station> list{station, station};
+    list[0].id = QStringLiteral("OTHER1");
+    // The first station of a text stays with the caller; the second is
+    // handed on.
+    window.stationService()->parseText(QString::fromUtf8(FakeStationService::stationsXml(list)));
+    QVERIFY(handedOn);
+    QCOMPARE(handedOn.data(), favourite.data());
+    QCOMPARE(favourite->stationName(), QStringLiteral("Shared FM Renamed"));
+    g_favoriteStations.stations().remove(QStringLiteral("FAVSHARE1"));
 }
 
 QTEST_MAIN(TestVantreloStationService)

@@ -20,9 +20,9 @@ Q_DECLARE_METATYPE(Preset *)
 
 namespace StationListFixture {
 
-inline std::unique_ptr<Preset> station(const QString &spec)
+inline std::unique_ptr<Preset> station(const QString &line)
 {
-    const QStringList parts = spec.split(QLatin1Char(';'));
+    const QStringList parts = line.split(QLatin1Char(';'));
     auto preset = std::make_unique<Preset>();
     preset->setStationName(parts.value(0));
     QString id = QStringLiteral("ID_") + parts.value(0);
@@ -80,14 +80,14 @@ struct Stations
     QList<Preset *> list;
 
     Stations() = default;
-    explicit Stations(const QStringList &specs)
+    explicit Stations(const QStringList &lines)
     {
-        for (const QString &spec : specs)
-            add(spec);
+        for (const QString &line : lines)
+            add(line);
     }
-    Preset *add(const QString &spec)
+    Preset *add(const QString &line)
     {
-        records.push_back(station(spec));
+        records.push_back(station(line));
         list << records.back().get();
         return records.back().get();
     }

@@ -57,10 +57,10 @@ struct Menu
         tree.setObjectName(QStringLiteral("menuTree"));
         tree.initHeader();
     }
-    void show(const QStringList &specs)
+    void show(const QStringList &lines)
     {
-        for (const QString &spec : specs)
-            stations.add(spec);
+        for (const QString &line : lines)
+            stations.add(line);
         tree.setStations(&stations.list);
     }
     // Right-click equivalent: the row becomes the current one, then the menu.

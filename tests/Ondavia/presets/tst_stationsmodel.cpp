@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTextDocument>
+#include <QTreeView>
 #include <QtTest>
 
 #include <memory>
@@ -157,6 +158,7 @@ private slots:
     void hostileDropData_data();
     void hostileDropData();
     void drops();
+    void dropThroughAView();
 
 private:
     std::unique_ptr<SettingsFixture> m_settings;
@@ -694,6 +696,48 @@ void TestStationsModel::drops()
     // Any cell of a group row takes the drop.
     QVERIFY(model.dropMimeData(&data, Qt::LinkAction, -1, -1, work.sibling(0, 4)));
     QCOMPARE(dropped.last().at(0).toString(), QStringLiteral("Work"));
+}
+
+// Through a view, stations dropped on a group row, or between the stations
+// under it, go to that group; dropped anywhere else they go nowhere.
+void TestStationsModel::dropThroughAView()
+{
+    StationList list({"a;folder=Work", "b;folder="});
+    StationsModel model;
+    addAllColumns(model);
+    model.setSource(&list.list, QFont(), 9, false);
+    model.sort(0);
+    struct DropView : QTreeView
+    {
+        using QTreeView::dropEvent;
+    } view;
+    view.setModel(&model);
+    view.setDragDropMode(QAbstractItemView::DragDrop);
+    view.resize(400, 300);
+    view.show();
+    view.expandAll();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QSignalSpy dropped(&model, &StationsModel::signal_dropFolder);
+    QMimeData data;
+    data.setData(StationsModel::mimeType(), StationDragData::encode({"x"}));
+
+    auto dropAt = [&](const QPoint &at) {
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        view.dropEvent(&drop);
+    };
+    const QModelIndex work = model.index(0, 0);
+    dropAt(view.visualRect(work.sibling(0, 1)).center());
+    QCOMPARE(dropped.count(), 1);
+    QCOMPARE(dropped.last().at(0).toString(), QStringLiteral("Work"));
+    dropAt(view.visualRect(model.index(0, 1, work)).center());
+    QCOMPARE(dropped.count(), 2);
+    QCOMPARE(dropped.last().at(0).toString(), QStringLiteral("Work"));
+    dropAt(view.visualRect(model.index(1, 0)).center());
+    QCOMPARE(dropped.count(), 3);
+    QCOMPARE(dropped.last().at(0).toString(), QString());
+    // Below the last row.
+    dropAt(QPoint(10, view.viewport()->height() - 5));
+    QCOMPARE(dropped.count(), 3);
 }
 
 QTEST_MAIN(TestStationsModel)

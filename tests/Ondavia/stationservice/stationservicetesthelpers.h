@@ -38,8 +38,6 @@ public:
             QT_EXT::QHttpExt::addCaCertificate(TestSupport::FakeHttpServer::certificate());
         BASS::WebServiceConfig &config = BASS::WebServiceConfig::global();
         service.applyTo(config);
-        // The program's Last.fm setting is the service's host; "/2.0" follows.
-        config.lastFmServiceUrl = service.baseUrl() + QStringLiteral("lastfm");
         config.lastFmApiKey = lastFmKey();
         fx.settings().SetUseOldNetworkManager(transport == OldHttp);
         signIn(QStringLiteral("U1"), QStringLiteral("alice"));

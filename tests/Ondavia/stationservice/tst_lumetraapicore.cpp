@@ -409,16 +409,31 @@ void TestLumetraApiCore::parseTextKeepsTheStationForTheCaller()
 void TestLumetraApiCore::finishedRepliesAreStoredByKind_data()
 {
     QTest::addColumn<bool>("oldTransport");
-    QTest::newRow("network manager") << false;
-    QTest::newRow("own HTTP road") << true;
+    QTest::addColumn<bool>("tls");
+    QTest::newRow("network manager") << false << false;
+    QTest::newRow("own HTTP road") << true << false;
+    QTest::newRow("network manager, HTTPS") << false << true;
+    QTest::newRow("own HTTP road, HTTPS") << true << true;
 }
 
 void TestLumetraApiCore::finishedRepliesAreStoredByKind()
 {
     QFETCH(bool, oldTransport);
+    QFETCH(bool, tls);
     AppSettings::instance().SetUseOldNetworkManager(oldTransport);
     FakeStationService service;
-    QVERIFY(service.listen());
+    if (tls) {
+        QString why;
+        QVERIFY2(TestSupport::FakeHttpServer::ensureCertificate(&why), qPrintable(why));
+        QVERIFY(service.listenTls());
+        QT_EXT::QHttpExt::caCertificates() = {TestSupport::FakeHttpServer::certificate()};
+    } else {
+        QVERIFY(service.listen());
+    }
+    struct Trust
+    {
+        ~Trust() { QT_EXT::QHttpExt::caCertificates().clear(); }
+    } trust;
     service.applyTo(BASS::WebServiceConfig::global());
     service.answer(FakeStationService::StationPage, FakeStationService::whenHasField(QStringLiteral("sql")),
                    FakeStationService::stationsReply(someStations(QStringLiteral("sql-"), 5)));

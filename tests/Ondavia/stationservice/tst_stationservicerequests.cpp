@@ -523,6 +523,13 @@ void TestStationServiceRequests::editWithoutAnswerFailsAfterTheLimit()
     QVERIFY(!api.request().errorMessage().isEmpty());
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.first().at(1).toBool(), true);
+
+    // Adding an online favourite waits no longer.
+    LumetraAPI::setEditTimeLimitMs(300);
+    QVERIFY(!api.addFavorite("ST3"));
+    LumetraAPI::setEditTimeLimitMs(saved);
+    QVERIFY(api.lastRequestFailed());
+    QCOMPARE(env.service.hits(FakeStationService::StationPage), 2);
 }
 
 void TestStationServiceRequests::removeHistoryOnlyOverHttps()

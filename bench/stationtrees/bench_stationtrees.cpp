@@ -1,0 +1,176 @@
+// The station tree over 5,000 stations (bitrates 32 to 320, comments, no
+// logo files): one filter pass grouped by country and flat against one
+// 60 Hz frame, an 800 x 600 paint with the tree's row painter against the
+// same tree with the standard one, and the resident memory after 200 filter
+// passes against that after 10. Prints each figure with its goal.
+#include "../../tests/support/fakemainwindow.h"
+#include "../../tests/support/settingsfixture.h"
+#include "panels/treestations.h"
+#include "presets/preset.h"
+#include "presets/presetstream.h"
+#include "presets/stationsmodel.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTextStream>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int StationCount = 5000;
+constexpr double FrameMs = 1000.0 / 60.0;
+
+std::vector<std::unique_ptr<Preset>> makeStations(QList<Preset *> &list)
+{
+    static const int bitrates[] = {32, 48, 64, 96, 128, 160, 192, 256, 320};
+    static const char *countries[] = {"Spain", "France", "Italy", "Germany", "Chile", "Peru", "Japan",
+                                      "Kenya", "Canada", "Brazil", "India", "Norway"};
+    static const char *genres[] = {"Rock", "Jazz", "News", "Pop", "Classical", "Talk", "Dance"};
+    std::vector<std::unique_ptr<Preset>> records;
+    for (int i = 0; i < StationCount; ++i) {
+        auto preset = std::make_unique<Preset>();
+        preset->setStationName(QStringLiteral("Station %1 %2").arg(i).arg(genres[i % 7]));
+        preset->setGenre(QLatin1String(genres[i % 7]));
+        preset->setCountry(QLatin1String(countries[i % 12]));
+        preset->setComment(QStringLiteral("The best of %1 around the clock, number %2").arg(genres[i % 7]).arg(i));
+        preset->setPlayed(i % 700);
+        PresetStream stream;
+        stream.setUrl(QStringLiteral("http://radio.example/%1").arg(i));
+        stream.setBitrate(bitrates[i % 9]);
+        stream.setStreamType(1 + i % 4);
+        preset->addStream(stream, true);
+        preset->setStationId(QStringLiteral("ST%1").arg(i));
+        list << preset.get();
+        records.push_back(std::move(preset));
+    }
+    return records;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// The resident set in kilobytes.
+long residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return 0;
+}
+
+const QStringList kTexts = {"rock", "12", "Spain", "jazz", "128", "the", "9", "Peru", "x", ""};
+
+double filterPass(TreeStations &tree, int rounds)
+{
+    std::vector<double> times;
+    QElapsedTimer timer;
+    for (int i = 0; i < rounds; ++i) {
+        timer.start();
+        tree.filterStations(kTexts.at(i % kTexts.size()));
+        times.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    return median(times);
+}
+
+double paint(TreeStations &tree, int rounds)
+{
+    QImage image(tree.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> times;
+    QElapsedTimer timer;
+    for (int i = 0; i < rounds; ++i) {
+        timer.start();
+        tree.viewport()->render(&image);
+        times.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    return median(times);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    SettingsFixture fixture;
+    TestSupport::FakeMainWindow window;
+    QList<Preset *> list;
+    const auto records = makeStations(list);
+    QTextStream out(stdout);
+    out.setRealNumberNotation(QTextStream::FixedNotation);
+    out.setRealNumberPrecision(2);
+    bool met = true;
+
+    for (int group : {2, -1}) {
+        fixture.settings().SetGroupColumnSearch(group);
+        TreeStations tree;
+        tree.setObjectName(QStringLiteral("benchTree"));
+        tree.initHeader();
+        tree.setStations(&list);
+        filterPass(tree, 3);
+        const double ms = filterPass(tree, 30);
+        const bool ok = ms <= FrameMs;
+        met = met && ok;
+        out << "filter pass, " << (group == 2 ? "grouped by country" : "flat") << ": " << ms << " ms ("
+            << ms / FrameMs << " x one 60 Hz frame; goal <= 1.00) " << (ok ? "met" : "MISSED") << '\n';
+    }
+
+    {
+        fixture.settings().SetGroupColumnSearch(2);
+        TreeStations tree;
+        tree.setObjectName(QStringLiteral("benchTree"));
+        tree.resize(800, 600);
+        tree.initHeader();
+        tree.setStations(&list);
+        tree.show();
+        QCoreApplication::processEvents();
+        paint(tree, 3);
+        const double own = paint(tree, 20);
+        auto *standard = new QStyledItemDelegate(&tree);
+        QAbstractItemDelegate *painter = tree.itemDelegate();
+        tree.setItemDelegate(standard);
+        paint(tree, 3);
+        const double plain = paint(tree, 20);
+        tree.setItemDelegate(painter);
+        const double ratio = plain > 0 ? own / plain : 0;
+        const bool ok = ratio <= 2.0;
+        met = met && ok;
+        out << "800x600 paint: " << own << " ms with the station rows' painter, " << plain
+            << " ms with the standard one (" << ratio << " x; goal <= 2.00) " << (ok ? "met" : "MISSED") << '\n';
+    }
+
+    {
+        fixture.settings().SetGroupColumnSearch(2);
+        TreeStations tree;
+        tree.setObjectName(QStringLiteral("benchTree"));
+        tree.initHeader();
+        tree.setStations(&list);
+        for (int i = 0; i < 10; ++i)
+            tree.filterStations(kTexts.at(i % kTexts.size()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const long after10 = residentKb();
+        for (int i = 10; i < 200; ++i)
+            tree.filterStations(kTexts.at(i % kTexts.size()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const long after200 = residentKb();
+        const double growthMb = (after200 - after10) / 1024.0;
+        const bool ok = growthMb <= 2.0;
+        met = met && ok;
+        out << "memory: " << after10 / 1024.0 << " MB after 10 filter passes, " << after200 / 1024.0
+            << " MB after 200 (" << growthMb << " MB more; goal <= 2.00) " << (ok ? "met" : "MISSED") << '\n';
+    }
+    out << (met ? "all goals met" : "some goals missed") << '\n';
+    return 0;
+}
