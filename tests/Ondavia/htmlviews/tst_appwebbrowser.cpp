@@ -17,6 +17,8 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QLabel>
+#include <QNetworkReply>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebFrame>
@@ -170,6 +172,42 @@ private slots:
         QVERIFY(finished.wait(10000));
         QCOMPARE(m_http->requestCount("/page"), 1);
         QVERIFY(view.isPageLoaded());
+    }
+
+    void delegatedLinksAreOfferedOnce()
+    {
+        TakingView view;
+        view.take = false;
+        view.setDelegateAllLinks(true);
+        QVERIFY(showHtml(view, QStringLiteral("<a id='go' href='%1/page'>go</a>").arg(m_http->baseUrl())));
+        QCOMPARE(view.page()->linkDelegationPolicy(), QWebPage::DelegateAllLinks);
+        QSignalSpy delegated(&view, &QWebView::linkClicked);
+        QVERIFY(view.evaluateJavaScript(QStringLiteral("document.getElementById('go').click();")));
+        QTRY_COMPARE_WITH_TIMEOUT(delegated.count(), 1, 5000);
+        QCOMPARE(view.offered.size(), 1);
+        QTest::qWait(50);
+        QCOMPARE(m_http->requestCount(), 0);
+    }
+
+    void unsupportedReplyIsEnded()
+    {
+        // A download the engine cannot show (a stream, say) is not left running.
+        m_http->route("GET", "/stream.bin",
+                      FakeHttpServer::Reply::text(200, QByteArray(256 * 1024, 'x'), "application/octet-stream")
+                          .header("Content-Disposition", "attachment; filename=stream.bin"));
+        TakingView view;
+        view.take = false;
+        QPointer<QNetworkReply> seen;
+        QNetworkReply::NetworkError error = QNetworkReply::NoError;
+        connect(view.page(), &QWebPage::unsupportedContent, this, [&](QNetworkReply *reply) {
+            seen = reply;
+            error = reply->error();
+        });
+        QVERIFY(showHtml(view, QStringLiteral("<a id='go' href='%1/stream.bin'>go</a>").arg(m_http->baseUrl())));
+        QVERIFY(view.evaluateJavaScript(QStringLiteral("document.getElementById('go').click();")));
+        QTRY_VERIFY_WITH_TIMEOUT(error != QNetworkReply::NoError, 10000);
+        QCOMPARE(error, QNetworkReply::OperationCanceledError);
+        QTRY_VERIFY_WITH_TIMEOUT(seen.isNull(), 5000);
     }
 
     void programContentStartsNoLoadSignal()
