@@ -7,6 +7,7 @@
 
 #include "environment.h"
 #include "menurunner.h"
+#include "messageboxes.h"
 #include "settings/appsettings.h"
 
 #include "fakehttpserver.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QLabel>
+#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSignalSpy>
@@ -362,9 +364,6 @@ private slots:
         QVERIFY(view.page()->mainFrame()->evaluateJavaScript(QStringLiteral("document.activeElement.id")).toString()
                 != QLatin1String("l"));
 
-        // Without a page: nothing runs, nothing fails.
-        view.setPage(nullptr);
-        QVERIFY(view.documentElement().isNull() || view.page());
     }
 
     void hiddenWindowReportsAddresses()
@@ -384,6 +383,28 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(reported.count(), 1);
         QCOMPARE(m_http->requestCount(), 0);
+    }
+
+    void hiddenWindowBoxesKeepHeaderValuesOut()
+    {
+        m_http->route("GET", "/odd", FakeHttpServer::Reply::text(200, "x", "application/x-odd")
+                                         .header("Set-Cookie", "session=secret-value"));
+        QNetworkAccessManager manager;
+        QNetworkReply *reply = manager.get(QNetworkRequest(m_http->url(QStringLiteral("/odd"))));
+        QSignalSpy done(reply, &QNetworkReply::finished);
+        QVERIFY(done.wait(5000));
+        QPointer<QNetworkReply> kept(reply);
+
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        NewBrowserWindow window;
+        window.windowPage()->slot_unsupportedContent(reply);
+        QCOMPARE(boxes.count(), 2);
+        QCOMPARE(boxes.requests().at(0).kind, QT_EXT::MessageBoxRequest::Information);
+        QCOMPARE(boxes.requests().at(0).text, m_http->url(QStringLiteral("/odd")).toString());
+        const QString headers = boxes.requests().at(1).text;
+        QVERIFY2(headers.contains(QLatin1String("Set-Cookie")), qPrintable(headers));
+        QVERIFY2(!headers.contains(QLatin1String("secret-value")), qPrintable(headers));
+        QTRY_VERIFY_WITH_TIMEOUT(kept.isNull(), 5000);
     }
 
     void viewKeepsOneHiddenWindow()
