@@ -82,6 +82,8 @@ public:
     // ---- the status bar ----------------------------------------------------
     // Shows a text on the status bar for ms milliseconds (0: until replaced).
     virtual void showStatusMessage(const QString &text, int ms) = 0;
+    // Puts the window's default status text back.
+    virtual void clearStatusMessage() = 0;
 
     // ---- the station service client ---------------------------------------
     // True while the interface language is English (no genre translation).

@@ -383,7 +383,7 @@ public:
     // on request).
     void setStreamStatus(const QString &text, bool ellipsis = false);
     QString streamStatus() const;
-    void clearStatusMessage();
+    void clearStatusMessage() override;
     void clearNowPlaying();
 
     // ---- teardown and restart -------------------------------------------

@@ -2,6 +2,8 @@
 // play, stop and record buttons.
 #include "mainwindow/vantrelo.h"
 
+#include <QStatusBar>
+
 #include "core/appstream.h"
 #include "core/programobjects.h"
 #include "messageboxes.h"
@@ -77,6 +79,8 @@ QString Vantrelo::streamStatus() const
 
 void Vantrelo::clearStatusMessage()
 {
+    // A message shown until replaced (a web view's status) goes too.
+    statusBar()->clearMessage();
     if (m_statusLabel)
         m_statusLabel->setText(m_defaultStatus);
 }

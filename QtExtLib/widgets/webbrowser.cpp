@@ -16,6 +16,7 @@
 #include "networkaccessmanager.h"
 #include "stringhelpers.h"
 #include "webpage.h"
+#include "webviewtools.h"
 
 Q_LOGGING_CATEGORY(lcWebBrowser, "ondavia.webbrowser")
 
@@ -83,31 +84,19 @@ void WebBrowser::stop()
 
 bool WebBrowser::evaluateJavaScript(const QString &script)
 {
-    QWebPage *p = page();
-    if (!p || !p->currentFrame() || p->currentFrame()->documentElement().isNull())
-        return false;
-    p->currentFrame()->evaluateJavaScript(script);
-    return true;
+    return runScriptInCurrentFrame(page(), script);
 }
 
 QWebElement WebBrowser::documentElement()
 {
-    QWebPage *p = page();
-    if (!p || !p->currentFrame())
+    if (!page() || !page()->currentFrame())
         return nullElement;
-    return p->currentFrame()->documentElement();
+    return currentDocumentElement(page());
 }
 
 void WebBrowser::blurFocusedLink()
 {
-    QWebPage *p = page();
-    if (!p || !p->currentFrame())
-        return;
-    QWebFrame *frame = p->currentFrame();
-    QWebElement focused = frame->findFirstElement(QStringLiteral("a:focus"));
-    if (!focused.isNull())
-        focused.evaluateJavaScript(QStringLiteral("this.blur();"));
-    frame->setFocus();
+    QT_EXT::blurFocusedLink(page());
 }
 
 void WebBrowser::showStatus(const QString &text, int timeoutMs)
@@ -268,8 +257,7 @@ void WebBrowser::slot_startDownload(QNetworkReply *reply)
 void WebBrowser::wheelEvent(QWheelEvent *event)
 {
     if ((keyboardModifiers() | event->modifiers()) & Qt::ControlModifier) {
-        const int steps = (event->angleDelta().y() / 8) / 15;
-        setTextSizeMultiplier(textSizeMultiplier() + steps * 0.1);
+        zoomTextBySteps(this, wheelZoomSteps(event->angleDelta().y()));
         event->accept();
         return;
     }
@@ -284,19 +272,8 @@ void WebBrowser::resizeEvent(QResizeEvent *event)
 
 void WebBrowser::contextMenuEvent(QContextMenuEvent *event)
 {
-    QMenu *menu = page()->createStandardContextMenu();
-    if (!menu) {
+    if (!showReducedContextMenu(this, event->globalPos()))
         QWebView::contextMenuEvent(event);
-        return;
-    }
-    menu->clear();
-    for (QWebPage::WebAction action : {QWebPage::Copy, QWebPage::CopyImageToClipboard, QWebPage::Paste,
-                                       QWebPage::Reload, QWebPage::Back, QWebPage::Forward}) {
-        menu->addSeparator();
-        menu->addAction(pageAction(action));
-    }
-    execMenu(menu, event->globalPos());
-    delete menu;
 }
 
 } // namespace QT_EXT

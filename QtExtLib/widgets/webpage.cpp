@@ -1,4 +1,5 @@
 #include "webpage.h"
+#include "webviewtools.h"
 
 #include <QLoggingCategory>
 #include <QNetworkReply>
@@ -24,7 +25,7 @@ QString WebPage::userAgentForUrl(const QUrl &url) const
 bool WebPage::acceptNavigationRequest(QWebFrame *frame, const QNetworkRequest &request, NavigationType type)
 {
     bool accept = true;
-    qCDebug(lcWebPage) << "WebPage::acceptNavigationRequest " << request.url();
+    qCDebug(lcWebPage) << "WebPage::acceptNavigationRequest " << urlForLog(request.url());
     if (type == NavigationTypeLinkClicked)
         emit signal_acceptNavigationRequest(frame, request, type, accept);
     if (accept)

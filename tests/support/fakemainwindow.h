@@ -165,6 +165,7 @@ public:
     {
         record("showStatusMessage", {text, ms});
     }
+    void clearStatusMessage() override { record("clearStatusMessage", {}); }
 
     bool isEnglishLanguage() const override { return englishLanguage; }
     void recentLastPlayed(const QString &stationId, QDateTime &when) const override

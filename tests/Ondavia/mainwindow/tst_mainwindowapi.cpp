@@ -128,6 +128,9 @@ void checkContract(MainWindowApi &api, const Probe &probe, const Preset &station
     api.playText(QString(), QString(), true);
     QCOMPARE(probe.statusMessage(), QStringLiteral("Contract message"));
     QCOMPARE(api.currentStream(), stream);
+    // Cleared: a message shown until replaced goes.
+    api.clearStatusMessage();
+    QCOMPARE(probe.statusMessage(), QString());
 
     // Stopped by the user: the station is no longer open.
     QVERIFY(api.stopStream(stream, true, false));
@@ -216,8 +219,14 @@ void TestMainWindowApi::contractOfTheDouble()
     Probe probe;
     probe.eventually = [](const std::function<bool()> &condition) { return condition(); };
     probe.statusMessage = [&] {
-        const QList<QVariantList> shown = window.calls(QStringLiteral("showStatusMessage"));
-        return shown.isEmpty() ? QString() : shown.last().value(0).toString();
+        // The last message shown, unless the status was cleared after it.
+        for (int i = window.log.size() - 1; i >= 0; --i) {
+            if (window.log.at(i).first == QLatin1String("clearStatusMessage"))
+                return QString();
+            if (window.log.at(i).first == QLatin1String("showStatusMessage"))
+                return window.log.at(i).second.value(0).toString();
+        }
+        return QString();
     };
     probe.addFavorite = [&](const Preset &preset) {
         window.favorites.insert(preset.stationId(), QSharedPointer<Preset>::create(preset));
