@@ -5,6 +5,7 @@
 #include "iconmenu.h"
 #include "menurunner.h"
 #include "settings/appsettings.h"
+#include "treewidgetbase.h"
 #include "widgets/themestylesheet.h"
 
 #include <QAction>
@@ -143,40 +144,7 @@ void TreeBase::execHeaderMenu(const QPoint &globalPos)
 
 bool TreeBase::restoreHeaderState(const QByteArray &state)
 {
-    QHeaderView *h = header();
-    if (state.isEmpty() || !h)
-        return false;
-
-    const bool clickable = h->sectionsClickable();
-    const bool movable = h->sectionsMovable();
-    const bool stretchLast = h->stretchLastSection();
-    const bool indicatorShown = h->isSortIndicatorShown();
-    const Qt::Alignment alignment = h->defaultAlignment();
-    const int minimumSize = h->minimumSectionSize();
-    const bool cascading = h->cascadingSectionResizes();
-    const int count = h->count();
-    QVector<int> sizes(count);
-    for (int i = 0; i < count; ++i)
-        sizes[i] = h->sectionSize(i);
-
-    for (int i = 0; i < count; ++i)
-        h->resizeSection(i, 10);
-
-    if (h->restoreState(state)) {
-        // The state brings order, sizes, visibility and the sort; the
-        // header's options stay the tree's own.
-        h->setSectionsClickable(clickable);
-        h->setSectionsMovable(movable);
-        h->setStretchLastSection(stretchLast);
-        h->setSortIndicatorShown(indicatorShown);
-        h->setDefaultAlignment(alignment);
-        h->setMinimumSectionSize(minimumSize);
-        h->setCascadingSectionResizes(cascading);
-        return true;
-    }
-    for (int i = 0; i < count && i < h->count(); ++i)
-        h->resizeSection(i, sizes[i]);
-    return false;
+    return QT_EXT::restoreHeaderKeepingOptions(header(), state);
 }
 
 void TreeBase::setColumnHidden(int column, bool hide)

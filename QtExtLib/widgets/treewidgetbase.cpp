@@ -90,9 +90,8 @@ void TreeWidgetBase::restoreState()
     restoringState = false;
 }
 
-bool TreeWidgetBase::restoreHeaderState(const QByteArray &state)
+bool restoreHeaderKeepingOptions(QHeaderView *h, const QByteArray &state)
 {
-    QHeaderView *h = header();
     if (state.isEmpty() || !h)
         return false;
 
@@ -129,6 +128,11 @@ bool TreeWidgetBase::restoreHeaderState(const QByteArray &state)
             h->resizeSection(i, sizes[i]);
     }
     return false;
+}
+
+bool TreeWidgetBase::restoreHeaderState(const QByteArray &state)
+{
+    return restoreHeaderKeepingOptions(header(), state);
 }
 
 void TreeWidgetBase::onItemExpanded(QTreeWidgetItem *) {}

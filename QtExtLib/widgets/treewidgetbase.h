@@ -15,6 +15,13 @@ class QTimer;
 
 namespace QT_EXT {
 
+// Restores a header's saved order, sizes, visibility and sort while its
+// options (clickable, movable, stretch, indicator, alignment, minimum size,
+// cascading resizes) stay the view's own; sizes come back when the state
+// does not restore.
+bool restoreHeaderKeepingOptions(QHeaderView *header, const QByteArray &state);
+
+
 // Base of the program's item trees: a header menu that hides and shows
 // columns, header layout and sort kept in the settings under the tree's
 // object name (saved 2 s after the first of a burst of header changes), one
