@@ -58,6 +58,7 @@ void Vantrelo::nextTrack()
 
 void Vantrelo::cancelOperation()
 {
+    cancelSearch();
     cancelPendingConnect();
     updatePlayButtons();
 }

@@ -87,6 +87,8 @@ private slots:
     void shortcuts();
     void structuredSearchOfTheWindow();
     void historyRecyclesTheOldestWithANewDate();
+    void cancelStopsAHangingSearch();
+    void lookUpAsksTheService();
 
 private:
     std::unique_ptr<SettingsFixture> m_settings;
@@ -329,6 +331,34 @@ void TestVantreloSearch::historyRecyclesTheOldestWithANewDate()
     QCOMPARE(stored.at(8)->text(), QStringLiteral("search 10"));
     QCOMPARE(stored.last()->text(), QStringLiteral("Newest"));
     QCOMPARE(stored.last()->saved(), now);
+}
+
+void TestVantreloSearch::cancelStopsAHangingSearch()
+{
+    m_service->answer(FakeStationService::StationPage, FakeStationService::hang());
+    TestWindow window;
+    window.playText(QStringLiteral("Hanging"), QString(), true);
+    QVERIFY(m_service->waitForHits(FakeStationService::StationPage, 1, 10000));
+    QVERIFY(QGuiApplication::overrideCursor() != nullptr);
+    // The now-playing panel's cancel command.
+    window.cancelOperation();
+    QCOMPARE(window.stationsApi()->busyCursorCount(), 0);
+    QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+}
+
+void TestVantreloSearch::lookUpAsksTheService()
+{
+    m_service->answer(FakeStationService::StationPage,
+                      FakeStationService::stationsReply({serviceStation("LOOK1", "Looked Up FM")}));
+    TestWindow window;
+    Preset station;
+    station.setStationId(QStringLiteral("LOOK1"));
+    station.setStationName(QStringLiteral("Looked Up"));
+    window.lookUpStation(station, false);
+    QCOMPARE(m_service->hits(FakeStationService::StationPage), 1);
+    QVERIFY(m_service->lastRequest().hasSql);
+    QVERIFY2(m_service->lastRequest().sqlLiterals().contains(QStringLiteral("LOOK1")),
+             qPrintable(m_service->lastRequest().sql));
 }
 
 QTEST_MAIN(TestVantreloSearch)
