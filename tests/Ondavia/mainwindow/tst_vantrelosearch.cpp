@@ -141,6 +141,9 @@ void TestVantreloSearch::typedSearchReachesTheService()
     QTRY_VERIFY(entry->isVisible());
     QTest::keyClicks(entry, QStringLiteral("Jazz"));
     QCOMPARE(entry->lineEdit()->text(), QStringLiteral("Jazz"));
+    QStringList messages;
+    connect(window.statusBar(), &QStatusBar::messageChanged, this,
+            [&messages](const QString &text) { messages << text; });
     QTest::keyClick(entry, Qt::Key_Return);
 
     QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("Searching for Jazz..."));
@@ -148,6 +151,9 @@ void TestVantreloSearch::typedSearchReachesTheService()
     QCOMPARE(m_service->lastRequest().field("search"), QStringLiteral("Jazz"));
     // The merged list: one station per id, in the reply's order.
     QTRY_COMPARE_WITH_TIMEOUT(names(window.searchResults()), (QStringList{"Jazz Loft", "Blue Note Radio"}), 10000);
+    // The download's progress followed on the status bar.
+    QVERIFY2(!messages.filter(QRegularExpression(QStringLiteral("^Downloading: \\d+%$"))).isEmpty(),
+             qPrintable(messages.join(" | ")));
     QCOMPARE(window.searchMode(), 0);
     QCOMPARE(window.searchTerm(), QStringLiteral("Jazz"));
     QCOMPARE(window.searchHistory().last()->text(), QStringLiteral("Jazz"));
