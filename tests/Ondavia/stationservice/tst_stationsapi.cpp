@@ -73,6 +73,7 @@ class TestStationsApi : public QObject
 
 private slots:
     void initTestCase();
+    void cleanup();
     void textSearches_data();
     void textSearches();
     void shoutcastSearches_data();
@@ -81,19 +82,31 @@ private slots:
     void structuredSearches();
     void mergedById();
     void mergedAcrossSources();
+    void lateShoutcastReplyIsDropped_data();
     void lateShoutcastReplyIsDropped();
     void staleFinishEndsNothing();
     void noCursorLeftWithEqualIds_data();
     void noCursorLeftWithEqualIds();
+    void cancelTakesTheCursorDown_data();
     void cancelTakesTheCursorDown();
     void networkErrorIsShown();
     void progress_data();
     void progress();
+
+private:
+    bool m_networkManager = false;
 };
 
 void TestStationsApi::initTestCase()
 {
     qRegisterMetaType<PresetPtr>("PresetPtr");
+    m_networkManager = BASS::BaseRadioAPI::useNetworkManager();
+}
+
+void TestStationsApi::cleanup()
+{
+    // Rows that choose the transport leave the program-wide one as it was.
+    BASS::BaseRadioAPI::setUseNetworkManager(m_networkManager);
 }
 
 void TestStationsApi::textSearches_data()
@@ -321,9 +334,23 @@ void TestStationsApi::mergedAcrossSources()
     QCOMPARE(resultNames(api), (QStringList{"Service Seven", "Shoutcast Eight"}));
 }
 
+void transports()
+{
+    QTest::addColumn<int>("transport");
+    QTest::newRow("network manager") << int(Environment::NetworkManager);
+    QTest::newRow("old http") << int(Environment::OldHttp);
+}
+
+void TestStationsApi::lateShoutcastReplyIsDropped_data()
+{
+    transports();
+}
+
 void TestStationsApi::lateShoutcastReplyIsDropped()
 {
-    Environment env;
+    QFETCH(int, transport);
+    Environment env(false, Environment::Transport(transport));
+    BASS::BaseRadioAPI::setUseNetworkManager(transport == Environment::NetworkManager);
     QVERIFY(env.ok());
     const int delayMs = 400;
     env.service.answer(FakeStationService::ShoutcastGenreSearch,
@@ -423,9 +450,16 @@ void TestStationsApi::noCursorLeftWithEqualIds()
     QVERIFY(noBusyCursor());
 }
 
+void TestStationsApi::cancelTakesTheCursorDown_data()
+{
+    transports();
+}
+
 void TestStationsApi::cancelTakesTheCursorDown()
 {
-    Environment env;
+    QFETCH(int, transport);
+    Environment env(false, Environment::Transport(transport));
+    BASS::BaseRadioAPI::setUseNetworkManager(transport == Environment::NetworkManager);
     QVERIFY(env.ok());
     env.service.answer(FakeStationService::StationPage, FakeStationService::hang());
     QT_EXT::ScopedMessageBoxAnswers boxes;
