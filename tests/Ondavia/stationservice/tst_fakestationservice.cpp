@@ -5,6 +5,7 @@
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
+#include <QXmlStreamReader>
 #include <QNetworkReply>
 #include <QSslConfiguration>
 #include <QtTest>
@@ -77,6 +78,7 @@ private slots:
     void answersByRuleNewestFirst();
     void splitRepliesArriveInPieces();
     void servesOverHttps();
+    void lastFmTagSearchAnswersItsMethod();
 };
 
 void TestFakeStationService::checksTheRequestSuffix_data()
@@ -205,6 +207,34 @@ void TestFakeStationService::servesOverHttps()
     const Fetched got = fetch(manager, QUrl(service.pageUrl(FakeStationService::StationPage, suffix("5"))));
     QCOMPARE(got.status, 200);
     QVERIFY(got.body.contains("<Stations>"));
+}
+
+void TestFakeStationService::lastFmTagSearchAnswersItsMethod()
+{
+    FakeStationService service;
+    QVERIFY(service.listen());
+    service.answer(FakeStationService::LastFm, FakeStationService::whenLastFmMethod("tag.search"),
+                   FakeStationService::lastFmTagSearchReply("r&b", {"r&b", "rock & roll", "<odd>"}));
+    QNetworkAccessManager manager;
+    const Fetched got = fetch(manager, QUrl(service.lastFmBase() + "?method=tag.search&tag=r%26b"));
+    QCOMPARE(got.status, 200);
+    // The names as XML text, in the given order, each with its link.
+    QXmlStreamReader xml(got.body);
+    QStringList names;
+    QStringList links;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("name"))
+            names << xml.readElementText();
+        else if (xml.isStartElement() && xml.name() == QLatin1String("url"))
+            links << xml.readElementText();
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QCOMPARE(names, (QStringList{"r&b", "rock & roll", "<odd>"}));
+    QCOMPARE(links.first(), QStringLiteral("https://www.last.fm/tag/r%26b"));
+    QCOMPARE(service.lastRequest().field("tag"), QStringLiteral("r&b"));
+    // Another method is not answered by the rule.
+    QCOMPARE(fetch(manager, QUrl(service.lastFmBase() + "?method=tag.getinfo")).status, 404);
 }
 
 QTEST_MAIN(TestFakeStationService)
