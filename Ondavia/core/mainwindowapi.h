@@ -15,6 +15,7 @@
 
 class AppStream;
 class Preset;
+class QMenu;
 namespace BASS { class Song; }
 
 class MainWindowApi
@@ -117,6 +118,11 @@ public:
     // The station's properties dialog (asNew: for a station that is no
     // favourite); true when the user changed the station.
     virtual bool showStationProperties(Preset &station, bool asNew) = 0;
+
+    // ---- search dialog and search panels ----------------------------------
+    // The "Search" sub-menu of the window's "Group by" menu (how search
+    // results are grouped); null while the window has none.
+    virtual QMenu *searchGroupByMenu() = 0;
 };
 
 // The main window as its interface; null before the window exists and after

@@ -857,6 +857,19 @@ private:
     QPointer<QPushButton> m_sleepTimerButton;
     PopupWidget *m_popupNotice = nullptr;
     // ==== end of page shell, share text and status widgets
+
+    // ==== Search dialog (vantrelo_searchdialog.cpp)
+public:
+    // actionSearch opens the search dialog; made once at construction.
+    void setupSearchDialog();
+    QMenu *searchGroupByMenu() override;
+
+public slots:
+    // The search dialog on the window's search history, modally: a clear
+    // asked for empties the history, an address plays, else the text is
+    // searched with the kind chosen.
+    void slot_showSearch();
+    // ==== end of search dialog
 };
 
 

@@ -234,6 +234,14 @@ public:
         return propertiesAnswer;
     }
 
+    // ---- search dialog and search panels ----
+    QMenu *groupByMenu = nullptr;   // what searchGroupByMenu() answers
+    QMenu *searchGroupByMenu() override
+    {
+        record("searchGroupByMenu", {});
+        return groupByMenu;
+    }
+
 private:
     void record(const QString &name, const QVariantList &args) { log.append({name, args}); }
     // The station each handed-out stream was started for.
