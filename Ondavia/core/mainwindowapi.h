@@ -9,12 +9,15 @@
 // Tests put a recording double in place (tests/support/fakemainwindow.h).
 
 #include <QDateTime>
+#include <QList>
 #include <QPoint>
 #include <QSharedPointer>
 #include <QString>
 
 class AppStream;
 class Preset;
+class QToolBar;
+
 namespace BASS { class Song; }
 
 class MainWindowApi
@@ -117,6 +120,10 @@ public:
     // The station's properties dialog (asNew: for a station that is no
     // favourite); true when the user changed the station.
     virtual bool showStationProperties(Preset &station, bool asNew) = 0;
+
+    // ---- combo boxes and search-by menus ------------------------------------
+    // The window's toolbars, in the order they were made.
+    virtual QList<QToolBar *> toolBars() const = 0;
 };
 
 // The main window as its interface; null before the window exists and after

@@ -234,6 +234,10 @@ public:
         return propertiesAnswer;
     }
 
+    // ---- combo boxes and search-by menus ------------------------------------
+    QList<QToolBar *> bars;                    // what toolBars() answers
+    QList<QToolBar *> toolBars() const override { return bars; }
+
 private:
     void record(const QString &name, const QVariantList &args) { log.append({name, args}); }
     // The station each handed-out stream was started for.
