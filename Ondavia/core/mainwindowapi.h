@@ -9,6 +9,7 @@
 // Tests put a recording double in place (tests/support/fakemainwindow.h).
 
 #include <QDateTime>
+#include <QList>
 #include <QPoint>
 #include <QSharedPointer>
 #include <QString>
@@ -16,6 +17,8 @@
 class AppStream;
 class Preset;
 class QMenu;
+class QToolBar;
+
 namespace BASS { class Song; }
 
 class MainWindowApi
@@ -118,6 +121,10 @@ public:
     // The station's properties dialog (asNew: for a station that is no
     // favourite); true when the user changed the station.
     virtual bool showStationProperties(Preset &station, bool asNew) = 0;
+
+    // ---- combo boxes and search-by menus ------------------------------------
+    // The window's toolbars, in the order they were made.
+    virtual QList<QToolBar *> toolBars() const = 0;
 
     // ---- search dialog and search panels ----------------------------------
     // The "Search" sub-menu of the window's "Group by" menu (how search

@@ -817,6 +817,11 @@ private:
     int m_coverBusyClearMs = 20000;
     // ==== end of cover art, notices, equaliser menu and logos
 
+    // ==== Combo boxes and search-by menus (vantrelo_api.cpp)
+public:
+    QList<QToolBar *> toolBars() const override;
+    // ==== end of combo boxes and search-by menus
+
     // ==== Station local time (vantrelo_stationtime.cpp)
 public:
     // Asks the world-time look-up for the local time at the stream's

@@ -20,6 +20,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QStatusBar>
+#include <QToolBar>
 
 void Vantrelo::panelBack()
 {
@@ -129,4 +130,11 @@ void Vantrelo::showOpenStreamsMenu(const QPoint &globalPos)
     // The open-streams menu is one of the window's stream actions, which
     // are not part of the window yet.
     Q_UNUSED(globalPos);
+}
+
+QList<QToolBar *> Vantrelo::toolBars() const
+{
+    // The window's own toolbars in the order they were made; the station
+    // toolbars join them as children of the window.
+    return findChildren<QToolBar *>(QString(), Qt::FindDirectChildrenOnly);
 }

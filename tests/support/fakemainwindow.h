@@ -234,6 +234,10 @@ public:
         return propertiesAnswer;
     }
 
+    // ---- combo boxes and search-by menus ------------------------------------
+    QList<QToolBar *> bars;                    // what toolBars() answers
+    QList<QToolBar *> toolBars() const override { return bars; }
+
     // ---- search dialog and search panels ----
     QMenu *groupByMenu = nullptr;   // what searchGroupByMenu() answers
     QMenu *searchGroupByMenu() override
