@@ -2,9 +2,9 @@
 
 #include "settings/appsettings.h"
 #include "widgets/qlineeditex.h"
+#include "widgets/scopedflag.h"
 
 #include <QKeyEvent>
-#include <QScopedValueRollback>
 #include <QStandardItemModel>
 
 SearchComboBox::SearchComboBox(QWidget *parent)
@@ -13,6 +13,7 @@ SearchComboBox::SearchComboBox(QWidget *parent)
     setEditable(true);
     m_edit = new QLineEditEx;
     setLineEdit(m_edit);
+    m_edit->installEventFilter(this);
     connect(m_edit, &QLineEditEx::signal_Go, this, &SearchComboBox::slot_PasteAndGo);
     connect(this, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             [this](int index) { slot_indexChanged(itemText(index)); });
@@ -28,7 +29,7 @@ SearchHistory *SearchComboBox::itemRecord(const QVariant &data)
 
 void SearchComboBox::setHistory(const SavedSearchList &list)
 {
-    QScopedValueRollback<bool> fill(filling, true);
+    ScopedFlag fill(&filling, true);
     clear();
     for (const SearchHistoryPtr &entry : list) {
         if (!entry || findText(entry->text(), Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0)
@@ -74,14 +75,32 @@ void SearchComboBox::slot_PasteAndGo()
     emit signal_Go();
 }
 
+namespace {
+
+bool isMenuKey(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Down && event->modifiers() == Qt::ControlModifier;
+}
+
+} // namespace
+
 void SearchComboBox::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Down && event->modifiers() == Qt::ControlModifier) {
+    if (isMenuKey(event)) {
         emit signal_Menu();
         event->accept();
         return;
     }
     QComboBox::keyPressEvent(event);
+}
+
+bool SearchComboBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_edit && event->type() == QEvent::KeyPress && isMenuKey(static_cast<QKeyEvent *>(event))) {
+        emit signal_Menu();
+        return true;
+    }
+    return QComboBox::eventFilter(watched, event);
 }
 
 void SearchComboBox::contextMenuEvent(QContextMenuEvent *event)

@@ -147,6 +147,12 @@ bool SearchDlg::eventFilter(QObject *watched, QEvent *event)
     return QT_EXT::BaseDialog::eventFilter(watched, event);
 }
 
+void SearchDlg::finishChoice()
+{
+    answered = true;
+    accept();
+}
+
 void SearchDlg::chooseKind(const QString &kind)
 {
     if (!hasText())
@@ -154,7 +160,7 @@ void SearchDlg::chooseKind(const QString &kind)
     // Kept as typed: the window simplifies the text before it searches.
     m_searchWords = boxText();
     m_searchKind = kind;
-    accept();
+    finishChoice();
 }
 
 void SearchDlg::chooseAddress(const QString &address)
@@ -162,7 +168,7 @@ void SearchDlg::chooseAddress(const QString &address)
     if (!hasText())
         return;
     m_openAddress = address;
-    accept();
+    finishChoice();
 }
 
 void SearchDlg::slot_searchByName() { chooseKind(QString()); }
@@ -210,16 +216,17 @@ void SearchDlg::slot_clearSearchHistory()
 {
     m_form->cbSearch->clear();
     clearRequested = true;
-    accept();
+    finishChoice();
 }
 
 void SearchDlg::slot_searchReturnPressed()
 {
-    const bool chosen = hasText();
+    if (answered)
+        return;
     slot_searchByAll();
     // With an empty box the dialog closes with OK and empty results.
-    if (!chosen)
-        accept();
+    if (!answered)
+        finishChoice();
 }
 
 void SearchDlg::slot_Cancel()

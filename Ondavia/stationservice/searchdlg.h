@@ -66,6 +66,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Every choice closes the dialog through here.
+    void finishChoice();
     void chooseKind(const QString &kind);
     void chooseAddress(const QString &address);
     QString boxText() const;
@@ -76,6 +78,9 @@ private:
     QString m_searchKind;
     QString m_searchWords;
     bool clearRequested = false;
+    // A choice was made: a second Enter of the same key press (the combo
+    // box hands Enter back to its line edit) changes nothing.
+    bool answered = false;
 
     QAction *actionByName = nullptr;
     QAction *actionByGenre = nullptr;
