@@ -75,6 +75,7 @@ class LumetraAPI;
 class LyricsDlg;
 class ScheduleList;
 class StationsAPI;
+class SearchQuery;
 class SystemShutdown;
 class TaskBarWinApp;
 class TrackAPI;
@@ -862,6 +863,43 @@ private:
     QPointer<QPushButton> m_sleepTimerButton;
     PopupWidget *m_popupNotice = nullptr;
     // ==== end of page shell, share text and status widgets
+
+    // ==== Station search: the dispatcher's road (vantrelo_search.cpp, vantrelo_stationsearch.cpp)
+public:
+    // The window's search dispatcher (made at construction).
+    StationsAPI *stationsApi() const { return m_stationsApi; }
+    // The stations of the last finished search, merged by id (the result
+    // tabs of the browser show them once they are there).
+    const QList<QSharedPointer<Preset>> &searchResults() const { return m_searchResults; }
+    int searchMode() const { return m_searchMode; }
+    QString searchTerm() const { return m_searchTerm; }
+    // A structured station search (the search-by menu, the search boxes).
+    void searchStations(const SearchQuery &query, bool force);
+    // The search shortcuts; each ignores an empty text.
+    void searchByTags(const QString &tags, bool shortPrefix);
+    void searchByState(const QString &state, bool shortPrefix);
+    void searchByCountryName(const QString &country);
+    void searchByGenreName(const QString &genre);
+    void searchByStationQuery(const QString &text);
+    void searchShoutcastByGenre(const QString &genre);
+    // Stops the running station searches.
+    void cancelSearch();
+
+public slots:
+    void slot_searchStarted(int mode, const QString &term);
+    void slot_searchStarted(int mode);
+    void slot_searchFinished(int mode);
+    void slot_searchStatusText(const QString &text);
+
+private:
+    void createStationsApi();
+    // The browser's search results (category 4) shown, once the browser is
+    // there.
+    void showSearchPanel();
+    QList<QSharedPointer<Preset>> m_searchResults;
+    int m_searchMode = 0;
+    QString m_searchTerm;
+    // ==== end of station search
 };
 
 

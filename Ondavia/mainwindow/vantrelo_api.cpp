@@ -22,35 +22,10 @@
 #include <QStatusBar>
 #include <QToolBar>
 
-void Vantrelo::searchText(const QString &text)
-{
-    if (text.isEmpty())
-        return;
-    // The browser's search results page shows what the dispatcher finds for
-    // a plain station search with the text (without force).
-    if (!m_stationsApi) {
-        showSearchUnavailable(tr("Station search"));
-        return;
-    }
-}
-
 void Vantrelo::panelBack()
 {
     // The browser goes back to the panel it showed before; without the
     // station browser there is no panel to go back to.
-}
-
-void Vantrelo::searchByCountry(const QString &country, bool prefixed)
-{
-    if (country.isEmpty())
-        return;
-    // The same page and dispatcher, searching "c:" + country in the short
-    // form and "country:" + country otherwise.
-    Q_UNUSED(prefixed);
-    if (!m_stationsApi) {
-        showSearchUnavailable(tr("Station search"));
-        return;
-    }
 }
 
 void Vantrelo::showFeaturedStations(const QString &genre, const QString &filter)

@@ -107,6 +107,8 @@ void Vantrelo::construct()
     }
     m_stationService = new LumetraAPI;
     connect(m_stationService, &LumetraAPI::signal_customFound, this, &Vantrelo::slot_CustomFound);
+    // The station searches.
+    createStationsApi();
     if (!settings.GetAppFont(g_appFont))
         g_appFont = font();
     loadIcons();

@@ -3,6 +3,7 @@
 
 #include "settings/appsettings.h"
 #include "stationservice/searchhistory.h"
+#include "stationservice/stationsapi.h"
 
 #include <QFileInfo>
 
@@ -34,10 +35,18 @@ void Vantrelo::playText(const QString &text, const QString &prefix, bool allowUr
         addSearchHistory(term, QStringLiteral("artist:"));
         showSearchUnavailable(tr("Artist search"));
     } else if (prefix == QLatin1String("sc:") || prefix == QLatin1String("scg:")) {
-        showSearchUnavailable(tr("Shoutcast search"));
+        showSearchPanel();
+        if (m_stationsApi)
+            m_stationsApi->searchShoutcast(prefix + term);
+        else
+            showSearchUnavailable(tr("Shoutcast search"));
         addSearchHistory(term, QStringLiteral("sc:"));
     } else {
-        showSearchUnavailable(tr("Station search"));
+        showSearchPanel();
+        if (m_stationsApi)
+            m_stationsApi->search(prefix + term, false);
+        else
+            showSearchUnavailable(tr("Station search"));
         addSearchHistory(term, prefix);
     }
 }

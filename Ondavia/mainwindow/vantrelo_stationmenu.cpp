@@ -82,19 +82,6 @@ void Vantrelo::lookUpStation(const Preset &station, bool interactive)
         showSearchUnavailable(tr("Checking for an updated station"));
 }
 
-void Vantrelo::searchByGenre(const QString &genre, bool shortPrefix)
-{
-    if (genre.isEmpty())
-        return;
-    // The search results page and the dispatcher, searching "g:" + genre in
-    // the short form and "genre:" + genre otherwise.
-    Q_UNUSED(shortPrefix);
-    if (!m_stationsApi) {
-        showSearchUnavailable(tr("Station search"));
-        return;
-    }
-}
-
 bool Vantrelo::showStationProperties(Preset &station, bool asNew)
 {
     // The station properties dialog comes with the dialogs.

@@ -68,6 +68,9 @@ Vantrelo::~Vantrelo()
     removeTempFiles();
     QSettings().sync();
 
+    // The station searches end before the clients they use.
+    delete m_stationsApi;
+    m_stationsApi = nullptr;
     // The window's own objects (made without a Qt parent).
     delete m_stationService;
     m_stationService = nullptr;

@@ -1,0 +1,153 @@
+// The station searches of the window: the search dispatcher, its signals,
+// the search shortcuts the panels call and the results of a finished search.
+#include "mainwindow/vantrelo.h"
+
+#include "stationservice/searchquery.h"
+#include "stationservice/stationsapi.h"
+
+#include <QStatusBar>
+
+void Vantrelo::createStationsApi()
+{
+    m_stationsApi = new StationsAPI(this);
+    connect(m_stationsApi, &StationsAPI::signal_searchText, this,
+            qOverload<int, const QString &>(&Vantrelo::slot_searchStarted));
+    connect(m_stationsApi, &StationsAPI::signal_Started, this, qOverload<int>(&Vantrelo::slot_searchStarted));
+    connect(m_stationsApi, &StationsAPI::signal_Finished, this, &Vantrelo::slot_searchFinished);
+    connect(m_stationsApi, &StationsAPI::signal_statusText, this, &Vantrelo::slot_searchStatusText);
+}
+
+void Vantrelo::showSearchPanel()
+{
+    // The station browser shows its search results (category 4) through
+    // showPanel; until the browser is part of the window there is no panel.
+    if (!m_activeBrowserPanel)
+        return;
+}
+
+void Vantrelo::searchStations(const SearchQuery &query, bool force)
+{
+    if (!m_stationsApi) {
+        showSearchUnavailable(tr("Station search"));
+        return;
+    }
+    showSearchPanel();
+    m_stationsApi->searchQuery(query, force);
+}
+
+void Vantrelo::searchText(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    if (!m_stationsApi) {
+        showSearchUnavailable(tr("Station search"));
+        return;
+    }
+    showSearchPanel();
+    m_stationsApi->search(text, false);
+}
+
+void Vantrelo::searchByCountry(const QString &country, bool prefixed)
+{
+    if (country.isEmpty())
+        return;
+    searchText((prefixed ? QStringLiteral("c:") : QStringLiteral("country:")) + country);
+}
+
+void Vantrelo::searchByGenre(const QString &genre, bool shortPrefix)
+{
+    if (genre.isEmpty())
+        return;
+    searchText((shortPrefix ? QStringLiteral("g:") : QStringLiteral("genre:")) + genre);
+}
+
+void Vantrelo::searchByTags(const QString &tags, bool shortPrefix)
+{
+    if (tags.isEmpty())
+        return;
+    searchText((shortPrefix ? QStringLiteral("t:") : QStringLiteral("tags:")) + tags);
+}
+
+void Vantrelo::searchByState(const QString &state, bool shortPrefix)
+{
+    if (state.isEmpty())
+        return;
+    // A text holding "|" is already a whole search.
+    if (state.contains(QLatin1Char('|'))) {
+        searchText(state);
+        return;
+    }
+    searchText((shortPrefix ? QStringLiteral("s:") : QStringLiteral("state:")) + state);
+}
+
+void Vantrelo::searchByCountryName(const QString &country)
+{
+    if (!country.isEmpty())
+        searchText(QStringLiteral("country:") + country);
+}
+
+void Vantrelo::searchByGenreName(const QString &genre)
+{
+    if (!genre.isEmpty())
+        searchText(QStringLiteral("genre:") + genre);
+}
+
+void Vantrelo::searchByStationQuery(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    SearchQuery query;
+    query.countryState = text;
+    searchStations(query, false);
+}
+
+void Vantrelo::searchShoutcastByGenre(const QString &genre)
+{
+    if (genre.isEmpty())
+        return;
+    if (!m_stationsApi) {
+        showSearchUnavailable(tr("Shoutcast search"));
+        return;
+    }
+    // The directory's genre search takes the genre's name itself: a kind
+    // word in front of it would match no genre.
+    m_stationsApi->searchShoutcast(genre);
+    showSearchPanel();
+}
+
+void Vantrelo::cancelSearch()
+{
+    if (m_stationsApi)
+        m_stationsApi->cancel();
+}
+
+void Vantrelo::slot_searchStarted(int mode, const QString &term)
+{
+    // The browse panel shows the text searched once it is there.
+    m_searchMode = mode;
+    m_searchTerm = term;
+    m_searchResults.clear();
+}
+
+void Vantrelo::slot_searchStarted(int mode)
+{
+    m_searchMode = mode;
+    showSearchPanel();
+}
+
+void Vantrelo::slot_searchFinished(int mode)
+{
+    m_searchMode = mode;
+    m_searchResults.clear();
+    if (!m_stationsApi)
+        return;
+    // The stations stay shared with the dispatcher's list, so the window's
+    // copy stays valid when the next search empties that list; the result
+    // tabs of the browser take it from here once they are there.
+    m_stationsApi->copyResults(m_searchResults);
+}
+
+void Vantrelo::slot_searchStatusText(const QString &text)
+{
+    statusBar()->showMessage(text, 4000);
+}

@@ -1,0 +1,258 @@
+#include "stationsapi.h"
+
+#include "shoutcastapi.h"
+
+#include "busycursor.h"
+#include "messageboxes.h"
+
+#include "presets/preset.h"
+#include "station.h"
+
+#include <QLatin1String>
+
+namespace {
+
+const int SyncStepId = BASS::BaseRadioAPI::CachedReplyId;
+
+} // namespace
+
+StationsAPI::StationsAPI(QObject *parent)
+    : QObject(parent)
+{
+    connect(&m_api, &LumetraAPI::signal_presetFound, this, &StationsAPI::slot_presetFound);
+    connect(&m_api, &BASS::BaseRadioAPI::signal_requestStarted, this, &StationsAPI::slot_lmAPIStarted);
+    connect(&m_api, &BASS::BaseRadioAPI::signal_requestFinished, this, &StationsAPI::slot_lmAPIFinished);
+    connect(&m_api, &BASS::BaseRadioAPI::signal_networkProgress, this, &StationsAPI::slot_APIProgress);
+}
+
+StationsAPI::~StationsAPI()
+{
+    // Nothing reported from here on reaches this object.
+    m_api.disconnect(this);
+    if (m_shoutcast) {
+        m_shoutcast->disconnect(this);
+        delete m_shoutcast;
+        m_shoutcast = nullptr;
+    }
+    m_busyCursors.clear();
+}
+
+int StationsAPI::modeOfText(const QString &text, QString *term)
+{
+    const int colon = text.indexOf(QLatin1Char(':'));
+    if (colon < 1 || text.contains(QLatin1String("//"))) {
+        if (term)
+            *term = text;
+        return ModeText;
+    }
+    if (term)
+        *term = text.mid(colon + 1);
+    const QString prefix = text.left(colon + 1);
+    if (prefix == QLatin1String("country:") || prefix == QLatin1String("c:") || prefix == QLatin1String("state:")
+        || prefix == QLatin1String("s:"))
+        return ModeCountry;
+    if (prefix == QLatin1String("genre:") || prefix == QLatin1String("g:"))
+        return ModeGenre;
+    return ModeText;
+}
+
+void StationsAPI::beginSearch()
+{
+    m_results.clear();
+    m_resultIndex.clear();
+    // What an earlier search still runs belongs to it: stopped, and its
+    // finishes (reported while stopping or later) are stale.
+    ++m_generation;
+    stopStale(&m_api);
+    if (m_shoutcast)
+        stopStale(m_shoutcast);
+}
+
+void StationsAPI::stopStale(BASS::BaseRadioAPI *client)
+{
+    QList<int> stale;
+    for (auto it = m_requestGeneration.cbegin(); it != m_requestGeneration.cend(); ++it) {
+        if (it.key().first == client && it.value() != m_generation)
+            stale.append(it.key().second);
+    }
+    m_stopping = true;
+    for (int id : stale) {
+        if (client->hasRequest(id))
+            client->stopRequest(id);
+        const RequestKey key(client, id);
+        m_requestGeneration.remove(key);
+        removeCursor(key);
+    }
+    m_stopping = false;
+}
+
+void StationsAPI::search(const QString &text, bool force)
+{
+    beginSearch();
+    m_statusText = tr("Searching for") + tr(" ");
+    QString term;
+    m_mode = modeOfText(text, &term);
+    Q_EMIT signal_searchText(m_mode, term);
+    m_statusText += term + QStringLiteral("...");
+    Q_EMIT signal_statusText(m_statusText);
+    m_lastSearchText = text;
+    m_api.search(text, force ? 1 : 0);
+}
+
+void StationsAPI::searchQuery(const SearchQuery &query, bool force)
+{
+    beginSearch();
+    m_query = query;
+    QString term;
+    for (const QString *field : {&query.country, &query.countryState, &query.genre, &query.tags, &query.network}) {
+        if (!field->isEmpty())
+            term = *field;
+    }
+    if (!query.network.isEmpty())
+        m_mode = ModeNetwork;
+    Q_EMIT signal_searchText(m_mode, term);
+    m_api.requestStationsByQuery(query, force);
+}
+
+void StationsAPI::searchShoutcast(const QString &text)
+{
+    beginSearch();
+    QString searched = text;
+    if (searched.startsWith(QLatin1String("sc:")))
+        searched.remove(0, 3);
+    m_lastSearchText = searched;
+    if (!m_shoutcast) {
+        m_shoutcast = new ShoutcastAPI;
+        connect(m_shoutcast, &BASS::BaseRadioAPI::signal_stationFound, this,
+                &StationsAPI::slot_shoutcastStationFound);
+        connect(m_shoutcast, &BASS::BaseRadioAPI::signal_requestStarted, this,
+                &StationsAPI::slot_shoutcastAPIStarted);
+        connect(m_shoutcast, &BASS::BaseRadioAPI::signal_requestFinished, this,
+                &StationsAPI::slot_shoutcastAPIFinished);
+        connect(m_shoutcast, &BASS::BaseRadioAPI::signal_networkProgress, this, &StationsAPI::slot_APIProgress);
+    }
+    m_shoutcast->search(searched, 1);
+}
+
+void StationsAPI::copyResults(QList<Preset *> &out) const
+{
+    for (const PresetPtr &preset : m_results)
+        out.append(preset.data());
+}
+
+void StationsAPI::cancel()
+{
+    QList<int> running;
+    for (auto it = m_requestGeneration.cbegin(); it != m_requestGeneration.cend(); ++it) {
+        if (it.key().first == &m_api)
+            running.append(it.key().second);
+    }
+    m_api.stopAllRequests();
+    // A stopped request may have reported its end through the client or not;
+    // its cursor goes either way.
+    for (int id : running) {
+        const RequestKey key(&m_api, id);
+        m_requestGeneration.remove(key);
+        removeCursor(key);
+    }
+    for (auto it = m_busyCursors.begin(); it != m_busyCursors.end();) {
+        if (it->first.first == &m_api)
+            it = m_busyCursors.erase(it);
+        else
+            ++it;
+    }
+}
+
+void StationsAPI::addResult(const PresetPtr &preset)
+{
+    if (!preset)
+        return;
+    const QString id = preset->stationId();
+    if (m_resultIndex.contains(id))
+        return;
+    m_results.append(preset);
+    m_resultIndex.insert(id, preset.data());
+}
+
+void StationsAPI::removeCursor(const RequestKey &key)
+{
+    m_busyCursors.erase(key);
+}
+
+void StationsAPI::onRequestStarted(BASS::BaseRadioAPI *client, int id)
+{
+    if (!client || (!client->hasRequest(id) && id != SyncStepId))
+        return;
+    const RequestKey key(client, id);
+    m_requestGeneration.insert(key, m_generation);
+    if (m_busyCursors.find(key) == m_busyCursors.end())
+        m_busyCursors.emplace(key, std::make_unique<QT_EXT::BusyCursor>());
+    Q_EMIT signal_Started(m_mode);
+}
+
+void StationsAPI::onRequestFinished(BASS::BaseRadioAPI *client, int id, bool error)
+{
+    const RequestKey key(client, id);
+    const auto generation = m_requestGeneration.constFind(key);
+    const bool stale = m_stopping || (generation != m_requestGeneration.cend() && *generation != m_generation);
+    m_requestGeneration.remove(key);
+    if (stale) {
+        // The end of an earlier search's request: it ends nothing now.
+        removeCursor(key);
+        return;
+    }
+    Q_EMIT signal_Finished(m_mode);
+    removeCursor(key);
+    if (!client || !error)
+        return;
+    const QSharedPointer<BASS::BaseRadioXmlRequest> request = client->findRequest(id);
+    if (!request || request->isStopped())
+        return;
+    const QString text = request->errorString();
+    if (!text.isEmpty())
+        QT_EXT::msgInformation(text);
+}
+
+void StationsAPI::slot_lmAPIStarted(int id)
+{
+    onRequestStarted(&m_api, id);
+}
+
+void StationsAPI::slot_lmAPIFinished(int id, bool error)
+{
+    onRequestFinished(&m_api, id, error);
+}
+
+void StationsAPI::slot_APIProgress(qint64 received, qint64 total, int percent)
+{
+    Q_UNUSED(received);
+    Q_UNUSED(total);
+    if (percent <= 0)
+        return;
+    m_statusText = tr("Downloading") + QStringLiteral(": %1%").arg(percent);
+    Q_EMIT signal_statusText(m_statusText);
+}
+
+void StationsAPI::slot_presetFound(const PresetPtr &preset)
+{
+    addResult(preset);
+}
+
+void StationsAPI::slot_shoutcastStationFound(const BASS::Station *station)
+{
+    if (!station)
+        return;
+    auto preset = PresetPtr::create();
+    preset->setFromStation(*station);
+    addResult(preset);
+}
+
+void StationsAPI::slot_shoutcastAPIFinished(int id, bool error)
+{
+    onRequestFinished(m_shoutcast, id, error);
+}
+
+void StationsAPI::slot_shoutcastAPIStarted(int id)
+{
+    onRequestStarted(m_shoutcast, id);
+}
