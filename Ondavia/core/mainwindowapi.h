@@ -17,6 +17,7 @@
 class AppStream;
 class Preset;
 class QToolBar;
+class SearchQuery;
 
 namespace BASS { class Song; }
 
@@ -124,6 +125,11 @@ public:
     // ---- combo boxes and search-by menus ------------------------------------
     // The window's toolbars, in the order they were made.
     virtual QList<QToolBar *> toolBars() const = 0;
+    // A structured station search (a network, a state, ...) shown in the
+    // search results.
+    virtual void searchStations(const SearchQuery &query, bool force) = 0;
+    // Forgets every saved search of the search history.
+    virtual void clearSearchHistory() = 0;
 };
 
 // The main window as its interface; null before the window exists and after
