@@ -18,6 +18,7 @@ class AppStream;
 class Preset;
 class QMenu;
 class QToolBar;
+class SearchQuery;
 
 namespace BASS { class Song; }
 
@@ -125,6 +126,11 @@ public:
     // ---- combo boxes and search-by menus ------------------------------------
     // The window's toolbars, in the order they were made.
     virtual QList<QToolBar *> toolBars() const = 0;
+    // A structured station search (a network, a state, ...) shown in the
+    // search results.
+    virtual void searchStations(const SearchQuery &query, bool force) = 0;
+    // Forgets every saved search of the search history.
+    virtual void clearSearchHistory() = 0;
 
     // ---- search dialog and search panels ----------------------------------
     // The "Search" sub-menu of the window's "Group by" menu (how search

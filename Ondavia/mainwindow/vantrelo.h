@@ -820,6 +820,7 @@ private:
     // ==== Combo boxes and search-by menus (vantrelo_api.cpp)
 public:
     QList<QToolBar *> toolBars() const override;
+    void clearSearchHistory() override;
     // ==== end of combo boxes and search-by menus
 
     // ==== Station local time (vantrelo_stationtime.cpp)
@@ -874,7 +875,7 @@ public:
     int searchMode() const { return m_searchMode; }
     QString searchTerm() const { return m_searchTerm; }
     // A structured station search (the search-by menu, the search boxes).
-    void searchStations(const SearchQuery &query, bool force);
+    void searchStations(const SearchQuery &query, bool force) override;
     // The search shortcuts; each ignores an empty text.
     void searchByTags(const QString &tags, bool shortPrefix);
     void searchByState(const QString &state, bool shortPrefix);

@@ -9,6 +9,7 @@
 #include "mainwindow/vantrelo.h"
 
 #include "core/appstream.h"
+#include "settings/appsettings.h"
 #include "services/httplogo.h"
 #include "station.h"
 #include "widgets/logolabel.h"
@@ -137,4 +138,10 @@ QList<QToolBar *> Vantrelo::toolBars() const
     // The window's own toolbars in the order they were made; the station
     // toolbars join them as children of the window.
     return findChildren<QToolBar *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void Vantrelo::clearSearchHistory()
+{
+    m_searchHistory.clear();
+    AppSettings::instance().ClearSearchHistory();
 }

@@ -63,6 +63,9 @@ void ComboBoxBase::load(bool force)
     if (!force && m_loaded)
         return;
     emit signal_Loading(this);
+    // A fill starts from an empty list, so that a forced load or one after
+    // reset() (which puts the lead entry back) lists nothing twice.
+    clear();
     fill();
     m_loaded = true;
     emit signal_Loaded(this);
