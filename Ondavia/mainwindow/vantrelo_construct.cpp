@@ -1,5 +1,6 @@
 // Construction of the main window and the program-wide objects it reaches.
 #include "mainwindow/vantrelo.h"
+#include "tracks/mediatags.h"
 
 #include "core/appstream.h"
 #include "core/mainwindowpointer.h"
@@ -69,6 +70,8 @@ void Vantrelo::construct()
     m_http = new QT_EXT::QHttpExt;
     m_lastFM = new BASS::LastFM;
     m_worldTime = new QT_EXT::WorldTime;
+    // Reads the tags of the local files the window plays.
+    m_mediaTags = new CMediaTags;
     // Every preset list read from now on enters the program-wide index of
     // stations.
     installFavoriteIndex();

@@ -1,6 +1,7 @@
 // From a station record or an address to a connecting stream, and the one
 // road for stopping a stream with the user's consent.
 #include "mainwindow/vantrelo.h"
+#include "tracks/mediatags.h"
 
 #include "browser/treebase.h"
 #include "core/appstream.h"
@@ -409,6 +410,11 @@ void Vantrelo::playFile(const QString &path, const QString &text)
     stream->stop(false);
     stream->Reset();
     stream->GetStation().setName(text);
+    // The file's own tags, with its picture and lyrics.
+    BASS::Song song;
+    song.setFilePath(path);
+    if (m_mediaTags)
+        m_mediaTags->readTags(song, true);
     if (!initSoundSystem()) {
         m_streams->removePending(stream, true);
         return;
@@ -416,5 +422,13 @@ void Vantrelo::playFile(const QString &path, const QString &text)
     if (!stream->OpenFile(path) || !stream->GetStreamHandle()) {
         m_streams->removePending(stream, true);
         setStreamStatus(stream, tr("Failed to play %1").arg(text), false);
+        return;
     }
+    const QSharedPointer<QPixmap> picture = song.picture();
+    if (picture && !picture->isNull()) {
+        stream->setCoverArt(*picture);
+        showCoverArt(stream);
+    }
+    if (!song.isEmpty() || !song.lyrics().isEmpty())
+        stream->setNowPlaying(song);
 }

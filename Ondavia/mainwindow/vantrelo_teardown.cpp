@@ -1,6 +1,7 @@
 // The end of the main window: destructor, window state, temporary files,
 // quitting and restarting.
 #include "mainwindow/vantrelo.h"
+#include "tracks/mediatags.h"
 
 #include "stationservice/lumetraapi.h"
 
@@ -76,6 +77,8 @@ Vantrelo::~Vantrelo()
     m_stationService = nullptr;
     delete m_worldTime;
     m_worldTime = nullptr;
+    delete m_mediaTags;
+    m_mediaTags = nullptr;
     delete m_lastFM;
     m_lastFM = nullptr;
     delete m_http;
