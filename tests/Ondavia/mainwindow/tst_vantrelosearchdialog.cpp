@@ -41,6 +41,14 @@ public:
         setMainWindowApi(nullptr);
         g_mainWindow = nullptr;
     }
+    // The addresses the window was asked to open (none is opened).
+    QStringList openedUrls;
+    AppStream *connectURL(const QString &url, BASS::Song *song = nullptr) override
+    {
+        Q_UNUSED(song);
+        openedUrls << url;
+        return nullptr;
+    }
 };
 
 QStringList resultNames(const Vantrelo &window)
@@ -220,11 +228,11 @@ void TestVantreloSearchDialog::clearHistoryAndOpenAddress()
     QVERIFY(saved.isEmpty());
     QCOMPARE(m_service->hits(FakeStationService::StationPage), 0);
 
+    QVERIFY(window.openedUrls.isEmpty());
     // "Open as URL" plays the address, trimmed, and keeps no search.
     searchThroughTheDialog(window, QStringLiteral("  http://127.0.0.1:9/live  "), QStringLiteral("Open as URL"));
     QVERIFY(!QTest::currentTestFailed());
-    QVERIFY(window.currentStream());
-    QCOMPARE(window.currentStream()->currentUrl(), QStringLiteral("http://127.0.0.1:9/live"));
+    QCOMPARE(window.openedUrls, QStringList{QStringLiteral("http://127.0.0.1:9/live")});
     QVERIFY(window.searchHistory().isEmpty());
 }
 
