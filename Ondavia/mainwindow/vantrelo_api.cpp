@@ -60,6 +60,7 @@ void Vantrelo::nextTrack()
 
 void Vantrelo::cancelOperation()
 {
+    cancelSearch();
     cancelPendingConnect();
     updatePlayButtons();
 }

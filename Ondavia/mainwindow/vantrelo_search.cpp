@@ -71,8 +71,9 @@ void Vantrelo::addSearchHistory(const QString &text, const QString &searchType)
         entry = QSharedPointer<SearchHistory>::create();
         entry->touch();
     } else {
-        // The oldest entry makes room and keeps its time.
+        // The oldest entry makes room; it is saved anew now.
         entry = m_searchHistory.takeFirst();
+        entry->touch();
     }
     entry->setText(text);
     entry->setSearchType(searchType);

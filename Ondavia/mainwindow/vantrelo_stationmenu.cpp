@@ -6,6 +6,8 @@
 // to later areas of the window; until they are there an action is reported
 // on the status line and changes nothing.
 #include "mainwindow/vantrelo.h"
+#include "stationservice/favoritesindex.h"
+#include "stationservice/stationsapi.h"
 
 #include "presets/favoritestations.h"
 #include "presets/presets.h"
@@ -75,11 +77,18 @@ void Vantrelo::reportStationProblem(const Preset &station)
 
 void Vantrelo::lookUpStation(const Preset &station, bool interactive)
 {
-    // The station directory's client looks the station up.
-    Q_UNUSED(station);
-    Q_UNUSED(interactive);
-    if (!m_stationService)
+    // The station directory's client of the searches looks the station up.
+    if (!m_stationsApi) {
         showSearchUnavailable(tr("Checking for an updated station"));
+        return;
+    }
+    Preset copy(station);
+    if (const PresetPtr favourite = findFavoriteStation(station.stationId()))
+        copy = *favourite;
+    const int found = m_stationsApi->api().refreshStation(copy, interactive);
+    // The station's entries in the lists and views take the new record once
+    // the station lists are part of the window.
+    Q_UNUSED(found);
 }
 
 bool Vantrelo::showStationProperties(Preset &station, bool asNew)

@@ -4,6 +4,7 @@
 #include "tracks/mediatags.h"
 
 #include "stationservice/lumetraapi.h"
+#include "stationservice/stationsapi.h"
 
 #include "core/appstream.h"
 #include "httpdownloaddlg.h"

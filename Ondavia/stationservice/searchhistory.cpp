@@ -1,20 +1,41 @@
 #include "stationservice/searchhistory.h"
 
+#include "environment.h"
 #include "jsonvariant.h"
+#include "menurunner.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QMenu>
+#include <QPair>
+#include <QStringList>
 
 #include <QVariantList>
 #include <QVariantMap>
 
 #include <algorithm>
 
+void SearchHistory::touch()
+{
+    m_saved = QT_EXT::clock();
+}
+
+namespace {
+
+const QString ItemPrefix = QStringLiteral("SearchItem");
+
+} // namespace
+
 QString SearchHistory::savedText() const
 {
-    return m_saved.isNull() ? QString() : m_saved.toString(Qt::TextDate);
+    return m_saved.isNull() ? QString() : m_saved.toString(Qt::ISODate);
 }
 
 void SearchHistory::setSavedText(const QString &text)
 {
-    const QDateTime parsed = QDateTime::fromString(text, Qt::TextDate);
+    QDateTime parsed = QDateTime::fromString(text, Qt::ISODate);
+    if (!parsed.isValid())
+        parsed = QDateTime::fromString(text, Qt::TextDate);
     m_saved = parsed.isValid() ? parsed : QDateTime();
 }
 
@@ -55,10 +76,12 @@ QString writeSearchHistory(const SavedSearchList &list, int limit)
     QVariantMap items;
     for (int i = 0; i < count; ++i) {
         const SearchHistoryPtr &entry = list.at(i);
+        // Every member is a string, an unset one the empty string.
+        auto text = [](const QString &value) { return value.isNull() ? QStringLiteral("") : value; };
         QVariantMap item;
-        item.insert(QStringLiteral("Saved"), entry ? entry->savedText() : QString());
-        item.insert(QStringLiteral("SearchType"), entry ? entry->searchType() : QString());
-        item.insert(QStringLiteral("Text"), entry ? entry->text() : QString());
+        item.insert(QStringLiteral("Saved"), text(entry ? entry->savedText() : QString()));
+        item.insert(QStringLiteral("SearchType"), text(entry ? entry->searchType() : QString()));
+        item.insert(QStringLiteral("Text"), text(entry ? entry->text() : QString()));
         items.insert(QStringLiteral("SearchItem%1").arg(i + 1), item);
     }
     return QT_EXT::toJson(QVariantList{items});
@@ -70,17 +93,76 @@ void readSearchHistory(const QString &text, SavedSearchList &list)
         return;
     const QVariantList array = QT_EXT::parseJson(text).toList();
     for (const QVariant &element : array) {
-        // Members in ascending order of their names as text (a QVariantMap's order).
+        // The items in the order of their numbers, as they were written
+        // (SearchItem2 before SearchItem10); items named otherwise after
+        // them, in the order of their names.
         const QVariantMap object = element.toMap();
+        QList<QPair<qulonglong, QString>> numbered;
+        QStringList named;
         for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
-            if (!it.key().startsWith(QLatin1String("SearchItem")))
+            if (!it.key().startsWith(ItemPrefix))
                 continue;
+            const QString rest = it.key().mid(ItemPrefix.size());
+            bool ok = !rest.isEmpty();
+            for (const QChar c : rest)
+                ok = ok && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+            const qulonglong number = ok ? rest.toULongLong(&ok) : 0;
+            if (ok)
+                numbered.append({number, it.key()});
+            else
+                named.append(it.key());
+        }
+        std::stable_sort(numbered.begin(), numbered.end(),
+                         [](const QPair<qulonglong, QString> &a, const QPair<qulonglong, QString> &b) {
+                             return a.first < b.first;
+                         });
+        QStringList order;
+        for (const auto &entry : numbered)
+            order.append(entry.second);
+        order += named;
+        for (const QString &name : order) {
             auto entry = SearchHistoryPtr::create();
-            const QVariantMap item = it.value().toMap();
+            const QVariantMap item = object.value(name).toMap();
             entry->setSearchType(item.value(QStringLiteral("SearchType")).toString());
             entry->setText(item.value(QStringLiteral("Text")).toString());
             entry->setSavedText(item.value(QStringLiteral("Saved")).toString());
             list.append(entry);
         }
     }
+}
+
+void fillSearchHistoryMenu(QMenu *menu, const SavedSearchList &list)
+{
+    if (!menu)
+        return;
+    SavedSearchList sorted = list;
+    sortSearchHistory(sorted);
+    for (const SearchHistoryPtr &entry : sorted) {
+        if (!entry || entry->text().isEmpty())
+            continue;
+        QAction *action = menu->addAction(entry->text());
+        action->setData(QVariant::fromValue(quint64(quintptr(entry.data()))));
+    }
+}
+
+SearchHistoryPtr searchHistoryEntry(const SavedSearchList &list, const QAction *action)
+{
+    if (!action || !action->data().isValid())
+        return {};
+    const quint64 identity = action->data().value<quint64>();
+    for (const SearchHistoryPtr &entry : list) {
+        if (entry && quint64(quintptr(entry.data())) == identity)
+            return entry;
+    }
+    return {};
+}
+
+QString showSearchHistoryMenu(const SavedSearchList &list)
+{
+    // The menu's entries point into this copy while it runs.
+    const SavedSearchList shown = list;
+    QMenu menu;
+    fillSearchHistoryMenu(&menu, shown);
+    const SearchHistoryPtr chosen = searchHistoryEntry(shown, QT_EXT::execMenu(&menu, QCursor::pos()));
+    return chosen ? chosen->text() : QString();
 }

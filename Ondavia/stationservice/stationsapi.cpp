@@ -80,8 +80,11 @@ void StationsAPI::stopStale(BASS::BaseRadioAPI *client)
         if (client->hasRequest(id))
             client->stopRequest(id);
         const RequestKey key(client, id);
-        m_requestGeneration.remove(key);
         removeCursor(key);
+        // A request that could not be stopped stays known as stale, so its
+        // end still ends nothing.
+        if (!client->hasRequest(id) || client->findRequest(id)->isStopped())
+            m_requestGeneration.remove(key);
     }
     m_stopping = false;
 }

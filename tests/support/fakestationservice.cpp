@@ -566,4 +566,43 @@ FakeStationService::Reply FakeStationService::hang()
     return out;
 }
 
+// ---- station searches: late replies and tag look-ups ----
+
+FakeStationService::Reply FakeStationService::delayed(const Reply &reply, int ms)
+{
+    Reply out = reply;
+    out.firstByteDelayMs = ms;
+    return out;
+}
+
+QByteArray FakeStationService::lastFmTagSearchXml(const QString &searched, const QStringList &tags)
+{
+    QByteArray out = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<lfm status=\"ok\">\n<results for=\""
+        + xmlText(searched) + "\" xmlns:opensearch=\"http://a9.com/-/spec/opensearch/1.1/\">\n"
+        + "<opensearch:Query role=\"request\" searchTerms=\"" + xmlText(searched) + "\" startPage=\"1\"/>\n"
+        + "<opensearch:totalResults>" + QByteArray::number(tags.size()) + "</opensearch:totalResults>\n"
+        + "<opensearch:startIndex>0</opensearch:startIndex>\n<opensearch:itemsPerPage>30</opensearch:itemsPerPage>\n"
+        + "<tagmatches>\n";
+    int count = 1000;
+    for (const QString &tag : tags) {
+        out += "<tag><name>" + xmlText(tag) + "</name><count>" + QByteArray::number(count) + "</count><url>"
+            + xmlText(QStringLiteral("https://www.last.fm/tag/") + QString::fromLatin1(QUrl::toPercentEncoding(tag)))
+            + "</url></tag>\n";
+        count -= 10;
+    }
+    return out + "</tagmatches>\n</results></lfm>\n";
+}
+
+FakeStationService::Reply FakeStationService::lastFmTagSearchReply(const QString &searched, const QStringList &tags)
+{
+    return xmlReply(lastFmTagSearchXml(searched, tags));
+}
+
+FakeStationService::Condition FakeStationService::whenLastFmMethod(const QString &method)
+{
+    return whenField(QStringLiteral("method"), method);
+}
+
+// ---- end of station searches ----
+
 } // namespace TestSupport

@@ -260,6 +260,17 @@ public:
     // A reply that never comes.
     static Reply hang();
 
+    // ---- station searches: late replies and tag look-ups ----
+    // The reply held back for ms milliseconds before its first byte (a reply
+    // that arrives after the program has moved on).
+    static Reply delayed(const Reply &reply, int ms);
+    // Last.fm's answer to "method=tag.search": one "tag" match per name,
+    // each with a count and a link.
+    static QByteArray lastFmTagSearchXml(const QString &searched, const QStringList &tags);
+    static Reply lastFmTagSearchReply(const QString &searched, const QStringList &tags);
+    static Condition whenLastFmMethod(const QString &method);
+    // ---- end of station searches ----
+
 private:
     Reply handle(const FakeHttpServer::Request &request, const QByteArray &page, bool checked);
     ServiceRequest decode(const FakeHttpServer::Request &request, const QByteArray &page) const;

@@ -10,6 +10,7 @@
 #include "fakeicyserver.h"
 #include "fakemainwindow.h"
 #include "mainwindow/vantrelo.h"
+#include "stationservice/stationsapi.h"
 #include "messageboxes.h"
 #include "presets/favoritestations.h"
 #include "presets/recentstationlist.h"
@@ -19,6 +20,7 @@
 
 #include <QLabel>
 #include <QStatusBar>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <functional>
@@ -166,7 +168,7 @@ private slots:
     void contractOfTheDouble();
     void contractOfTheWindow();
     void windowLeavesThePointerWhenItGoes();
-    void searchesWithoutTheBrowserAreReported();
+    void searchesReachTheDispatcher();
     void statusMessageGoesAfterItsTime();
 
 private:
@@ -291,27 +293,31 @@ void TestMainWindowApi::windowLeavesThePointerWhenItGoes()
     QCOMPARE(mainWindowApi(), &fake);
 }
 
-void TestMainWindowApi::searchesWithoutTheBrowserAreReported()
+void TestMainWindowApi::searchesReachTheDispatcher()
 {
+    // The searches reach the window's search dispatcher; the browser's
+    // result tabs show them once they are there.
     Vantrelo window;
     QLabel *status = window.findChild<QLabel *>(QStringLiteral("lblStatus"));
     QVERIFY(status);
-    const QString unavailable = QStringLiteral("Station search is not available in this version");
+    QVERIFY(window.stationsApi());
+    QSignalSpy searched(window.stationsApi(), &StationsAPI::signal_searchText);
 
     window.searchText(QStringLiteral("jazz"));
-    QCOMPARE(status->text(), unavailable);
-    window.clearStatusMessage();
     window.searchByCountry(QStringLiteral("Spain"), false);
-    QCOMPARE(status->text(), unavailable);
-    window.clearStatusMessage();
     window.searchByCountry(QStringLiteral("Spain"), true);
-    QCOMPARE(status->text(), unavailable);
+    QCOMPARE(searched.size(), 3);
+    QCOMPARE(searched.at(0).at(1).toString(), QStringLiteral("jazz"));
+    QCOMPARE(searched.at(1).at(0).toInt(), int(StationsAPI::ModeCountry));
+    QCOMPARE(searched.at(2).at(1).toString(), QStringLiteral("Spain"));
+    QCOMPARE(window.stationsApi()->lastSearchText(), QStringLiteral("c:Spain"));
 
     // Empty: nothing at all.
     window.clearStatusMessage();
     const QString idle = status->text();
     window.searchText(QString());
     window.searchByCountry(QString(), false);
+    QCOMPARE(searched.size(), 3);
     QCOMPARE(status->text(), idle);
 
     // These searches are not typed ones: the history keeps only those.

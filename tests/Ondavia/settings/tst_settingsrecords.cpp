@@ -50,17 +50,18 @@ private slots:
             e->setSavedText(QStringLiteral("Wed Dec 16 10:00:00 2026"));
         }
         const QString json = writeSearchHistory(list, 0);
-        QVERIFY(json.startsWith(QStringLiteral("[{\"SearchItem1\":{\"Saved\":\"Wed Dec 16 10:00:00 2026\",\"SearchType\":\"g:\",\"Text\":\"s1\"},\"SearchItem10\":")));
+        // A date read in the text-date form is written as ISO 8601.
+        QVERIFY(json.startsWith(QStringLiteral("[{\"SearchItem1\":{\"Saved\":\"2026-12-16T10:00:00\",\"SearchType\":\"g:\",\"Text\":\"s1\"},\"SearchItem10\":")));
         QVERIFY(!json.contains(QLatin1Char(' ')) || json.count(QLatin1Char(' ')) == 12 * 4);
 
         SavedSearchList back;
         readSearchHistory(json, back);
         QCOMPARE(back.size(), 12);
-        // Read back in the order of the item names as text: 1, 10, 11, 12, 2, ...
-        QCOMPARE(back.at(1)->text(), QStringLiteral("s10"));
-        QCOMPARE(back.at(4)->text(), QStringLiteral("s2"));
+        // Read back in the order of the item numbers: 1, 2, ... 10, 11, 12.
+        QCOMPARE(back.at(1)->text(), QStringLiteral("s2"));
+        QCOMPARE(back.at(9)->text(), QStringLiteral("s10"));
         QCOMPARE(back.at(4)->searchType(), QStringLiteral("g:"));
-        QCOMPARE(back.at(4)->savedText(), QStringLiteral("Wed Dec 16 10:00:00 2026"));
+        QCOMPARE(back.at(4)->saved(), QDateTime(QDate(2026, 12, 16), QTime(10, 0)));
 
         QCOMPARE(writeSearchHistory({}, 0), QString());
         QVERIFY(!writeSearchHistory(list, 3).contains(QStringLiteral("SearchItem4")));

@@ -1,0 +1,371 @@
+// The window's station searches: text typed into the quick-search entry
+// reaches the station service, the status bar tells what is searched and the
+// merged stations stay with the window; the kinds its callers give (and the
+// ones typed, which are not kinds), the Shoutcast searches, the search
+// shortcuts, and the 30-entry history that recycles its oldest entry.
+#include "environment.h"
+#include "fakestationservice.h"
+#include "lineeditfilter.h"
+#include "mainwindow/vantrelo.h"
+#include "presets/preset.h"
+#include "settings/appsettings.h"
+#include "settingsfixture.h"
+#include "stationservice/searchhistory.h"
+#include "stationservice/searchquery.h"
+#include "stationservice/stationsapi.h"
+#include "webserviceconfig.h"
+#include "widgets/maininfopanel.h"
+#include "windowplaytesthelpers.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QtTest>
+
+using TestSupport::FakeStationService;
+using namespace WindowPlayTest;
+
+namespace {
+
+class TestWindow : public Vantrelo
+{
+public:
+    TestWindow()
+    {
+        g_mainWindow = this;
+        setMainWindowApi(this);
+    }
+    ~TestWindow() override
+    {
+        setMainWindowApi(nullptr);
+        g_mainWindow = nullptr;
+    }
+};
+
+FakeStationService::Station serviceStation(const QString &id, const QString &name)
+{
+    FakeStationService::Station s;
+    s.id = id;
+    s.name = name;
+    s.genre = QStringLiteral("Jazz");
+    s.streams << FakeStationService::Stream{id + QStringLiteral("-s"), QStringLiteral("http://127.0.0.1:9/") + id};
+    return s;
+}
+
+FakeStationService::ShoutcastStation shoutcastStation(const QString &id, const QString &name)
+{
+    FakeStationService::ShoutcastStation s;
+    s.id = id;
+    s.name = name;
+    s.genre = QStringLiteral("Jazz");
+    return s;
+}
+
+QStringList names(const QList<QSharedPointer<Preset>> &list)
+{
+    QStringList out;
+    for (const auto &preset : list)
+        out << preset->stationName();
+    return out;
+}
+
+} // namespace
+
+class TestVantreloSearch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void typedSearchReachesTheService();
+    void kindsComeFromTheCaller_data();
+    void kindsComeFromTheCaller();
+    void shoutcastSearches_data();
+    void shoutcastSearches();
+    void shortcuts_data();
+    void shortcuts();
+    void structuredSearchOfTheWindow();
+    void historyRecyclesTheOldestWithANewDate();
+    void cancelStopsAHangingSearch();
+    void lookUpAsksTheService();
+
+private:
+    std::unique_ptr<SettingsFixture> m_settings;
+    std::unique_ptr<FakeStationService> m_service;
+    BASS::WebServiceConfig m_savedConfig;
+};
+
+void TestVantreloSearch::init()
+{
+    m_savedConfig = BASS::WebServiceConfig::global();
+    m_settings = std::make_unique<SettingsFixture>();
+    installDatabaseTemplates(*m_settings);
+    m_service = std::make_unique<FakeStationService>();
+    QVERIFY(m_service->listen());
+    AppSettings &settings = m_settings->settings();
+    settings.SetStationServiceUrl(m_service->baseUrl());
+    settings.SetShoutcastApiUrl(m_service->shoutcastApiBase());
+    settings.SetShoutcastWebUrl(m_service->shoutcastWebBase());
+    settings.SetShoutcastProxyUrl(m_service->shoutcastProxyBase());
+    settings.SetShoutcastDevKey(FakeStationService::shoutcastKey());
+}
+
+void TestVantreloSearch::cleanup()
+{
+    m_service.reset();
+    m_settings.reset();
+    BASS::WebServiceConfig::global() = m_savedConfig;
+}
+
+void TestVantreloSearch::typedSearchReachesTheService()
+{
+    m_service->answer(FakeStationService::StationPage, FakeStationService::whenField("search", "Jazz"),
+                      FakeStationService::stationsReply({serviceStation("JZ1", "Jazz Loft"),
+                                                         serviceStation("JZ2", "Blue Note Radio"),
+                                                         serviceStation("JZ1", "Jazz Loft")}));
+    TestWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.stationsApi());
+
+    // The user clicks the now-playing panel's status line, types "Jazz" and
+    // presses Enter.
+    auto *panel = window.findChild<MainInfoPanel *>();
+    QVERIFY(panel);
+    auto *status = panel->findChild<QLabel *>(QStringLiteral("lblStatus"));
+    QVERIFY(status);
+    QTest::mouseClick(status, Qt::LeftButton);
+    auto *entry = panel->findChild<QT_EXT::LineEditFilter *>(QStringLiteral("QuickSearch"));
+    QVERIFY(entry && entry->lineEdit());
+    QTRY_VERIFY(entry->isVisible());
+    QTest::keyClicks(entry, QStringLiteral("Jazz"));
+    QCOMPARE(entry->lineEdit()->text(), QStringLiteral("Jazz"));
+    QStringList messages;
+    connect(window.statusBar(), &QStatusBar::messageChanged, this,
+            [&messages](const QString &text) { messages << text; });
+    QTest::keyClick(entry, Qt::Key_Return);
+
+    QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("Searching for Jazz..."));
+    QVERIFY(m_service->waitForHits(FakeStationService::StationPage, 1, 10000));
+    QCOMPARE(m_service->lastRequest().field("search"), QStringLiteral("Jazz"));
+    // The merged list: one station per id, in the reply's order.
+    QTRY_COMPARE_WITH_TIMEOUT(names(window.searchResults()), (QStringList{"Jazz Loft", "Blue Note Radio"}), 10000);
+    // The download's progress followed on the status bar.
+    QVERIFY2(!messages.filter(QRegularExpression(QStringLiteral("^Downloading: \\d+%$"))).isEmpty(),
+             qPrintable(messages.join(" | ")));
+    QCOMPARE(window.searchMode(), 0);
+    QCOMPARE(window.searchTerm(), QStringLiteral("Jazz"));
+    QCOMPARE(window.searchHistory().last()->text(), QStringLiteral("Jazz"));
+    QCOMPARE(window.searchHistory().last()->searchType(), QString());
+    QTRY_VERIFY(QGuiApplication::overrideCursor() == nullptr);
+}
+
+void TestVantreloSearch::kindsComeFromTheCaller_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("saved");
+
+    // A kind typed into the entry is no kind: the term after the colon.
+    QTest::newRow("typed c:") << "c:France" << "" << "France" << 0 << "France";
+    QTest::newRow("typed genre:") << "genre:Jazz" << "" << "Jazz" << 0 << "Jazz";
+    QTest::newRow("caller's c:") << "France" << "c:" << "c:France" << 1 << "France";
+    QTest::newRow("caller's g:") << "Smooth  Jazz " << "g:" << "g:Smooth Jazz" << 2 << "Smooth Jazz";
+    QTest::newRow("caller's t:") << "chill" << "t:" << "t:chill" << 0 << "chill";
+    QTest::newRow("capital A is no artist") << "A:Bob" << "" << "Bob" << 0 << "Bob";
+    QTest::newRow("address without urls") << "http://radio.example/live" << "" << "//radio.example/live" << 0
+                                          << "//radio.example/live";
+}
+
+void TestVantreloSearch::kindsComeFromTheCaller()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, prefix);
+    QFETCH(QString, sent);
+    QFETCH(int, mode);
+    QFETCH(QString, saved);
+    TestWindow window;
+    QSignalSpy finished(window.stationsApi(), &StationsAPI::signal_Finished);
+    window.playText(text, prefix, false);
+    QVERIFY(m_service->waitForHits(FakeStationService::StationPage, 1, 10000));
+    QCOMPARE(m_service->lastRequest().field("search"), sent);
+    QCOMPARE(window.stationsApi()->mode(), mode);
+    QCOMPARE(window.searchHistory().last()->text(), saved);
+    QCOMPARE(window.searchHistory().last()->searchType(), prefix);
+    QTRY_VERIFY_WITH_TIMEOUT(finished.size() >= 1, 10000);
+}
+
+void TestVantreloSearch::shoutcastSearches_data()
+{
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QString>("field");
+
+    QTest::newRow("sc: asks the genre search") << "sc:" << FakeStationService::ShoutcastGenreSearch << "genre";
+    QTest::newRow("scg: asks the name page") << "scg:" << FakeStationService::ShoutcastNameSearch << "search";
+}
+
+void TestVantreloSearch::shoutcastSearches()
+{
+    QFETCH(QString, prefix);
+    QFETCH(QByteArray, page);
+    QFETCH(QString, field);
+    m_service->answer(page, FakeStationService::shoutcastReply({shoutcastStation("1001", "Shout Jazz One"),
+                                                                shoutcastStation("1002", "Shout Jazz Two")}));
+    TestWindow window;
+    window.playText(QStringLiteral("Jazz"), prefix, true);
+    QVERIFY(m_service->waitForHits(page, 1, 10000));
+    QCOMPARE(m_service->requestsTo(page).last().field(field), QStringLiteral("Jazz"));
+    QCOMPARE(m_service->hits(FakeStationService::StationPage), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(names(window.searchResults()), (QStringList{"Shout Jazz One", "Shout Jazz Two"}),
+                              10000);
+    // Both kinds are remembered as a Shoutcast search.
+    QCOMPARE(window.searchHistory().last()->text(), QStringLiteral("Jazz"));
+    QCOMPARE(window.searchHistory().last()->searchType(), QStringLiteral("sc:"));
+}
+
+void TestVantreloSearch::shortcuts_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<bool>("shortForm");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("sent");
+
+    QTest::newRow("genre short") << "genre" << true << "Jazz" << "g:Jazz";
+    QTest::newRow("genre long") << "genre" << false << "Jazz" << "genre:Jazz";
+    QTest::newRow("tags short") << "tags" << true << "chill" << "t:chill";
+    QTest::newRow("tags long") << "tags" << false << "chill" << "tags:chill";
+    QTest::newRow("country short") << "country" << true << "France" << "c:France";
+    QTest::newRow("country long") << "country" << false << "France" << "country:France";
+    QTest::newRow("state short") << "state" << true << "Bavaria" << "s:Bavaria";
+    QTest::newRow("state long") << "state" << false << "Bavaria" << "state:Bavaria";
+    QTest::newRow("state with | unchanged") << "state" << true << "Germany|Bavaria" << "Germany|Bavaria";
+    QTest::newRow("country name") << "countryName" << false << "Italy" << "country:Italy";
+    QTest::newRow("genre name") << "genreName" << false << "Blues" << "genre:Blues";
+    QTest::newRow("text unchanged") << "text" << false << "g:Rock" << "g:Rock";
+}
+
+void TestVantreloSearch::shortcuts()
+{
+    QFETCH(QString, call);
+    QFETCH(bool, shortForm);
+    QFETCH(QString, text);
+    QFETCH(QString, sent);
+    TestWindow window;
+    const QMap<QString, std::function<void(const QString &)>> calls{
+        {"genre", [&](const QString &t) { window.searchByGenre(t, shortForm); }},
+        {"tags", [&](const QString &t) { window.searchByTags(t, shortForm); }},
+        {"country", [&](const QString &t) { window.searchByCountry(t, shortForm); }},
+        {"state", [&](const QString &t) { window.searchByState(t, shortForm); }},
+        {"countryName", [&](const QString &t) { window.searchByCountryName(t); }},
+        {"genreName", [&](const QString &t) { window.searchByGenreName(t); }},
+        {"text", [&](const QString &t) { window.searchText(t); }},
+    };
+    QVERIFY(calls.contains(call));
+    // An empty text searches nothing.
+    calls.value(call)(QString());
+    QTest::qWait(20);
+    QCOMPARE(m_service->hits(FakeStationService::StationPage), 0);
+    calls.value(call)(text);
+    QVERIFY(m_service->waitForHits(FakeStationService::StationPage, 1, 10000));
+    QCOMPARE(m_service->lastRequest().field("search"), sent);
+    // The shortcuts are no typed searches: the history stays as it was.
+    QVERIFY(window.searchHistory().isEmpty());
+}
+
+void TestVantreloSearch::structuredSearchOfTheWindow()
+{
+    m_service->answer(FakeStationService::ShoutcastGenreSearch,
+                      FakeStationService::shoutcastReply({shoutcastStation("2001", "Genre Tree Jazz")}));
+    TestWindow window;
+    QSignalSpy searchText(window.stationsApi(), &StationsAPI::signal_searchText);
+    SearchQuery query;
+    query.network = QStringLiteral("BBC");
+    window.searchStations(query, false);
+    QCOMPARE(window.searchMode(), 3);
+    QCOMPARE(window.searchTerm(), QStringLiteral("BBC"));
+    QVERIFY(m_service->waitForHits(FakeStationService::StationPage, 1, 10000));
+    QVERIFY(m_service->lastRequest().hasSql);
+    QVERIFY2(m_service->lastRequest().sqlLiterals().contains(QStringLiteral("BBC")),
+             qPrintable(m_service->lastRequest().sql));
+
+    window.searchByStationQuery(QStringLiteral("Bavaria"));
+    QCOMPARE(window.stationsApi()->query().countryState, QStringLiteral("Bavaria"));
+    QCOMPARE(window.searchTerm(), QStringLiteral("Bavaria"));
+
+    // The genre tree's Shoutcast search asks the directory for the genre.
+    window.searchShoutcastByGenre(QStringLiteral("Jazz"));
+    QVERIFY(m_service->waitForHits(FakeStationService::ShoutcastGenreSearch, 1, 10000));
+    QCOMPARE(m_service->requestsTo(FakeStationService::ShoutcastGenreSearch).last().field("genre"),
+             QStringLiteral("Jazz"));
+    QTRY_COMPARE_WITH_TIMEOUT(names(window.searchResults()), QStringList{"Genre Tree Jazz"}, 10000);
+}
+
+void TestVantreloSearch::historyRecyclesTheOldestWithANewDate()
+{
+    const QDateTime start(QDate(2026, 1, 5), QTime(8, 0));
+    QT_EXT::ScopedClock clock(start);
+    TestWindow window;
+    for (int i = 1; i <= 30; ++i) {
+        window.addSearchHistory(QStringLiteral("search %1").arg(i), QStringLiteral("g:"));
+        clock.advanceSecs(60);
+    }
+    QCOMPARE(window.searchHistory().size(), 30);
+    // An equal text and kind changes nothing; "|" is never saved.
+    window.addSearchHistory(QStringLiteral("search 7"), QStringLiteral("g:"));
+    window.addSearchHistory(QStringLiteral("a|b"), QString());
+    QCOMPARE(window.searchHistory().size(), 30);
+    QCOMPARE(window.searchHistory().first()->text(), QStringLiteral("search 1"));
+
+    const QDateTime now = QT_EXT::clock();
+    window.addSearchHistory(QStringLiteral("Newest"), QStringLiteral("c:"));
+    QCOMPARE(window.searchHistory().size(), 30);
+    QCOMPARE(window.searchHistory().first()->text(), QStringLiteral("search 2"));
+    QCOMPARE(window.searchHistory().last()->text(), QStringLiteral("Newest"));
+    QCOMPARE(window.searchHistory().last()->searchType(), QStringLiteral("c:"));
+    QCOMPARE(window.searchHistory().last()->saved(), now);
+
+    // The stored list comes back in the window's order: the next start
+    // recycles "search 2", not an entry that only sorts first by name.
+    SavedSearchList stored;
+    AppSettings::instance().GetSearchHistory(stored);
+    QCOMPARE(stored.size(), 30);
+    QCOMPARE(stored.first()->text(), QStringLiteral("search 2"));
+    QCOMPARE(stored.at(8)->text(), QStringLiteral("search 10"));
+    QCOMPARE(stored.last()->text(), QStringLiteral("Newest"));
+    QCOMPARE(stored.last()->saved(), now);
+}
+
+void TestVantreloSearch::cancelStopsAHangingSearch()
+{
+    m_service->answer(FakeStationService::StationPage, FakeStationService::hang());
+    TestWindow window;
+    window.playText(QStringLiteral("Hanging"), QString(), true);
+    QVERIFY(m_service->waitForHits(FakeStationService::StationPage, 1, 10000));
+    QVERIFY(QGuiApplication::overrideCursor() != nullptr);
+    // The now-playing panel's cancel command.
+    window.cancelOperation();
+    QCOMPARE(window.stationsApi()->busyCursorCount(), 0);
+    QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+}
+
+void TestVantreloSearch::lookUpAsksTheService()
+{
+    m_service->answer(FakeStationService::StationPage,
+                      FakeStationService::stationsReply({serviceStation("LOOK1", "Looked Up FM")}));
+    TestWindow window;
+    Preset station;
+    station.setStationId(QStringLiteral("LOOK1"));
+    station.setStationName(QStringLiteral("Looked Up"));
+    window.lookUpStation(station, false);
+    QCOMPARE(m_service->hits(FakeStationService::StationPage), 1);
+    QVERIFY(m_service->lastRequest().hasSql);
+    QVERIFY2(m_service->lastRequest().sqlLiterals().contains(QStringLiteral("LOOK1")),
+             qPrintable(m_service->lastRequest().sql));
+}
+
+QTEST_MAIN(TestVantreloSearch)
+#include "tst_vantrelosearch.moc"
