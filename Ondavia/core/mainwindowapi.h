@@ -9,12 +9,17 @@
 // Tests put a recording double in place (tests/support/fakemainwindow.h).
 
 #include <QDateTime>
+#include <QList>
 #include <QPoint>
 #include <QSharedPointer>
 #include <QString>
 
 class AppStream;
 class Preset;
+class QMenu;
+class QToolBar;
+class SearchQuery;
+
 namespace BASS { class Song; }
 
 class MainWindowApi
@@ -117,6 +122,20 @@ public:
     // The station's properties dialog (asNew: for a station that is no
     // favourite); true when the user changed the station.
     virtual bool showStationProperties(Preset &station, bool asNew) = 0;
+
+    // ---- combo boxes and search-by menus ------------------------------------
+    // The window's toolbars, in the order they were made.
+    virtual QList<QToolBar *> toolBars() const = 0;
+    // A structured station search (a network, a state, ...) shown in the
+    // search results.
+    virtual void searchStations(const SearchQuery &query, bool force) = 0;
+    // Forgets every saved search of the search history.
+    virtual void clearSearchHistory() = 0;
+
+    // ---- search dialog and search panels ----------------------------------
+    // The "Search" sub-menu of the window's "Group by" menu (how search
+    // results are grouped); null while the window has none.
+    virtual QMenu *searchGroupByMenu() = 0;
 };
 
 // The main window as its interface; null before the window exists and after

@@ -817,6 +817,12 @@ private:
     int m_coverBusyClearMs = 20000;
     // ==== end of cover art, notices, equaliser menu and logos
 
+    // ==== Combo boxes and search-by menus (vantrelo_api.cpp)
+public:
+    QList<QToolBar *> toolBars() const override;
+    void clearSearchHistory() override;
+    // ==== end of combo boxes and search-by menus
+
     // ==== Station local time (vantrelo_stationtime.cpp)
 public:
     // Asks the world-time look-up for the local time at the stream's
@@ -869,7 +875,7 @@ public:
     int searchMode() const { return m_searchMode; }
     QString searchTerm() const { return m_searchTerm; }
     // A structured station search (the search-by menu, the search boxes).
-    void searchStations(const SearchQuery &query, bool force);
+    void searchStations(const SearchQuery &query, bool force) override;
     // The search shortcuts; each ignores an empty text.
     void searchByTags(const QString &tags, bool shortPrefix);
     void searchByState(const QString &state, bool shortPrefix);
@@ -895,6 +901,19 @@ private:
     int m_searchMode = 0;
     QString m_searchTerm;
     // ==== end of station search
+
+    // ==== Search dialog (vantrelo_searchdialog.cpp)
+public:
+    // actionSearch opens the search dialog; made once at construction.
+    void setupSearchDialog();
+    QMenu *searchGroupByMenu() override;
+
+public slots:
+    // The search dialog on the window's search history, modally: a clear
+    // asked for empties the history, an address plays, else the text is
+    // searched with the kind chosen.
+    void slot_showSearch();
+    // ==== end of search dialog
 };
 
 

@@ -9,6 +9,7 @@
 #include "mainwindow/vantrelo.h"
 
 #include "core/appstream.h"
+#include "settings/appsettings.h"
 #include "services/httplogo.h"
 #include "station.h"
 #include "widgets/logolabel.h"
@@ -20,6 +21,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QStatusBar>
+#include <QToolBar>
 
 void Vantrelo::panelBack()
 {
@@ -130,4 +132,17 @@ void Vantrelo::showOpenStreamsMenu(const QPoint &globalPos)
     // The open-streams menu is one of the window's stream actions, which
     // are not part of the window yet.
     Q_UNUSED(globalPos);
+}
+
+QList<QToolBar *> Vantrelo::toolBars() const
+{
+    // The window's own toolbars in the order they were made; the station
+    // toolbars join them as children of the window.
+    return findChildren<QToolBar *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void Vantrelo::clearSearchHistory()
+{
+    m_searchHistory.clear();
+    AppSettings::instance().ClearSearchHistory();
 }

@@ -129,6 +129,8 @@ void Vantrelo::construct()
     // The station's local time.
     connect(m_worldTime, &QT_EXT::WorldTime::signal_Ready, this, &Vantrelo::slot_worldTimeReady);
     updateScrobbleIndicator();
+    // File menu: the search dialog.
+    setupSearchDialog();
 
     clearNowPlaying();
     m_constructed = true;

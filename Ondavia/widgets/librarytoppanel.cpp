@@ -31,11 +31,9 @@ LibraryTopPanel::LibraryTopPanel(QWidget *parent)
     ui->teSearch->setStyleSheet(QStringLiteral("%1 {\n     border: 1px black;\n     border-radius: 4px;\n"
                                                "     padding: 0 2px;\n     background: white;\n    }")
                                     .arg(QStringLiteral("QFrame")));
-    // The search-kind menu of the button ("Search by") comes with the
-    // station search's menu buttons; until then Return and the button run a
-    // plain station search of the box's text.
-    connect(ui->teSearch, &QT_EXT::LineEditFilter::signal_Search, this, [this] { slot_Search(); });
-    connect(ui->btSearch, &QToolButton::clicked, this, &LibraryTopPanel::slot_Search);
+    // The button's "Search by" menu, and the searches of Return and of a
+    // click on the button.
+    m_menuButtons.initSearchMenu(ui->btSearch, ui->teSearch);
 }
 
 LibraryTopPanel::~LibraryTopPanel() = default;

@@ -4,14 +4,17 @@
 #include <QString>
 #include <QWidget>
 
+#include "widgets/menubuttons.h"
+
 #include <memory>
 
 namespace Ui { class LibraryTopPanel; }
 
 // The bar above the library's tabs: a back button, a search box and a search
-// button. Return in the box and a click on the button search the stations
-// for the box's text (through the main window); the back button goes back to
-// the browser panel shown before.
+// button. The button's "Search by" menu chooses the kind of search or
+// searches a country, genre or network at once; Return in the box and a
+// click on the button hand the box's text with the chosen kind to the main
+// window. The back button goes back to the browser panel shown before.
 class LibraryTopPanel : public QWidget
 {
     Q_OBJECT
@@ -20,6 +23,7 @@ public:
     ~LibraryTopPanel() override;
 
     Ui::LibraryTopPanel *form() const { return ui.get(); }
+    MenuButtons &menuButtons() { return m_menuButtons; }
 
 public slots:
     void slot_Back();
@@ -36,4 +40,5 @@ protected:
 private:
     std::unique_ptr<Ui::LibraryTopPanel> ui;
     QSize m_size;
+    MenuButtons m_menuButtons;
 };

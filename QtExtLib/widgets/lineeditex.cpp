@@ -121,6 +121,7 @@ void LineEditEx::keyPressEvent(QKeyEvent *event)
     }
 
     QLineEdit::keyPressEvent(event);
+    passedUpEvent = event->isAccepted() ? nullptr : event;
 
     if (key == Qt::Key_Delete) {
         const int pos = cursorPosition();

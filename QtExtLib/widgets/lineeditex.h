@@ -36,6 +36,15 @@ public:
     bool isHintShown() const;
     // Handles an event passed on by the frame that holds the focus for it.
     bool forwardEvent(QEvent *event) { return this->event(event); }
+    // True (once) for the key press this edit has just handled and left
+    // unaccepted, which Qt then passes up to the frame: the frame must not
+    // hand it back, or Return would be reported twice.
+    bool takePassedUp(const QKeyEvent *event)
+    {
+        const bool passed = event && event == passedUpEvent;
+        passedUpEvent = nullptr;
+        return passed;
+    }
 
 signals:
     void signal_Go();
@@ -67,6 +76,7 @@ private:
     bool autoSearchEnabled = false;
     bool searchSuppressed = false;
     bool clearOnEscapeDisabled = false;
+    const QKeyEvent *passedUpEvent = nullptr;
 };
 
 // The multi-line edit with the same screen-reader announcements.

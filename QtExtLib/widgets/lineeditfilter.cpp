@@ -199,6 +199,11 @@ bool LineEditFilter::event(QEvent *event)
 
 void LineEditFilter::keyPressEvent(QKeyEvent *event)
 {
+    // A key the edit has seen already and passed up goes on to our parent.
+    if (m_lineEdit->takePassedUp(event)) {
+        event->ignore();
+        return;
+    }
     m_lineEdit->forwardEvent(event);
 }
 

@@ -21,6 +21,7 @@
 
 #include "core/mainwindowapi.h"
 #include "presets/preset.h"
+#include "stationservice/searchquery.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -232,6 +233,27 @@ public:
         if (propertiesAnswer && !propertiesNewName.isEmpty())
             station.setStationName(propertiesNewName);
         return propertiesAnswer;
+    }
+
+    // ---- combo boxes and search-by menus ------------------------------------
+    QList<QToolBar *> bars;                    // what toolBars() answers
+    QList<QToolBar *> toolBars() const override { return bars; }
+    // Recorded as {country, countryState, genre, tags, network, force}; the
+    // queries themselves are kept in `queries`.
+    QList<SearchQuery> queries;
+    void searchStations(const SearchQuery &query, bool force) override
+    {
+        queries.append(query);
+        record("searchStations", {query.country, query.countryState, query.genre, query.tags, query.network, force});
+    }
+    void clearSearchHistory() override { record("clearSearchHistory", {}); }
+
+    // ---- search dialog and search panels ----
+    QMenu *groupByMenu = nullptr;   // what searchGroupByMenu() answers
+    QMenu *searchGroupByMenu() override
+    {
+        record("searchGroupByMenu", {});
+        return groupByMenu;
     }
 
 private:

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <QSignalSpy>
+#include <QMenu>
 #include <QtTest>
 
 #include <functional>
@@ -153,6 +154,10 @@ void checkContract(MainWindowApi &api, const Probe &probe, const Preset &station
     QVERIFY(!api.stopStationId(id, true));
     QVERIFY(!api.isPresetStation(QString()));
     QVERIFY(!api.isStationOnToolbar(QString()));
+
+    // Search panels: no "Group by" menu for search results until the
+    // browse menus are there.
+    QCOMPARE(api.searchGroupByMenu(), static_cast<QMenu *>(nullptr));
 }
 
 } // namespace

@@ -220,17 +220,18 @@ private slots:
         QT_EXT::LineEditFilter *box = bar.form()->teSearch;
         box->setFocus();
         QTest::keyClicks(box, "  jazz ");
-        QCOMPARE(window.count("searchText"), 0);
+        QCOMPARE(window.count("playText"), 0);
+        // Return and a click on the button hand the text to the window's
+        // entry, which opens addresses and searches anything else.
         QTest::keyClick(box, Qt::Key_Return);
-        QCOMPARE(window.calls("searchText"), QList<QVariantList>{{"jazz"}});
+        QCOMPARE(window.calls("playText"), (QList<QVariantList>{{"  jazz ", "", true}}));
         QTest::mouseClick(bar.form()->btSearch, Qt::LeftButton);
-        QCOMPARE(window.calls("searchText"), (QList<QVariantList>{{"jazz"}, {"jazz"}}));
+        QCOMPARE(window.calls("playText"), (QList<QVariantList>{{"  jazz ", "", true}, {"  jazz ", "", true}}));
+        QCOMPARE(window.count("searchText"), 0);
 
-        // Nothing to search: no call.
-        box->lineEdit()->setText("   ");
-        QTest::mouseClick(bar.form()->btSearch, Qt::LeftButton);
+        // A plain search of a text from elsewhere; nothing for no text.
         bar.slot_SearchText(QString());
-        QCOMPARE(window.count("searchText"), 2);
+        QCOMPARE(window.count("searchText"), 0);
         bar.slot_SearchText("rock");
         QCOMPARE(window.calls("searchText").last(), QVariantList{"rock"});
 

@@ -1,0 +1,29 @@
+#!/usr/bin/env python3
+"""Draws the pictures of the search dialog and the tags label that the other
+picture sets lack, with the shapes and renderer of makepanelicons.py. The
+results are committed under icons/; run again only to change a picture:
+
+    python3 makesearchicons.py
+"""
+
+import os
+
+from makepanelicons import ICONS, BLUE, DARK, GREEN, bar, disc, png_bytes, polygon, render, ring
+
+PICTURES = {
+    # The arrow in front of a tags label's links.
+    "bullet_arrow_down.png": (16, [(polygon([(4, 6), (12, 6), (8, 11)]), DARK)]),
+    # A globe: a blue disc with a meridian ring and the equator.
+    "Globe.png": (16, [(disc(8, 8, 7.5), BLUE), (ring(8, 8, 7.5, 1.2), DARK),
+                       (bar(1, 8, 15, 8, 1.0), GREEN), (bar(8, 1, 8, 15, 1.0), GREEN)]),
+}
+
+
+def main():
+    for name, (size, layers) in PICTURES.items():
+        with open(os.path.join(ICONS, name), "wb") as out:
+            out.write(png_bytes(size, size, render(size, layers)))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,32 @@
+// The search dialog of the File menu's "Search".
+#include "mainwindow/vantrelo.h"
+
+#include "settings/appsettings.h"
+#include "stationservice/searchdlg.h"
+#include "ui_vantrelo.h"
+
+void Vantrelo::setupSearchDialog()
+{
+    connect(ui->actionSearch, &QAction::triggered, this, &Vantrelo::slot_showSearch);
+}
+
+QMenu *Vantrelo::searchGroupByMenu()
+{
+    // The "Group by" menu comes with the browse menus.
+    return nullptr;
+}
+
+void Vantrelo::slot_showSearch()
+{
+    SearchDlg dialog(&m_searchHistory, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (dialog.isClearRequested()) {
+        m_searchHistory.clear();
+        AppSettings::instance().ClearSearchHistory();
+    } else if (!dialog.openAddress().isEmpty()) {
+        connectURL(dialog.openAddress());
+    } else {
+        playText(dialog.searchText(), dialog.searchKind(), true);
+    }
+}
