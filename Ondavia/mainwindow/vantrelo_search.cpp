@@ -53,8 +53,8 @@ void Vantrelo::playText(const QString &text, const QString &prefix, bool allowUr
 
 void Vantrelo::showSearchUnavailable(const QString &what)
 {
-    // The station directory and the artist panels come later; until then a
-    // search is remembered and reported, nothing else.
+    // A search whose panel is not part of the window yet (the artist
+    // panels) is remembered and reported, nothing else.
     setStreamStatus(what + tr(" is not available in this version"));
 }
 
