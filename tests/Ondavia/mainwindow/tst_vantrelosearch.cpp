@@ -27,20 +27,7 @@ using namespace WindowPlayTest;
 
 namespace {
 
-class TestWindow : public Vantrelo
-{
-public:
-    TestWindow()
-    {
-        g_mainWindow = this;
-        setMainWindowApi(this);
-    }
-    ~TestWindow() override
-    {
-        setMainWindowApi(nullptr);
-        g_mainWindow = nullptr;
-    }
-};
+using TestWindow = ProgramWindow;
 
 FakeStationService::Station serviceStation(const QString &id, const QString &name)
 {
