@@ -103,6 +103,9 @@ Mp3EncodingPage::Mp3EncodingPage(QWidget *parent)
             &Mp3EncodingPage::slot_qualityIndexChanged);
     connect(m_cbChannels, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &Mp3EncodingPage::slot_channelsIndexChanged);
+    // The entry shown may be a default the record does not hold yet
+    // (channels not given): picking it says so.
+    connect(m_cbChannels, qOverload<int>(&QComboBox::activated), this, &Mp3EncodingPage::slot_channelsIndexChanged);
 
     const int index = m_cbTypes->findData(AppSettings::instance().GetRecordingType());
     if (index >= 0)
