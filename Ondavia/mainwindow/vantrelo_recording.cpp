@@ -72,19 +72,13 @@ QString Vantrelo::recordingFolderFor(AppStream *stream, bool splitPerTrack)
         while (folder.startsWith(QLatin1Char('/')))
             folder.remove(0, 1);
     }
-    // Nor through a link inside it that points elsewhere.
-    if (!folder.isEmpty()) {
-        const QString base = settings.GetMusicRecordingsFolder();
-        if (!isInsideFolder(base, QDir(base).filePath(folder))) {
-            logConnection(tr("The recording folder %1 lies outside the recordings folder").arg(folder), stream);
-            return QString();
-        }
-    }
     QString path = settings.GetMusicRecordingsSubfolder(folder);
     if (path.isEmpty()) {
         const QString base = settings.GetMusicRecordingsFolder();
         path = folder.isEmpty() ? base : QDir(base).filePath(folder);
-    } else if (!isInsideFolder(settings.GetMusicRecordingsFolder(), path)) {
+    }
+    // Nor through a link inside it that points elsewhere.
+    if (!folder.isEmpty() && !isInsideFolder(settings.GetMusicRecordingsFolder(), path)) {
         logConnection(tr("The recording folder %1 lies outside the recordings folder").arg(folder), stream);
         return QString();
     }
