@@ -88,6 +88,8 @@ private slots:
     void changingTheEncodingClearsTheOldValues();
     void switchingTypesKeepsEachTypesChoice();
     void valueMissingFromItsListStaysInTheText();
+    void modeWithoutAnEntryKeepsItsText();
+    void geometryOfOnePanelIsTheNextOnes();
     void rawTypeOpensOnMp3();
     void okRewritesAbsentKeysAndReportsNoRestart();
     void typeOutsideTheListWritesRaw();
@@ -267,6 +269,30 @@ void TestSettingsPanel::valueMissingFromItsListStaysInTheText()
     QCOMPARE(page.commandLineLabel()->text(), QStringLiteral("--cbr -b100"));
     QVERIFY(page.save());
     QCOMPARE(AppSettings::instance().GetMp3Params(), QStringLiteral("--cbr -b100"));
+}
+
+void TestSettingsPanel::modeWithoutAnEntryKeepsItsText()
+{
+    // An average rate, written by hand: the page offers no entry for it.
+    AppSettings::instance().SetMp3Params(QStringLiteral("--abr 160"));
+    Mp3EncodingPage page;
+    page.load();
+    QCOMPARE(page.encodingBox()->currentIndex(), 0);
+    QCOMPARE(page.commandLineLabel()->text(), QStringLiteral("--abr 160"));
+    QVERIFY(page.save());
+    QCOMPARE(AppSettings::instance().GetMp3Params(), QStringLiteral("--abr 160"));
+}
+
+void TestSettingsPanel::geometryOfOnePanelIsTheNextOnes()
+{
+    {
+        SettingsPanel panel;
+        panel.show();
+        panel.resize(900, 800);
+        QTRY_COMPARE(panel.size(), QSize(900, 800));
+    }
+    SettingsPanel next;
+    QCOMPARE(next.size(), QSize(900, 800));
 }
 
 void TestSettingsPanel::rawTypeOpensOnMp3()

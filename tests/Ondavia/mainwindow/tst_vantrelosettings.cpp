@@ -64,6 +64,7 @@ private slots:
     void init();
     void cleanup();
     void recordingAsChosenInTheSettings();
+    void restartIsOfferedWhenATabNeedsOne();
     void folderStaysInsideTheRecordingsFolder_data();
     void folderStaysInsideTheRecordingsFolder();
 
@@ -220,6 +221,20 @@ void TestVantreloSettings::recordingAsChosenInTheSettings()
     QCOMPARE(probe.codec, QStringLiteral("mp3"));
     QVERIFY2(qAbs(probe.bitRate - 128000) <= 128000 * 5 / 100, qPrintable(QString::number(probe.bitRate)));
     QVERIFY2(probe.seconds >= 4.0, qPrintable(QString::number(probe.seconds)));
+}
+
+void TestVantreloSettings::restartIsOfferedWhenATabNeedsOne()
+{
+    Vantrelo window;
+    g_mainWindow = &window;
+    QT_EXT::ScopedMessageBoxAnswers answers;
+    answers.answer(QT_EXT::MsgNo);
+    window.slot_settingsChanged(true);
+    QCOMPARE(answers.count(), 1);
+    QVERIFY2(answers.last().text.startsWith(QStringLiteral("A restart is required for this option")),
+             qPrintable(answers.last().text));
+    // Declined: the program goes on, and nothing says "Settings applied".
+    QVERIFY(window.statusBar()->currentMessage() != QStringLiteral("Settings applied"));
 }
 
 void TestVantreloSettings::folderStaysInsideTheRecordingsFolder_data()
