@@ -914,6 +914,27 @@ public slots:
     // searched with the kind chosen.
     void slot_showSearch();
     // ==== end of search dialog
+
+    // ==== Settings panel and the clean-up it starts (vantrelo_settings.cpp)
+public:
+    // actionSettings opens the settings panel; connected at construction.
+    void setupSettingsPanel();
+    // Hands the stored encoder options of the recording type to every open
+    // stream, so the next recording uses them.
+    void applyRecordingSettings();
+    // The clean-up of old recordings (its worker comes with the recordings
+    // clean-up): whether it runs, start it (userAsked: "Delete now"), stop it.
+    bool isCleanUpRunning() const;
+    void startCleanUp(bool userAsked);
+    void stopCleanUp(bool force);
+
+public slots:
+    // The settings command: the panel, modally, with its report connected.
+    void slot_showSettingsPanel();
+    // The panel's OK: the settings applied, then the restart offered when
+    // one is needed, else "Settings applied".
+    void slot_settingsChanged(bool restartNeeded);
+    // ==== end of settings panel
 };
 
 

@@ -131,6 +131,8 @@ void Vantrelo::construct()
     updateScrobbleIndicator();
     // File menu: the search dialog.
     setupSearchDialog();
+    // Configure menu and toolbar: the settings panel.
+    setupSettingsPanel();
 
     clearNowPlaying();
     m_constructed = true;
