@@ -24,7 +24,7 @@ QIcon localStationsIcon()
     const QString country = AppSettings::instance().GetAppCountry();
     if (country.isEmpty())
         return QIcon();
-    const QString english = CLangManager::instance().originalCountry(country);
+    const QString english = CLangManager::instance().translateCountry(country);
     if (const NS_COUNTRIES::CountryApp *found = AppSettings::instance().GetCountriesFile().findCountry(english)) {
         if (!found->flag().isNull())
             return found->flag();
