@@ -115,9 +115,7 @@ private slots:
     {
         QT_EXT::ScopedMessageBoxAnswers boxes;
         TestSupport::UrlCapture urls({"http", "https", "mailto", "file"});
-        Vantrelo window;
-        g_mainWindow = &window;
-        ScopedMainWindowApi installed(&window);
+        ProgramWindow window;
         window.resize(1000, 700);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -181,7 +179,6 @@ private slots:
         QCOMPARE(rowTexts(*view).first(), QStringLiteral("Station 25"));
         QVERIFY(!view->documentElement().findFirst(QStringLiteral("#rows")).isNull());
         QCOMPARE(boxes.count(), 0);
-        g_mainWindow = nullptr;
     }
 
 private:
