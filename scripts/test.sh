@@ -50,6 +50,10 @@ asan_suites="$asan_suites tst_treebase tst_treeframes tst_treestations tst_trees
 asan_suites="$asan_suites tst_stationsmodel tst_stationitems tst_treestationsdelegate"
 # The now-playing strip and the panel frames.
 asan_suites="$asan_suites tst_maininfopanel tst_panelheaders"
+# The filter dialogs (the name search walking a station list that its owner
+# empties, or a dialog closed, while the search runs) and the paged HTML list
+# base with its menus.
+asan_suites="$asan_suites tst_filterdialogs tst_webbrowserpage"
 cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DONDAVIA_SANITIZE=ON >/dev/null
 asan_regex="^($(echo $asan_suites | tr ' ' '|'))\$"
 # shellcheck disable=SC2086
