@@ -50,6 +50,9 @@ asan_suites="$asan_suites tst_treebase tst_treeframes tst_treestations tst_trees
 asan_suites="$asan_suites tst_stationsmodel tst_stationitems tst_treestationsdelegate"
 # The now-playing strip and the panel frames.
 asan_suites="$asan_suites tst_maininfopanel tst_panelheaders"
+# The HTML station list's station set and its filters (filter actions chosen
+# after the values were collected again, stations removed while filtered).
+asan_suites="$asan_suites tst_treestationview tst_treestationviewfilter"
 cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DONDAVIA_SANITIZE=ON >/dev/null
 asan_regex="^($(echo $asan_suites | tr ' ' '|'))\$"
 # shellcheck disable=SC2086
