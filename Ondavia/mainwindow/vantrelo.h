@@ -843,6 +843,8 @@ public:
     // theme's colours and the program's font; "{BODY}" is left for the
     // caller.
     static QString pageTemplate();
+    // pageTemplate() for the HTML views (MainWindowApi).
+    QString pageShellTemplate() const override;
     // "I'm listening to ..." for the share actions; empty (after a notice)
     // when nothing plays.
     QString shareText();
