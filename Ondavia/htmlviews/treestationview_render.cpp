@@ -339,6 +339,23 @@ void TreeStationView::fillRowExtras(Preset &, QString &)
 {
 }
 
+// Columns of the subclasses: none here.
+void TreeStationView::buildExtraColumnHeaders(QString &)
+{
+}
+
+void TreeStationView::extraColumnText(const Preset &, QString &)
+{
+}
+
+void TreeStationView::extraColumnValue(int, QString &)
+{
+}
+
+void TreeStationView::buildExtraColumns(const Preset &, QString &, int &)
+{
+}
+
 QString TreeStationView::pageRangeTitle(const Preset &first, const Preset &last)
 {
     // The title goes into a page link's title attribute: HTML text.
