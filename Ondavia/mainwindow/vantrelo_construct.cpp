@@ -131,6 +131,8 @@ void Vantrelo::construct()
     updateScrobbleIndicator();
     // File menu: the search dialog.
     setupSearchDialog();
+    // "Favorites": the station list page.
+    setupStationList();
 
     clearNowPlaying();
     m_constructed = true;
