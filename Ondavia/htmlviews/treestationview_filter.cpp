@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #if __has_include("dialogs/filterdlg.h")
@@ -259,7 +260,10 @@ void TreeStationView::sortPresets(QList<PresetPtr> &list, int column, int order)
         std::vector<qint64> values(n);
         for (int i = 0; i < n; ++i) {
             const QDateTime when = list.at(i) ? list.at(i)->lastPlayed() : QDateTime();
-            values[i] = when.isValid() ? when.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+            // The wall-clock reading orders the dates without a time zone
+            // conversion per station.
+            values[i] = when.isValid() ? when.date().toJulianDay() * 86400000 + when.time().msecsSinceStartOfDay()
+                                       : std::numeric_limits<qint64>::min();
         }
         sortIndexes([&values](int a, int b) { return values[a] < values[b]; });
         break;
