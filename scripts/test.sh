@@ -53,6 +53,10 @@ asan_suites="$asan_suites tst_maininfopanel tst_panelheaders"
 # The HTML station list's station set and its filters (filter actions chosen
 # after the values were collected again, stations removed while filtered).
 asan_suites="$asan_suites tst_treestationview tst_treestationviewfilter"
+# The filter dialogs (the name search walking a station list that its owner
+# empties, or a dialog closed, while the search runs) and the paged HTML list
+# base with its menus.
+asan_suites="$asan_suites tst_filterdialogs tst_webbrowserpage"
 cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DONDAVIA_SANITIZE=ON >/dev/null
 asan_regex="^($(echo $asan_suites | tr ' ' '|'))\$"
 # shellcheck disable=SC2086

@@ -6,6 +6,9 @@
 // again.
 #include "htmlviews/treestationview.h"
 
+#include "dialogs/filterbytextdlg.h"
+#include "dialogs/filterdlg.h"
+
 #include "menurunner.h"
 #include "presets/preset.h"
 #include "settings/appsettings.h"
@@ -15,11 +18,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
+#include <QPointer>
+#include <QTimer>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -64,6 +72,23 @@ const QT_EXT::MenuEntry *entryOf(const QList<QT_EXT::MenuEntry> &entries, const 
 QAction *actionOf(QMenu *menu, const QString &text)
 {
     return QT_EXT::findMenuAction(menu, {text});
+}
+
+// Runs `answer` on the next modal dialog of type D once it is shown.
+template <typename D>
+void answerNextDialog(std::function<void(D *)> answer)
+{
+    auto *poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [poll, answer]() {
+        D *dialog = qobject_cast<D *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        answer(dialog);
+    });
+    poll->start();
 }
 
 // One station per sort order to tell apart.
@@ -401,6 +426,71 @@ private slots:
         QCOMPARE(view->filterTitle(), QStringLiteral("AAC"));
         QCOMPARE(view->filterValueOfAction(held)->count, 2);
         QCOMPARE(view->filterColumnOfAction(held), 5);
+    }
+
+    void twoCountriesCheckedShowEither()
+    {
+        auto view = makeView({QStringLiteral("A;country=Germany"), QStringLiteral("B;country=France"),
+                              QStringLiteral("C;country=Spain"), QStringLiteral("D;country=Germany")});
+        QStringList offered;
+        answerNextDialog<FilterDlg>([&offered](FilterDlg *dialog) {
+            for (int row = 0; row < dialog->list()->count(); ++row) {
+                QListWidgetItem *item = dialog->list()->item(row);
+                offered << item->text();
+                if (item->text().startsWith(QLatin1String("France")) || item->text().startsWith(QLatin1String("Germany")))
+                    item->setCheckState(Qt::Checked);
+            }
+            dialog->accept();
+        });
+        view->showFilterMenu(QStringLiteral("2"));
+        QCOMPARE(offered, (QStringList{"France (1)", "Germany (2)", "Spain (1)"}));
+        QVERIFY(view->isFiltered());
+        QCOMPARE(namesOf(view->shownStations()), (QStringList{"A", "B", "D"}));
+        QCOMPARE(view->activeFilterActions().size(), 2);
+        QVERIFY(view->isFilterColumnActive(TreeStationView::FilterCountry));
+
+        // The check list shows the chosen countries checked next time.
+        view->clearFilterState(false);
+        QVERIFY(view->activeFilterActions().isEmpty());
+        answerNextDialog<FilterDlg>([](FilterDlg *dialog) { dialog->reject(); });
+        view->showFilterMenu(QStringLiteral("2"));
+        QVERIFY(!view->isFiltered());
+    }
+
+    void nameFilterAsksForTheText_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("name") << true << "jazz" << QStringList{"Jazz One", "Late Jazz"};
+        QTest::newRow("folder") << true << "night" << QStringList{"Talk"};
+        QTest::newRow("cancelled") << false << "jazz" << QStringList{"Jazz One", "Late Jazz", "Talk", "Rock"};
+        QTest::newRow("nothing typed") << true << "" << QStringList{"Jazz One", "Late Jazz", "Talk", "Rock"};
+    }
+
+    void nameFilterAsksForTheText()
+    {
+        QFETCH(bool, accept);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, left);
+        auto view = makeView({QStringLiteral("Jazz One"), QStringLiteral("Late Jazz"),
+                              QStringLiteral("Talk;folder=Night shows"), QStringLiteral("Rock")});
+        answerNextDialog<FilterByTextDlg>([accept, typed](FilterByTextDlg *dialog) {
+            dialog->edit()->setText(typed);
+            if (accept)
+                dialog->accept();
+            else
+                dialog->reject();
+        });
+        QT_EXT::ScopedMenuPicks picks;
+        picks.pick({QStringLiteral("Name...")});
+        view->showFilterMenu(QStringLiteral("1"));
+        QVERIFY(picks.missed().isEmpty());
+        QCOMPARE(namesOf(view->shownStations()), left);
+        const bool filtered = accept && !typed.isEmpty();
+        QCOMPARE(view->isFiltered(), filtered);
+        QCOMPARE(view->isFilterColumnActive(TreeStationView::FilterName), filtered);
+        QCOMPARE(view->activeFilterActions().size(), filtered ? 1 : 0);
     }
 
     void whileFilteredTheFilterLinkClears()
