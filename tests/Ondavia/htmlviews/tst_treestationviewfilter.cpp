@@ -311,6 +311,32 @@ private slots:
         QVERIFY(view->isFilterColumnActive(TreeStationView::FilterGenre));
     }
 
+    void typedSearchMatchesAnyColumn_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("name") << "morning" << QStringList{"Morning Talk"};
+        QTest::newRow("folder") << "saved" << QStringList{"Folk"};
+        QTest::newRow("country") << "spa" << QStringList{"Morning Talk"};
+        QTest::newRow("state") << "texas" << QStringList{"Folk"};
+        QTest::newRow("genre or tags") << "BLUE" << QStringList{"Folk", "Night"};
+        QTest::newRow("stream type") << "AAC" << QStringList{"Night"};
+        QTest::newRow("stream type is exact") << "aac" << QStringList{};
+        QTest::newRow("track info") << "Yes" << QStringList{"Night"};
+        QTest::newRow("bitrate level") << "High" << QStringList{"Night"};
+    }
+
+    void typedSearchMatchesAnyColumn()
+    {
+        QFETCH(QString, value);
+        QFETCH(QStringList, left);
+        auto view = makeView({QStringLiteral("Morning Talk;country=Spain;genre=Talk;kbps=64"),
+                              QStringLiteral("Folk;country=United States;state=Texas;genre=Bluegrass;folder=Saved;kbps=96"),
+                              QStringLiteral("Night;country=Japan;genre=Jazz;tags=blues;type=AAC;meta=1;kbps=192")});
+        QVERIFY(view->applyTextFilter(value, TreeStationView::FilterAny));
+        QCOMPARE(namesOf(view->shownStations()), left);
+    }
+
     void secondFilterNarrowsAndClearingShowsAll()
     {
         auto view = makeView({QStringLiteral("A;country=Germany;kbps=192"), QStringLiteral("B;country=Germany;kbps=64"),
