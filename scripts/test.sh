@@ -57,6 +57,9 @@ asan_suites="$asan_suites tst_treestationview tst_treestationviewfilter"
 # empties, or a dialog closed, while the search runs) and the paged HTML list
 # base with its menus.
 asan_suites="$asan_suites tst_filterdialogs tst_webbrowserpage"
+# The HTML station list's pages and live updates, and the window's station
+# list page (10,000 stations drawn, sorted, paged and filtered by clicks).
+asan_suites="$asan_suites tst_treestationviewrender tst_treestationviewupdate tst_vantrelostationlist"
 cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DONDAVIA_SANITIZE=ON >/dev/null
 asan_regex="^($(echo $asan_suites | tr ' ' '|'))\$"
 # shellcheck disable=SC2086

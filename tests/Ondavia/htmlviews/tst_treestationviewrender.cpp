@@ -46,6 +46,23 @@ PresetPtr withStreams(const QList<Stream> &streams)
     return preset;
 }
 
+// An element's own background colour as "#rrggbb" (empty for none).
+QString backgroundOf(const QWebElement &element)
+{
+    const QString css = element.styleProperty(QStringLiteral("background-color"), QWebElement::InlineStyle);
+    const QRegularExpressionMatch rgb =
+        QRegularExpression(QStringLiteral("rgb\\((\\d+), *(\\d+), *(\\d+)\\)")).match(css);
+    if (rgb.hasMatch())
+        return QColor(rgb.captured(1).toInt(), rgb.captured(2).toInt(), rgb.captured(3).toInt()).name();
+    return css.isEmpty() ? QString() : QColor(css).name();
+}
+
+// A colour by its page name ("ForestGreen") as "#rrggbb".
+QString named(const QString &name)
+{
+    return name.isEmpty() ? QString() : QColor(name.toLower()).name();
+}
+
 QString sel(const char *prefix, const QString &id)
 {
     return WebBrowserPage::idSelector(WebBrowserPage::elementId(QLatin1String(prefix), id));
@@ -267,8 +284,7 @@ private slots:
         QFETCH(QString, text);
         auto view = showList(mixedStations(), 10);
         const QWebElement label = view->documentElement().findFirst(sel("idBitrate", id));
-        QCOMPARE(label.styleProperty(QStringLiteral("background-color"), QWebElement::InlineStyle).toLower(),
-                 colour.toLower());
+        QCOMPARE(backgroundOf(label), named(colour));
         QCOMPARE(label.toPlainText(), text);
     }
 
@@ -337,24 +353,23 @@ private slots:
         QCOMPARE(menu.styleProperty(QStringLiteral("display"), QWebElement::ComputedStyle), QStringLiteral("inline"));
     }
 
-    void descendingSortShowsDownArrow()
+    void sortArrowFollowsTheSortLinks()
     {
-        QList<PresetPtr> list = mixedStations();
-        auto view = showList(list, 10);
-        // The sort link of the Name header toggles the order.
-        view->sortBy(nullptr);
-        QAction *byName = nullptr;
-        for (QAction *action : view->sortActions()) {
-            if (action->data().toInt() % 65536 == TreeStationView::SortName)
-                byName = action;
-        }
-        if (!byName)
-            QSKIP("the view offers no Name sort action");
-        QVERIFY(loadAndWait(*view, [&] { view->sortBy(byName); }));
-        const QWebElement arrow = view->documentElement().findFirst(QStringLiteral("td.header img.clsSortImage"));
-        QCOMPARE(arrow.attribute(QStringLiteral("src")),
-                 view->sortOrder() == 1 ? QStringLiteral("qrc:/Vantrelo/Resources/bullet_arrow_up.png")
-                                        : QStringLiteral("qrc:/Vantrelo/Resources/bullet_arrow_down.png"));
+        auto view = showList(mixedStations(), 10);
+        auto arrowOf = [&](int header) {
+            const auto headers = view->documentElement().findAll(QStringLiteral("td.header"));
+            return headers.at(header).findFirst(QStringLiteral("img.clsSortImage")).attribute(QStringLiteral("src"));
+        };
+        // The Name header's sort link again: descending.
+        QVERIFY(loadAndWait(*view, [&] { view->showSortMenu(QStringLiteral("2")); }));
+        QCOMPARE(view->sortOrder(), 2);
+        QCOMPARE(arrowOf(1), QStringLiteral("qrc:/Vantrelo/Resources/bullet_arrow_down.png"));
+        QCOMPARE(shownIds(*view).first(), QStringLiteral("M25"));
+        // BR: ascending by bitrate, the arrow moves there.
+        QVERIFY(loadAndWait(*view, [&] { view->showSortMenu(QStringLiteral("5")); }));
+        QCOMPARE(arrowOf(1), QString());
+        QCOMPARE(arrowOf(5), QStringLiteral("qrc:/Vantrelo/Resources/bullet_arrow_up.png"));
+        QCOMPARE(view->documentElement().findAll(QStringLiteral("td.header img.clsSortImage")).count(), 1);
     }
 
     void pageHeadScripts()
@@ -456,18 +471,19 @@ private slots:
                 countLabel = label;
                 continue;
             }
-            found << label.toPlainText() + QLatin1Char(':')
-                    + label.styleProperty(QStringLiteral("background-color"), QWebElement::InlineStyle).toLower();
+            found << label.toPlainText() + QLatin1Char(':') + backgroundOf(label);
             QCOMPARE(label.attribute(QStringLiteral("title")).trimmed(), title);
         }
-        QCOMPARE(found, labels);
+        QStringList expected;
+        for (const QString &label : labels)
+            expected << label.section(QLatin1Char(':'), 0, 0) + QLatin1Char(':') + named(label.section(QLatin1Char(':'), 1));
+        QCOMPARE(found, expected);
         if (count.isEmpty()) {
             QVERIFY(countLabel.isNull());
         } else {
             QCOMPARE(countLabel.toPlainText(), count);
             QCOMPARE(countLabel.attribute(QStringLiteral("title")), QStringLiteral("Click for streams menu"));
-            QCOMPARE(countLabel.styleProperty(QStringLiteral("background-color"), QWebElement::InlineStyle).toLower(),
-                     QStringLiteral("darkgray"));
+            QCOMPARE(backgroundOf(countLabel), named(QStringLiteral("DarkGray")));
             QCOMPARE(countLabel.parent().attribute(QStringLiteral("href")),
                      WebBrowserPage::internalLink(QStringLiteral("cmd12"), QStringLiteral("F1")));
         }
