@@ -192,6 +192,17 @@ private slots:
             QVERIFY2(rate > 128, qPrintable(QString::number(rate)));
         QVERIFY(!view->documentElement().findFirst(QStringLiteral("a.clsFilterURL")).isNull());
 
+        // "Clear Filters" above the list: every station again, still by bitrate.
+        QSignalSpy cleared(view, &TreeStationView::signal_filterCleared);
+        QVERIFY(clickAndWait(view, view->documentElement().findFirst(QStringLiteral("a.clsFilterURL"))));
+        QVERIFY(!view->isFiltered());
+        QVERIFY(!cleared.isEmpty());
+        QCOMPARE(view->stationCount(), 10001);
+        QTRY_VERIFY(view->documentElement().toPlainText().contains(QStringLiteral("10001 Stations Found")));
+        QVERIFY(view->documentElement().findFirst(QStringLiteral("a.clsFilterURL")).isNull());
+        rates = shownBitrates(view);
+        QVERIFY(std::is_sorted(rates.begin(), rates.end()));
+
         // Only program HTML and compiled-in pictures: nothing asked of the network.
         QCoreApplication::processEvents();
         QCOMPARE(proxy.requestCount(), 0);
