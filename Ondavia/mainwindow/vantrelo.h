@@ -46,6 +46,7 @@ class PlayingListPanel;
 class CurrentlyPlayingPanel;
 class MiniPlayerPanel;
 class TrackInfoPane;
+class TreeStationView;
 class TrackHistoryKeeper;
 class OnDemandPlayer;
 class QSystemTrayIcon;
@@ -937,7 +938,26 @@ public slots:
     // one is needed, else "Settings applied".
     void slot_settingsChanged(bool restartNeeded);
     // ==== end of settings panel
+    // ==== Station list page (vantrelo_stationlist.cpp)
+public:
+    // The "Favorites" action; made once at construction.
+    void setupStationList();
+    // The HTML station list shown as a page of the library area, made on
+    // first use.
+    TreeStationView *stationListView();
+    // Shows copies of the stations as the library area's page, sorted, from
+    // the first page on; returns the view.
+    TreeStationView *showStationList(const QList<QSharedPointer<Preset>> &stations);
+
+public slots:
+    // The favourite stations, by name, in the station list page.
+    void slot_showFavoritesList();
+
+private:
+    TreeStationView *m_stationView = nullptr;
+    // ==== end of station list page
 };
+
 
 
 // The one main window, set by main() right after the window is built.

@@ -133,6 +133,8 @@ void Vantrelo::construct()
     setupSearchDialog();
     // Configure menu and toolbar: the settings panel.
     setupSettingsPanel();
+    // "Favorites": the station list page.
+    setupStationList();
 
     clearNowPlaying();
     m_constructed = true;
