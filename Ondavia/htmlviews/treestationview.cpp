@@ -368,9 +368,13 @@ void TreeStationView::addStationEntry(const PresetPtr &entry, bool check)
     m_shownStations->append(entry);
     m_filterValuesCollected = false;
     // The count goes to a loading page only: a drawn list is never replaced
-    // by an empty page because one more station arrived.
-    if (!m_loaded && !documentElement().findFirst(QStringLiteral("#idLoadingMess")).isNull())
-        setLoadingMessage(QStringLiteral("Loading %1 stations").arg(m_shownStations->size()), true);
+    // by an empty page because one more station arrived. A long list shows
+    // every hundredth count, so that ten thousand stations do not look for
+    // the loading element ten thousand times.
+    const int count = m_shownStations->size();
+    if (!m_loaded && (count == 1 || count % 100 == 0)
+        && !documentElement().findFirst(QStringLiteral("#idLoadingMess")).isNull())
+        setLoadingMessage(QStringLiteral("Loading %1 stations").arg(count), true);
 }
 
 void TreeStationView::addFoundStation(const BASS::Station *station)

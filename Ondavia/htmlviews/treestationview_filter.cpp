@@ -10,6 +10,8 @@
 #include "htmlviews/treestationview.h"
 
 #include "core/sharedicons.h"
+#include "dialogs/filterbytextdlg.h"
+#include "dialogs/filterdlg.h"
 #include "formatting.h"
 #include "menurunner.h"
 #include "presets/preset.h"
@@ -28,16 +30,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <vector>
 
-#if __has_include("dialogs/filterdlg.h")
-#include "dialogs/filterdlg.h"
-#define ONDAVIA_HAVE_FILTERDLG 1
-#endif
-#if __has_include("dialogs/filterbytextdlg.h")
-#include "dialogs/filterbytextdlg.h"
-#define ONDAVIA_HAVE_FILTERBYTEXTDLG 1
-#endif
 
 namespace {
 
@@ -259,7 +254,10 @@ void TreeStationView::sortPresets(QList<PresetPtr> &list, int column, int order)
         std::vector<qint64> values(n);
         for (int i = 0; i < n; ++i) {
             const QDateTime when = list.at(i) ? list.at(i)->lastPlayed() : QDateTime();
-            values[i] = when.isValid() ? when.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+            // The wall-clock reading orders the dates without a time zone
+            // conversion per station.
+            values[i] = when.isValid() ? when.date().toJulianDay() * 86400000 + when.time().msecsSinceStartOfDay()
+                                       : std::numeric_limits<qint64>::min();
         }
         sortIndexes([&values](int a, int b) { return values[a] < values[b]; });
         break;
@@ -615,7 +613,6 @@ void TreeStationView::showFilterMenu(const QString &id)
         return;
     }
 
-#ifdef ONDAVIA_HAVE_FILTERDLG
     FilterDlg dialog(this);
     dialog.setMenu(menu);
     if (dialog.exec() != QDialog::Accepted)
@@ -638,7 +635,6 @@ void TreeStationView::showFilterMenu(const QString &id)
     }
     if (applyFilters(entries))
         showFirstPage(false);
-#endif
 }
 
 // ---- applying and clearing ---------------------------------------------------------
@@ -682,9 +678,14 @@ bool TreeStationView::applyTextFilter(const QString &text, int column)
     auto entry = FilterValuePtr::create();
     entry->value = text;
     entry->column = column;
+    const int previousColumn = m_textFilterColumn;
     m_textFilterColumn = column;
-    if (!applyFilters({entry}))
+    if (!applyFilters({entry})) {
+        // Nothing was filtered (the name dialog was cancelled): the headers
+        // must not show the column as filtered.
+        m_textFilterColumn = previousColumn;
         return false;
+    }
     QTimer::singleShot(100, this, &TreeStationView::slot_loadFirstPageNoSort);
     return true;
 }
@@ -699,12 +700,10 @@ bool TreeStationView::applyFilters(const QList<FilterValuePtr> &entries)
     const FilterValuePtr &first = entries.first();
     if (first && first->column == FilterName && (first->value.isEmpty() || first->value == nameFilterText())) {
         QString typed;
-#ifdef ONDAVIA_HAVE_FILTERBYTEXTDLG
         FilterByTextDlg dialog(this);
         dialog.setStations(source);
         if (dialog.exec() == QDialog::Accepted)
             typed = dialog.text();
-#endif
         first->value = typed;
         if (first->value.isEmpty())
             return false;

@@ -17,6 +17,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWebElement>
 
 #include <memory>
 
@@ -209,6 +210,27 @@ private slots:
             view.addEntry(p);
         view.refresh();
         QCOMPARE(view.currentPage(), 0);
+    }
+
+    void intakeCountsOnTheLoadingPageOnly()
+    {
+        TreeStationView view;
+        QSignalSpy finished(&view, &QWebView::loadFinished);
+        view.showLoadingPage();
+        QVERIFY(!finished.isEmpty() || finished.wait(10000));
+        fill(view, {QStringLiteral("Alpha")});
+        QCOMPARE(view.documentElement().findFirst(QStringLiteral("#idLoadingMess")).toPlainText(),
+                 QStringLiteral("Loading 1 stations..."));
+
+        // Once a list is drawn, a station that arrives leaves the page alone.
+        finished.clear();
+        view.showFirstPage(false);
+        QVERIFY(!finished.isEmpty() || finished.wait(10000));
+        QVERIFY(view.documentElement().toPlainText().contains(QLatin1String("Alpha")));
+        view.addEntry(StationListFixture::sharedStations({QStringLiteral("Bravo")}).first());
+        QCoreApplication::processEvents();
+        QVERIFY(view.documentElement().toPlainText().contains(QLatin1String("Alpha")));
+        QCOMPARE(view.stationCount(), 2);
     }
 
     void linkLeadsToItsStation()
