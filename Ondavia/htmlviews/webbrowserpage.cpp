@@ -6,14 +6,13 @@
 #include <QMenu>
 #include <QScopedPointer>
 #include <QUrl>
-#include <QWebFrame>
 #include <algorithm>
-#include <unordered_map>
 
 #include "core/mainwindowapi.h"
 #include "desktophelpers.h"
 #include "formatting.h"
 #include "menurunner.h"
+#include "webviewtools.h"
 
 namespace {
 
@@ -293,8 +292,7 @@ void WebBrowserPage::handleLink(const QString &url, bool &accept)
     }
     // A link that leaves the program: only web and mail addresses reach the
     // desktop; the view itself never navigates away.
-    const QString scheme = QUrl(url).scheme().toLower();
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto"))
+    if (QT_EXT::opensInDesktopBrowser(QUrl(url)))
         QT_EXT::openUrl(url);
     accept = false;
 }

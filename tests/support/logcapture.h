@@ -1,13 +1,15 @@
 #pragma once
-// Records the debug output of logging categories for a scope: the categories
-// matching the rule are switched on, every message is kept (and still passed
-// to the previous handler), and both are put back when the capture ends.
+// Records the debug output of a logging category for a scope: the category
+// (and those below it, "name.*") is switched on whatever the logging rules
+// of the environment say, every message is kept (and still passed to the
+// previous handler), and both are put back when the capture ends.
 //
 //     TestSupport::LogCapture log(QStringLiteral("ondavia.htmlviews"));
 //     ... load a page ...
 //     QVERIFY(log.contains("acceptNavigationRequest"));
 
 #include <QLoggingCategory>
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -20,13 +22,14 @@ public:
     explicit LogCapture(const QString &category)
     {
         current() = this;
-        QLoggingCategory::setFilterRules(category + QStringLiteral(".debug=true"));
-        m_previous = qInstallMessageHandler(&LogCapture::handle);
+        m_category = category.toUtf8();
+        m_previousHandler = qInstallMessageHandler(&LogCapture::handle);
+        m_previousFilter = QLoggingCategory::installFilter(&LogCapture::filter);
     }
     ~LogCapture()
     {
-        qInstallMessageHandler(m_previous);
-        QLoggingCategory::setFilterRules(QString());
+        QLoggingCategory::installFilter(m_previousFilter);
+        qInstallMessageHandler(m_previousHandler);
         current() = nullptr;
     }
     LogCapture(const LogCapture &) = delete;
@@ -54,11 +57,24 @@ private:
         if (!capture)
             return;
         capture->m_messages << message;
-        if (capture->m_previous)
-            capture->m_previous(type, context, message);
+        if (capture->m_previousHandler)
+            capture->m_previousHandler(type, context, message);
+    }
+    static void filter(QLoggingCategory *category)
+    {
+        LogCapture *capture = current();
+        if (capture && capture->m_previousFilter)
+            capture->m_previousFilter(category);
+        if (!capture)
+            return;
+        const QByteArray name(category->categoryName());
+        if (name == capture->m_category || name.startsWith(capture->m_category + '.'))
+            category->setEnabled(QtDebugMsg, true);
     }
 
-    QtMessageHandler m_previous = nullptr;
+    QByteArray m_category;
+    QtMessageHandler m_previousHandler = nullptr;
+    QLoggingCategory::CategoryFilter m_previousFilter = nullptr;
     QStringList m_messages;
 };
 
