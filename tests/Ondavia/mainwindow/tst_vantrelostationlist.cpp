@@ -114,8 +114,7 @@ private slots:
     void tenThousandStationsSortPageAndFilter()
     {
         QT_EXT::ScopedMessageBoxAnswers boxes;
-        Vantrelo window;
-        ScopedMainWindowApi installed(&window);
+        ProgramWindow window;
         window.resize(1200, 900);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -200,9 +199,7 @@ private slots:
     void playingStationShowsStop()
     {
         QT_EXT::ScopedMessageBoxAnswers boxes;
-        Vantrelo window;
-        g_mainWindow = &window;
-        ScopedMainWindowApi installed(&window);
+        ProgramWindow window;
         window.resize(1100, 800);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -232,14 +229,12 @@ private slots:
         QVERIFY(loadAndWait(*view, [&] { view->refresh(); }));
         QCOMPARE(view->documentElement().findFirst(sel("idListenImage", QStringLiteral("LOOP"))).attribute(QStringLiteral("src")),
                  QStringLiteral("qrc:/Vantrelo/Resources/play_large_over.png"));
-        g_mainWindow = nullptr;
     }
 
     void favoritesButtonShowsTheFavourites()
     {
         QT_EXT::ScopedMessageBoxAnswers boxes;
-        Vantrelo window;
-        ScopedMainWindowApi installed(&window);
+        ProgramWindow window;
         window.resize(1100, 800);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
