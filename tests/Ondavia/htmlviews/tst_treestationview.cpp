@@ -7,7 +7,7 @@
 #include "presets/preset.h"
 #include "settings/appsettings.h"
 
-#include "../panels/stationpagefixture.h"
+#include "../panels/stationlistfixture.h"
 #include "fakemainwindow.h"
 #include "settingsfixture.h"
 
