@@ -371,12 +371,56 @@ QString TreeStationView::pageRangeTitle(const Preset &first, const Preset &last)
 
 // ---- one station --------------------------------------------------------------
 
+namespace {
+
+// The values of a row's tags, put into the row in one pass over its text:
+// a value is never read again for tags, and a tag without a value stays for
+// fillRowExtras.
+class RowTags
+{
+public:
+    RowTags() { m_values.reserve(80); }
+
+    void set(const char *tag, const QString &value) { m_values.insert(QLatin1String(tag), value); }
+
+    void fill(QString &text) const
+    {
+        QString out;
+        out.reserve(text.size() + text.size() / 2);
+        int pos = 0;
+        for (;;) {
+            const int open = text.indexOf(QLatin1Char('{'), pos);
+            if (open < 0)
+                break;
+            const int close = text.indexOf(QLatin1Char('}'), open + 1);
+            if (close < 0)
+                break;
+            const int next = text.lastIndexOf(QLatin1Char('{'), close);
+            out += text.midRef(pos, next - pos);
+            const auto it = m_values.constFind(text.mid(next, close - next + 1));
+            if (it != m_values.constEnd())
+                out += it.value();
+            else
+                out += text.midRef(next, close - next + 1);
+            pos = close + 1;
+        }
+        out += text.midRef(pos);
+        text.swap(out);
+    }
+
+private:
+    QHash<QString, QString> m_values;
+};
+
+} // namespace
+
 void TreeStationView::buildStationRow(QString &page, Preset &preset, int position)
 {
     const QString id = preset.stationId();
     QString row = stationViewTemplate(m_listLayout ? "stationrow.html" : "stationgrid.html");
 
-    // Fragments that hold tags of their own go in first.
+    // Fragments that hold tags of their own go in first, so that the ids and
+    // pictures inside them are filled with the rest.
     const bool hideComment = preset.isFavorite() && !m_showComments;
     replaceTag(row, "{FAVORITES_IMAGE_HTML}",
                QStringLiteral("<div id=\"{ID_FAVORITES_IMAGE}\" "
@@ -400,18 +444,24 @@ void TreeStationView::buildStationRow(QString &page, Preset &preset, int positio
         }
         replaceTag(row, "{ADD_FAVORITES_HTML}", favorites);
     }
+    // The subclasses' cells may hold the row's tags too.
+    QString extraCells;
+    int columns = 6;
+    buildExtraColumns(preset, extraCells, columns);
+    replaceTag(row, "{EXTRA_COLUMNS}", extraCells);
 
-    replaceTag(row, "{START_DIV_STATION_ROW}", QString());
-    replaceTag(row, "{END_DIV_STATION_ROW}", QString());
-    replaceTag(row, "{STATION_ROW_COLOR_BACK}", colourName(m_colors.theme.background, "#ffffff"));
-    replaceTag(row, "{STATION_ROW_COLOR_TEXT}", colourName(m_colors.theme.foreground, "#000000"));
-    replaceTag(row, "{CLS_COVER_ART}", QStringLiteral("clsCoverArt2"));
+    RowTags tags;
+    tags.set("{START_DIV_STATION_ROW}", QString());
+    tags.set("{END_DIV_STATION_ROW}", QString());
+    tags.set("{STATION_ROW_COLOR_BACK}", colourName(m_colors.theme.background, "#ffffff"));
+    tags.set("{STATION_ROW_COLOR_TEXT}", colourName(m_colors.theme.foreground, "#000000"));
+    tags.set("{CLS_COVER_ART}", QStringLiteral("clsCoverArt2"));
 
     MainWindowApi *window = mainWindowApi();
     const bool open = window && window->isStationOpen(id);
-    replaceTag(row, "{PLAY_IMAGE}", open ? m_imageStop : m_imagePlay);
-    replaceTag(row, "{PLAY_OVER_IMAGE}", open ? QString() : m_imagePlayOver);
-    replaceTag(row, "{MENU_IMAGE}", m_imageMenu);
+    tags.set("{PLAY_IMAGE}", open ? m_imageStop : m_imagePlay);
+    tags.set("{PLAY_OVER_IMAGE}", open ? QString() : m_imagePlayOver);
+    tags.set("{MENU_IMAGE}", m_imageMenu);
 
     // The logo, which also tells whether the station carries track
     // information (a Last.fm station always does).
@@ -433,61 +483,60 @@ void TreeStationView::buildStationRow(QString &page, Preset &preset, int positio
     }
     if (!m_showLogos || logo.isEmpty())
         logo = m_imageDefaultStation;
-    replaceTag(row, "{STATION_LOGO}", recordText(logoAddress(logo)));
-
-    replaceTag(row, "{STATION_METADATA_IMAGE}",
-               metadata ? QStringLiteral("<img src=\"%1\" class=\"clsTinyImage\" title=\"\">").arg(m_imageMetadata)
-                        : QString());
+    tags.set("{STATION_LOGO}", recordText(logoAddress(logo)));
+    tags.set("{STATION_METADATA_IMAGE}",
+             metadata ? QStringLiteral("<img src=\"%1\" class=\"clsTinyImage\" title=\"\">").arg(m_imageMetadata)
+                      : QString());
 
     const QString comment = preset.comment();
     if (comment.size() > CommentLength) {
-        replaceTag(row, "{STATION_COMMENT}", recordText(preset.shortComment(CommentLength)));
-        replaceTag(row, "{STATION_NAME_TITLE}", recordText(comment));
+        tags.set("{STATION_COMMENT}", recordText(preset.shortComment(CommentLength)));
+        tags.set("{STATION_NAME_TITLE}", recordText(comment));
     } else {
-        replaceTag(row, "{STATION_COMMENT}", recordText(comment));
-        replaceTag(row, "{STATION_NAME_TITLE}", QString());
+        tags.set("{STATION_COMMENT}", recordText(comment));
+        tags.set("{STATION_NAME_TITLE}", QString());
     }
 
-    buildStreamsHtml(row, preset);
-    buildBitratesHtml(row, preset);
+    QString fragment = QStringLiteral("{STATION_STREAM_TYPES}");
+    buildStreamsHtml(fragment, preset);
+    tags.set("{STATION_STREAM_TYPES}", fragment);
+    fragment = QStringLiteral("{STATION_BITRATES}");
+    buildBitratesHtml(fragment, preset);
+    tags.set("{STATION_BITRATES}", fragment);
 
     const int bitrate = preset.bitrateValue();
-    replaceTag(row, "{BITRATE_COLOR}",
-               bitrate <= 64    ? QStringLiteral("Brown")
-               : bitrate < 128  ? QStringLiteral("DarkGoldenRod")
-                                : QStringLiteral("ForestGreen"));
-    replaceTag(row, "{COMMENT_VISIBLE}", hideComment ? QStringLiteral("none") : QStringLiteral("inline"));
-    replaceTag(row, "{SCHEDULE_STATION_HTML}", QString());
-    replaceTag(row, "{SCHEDULED_STATION_HTML}", StationViewText::isStationScheduled(id) ? buildScheduledIcon(id) : QString());
-    replaceTag(row, "{STATION_FAVORITE_IMAGE}",
-               preset.isFavorite() && m_showFavoriteMarks
-                   ? QStringLiteral("<img src=\"%1\" class=\"clsFavImage\" title=\"\">").arg(m_imageFavorite)
-                   : QString());
+    tags.set("{BITRATE_COLOR}",
+             bitrate <= 64    ? QStringLiteral("Brown")
+             : bitrate < 128  ? QStringLiteral("DarkGoldenRod")
+                              : QStringLiteral("ForestGreen"));
+    tags.set("{COMMENT_VISIBLE}", hideComment ? QStringLiteral("none") : QStringLiteral("inline"));
+    tags.set("{SCHEDULE_STATION_HTML}", QString());
+    tags.set("{SCHEDULED_STATION_HTML}", StationViewText::isStationScheduled(id) ? buildScheduledIcon(id) : QString());
+    tags.set("{STATION_FAVORITE_IMAGE}",
+             preset.isFavorite() && m_showFavoriteMarks
+                 ? QStringLiteral("<img src=\"%1\" class=\"clsFavImage\" title=\"\">").arg(m_imageFavorite)
+                 : QString());
 
     const QString name = preset.stationName();
     const bool addressName = isAddressName(name);
     QString shownName = addressName ? tr("Custom URL") : name;
     if (!m_listLayout && !addressName)
         shownName = shownName.left(GridNameLength);
-    replaceTag(row, "{STATION_NAME}", recordText(shownName));
-    replaceTag(row, "{STATION_LABEL_TITLE}", addressName ? recordText(name) : QString());
-    replaceTag(row, "{STATION_TITLE}", recordText(name));
+    tags.set("{STATION_NAME}", recordText(shownName));
+    tags.set("{STATION_LABEL_TITLE}", addressName ? recordText(name) : QString());
+    tags.set("{STATION_TITLE}", recordText(name));
 
     const QString country = preset.country();
-    replaceTagWithLink(row, "{STATION_COUNTRY_URL}", QStringLiteral("cmd18"), country);
-    replaceTagWithLink(row, "{STATION_CONTEXT_MENU_URL}", QStringLiteral("cmd30"), id);
-    replaceTagWithLink(row, "{MENU_URL}", QStringLiteral("cmd30"), id);
-    replaceTagWithLink(row, "{LISTEN_URL}", QStringLiteral("cmd6"), id);
-
-    QString extraCells;
-    int columns = 6;
-    buildExtraColumns(preset, extraCells, columns);
-    replaceTag(row, "{EXTRA_COLUMNS}", extraCells);
-    replaceTag(row, "{COL_SPAN}", QString::number(columns));
-    replaceTag(row, "{TITLE_STATION_LOGO}", QString());
-    replaceTag(row, "{LOGO_COL_WIDTH}", m_logoColumnWidth);
-    replaceTag(row, "{STATION_COUNTRY_FLAG}",
-               country.size() > 1 ? recordText(AppSettings::instance().GetFlagPath(country, true)) : QString());
+    tags.set("{STATION_COUNTRY_URL}", internalLink(QStringLiteral("cmd18"), country));
+    const QString menuLink = internalLink(QStringLiteral("cmd30"), id);
+    tags.set("{STATION_CONTEXT_MENU_URL}", menuLink);
+    tags.set("{MENU_URL}", menuLink);
+    tags.set("{LISTEN_URL}", internalLink(QStringLiteral("cmd6"), id));
+    tags.set("{COL_SPAN}", QString::number(columns));
+    tags.set("{TITLE_STATION_LOGO}", QString());
+    tags.set("{LOGO_COL_WIDTH}", m_logoColumnWidth);
+    tags.set("{STATION_COUNTRY_FLAG}",
+             country.size() > 1 ? recordText(AppSettings::instance().GetFlagPath(country, true)) : QString());
 
     QString place = recordText(CLangManager::instance().originalCountry(country));
     const QString state = preset.countryState();
@@ -499,27 +548,28 @@ void TreeStationView::buildStationRow(QString &page, Preset &preset, int positio
     } else if (!city.isEmpty()) {
         place += QStringLiteral("<br>") + recordText(city);
     }
-    replaceTag(row, "{STATION_COUNTRY}", place);
-    replaceTag(row, "{STATION_GENRE}", buildGenreTagsHtml(preset));
+    tags.set("{STATION_COUNTRY}", place);
+    tags.set("{STATION_GENRE}", buildGenreTagsHtml(preset));
     const QString listenTitle = url.isEmpty() ? preset.currentListenUrl() : url;
-    replaceTag(row, "{LISTEN_URL_TITLE}", recordText(listenTitle));
-    replaceTag(row, "{MENU_URL_TITLE}", m_textMenu);
-    replaceTag(row, "{CLASS_LISTEN_URL}", QStringLiteral("clsPlay"));
+    tags.set("{LISTEN_URL_TITLE}", recordText(listenTitle));
+    tags.set("{MENU_URL_TITLE}", m_textMenu);
+    tags.set("{CLASS_LISTEN_URL}", QStringLiteral("clsPlay"));
 
     // Tags of subclass columns.
-    replaceTag(row, "{STATION_METADATA_TITLE}", m_textMetadataTitle);
-    buildOtherStreamsLink(row, &preset);
-    replaceTag(row, "{SEARCH_STATION_HTML}", QString());
-    replaceTag(row, "{SCHEDULE_IMAGE}", m_imageSchedule);
-    replaceTagWithLink(row, "{STATION_WEBSITE_URL}", QStringLiteral("cmd20"), id);
-    replaceTagWithLink(row, "{SCHEDULE_URL}", QStringLiteral("cmd22"), id);
-    replaceTag(row, "{STATION_WEBSITE_TITLE}", m_textWebsite);
-    replaceTag(row, "{SCHEDULE_URL_TITLE}", m_textScheduleTitle);
-    replaceTag(row, "{PLAY_TITLE}", m_textPlay);
-    replaceTag(row, "{FAVORITE_TITLE}", QString());
-    fillRowExtras(preset, row);
+    tags.set("{STATION_METADATA_TITLE}", m_textMetadataTitle);
+    fragment = QStringLiteral("{OTHER_STREAMS}");
+    buildOtherStreamsLink(fragment, &preset);
+    tags.set("{OTHER_STREAMS}", fragment);
+    tags.set("{SEARCH_STATION_HTML}", QString());
+    tags.set("{SCHEDULE_IMAGE}", m_imageSchedule);
+    tags.set("{STATION_WEBSITE_URL}", internalLink(QStringLiteral("cmd20"), id));
+    tags.set("{SCHEDULE_URL}", internalLink(QStringLiteral("cmd22"), id));
+    tags.set("{STATION_WEBSITE_TITLE}", m_textWebsite);
+    tags.set("{SCHEDULE_URL_TITLE}", m_textScheduleTitle);
+    tags.set("{PLAY_TITLE}", m_textPlay);
+    tags.set("{FAVORITE_TITLE}", QString());
 
-    // The element ids come last, so the ids inside the fragments are filled too.
+    // The element ids.
     static const struct {
         const char *tag;
         const char *prefix;
@@ -541,8 +591,12 @@ void TreeStationView::buildStationRow(QString &page, Preset &preset, int positio
         {"{ID_FAVORITES_IMAGE}", "idFavoritesImage"},
         {"{ID_SCHEDULED_IMAGE}", "idScheduledImage"},
     };
+    const QString encodedId = encodeElementId(id);
     for (const auto &entry : ids)
-        replaceTagWithId(row, entry.tag, QLatin1String(entry.prefix), id);
+        tags.set(entry.tag, QLatin1String(entry.prefix) + QLatin1Char('_') + encodedId);
+
+    tags.fill(row);
+    fillRowExtras(preset, row);
 
     // Positions 1, 5, 9 ... begin a table row (the logo grid's four a row).
     if ((position - 1) % 4 == 0)

@@ -28,9 +28,11 @@ TreeStationView *Vantrelo::stationListView()
     return m_stationView;
 }
 
-TreeStationView *Vantrelo::showStationList(const QList<QSharedPointer<Preset>> &stations)
+namespace {
+
+// The stations as the view's list, from its first page on.
+void fillStationList(TreeStationView *view, const QList<QSharedPointer<Preset>> &stations)
 {
-    TreeStationView *view = stationListView();
     view->clearStations();
     view->readShowLogosSetting();
     view->setItemsPerPage(AppSettings::instance().GetMaxStationsPerPage(), false);
@@ -39,8 +41,18 @@ TreeStationView *Vantrelo::showStationList(const QList<QSharedPointer<Preset>> &
         if (preset)
             view->addStationEntry(PresetPtr::create(*preset), true);
     }
-    ui->swLibrary->setCurrentWidget(view);
     view->showFirstPage(true);
+}
+
+} // namespace
+
+TreeStationView *Vantrelo::showStationList(const QList<QSharedPointer<Preset>> &stations)
+{
+    TreeStationView *view = stationListView();
+    view->setFavoritesMode(false);
+    view->setShowFavoriteMarks(true);
+    ui->swLibrary->setCurrentWidget(view);
+    fillStationList(view, stations);
     return view;
 }
 
@@ -59,5 +71,6 @@ void Vantrelo::slot_showFavoritesList()
     // Favourites are marked by the list itself: no star in their rows.
     view->setFavoritesMode(true);
     view->setShowFavoriteMarks(false);
-    showStationList(stations);
+    ui->swLibrary->setCurrentWidget(view);
+    fillStationList(view, stations);
 }

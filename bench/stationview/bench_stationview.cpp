@@ -5,7 +5,7 @@
 // after one (goal: within 5%). Prints each figure with its goal.
 #include "fakemainwindow.h"
 #include "settingsfixture.h"
-#include "stationlistfixture.h"
+#include "stationpagefixture.h"
 #include "htmlviews/treestationview.h"
 
 #include <QApplication>
@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QWebSettings>
 #include <QWebView>
 
 #include <algorithm>
@@ -91,9 +92,47 @@ int main(int argc, char **argv)
         image.save(path);
         logoFiles << path;
     }
-    QList<PresetPtr> stations = TestSupport::StationListFixture::manyStations(StationCount, 2);
+    QList<PresetPtr> stations = TestSupport::StationPageFixture::manyStations(StationCount, 2);
     for (int i = 0; i < stations.size(); ++i)
         stations[i]->setLogo(logoFiles.at(i % logoFiles.size()));
+
+    // Memory first, in a process that has built no other page yet: the
+    // page builds as the program makes them, and then the same with the
+    // engine's caches cleared (and its garbage collected) after each build,
+    // which tells memory still held by the pages from garbage the engine
+    // has not collected yet.
+    for (bool collect : {false, true}) {
+        fixture.settings().SetShowStationLogos(true);
+        TreeStationView view;
+        view.resize(1000, 700);
+        view.readShowLogosSetting();
+        view.setItemsPerPage(200, false);
+        for (const PresetPtr &preset : stations)
+            view.addStationEntry(PresetPtr::create(*preset), true);
+        auto build = [&](int page) {
+            viewPage(view, page);
+            if (collect)
+                QWebSettings::clearMemoryCaches();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        };
+        build(1);
+        const long afterOne = residentKb();
+        for (int i = 2; i <= 50; ++i)
+            build(i);
+        const long afterFifty = residentKb();
+        for (int i = 51; i <= 100; ++i)
+            build(1 + (i - 1) % 50);
+        const long afterHundred = residentKb();
+        const double growth = afterOne > 0 ? 100.0 * (afterFifty - afterOne) / afterOne : 0;
+        const bool ok = growth <= 5.0;
+        if (!collect)
+            met = met && ok;
+        out << "memory" << (collect ? " (engine caches cleared after each build)" : "") << ": "
+            << afterOne / 1024.0 << " MB after one page build, " << afterFifty / 1024.0 << " MB after 50 ("
+            << growth << "% more; goal <= 5.00%) " << (ok ? "met" : "MISSED") << ", " << afterHundred / 1024.0
+            << " MB after 100\n";
+        out.flush();
+    }
 
     for (bool logosOn : {true, false}) {
         fixture.settings().SetShowStationLogos(logosOn);
@@ -133,27 +172,6 @@ int main(int argc, char **argv)
         }
     }
 
-    {
-        fixture.settings().SetShowStationLogos(true);
-        TreeStationView view;
-        view.resize(1000, 700);
-        view.readShowLogosSetting();
-        view.setItemsPerPage(200, false);
-        for (const PresetPtr &preset : stations)
-            view.addStationEntry(PresetPtr::create(*preset), true);
-        viewPage(view, 1);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        const long afterOne = residentKb();
-        for (int i = 2; i <= 50; ++i)
-            viewPage(view, i);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        const long afterFifty = residentKb();
-        const double growth = afterOne > 0 ? 100.0 * (afterFifty - afterOne) / afterOne : 0;
-        const bool ok = growth <= 5.0;
-        met = met && ok;
-        out << "memory: " << afterOne / 1024.0 << " MB after one page build, " << afterFifty / 1024.0
-            << " MB after 50 (" << growth << "% more; goal <= 5.00%) " << (ok ? "met" : "MISSED") << '\n';
-    }
     out << (met ? "all goals met" : "some goals missed") << '\n';
     return 0;
 }

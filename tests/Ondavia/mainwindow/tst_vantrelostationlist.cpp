@@ -14,7 +14,7 @@
 #include "presets/favoritestations.h"
 #include "requirements.h"
 #include "settingsfixture.h"
-#include "stationlistfixture.h"
+#include "stationpagefixture.h"
 #include "windowplaytesthelpers.h"
 
 #include <QNetworkAccessManager>
@@ -30,7 +30,7 @@
 
 using TestSupport::FakeHttpServer;
 using TestSupport::FakeIcyServer;
-using namespace TestSupport::StationListFixture;
+using namespace TestSupport::StationPageFixture;
 using namespace WindowPlayTest;
 
 namespace {
@@ -114,8 +114,7 @@ private slots:
     void tenThousandStationsSortPageAndFilter()
     {
         QT_EXT::ScopedMessageBoxAnswers boxes;
-        Vantrelo window;
-        ScopedMainWindowApi installed(&window);
+        ProgramWindow window;
         window.resize(1200, 900);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -211,9 +210,7 @@ private slots:
     void playingStationShowsStop()
     {
         QT_EXT::ScopedMessageBoxAnswers boxes;
-        Vantrelo window;
-        g_mainWindow = &window;
-        ScopedMainWindowApi installed(&window);
+        ProgramWindow window;
         window.resize(1100, 800);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -243,14 +240,12 @@ private slots:
         QVERIFY(loadAndWait(*view, [&] { view->refresh(); }));
         QCOMPARE(view->documentElement().findFirst(sel("idListenImage", QStringLiteral("LOOP"))).attribute(QStringLiteral("src")),
                  QStringLiteral("qrc:/Vantrelo/Resources/play_large_over.png"));
-        g_mainWindow = nullptr;
     }
 
     void favoritesButtonShowsTheFavourites()
     {
         QT_EXT::ScopedMessageBoxAnswers boxes;
-        Vantrelo window;
-        ScopedMainWindowApi installed(&window);
+        ProgramWindow window;
         window.resize(1100, 800);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));

@@ -4,9 +4,9 @@
 // must show as they stand, a large generated list, and a wait for a web
 // view's page.
 //
-//     QList<PresetPtr> stations = TestSupport::StationListFixture::mixedStations();
-//     PresetPtr one = TestSupport::StationListFixture::station("S1", "Name", 128, 1);
-//     QList<PresetPtr> many = TestSupport::StationListFixture::manyStations(10000, 2);
+//     QList<PresetPtr> stations = TestSupport::StationPageFixture::mixedStations();
+//     PresetPtr one = TestSupport::StationPageFixture::station("S1", "Name", 128, 1);
+//     QList<PresetPtr> many = TestSupport::StationPageFixture::manyStations(10000, 2);
 
 #include "presets/preset.h"
 #include "presets/presets.h"
@@ -20,7 +20,7 @@
 #include <QWebView>
 
 namespace TestSupport {
-namespace StationListFixture {
+namespace StationPageFixture {
 
 // A station with one current stream of that bitrate and type code.
 inline PresetPtr station(const QString &id, const QString &name, int bitrate = 128, int type = 1,
@@ -113,5 +113,5 @@ inline bool loadAndWait(QWebView &view, Load load, int timeoutMs = 10000)
     return !finished.isEmpty() || finished.wait(timeoutMs);
 }
 
-} // namespace StationListFixture
+} // namespace StationPageFixture
 } // namespace TestSupport
