@@ -131,6 +131,10 @@ void Vantrelo::construct()
     updateScrobbleIndicator();
     // File menu: the search dialog.
     setupSearchDialog();
+    // The record button's menus, then the last touches on every menu.
+    createRecordingMenus();
+    updateStreamButtons(currentStream());
+    finishMenus();
 
     clearNowPlaying();
     m_constructed = true;
