@@ -221,6 +221,10 @@ bool Vantrelo::startRecording(AppStream *stream, bool interactive, bool splitPer
             splitPerTrack = false;
             break;
         case 3:
+            // The engine ends a recording at a title change only while it
+            // splits per song: the current song alone is recorded that way
+            // whatever the default mode (in one-file mode it never ended).
+            splitPerTrack = true;
             stopAfterTrack = true;
             break;
         default:
