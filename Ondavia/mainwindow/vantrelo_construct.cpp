@@ -135,6 +135,7 @@ void Vantrelo::construct()
     createRecordingMenus();
     updateStreamButtons(currentStream());
     finishMenus();
+    applyMiniToolbarSetting();
 
     clearNowPlaying();
     m_constructed = true;

@@ -20,6 +20,7 @@
 #include <taglib/fileref.h>
 #include <taglib/tag.h>
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -75,6 +76,9 @@ private slots:
     void lookUpsOfTheRecordingCode();
     void noStreamNoQuestion();
     void menuBarEntriesGetAcceleratorsAndEllipses();
+    void playCaptionNamesTheLastStation_data();
+    void playCaptionNamesTheLastStation();
+    void downloadsShowTheCancelButton();
 
     // Through the record button of a playing station.
     void timedChoices_data();
@@ -308,6 +312,70 @@ void TestVantreloRecordMenus::menuBarEntriesGetAcceleratorsAndEllipses()
             letters.insert(letter);
         }
     }
+}
+
+void TestVantreloRecordMenus::playCaptionNamesTheLastStation_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("a station") << "Jazz FM" << "Jazz FM";
+    QTest::newRow("a local file") << "{HOME}/Music/song.mp3" << "song.mp3";
+    QTest::newRow("a Last.fm station") << "lastfm://artist/Cher" << "Start playing";
+    QTest::newRow("no name") << "" << "Start playing";
+}
+
+void TestVantreloRecordMenus::playCaptionNamesTheLastStation()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+    if (name.startsWith(QLatin1String("{HOME}"))) {
+        name.replace(QLatin1String("{HOME}"), m_settings->home());
+        QVERIFY(QDir().mkpath(QFileInfo(name).path()));
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    Preset last = stationFor(QStringLiteral("LP1"), name, QStringLiteral("http://127.0.0.1:9/none"));
+    g_recentStations.add(last);
+    m_settings->settings().SetLastPlayedStation(QStringLiteral("LP1"));
+    Vantrelo window;
+    window.updatePlayButtons();
+    auto *play = window.findChild<QAbstractButton *>(QStringLiteral("btPlay"));
+    QVERIFY(play);
+    QCOMPARE(play->toolTip(), expected + QStringLiteral(" (Ctrl+P)"));
+    QCOMPARE(play->statusTip(), expected);
+}
+
+void TestVantreloRecordMenus::downloadsShowTheCancelButton()
+{
+    Vantrelo window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *cancel = window.findChild<QAbstractButton *>(QStringLiteral("btCancel"));
+    QVERIFY(cancel);
+    QVERIFY(!cancel->isVisible());
+    // A station edit (100) is no download of a list.
+    window.slot_downloadStarted(100, nullptr);
+    QVERIFY(!cancel->isVisible());
+    QVERIFY(window.runningDownloads().isEmpty());
+    window.slot_downloadStarted(7, nullptr);
+    window.slot_downloadStarted(8, nullptr);
+    QVERIFY(cancel->isVisible());
+    QCOMPARE(window.runningDownloads(), (QList<int>{7, 8}));
+    // The user's click on Cancel.
+    {
+        const ScopedMainWindowApi api(&window);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    }
+    QVERIFY(window.isCancelFlagSet());
+    // The one that never finishes is dropped when its time is up.
+    window.slot_downloadFinished(8, nullptr);
+    QVERIFY(!cancel->isVisible());
+    QVERIFY(!window.isCancelFlagSet());
+    QCOMPARE(window.runningDownloads(), QList<int>{7});
+    window.slot_cancelDownload();
+    QVERIFY(window.runningDownloads().isEmpty());
+    window.slot_cancelDownload();
+    QVERIFY(window.runningDownloads().isEmpty());
 }
 
 // ---- through the record button ---------------------------------------------
