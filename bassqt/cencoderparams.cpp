@@ -2,6 +2,8 @@
 
 #include <qtextparse.h>
 
+#include <QStringList>
+
 namespace BASS {
 
 namespace {
@@ -9,6 +11,8 @@ namespace {
 // The mode an option text asks for; OGG texts without a marker encode by bitrate.
 int modeOf(int format, const QT_EXT::QtTextParse &p)
 {
+    if (format == 1 && p.contains(QStringLiteral("--preset")))
+        return CEncoderParams::ModePreset;
     if (p.contains(QStringLiteral("--abr")))
         return CEncoderParams::ModeAverage;
     if (p.contains(QStringLiteral("--cbr")))
@@ -67,7 +71,16 @@ void CEncoderParams::ParseOptions(int format, const QString &text)
     const int found = modeOf(format, p);
     switch (format) {
     case 1: // MP3
-        if (found == ModeAverage) {
+        if (found == ModePreset) {
+            p.rewind();
+            p.skipPast(QStringLiteral("--preset"));
+            p.skipBlanks();
+            const QString name = p.readUpToBlank();
+            if (name.compare(QLatin1String("standard"), Qt::CaseInsensitive) == 0)
+                quality = PresetStandard;
+            else if (name.compare(QLatin1String("medium"), Qt::CaseInsensitive) == 0)
+                quality = PresetMedium;
+        } else if (found == ModeAverage) {
             p.rewind();
             p.skipPast(QStringLiteral("--abr"));
             p.skipBlanks();
@@ -129,7 +142,13 @@ QString CEncoderParams::BuildOptions(int format) const
     QString text;
     switch (format) {
     case 1:
-        if (mode == ModeAverage) {
+        if (mode == ModePreset) {
+            // Only the presets offered; any other number has no text.
+            if (quality == PresetStandard)
+                text = QStringLiteral("--preset standard");
+            else if (quality == PresetMedium)
+                text = QStringLiteral("--preset medium");
+        } else if (mode == ModeAverage) {
             text = part("--abr %1", bitrate);
         } else if (mode == ModeConstant) {
             text = bitrate < 1 ? QStringLiteral("--cbr") : part("--cbr -b%1", bitrate);
@@ -166,11 +185,17 @@ QString CEncoderParams::BuildOptions(int format) const
         break;
     case 4:
         if (mode == ModeOggBitrate) {
-            text = part("-b%1", bitrate);
-            if (minimumBitrate != 0)
-                text += part(" -m%1", minimumBitrate);
-            if (maximumBitrate != 0)
-                text += part(" -M%1", maximumBitrate);
+            // A constant rate is the managed one: the same number three
+            // times. No bitrate at all leaves the encoder its own default
+            // rather than asking it for 0 kbit/s.
+            QStringList parts;
+            if (bitrate > 0)
+                parts << part("-b%1", bitrate);
+            if (minimumBitrate > 0)
+                parts << part("-m%1", minimumBitrate);
+            if (maximumBitrate > 0)
+                parts << part("-M%1", maximumBitrate);
+            text = parts.join(QLatin1Char(' '));
         } else if (mode == ModeOggQuality) {
             text = part("-q%1", quality);
         }

@@ -12,6 +12,7 @@ class CEncoderParams
 public:
     enum Mode {
         ModeNone = 0,
+        ModePreset = 1, // MP3: one of lame's presets, its number in quality
         ModeOggBitrate = 2,
         ModeOggQuality = 3,
         ModeConstant = 4,
@@ -44,6 +45,12 @@ public:
     // The quality came from the text: a quality of 0 (lame's best, -V0) is
     // then a value and not "not set".
     bool qualityGiven = false;
+
+    // The MP3 presets offered, by their number in quality.
+    enum Preset {
+        PresetStandard = 1,
+        PresetMedium = 2,
+    };
 };
 
 } // namespace BASS

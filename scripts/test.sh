@@ -50,6 +50,16 @@ asan_suites="$asan_suites tst_treebase tst_treeframes tst_treestations tst_trees
 asan_suites="$asan_suites tst_stationsmodel tst_stationitems tst_treestationsdelegate"
 # The now-playing strip and the panel frames.
 asan_suites="$asan_suites tst_maininfopanel tst_panelheaders"
+# The HTML station list's station set and its filters (filter actions chosen
+# after the values were collected again, stations removed while filtered).
+asan_suites="$asan_suites tst_treestationview tst_treestationviewfilter"
+# The filter dialogs (the name search walking a station list that its owner
+# empties, or a dialog closed, while the search runs) and the paged HTML list
+# base with its menus.
+asan_suites="$asan_suites tst_filterdialogs tst_webbrowserpage"
+# The HTML station list's pages and live updates, and the window's station
+# list page (10,000 stations drawn, sorted, paged and filtered by clicks).
+asan_suites="$asan_suites tst_treestationviewrender tst_treestationviewupdate tst_vantrelostationlist"
 cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DONDAVIA_SANITIZE=ON >/dev/null
 asan_regex="^($(echo $asan_suites | tr ' ' '|'))\$"
 # shellcheck disable=SC2086

@@ -288,6 +288,9 @@ protected:
     // The tags of a finished file, or its removal when it is shorter than
     // the settings allow.
     virtual void finishRecordedFile(const QString &path, const BASS::Song &song);
+    // The WMA encoder starts from its defaults; the stored WMA options (the
+    // settings' set for WMA) choose its bitrate or quality.
+    void OnWmaEncoderParams(BASS::CEncoderParams &params) override;
 
 private:
     struct QueuedTags

@@ -242,3 +242,49 @@ void AppStream::writeFileTags(const QueuedTags &entry)
         return;
     entry.tags.writeTo(path);
 }
+
+void AppStream::OnWmaEncoderParams(BASS::CEncoderParams &params)
+{
+    const BASS::CEncoderParams stored = GetEncoderParams(2);
+    if (stored.IsEmpty())
+        return;
+    // The samples reach the encoder as the channel delivers them: its
+    // channel count and rate stay; a stored count or rate is taken only when
+    // it is the channel's own (the WMA writer neither mixes down nor
+    // resamples).
+    if (stored.channels > 0 && stored.channels == params.channels)
+        params.channels = stored.channels;
+    if (stored.sampleRate > 0 && stored.sampleRate == params.sampleRate)
+        params.sampleRate = stored.sampleRate;
+    const DWORD rate = DWORD(params.sampleRate);
+    const DWORD chans = DWORD(params.channels);
+    if (stored.mode == BASS::CEncoderParams::ModeVariable) {
+        const DWORD *qualities = BASS_WMA_EncodeGetRates(rate, chans, BASS_WMA_ENCODE_RATES_VBR);
+        if (qualities && qualities[0]) {
+            params.mode = BASS::CEncoderParams::ModeVariable;
+            // A quality of 1 to 100 travels in the bitrate field.
+            if (stored.quality > 0)
+                params.bitrate = qBound(1, stored.quality, 100);
+            return;
+        }
+        // No variable rates offered: the constant rate the engine chose stays.
+        return;
+    }
+    if (stored.mode != BASS::CEncoderParams::ModeConstant)
+        return;
+    const DWORD *rates = BASS_WMA_EncodeGetRates(rate, chans, BASS_WMA_ENCODE_RATES_CBR);
+    if (!rates || !rates[0])
+        return;
+    const qint64 target = stored.bitrate > 0 ? qint64(stored.bitrate) * 1000 : 128000;
+    // The offered rate nearest the one asked for without going above it;
+    // the smallest one when all are above.
+    DWORD best = 0;
+    DWORD smallest = rates[0];
+    for (const DWORD *p = rates; *p; ++p) {
+        smallest = qMin(smallest, *p);
+        if (qint64(*p) <= target && *p > best)
+            best = *p;
+    }
+    params.mode = BASS::CEncoderParams::ModeConstant;
+    params.bitrate = int(best ? best : smallest);
+}

@@ -136,6 +136,11 @@ public:
     // The "Search" sub-menu of the window's "Group by" menu (how search
     // results are grouped); null while the window has none.
     virtual QMenu *searchGroupByMenu() = 0;
+
+    // ---- HTML views -------------------------------------------------------
+    // The HTML shell of the program's pages (theme colours and font filled
+    // in, "{BODY}" left for the caller); empty where there is none.
+    virtual QString pageShellTemplate() const { return QString(); }
 };
 
 // The main window as its interface; null before the window exists and after

@@ -46,6 +46,7 @@ class PlayingListPanel;
 class CurrentlyPlayingPanel;
 class MiniPlayerPanel;
 class TrackInfoPane;
+class TreeStationView;
 class TrackHistoryKeeper;
 class OnDemandPlayer;
 class QSystemTrayIcon;
@@ -843,6 +844,8 @@ public:
     // theme's colours and the program's font; "{BODY}" is left for the
     // caller.
     static QString pageTemplate();
+    // pageTemplate() for the HTML views (MainWindowApi).
+    QString pageShellTemplate() const override;
     // "I'm listening to ..." for the share actions; empty (after a notice)
     // when nothing plays.
     QString shareText();
@@ -997,7 +1000,47 @@ private:
     QList<int> m_runningDownloads;
     bool m_cancelFlag = false;
     // ==== end of record button menus
+
+    // ==== Settings panel and the clean-up it starts (vantrelo_settings.cpp)
+public:
+    // actionSettings opens the settings panel; connected at construction.
+    void setupSettingsPanel();
+    // Hands the stored encoder options of the recording type to every open
+    // stream, so the next recording uses them.
+    void applyRecordingSettings();
+    // The clean-up of old recordings (its worker comes with the recordings
+    // clean-up): whether it runs, start it (userAsked: "Delete now"), stop it.
+    bool isCleanUpRunning() const;
+    void startCleanUp(bool userAsked);
+    void stopCleanUp(bool force);
+
+public slots:
+    // The settings command: the panel, modally, with its report connected.
+    void slot_showSettingsPanel();
+    // The panel's OK: the settings applied, then the restart offered when
+    // one is needed, else "Settings applied".
+    void slot_settingsChanged(bool restartNeeded);
+    // ==== end of settings panel
+    // ==== Station list page (vantrelo_stationlist.cpp)
+public:
+    // The "Favorites" action; made once at construction.
+    void setupStationList();
+    // The HTML station list shown as a page of the library area, made on
+    // first use.
+    TreeStationView *stationListView();
+    // Shows copies of the stations as the library area's page, sorted, from
+    // the first page on; returns the view.
+    TreeStationView *showStationList(const QList<QSharedPointer<Preset>> &stations);
+
+public slots:
+    // The favourite stations, by name, in the station list page.
+    void slot_showFavoritesList();
+
+private:
+    TreeStationView *m_stationView = nullptr;
+    // ==== end of station list page
 };
+
 
 
 // The one main window, set by main() right after the window is built.

@@ -131,6 +131,10 @@ void Vantrelo::construct()
     updateScrobbleIndicator();
     // File menu: the search dialog.
     setupSearchDialog();
+    // Configure menu and toolbar: the settings panel.
+    setupSettingsPanel();
+    // "Favorites": the station list page.
+    setupStationList();
     // The record button's menus, then the last touches on every menu.
     createRecordingMenus();
     updateStreamButtons(currentStream());

@@ -73,6 +73,11 @@ QString Vantrelo::pageTemplate()
     return page;
 }
 
+QString Vantrelo::pageShellTemplate() const
+{
+    return pageTemplate();
+}
+
 QString Vantrelo::shareText()
 {
     AppStream *stream = currentStream();

@@ -25,6 +25,29 @@ QString Vantrelo::secondsToTimeText(qint64 seconds)
     return QT_EXT::secondsToTimeText(int(seconds));
 }
 
+namespace {
+
+// Whether path, once its links are followed, lies in folder or below it.
+// The part of path that does not exist yet is judged by its nearest
+// existing parent, so nothing is created before it is known to be inside.
+bool isInsideFolder(const QString &folder, const QString &path)
+{
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    if (root.isEmpty())
+        return true; // the recordings folder itself is made later, below its own parent
+    QString existing = QDir::cleanPath(path);
+    while (!existing.isEmpty() && !QFileInfo::exists(existing)) {
+        const QString parent = QFileInfo(existing).path();
+        if (parent == existing)
+            break;
+        existing = parent;
+    }
+    const QString real = QFileInfo(existing).canonicalFilePath();
+    return real == root || real.startsWith(root + QLatin1Char('/'));
+}
+
+} // namespace
+
 QString Vantrelo::recordingFolderFor(AppStream *stream, bool splitPerTrack)
 {
     AppSettings &settings = AppSettings::instance();
@@ -53,6 +76,11 @@ QString Vantrelo::recordingFolderFor(AppStream *stream, bool splitPerTrack)
     if (path.isEmpty()) {
         const QString base = settings.GetMusicRecordingsFolder();
         path = folder.isEmpty() ? base : QDir(base).filePath(folder);
+    }
+    // Nor through a link inside it that points elsewhere.
+    if (!folder.isEmpty() && !isInsideFolder(settings.GetMusicRecordingsFolder(), path)) {
+        logConnection(tr("The recording folder %1 lies outside the recordings folder").arg(folder), stream);
+        return QString();
     }
     if (!path.isEmpty() && listed && splitPerTrack) {
         QString name = stream->recordingStationName(50);

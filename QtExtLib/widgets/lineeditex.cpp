@@ -111,6 +111,7 @@ void LineEditEx::slot_PasteAndGo()
 
 void LineEditEx::keyPressEvent(QKeyEvent *event)
 {
+    passedUpEvent = nullptr;
     const int key = event->key();
     if (key == Qt::Key_Up || key == Qt::Key_Down) {
         updateAccessibleText(text());

@@ -205,6 +205,10 @@ void LineEditFilter::keyPressEvent(QKeyEvent *event)
         return;
     }
     m_lineEdit->forwardEvent(event);
+    // The edit saw this key from us, not from below: what it left unaccepted
+    // goes on up to our parent by Qt's own road, and no later key (which may
+    // reuse this event's memory) may be taken for it.
+    m_lineEdit->takePassedUp(nullptr);
 }
 
 void LineEditFilter::focusInEvent(QFocusEvent *event)

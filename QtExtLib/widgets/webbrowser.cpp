@@ -120,7 +120,7 @@ void WebBrowser::showStatus(const QString &text, int timeoutMs)
 
 void WebBrowser::onLoadStarted()
 {
-    qCDebug(lcWebBrowser) << "WebBrowser::onLoadStarted() " << QWebView::url();
+    qCDebug(lcWebBrowser) << "WebBrowser::onLoadStarted() " << urlForLog(QWebView::url());
     showStatus(tr("Loading..."), 50000);
 }
 

@@ -42,4 +42,9 @@ void blurFocusedLink(QWebPage *page);
 // debug log (a query may carry keys).
 QString urlForLog(const QUrl &url);
 
+// Whether a link that leaves the program may go to the desktop's browser:
+// web and mail addresses only (never files, scripts or other programs'
+// schemes).
+bool opensInDesktopBrowser(const QUrl &url);
+
 } // namespace QT_EXT

@@ -104,4 +104,43 @@ QString writeFile(const QString &name, const QByteArray &bytes)
     return path;
 }
 
+bool ffprobeAvailable()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("ffprobe")).isEmpty();
+}
+
+Probe probe(const QString &path)
+{
+    Probe result;
+    QProcess p;
+    p.start(QStringLiteral("ffprobe"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"), QStringLiteral("a:0"),
+             QStringLiteral("-show_entries"), QStringLiteral("stream=codec_name,bit_rate:format=bit_rate,duration"),
+             QStringLiteral("-of"), QStringLiteral("default=noprint_wrappers=1"), path});
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return result;
+    qint64 streamRate = 0;
+    qint64 formatRate = 0;
+    // The stream's entries come before the container's.
+    bool inFormat = false;
+    const QList<QByteArray> lines = p.readAllStandardOutput().split('\n');
+    for (const QByteArray &line : lines) {
+        const int eq = line.indexOf('=');
+        if (eq < 0)
+            continue;
+        const QByteArray key = line.left(eq).trimmed();
+        const QByteArray value = line.mid(eq + 1).trimmed();
+        if (key == "codec_name") {
+            result.codec = QString::fromLatin1(value);
+        } else if (key == "bit_rate") {
+            (inFormat ? formatRate : streamRate) = value.toLongLong();
+            inFormat = true;
+        } else if (key == "duration") {
+            result.seconds = value.toDouble();
+        }
+    }
+    result.bitRate = streamRate > 0 ? streamRate : formatRate;
+    return result;
+}
+
 } // namespace AudioFixtures

@@ -22,4 +22,17 @@ QString make(const QString &outputName, const QStringList &arguments);
 // Writes bytes to a new file in the fixture folder and returns its path.
 QString writeFile(const QString &name, const QByteArray &bytes);
 
+// What the ffprobe program (part of ffmpeg) reads from a file's first audio
+// stream: its codec name, its bitrate in bit/s (the stream's own figure, else
+// the whole file's) and its duration in seconds. Empty codec when the file
+// cannot be read or ffprobe is missing.
+struct Probe
+{
+    QString codec;
+    qint64 bitRate = 0;
+    double seconds = 0;
+};
+bool ffprobeAvailable();
+Probe probe(const QString &path);
+
 } // namespace AudioFixtures

@@ -12,6 +12,7 @@
 
 #include "fakehttpserver.h"
 #include "fakemainwindow.h"
+#include "logcapture.h"
 #include "settingsfixture.h"
 
 #include <QAction>
@@ -210,6 +211,25 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(error != QNetworkReply::NoError, 10000);
         QCOMPARE(error, QNetworkReply::OperationCanceledError);
         QTRY_VERIFY_WITH_TIMEOUT(seen.isNull(), 5000);
+    }
+
+    // The navigation log names the address without its query, fragment and
+    // user info: those may carry keys.
+    void navigationLogKeepsKeysOut()
+    {
+        TestSupport::LogCapture log(QStringLiteral("ondavia.htmlviews"));
+        TakingView view;
+        QVERIFY(showHtml(view, QStringLiteral("<a id='go' href='%1/page?key=secret-key#token-frag'>go</a>")
+                                   .arg(m_http->baseUrl().replace(QLatin1String("http://"),
+                                                                  QLatin1String("http://user:pw-secret@")))));
+        QVERIFY(view.evaluateJavaScript(QStringLiteral("document.getElementById('go').click();")));
+        QTRY_COMPARE_WITH_TIMEOUT(view.offered.size(), 1, 5000);
+        QVERIFY(view.offered.first().query().contains(QLatin1String("secret-key")));   // the view sees it all
+        QVERIFY2(log.contains(QStringLiteral("AppWebBrowserPage::acceptNavigationRequest")),
+                 qPrintable(log.messages().join('\n')));
+        QVERIFY(log.contains(QStringLiteral("/page")));
+        for (const char *secret : {"secret-key", "token-frag", "pw-secret"})
+            QVERIFY2(!log.contains(QLatin1String(secret)), qPrintable(log.messages().join('\n')));
     }
 
     void programContentStartsNoLoadSignal()

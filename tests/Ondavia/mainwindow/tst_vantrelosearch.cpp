@@ -5,21 +5,31 @@
 // shortcuts, and the 30-entry history that recycles its oldest entry.
 #include "environment.h"
 #include "fakestationservice.h"
+#include "fixturefile.h"
 #include "lineeditfilter.h"
 #include "mainwindow/vantrelo.h"
+#include "menurunner.h"
 #include "presets/preset.h"
 #include "settings/appsettings.h"
+#include "settings/ccountriesfile.h"
+#include "settings/clangmanager.h"
 #include "settingsfixture.h"
 #include "stationservice/searchhistory.h"
 #include "stationservice/searchquery.h"
+#include "stationservice/lumetraapi.h"
 #include "stationservice/stationsapi.h"
 #include "webserviceconfig.h"
+#include "widgets/librarytoppanel.h"
 #include "widgets/maininfopanel.h"
 #include "windowplaytesthelpers.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionToolButton>
+#include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
 using TestSupport::FakeStationService;
@@ -27,20 +37,7 @@ using namespace WindowPlayTest;
 
 namespace {
 
-class TestWindow : public Vantrelo
-{
-public:
-    TestWindow()
-    {
-        g_mainWindow = this;
-        setMainWindowApi(this);
-    }
-    ~TestWindow() override
-    {
-        setMainWindowApi(nullptr);
-        g_mainWindow = nullptr;
-    }
-};
+using TestWindow = ProgramWindow;
 
 FakeStationService::Station serviceStation(const QString &id, const QString &name)
 {
@@ -59,6 +56,30 @@ FakeStationService::ShoutcastStation shoutcastStation(const QString &id, const Q
     s.name = name;
     s.genre = QStringLiteral("Jazz");
     return s;
+}
+
+// Where a menu button's arrow is.
+QPoint arrowOf(QToolButton *button)
+{
+    QStyleOptionToolButton option;
+    option.initFrom(button);
+    option.subControls = QStyle::SC_ToolButton | QStyle::SC_ToolButtonMenu;
+    option.features = QStyleOptionToolButton::MenuButtonPopup | QStyleOptionToolButton::HasMenu;
+    return button->style()
+        ->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu, button)
+        .center();
+}
+
+// Opens the button's menu with a click on its arrow and picks the path;
+// false when the path was not in the menu.
+bool pickFromArrow(QToolButton *button, const QStringList &path)
+{
+    QT_EXT::ScopedMenuPicks picks;
+    picks.pick(path);
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, arrowOf(button));
+    if (!picks.missed().isEmpty())
+        qWarning() << "not in the menu:" << picks.missed();
+    return picks.missed().isEmpty();
 }
 
 QStringList names(const QList<QSharedPointer<Preset>> &list)
@@ -89,6 +110,7 @@ private slots:
     void historyRecyclesTheOldestWithANewDate();
     void cancelStopsAHangingSearch();
     void lookUpAsksTheService();
+    void searchByMenuReachesTheService();
 
 private:
     std::unique_ptr<SettingsFixture> m_settings;
@@ -113,6 +135,7 @@ void TestVantreloSearch::init()
 
 void TestVantreloSearch::cleanup()
 {
+    CLangManager::instance().load(QString());
     m_service.reset();
     m_settings.reset();
     BASS::WebServiceConfig::global() = m_savedConfig;
@@ -365,6 +388,87 @@ void TestVantreloSearch::lookUpAsksTheService()
     QVERIFY(m_service->lastRequest().hasSql);
     QVERIFY2(m_service->lastRequest().sqlLiterals().contains(QStringLiteral("LOOK1")),
              qPrintable(m_service->lastRequest().sql));
+}
+
+
+void TestVantreloSearch::searchByMenuReachesTheService()
+{
+    QTemporaryDir dir;
+    const QString countries = writeFixtureFile(dir, QStringLiteral("countries.txt"),
+                                               "UK|GB|United Kingdom|Europe\n"
+                                               "FR|FR|France|Europe\n");
+    const QString german = writeFixtureFile(dir, QStringLiteral("Deutsch.lng"),
+                                            "Search Menu|Suchmen\xC3\xBC\r\n"
+                                            "Countries|L\xC3\xA4nder\r\n"
+                                            "Networks|Sender\r\n"
+                                            "By Genre|Nach Genre\r\n"
+                                            "\r\n"
+                                            "; Countries\r\n"
+                                            "United Kingdom|Vereinigtes K\xC3\xB6nigreich\r\n"
+                                            "\r\n");
+    m_service->answer(FakeStationService::StationPage,
+                      FakeStationService::whenField("search", "country:United Kingdom"),
+                      FakeStationService::stationsReply({serviceStation("UK1", "Radio London"),
+                                                         serviceStation("UK2", "Highland Radio")}));
+    TestWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(m_settings->settings().GetCountriesFile().load(countries));
+    CLangManager::instance().load(german);
+    QVERIFY(CLangManager::instance().lastError().isEmpty());
+    {
+        // The network list is at hand in a fresh cache file.
+        LumetraAPI client;
+        client.saveNetworksCache(QString::fromUtf8(FakeStationService::namesXml(QStringLiteral("Network"), {"BBC"})));
+    }
+
+    // The library's top panel, beside the window: its search box and its
+    // "Search by" button hand their searches to the window.
+    LibraryTopPanel panel;
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    auto *box = panel.findChild<QT_EXT::LineEditFilter *>(QStringLiteral("teSearch"));
+    auto *button = panel.findChild<QToolButton *>(QStringLiteral("btSearch"));
+    QVERIFY(box && box->lineEdit() && button);
+
+    // A kind chosen from the menu searches the typed text with it ...
+    QTest::keyClicks(box->lineEdit(), QStringLiteral("Jazz"));
+    QVERIFY(pickFromArrow(button, {QStringLiteral("Nach Genre")}));
+    QVERIFY(m_service->waitForHits(FakeStationService::StationPage, 1, 10000));
+    QCOMPARE(m_service->lastRequest().field("search"), QStringLiteral("g:Jazz"));
+    QCOMPARE(window.stationsApi()->mode(), 2);
+    QCOMPARE(window.searchHistory().size(), 1);
+    QCOMPARE(window.searchHistory().last()->text(), QStringLiteral("Jazz"));
+    QCOMPARE(window.searchHistory().last()->searchType(), QStringLiteral("g:"));
+
+    // ... and stays chosen for Return.
+    box->lineEdit()->clear();
+    QTest::keyClicks(box->lineEdit(), QStringLiteral("Blues"));
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    QVERIFY(m_service->waitForHits(FakeStationService::StationPage, 2, 10000));
+    QCOMPARE(m_service->lastRequest().field("search"), QStringLiteral("g:Blues"));
+    QCOMPARE(window.searchHistory().size(), 2);
+
+    // A country of the list, shown in the language's words, is searched by
+    // its directory name at once and is kept in no history.
+    const QString kingdom = QStringLiteral("Vereinigtes K\u00f6nigreich");
+    QVERIFY(pickFromArrow(button, {QStringLiteral("Suchmen\u00fc"), QStringLiteral("L\u00e4nder"), kingdom}));
+    QVERIFY(m_service->waitForHits(FakeStationService::StationPage, 3, 10000));
+    QCOMPARE(m_service->lastRequest().field("search"), QStringLiteral("country:United Kingdom"));
+    QCOMPARE(window.stationsApi()->mode(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(names(window.searchResults()), (QStringList{"Radio London", "Highland Radio"}), 10000);
+    QCOMPARE(window.searchHistory().size(), 2);
+
+    // A network of the list runs the structured search of that network.
+    QVERIFY(pickFromArrow(button, {QStringLiteral("Suchmen\u00fc"), QStringLiteral("Sender"), QStringLiteral("BBC")}));
+    QVERIFY(m_service->waitForHits(FakeStationService::StationPage, 4, 10000));
+    QVERIFY(m_service->lastRequest().hasSql);
+    QVERIFY2(m_service->lastRequest().sqlLiterals().contains(QStringLiteral("BBC")),
+             qPrintable(m_service->lastRequest().sqlLiterals().join(QLatin1Char(','))));
+    QCOMPARE(window.searchMode(), 3);
+    QCOMPARE(window.searchTerm(), QStringLiteral("BBC"));
+    QCOMPARE(window.searchHistory().size(), 2);
+    QTRY_VERIFY(QGuiApplication::overrideCursor() == nullptr);
 }
 
 QTEST_MAIN(TestVantreloSearch)

@@ -28,19 +28,9 @@ using TestSupport::FakeStationService;
 
 namespace {
 
-class TestWindow : public Vantrelo
+class TestWindow : public WindowPlayTest::ProgramWindow
 {
 public:
-    TestWindow()
-    {
-        g_mainWindow = this;
-        setMainWindowApi(this);
-    }
-    ~TestWindow() override
-    {
-        setMainWindowApi(nullptr);
-        g_mainWindow = nullptr;
-    }
     // The addresses the window was asked to open (none is opened).
     QStringList openedUrls;
     AppStream *connectURL(const QString &url, BASS::Song *song = nullptr) override

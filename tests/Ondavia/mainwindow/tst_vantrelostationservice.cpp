@@ -27,21 +27,7 @@ using namespace WindowPlayTest;
 
 namespace {
 
-class TestWindow : public Vantrelo
-{
-public:
-    // The program's entry points both window pointers at the window.
-    TestWindow()
-    {
-        g_mainWindow = this;
-        setMainWindowApi(this);
-    }
-    ~TestWindow() override
-    {
-        setMainWindowApi(nullptr);
-        g_mainWindow = nullptr;
-    }
-};
+using TestWindow = ProgramWindow;
 
 } // namespace
 

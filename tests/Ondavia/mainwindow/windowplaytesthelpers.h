@@ -1,7 +1,8 @@
 // What the main-window suites that play real streams share: a station record
 // for an address, a looping ICY station with three titles, the program's
 // template databases in the fixture's program folder, a wait until a started
-// station plays, and typing into the now-playing panel's status line.
+// station plays, typing into the now-playing panel's status line, and the
+// window as the program's entry point makes it.
 #pragma once
 
 #include "audiofixtures.h"
@@ -169,5 +170,22 @@ inline bool pickFromButtonMenu(QToolButton *button, const QStringList &path)
     *waiting = false;
     return *picked;
 }
+
+// The window with both window pointers at it, as the program's entry point
+// sets them; suites that need hooks of their own derive from it.
+class ProgramWindow : public Vantrelo
+{
+public:
+    ProgramWindow()
+    {
+        g_mainWindow = this;
+        setMainWindowApi(this);
+    }
+    ~ProgramWindow() override
+    {
+        setMainWindowApi(nullptr);
+        g_mainWindow = nullptr;
+    }
+};
 
 } // namespace WindowPlayTest

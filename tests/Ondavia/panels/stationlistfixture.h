@@ -2,14 +2,17 @@
 // Station records for the station tree suites, each described in one line:
 // "name;key=value;..." with the keys genre, tags, country, state, comment,
 // website, kbps (a second "kbps2"/"type2" and a third "kbps3"/"type3" add
-// streams), type (stream type name, MP3 without one) and id (ID_<name>
-// without one).
+// streams), type (stream type name, MP3 without one), id (ID_<name>
+// without one), url, played (play count), lastplayed ("yyyy-MM-dd"), meta
+// ("1": the current stream carries metadata), folder and usertags.
 
 #include "presets/preset.h"
 #include "presets/presetstream.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QMetaType>
+#include <QSharedPointer>
 #include <QStringList>
 
 #include <memory>
@@ -50,6 +53,16 @@ inline std::unique_ptr<Preset> station(const QString &line)
             preset->setWebsite(value);
         else if (key == QLatin1String("id"))
             id = value;
+        else if (key == QLatin1String("played"))
+            preset->setPlayed(value.toInt());
+        else if (key == QLatin1String("lastplayed"))
+            preset->setLastPlayed(QDateTime::fromString(value, QStringLiteral("yyyy-MM-dd")));
+        else if (key == QLatin1String("meta"))
+            streams[0].setMetadata(value == QLatin1String("1"));
+        else if (key == QLatin1String("folder"))
+            preset->setFolder(value);
+        else if (key == QLatin1String("usertags"))
+            preset->setUserTags(value);
         else if (key == QLatin1String("url"))
             streams[0].setUrl(value);
         else if (key == QLatin1String("kbps"))
@@ -71,6 +84,15 @@ inline std::unique_ptr<Preset> station(const QString &line)
         preset->addStream(streams[i], i == 0);
     preset->setStationId(id);
     return preset;
+}
+
+// Shared records, as the HTML station lists hold them.
+inline QList<QSharedPointer<Preset>> sharedStations(const QStringList &lines)
+{
+    QList<QSharedPointer<Preset>> out;
+    for (const QString &line : lines)
+        out << QSharedPointer<Preset>(station(line).release());
+    return out;
 }
 
 // The records and the list of pointers a tree is given.

@@ -19,20 +19,7 @@ using namespace WindowPlayTest;
 
 namespace {
 
-class TestWindow : public Vantrelo
-{
-public:
-    TestWindow()
-    {
-        g_mainWindow = this;
-        setMainWindowApi(this);
-    }
-    ~TestWindow() override
-    {
-        setMainWindowApi(nullptr);
-        g_mainWindow = nullptr;
-    }
-};
+using TestWindow = ProgramWindow;
 
 } // namespace
 

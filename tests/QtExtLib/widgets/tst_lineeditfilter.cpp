@@ -147,6 +147,29 @@ private slots:
         QCOMPARE(keptCleared.count(), 0);
     }
 
+    // Keys the edit leaves to its parents (Return, a lone Shift) must not
+    // swallow the keys that follow, whether they reach the frame or the edit.
+    void keysAfterAPassedUpKeyArrive()
+    {
+        LineEditFilter box;
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        box.lineEdit()->setFocus();
+        QTest::keyClicks(&box, "a");
+        QTest::keyClick(&box, Qt::Key_Return);
+        QTest::keyClicks(&box, "http://Ab_?");
+        QCOMPARE(box.lineEdit()->text(), QStringLiteral("ahttp://Ab_?"));
+
+        box.lineEdit()->clear();
+        for (const QChar c : QStringLiteral("X:Y")) {
+            QTest::keyClick(box.lineEdit(), Qt::Key_Shift);
+            QTest::keyClicks(box.lineEdit(), QString(c));
+        }
+        QTest::keyClick(box.lineEdit(), Qt::Key_Return);
+        QTest::keyClicks(box.lineEdit(), "z");
+        QCOMPARE(box.lineEdit()->text(), QStringLiteral("X:Yz"));
+    }
+
     void clearButton()
     {
         LineEditFilter box;

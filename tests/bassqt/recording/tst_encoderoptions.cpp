@@ -48,6 +48,17 @@ private slots:
         QTest::newRow("ogg bitrates") << 4 << "-b192 -m128 -M256" << 2 << 192 << 128 << 256 << 0 << 0 << 0
                                       << "-b192 -m128 -M256";
         QTest::newRow("ogg without marker stays by bitrate") << 4 << "-b96" << 2 << 96 << 0 << 0 << 0 << 0 << 0 << "-b96";
+        // lame's presets: the two offered read back; another one has no number.
+        QTest::newRow("mp3 preset standard") << 1 << "--preset standard" << 1 << 0 << 0 << 0 << 1 << 0 << 0
+                                             << "--preset standard";
+        QTest::newRow("mp3 preset medium") << 1 << "--preset medium" << 1 << 0 << 0 << 0 << 2 << 0 << 0
+                                           << "--preset medium";
+        QTest::newRow("mp3 preset not offered") << 1 << "--preset insane" << 1 << 0 << 0 << 0 << 0 << 0 << 0 << "";
+        // A constant OGG rate is the managed rate held at one value.
+        QTest::newRow("ogg constant rate") << 4 << "-b64 -m64 -M64" << 2 << 64 << 64 << 64 << 0 << 0 << 0
+                                           << "-b64 -m64 -M64";
+        // No rate at all: no "-b0" for the encoder.
+        QTest::newRow("ogg empty text") << 4 << "" << 2 << 0 << 0 << 0 << 0 << 0 << 0 << "";
         QTest::newRow("flac level") << 6 << "-8" << 0 << 8 << 0 << 0 << 0 << 0 << 0 << "-8";
         QTest::newRow("format without rules parses its mode") << 8 << "--cbr -b96" << 4 << 0 << 0 << 0 << 0 << 0 << 0
                                                               << "";

@@ -1,0 +1,9 @@
+#include "htmlviews/treewidgetview.h"
+
+#include "widgets/themestylesheet.h"
+
+TreeWidgetView::TreeWidgetView(QWidget *parent)
+    : TreeBaseFrame(parent, true)
+{
+    applyStyleSheet(this);
+}

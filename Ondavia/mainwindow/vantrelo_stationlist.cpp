@@ -1,0 +1,63 @@
+// The station list page: an HTML station list (TreeStationView) shown as a
+// page of the library area, the stacked pages below the tool bars. Until
+// the station browser's category list is part of the window, this is where
+// a list of stations is shown: the "Favorites" action shows the favourite
+// stations there.
+
+#include "mainwindow/vantrelo.h"
+
+#include "htmlviews/treestationview.h"
+#include "presets/favoritestations.h"
+#include "settings/appsettings.h"
+#include "ui_vantrelo.h"
+
+#include <QStackedWidget>
+
+void Vantrelo::setupStationList()
+{
+    connect(ui->actionFavorites, &QAction::triggered, this, &Vantrelo::slot_showFavoritesList);
+}
+
+TreeStationView *Vantrelo::stationListView()
+{
+    if (!m_stationView) {
+        m_stationView = new TreeStationView(ui->swLibrary);
+        m_stationView->setObjectName(QStringLiteral("stationListView"));
+        ui->swLibrary->addWidget(m_stationView);
+    }
+    return m_stationView;
+}
+
+TreeStationView *Vantrelo::showStationList(const QList<QSharedPointer<Preset>> &stations)
+{
+    TreeStationView *view = stationListView();
+    view->clearStations();
+    view->readShowLogosSetting();
+    view->setItemsPerPage(AppSettings::instance().GetMaxStationsPerPage(), false);
+    // The view keeps copies of its own: the caller's records stay as they are.
+    for (const QSharedPointer<Preset> &preset : stations) {
+        if (preset)
+            view->addStationEntry(PresetPtr::create(*preset), true);
+    }
+    ui->swLibrary->setCurrentWidget(view);
+    view->showFirstPage(true);
+    return view;
+}
+
+void Vantrelo::slot_showFavoritesList()
+{
+    QList<Preset *> favorites;
+    if (FavoriteStations *list = favoriteStations())
+        list->toListByName(favorites, true);
+    QList<QSharedPointer<Preset>> stations;
+    stations.reserve(favorites.size());
+    for (Preset *preset : qAsConst(favorites)) {
+        if (preset)
+            stations << QSharedPointer<Preset>::create(*preset);
+    }
+    TreeStationView *view = stationListView();
+    // Favourites are marked by the list itself: no star in their rows.
+    view->setFavoritesMode(true);
+    view->setShowFavoriteMarks(false);
+    showStationList(stations);
+}

@@ -1,0 +1,159 @@
+// The HTML station list over 10,000 stations with two streams each, logos on
+// and off, 200 and 1,000 rows a page: from showPage(n, true) to the page's
+// loadFinished against loading the same finished HTML into a plain QWebView
+// (goal <= 1.5 x), and the resident memory after 50 page builds against that
+// after one (goal: within 5%). Prints each figure with its goal.
+#include "fakemainwindow.h"
+#include "settingsfixture.h"
+#include "stationlistfixture.h"
+#include "htmlviews/treestationview.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QWebView>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr int StationCount = 10000;
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+long residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return 0;
+}
+
+bool waitLoaded(QSignalSpy &spy)
+{
+    return !spy.isEmpty() || spy.wait(30000);
+}
+
+// showPage(page, true) until the view's page finished loading, in ms.
+double viewPage(TreeStationView &view, int page)
+{
+    QSignalSpy finished(&view, &QWebView::loadFinished);
+    QElapsedTimer timer;
+    timer.start();
+    view.showPage(page, true);
+    waitLoaded(finished);
+    return timer.nsecsElapsed() / 1e6;
+}
+
+double plainPage(QWebView &plain, const QString &html)
+{
+    QSignalSpy finished(&plain, &QWebView::loadFinished);
+    QElapsedTimer timer;
+    timer.start();
+    plain.setHtml(html, QUrl());
+    waitLoaded(finished);
+    return timer.nsecsElapsed() / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    SettingsFixture fixture;
+    TestSupport::FakeMainWindow window;
+    QTextStream out(stdout);
+    out.setRealNumberNotation(QTextStream::FixedNotation);
+    out.setRealNumberPrecision(2);
+    bool met = true;
+
+    // A few logo files on disk, shared by the stations.
+    QTemporaryDir logos;
+    QStringList logoFiles;
+    for (int i = 0; i < 8; ++i) {
+        QImage image(48, 42, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv(i * 45, 200, 220));
+        const QString path = logos.filePath(QStringLiteral("logo%1.png").arg(i));
+        image.save(path);
+        logoFiles << path;
+    }
+    QList<PresetPtr> stations = TestSupport::StationListFixture::manyStations(StationCount, 2);
+    for (int i = 0; i < stations.size(); ++i)
+        stations[i]->setLogo(logoFiles.at(i % logoFiles.size()));
+
+    for (bool logosOn : {true, false}) {
+        fixture.settings().SetShowStationLogos(logosOn);
+        for (int rows : {200, 1000}) {
+            TreeStationView view;
+            view.resize(1000, 700);
+            view.readShowLogosSetting();
+            view.setItemsPerPage(rows, false);
+            for (const PresetPtr &preset : stations)
+                view.addStationEntry(PresetPtr::create(*preset), true);
+            view.showFirstPage(false);
+            QSignalSpy first(&view, &QWebView::loadFinished);
+            waitLoaded(first);
+            QWebView plain;
+            plain.resize(1000, 700);
+            const int pages = (StationCount + rows - 1) / rows;
+            // The first, the middle and the last page (25 and 50 of 200 rows).
+            const int shown[] = {1, std::max(1, pages / 2), pages};
+            for (int page : shown) {
+                std::vector<double> own, reference;
+                for (int round = 0; round < 5; ++round) {
+                    own.push_back(viewPage(view, page));
+                    const QString html = view.pageBuffer();
+                    reference.push_back(plainPage(plain, html));
+                }
+                const double a = median(own);
+                const double b = median(reference);
+                const double ratio = b > 0 ? a / b : 0;
+                const bool ok = ratio <= 1.5;
+                met = met && ok;
+                out << "page " << page << " of " << pages << ", " << rows << " rows, logos "
+                    << (logosOn ? "on" : "off") << ": " << a << " ms built and loaded, " << b
+                    << " ms the same HTML in a plain view (" << ratio << " x; goal <= 1.50) "
+                    << (ok ? "met" : "MISSED") << '\n';
+                out.flush();
+            }
+        }
+    }
+
+    {
+        fixture.settings().SetShowStationLogos(true);
+        TreeStationView view;
+        view.resize(1000, 700);
+        view.readShowLogosSetting();
+        view.setItemsPerPage(200, false);
+        for (const PresetPtr &preset : stations)
+            view.addStationEntry(PresetPtr::create(*preset), true);
+        viewPage(view, 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const long afterOne = residentKb();
+        for (int i = 2; i <= 50; ++i)
+            viewPage(view, i);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const long afterFifty = residentKb();
+        const double growth = afterOne > 0 ? 100.0 * (afterFifty - afterOne) / afterOne : 0;
+        const bool ok = growth <= 5.0;
+        met = met && ok;
+        out << "memory: " << afterOne / 1024.0 << " MB after one page build, " << afterFifty / 1024.0
+            << " MB after 50 (" << growth << "% more; goal <= 5.00%) " << (ok ? "met" : "MISSED") << '\n';
+    }
+    out << (met ? "all goals met" : "some goals missed") << '\n';
+    return 0;
+}

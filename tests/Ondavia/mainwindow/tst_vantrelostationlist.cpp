@@ -1,0 +1,282 @@
+// The station list page of the real window: 10,000 stations and a loopback
+// ICY station drawn as an HTML page of the library area; mouse clicks on
+// the page sort by bitrate ("BR"), page on ("2" shows "[2]") and filter
+// ("High Bitrate" leaves the stations above 128); the station the window
+// plays shows the stop picture and the play picture again after the stop;
+// the main tool bar's "Favorites" shows the favourites there. The pages
+// load nothing from the network: a routeless proxy logs no request.
+#include "core/appstream.h"
+#include "fakehttpserver.h"
+#include "fakeicyserver.h"
+#include "htmlviews/treestationview.h"
+#include "menurunner.h"
+#include "messageboxes.h"
+#include "presets/favoritestations.h"
+#include "requirements.h"
+#include "settingsfixture.h"
+#include "stationlistfixture.h"
+#include "windowplaytesthelpers.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QStackedWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWebElement>
+#include <QWebFrame>
+#include <QtTest>
+
+#include <memory>
+
+using TestSupport::FakeHttpServer;
+using TestSupport::FakeIcyServer;
+using namespace TestSupport::StationListFixture;
+using namespace WindowPlayTest;
+
+namespace {
+
+QString sel(const char *prefix, const QString &id)
+{
+    return WebBrowserPage::idSelector(WebBrowserPage::elementId(QLatin1String(prefix), id));
+}
+
+// The element's centre in the view's coordinates, scrolled into sight first.
+QPoint onScreen(TreeStationView *view, QWebElement element)
+{
+    element.evaluateJavaScript(QStringLiteral("this.scrollIntoView(false)"));
+    const QPoint scroll = view->page()->mainFrame()->scrollPosition();
+    return element.geometry().center() - scroll;
+}
+
+bool clickAndWait(TreeStationView *view, const QWebElement &element)
+{
+    const QPoint at = onScreen(view, element);
+    return loadAndWait(*view, [&] { QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, at); });
+}
+
+QWebElement headerLink(TreeStationView *view, const QString &title)
+{
+    for (const QWebElement &cell : view->documentElement().findAll(QStringLiteral("td.header"))) {
+        const QWebElement link = cell.findFirst(QStringLiteral("div.div_header_sort a"));
+        if (link.toPlainText() == title)
+            return link;
+    }
+    return QWebElement();
+}
+
+QList<int> shownBitrates(TreeStationView *view)
+{
+    QList<int> values;
+    for (const QWebElement &label : view->documentElement().findAll(QStringLiteral("div[id^=\"idBitrate_\"]")))
+        values << label.toPlainText().chopped(1).toInt();
+    return values;
+}
+
+} // namespace
+
+class TestVantreloStationList : public QObject
+{
+    Q_OBJECT
+
+private:
+    QByteArray m_audio;
+    FakeIcyServer m_icy;
+    std::unique_ptr<SettingsFixture> m_settings;
+
+    Preset loopbackStation() const
+    {
+        Preset preset = *station(QStringLiteral("LOOP"), QStringLiteral("Loopback FM"), 128, 1, m_icy.url("/live"));
+        return preset;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_audio = prepareWindowPlaying();
+        if (m_audio.isEmpty()) {
+            if (qEnvironmentVariableIsSet("CI"))
+                QFAIL("the ffmpeg program is needed for the fixtures");
+            ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
+        }
+        QVERIFY(m_icy.listen());
+        m_icy.stream("/live", threeTitleStation(m_audio, 128000));
+    }
+
+    void init()
+    {
+        m_settings = std::make_unique<SettingsFixture>();
+        installDatabaseTemplates(*m_settings);
+        m_settings->settings().SetDownloadCoverArt(false);
+    }
+
+    void cleanup() { m_settings.reset(); }
+
+    void tenThousandStationsSortPageAndFilter()
+    {
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        Vantrelo window;
+        ScopedMainWindowApi installed(&window);
+        window.resize(1200, 900);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QList<PresetPtr> stations = manyStations(10000, 1);
+        stations << PresetPtr::create(loopbackStation());
+        TreeStationView *view = window.stationListView();
+        FakeHttpServer proxy;
+        QVERIFY(proxy.listen());
+        view->page()->networkAccessManager()->setProxy(
+            QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), proxy.port()));
+        QVERIFY(loadAndWait(*view, [&] { window.showStationList(stations); }));
+        auto *library = window.findChild<QStackedWidget *>(QStringLiteral("swLibrary"));
+        QVERIFY(library);
+        QCOMPARE(library->currentWidget(), view);
+        QVERIFY(view->isVisible());
+        QVERIFY(view->documentElement().toPlainText().contains(QStringLiteral("10001 Stations Found")));
+        // 200 rows a page (MaxStationsPerPage), sorted by name.
+        QCOMPARE(view->documentElement().findAll(QStringLiteral("img[id^=\"idStationLogo_\"]")).count(), 200);
+        QVERIFY(!view->documentElement().findFirst(sel("idStationName", QStringLiteral("LOOP"))).isNull());
+
+        // "BR": sorted by bitrate, lowest first.
+        const QWebElement br = headerLink(view, QStringLiteral("BR"));
+        QVERIFY(!br.isNull());
+        QVERIFY(clickAndWait(view, br));
+        QCOMPARE(view->sortColumn(), int(TreeStationView::SortBitrate));
+        QList<int> rates = shownBitrates(view);
+        QCOMPARE(rates.size(), 200);
+        QVERIFY(std::is_sorted(rates.begin(), rates.end()));
+        QCOMPARE(rates.first(), 32);
+        QVERIFY(!headerLink(view, QStringLiteral("BR")).parent().findFirst(QStringLiteral("img.clsSortImage")).isNull());
+
+        // The page link "2".
+        QWebElement two;
+        for (const QWebElement &link : view->documentElement().findAll(QStringLiteral("table.page a"))) {
+            if (link.toPlainText() == QLatin1String("2"))
+                two = link;
+        }
+        QVERIFY(!two.isNull());
+        QVERIFY(clickAndWait(view, two));
+        QCOMPARE(view->currentPage(), 2);
+        QCOMPARE(view->documentElement().findFirst(QStringLiteral("table.page a.clsSelPage")).toPlainText(),
+                 QStringLiteral("[2]"));
+        rates = shownBitrates(view);
+        QVERIFY(std::is_sorted(rates.begin(), rates.end()));
+
+        // Filter -> "High Bitrate": the BR header's filter link shows under the pointer.
+        int high = 0;
+        for (const PresetPtr &preset : stations)
+            high += preset->bitrateValue() > 128 ? 1 : 0;
+        QT_EXT::ScopedMenuPicks picks;
+        picks.pick({QStringLiteral("High Bitrate")});
+        QWebElement brCell = headerLink(view, QStringLiteral("BR")).parent().parent();
+        QTest::mouseMove(view, onScreen(view, brCell));
+        QWebElement filter = brCell.findFirst(QStringLiteral("div.clsFilterMenu a"));
+        QTRY_COMPARE(filter.parent().styleProperty(QStringLiteral("display"), QWebElement::ComputedStyle),
+                     QStringLiteral("inline"));
+        const bool loaded = clickAndWait(view, filter);
+        QCOMPARE(picks.count(), 1);
+        QStringList offered;
+        for (const QT_EXT::MenuEntry &entry : picks.last().entries)
+            offered << entry.text;
+        QVERIFY2(picks.missed().isEmpty(), qPrintable(offered.join('|')));
+        QVERIFY(loaded);
+        QTRY_VERIFY(view->isFiltered());
+        QTRY_COMPARE(view->currentPage(), 1);
+        QCOMPARE(view->shownStations().size(), high);
+        for (const PresetPtr &preset : view->shownStations())
+            QVERIFY(preset->bitrateValue() > 128);
+        QTRY_VERIFY(view->documentElement().toPlainText().contains(QStringLiteral("%1 Stations Found").arg(high)));
+        rates = shownBitrates(view);
+        QVERIFY(!rates.isEmpty());
+        for (int rate : rates)
+            QVERIFY2(rate > 128, qPrintable(QString::number(rate)));
+        QVERIFY(!view->documentElement().findFirst(QStringLiteral("a.clsFilterURL")).isNull());
+
+        // "Clear Filters" above the list: every station again, still by bitrate.
+        QSignalSpy cleared(view, &TreeStationView::signal_filterCleared);
+        QVERIFY(clickAndWait(view, view->documentElement().findFirst(QStringLiteral("a.clsFilterURL"))));
+        QVERIFY(!view->isFiltered());
+        QVERIFY(!cleared.isEmpty());
+        QCOMPARE(view->stationCount(), 10001);
+        QTRY_VERIFY(view->documentElement().toPlainText().contains(QStringLiteral("10001 Stations Found")));
+        QVERIFY(view->documentElement().findFirst(QStringLiteral("a.clsFilterURL")).isNull());
+        rates = shownBitrates(view);
+        QVERIFY(std::is_sorted(rates.begin(), rates.end()));
+
+        // Only program HTML and compiled-in pictures: nothing asked of the network.
+        QCoreApplication::processEvents();
+        QCOMPARE(proxy.requestCount(), 0);
+    }
+
+    void playingStationShowsStop()
+    {
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        Vantrelo window;
+        g_mainWindow = &window;
+        ScopedMainWindowApi installed(&window);
+        window.resize(1100, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        const Preset loopback = loopbackStation();
+        AppStream *stream = startAndWaitPlaying(window, loopback);
+        QVERIFY(stream);
+        QVERIFY(window.isStationOpen(QStringLiteral("LOOP")));
+
+        QList<PresetPtr> stations = manyStations(300, 2);
+        stations.prepend(PresetPtr::create(loopback));
+        TreeStationView *view = window.stationListView();
+        QVERIFY(loadAndWait(*view, [&] { window.showStationList(stations); }));
+        const QWebElement picture = view->documentElement().findFirst(sel("idListenImage", QStringLiteral("LOOP")));
+        QCOMPARE(picture.attribute(QStringLiteral("src")), QStringLiteral("qrc:/Vantrelo/Resources/stop_large_over.png"));
+        QCOMPARE(view->documentElement().findFirst(sel("idListenImage", QStringLiteral("ST1"))).attribute(QStringLiteral("src")),
+                 QStringLiteral("qrc:/Vantrelo/Resources/play_large_over.png"));
+        // The station browser reports the playing state as the stream plays.
+        view->setListenImage(QStringLiteral("LOOP"), 1);
+        QCOMPARE(picture.attribute(QStringLiteral("src")), QStringLiteral("qrc:/Vantrelo/Resources/stop_large_over.png"));
+
+        QVERIFY(window.stopStream(stream, true, false));
+        QTRY_VERIFY(!window.isStationOpen(QStringLiteral("LOOP")));
+        view->setListenImage(QStringLiteral("LOOP"), 0);
+        QCOMPARE(picture.attribute(QStringLiteral("src")), QStringLiteral("qrc:/Vantrelo/Resources/play_large_over.png"));
+        // Drawn again, the stopped station keeps the play picture.
+        QVERIFY(loadAndWait(*view, [&] { view->refresh(); }));
+        QCOMPARE(view->documentElement().findFirst(sel("idListenImage", QStringLiteral("LOOP"))).attribute(QStringLiteral("src")),
+                 QStringLiteral("qrc:/Vantrelo/Resources/play_large_over.png"));
+        g_mainWindow = nullptr;
+    }
+
+    void favoritesButtonShowsTheFavourites()
+    {
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        Vantrelo window;
+        ScopedMainWindowApi installed(&window);
+        window.resize(1100, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        FavoriteStations *favorites = Vantrelo::favoriteStations();
+        QVERIFY(favorites);
+        favorites->add(*station(QStringLiteral("FAV2"), QStringLiteral("Zeta <Jazz>"), 192, 3));
+        favorites->add(*station(QStringLiteral("FAV1"), QStringLiteral("Alpha Rock"), 64, 1));
+
+        auto *toolBar = window.findChild<QToolBar *>(QStringLiteral("mainToolBar"));
+        QVERIFY(toolBar);
+        QAction *action = window.findChild<QAction *>(QStringLiteral("actionFavorites"));
+        QVERIFY(action);
+        auto *button = qobject_cast<QToolButton *>(toolBar->widgetForAction(action));
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        TreeStationView *view = window.stationListView();
+        QTRY_VERIFY(view->isVisible());
+        QTRY_COMPARE(view->documentElement().findAll(QStringLiteral("img[id^=\"idStationLogo_\"]")).count(), 2);
+        QCOMPARE(view->documentElement().findFirst(sel("idStationName", QStringLiteral("FAV1"))).toPlainText(),
+                 QStringLiteral("Alpha Rock"));
+        QCOMPARE(view->documentElement().findFirst(sel("idStationName", QStringLiteral("FAV2"))).toPlainText(),
+                 QStringLiteral("Zeta <Jazz>"));
+        favorites->remove(*station(QStringLiteral("FAV1"), QString()));
+        favorites->remove(*station(QStringLiteral("FAV2"), QString()));
+    }
+};
+
+QTEST_MAIN(TestVantreloStationList)
+#include "tst_vantrelostationlist.moc"
