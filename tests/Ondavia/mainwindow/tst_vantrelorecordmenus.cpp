@@ -3,10 +3,10 @@
 // the timed recording and splitting with their questions, and recordings
 // made through the menus from an Icecast station whose titles change:
 // "Split songs" with a numbered name template, "Current song only" and
-// "Timed record". Loopback ICY station, raw copy, no-sound device.
+// "Timed record". A real icecast2 server, raw copy, no-sound device.
 #include "audiofixtures.h"
 #include "core/appstream.h"
-#include "fakeicyserver.h"
+#include "icecastserver.h"
 #include "inputdialogs.h"
 #include "mainwindow/vantrelo.h"
 #include "menurunner.h"
@@ -29,7 +29,8 @@
 #include <QToolButton>
 #include <QtTest>
 
-using TestSupport::FakeIcyServer;
+using TestSupport::IcecastServer;
+using TestSupport::IcecastSource;
 using namespace WindowPlayTest;
 
 namespace {
@@ -91,13 +92,14 @@ private slots:
 
 private:
     QToolButton *recordButton(Vantrelo &window) const;
-    // "Loopback FM" on a mount: "/slow" changes its title every minute,
-    // "/split" every ten seconds.
-    AppStream *playStation(Vantrelo &window, const QString &mount = QStringLiteral("/slow"),
-                           const QString &stationTemplate = QString());
+    // "Loopback FM" from the Icecast mount, on its first title.
+    AppStream *playStation(Vantrelo &window, const QString &stationTemplate = QString());
+    // The mount's next title, and the wait until the stream has it.
+    bool nextTitle(AppStream *stream, const QByteArray &title, const QString &artist);
     QString folder() const { return m_settings->home() + QStringLiteral("/Recordings/Loopback FM"); }
     QStringList recordings() const { return QDir(folder()).entryList(QDir::Files, QDir::Name); }
-    FakeIcyServer m_icy;
+    IcecastServer m_server;
+    IcecastSource m_source;
     QByteArray m_mp3;
     std::unique_ptr<SettingsFixture> m_settings;
 };
@@ -107,13 +109,27 @@ void TestVantreloRecordMenus::initTestCase()
     m_mp3 = prepareWindowPlaying();
     if (m_mp3.isEmpty())
         ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
-    QVERIFY(m_icy.listen());
-    m_icy.stream("/slow", threeTitleStation(m_mp3, 960000));
-    m_icy.stream("/split", threeTitleStation(m_mp3, 160000));
+    if (!IcecastServer::available())
+        ONDAVIA_MISSING("the icecast2 program is needed");
+    // Ten seconds of audio looped, a little faster than it plays.
+    QFile fixture(AudioFixtures::sine(QStringLiteral("mp3"), 10.0));
+    QVERIFY(fixture.open(QIODevice::ReadOnly));
+    QVERIFY2(m_server.start(), qPrintable(m_server.errorText()));
+    IcecastSource::Options o;
+    o.contentType = "audio/mpeg";
+    o.data = fixture.readAll();
+    o.loop = true;
+    o.bytesPerSecond = 20000;
+    o.burstBytes = 32000;
+    o.headers = {{"Ice-Name", "Loopback FM"}, {"Ice-Genre", "Test"}, {"Ice-Bitrate", "128"}};
+    QVERIFY2(m_source.start(m_server, "/live.mp3", o), qPrintable(m_source.errorText()));
+    QVERIFY(m_source.waitForBytes(40000));
 }
 
 void TestVantreloRecordMenus::cleanupTestCase()
 {
+    m_source.stop();
+    m_server.stop();
 }
 
 void TestVantreloRecordMenus::init()
@@ -126,6 +142,8 @@ void TestVantreloRecordMenus::init()
     settings.SetRecordingType(0);
     settings.SetCleanUpSmallRecordingsSecs(0);
     g_recentStations.list().clear();
+    // Every test starts on the first title.
+    QVERIFY(m_server.updateMetadata("/live.mp3", "Alpha - First Song"));
 }
 
 void TestVantreloRecordMenus::cleanup()
@@ -140,14 +158,14 @@ QToolButton *TestVantreloRecordMenus::recordButton(Vantrelo &window) const
     return window.findChild<QToolButton *>(QStringLiteral("btRecord"));
 }
 
-AppStream *TestVantreloRecordMenus::playStation(Vantrelo &window, const QString &mount,
-                                                const QString &stationTemplate)
+AppStream *TestVantreloRecordMenus::playStation(Vantrelo &window, const QString &stationTemplate)
 {
     g_mainWindow = &window;
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return nullptr;
-    Preset preset = stationFor(QStringLiteral("LB1"), QStringLiteral("Loopback FM"), m_icy.url(mount));
+    Preset preset = stationFor(QStringLiteral("LB1"), QStringLiteral("Loopback FM"),
+                               m_server.url(QStringLiteral("/live.mp3")));
     preset.setRecordingFormat(stationTemplate);
     AppStream *stream = startAndWaitPlaying(window, preset);
     if (!stream)
@@ -156,6 +174,13 @@ AppStream *TestVantreloRecordMenus::playStation(Vantrelo &window, const QString 
     if (!QTest::qWaitFor([&] { return stream->GetCurrentSong().artist() == QLatin1String("Alpha"); }, 10000))
         return nullptr;
     return stream;
+}
+
+bool TestVantreloRecordMenus::nextTitle(AppStream *stream, const QByteArray &title, const QString &artist)
+{
+    if (!m_server.updateMetadata("/live.mp3", title))
+        return false;
+    return QTest::qWaitFor([&] { return stream->GetCurrentSong().artist() == artist; }, 15000);
 }
 
 // ---- the menus as built ------------------------------------------------------
@@ -494,7 +519,7 @@ void TestVantreloRecordMenus::currentSongOnlyFollowsTheStream()
 void TestVantreloRecordMenus::splitSongsWithANumberedTemplate()
 {
     Vantrelo window;
-    AppStream *stream = playStation(window, QStringLiteral("/split"), QStringLiteral("%StationName%_%Serial%"));
+    AppStream *stream = playStation(window, QStringLiteral("%StationName%_%Serial%"));
     QVERIFY(stream);
     QVERIFY(pickFromButtonMenu(recordButton(window), {"Split songs"}));
     QVERIFY(stream->isRecording());
@@ -502,11 +527,13 @@ void TestVantreloRecordMenus::splitSongsWithANumberedTemplate()
     QCOMPARE(QFileInfo(stream->recordingPath()).fileName(), QStringLiteral("Loopback FM_1.mp3"));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(stream->recordingPath()).size() > 16000, 10000);
     // The station's next titles each start the next number.
+    QVERIFY(nextTitle(stream, "Beta - Second Song", QStringLiteral("Beta")));
     QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(stream->recordingPath()).fileName(), QStringLiteral("Loopback FM_2.mp3"),
-                              30000);
+                              10000);
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(stream->recordingPath()).size() > 16000, 10000);
+    QVERIFY(nextTitle(stream, "Gamma - Third Song", QStringLiteral("Gamma")));
     QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(stream->recordingPath()).fileName(), QStringLiteral("Loopback FM_3.mp3"),
-                              30000);
+                              10000);
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(stream->recordingPath()).size() > 16000, 10000);
 
     // Stopped from the button's click (the recording's own menu is the
@@ -544,7 +571,7 @@ void TestVantreloRecordMenus::currentSongOnlyGivesOneFile()
 {
     m_settings->settings().SetSplitRecordings(false);
     Vantrelo window;
-    AppStream *stream = playStation(window, QStringLiteral("/split"));
+    AppStream *stream = playStation(window);
     QVERIFY(stream);
     QVERIFY(pickFromButtonMenu(recordButton(window), {"Current song only"}));
     QVERIFY(stream->isRecording());
@@ -556,7 +583,8 @@ void TestVantreloRecordMenus::currentSongOnlyGivesOneFile()
     const QString path = stream->recordingPath();
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path).size() > 16000, 10000);
     // The next title ends the recording.
-    QTRY_VERIFY_WITH_TIMEOUT(!stream->isRecording(), 30000);
+    QVERIFY(nextTitle(stream, "Beta - Second Song", QStringLiteral("Beta")));
+    QTRY_VERIFY_WITH_TIMEOUT(!stream->isRecording(), 10000);
     QCOMPARE(stream->GetCurrentSong().artist(), QStringLiteral("Beta"));
     QVERIFY(stream->isOpen());
     QCOMPARE(recordings().size(), 1);
