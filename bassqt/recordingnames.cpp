@@ -73,7 +73,12 @@ QString RecordingNames::fileName(const QString &station, const QString &artist, 
 
 QString RecordingNames::safeName(const QString &name)
 {
-    QString safe = leftBytes(leftChars(name, MaxNameLength), MaxNameBytes);
+    return safeName(name, MaxNameLength);
+}
+
+QString RecordingNames::safeName(const QString &name, int maxChars)
+{
+    QString safe = leftBytes(leftChars(name, maxChars), MaxNameBytes);
     QT_EXT::makeFileNameSafe(safe);
     // No hidden files and no names that are only dots or blanks.
     int start = 0;

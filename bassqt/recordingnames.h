@@ -32,6 +32,8 @@ public:
 
     // Cleaning of a name from outside text, cut to the limits above.
     static QString safeName(const QString &name);
+    // The same with a character limit of the caller's.
+    static QString safeName(const QString &name, int maxChars);
 };
 
 } // namespace BASS

@@ -78,7 +78,7 @@ void AppStream::MakeRecordingFileName(QString &path, int recordMode)
     }
     // The station's name and the titles come from the stream: one safe
     // file-name part, short enough for the counter and the extension.
-    path += BASS::RecordingNames::safeName(name.left(128));
+    path += BASS::RecordingNames::safeName(name, 128);
 }
 
 void AppStream::MakeUniqueFileName(QString &path)
@@ -91,8 +91,10 @@ void AppStream::MakeUniqueFileName(QString &path)
     const QFileInfo info(path);
     const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
     const QString stem = suffix.isEmpty() ? path : path.left(path.size() - suffix.size());
+    // "Name_%Serial%" reads "Name_1", not "Name__1".
+    const QString separator = stem.endsWith(QLatin1Char('_')) ? QString() : QStringLiteral("_");
     for (int n = 1;; ++n) {
-        const QString candidate = stem + QStringLiteral("_%1").arg(n) + suffix;
+        const QString candidate = stem + separator + QString::number(n) + suffix;
         if (!QFileInfo::exists(candidate)) {
             path = candidate;
             return;
@@ -103,6 +105,11 @@ void AppStream::MakeUniqueFileName(QString &path)
 void AppStream::stopRecordingFile()
 {
     m_stopAfterTrack = false;
+    // A timed recording's limit and a timed split end with the recording;
+    // a schedule's playing limit stays.
+    if (!m_stopAtLimit)
+        clearScheduledStop();
+    m_splitSeconds = 0;
     SetSplitMode(0);
     StopRecording();
 }

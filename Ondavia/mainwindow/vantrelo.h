@@ -918,6 +918,89 @@ public slots:
     void slot_showSearch();
     // ==== end of search dialog
 
+    // ==== Record button menus, play and record captions, busy indicator
+    // (vantrelo_recordmenus.cpp)
+public:
+    // One entry of the recording menus: what its action does (kind) and,
+    // for a duration entry, its length; "User defined" has 0 seconds. A
+    // cancelled entry (the user cancelled its duration) starts nothing.
+    struct RecordingMenuEntry
+    {
+        QAction *action = nullptr;
+        int kind = 0;
+        int seconds = 0;
+        bool cancelled = false;
+    };
+    using RecordingMenuEntryPtr = QSharedPointer<RecordingMenuEntry>;
+
+    // Builds the start menu of the record button (with its "Timed split" and
+    // "Timed record" duration menus) and the stop menu; once.
+    void createRecordingMenus();
+    // Append an entry unless its action (not a separator) is listed already.
+    void addStopMenuEntry(QAction *action, int kind, int seconds = 0);
+    void addStartMenuEntry(QAction *action, int kind, int seconds = 0);
+    void addTimedMenuEntry(QAction *action, int kind, int seconds = 0);
+    // Looked up in the stop list, then the start list, then the timed list.
+    RecordingMenuEntryPtr findRecordingMenuEntry(QAction *action) const;
+    RecordingMenuEntryPtr findRecordingMenuEntryByKind(int kind) const;
+    const QList<RecordingMenuEntryPtr> &stopMenuEntries() const { return m_stopMenuEntries; }
+    const QList<RecordingMenuEntryPtr> &startMenuEntries() const { return m_startMenuEntries; }
+    const QList<RecordingMenuEntryPtr> &timedMenuEntries() const { return m_timedMenuEntries; }
+    QMenu *startRecordingMenu() const { return m_startRecordingMenu; }
+    QMenu *stopRecordingMenu() const { return m_stopRecordingMenu; }
+    // The start menu's "Current song only" entry.
+    QAction *currentSongOnlyAction() const;
+    // A recording started from a menu entry: kind 1 a file per song, 2, 4
+    // and 5 one file, 3 the current song only; false for an action without
+    // entry or with a cancelled one.
+    bool startRecording(AppStream *stream, bool interactive, bool splitPerTrack, QAction *action);
+
+    // The record button's icon, menu and captions and the "Current song
+    // only" entry for the stream (only the current stream shows).
+    void updateStreamButtons(AppStream *stream);
+    void updateRecordButtonText(AppStream *stream);
+    void updateRecordButtonIcon(AppStream *stream);
+    // The play button's caption: "Stop playing", else the station a start
+    // would play (or "Start playing").
+    void updatePlayButtonText();
+    // Shows or hides the Cancel button; the cancel flag is cleared.
+    void showBusyIndicator(bool visible);
+    bool isCancelFlagSet() const { return m_cancelFlag; }
+    const QList<int> &runningDownloads() const { return m_runningDownloads; }
+    // Unique accelerators for the menu bar and "..." on the entries that
+    // open a dialog or a folder; once, after the menus are built.
+    void finishMenus();
+    void applyMiniToolbarSetting();
+
+public slots:
+    void slot_startRecording(QAction *action);
+    void slot_stopRecording(QAction *action);
+    // The record command: a plain recording of the current stream (or its
+    // stop), without a time limit.
+    void slot_Record();
+    void slot_TB_Record();
+    void slot_timedRecord(QAction *action);
+    void slot_timedSplit(QAction *action);
+    void slot_Cancel();
+    void slot_downloadStarted(int id, QWidget *panel);
+    void slot_downloadFinished(int id, QWidget *panel);
+    void slot_cancelDownload();
+
+private:
+    QAction *makeRecordingAction(const QString &text, const QString &statusTip, bool checkable);
+    QMenu *makeDurationMenu(int kind);
+    // The start after the entry or action has decided split and stop.
+    bool beginRecording(AppStream *stream, bool interactive, bool splitPerTrack, bool stopAfterTrack);
+    QList<RecordingMenuEntryPtr> m_stopMenuEntries;
+    QList<RecordingMenuEntryPtr> m_startMenuEntries;
+    QList<RecordingMenuEntryPtr> m_timedMenuEntries;
+    QMenu *m_startRecordingMenu = nullptr;
+    QMenu *m_stopRecordingMenu = nullptr;
+    QAction *m_sleepTimerAction = nullptr;
+    QList<int> m_runningDownloads;
+    bool m_cancelFlag = false;
+    // ==== end of record button menus
+
     // ==== Settings panel and the clean-up it starts (vantrelo_settings.cpp)
 public:
     // actionSettings opens the settings panel; connected at construction.

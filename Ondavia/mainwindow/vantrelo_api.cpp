@@ -60,6 +60,7 @@ void Vantrelo::nextTrack()
 
 void Vantrelo::cancelOperation()
 {
+    slot_Cancel();
     cancelSearch();
     cancelPendingConnect();
     updatePlayButtons();

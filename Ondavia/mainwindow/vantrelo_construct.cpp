@@ -135,6 +135,11 @@ void Vantrelo::construct()
     setupSettingsPanel();
     // "Favorites": the station list page.
     setupStationList();
+    // The record button's menus, then the last touches on every menu.
+    createRecordingMenus();
+    updateStreamButtons(currentStream());
+    finishMenus();
+    applyMiniToolbarSetting();
 
     clearNowPlaying();
     m_constructed = true;

@@ -283,26 +283,11 @@ void Vantrelo::updatePlayButtons(AppStream *stream)
 {
     if (!stream)
         stream = currentStream();
-    const bool playing = m_streams->anyOpen() || isStreamBusy();
-    QString text;
-    if (playing) {
-        text = tr("Stop playing");
-    } else {
-        // Nothing plays: the button names the station it would start.
-        const QSharedPointer<Preset> last = lastPlayedStation();
-        text = last && !last->stationName().isEmpty() ? last->stationName() : tr("Start playing");
-    }
-    const QString shortcut = QStringLiteral("Ctrl+P");
-    if (m_btPlay) {
-        m_btPlay->setToolTip(QStringLiteral("%1 (%2)").arg(displayText(text), shortcut));
-        m_btPlay->setStatusTip(displayText(text));
-    }
+    updatePlayButtonText();
     // The record button shows the current stream only.
     if (stream != currentStream())
         return;
-    const bool recording = stream && stream->isRecording();
-    if (m_btRecord) {
-        m_btRecord->setChecked(recording);
-        m_btRecord->setIcon(recording ? g_iconPlayerRecord : g_iconRecordingMini);
-    }
+    updateStreamButtons(stream);
+    if (m_btRecord)
+        m_btRecord->setChecked(stream && stream->isRecording());
 }

@@ -101,6 +101,11 @@ bool Vantrelo::startRecording(AppStream *stream, bool interactive, bool splitPer
     if (interactive && action != 0 && !stream->isFileStream()
         && !recordingActionMode(action, splitPerTrack, stopAfterTrack))
         return false;
+    return beginRecording(stream, interactive, splitPerTrack, stopAfterTrack);
+}
+
+bool Vantrelo::beginRecording(AppStream *stream, bool interactive, bool splitPerTrack, bool stopAfterTrack)
+{
     if (stream->isRecording()) {
         stopRecording(stream, interactive);
         return false;
@@ -208,11 +213,8 @@ void Vantrelo::updateRecordControls(AppStream *stream)
     if (!stream || stream != currentStream())
         return;
     const bool recording = stream->isRecording();
-    if (m_btRecord) {
+    if (m_btRecord)
         m_btRecord->setChecked(recording);
-        const QString text = recording ? tr("Stop recording") : tr("Start recording");
-        m_btRecord->setToolTip(QStringLiteral("%1 (%2)").arg(text, QStringLiteral("Ctrl+R")));
-    }
     updatePlayButtons(stream);
     if (!m_lblRecordTime || !m_lblRecordSize)
         return;

@@ -5,7 +5,7 @@
 // password, as Icecast 2.4 takes it), sending a file in real time or faster
 // on a thread of its own.
 //
-//   if (!IcecastServer::available()) QSKIP("icecast2 is not installed");
+//   if (!IcecastServer::available()) ONDAVIA_MISSING("the icecast2 program is needed");  // requirements.h
 //   IcecastServer server;
 //   QVERIFY2(server.start(), qPrintable(server.errorText()));
 //   IcecastSource source;

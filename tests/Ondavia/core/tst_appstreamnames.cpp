@@ -30,6 +30,8 @@ public:
         MakeUniqueFileName(result);
         return result;
     }
+    // The extension the engine adds again after a counter.
+    QString extension() { return GetFileExtension(true); }
     void setSong(const QString &artist, const QString &title)
     {
         BASS::Song song;
@@ -51,6 +53,7 @@ private slots:
     void names_data();
     void names();
     void serialNamesCountFromOne();
+    void clashWithoutSerialAddsACounter();
     void encoderOptionsComeFromTheSettings();
 
 private:
@@ -100,17 +103,45 @@ void TestAppStreamNames::serialNamesCountFromOne()
     stream.GetStation().setName(QStringLiteral("Radio"));
     stream.GetStation().setRecordingFormat(QStringLiteral("%StationName%_%Serial%"));
     QCOMPARE(stream.name(2), QStringLiteral("Radio_"));
+    // Numbered from 1, the number before the extension.
     const QString base = dir.filePath(QStringLiteral("Radio_.mp3"));
-    QCOMPARE(stream.unique(base), dir.filePath(QStringLiteral("Radio__1.mp3")));
-    for (const char *taken : {"Radio__1.mp3", "Radio__2.mp3"}) {
+    QCOMPARE(stream.unique(base), dir.filePath(QStringLiteral("Radio_1.mp3")));
+    for (const char *taken : {"Radio_1.mp3", "Radio_2.mp3"}) {
         QFile file(dir.filePath(QString::fromLatin1(taken)));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    QCOMPARE(stream.unique(base), dir.filePath(QStringLiteral("Radio__3.mp3")));
+    QCOMPARE(stream.unique(base), dir.filePath(QStringLiteral("Radio_3.mp3")));
+    // Without "_" before the placeholder the number gets one.
+    stream.GetStation().setName(QStringLiteral("Other"));
+    stream.GetStation().setRecordingFormat(QStringLiteral("%StationName%%Serial%"));
+    QCOMPARE(stream.name(2), QStringLiteral("Other"));
+    QCOMPARE(stream.unique(dir.filePath(QStringLiteral("Other.mp3"))), dir.filePath(QStringLiteral("Other_1.mp3")));
 
-    // A name of 200 characters is cut before the extension is added.
+    // A name of 200 characters is cut to 128 before the extension is added.
     stream.GetStation().setRecordingFormat(QString(200, QLatin1Char('n')));
-    QCOMPARE(stream.name(2).size(), 120);
+    QCOMPARE(stream.name(2).size(), 128);
+}
+
+void TestAppStreamNames::clashWithoutSerialAddsACounter()
+{
+    QTemporaryDir dir;
+    NamedStream stream;
+    stream.GetStation().setName(QStringLiteral("Radio"));
+    stream.GetStation().setRecordingFormat(QStringLiteral("%StationName% live"));
+    QCOMPARE(stream.name(2), QStringLiteral("Radio live"));
+    const QString path = dir.filePath(QStringLiteral("Radio live.mp3"));
+    QCOMPARE(stream.unique(path), path);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    // No "_N" without the placeholder: " (1)" and the extension again.
+    QCOMPARE(stream.unique(path), path + QStringLiteral(" (1)") + stream.extension());
+    {
+        QFile file(path + QStringLiteral(" (1)") + stream.extension());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QCOMPARE(stream.unique(path), path + QStringLiteral(" (2)") + stream.extension());
 }
 
 QTEST_MAIN(TestAppStreamNames)

@@ -115,7 +115,7 @@ void TestRecordingTags::otherFormatsGetTheirTags()
     QFETCH(QString, extension);
     const QString fixture = AudioFixtures::sine(format, 1.0);
     if (fixture.isEmpty())
-        QSKIP("no fixture of this format");
+        ONDAVIA_MISSING("the ffmpeg program (with this format's encoder) is needed for the fixture");
     const QString path = m_dir.filePath(QStringLiteral("track.") + extension);
     QFile::remove(path);
     QVERIFY(QFile::copy(fixture, path));

@@ -23,6 +23,7 @@
 #include <QSignalSpy>
 #include <QMenu>
 #include <QtTest>
+#include "requirements.h"
 
 #include <functional>
 
@@ -187,11 +188,8 @@ private:
 void TestMainWindowApi::initTestCase()
 {
     m_audio = prepareWindowPlaying();
-    if (m_audio.isEmpty()) {
-        if (qEnvironmentVariableIsSet("CI"))
-            QFAIL("the ffmpeg program is needed for the fixtures");
-        QSKIP("the ffmpeg program is needed for the fixtures");
-    }
+    if (m_audio.isEmpty())
+        ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
     QVERIFY(m_icy.listen());
     m_icy.stream("/live", threeTitleStation(m_audio, 128000));
 }

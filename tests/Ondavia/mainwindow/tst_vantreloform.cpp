@@ -362,7 +362,8 @@ void TestVantreloForm::theWindowBuildsOnTheForm()
     auto action = [&window](const char *name) { return window.findChild<QAction *>(QLatin1String(name)); };
     QCOMPARE(action("action_Edit_Presets")->statusTip(), QStringLiteral("Edit your current presets"));
     QVERIFY(!action("action_Edit_Presets")->icon().pixmap(16, 16).isNull());
-    QCOMPARE(action("actionShow_mini_window")->text(), QStringLiteral("MiniOndavia"));
+    // (The menus' accelerators mark one letter of each text.)
+    QCOMPARE(action("actionShow_mini_window")->text().remove(QLatin1Char('&')), QStringLiteral("MiniOndavia"));
     QCOMPARE(action("actionShow_mini_window")->toolTip(), QStringLiteral("Show the mini player"));
     QVERIFY(action("actionStations_Grouped_by_Stream_Type")->isChecked());
     // "RecordingType" 3 is AAC, and only AAC.

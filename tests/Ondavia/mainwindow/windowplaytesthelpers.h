@@ -16,11 +16,18 @@
 #include "widgets/lineeditlabel.h"
 #include "widgets/maininfopanel.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
+#include <QToolButton>
 #include <QtTest>
+
+#include <memory>
 
 namespace WindowPlayTest {
 
@@ -104,6 +111,64 @@ inline bool typeIntoStatusLine(Vantrelo &window, const QString &text)
     QTest::keyClicks(line->lineEdit(), text);
     QTest::keyClick(line->lineEdit(), Qt::Key_Return);
     return true;
+}
+
+// The entry of a menu shown on screen by its text path, texts compared
+// without their "&"; null when absent.
+inline QAction *shownMenuAction(QMenu *menu, const QString &text)
+{
+    if (!menu)
+        return nullptr;
+    const QList<QAction *> actions = menu->actions();
+    for (QAction *action : actions) {
+        if (!action->isSeparator() && action->isVisible() && action->text().remove(QLatin1Char('&')) == text)
+            return action;
+    }
+    return nullptr;
+}
+
+// Chooses an entry of a tool button's drop-down menu as the user does: a
+// press on the button's arrow opens the menu, the keys walk into the
+// sub-menus (Right) and Return chooses the last entry of the path. False
+// (with every menu closed) when the menu did not open or an entry was
+// missing or disabled.
+inline bool pickFromButtonMenu(QToolButton *button, const QStringList &path)
+{
+    if (!button || !button->menu() || path.isEmpty())
+        return false;
+    // Shared with the timer, which may come only after a press that opened
+    // nothing (then it does nothing).
+    auto picked = std::make_shared<bool>(false);
+    auto waiting = std::make_shared<bool>(true);
+    QTimer::singleShot(0, button, [picked, waiting, path] {
+        if (!*waiting)
+            return;
+        *waiting = false;
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        for (int i = 0; menu && i < path.size(); ++i) {
+            QAction *action = shownMenuAction(menu, path.at(i));
+            if (!action || !action->isEnabled())
+                break;
+            menu->setActiveAction(action);
+            if (i + 1 == path.size()) {
+                QTest::keyClick(menu, Qt::Key_Return);
+                *picked = true;
+                return;
+            }
+            if (!action->menu())
+                break;
+            if (!action->menu()->isVisible())
+                QTest::keyClick(menu, Qt::Key_Right);
+            menu = action->menu()->isVisible() ? action->menu() : nullptr;
+        }
+        while (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    // The arrow at the right edge; the press alone (a release after the
+    // menu closed would count as a click on the button).
+    QTest::mousePress(button, Qt::LeftButton, Qt::NoModifier, QPoint(button->width() - 4, button->height() / 2));
+    *waiting = false;
+    return *picked;
 }
 
 // The window with both window pointers at it, as the program's entry point
