@@ -5,7 +5,7 @@
 // after one (goal: within 5%). Prints each figure with its goal.
 #include "fakemainwindow.h"
 #include "settingsfixture.h"
-#include "stationpagefixture.h"
+#include "stationlistfixture.h"
 #include "htmlviews/treestationview.h"
 
 #include <QApplication>
@@ -92,7 +92,7 @@ int main(int argc, char **argv)
         image.save(path);
         logoFiles << path;
     }
-    QList<PresetPtr> stations = TestSupport::StationPageFixture::manyStations(StationCount, 2);
+    QList<PresetPtr> stations = TestSupport::StationListFixture::manyStations(StationCount, 2);
     for (int i = 0; i < stations.size(); ++i)
         stations[i]->setLogo(logoFiles.at(i % logoFiles.size()));
 

@@ -7,7 +7,7 @@
 #include "presets/preset.h"
 #include "settings/appsettings.h"
 
-#include "../panels/stationlistfixture.h"
+#include "stationlistfixture.h"
 #include "fakemainwindow.h"
 #include "settingsfixture.h"
 
@@ -35,7 +35,7 @@ QStringList namesOf(const QList<PresetPtr> &list)
 
 void fill(TreeStationView &view, const QStringList &lines)
 {
-    for (const PresetPtr &p : StationListFixture::sharedStations(lines))
+    for (const PresetPtr &p : TestSupport::StationListFixture::sharedStations(lines))
         view.addEntry(p);
     view.setLoaded(true);
 }
@@ -109,15 +109,15 @@ private slots:
     void sameStationIsListedOnce()
     {
         TreeStationView view;
-        const QList<PresetPtr> first = StationListFixture::sharedStations({QStringLiteral("Alpha;id=7")});
-        const QList<PresetPtr> again = StationListFixture::sharedStations({QStringLiteral("Alpha again;id=7")});
+        const QList<PresetPtr> first = TestSupport::StationListFixture::sharedStations({QStringLiteral("Alpha;id=7")});
+        const QList<PresetPtr> again = TestSupport::StationListFixture::sharedStations({QStringLiteral("Alpha again;id=7")});
         view.addEntry(first.first());
         view.addEntry(again.first());
         QCOMPARE(view.stationCount(), 1);
         QCOMPARE(view.findStation(QStringLiteral("7"))->stationName(), QStringLiteral("Alpha"));
 
         // An entry without an id is dropped.
-        const QList<PresetPtr> noId = StationListFixture::sharedStations({QStringLiteral("Nameless;id=")});
+        const QList<PresetPtr> noId = TestSupport::StationListFixture::sharedStations({QStringLiteral("Nameless;id=")});
         view.addEntry(noId.first());
         QCOMPARE(view.stationCount(), 1);
 
@@ -132,7 +132,7 @@ private slots:
         QCOMPARE(registered->comment(), QStringLiteral("updated"));
 
         // A new id is copied in: the view's entry is not the caller's record.
-        Preset other = *StationListFixture::station(QStringLiteral("Bravo;id=8"));
+        Preset other = *TestSupport::StationListFixture::record(QStringLiteral("Bravo;id=8"));
         view.addStation(other, false);
         QCOMPARE(namesOf(view.presetList()), (QStringList{"Alpha again", "Bravo"}));
         QVERIFY(view.findStation(QStringLiteral("8")) != &other);
@@ -206,7 +206,7 @@ private slots:
     void refreshBeforeALoadedListDrawsNothing()
     {
         TreeStationView view;
-        for (const PresetPtr &p : StationListFixture::sharedStations(kFive))
+        for (const PresetPtr &p : TestSupport::StationListFixture::sharedStations(kFive))
             view.addEntry(p);
         view.refresh();
         QCOMPARE(view.currentPage(), 0);
@@ -227,7 +227,7 @@ private slots:
         view.showFirstPage(false);
         QVERIFY(!finished.isEmpty() || finished.wait(10000));
         QVERIFY(view.documentElement().toPlainText().contains(QLatin1String("Alpha")));
-        view.addEntry(StationListFixture::sharedStations({QStringLiteral("Bravo")}).first());
+        view.addEntry(TestSupport::StationListFixture::sharedStations({QStringLiteral("Bravo")}).first());
         QCoreApplication::processEvents();
         QVERIFY(view.documentElement().toPlainText().contains(QLatin1String("Alpha")));
         QCOMPARE(view.stationCount(), 2);
@@ -280,12 +280,12 @@ private slots:
         FakeMainWindow window;
         // The favourite plays its second stream.
         QSharedPointer<Preset> favorite(
-            StationListFixture::station(QStringLiteral("Alpha;id=7;kbps=64;kbps2=128")).release());
+            TestSupport::StationListFixture::record(QStringLiteral("Alpha;id=7;kbps=64;kbps2=128")).release());
         favorite->setCurrentStream(favorite->streams().at(1)->streamId());
         window.favorites.insert(QStringLiteral("7"), favorite);
 
         TreeStationView view;
-        const QList<PresetPtr> found = StationListFixture::sharedStations(
+        const QList<PresetPtr> found = TestSupport::StationListFixture::sharedStations(
             {QStringLiteral("Alpha;id=7;kbps=64;kbps2=128"), QStringLiteral("Bravo;id=8")});
         found.at(1)->setFavorite(true);   // no favourite record: the flag goes
         view.addEntry(found.at(0));
@@ -297,7 +297,7 @@ private slots:
 
         // Imported presets are taken as they are.
         TreeStationView imported;
-        std::unique_ptr<Preset> marked = StationListFixture::station(QStringLiteral("Bravo;id=8"));
+        std::unique_ptr<Preset> marked = TestSupport::StationListFixture::record(QStringLiteral("Bravo;id=8"));
         marked->setFavorite(true);
         imported.importPresets({marked.get()});
         QVERIFY(imported.findStation(QStringLiteral("8"))->isFavorite());

@@ -13,7 +13,7 @@
 #include "presets/preset.h"
 #include "settings/appsettings.h"
 
-#include "../panels/stationlistfixture.h"
+#include "stationlistfixture.h"
 #include "settingsfixture.h"
 
 #include <QAction>
@@ -44,7 +44,7 @@ std::unique_ptr<TreeStationView> makeView(const QStringList &lines, const QStrin
 {
     auto view = std::make_unique<TreeStationView>();
     view->setObjectName(name);
-    for (const PresetPtr &p : StationListFixture::sharedStations(lines))
+    for (const PresetPtr &p : TestSupport::StationListFixture::sharedStations(lines))
         view->addEntry(p);
     view->setLoaded(true);
     return view;
@@ -439,7 +439,7 @@ private slots:
         view->resetFilterValues(true);
         view->collectFilterValues();
         view->clearStations();
-        for (const PresetPtr &p : StationListFixture::sharedStations(
+        for (const PresetPtr &p : TestSupport::StationListFixture::sharedStations(
                  {QStringLiteral("D;type=AAC"), QStringLiteral("E"), QStringLiteral("F;type=AAC")}))
             view->addEntry(p);
         view->setLoaded(true);

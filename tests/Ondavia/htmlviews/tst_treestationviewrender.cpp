@@ -6,7 +6,7 @@
 // bitrate text, genre links, the other-streams link, the scheduled icon).
 #include "fakemainwindow.h"
 #include "settingsfixture.h"
-#include "stationpagefixture.h"
+#include "stationlistfixture.h"
 #include "htmlviews/treestationview.h"
 
 #include <QWebElement>
@@ -16,7 +16,7 @@
 
 #include <memory>
 
-using namespace TestSupport::StationPageFixture;
+using namespace TestSupport::StationListFixture;
 
 struct Stream
 {

@@ -7,7 +7,7 @@
 // its first page.
 #include "fakemainwindow.h"
 #include "settingsfixture.h"
-#include "stationpagefixture.h"
+#include "stationlistfixture.h"
 #include "htmlviews/treestationview.h"
 
 #include <QWebElement>
@@ -16,7 +16,7 @@
 
 #include <memory>
 
-using namespace TestSupport::StationPageFixture;
+using namespace TestSupport::StationListFixture;
 
 namespace {
 

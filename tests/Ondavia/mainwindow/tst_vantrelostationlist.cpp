@@ -14,7 +14,7 @@
 #include "presets/favoritestations.h"
 #include "requirements.h"
 #include "settingsfixture.h"
-#include "stationpagefixture.h"
+#include "stationlistfixture.h"
 #include "windowplaytesthelpers.h"
 
 #include <QNetworkAccessManager>
@@ -30,7 +30,7 @@
 
 using TestSupport::FakeHttpServer;
 using TestSupport::FakeIcyServer;
-using namespace TestSupport::StationPageFixture;
+using namespace TestSupport::StationListFixture;
 using namespace WindowPlayTest;
 
 namespace {

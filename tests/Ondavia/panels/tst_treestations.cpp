@@ -19,7 +19,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-using StationListFixture::Stations;
+using TestSupport::StationListFixture::Stations;
 
 namespace {
 
@@ -379,7 +379,7 @@ private slots:
         QCOMPARE(t.tree.stationById(QStringLiteral("ID_Talk")), stations.byName(QStringLiteral("Talk")));
         QCOMPARE(t.tree.stationByUrl(stations.byName(QStringLiteral("Rock Hits"))->currentUrl()), stations.byName(QStringLiteral("Rock Hits")));
 
-        Preset extra = *StationListFixture::station(QStringLiteral("Extra;kbps=64"));
+        Preset extra = *TestSupport::StationListFixture::record(QStringLiteral("Extra;kbps=64"));
         t.tree.addStation(extra);
         QCOMPARE(stations.list.size(), fixture().size() + 1);
         QVERIFY(t.tree.stationById(QStringLiteral("ID_Extra")));

@@ -19,7 +19,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-using StationListFixture::Stations;
+using TestSupport::StationListFixture::Stations;
 
 namespace {
 
