@@ -135,6 +135,9 @@ void Vantrelo::construct()
     setupSettingsPanel();
     // "Favorites": the station list page.
     setupStationList();
+    // ==== currently-playing frame
+    setupPlayingFrame();
+    // ==== end of currently-playing frame
 
     clearNowPlaying();
     m_constructed = true;
