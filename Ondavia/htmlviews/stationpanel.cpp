@@ -153,6 +153,8 @@ void StationPanel::setupForm(int orientation)
     logo->setScaledContents(true);
     connect(view, &AppWebBrowser::signal_linkClicked, this, &StationPanel::slot_linkClicked);
     connect(logo, &QT_EXT::LabelEx::signal_setImageFinished, this, &StationPanel::slot_setImageFinished);
+    connect(&m_schedule, &HttpScheduleInfo::signal_Ready, this, &StationPanel::slot_scheduleInfoReady,
+            Qt::UniqueConnection);
 }
 
 QString StationPanel::nameLinks(const QStringList &names, const char *tag, const char *templ)
@@ -309,8 +311,10 @@ void StationPanel::requestOnNow(const QSharedPointer<Preset> &station)
 {
     if (!station)
         return;
-    // The schedule reader is not part of the program yet: no request starts,
-    // so the cell stays as it is.
+    if (m_schedule.requestMini(station) == 0)
+        return;
+    station->setOnNow(tr("Downloading") + QStringLiteral("..."));
+    showOnNow(station);
 }
 
 void StationPanel::showOnNow(const QSharedPointer<Preset> &station)

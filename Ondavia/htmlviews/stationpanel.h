@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "htmlviews/appwebbrowser.h"
+#include "services/httpscheduleinfo.h"
 
 class LabelClick;
 class Preset;
@@ -72,6 +73,7 @@ public:
     StationPanelWebView *webView() const;
     // The page as built by the last showStation.
     const QString &pageHtml() const { return m_pageHtml; }
+    HttpScheduleInfo &scheduleInfo() { return m_schedule; }
 
     void setupForm(int orientation);
 
@@ -96,6 +98,7 @@ private:
     void runCommand(const QString &word, const QString &argument);
     void countryMenu(const QString &country);
 
+    HttpScheduleInfo m_schedule;
     StationPanelClass *m_vertical = nullptr;
     StationPanelHorzClass *m_horizontal = nullptr;
     QSharedPointer<Preset> m_station;
