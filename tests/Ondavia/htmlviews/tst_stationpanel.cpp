@@ -3,6 +3,7 @@
 // text, what every link does on the shown station, the logo of a favourite,
 // the layout of the narrow form, and what-is-on-now texts that reach only the
 // page of their own station.
+#include "fakehttpserver.h"
 #include "fakemainwindow.h"
 #include "htmlviews/stationpanel.h"
 #include "menurunner.h"
@@ -10,6 +11,7 @@
 #include "presets/presetstream.h"
 #include "settingsfixture.h"
 #include "urlcapture.h"
+#include "webserviceconfig.h"
 #include "widgets/labelclick.h"
 
 #include <QSignalSpy>
@@ -91,6 +93,7 @@ private slots:
     void narrowLogoIsCentredUpTo64_data();
     void narrowLogoIsCentredUpTo64();
     void onNowReachesOnlyItsOwnStation();
+    void onNowRequestFillsCellOfShownStation();
 
 private:
     std::unique_ptr<SettingsFixture> m_settings;
@@ -349,6 +352,40 @@ void TestStationPanel::onNowReachesOnlyItsOwnStation()
     second->setOnNow(QStringLiteral("other"));
     panel.slot_scheduleInfoReady(second);
     QCOMPARE(document(panel).findFirst(QStringLiteral("#idOnNow")).toPlainText(), QStringLiteral("On Now: Morning Show"));
+}
+
+void TestStationPanel::onNowRequestFillsCellOfShownStation()
+{
+    TestSupport::FakeHttpServer http;
+    QVERIFY(http.listen());
+    http.route("GET", "/tune/2.0/json/TuneJson.aspx",
+               TestSupport::FakeHttpServer::Reply::text(
+                   200, R"({"Schedule":[{"Title":"<b>Morning</b> Show","SecondsRemaining":3725}]})", "application/json"));
+    BASS::WebServiceConfig::global().tuneInTuneUrl = http.url(QStringLiteral("/tune/")).toString();
+    StationPanel panel(nullptr, 0);
+    auto first = station(QStringLiteral("Rock"), QString());
+    first->setRadiotimeId(QStringLiteral("12345"));
+    auto second = station(QStringLiteral("Pop"), QString());
+    second->setStationId(QStringLiteral("ST2"));
+    second->setRadiotimeId(QStringLiteral("12345"));
+
+    panel.showStation(first, 0);
+    QTRY_VERIFY(!document(panel).findFirst(QStringLiteral("#idOnNow")).isNull());
+    panel.requestOnNow(first);
+    QCOMPARE(document(panel).findFirst(QStringLiteral("#idOnNow")).toPlainText(), QStringLiteral("Downloading..."));
+    QTRY_VERIFY(document(panel).findFirst(QStringLiteral("#idOnNow")).toPlainText().contains(QStringLiteral("01:02:05 remaining")));
+    const QWebElement cell = document(panel).findFirst(QStringLiteral("#idOnNow"));
+    QVERIFY(cell.toPlainText().contains(QStringLiteral("<b>Morning</b> Show")));
+    QCOMPARE(cell.findAll(QStringLiteral("i b")).count(), 0);
+
+    // The reply for a station no longer shown stays out of the page.
+    panel.requestOnNow(first);
+    panel.showStation(second, 0);
+    QTRY_VERIFY(!document(panel).findFirst(QStringLiteral("#idOnNow")).isNull());
+    QTRY_COMPARE(http.requestCount(), 2);
+    QTRY_VERIFY(first->onNow().contains(QStringLiteral("remaining")));
+    QCOMPARE(document(panel).findFirst(QStringLiteral("#idOnNow")).toPlainText(), QString());
+    BASS::WebServiceConfig::global().tuneInTuneUrl.clear();
 }
 
 QTEST_MAIN(TestStationPanel)
