@@ -47,6 +47,7 @@ class CurrentlyPlayingPanel;
 class MiniPlayerPanel;
 class TrackInfoPane;
 class TreeStationView;
+class CurrentlyPlayingFrame;
 class TrackHistoryKeeper;
 class OnDemandPlayer;
 class QSystemTrayIcon;
@@ -1039,6 +1040,20 @@ public slots:
 private:
     TreeStationView *m_stationView = nullptr;
     // ==== end of station list page
+
+    // ==== Currently-playing frame (vantrelo_playingframe.cpp)
+public:
+    // The station information of the playing stream; made with the window.
+    CurrentlyPlayingFrame *currentlyPlayingFrame() const { return m_playingFrame; }
+
+private:
+    void setupPlayingFrame();
+    // Cleared and shown each started stream.
+    void showStreamInPlayingFrame(AppStream *stream);
+    // The station's logo, for the playing stream only.
+    void setPlayingFrameLogo(AppStream *stream, const QPixmap &picture);
+    CurrentlyPlayingFrame *m_playingFrame = nullptr;
+    // ==== end of currently-playing frame
 };
 
 

@@ -135,6 +135,9 @@ void Vantrelo::construct()
     setupSettingsPanel();
     // "Favorites": the station list page.
     setupStationList();
+    // ==== currently-playing frame
+    setupPlayingFrame();
+    // ==== end of currently-playing frame
     // The record button's menus, then the last touches on every menu.
     createRecordingMenus();
     updateStreamButtons(currentStream());

@@ -75,6 +75,9 @@ void Vantrelo::requestStreamLogo(AppStream *stream)
         if (auto *logoLabel = qobject_cast<LogoLabel *>(label))
             logoLabel->setStream(stream);
     }
+    // ==== currently-playing frame
+    setPlayingFrameLogo(stream, picture);
+    // ==== end of currently-playing frame
     // The look-up reports through slot_logoFound, at once when the logo is
     // in the logos folder.
     if (!ownKind && stream->httpLogo())
@@ -110,6 +113,9 @@ void Vantrelo::slot_logoFound(HttpLogo *logo, const QString &key, AppStream *str
     }
     if (m_miniPlayer)
         m_miniPlayer->setLogo(picture, stream->GetStation().website());
+    // ==== currently-playing frame
+    setPlayingFrameLogo(stream, picture);
+    // ==== end of currently-playing frame
 }
 
 // ---- cover art ----------------------------------------------------------------

@@ -267,6 +267,9 @@ void Vantrelo::streamStarted(AppStream *stream, bool justConnected)
         if (m_playingList)
             m_playingList->refreshStreamItem(stream);
     }
+    // ==== currently-playing frame
+    showStreamInPlayingFrame(stream);
+    // ==== end of currently-playing frame
     requestStreamLogo(stream);
     // The first track's cover can arrive while the stream still connects,
     // before it is the current one: it shows now.

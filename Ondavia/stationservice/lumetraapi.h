@@ -265,6 +265,11 @@ public:
     virtual void parseLive365Page(const QString &page);
     int tuneInSearch(const Preset &preset);
     int openTuneInStation(const Preset &preset, bool search);
+    // ==== station schedule reader
+    // The tune description of a station with a TuneIn id, whatever keys are
+    // held; 0 without a usable id or tune address.
+    int requestTuneInDescription(const Preset &preset);
+    // ==== end of station schedule reader
 
     QString live365SessionId() const { return m_live365SessionId; }
     // The Last.fm 2.0 endpoint ("<service>/2.0/"), empty when not configured.

@@ -310,6 +310,18 @@ int LumetraAPI::tuneInSearch(const Preset &preset)
     return m_http.get(url, true);
 }
 
+// ==== station schedule reader
+int LumetraAPI::requestTuneInDescription(const Preset &preset)
+{
+    bool ok = false;
+    const qlonglong id = preset.radiotimeId().trimmed().toLongLong(&ok);
+    const QString base = BASS::WebServiceConfig::global().tuneInTuneUrl.trimmed();
+    if (!ok || id == 0 || base.isEmpty())
+        return 0;
+    return m_http.get(withSlash(base) + QStringLiteral("2.0/json/TuneJson.aspx?StationId=%1").arg(id), false);
+}
+// ==== end of station schedule reader
+
 int LumetraAPI::openTuneInStation(const Preset &preset, bool search)
 {
     bool ok = false;

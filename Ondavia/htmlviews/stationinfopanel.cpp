@@ -1,0 +1,126 @@
+#include "htmlviews/stationinfopanel.h"
+
+#include "core/appstream.h"
+#include "settings/appsettings.h"
+#include "widgets/logolabel.h"
+#include "widgets/themestylesheet.h"
+
+#include <QPixmap>
+#include <QResizeEvent>
+#include <QStackedWidget>
+#include <QUrl>
+
+// ---- information page ------------------------------------------------------------
+
+StationInfoPage::StationInfoPage(QWidget *parent)
+    : WebBrowserPage(parent)
+{
+}
+
+void StationInfoPage::enableStatusMessages()
+{
+    WebBrowserPage::enableStatusMessages();
+    showEmptyPage();
+}
+
+// ---- information frame -------------------------------------------------------------
+
+StationInfoFrame::StationInfoFrame(QWidget *parent)
+    : TreeBaseFrame(parent, true)
+{
+    setHeaderHeight(18);
+    setHeaderText(tr("Station Information"));
+    m_stack = new QStackedWidget(this);
+    m_infoPage = new StationInfoPage(m_stack);
+    m_infoPage->setObjectName(QStringLiteral("textStationInfo"));
+    m_tracksPanel = new QWidget(m_stack);
+    m_tracksPanel->setObjectName(QStringLiteral("trackInfo"));
+    m_stack->addWidget(m_infoPage);
+    m_stack->addWidget(m_tracksPanel);
+    setMainWidget(m_stack);
+    m_infoPage->enableStatusMessages();
+}
+
+void StationInfoFrame::clear()
+{
+    m_infoPage->showEmptyPage();
+}
+
+void StationInfoFrame::showTracks()
+{
+    m_stack->setCurrentWidget(m_tracksPanel);
+}
+
+void StationInfoFrame::showInfo(const QString &text)
+{
+    m_stack->setCurrentWidget(m_infoPage);
+    if (text.startsWith(QLatin1String("http://")))
+        m_infoPage->load(QUrl(text));
+    else
+        m_infoPage->showBody(text);
+}
+
+// ---- panel ---------------------------------------------------------------------------
+
+StationInfoPanel::StationInfoPanel(QWidget *parent)
+    : QFrame(parent)
+{
+    applyStyleSheet(this);
+    m_infoFrame = new StationInfoFrame(this);
+    m_logoLabel = new LogoLabel(this);
+    m_logoLabel->setScaledContents(true);
+    m_logoLabel->setAlignment(Qt::AlignCenter);
+}
+
+void StationInfoPanel::clear()
+{
+    m_infoFrame->clear();
+    m_logoLabel->clear();
+}
+
+void StationInfoPanel::setLogo(const QPixmap *picture)
+{
+    if (!picture || picture->isNull()) {
+        m_logoLabel->clear();
+        return;
+    }
+    m_logoLabel->setPixmap(*picture);
+}
+
+QString StationInfoPanel::searchLink(const QString &name)
+{
+    QString address = AppSettings::instance().GetWebSearchUrl();
+    if (address.isEmpty())
+        address = QStringLiteral("http://www.google.com/search");
+    // The setting names the search page; its query follows.
+    if (!address.endsWith(QLatin1String("/search")))
+        address += QLatin1String("/search");
+    address += QLatin1String("?&q=") + QString::fromLatin1(QUrl::toPercentEncoding(name));
+    return QStringLiteral("<a href=\"") + address.toHtmlEscaped() + QStringLiteral("\">") + name.toHtmlEscaped()
+        + QStringLiteral("</a>");
+}
+
+void StationInfoPanel::showStream(AppStream *stream)
+{
+    if (!stream)
+        return;
+    if (stream->isTrackList()) {
+        m_infoFrame->showTracks();
+        return;
+    }
+    m_infoFrame->showInfo(searchLink(stream->GetDisplayName()));
+}
+
+void StationInfoPanel::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    const int w = event->size().width();
+    const int h = event->size().height();
+    QRect area(0, 0, w, h);
+    if (m_logoLabel) {
+        const int side = w / 2;
+        area = QRect(0, 0, w, h - side);
+        m_logoLabel->setGeometry((w - side) / 2, area.top() + area.height() - 1 + 2, side, side);
+    }
+    m_infoFrame->setGeometry(area);
+}

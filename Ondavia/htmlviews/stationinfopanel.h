@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QFrame>
+#include <QString>
+
+#include "browser/treebaseframe.h"
+#include "htmlviews/webbrowserpage.h"
+
+class AppStream;
+class LogoLabel;
+class QPixmap;
+class QStackedWidget;
+
+// The HTML page of the station information frame; turning its status
+// messages on also shows its empty page.
+class StationInfoPage : public WebBrowserPage
+{
+    Q_OBJECT
+public:
+    explicit StationInfoPage(QWidget *parent = nullptr);
+    void enableStatusMessages() override;
+};
+
+// "Station Information": the information page of the playing stream in
+// front, the stream's track list behind it for streams that play on-demand
+// tracks.
+class StationInfoFrame : public TreeBaseFrame
+{
+    Q_OBJECT
+public:
+    explicit StationInfoFrame(QWidget *parent = nullptr);
+
+    QStackedWidget *stack() const { return m_stack; }
+    StationInfoPage *infoPage() const { return m_infoPage; }
+    QWidget *tracksPanel() const { return m_tracksPanel; }
+
+    // The empty information page; the page in front stays in front.
+    void clear();
+    void showTracks();
+    // An address beginning with "http://" is loaded, any other text is the
+    // page's body.
+    void showInfo(const QString &text);
+
+private:
+    QStackedWidget *m_stack = nullptr;
+    StationInfoPage *m_infoPage = nullptr;
+    // The track list of on-demand streams; a plain pane until the tracks
+    // panel is there.
+    QWidget *m_tracksPanel = nullptr;
+};
+
+// The information frame over a square logo of the playing station.
+class StationInfoPanel : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit StationInfoPanel(QWidget *parent = nullptr);
+
+    StationInfoFrame *infoFrame() const { return m_infoFrame; }
+    LogoLabel *logoLabel() const { return m_logoLabel; }
+
+    void clear();
+    // A null or empty picture clears the logo.
+    void setLogo(const QPixmap *picture);
+    void showStream(AppStream *stream);
+
+    // The web-search link for a station name: the address carries the name
+    // percent-encoded, the link text shows it as text.
+    static QString searchLink(const QString &name);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    StationInfoFrame *m_infoFrame = nullptr;
+    LogoLabel *m_logoLabel = nullptr;
+};
