@@ -20,7 +20,7 @@ class QMenu;
 class QToolBar;
 class SearchQuery;
 
-namespace BASS { class Song; }
+namespace BASS { class LastFM; class Song; }
 
 class MainWindowApi
 {
@@ -141,6 +141,11 @@ public:
     // The HTML shell of the program's pages (theme colours and font filled
     // in, "{BODY}" left for the caller); empty where there is none.
     virtual QString pageShellTemplate() const { return QString(); }
+
+    // ==== Last.fm and help
+    // The window's Last.fm client; null where there is none.
+    virtual BASS::LastFM *lastFM() const { return nullptr; }
+    // ==== end of Last.fm and help
 };
 
 // The main window as its interface; null before the window exists and after

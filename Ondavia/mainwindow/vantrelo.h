@@ -1001,6 +1001,19 @@ private:
     QList<int> m_runningDownloads;
     bool m_cancelFlag = false;
     // ==== end of record button menus
+    // ==== Help window and Last.fm playlists (vantrelo_help.cpp)
+public:
+    // actionOnline_Help shows the help window; connected at construction.
+    void setupHelp();
+    // The help window of the help command; null until it is first used.
+    HelpDlg *helpWindow() const { return m_helpWindow; }
+    BASS::LastFM *lastFM() const override { return m_lastFM; }
+
+public slots:
+    // One help window without parent on the online help page, made on first
+    // use and shown again (without blocking) on every later use.
+    void slot_showOnlineHelp();
+    // ==== end of help window and Last.fm playlists
 
     // ==== Settings panel and the clean-up it starts (vantrelo_settings.cpp)
 public:

@@ -133,6 +133,9 @@ void Vantrelo::construct()
     setupSearchDialog();
     // Configure menu and toolbar: the settings panel.
     setupSettingsPanel();
+    // ==== Help menu: the help window
+    setupHelp();
+    // ==== end of help window
     // "Favorites": the station list page.
     setupStationList();
     // ==== currently-playing frame

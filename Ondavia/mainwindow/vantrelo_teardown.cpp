@@ -6,6 +6,7 @@
 #include "stationservice/lumetraapi.h"
 #include "stationservice/stationsapi.h"
 
+#include "dialogs/helpdlg.h"
 #include "core/appstream.h"
 #include "httpdownloaddlg.h"
 #include "lastfm.h"
@@ -50,6 +51,10 @@ QString withFullStop(QString text)
 
 Vantrelo::~Vantrelo()
 {
+    // ==== the help window (made without parent)
+    delete m_helpWindow;
+    m_helpWindow = nullptr;
+    // ==== end of help window
     delete m_videoDownloadBox;
     m_videoDownloadBox = nullptr;
     if (m_displayTimer)

@@ -154,6 +154,14 @@
     X(LyricsSiteUrl, QString, "")                                                                  \
     X(WebSearchUrl, QString, "http://www.google.com/search")                                       \
     X(WorldTimeUrl, QString, "http://www.timeanddate.com/worldclock")                              \
+    /* ==== store search and page translation */                                               \
+    /* the music store's search page, "{0}" for the keyword; percent-decoded once before use */   \
+    X(StoreSearchUrl, QString,                                                                     \
+      "http://www.amazon.com/s/ref=nb_ss?url=search-alias%3Ddigital-music&field-keywords={0}"      \
+      "&tag=ondavia-20")                                                                           \
+    /* the page translation service (scheme and host; "/translate?..." is added) */               \
+    X(TranslateUrl, QString, "http://translate.google.com")                                        \
+    /* ==== end of store search and page translation */                                        \
     /* station labels: the encyclopedia's domain (after the language label) and */                 \
     /* the web-search page for a place ("/search?query=" is added) */                              \
     X(EncyclopediaDomain, QString, "wikipedia.org")                                                \
