@@ -148,6 +148,12 @@ public:
     // Random stations whose country equals the text or whose genre or tags
     // contain it, shown in the featured panel.
     virtual void showFeaturedSearch(const QString &text, const QString &kind) { Q_UNUSED(text) Q_UNUSED(kind) }
+    // Takes the stations into the favourites (report: a closing message
+    // gives the number imported).
+    virtual void importStations(const QList<QSharedPointer<Preset>> &stations, bool report)
+    {
+        Q_UNUSED(stations) Q_UNUSED(report)
+    }
     // ==== station list commands end
 
     // ---- HTML views -------------------------------------------------------

@@ -9,8 +9,13 @@
 #include "busycursor.h"
 #include "core/mainwindowapi.h"
 #include "desktophelpers.h"
+#include "environment.h"
 #include "menurunner.h"
+#include "formatting.h"
 #include "presets/preset.h"
+#include "presets/presetstream.h"
+#include "settings/appsettings.h"
+#include "settings/clangmanager.h"
 #include "stationservice/lumetraapi.h"
 #include "webviewtools.h"
 
@@ -19,6 +24,8 @@
 #include <QDragEnterEvent>
 #include <QMenu>
 #include <QPointer>
+
+#include <algorithm>
 #include <QTimer>
 #include <QWebElement>
 #include <QWebFrame>
@@ -151,12 +158,100 @@ void TreeStationView::showValueMenu(const QString &command, const QString &value
 
 void TreeStationView::showStatusText(const QString &) {}
 
-void TreeStationView::pageTitle(int, QString &) {}
+void TreeStationView::pageTitle(int page, QString &title)
+{
+    const int count = stationCount();
+    const int first = firstRowOfPage(page);
+    if (first < 0 || first >= count || first >= m_shownStations->size())
+        return;
+    const int last = qMin(first + rowsPerPage() - 1, qMin(count, m_shownStations->size()) - 1);
+    const PresetPtr a = m_shownStations->at(first);
+    const PresetPtr b = m_shownStations->at(last);
+    if (!a || !b)
+        return;
+    const QString dash = QStringLiteral(" - ");
+    switch (m_sortColumn) {
+    case SortName: {
+        const QString firstName = a->stationName();
+        const QString lastName = b->stationName();
+        title = firstName.left(1);
+        if (!lastName.isEmpty())
+            title += dash + lastName.left(1);
+        title = title.toUpper();
+        break;
+    }
+    case SortCountry: {
+        const CLangManager &language = CLangManager::instance();
+        title = language.originalCountry(a->country()) + dash + language.originalCountry(b->country());
+        break;
+    }
+    case SortGenre:
+        title = a->genre() + dash + b->genre();
+        break;
+    case SortStreamType:
+        title = a->streamTypeName() + dash + b->streamTypeName();
+        break;
+    case SortLastPlayed:
+        title = a->lastPlayedText(false) + dash + b->lastPlayedText(false);
+        break;
+    default:
+        title = pageRangeTitle(*a, *b);
+        break;
+    }
+}
 
 void TreeStationView::contextMenuEvent(QContextMenuEvent *event)
 {
-    if (event)
-        event->accept();
+    if (!event)
+        return;
+    event->accept();
+    QWebPage *webPage = page();
+    if (!webPage)
+        return;
+    if (!webPage->selectedText().isEmpty()) {
+        AppWebBrowser::contextMenuEvent(event);
+        return;
+    }
+    QWebFrame *frame = webPage->currentFrame();
+    if (!frame)
+        return;
+    QString link = frame->hitTestContent(event->pos()).linkUrl().toString(QUrl::FullyEncoded);
+    if (link.contains(QLatin1String("cmd30")) || link.contains(QLatin1String("cmd6"))) {
+        // A right click on a play link asks for the station menu.
+        link.replace(QLatin1String("_cmd6"), QLatin1String("_cmd30"));
+        bool accept = true;
+        linkClicked(QUrl(link), accept);
+        return;
+    }
+
+    const QPoint at = QCursor::pos();
+    const Qt::KeyboardModifiers modifiers = QT_EXT::keyboardModifiers();
+    QMenu menu(this);
+    QAction *import = nullptr;
+    QAction *updateIds = nullptr;
+    QAction *updateOnNow = nullptr;
+    if (modifiers & Qt::ControlModifier) {
+        import = menu.addAction(tr("Import Stations"));
+    } else {
+        if (modifiers & Qt::ShiftModifier) {
+            updateIds = menu.addAction(QStringLiteral("Update IDs"));
+            menu.addSeparator();
+            updateOnNow = menu.addAction(QStringLiteral("Update playing now"));
+            menu.addSeparator();
+        }
+        if (QMenu *sort = sortMenu())
+            menu.addMenu(sort);
+    }
+    QPointer<TreeStationView> self(this);
+    QAction *chosen = QT_EXT::execMenu(&menu, at);
+    if (!self || !chosen)
+        return;
+    if (chosen == updateIds)
+        startTuneInIdUpdates();
+    else if (chosen == updateOnNow)
+        startTuneInOnNowUpdates();
+    else if (chosen == import && mainWindowApi())
+        mainWindowApi()->importStations(shownStations(), true);
 }
 
 void TreeStationView::dragEnterEvent(QDragEnterEvent *event)
@@ -205,7 +300,62 @@ bool TreeStationView::searchCountry(const QString &text)
 
 void TreeStationView::showStationMenu(Preset &preset)
 {
-    m_menuStation = preset.stationId();
+    buildStationMenuActions();
+    MainWindowApi *window = mainWindowApi();
+    const QString id = preset.stationId();
+    const bool favorite = preset.isFavorite();
+
+    QMenu menu(this);
+    connect(&menu, &QMenu::triggered, this, &TreeStationView::slot_contextMenu);
+    auto add = [&](const char *command) {
+        if (QAction *action = stationMenuAction(QLatin1String(command)))
+            menu.addAction(action);
+    };
+    add("cmd6");
+    menu.addSeparator();
+    add(favorite ? "cmd8" : "cmd7");
+    menu.addSeparator();
+    if (!window || !window->isPresetStation(id))
+        add("cmd32");
+    add(window && window->isStationOnToolbar(id) ? "cmd25" : "cmd24");
+    if (favorite) {
+        menu.addSeparator();
+        add("cmd22");
+    }
+    if (!preset.website().isEmpty()) {
+        if (QAction *site = stationMenuAction(QStringLiteral("cmd20")))
+            site->setStatusTip(preset.website());
+        menu.addSeparator();
+        add("cmd20");
+    }
+    if (AppSettings::instance().IsAdminUser()) {
+        menu.addSeparator();
+        add("cmd21");
+    }
+    menu.addSeparator();
+    if (preset.streamCount() > 1) {
+        menu.addSeparator();
+        if (!m_streamsMenu) {
+            m_streamsMenu = new QMenu(m_textOtherStreams, this);
+            m_streamsMenu->setObjectName(QStringLiteral("streamsMenu"));
+        } else {
+            m_streamsMenu->clear();
+        }
+        fillStreamsMenu(m_streamsMenu, preset, false);
+        menu.addMenu(m_streamsMenu);
+    }
+    if (favorite) {
+        menu.addSeparator();
+        add("cmd14");
+        menu.addSeparator();
+        add("cmd13");
+    }
+    m_menuStation = id;
+    QT_EXT::setMenuAccelerators(menu.actions(), true);
+    QT_EXT::execMenu(&menu, QCursor::pos());
+    // The command actions stay with the view; the sub-menu too.
+    for (QAction *action : menu.actions())
+        menu.removeAction(action);
 }
 
 void TreeStationView::runSearch(LumetraAPI *client, const QString &text, bool force)
@@ -217,7 +367,43 @@ void TreeStationView::runSearch(LumetraAPI *client, const QString &text, bool fo
     m_searchRequestId = client->search(text, force ? 1 : 0);
 }
 
-void TreeStationView::fillStreamsMenu(QMenu *, Preset &, bool) {}
+void TreeStationView::fillStreamsMenu(QMenu *menu, Preset &preset, bool flag)
+{
+    if (!menu)
+        return;
+    for (const StreamMenuEntryPtr &entry : qAsConst(m_streamMenuEntries))
+        delete entry->action;
+    m_streamMenuEntries.clear();
+    for (const PresetStreamPtr &stream : preset.streams()) {
+        if (!stream)
+            continue;
+        auto entry = StreamMenuEntryPtr::create();
+        entry->action = new QAction(stream->streamTypeName() + QStringLiteral(" - ") + stream->bitrate(), this);
+        entry->action->setCheckable(true);
+        entry->action->setChecked(stream->isCurrent());
+        entry->action->setStatusTip(stream->url());
+        entry->flag = flag;
+        entry->stationId = preset.stationId();
+        // A copy: the choice applies what the menu showed, even when the
+        // station's streams change meanwhile.
+        entry->stream = PresetStreamPtr::create(*stream);
+        // The action names its entry by (station id, stream id), never by
+        // an address.
+        entry->action->setData(QStringList{entry->stationId, stream->streamId()});
+        m_streamMenuEntries.append(entry);
+    }
+    std::stable_sort(m_streamMenuEntries.begin(), m_streamMenuEntries.end(),
+                     [](const StreamMenuEntryPtr &a, const StreamMenuEntryPtr &b) {
+                         if (a->stream->streamType() != b->stream->streamType())
+                             return a->stream->streamType() > b->stream->streamType();
+                         return a->stream->bitrateValue() < b->stream->bitrateValue();
+                     });
+    for (const StreamMenuEntryPtr &entry : qAsConst(m_streamMenuEntries))
+        menu->addAction(entry->action);
+    disconnect(menu, &QMenu::triggered, this, &TreeStationView::slot_StreamsMenu);
+    connect(menu, &QMenu::triggered, this, &TreeStationView::slot_StreamsMenu);
+}
+
 
 void TreeStationView::startTuneInIdUpdates() {}
 
@@ -286,7 +472,26 @@ void TreeStationView::slot_presetFound(const PresetPtr &preset)
     addEntry(preset);
 }
 
-void TreeStationView::slot_StreamsMenu(QAction *) {}
+void TreeStationView::slot_StreamsMenu(QAction *action)
+{
+    if (!action)
+        return;
+    StreamMenuEntryPtr chosen;
+    for (const StreamMenuEntryPtr &entry : qAsConst(m_streamMenuEntries)) {
+        if (entry->action == action) {
+            chosen = entry;
+            break;
+        }
+    }
+    if (!chosen || !chosen->stream)
+        return;
+    Preset *station = findStation(chosen->stationId);
+    if (!station)
+        return;
+    station->updateStream(*chosen->stream, true);
+    emit signal_streamUpdated(station);
+}
+
 
 void TreeStationView::slot_browserReload() {}
 

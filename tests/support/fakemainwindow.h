@@ -256,6 +256,13 @@ public:
     {
         record("showFeaturedSearch", {text, kind});
     }
+    void importStations(const QList<QSharedPointer<Preset>> &stations, bool report) override
+    {
+        QStringList ids;
+        for (const auto &station : stations)
+            ids << (station ? station->stationId() : QString());
+        record("importStations", {ids, report});
+    }
     // ==== station list commands end
 
     // ---- combo boxes and search-by menus ------------------------------------

@@ -7,6 +7,8 @@
 
 #include "baseradioxmlrequest.h"
 #include "presets/preset.h"
+#include "presets/presetstream.h"
+#include "station.h"
 #include "stationservice/lumetraapi.h"
 
 #include "fakemainwindow.h"
@@ -16,6 +18,7 @@
 #include "urlcapture.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebElement>
@@ -211,6 +214,7 @@ private slots:
         const auto linkLog = byLink.log;
 
         FakeMainWindow byMenu;
+        QT_EXT::ScopedMenuPicks picks;   // the menu closes without a choice
         view.showStationMenu(*view.findStation(QStringLiteral("S1")));
         QAction action(QStringLiteral("entry"), nullptr);
         action.setData(command);
@@ -284,6 +288,127 @@ private slots:
         view.slot_lmAPIFinished(42, false);
         QCOMPARE(started.size(), 0);
         QCOMPARE(window.names(), QStringList());
+    }
+
+
+    void stationMenuEntriesInOrder_data()
+    {
+        QTest::addColumn<bool>("favorite");
+        QTest::addColumn<bool>("preset");
+        QTest::addColumn<bool>("onToolbar");
+        QTest::addColumn<QString>("website");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("plain station")
+            << false << false << false << QString()
+            << QStringList{"Play", "-", "Add to Favorites", "-", "Add to presets", "Add to toolbar", "-"};
+        QTest::newRow("favourite preset on a toolbar with a web site")
+            << true << true << true << QStringLiteral("https://radio.example/")
+            << QStringList{"Play", "-", "Remove from favorites", "-", "Remove from toolbar", "-",
+                           "Schedule recording...", "-", "Open website", "-", "-", "Check for updated station", "-",
+                           "Station Properties..."};
+    }
+
+    void stationMenuEntriesInOrder()
+    {
+        QFETCH(bool, favorite);
+        QFETCH(bool, preset);
+        QFETCH(bool, onToolbar);
+        QFETCH(QString, website);
+        QFETCH(QStringList, entries);
+        FakeMainWindow window;
+        if (preset)
+            window.presetStations << QStringLiteral("S1");
+        if (onToolbar)
+            window.toolbarStations << QStringLiteral("S1");
+        QT_EXT::ScopedMenuPicks picks;
+        TreeStationView view;
+        PresetPtr one = station(QStringLiteral("S1"), QStringLiteral("One"));
+        one->setWebsite(website);
+        view.addStationEntry(one, false);
+        view.findStation(QStringLiteral("S1"))->setFavorite(favorite);
+        bool accept = true;
+        view.linkClicked(QUrl(WebBrowserPage::internalLink(QStringLiteral("cmd30"), QStringLiteral("S1"))), accept);
+        QCOMPARE(picks.count(), 1);
+        QStringList texts;
+        for (const QT_EXT::MenuEntry &entry : picks.last().entries)
+            texts << (entry.separator ? QStringLiteral("-") : QString(entry.text).remove(QLatin1Char('&')));
+        QCOMPARE(texts, entries);
+    }
+
+    void chosenMenuEntryRunsItsCommand()
+    {
+        FakeMainWindow window;
+        QT_EXT::ScopedMenuPicks picks;
+        picks.pick({QStringLiteral("Play")});
+        TreeStationView view;
+        view.addStationEntry(station(QStringLiteral("S1"), QStringLiteral("One")), false);
+        bool accept = true;
+        view.linkClicked(QUrl(WebBrowserPage::internalLink(QStringLiteral("cmd30"), QStringLiteral("S1"))), accept);
+        QVERIFY(picks.missed().isEmpty());
+        QCOMPARE(window.names(), QStringList{QStringLiteral("connectPreset")});
+    }
+
+    void streamsMenuOrdersByTypeThenBitrate()
+    {
+        FakeMainWindow window;
+        QT_EXT::ScopedMenuPicks picks;
+        TreeStationView view;
+        auto three = PresetPtr::create();
+        three->setStationId(QStringLiteral("S3"));
+        three->setStationName(QStringLiteral("Three"));
+        const struct { const char *id; int type; int kbps; } streams[] = {
+            {"a", BASS::StreamTypeMP3, 128}, {"b", BASS::StreamTypeAAC, 64},
+            {"c", BASS::StreamTypeMP3, 64}};
+        for (const auto &s : streams) {
+            PresetStream stream;
+            stream.setStreamId(QLatin1String(s.id));
+            stream.setUrl(QStringLiteral("http://radio.invalid/") + QLatin1String(s.id));
+            stream.setStreamType(s.type);
+            stream.setBitrate(s.kbps);
+            three->addStream(stream, s.id[0] == 'a');
+        }
+        view.addStationEntry(three, false);
+        QSignalSpy updated(&view, &TreeStationView::signal_streamUpdated);
+        picks.pick({QStringLiteral("AAC - 64")});
+        bool accept = true;
+        view.linkClicked(QUrl(WebBrowserPage::internalLink(QStringLiteral("cmd12"), QStringLiteral("S3"))), accept);
+        QCOMPARE(picks.count(), 1);
+        QStringList texts;
+        for (const QT_EXT::MenuEntry &entry : picks.last().entries)
+            texts << entry.text;
+        QCOMPARE(texts, (QStringList{"AAC - 64", "MP3 - 64", "MP3 - 128"}));
+        QVERIFY(picks.missed().isEmpty());
+        QCOMPARE(updated.size(), 1);
+        QCOMPARE(view.findStation(QStringLiteral("S3"))->currentStream()->streamId(), QStringLiteral("b"));
+        // Nothing plays: the choice only changes the station's stream.
+        QCOMPARE(window.names(), QStringList());
+
+        // A choice that arrives after the list was emptied changes nothing.
+        picks.pick({QStringLiteral("MP3 - 64")});
+        QMenu menu;
+        view.fillStreamsMenu(&menu, *view.findStation(QStringLiteral("S3")), true);
+        QAction *late = QT_EXT::findMenuAction(&menu, {QStringLiteral("MP3 - 64")});
+        QVERIFY(late);
+        view.clear();
+        late->trigger();
+        QCOMPARE(updated.size(), 1);
+    }
+
+    void pageTitlesByName()
+    {
+        TreeStationView view;
+        for (const PresetPtr &p : mixedStations())
+            view.addStationEntry(p, false);
+        view.setItemsPerPage(10, false);
+        view.sortStations();
+        QString title;
+        view.pageTitle(1, title);
+        // "://Ah08 lead" sorts first: the first characters as they stand.
+        QCOMPARE(title, QStringLiteral(": - A"));
+        // The last page holds five stations; a page after it has no title.
+        title.clear();
+        view.pageTitle(4, title);
+        QCOMPARE(title, QString());
     }
 
 private:
