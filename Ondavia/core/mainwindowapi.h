@@ -137,6 +137,25 @@ public:
     // results are grouped); null while the window has none.
     virtual QMenu *searchGroupByMenu() = 0;
 
+    // ==== station list commands
+    // Station commands of the HTML lists for parts of the window that are
+    // not there yet (favourites, toolbars, schedules, featured stations):
+    // nothing happens until the window has them.
+    virtual void addToFavoritesPrompt(Preset &station, bool ask) { Q_UNUSED(station) Q_UNUSED(ask) }
+    virtual void removeFromFavoritesPrompt(Preset &station) { Q_UNUSED(station) }
+    virtual void removeStationFromToolbar(const QString &stationId) { Q_UNUSED(stationId) }
+    virtual void showStationSchedules(const Preset &station) { Q_UNUSED(station) }
+    // Random stations whose country equals the text or whose genre or tags
+    // contain it, shown in the featured panel.
+    virtual void showFeaturedSearch(const QString &text, const QString &kind) { Q_UNUSED(text) Q_UNUSED(kind) }
+    // Takes the stations into the favourites (report: a closing message
+    // gives the number imported).
+    virtual void importStations(const QList<QSharedPointer<Preset>> &stations, bool report)
+    {
+        Q_UNUSED(stations) Q_UNUSED(report)
+    }
+    // ==== station list commands end
+
     // ---- HTML views -------------------------------------------------------
     // The HTML shell of the program's pages (theme colours and font filled
     // in, "{BODY}" left for the caller); empty where there is none.

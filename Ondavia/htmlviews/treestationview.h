@@ -290,6 +290,9 @@ protected:
     // pictures), kept process-wide.
     static QIcon filterIcon(int column, const QString &value);
     void nextTuneInLookUp(bool search);
+    // The Filter / Search / Featured menu of a country, genre or tag link.
+    void showValueMenu(const QString &command, const QString &value);
+    bool followsRequest(int requestId) const;
 
     // ---- data ------------------------------------------------------------------
     QList<PresetPtr> m_stations;

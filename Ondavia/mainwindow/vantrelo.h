@@ -1050,6 +1050,14 @@ public slots:
     // The favourite stations, by name, in the station list page.
     void slot_showFavoritesList();
 
+    // ==== station search results
+public:
+    // A station search by country, genre or tag shown in the station list
+    // page, filled by the page's own station-service client; false (and
+    // nothing done) for any other text.
+    bool searchStationResults(const QString &text, const QString &prefix);
+    // ==== end of station search results
+
 private:
     TreeStationView *m_stationView = nullptr;
     // ==== end of station list page

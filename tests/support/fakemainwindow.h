@@ -235,6 +235,36 @@ public:
         return propertiesAnswer;
     }
 
+    // ==== station list commands
+    void addToFavoritesPrompt(Preset &station, bool ask) override
+    {
+        record("addToFavoritesPrompt", {station.stationId(), ask});
+    }
+    void removeFromFavoritesPrompt(Preset &station) override
+    {
+        record("removeFromFavoritesPrompt", {station.stationId()});
+    }
+    void removeStationFromToolbar(const QString &stationId) override
+    {
+        record("removeStationFromToolbar", {stationId});
+    }
+    void showStationSchedules(const Preset &station) override
+    {
+        record("showStationSchedules", {station.stationId()});
+    }
+    void showFeaturedSearch(const QString &text, const QString &kind) override
+    {
+        record("showFeaturedSearch", {text, kind});
+    }
+    void importStations(const QList<QSharedPointer<Preset>> &stations, bool report) override
+    {
+        QStringList ids;
+        for (const auto &station : stations)
+            ids << (station ? station->stationId() : QString());
+        record("importStations", {ids, report});
+    }
+    // ==== station list commands end
+
     // ---- combo boxes and search-by menus ------------------------------------
     QList<QToolBar *> bars;                    // what toolBars() answers
     QList<QToolBar *> toolBars() const override { return bars; }
