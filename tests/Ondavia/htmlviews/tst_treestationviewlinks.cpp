@@ -14,7 +14,7 @@
 #include "fakemainwindow.h"
 #include "menurunner.h"
 #include "settingsfixture.h"
-#include "stationpagefixture.h"
+#include "stationlistfixture.h"
 #include "urlcapture.h"
 
 #include <QAction>
@@ -27,7 +27,7 @@
 
 using TestSupport::FakeMainWindow;
 using TestSupport::UrlCapture;
-using namespace TestSupport::StationPageFixture;
+using namespace TestSupport::StationListFixture;
 
 class TestTreeStationViewLinks : public QObject
 {
@@ -146,7 +146,7 @@ private slots:
             picks.pick(pick);
         TreeStationView view;
         view.setFavoritesMode(favoritesMode);
-        PresetPtr station = TestSupport::StationPageFixture::station(QStringLiteral("S1"), QStringLiteral("One"));
+        PresetPtr station = TestSupport::StationListFixture::station(QStringLiteral("S1"), QStringLiteral("One"));
         station->setWebsite(website);
         view.addStationEntry(station, false);
         view.setLoaded(true);

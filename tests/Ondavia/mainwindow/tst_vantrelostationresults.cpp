@@ -12,7 +12,7 @@
 #include "requirements.h"
 #include "settings/appsettings.h"
 #include "settingsfixture.h"
-#include "stationpagefixture.h"
+#include "stationlistfixture.h"
 #include "webserviceconfig.h"
 #include "windowplaytesthelpers.h"
 
