@@ -28,11 +28,13 @@ private:
 
     static QAction *helpMenuEntry(Vantrelo &window, const QString &text)
     {
+        // Texts as the user reads them: the menus carry accelerators.
+        const auto shown = [](QString t) { return t.remove(QLatin1Char('&')); };
         for (QAction *top : window.menuBar()->actions()) {
-            if (!top->menu() || top->menu()->title() != QLatin1String("Help"))
+            if (!top->menu() || shown(top->menu()->title()) != QLatin1String("Help"))
                 continue;
             for (QAction *entry : top->menu()->actions()) {
-                if (entry->text() == text)
+                if (shown(entry->text()) == text)
                     return entry;
             }
         }
