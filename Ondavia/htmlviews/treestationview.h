@@ -243,8 +243,6 @@ public:
     void updateFavoriteMark(const QString &stationId, bool favorite);
     void updateScheduleIcon(const QString &stationId, bool scheduled);
     void scrollToStation(const QString &stationId);
-    // A text as a script string between apostrophes.
-    static QString scriptString(const QString &text);
 
     // ---- link commands, menus, intake and look-ups ------------------------------
     void runSearch(LumetraAPI *client, const QString &text, bool force);

@@ -50,6 +50,9 @@ public:
     // A CSS selector ("#...") that finds exactly the element with that id,
     // whatever characters it holds.
     static QString idSelector(const QString &elementId);
+    // A text as the inside of a script string between apostrophes: "\\", "'",
+    // line breaks, U+2028/2029 and "</" escaped.
+    static QString scriptString(const QString &text);
 
     // ---- tags -----------------------------------------------------------------
     // h = h * 101 + c over the bytes of the tag (signed), wrapping; 0 for none.

@@ -12,35 +12,7 @@ namespace {
 
 QString quotedScriptString(const QString &text)
 {
-    QString out;
-    out.reserve(text.size() + 2);
-    out += QLatin1Char('\'');
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '\\':
-            out += QLatin1String("\\\\");
-            break;
-        case '\'':
-            out += QLatin1String("\\'");
-            break;
-        case '\n':
-            out += QLatin1String("\\n");
-            break;
-        case '\r':
-            out += QLatin1String("\\r");
-            break;
-        case 0x2028:
-            out += QLatin1String("\\u2028");
-            break;
-        case 0x2029:
-            out += QLatin1String("\\u2029");
-            break;
-        default:
-            out += c;
-        }
-    }
-    out += QLatin1Char('\'');
-    return out;
+    return QLatin1Char('\'') + WebBrowserPage::scriptString(text) + QLatin1Char('\'');
 }
 
 } // namespace
