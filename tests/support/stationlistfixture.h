@@ -21,6 +21,7 @@
 //     PresetPtr one = TestSupport::StationListFixture::station("S1", "Name", 128, 1);
 //     QList<PresetPtr> many = TestSupport::StationListFixture::manyStations(10000, 2);
 
+#include "htmlviews/webbrowserpage.h"
 #include "presets/preset.h"
 #include "presets/presets.h"
 #include "presets/presetstream.h"
@@ -244,6 +245,20 @@ inline bool loadAndWait(QWebView &view, Load load, int timeoutMs = 10000)
     QSignalSpy finished(&view, &QWebView::loadFinished);
     load();
     return !finished.isEmpty() || finished.wait(timeoutMs);
+}
+
+// The CSS selector of a page element by its id prefix and station id.
+inline QString sel(const char *prefix, const QString &id)
+{
+    return WebBrowserPage::idSelector(WebBrowserPage::elementId(QLatin1String(prefix), id));
+}
+
+// The element's centre in the view's coordinates, scrolled into sight first.
+inline QPoint onScreen(QWebView *view, QWebElement element)
+{
+    element.evaluateJavaScript(QStringLiteral("this.scrollIntoView(false)"));
+    const QPoint scroll = view->page()->mainFrame()->scrollPosition();
+    return element.geometry().center() - scroll;
 }
 
 } // namespace StationListFixture

@@ -63,11 +63,6 @@ QString named(const QString &name)
     return name.isEmpty() ? QString() : QColor(name.toLower()).name();
 }
 
-QString sel(const char *prefix, const QString &id)
-{
-    return WebBrowserPage::idSelector(WebBrowserPage::elementId(QLatin1String(prefix), id));
-}
-
 // A fragment of HTML read back by the engine.
 class Fragment
 {

@@ -23,11 +23,6 @@ namespace {
 const QString PlayImage = QStringLiteral("qrc:/Vantrelo/Resources/play_large_over.png");
 const QString StopImage = QStringLiteral("qrc:/Vantrelo/Resources/stop_large_over.png");
 
-QString sel(const char *prefix, const QString &id)
-{
-    return WebBrowserPage::idSelector(WebBrowserPage::elementId(QLatin1String(prefix), id));
-}
-
 QVariant js(TreeStationView &view, const QString &script)
 {
     return view.page()->mainFrame()->evaluateJavaScript(script);

@@ -35,19 +35,6 @@ using namespace WindowPlayTest;
 
 namespace {
 
-QString sel(const char *prefix, const QString &id)
-{
-    return WebBrowserPage::idSelector(WebBrowserPage::elementId(QLatin1String(prefix), id));
-}
-
-// The element's centre in the view's coordinates, scrolled into sight first.
-QPoint onScreen(TreeStationView *view, QWebElement element)
-{
-    element.evaluateJavaScript(QStringLiteral("this.scrollIntoView(false)"));
-    const QPoint scroll = view->page()->mainFrame()->scrollPosition();
-    return element.geometry().center() - scroll;
-}
-
 bool clickAndWait(TreeStationView *view, const QWebElement &element)
 {
     const QPoint at = onScreen(view, element);

@@ -26,6 +26,7 @@
 
 using TestSupport::FakeIcyServer;
 using TestSupport::FakeStationService;
+using namespace TestSupport::StationListFixture;
 using namespace WindowPlayTest;
 
 namespace {
@@ -39,18 +40,6 @@ FakeStationService::Station serviceStation(const QString &id, const QString &nam
     s.country = QStringLiteral("France");
     s.streams << FakeStationService::Stream{id + QStringLiteral("-s"), url};
     return s;
-}
-
-QString sel(const char *prefix, const QString &id)
-{
-    return WebBrowserPage::idSelector(WebBrowserPage::elementId(QLatin1String(prefix), id));
-}
-
-QPoint onScreen(TreeStationView *view, QWebElement element)
-{
-    element.evaluateJavaScript(QStringLiteral("this.scrollIntoView(false)"));
-    const QPoint scroll = view->page()->mainFrame()->scrollPosition();
-    return element.geometry().center() - scroll;
 }
 
 // Moves the pointer over the station's row until its play icon shows.
