@@ -15,16 +15,24 @@ function(ondavia_glob_sources out)
     set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
-# ondavia_static_library(<name> DIRS <dir>... [EXCLUDE <regex>...])
-# A static library from the globbed folders; an empty folder still builds.
-function(ondavia_static_library name)
-    cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE" ${ARGN})
+# ondavia_library(<name> DIRS <dir>... [EXCLUDE <regex>...] [STATIC])
+# A library from the globbed folders; an empty folder still builds. The
+# program's own libraries are shared when ONDAVIA_SHARED_LIBS is on (the
+# default), so that the many test programs link one copy of them instead of
+# each carrying all of it with its debug information; STATIC keeps a helper
+# library static (the test support, whose symbols each suite picks).
+function(ondavia_library name)
+    cmake_parse_arguments(ARG "STATIC" "" "DIRS;EXCLUDE" ${ARGN})
     ondavia_glob_sources(src ${ARG_DIRS} EXCLUDE ${ARG_EXCLUDE})
     set(stub ${CMAKE_CURRENT_BINARY_DIR}/${name}_stub.cpp)
     if(NOT EXISTS ${stub})
         file(WRITE ${stub} "// keeps an empty library buildable\nnamespace { [[maybe_unused]] int ${name}_stub = 0; }\n")
     endif()
-    add_library(${name} STATIC ${src} ${stub})
+    if(ONDAVIA_SHARED_LIBS AND NOT ARG_STATIC)
+        add_library(${name} SHARED ${src} ${stub})
+    else()
+        add_library(${name} STATIC ${src} ${stub})
+    endif()
     set_target_properties(${name} PROPERTIES AUTOUIC_SEARCH_PATHS "${ARG_DIRS}")
 endfunction()
 
