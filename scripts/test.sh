@@ -57,6 +57,9 @@ asan_suites="$asan_suites tst_treestationview tst_treestationviewfilter"
 # empties, or a dialog closed, while the search runs) and the paged HTML list
 # base with its menus.
 asan_suites="$asan_suites tst_filterdialogs tst_webbrowserpage"
+# The program's web views (navigation decisions, the hidden new-window view),
+# the button-bar frames and a paged list in the real window.
+asan_suites="$asan_suites tst_appwebbrowser tst_treerefreshbrowserframe tst_vantrelohtmlpage"
 # The HTML station list's pages and live updates, and the window's station
 # list page (10,000 stations drawn, sorted, paged and filtered by clicks).
 asan_suites="$asan_suites tst_treestationviewrender tst_treestationviewupdate tst_vantrelostationlist"

@@ -106,6 +106,9 @@ private:
 
 void TestVantreloRecordMenus::initTestCase()
 {
+    // The window runs on the X server that xvfb-run starts for the suite.
+    if (qEnvironmentVariableIsSet("ONDAVIA_MISSING_XVFB"))
+        ONDAVIA_MISSING("the xvfb-run program gives the window its X server");
     m_mp3 = prepareWindowPlaying();
     if (m_mp3.isEmpty())
         ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");

@@ -82,6 +82,9 @@ private:
 
 void TestVantreloSettings::initTestCase()
 {
+    // The window runs on the X server that xvfb-run starts for the suite.
+    if (qEnvironmentVariableIsSet("ONDAVIA_MISSING_XVFB"))
+        ONDAVIA_MISSING("the xvfb-run program gives the window its X server");
     if (prepareWindowPlaying().isEmpty())
         ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
     if (!AudioFixtures::ffprobeAvailable())

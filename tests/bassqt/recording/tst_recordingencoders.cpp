@@ -186,12 +186,18 @@ void TestRecordingEncoders::encodedSplitLosesNoAudio()
     EventLog log(&stream);
     QVERIFY(RecordingTest::connectStream(stream, server.url(QStringLiteral("/live"))));
     QVERIFY(waitFor([&] { return stream.GetCurrentSong().artist() == QLatin1String("Artist 0"); }, 5000));
+    // The stream goes on while the recording starts: the first recorded
+    // block lies between the positions read before and after the start.
     const quint64 from = BASS_ChannelGetPosition(stream.GetStreamHandle(), BASS_POS_BYTE);
     QVERIFY(stream.StartRecordingWithSplitting(dir.path(), 6));
+    const quint64 started = BASS_ChannelGetPosition(stream.GetStreamHandle(), BASS_POS_BYTE);
     const double before = BASS_ChannelBytes2Seconds(stream.GetStreamHandle(), from);
+    const double after = BASS_ChannelBytes2Seconds(stream.GetStreamHandle(), started);
     QVERIFY(waitFor([&] { return log.count(BASS::WM_BASS_END) == 1; }, 20000));
     // The stream plays to its end and is freed with it (and its encoder).
-    const double played = RecordingTest::decodedSeconds(fixture) - before;
+    const double total = RecordingTest::decodedSeconds(fixture);
+    const double played = total - before;
+    const double playedSinceStart = total - after;
     stream.StopRecording();
     stream.Stop(0);
     QVERIFY(stream.errors().isEmpty());
@@ -207,8 +213,11 @@ void TestRecordingEncoders::encodedSplitLosesNoAudio()
     }
     // Each split hands the audio from one encoder to the next without a gap.
     // (A block mixed while both encoders take the audio may go into both files.)
-    QVERIFY2(recorded >= played - 0.03 && recorded <= played + 0.2,
-             qPrintable(QStringLiteral("%1 s recorded, %2 s played").arg(recorded).arg(played)));
+    QVERIFY2(recorded >= playedSinceStart - 0.03 && recorded <= played + 0.2,
+             qPrintable(QStringLiteral("%1 s recorded, %2 to %3 s played")
+                            .arg(recorded)
+                            .arg(playedSinceStart)
+                            .arg(played)));
 }
 
 void TestRecordingEncoders::encoderOutputWriteFailure()
