@@ -377,9 +377,26 @@ void TreeStationView::addStationEntry(const PresetPtr &entry, bool check)
     m_shownStations->append(entry);
     m_filterValuesCollected = false;
     // The count goes to a loading page only: a drawn list is never replaced
-    // by an empty page because one more station arrived.
+    // by an empty page because one more station arrived. The page shows it
+    // once the entries of this turn of the event loop are in (it cannot
+    // repaint in between), so a reply of thousands of stations writes the
+    // page once, not once per station.
     if (m_loaded)
         return;
+    m_loadingCountPending = true;
+    if (!m_loadingCountPosted) {
+        m_loadingCountPosted = true;
+        QMetaObject::invokeMethod(this, &TreeStationView::showLoadingCount, Qt::QueuedConnection);
+    }
+}
+
+void TreeStationView::showLoadingCount()
+{
+    m_loadingCountPosted = false;
+    if (!m_loadingCountPending)
+        return;
+    m_loadingCountPending = false;
+    // Only a loading page has the element: a drawn list stays as it is.
     QWebElement message = documentElement().findFirst(QStringLiteral("#idLoadingMess"));
     if (!message.isNull())
         message.setInnerXml(QStringLiteral("Loading %1 stations...").arg(m_shownStations->size()));

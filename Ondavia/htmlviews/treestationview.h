@@ -294,6 +294,9 @@ protected:
     void nextTuneInLookUp(bool search);
     // The station's comment cell as given: the caller escapes outside text.
     void updateCommentMarkup(const Preset &preset, const QString &html);
+    // "Loading %1 stations..." on the loading page, for the stations taken
+    // so far; a newer text on the page (a progress text) drops it.
+    void showLoadingCount();
     // A found TuneIn id goes to the stored favourite of the station.
     void storeTuneInId(const Preset &station);
     // The Filter / Search / Featured menu of a country, genre or tag link.
@@ -368,6 +371,9 @@ protected:
     QString m_pendingToolTipLink;
     QMenu *m_sortMenu = nullptr;
     QTimer *m_firstPageTimer = nullptr;
+    // A station count waits for the loading page (showLoadingCount).
+    bool m_loadingCountPending = false;
+    bool m_loadingCountPosted = false;
     bool m_loaded = false;
     bool m_filterValuesCollected = false;
     QString m_logoColumnWidth = QStringLiteral("50");

@@ -511,6 +511,8 @@ void TreeStationView::slot_lmAPIStarted(int requestId)
 void TreeStationView::slot_lmAPIFinished(int requestId, bool error)
 {
     delete m_requestCursors.take(requestId);
+    // The count of the last stations before anything replaces the page.
+    showLoadingCount();
     if (!followsRequest(requestId))
         return;
     if (m_api) {
@@ -541,6 +543,7 @@ void TreeStationView::slot_lmAPIProgress(qint64, qint64, int percent)
     if (!window || percent <= 0)
         return;
     const QString text = tr("Loading ") + QString::number(percent) + QStringLiteral("%");
+    m_loadingCountPending = false;
     window->showStatusMessage(text, 0);
     setLoadingMessage(text, true);
 }
@@ -700,7 +703,8 @@ void TreeStationView::slot_showToolTip()
     if (!frame || m_pendingToolTipLink.isEmpty())
         return;
     const QString link = frame->hitTestContent(at).linkUrl().toString(QUrl::FullyEncoded);
-    if (link.isEmpty() || link != m_pendingToolTipLink)
+    // The hovered text and the hit test may spell the address differently.
+    if (link.isEmpty() || link != QUrl(m_pendingToolTipLink).toString(QUrl::FullyEncoded))
         return;
     QString command;
     QString id;

@@ -646,11 +646,6 @@ private slots:
         TreeStationView view;
         view.resize(900, 700);
         QStringList loadingTexts;
-        QStringList countTexts;
-        // After the view took each station (connected after the view).
-        connect(view.api(), &LumetraAPI::signal_presetFound, this, [&] {
-            countTexts << view.documentElement().findFirst(QStringLiteral("#idLoadingMess")).toPlainText();
-        });
         bool pageDrawnAtEnd = true;
         bool timerRunningAtEnd = false;
         int timerInterval = 0;
@@ -668,9 +663,11 @@ private slots:
         view.runSearch(view.api(), QStringLiteral("c:France"), false);
         QTRY_COMPARE_WITH_TIMEOUT(loadingTexts.size(), 1, 10000);
         QTest::qWait(0);
-        // One count per station taken; the station delivered twice once.
-        QCOMPARE(countTexts, (QStringList{"Loading 1 stations...", "Loading 2 stations...", "Loading 3 stations...",
-                                          "Loading 3 stations..."}));
+        // The loading page stands at the end: the station count, or the
+        // download's progress when that came last.
+        QVERIFY2(loadingTexts.first() == QLatin1String("Loading 3 stations...")
+                     || loadingTexts.first() == QLatin1String("Loading 100%..."),
+                 qPrintable(loadingTexts.first()));
         QVERIFY(!pageDrawnAtEnd);
         QVERIFY(timerRunningAtEnd);
         QCOMPARE(timerInterval, 200);
@@ -697,6 +694,30 @@ private slots:
                  QStringLiteral("c:France"));
         QTRY_VERIFY_WITH_TIMEOUT(view.isLoaded(), 10000);
         QCOMPARE(view.presetList().size(), 3);
+    }
+
+    // The loading page counts the stations taken, a station delivered twice
+    // once; a progress text replaces the count until more stations come.
+    void loadingPageCountsStations()
+    {
+        FakeMainWindow window;
+        TreeStationView view;
+        QVERIFY(loadAndWait(view, [&] { view.showLoadingPage(); }));
+        const auto message = [&] {
+            QCoreApplication::processEvents();
+            return view.documentElement().findFirst(QStringLiteral("#idLoadingMess")).toPlainText();
+        };
+        const QList<PresetPtr> stations = mixedStations();
+        view.slot_presetFound(stations.at(0));
+        QCOMPARE(message(), QStringLiteral("Loading 1 stations..."));
+        view.slot_presetFound(stations.at(1));
+        view.slot_presetFound(stations.at(1));
+        QCOMPARE(message(), QStringLiteral("Loading 2 stations..."));
+        view.slot_presetFound(stations.at(2));
+        view.slot_lmAPIProgress(45, 100, 45);
+        QCOMPARE(message(), QStringLiteral("Loading 45%..."));
+        view.slot_presetFound(stations.at(3));
+        QCOMPARE(message(), QStringLiteral("Loading 4 stations..."));
     }
 
     void searchFailureShowsItsPage_data()

@@ -316,6 +316,8 @@ private slots:
             registerFavoriteStation(stored);
         }
         TreeStationView view;
+        // Hovered links reach the view as its panel frame routes them.
+        view.enableStatusMessages();
         view.setListLayout(false);
         view.addStationEntry(listed, false);
         view.resize(900, 700);
@@ -330,11 +332,10 @@ private slots:
         const QString link = name.attribute(QStringLiteral("href"));
         QVERIFY(link.endsWith(QStringLiteral("_tt")));
         const QPoint at = onScreen(&view, name);
+        // The pointer comes to rest on the link: the page reports it hovered.
+        QTest::mouseMove(&view, at + QPoint(0, 30));
         QCursor::setPos(view.mapToGlobal(at));
         QTest::mouseMove(&view, at);
-        // Only a hovered link that asks for a tooltip is taken.
-        view.showStatusText(QStringLiteral("hovering elsewhere"));
-        view.showStatusText(QUrl(link).toString(QUrl::FullyEncoded));
         QTest::qWait(500);
         QVERIFY(!QToolTip::isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 3000);
