@@ -38,14 +38,14 @@ QList<PresetPtr> copies(const QList<PresetPtr> &stations)
     return out;
 }
 
-// One intake, in ms. With `checked` the view shows its loading page and
-// every entry is checked against the favourites; without, the view counts
-// as drawn (no loading message) and the entries are taken as they are.
-double intake(const QList<PresetPtr> &stations, bool checked)
+// One intake, in ms: with `checked` every entry is checked against the
+// favourites; with `loadingPage` the view shows its loading page and counts
+// the stations on it, without it the view counts as drawn (no message).
+double intake(const QList<PresetPtr> &stations, bool checked, bool loadingPage)
 {
     TreeStationView view;
     view.resize(900, 700);
-    if (checked) {
+    if (loadingPage) {
         QSignalSpy finished(&view, &QWebView::loadFinished);
         view.showLoadingPage();
         if (finished.isEmpty())
@@ -80,15 +80,21 @@ int main(int argc, char **argv)
 
     std::vector<double> withCheck;
     std::vector<double> without;
+    std::vector<double> checkOnly;
+    std::vector<double> messageOnly;
     for (int run = 0; run < Runs; ++run) {
-        withCheck.push_back(intake(stations, true));
-        without.push_back(intake(stations, false));
+        withCheck.push_back(intake(stations, true, true));
+        without.push_back(intake(stations, false, false));
+        checkOnly.push_back(intake(stations, true, false));
+        messageOnly.push_back(intake(stations, false, true));
     }
     const double a = median(withCheck);
     const double b = median(without);
     out << "intake of " << StationCount << " stations, " << FavoriteCount << " favourites\n";
     out << "  favourite check and loading message: " << QString::number(a, 'f', 2) << " ms\n";
     out << "  check and message off:               " << QString::number(b, 'f', 2) << " ms\n";
+    out << "  (the check alone " << QString::number(median(checkOnly), 'f', 2) << " ms, the message alone "
+        << QString::number(median(messageOnly), 'f', 2) << " ms)\n";
     out << "  ratio " << QString::number(b > 0 ? a / b : 0, 'f', 2) << " (goal <= 1.5)\n";
     return 0;
 }
