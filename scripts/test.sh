@@ -63,6 +63,9 @@ asan_suites="$asan_suites tst_appwebbrowser tst_treerefreshbrowserframe tst_vant
 # The HTML station list's pages and live updates, and the window's station
 # list page (10,000 stations drawn, sorted, paged and filtered by clicks).
 asan_suites="$asan_suites tst_treestationviewrender tst_treestationviewupdate tst_vantrelostationlist"
+# The HTML station list's TuneIn batches (stations dropped while a look-up
+# is in flight).
+asan_suites="$asan_suites tst_treestationviewtunein"
 cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DONDAVIA_SANITIZE=ON >/dev/null
 asan_regex="^($(echo $asan_suites | tr ' ' '|'))\$"
 # shellcheck disable=SC2086

@@ -154,6 +154,17 @@ public:
     {
         Q_UNUSED(stations) Q_UNUSED(report)
     }
+    // The station panel's commands for parts of the window still to come:
+    // the schedule editor of a station, the station menu of the list beside
+    // the panel (showMenu: the list selects the station's row and opens its
+    // menu at the cursor), and handing a station whose current stream
+    // changed to every list that shows it.
+    virtual void editStationSchedules(const Preset &station) { Q_UNUSED(station) }
+    virtual void showStationListMenu(Preset &station, QWidget *stationList, bool showMenu)
+    {
+        Q_UNUSED(station) Q_UNUSED(stationList) Q_UNUSED(showMenu)
+    }
+    virtual void spreadStationUpdate(const Preset &station) { Q_UNUSED(station) }
     // ==== station list commands end
 
     // ---- HTML views -------------------------------------------------------

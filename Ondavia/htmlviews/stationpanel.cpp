@@ -381,10 +381,13 @@ void StationPanel::runCommand(const QString &word, const QString &argument)
         if (!station->findStream(id))
             return;
         station->setCurrentStream(id);
-        if (window)
+        if (window) {
             window->connectPreset(*station, true, true);
+            window->spreadStationUpdate(*station);
+        }
     } else if (command == QLatin1String("editschedule")) {
-        // Editing a station's schedules comes with the schedules.
+        if (window)
+            window->editStationSchedules(*station);
     } else if (command == QLatin1String("searchcountry")) {
         countryMenu(argument);
     } else if (command == QLatin1String("search")) {
@@ -393,8 +396,9 @@ void StationPanel::runCommand(const QString &word, const QString &argument)
         if (window)
             window->searchText(genre);
     } else if (command == QLatin1String("menu")) {
-        // The station menu of the list beside the panel comes with the
-        // favourites' station lists.
+        // The list beside the panel selects the station and opens its menu.
+        if (window && m_stationList)
+            window->showStationListMenu(*station, m_stationList, true);
     } else if (command == QLatin1String("edit")) {
         if (window)
             window->showStationProperties(*station, false);

@@ -3,6 +3,8 @@
 
 #include "htmlviews/treestationview.h"
 
+#include <QTimer>
+
 #include "busycursor.h"
 #include "core/mainwindowapi.h"
 #include "mainwindow/vantrelo.h"
@@ -202,6 +204,11 @@ void TreeStationView::removeStation(const QString &stationId, bool redraw)
     // no longer holds.
     removeFirst(m_filteredStations);
     m_tuneInQueue.removeAll(stationId);
+    // A look-up in flight for it finds no station when its reply comes.
+    for (TuneInRequest &request : m_tuneInRequests) {
+        if (request.stationId == stationId)
+            request.stationId.clear();
+    }
     m_filterValuesCollected = false;
     if (redraw)
         refresh();
@@ -223,6 +230,8 @@ void TreeStationView::clearStations()
     m_filterValuesCollected = false;
     m_tuneInQueue.clear();
     m_tuneInRequests.clear();
+    if (m_firstPageTimer)
+        m_firstPageTimer->stop();
     m_stationIndex.clear();
     resetFilterValues(true);
     clearFilterState(false);
@@ -368,13 +377,29 @@ void TreeStationView::addStationEntry(const PresetPtr &entry, bool check)
     m_shownStations->append(entry);
     m_filterValuesCollected = false;
     // The count goes to a loading page only: a drawn list is never replaced
-    // by an empty page because one more station arrived. A long list shows
-    // every hundredth count, so that ten thousand stations do not look for
-    // the loading element ten thousand times.
-    const int count = m_shownStations->size();
-    if (!m_loaded && (count == 1 || count % 100 == 0)
-        && !documentElement().findFirst(QStringLiteral("#idLoadingMess")).isNull())
-        setLoadingMessage(QStringLiteral("Loading %1 stations").arg(count), true);
+    // by an empty page because one more station arrived. The page shows it
+    // once the entries of this turn of the event loop are in (it cannot
+    // repaint in between), so a reply of thousands of stations writes the
+    // page once, not once per station.
+    if (m_loaded)
+        return;
+    m_loadingCountPending = true;
+    if (!m_loadingCountPosted) {
+        m_loadingCountPosted = true;
+        QMetaObject::invokeMethod(this, &TreeStationView::showLoadingCount, Qt::QueuedConnection);
+    }
+}
+
+void TreeStationView::showLoadingCount()
+{
+    m_loadingCountPosted = false;
+    if (!m_loadingCountPending)
+        return;
+    m_loadingCountPending = false;
+    // Only a loading page has the element: a drawn list stays as it is.
+    QWebElement message = documentElement().findFirst(QStringLiteral("#idLoadingMess"));
+    if (!message.isNull())
+        message.setInnerXml(QStringLiteral("Loading %1 stations...").arg(m_shownStations->size()));
 }
 
 void TreeStationView::addFoundStation(const BASS::Station *station)

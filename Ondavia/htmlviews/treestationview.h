@@ -21,6 +21,7 @@ class LumetraAPI;
 class PresetStream;
 class QAction;
 class QMenu;
+class QTimer;
 
 namespace BASS { class Station; }
 namespace QT_EXT { class BusyCursor; }
@@ -101,6 +102,9 @@ public:
         FilterColumnCount = 10,
     };
     using FilterValueMap = QMap<QString, FilterValuePtr>;
+
+    // Page 1 of a search is drawn this long after its request ended well.
+    static constexpr int FirstPageDelayMs = 200;
 
     explicit TreeStationView(QWidget *parent = nullptr);
     ~TreeStationView() override;
@@ -288,6 +292,13 @@ protected:
     // pictures), kept process-wide.
     static QIcon filterIcon(int column, const QString &value);
     void nextTuneInLookUp(bool search);
+    // The station's comment cell as given: the caller escapes outside text.
+    void updateCommentMarkup(const Preset &preset, const QString &html);
+    // "Loading %1 stations..." on the loading page, for the stations taken
+    // so far; a newer text on the page (a progress text) drops it.
+    void showLoadingCount();
+    // A found TuneIn id goes to the stored favourite of the station.
+    void storeTuneInId(const Preset &station);
     // The Filter / Search / Featured menu of a country, genre or tag link.
     void showValueMenu(const QString &command, const QString &value);
     bool followsRequest(int requestId) const;
@@ -348,12 +359,21 @@ protected:
     ColorSet m_colors;
     QList<StreamMenuEntryPtr> m_streamMenuEntries;
     // Look-ups refer to stations by id: a station dropped meanwhile is
-    // simply not found again.
-    QHash<int, QString> m_tuneInRequests;
+    // simply not found again. A request keeps the kind of its batch.
+    struct TuneInRequest
+    {
+        QString stationId;
+        bool search = false;
+    };
+    QHash<int, TuneInRequest> m_tuneInRequests;
     QStringList m_tuneInQueue;
     QString m_menuStation;
     QString m_pendingToolTipLink;
     QMenu *m_sortMenu = nullptr;
+    QTimer *m_firstPageTimer = nullptr;
+    // A station count waits for the loading page (showLoadingCount).
+    bool m_loadingCountPending = false;
+    bool m_loadingCountPosted = false;
     bool m_loaded = false;
     bool m_filterValuesCollected = false;
     QString m_logoColumnWidth = QStringLiteral("50");

@@ -18,12 +18,18 @@
 #include "settings/clangmanager.h"
 #include "stationservice/lumetraapi.h"
 #include "webviewtools.h"
+#include "jsonvariant.h"
+#include "messageboxes.h"
+#include "qtextparse.h"
+#include "settings/stationfavoritesdatabase.h"
+#include "stationservice/favoritesindex.h"
 
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QMenu>
 #include <QPointer>
+#include <QToolTip>
 
 #include <algorithm>
 #include <QTimer>
@@ -156,8 +162,6 @@ void TreeStationView::showValueMenu(const QString &command, const QString &value
     }
 }
 
-void TreeStationView::showStatusText(const QString &) {}
-
 void TreeStationView::pageTitle(int page, QString &title)
 {
     const int count = stationCount();
@@ -273,8 +277,17 @@ void TreeStationView::requestStarted(int) {}
 void TreeStationView::searchFinished(int, bool error)
 {
     m_searchRequestId = 0;
-    if (!error)
-        QTimer::singleShot(200, this, &TreeStationView::slot_loadFirstPageSort);
+    if (error)
+        return;
+    // Page 1, sorted, 200 ms after a successful end: a single-shot timer
+    // of the view, so a later end restarts it and a dropped view stops it.
+    if (!m_firstPageTimer) {
+        m_firstPageTimer = new QTimer(this);
+        m_firstPageTimer->setObjectName(QStringLiteral("firstPageTimer"));
+        m_firstPageTimer->setSingleShot(true);
+        connect(m_firstPageTimer, &QTimer::timeout, this, &TreeStationView::slot_loadFirstPageSort);
+    }
+    m_firstPageTimer->start(FirstPageDelayMs);
 }
 
 bool TreeStationView::searchGenre(const QString &text)
@@ -362,9 +375,12 @@ void TreeStationView::runSearch(LumetraAPI *client, const QString &text, bool fo
 {
     if (!client || client->isBusy())
         return;
+    // A copy first: a reload passes the view's own last search, which
+    // clearing the view empties.
+    const QString search = text;
     clear();
-    m_lastSearch = text;
-    m_searchRequestId = client->search(text, force ? 1 : 0);
+    m_lastSearch = search;
+    m_searchRequestId = client->search(search, force ? 1 : 0);
 }
 
 void TreeStationView::fillStreamsMenu(QMenu *menu, Preset &preset, bool flag)
@@ -405,11 +421,72 @@ void TreeStationView::fillStreamsMenu(QMenu *menu, Preset &preset, bool flag)
 }
 
 
-void TreeStationView::startTuneInIdUpdates() {}
+// ---- TuneIn batches ------------------------------------------------------------------
 
-void TreeStationView::startTuneInOnNowUpdates() {}
+void TreeStationView::startTuneInIdUpdates()
+{
+    if (!m_tuneInQueue.isEmpty()) {
+        // A batch runs: the second choice cancels it. Requests already sent
+        // still get their replies handled.
+        m_tuneInQueue.clear();
+        QT_EXT::msgInformation(QStringLiteral("Canceled"), QString(), this);
+        return;
+    }
+    for (const PresetPtr &station : qAsConst(*m_shownStations)) {
+        if (station)
+            m_tuneInQueue.append(station->stationId());
+    }
+    if (!m_tuneInQueue.isEmpty())
+        nextTuneInLookUp(true);
+}
 
-void TreeStationView::nextTuneInLookUp(bool) {}
+void TreeStationView::startTuneInOnNowUpdates()
+{
+    if (!m_tuneInQueue.isEmpty()) {
+        m_tuneInQueue.clear();
+        QT_EXT::msgInformation(QStringLiteral("Canceled"), QString(), this);
+        return;
+    }
+    for (const PresetPtr &station : qAsConst(*m_shownStations)) {
+        if (!station)
+            continue;
+        bool ok = false;
+        const qlonglong id = station->radiotimeId().trimmed().toLongLong(&ok);
+        if (ok && id != 0)
+            m_tuneInQueue.append(station->stationId());
+    }
+    if (!m_tuneInQueue.isEmpty())
+        nextTuneInLookUp(false);
+}
+
+void TreeStationView::nextTuneInLookUp(bool search)
+{
+    if (!m_api)
+        return;
+    while (!m_tuneInQueue.isEmpty()) {
+        const QString id = m_tuneInQueue.takeFirst();
+        Preset *station = findStation(id);
+        if (!station)
+            continue;
+        updateComment(*station, tr("Downloading") + QStringLiteral("..."));
+        const int requestId = search ? m_api->tuneInSearch(*station) : m_api->openTuneInStation(*station, false);
+        // No request: the batch ends here; the stations still queued stay
+        // queued until the next start cancels them.
+        if (requestId != 0)
+            m_tuneInRequests.insert(requestId, TuneInRequest{id, search});
+        return;
+    }
+}
+
+void TreeStationView::updateCommentMarkup(const Preset &preset, const QString &html)
+{
+    const QString id = preset.stationId();
+    if (!containsStation(id))
+        return;
+    QWebElement element = documentElement().findFirst(idSelector(elementId(QStringLiteral("idStationComment"), id)));
+    if (!element.isNull())
+        element.setInnerXml(html);
+}
 
 // The requests of the view's client it follows: those the client queued,
 // and the unqueued station edits under id 100.
@@ -434,12 +511,20 @@ void TreeStationView::slot_lmAPIStarted(int requestId)
 void TreeStationView::slot_lmAPIFinished(int requestId, bool error)
 {
     delete m_requestCursors.take(requestId);
+    // The count of the last stations before anything replaces the page.
+    showLoadingCount();
     if (!followsRequest(requestId))
         return;
     if (m_api) {
         if (const QSharedPointer<BASS::BaseRadioXmlRequest> request = m_api->findRequest(requestId)) {
-            if (error && request->resultCode() != 0 && !request->isStopped()) {
-                showBody(request->errorString().toHtmlEscaped());
+            // A transport failure (refused, cut, an HTTP error status) shows
+            // its text, whether or not the service's status was read: a
+            // failed search never leaves the loading page standing.
+            if (error && (request->id() != 0 || request->resultCode() != 0) && !request->isStopped()) {
+                QString text = request->errorString();
+                if (text.isEmpty())
+                    text = tr("Network error");
+                showBody(text.toHtmlEscaped());
             } else if (!request->errorMessage().isEmpty()) {
                 showBody(tr("No stations found"));
                 error = true;
@@ -458,6 +543,7 @@ void TreeStationView::slot_lmAPIProgress(qint64, qint64, int percent)
     if (!window || percent <= 0)
         return;
     const QString text = tr("Loading ") + QString::number(percent) + QStringLiteral("%");
+    m_loadingCountPending = false;
     window->showStatusMessage(text, 0);
     setLoadingMessage(text, true);
 }
@@ -519,6 +605,114 @@ void TreeStationView::slot_contextMenu(QAction *action)
     linkClicked(QUrl(link), accept);
 }
 
-void TreeStationView::slot_lmAPI_httpReady(const QT_EXT::QHttpExt::httpInfo *) {}
+void TreeStationView::slot_lmAPI_httpReady(const QT_EXT::QHttpExt::httpInfo *info)
+{
+    if (!info || !m_tuneInRequests.contains(info->id))
+        return;
+    const TuneInRequest request = m_tuneInRequests.take(info->id);
+    Preset *station = findStation(request.stationId);
+    if (!station) {
+        // The view dropped the station meanwhile: it is not touched, the
+        // batch goes on with the next one.
+        nextTuneInLookUp(request.search);
+        return;
+    }
+    if (info->error) {
+        // The error text stays in the station's comment; the batch ends.
+        station->setComment(info->errorText);
+        return;
+    }
+    if (request.search) {
+        QT_EXT::QtTextParse scan(info->text);
+        const uint start = scan.pos();
+        scan.skipPast(QStringLiteral("<div class=\"actions\">"), true, true);
+        QString idText;
+        if (scan.pos() != start) {
+            const uint atActions = scan.pos();
+            scan.skipPast(QStringLiteral("<a href=\"javascript:play("), true, true);
+            if (scan.pos() != atActions)
+                idText = scan.readUpTo(QStringLiteral(","), true);
+        }
+        bool ok = false;
+        const qlonglong tuneInId = idText.trimmed().toLongLong(&ok);
+        if (ok && tuneInId != 0) {
+            const QString text = QString::number(tuneInId);
+            updateComment(*station, text);
+            station->setRadiotimeId(text);
+            storeTuneInId(*station);
+        } else {
+            updateComment(*station, tr("Nothing found"));
+        }
+    } else {
+        QString onNow;
+        bool ok = false;
+        const QVariantMap map = QT_EXT::parseJson(info->text, &ok).toMap();
+        if (ok && map.contains(QStringLiteral("Schedule"))) {
+            const QVariantList schedule = map.value(QStringLiteral("Schedule")).toList();
+            const QVariantMap first = schedule.isEmpty() ? QVariantMap() : schedule.first().toMap();
+            if (first.contains(QStringLiteral("Title")))
+                onNow = QStringLiteral("<i>%1</i>: %2")
+                            .arg(tr("On Now").toHtmlEscaped(),
+                                 first.value(QStringLiteral("Title")).toString().toHtmlEscaped());
+        }
+        if (onNow.isEmpty())
+            updateComment(*station, QString());
+        else
+            updateCommentMarkup(*station, onNow);
+    }
+    if (!m_tuneInQueue.isEmpty())
+        nextTuneInLookUp(request.search);
+}
 
-void TreeStationView::slot_showToolTip() {}
+void TreeStationView::storeTuneInId(const Preset &station)
+{
+    // Only a stored favourite has a row to take the id. The stored record
+    // takes it, so the listed copy's own fields never replace the
+    // favourite's options.
+    if (!station.isFavorite())
+        return;
+    const MainWindowApi *window = mainWindowApi();
+    QSharedPointer<Preset> favorite = window ? window->findFavorite(station.stationId()) : QSharedPointer<Preset>();
+    if (!favorite)
+        favorite = findFavoriteStation(station.stationId());
+    StationFavoritesDatabase *database = StationFavoritesDatabase::instance();
+    if (!favorite || !database)
+        return;
+    favorite->setRadiotimeId(station.radiotimeId());
+    database->updateStation(*favorite);
+}
+
+// ---- station tooltips ---------------------------------------------------------------
+
+void TreeStationView::showStatusText(const QString &text)
+{
+    // Hovered links show no status texts here; a link that asks for a
+    // tooltip gets it after a second's rest.
+    if (text.indexOf(QLatin1String("_tt")) < 1)
+        return;
+    m_pendingToolTipLink = text;
+    QTimer::singleShot(1000, this, &TreeStationView::slot_showToolTip);
+}
+
+void TreeStationView::slot_showToolTip()
+{
+    const QPoint global = QCursor::pos();
+    const QPoint at = mapFromGlobal(global);
+    QWebPage *webPage = page();
+    QWebFrame *frame = webPage ? webPage->currentFrame() : nullptr;
+    if (!frame || m_pendingToolTipLink.isEmpty())
+        return;
+    const QString link = frame->hitTestContent(at).linkUrl().toString(QUrl::FullyEncoded);
+    // The hovered text and the hit test may spell the address differently.
+    if (link.isEmpty() || link != QUrl(m_pendingToolTipLink).toString(QUrl::FullyEncoded))
+        return;
+    QString command;
+    QString id;
+    parseLink(link, command, id);
+    const Preset *station = findStation(id);
+    if (!station)
+        return;
+    const PresetPtr favorite = findFavoriteStation(id);
+    const QString text = (favorite ? favorite.data() : station)->toolTip(true);
+    QToolTip::showText(global, text, this);
+}

@@ -25,6 +25,9 @@ TreeStationView *Vantrelo::stationListView()
         m_stationView = new TreeStationView(ui->swLibrary);
         m_stationView->setObjectName(QStringLiteral("stationListView"));
         ui->swLibrary->addWidget(m_stationView);
+        // Hovered links reach the view, as a panel frame routes them for its
+        // web-view panes: the station tooltips depend on it.
+        m_stationView->enableStatusMessages();
     }
     return m_stationView;
 }

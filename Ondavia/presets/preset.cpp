@@ -243,12 +243,15 @@ QString Preset::toolTip(bool html) const
                         24, 20, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
             }
         }
-        text += QStringLiteral("<br><b>%1</b>").arg(m_stationName);
-        text += QStringLiteral("<br><b>%1</b>: %2<br>").arg(tr("Country"), m_country);
-        text += QStringLiteral("<b>%1</b>: %2<br>").arg(tr("Genre"), m_genre);
-        text += QStringLiteral("<b>%1</b>: %2").arg(tr("Played")).arg(m_played);
+        // Directory texts are shown as text, never as markup.
+        text += QStringLiteral("<br><b>%1</b>").arg(m_stationName.toHtmlEscaped());
+        text += QStringLiteral("<br><b>%1</b>: %2<br>").arg(tr("Country"), m_country.toHtmlEscaped());
+        text += QStringLiteral("<b>%1</b>: %2<br>").arg(tr("Genre"), m_genre.toHtmlEscaped());
+        text += QStringLiteral("<b>%1</b>: %2 %3").arg(tr("Played")).arg(m_played).arg(tr("times"));
         if (!m_comment.isEmpty())
-            text += QStringLiteral("<br><b>%1</b>: %2").arg(tr("Comment"), m_comment);
+            text += QStringLiteral("<br><b>%1</b>: %2").arg(tr("Comment"), m_comment.toHtmlEscaped());
+        if (const PresetStreamPtr stream = currentStream())
+            text += QStringLiteral("<br>%1").arg(stream->url().toHtmlEscaped());
         return text;
     }
     QString text = m_stationName + QLatin1Char('\n') + m_country + QLatin1Char('\n') + m_genre + QLatin1Char('\n');

@@ -170,7 +170,10 @@ bool StationsDatabase::updateStation(const Preset &preset)
     try {
         SqliteDatabaseConn conn(this);
         SqliteTransaction transaction(conn);
-        updateStationRow(conn, preset, kStations);
+        // A station without a row is not stored here: its streams are not
+        // written either, and the caller hears that nothing was updated.
+        if (!updateStationRow(conn, preset, kStations))
+            return false;
         const bool result = saveStream(conn, preset, kStreams);
         transaction.commit();
         return result;

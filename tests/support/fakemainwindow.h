@@ -263,6 +263,18 @@ public:
             ids << (station ? station->stationId() : QString());
         record("importStations", {ids, report});
     }
+    void editStationSchedules(const Preset &station) override
+    {
+        record("editStationSchedules", {station.stationId()});
+    }
+    void showStationListMenu(Preset &station, QWidget *stationList, bool showMenu) override
+    {
+        record("showStationListMenu", {station.stationId(), quintptr(stationList), showMenu});
+    }
+    void spreadStationUpdate(const Preset &station) override
+    {
+        record("spreadStationUpdate", {station.stationId()});
+    }
     // ==== station list commands end
 
     // ---- combo boxes and search-by menus ------------------------------------

@@ -86,6 +86,7 @@ private slots:
     void outsideTextShowsAsText();
     void linksActOnShownStation_data();
     void linksActOnShownStation();
+    void optionsAskTheListBesideThePanel();
     void webLinksOnlyHttpLeave_data();
     void webLinksOnlyHttpLeave();
     void countryMenuSearchesCountry();
@@ -205,10 +206,11 @@ void TestStationPanel::linksActOnShownStation_data()
     QTest::addColumn<QString>("call");
     QTest::addColumn<QVariantList>("arguments");
     QTest::addColumn<QString>("currentStream");
-    QTest::newRow("play lower-case id") << "vtr:///play_c3" << "connectPreset"
+    QTest::newRow("play lower-case id") << "vtr:///play_c3" << "connectPreset,spreadStationUpdate"
                                         << QVariantList{"ST1", true, true, 0, false, false} << "C3";
     QTest::newRow("play unknown id") << "vtr:///play_Z9" << "" << QVariantList{} << "B2";
-    QTest::newRow("editschedule is not edit") << "vtr:///editschedule_ST1" << "" << QVariantList{} << "B2";
+    QTest::newRow("editschedule is not edit") << "vtr:///editschedule_ST1" << "editStationSchedules"
+                                              << QVariantList{"ST1"} << "B2";
     QTest::newRow("edit") << "vtr:///edit_anything" << "showStationProperties" << QVariantList{"ST1", false} << "B2";
     QTest::newRow("schedule") << "vtr:///schedule_x" << "addSchedule" << QVariantList{"ST1"} << "B2";
     QTest::newRow("update") << "vtr:///update_x" << "lookUpStation" << QVariantList{"ST1", true} << "B2";
@@ -235,11 +237,28 @@ void TestStationPanel::linksActOnShownStation()
     panel.slot_linkClicked(QUrl(link), accept);
     QVERIFY(accept);
     QCOMPARE(changed, QList<Preset *>{preset.data()});
-    QCOMPARE(window.names(), call.isEmpty() ? QStringList() : QStringList{call});
+    const QStringList calls = call.isEmpty() ? QStringList() : call.split(QLatin1Char(','));
+    QCOMPARE(window.names(), calls);
     if (!call.isEmpty())
-        QCOMPARE(window.calls(call).first(), arguments);
+        QCOMPARE(window.calls(calls.first()).first(), arguments);
     QCOMPARE(preset->currentStream()->streamId(), currentStream);
     QCOMPARE(urls.count(), 0);
+}
+
+void TestStationPanel::optionsAskTheListBesideThePanel()
+{
+    FakeMainWindow window;
+    QWidget list;
+    StationPanel panel(nullptr, 0);
+    panel.setStationList(&list);
+    auto preset = station(QStringLiteral("Rock"), QString(), true);
+    panel.showStation(preset, 0);
+    window.clear();
+    bool accept = true;
+    // Whatever id the link carries, the shown station's menu opens.
+    panel.slot_linkClicked(QUrl(QStringLiteral("vtr:///menu_other")), accept);
+    QCOMPARE(window.calls("showStationListMenu"),
+             (QList<QVariantList>{{QStringLiteral("ST1"), quintptr(&list), true}}));
 }
 
 void TestStationPanel::webLinksOnlyHttpLeave_data()

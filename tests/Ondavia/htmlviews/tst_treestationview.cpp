@@ -219,8 +219,8 @@ private slots:
         view.showLoadingPage();
         QVERIFY(!finished.isEmpty() || finished.wait(10000));
         fill(view, {QStringLiteral("Alpha")});
-        QCOMPARE(view.documentElement().findFirst(QStringLiteral("#idLoadingMess")).toPlainText(),
-                 QStringLiteral("Loading 1 stations..."));
+        QTRY_COMPARE(view.documentElement().findFirst(QStringLiteral("#idLoadingMess")).toPlainText(),
+                     QStringLiteral("Loading 1 stations..."));
 
         // Once a list is drawn, a station that arrives leaves the page alone.
         finished.clear();

@@ -11,13 +11,21 @@
 #include "station.h"
 #include "stationservice/lumetraapi.h"
 
+#include "environment.h"
+#include "fakehttpserver.h"
 #include "fakemainwindow.h"
+#include "fakestationservice.h"
+#include "settings/appsettings.h"
+#include "useraccount.h"
+#include "webserviceconfig.h"
 #include "menurunner.h"
 #include "settingsfixture.h"
 #include "stationlistfixture.h"
 #include "urlcapture.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
+#include <QTimer>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -25,9 +33,75 @@
 
 #include <memory>
 
+using TestSupport::FakeHttpServer;
 using TestSupport::FakeMainWindow;
+using TestSupport::FakeStationService;
 using TestSupport::UrlCapture;
 using namespace TestSupport::StationListFixture;
+
+namespace {
+
+// Menu entries as the user reads them: "-" for a separator, a sub-menu as
+// "title>entry|entry", accelerators left out.
+QStringList menuTexts(const QList<QT_EXT::MenuEntry> &entries)
+{
+    QStringList texts;
+    for (const QT_EXT::MenuEntry &entry : entries) {
+        if (entry.separator) {
+            texts << QStringLiteral("-");
+            continue;
+        }
+        QString text = QString(entry.text).remove(QLatin1Char('&'));
+        if (!entry.children.isEmpty()) {
+            QStringList children = menuTexts(entry.children);
+            text += QLatin1Char('>') + children.join(QLatin1Char('|'));
+        }
+        texts << text;
+    }
+    return texts;
+}
+
+// Station S1 with up to three streams: MP3 128 (current), AAC 64, MP3 64.
+PresetPtr threeStreams(int count)
+{
+    auto preset = PresetPtr::create();
+    preset->setStationId(QStringLiteral("S1"));
+    preset->setStationName(QStringLiteral("One"));
+    const struct { const char *id; int type; int kbps; } streams[] = {
+        {"a", BASS::StreamTypeMP3, 128}, {"b", BASS::StreamTypeAAC, 64}, {"c", BASS::StreamTypeMP3, 64}};
+    for (int i = 0; i < count && i < 3; ++i) {
+        PresetStream stream;
+        stream.setStreamId(QLatin1String(streams[i].id));
+        stream.setUrl(QStringLiteral("http://radio.invalid/") + QLatin1String(streams[i].id));
+        stream.setStreamType(streams[i].type);
+        stream.setBitrate(streams[i].kbps);
+        preset->addStream(stream, i == 0);
+    }
+    return preset;
+}
+
+FakeStationService::Station serviceStation(const char *id, const char *name)
+{
+    FakeStationService::Station s;
+    s.id = QLatin1String(id);
+    s.name = QLatin1String(name);
+    s.country = QStringLiteral("France");
+    s.streams << FakeStationService::Stream{s.id + QStringLiteral("-a"), QStringLiteral("http://127.0.0.1:9/") + s.id};
+    return s;
+}
+
+// Points the station service client at the fake for a scope.
+struct ScopedServiceConfig
+{
+    explicit ScopedServiceConfig(const FakeStationService &service) : saved(BASS::WebServiceConfig::global())
+    {
+        service.applyTo(BASS::WebServiceConfig::global());
+    }
+    ~ScopedServiceConfig() { BASS::WebServiceConfig::global() = saved; }
+    BASS::WebServiceConfig saved;
+};
+
+} // namespace
 
 class TestTreeStationViewLinks : public QObject
 {
@@ -297,15 +371,28 @@ private slots:
         QTest::addColumn<bool>("preset");
         QTest::addColumn<bool>("onToolbar");
         QTest::addColumn<QString>("website");
+        QTest::addColumn<bool>("admin");
+        QTest::addColumn<int>("streams");
+        QTest::addColumn<bool>("favoritesMode");
         QTest::addColumn<QStringList>("entries");
         QTest::newRow("plain station")
-            << false << false << false << QString()
+            << false << false << false << QString() << false << 1 << false
             << QStringList{"Play", "-", "Add to Favorites", "-", "Add to presets", "Add to toolbar", "-"};
         QTest::newRow("favourite preset on a toolbar with a web site")
-            << true << true << true << QStringLiteral("https://radio.example/")
+            << true << true << true << QStringLiteral("https://radio.example/") << false << 1 << false
             << QStringList{"Play", "-", "Remove from favorites", "-", "Remove from toolbar", "-",
                            "Schedule recording...", "-", "Open website", "-", "-", "Check for updated station", "-",
                            "Station Properties..."};
+        QTest::newRow("administrator, three streams, favourites view")
+            << true << false << false << QString() << true << 3 << true
+            << QStringList{"Play", "-", "Remove from favorites", "-", "Add to presets", "Add to toolbar", "-",
+                           "Schedule recording...", "-", "Search Tunein", "-", "-",
+                           "Set default stream>AAC - 64|MP3 - 64|MP3 - 128", "-", "Check for updated station", "-",
+                           "Edit station..."};
+        QTest::newRow("two streams, no favourite")
+            << false << false << false << QString() << false << 2 << false
+            << QStringList{"Play", "-", "Add to Favorites", "-", "Add to presets", "Add to toolbar", "-", "-",
+                           "Set default stream>AAC - 64|MP3 - 128"};
     }
 
     void stationMenuEntriesInOrder()
@@ -314,25 +401,118 @@ private slots:
         QFETCH(bool, preset);
         QFETCH(bool, onToolbar);
         QFETCH(QString, website);
+        QFETCH(bool, admin);
+        QFETCH(int, streams);
+        QFETCH(bool, favoritesMode);
         QFETCH(QStringList, entries);
         FakeMainWindow window;
         if (preset)
             window.presetStations << QStringLiteral("S1");
         if (onToolbar)
             window.toolbarStations << QStringLiteral("S1");
+        if (admin) {
+            UserInfo user;
+            user.userId = QStringLiteral("boss");
+            user.userName = QStringLiteral("boss");
+            AppSettings::instance().SetUserInfo(user);
+            AppSettings::instance().SetAdminUsers({QStringLiteral("boss")});
+        }
         QT_EXT::ScopedMenuPicks picks;
         TreeStationView view;
-        PresetPtr one = station(QStringLiteral("S1"), QStringLiteral("One"));
+        view.setFavoritesMode(favoritesMode);
+        PresetPtr one = threeStreams(streams);
         one->setWebsite(website);
         view.addStationEntry(one, false);
         view.findStation(QStringLiteral("S1"))->setFavorite(favorite);
         bool accept = true;
         view.linkClicked(QUrl(WebBrowserPage::internalLink(QStringLiteral("cmd30"), QStringLiteral("S1"))), accept);
         QCOMPARE(picks.count(), 1);
-        QStringList texts;
-        for (const QT_EXT::MenuEntry &entry : picks.last().entries)
-            texts << (entry.separator ? QStringLiteral("-") : QString(entry.text).remove(QLatin1Char('&')));
-        QCOMPARE(texts, entries);
+        QCOMPARE(menuTexts(picks.last().entries), entries);
+    }
+
+    // A right click on an empty place of the page: plain, with Ctrl, with
+    // Shift; on a play or menu link: the station menu; on a genre link:
+    // the page menu.
+    void rightClickMenus_data()
+    {
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("plain") << int(Qt::NoModifier) << QString() << QStringList{"Sort by"};
+        QTest::newRow("ctrl") << int(Qt::ControlModifier) << QString() << QStringList{"Import Stations"};
+        QTest::newRow("shift") << int(Qt::ShiftModifier) << QString()
+                               << QStringList{"Update IDs", "-", "Update playing now", "-", "Sort by"};
+        QTest::newRow("play link") << int(Qt::NoModifier) << QStringLiteral("cmd6") << QStringList{"Play"};
+        QTest::newRow("menu link") << int(Qt::NoModifier) << QStringLiteral("cmd30") << QStringList{"Play"};
+        QTest::newRow("genre link") << int(Qt::NoModifier) << QStringLiteral("cmd17") << QStringList{"Sort by"};
+    }
+
+    void rightClickMenus()
+    {
+        QFETCH(int, modifiers);
+        QFETCH(QString, target);
+        QFETCH(QStringList, entries);
+        FakeMainWindow window;
+        QT_EXT::ScopedMenuPicks picks;
+        QT_EXT::ScopedKeyboardModifiers held{Qt::KeyboardModifiers(modifiers)};
+        TreeStationView view;
+        view.resize(900, 700);
+        for (const PresetPtr &p : mixedStations().mid(0, 3))
+            view.addStationEntry(p, false);
+        QVERIFY(loadAndWait(view, [&] { view.showFirstPage(true); }));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QPoint at(880, 680);
+        if (!target.isEmpty()) {
+            QWebElement link;
+            for (const QWebElement &a : view.documentElement().findAll(QStringLiteral("a"))) {
+                if (a.attribute(QStringLiteral("href")).contains(target + QStringLiteral("_"))) {
+                    link = a;
+                    break;
+                }
+            }
+            QVERIFY2(!link.isNull(), qPrintable(target));
+            // The play icon shows while the pointer is over its row.
+            QWebElement cell = link;
+            while (!cell.isNull() && cell.tagName() != QLatin1String("TD"))
+                cell = cell.parent();
+            if (link.geometry().isEmpty() && !cell.isNull()) {
+                QTest::mouseMove(&view, onScreen(&view, cell) - QPoint(cell.geometry().width() / 4, 0));
+                QTest::mouseMove(&view, onScreen(&view, cell));
+                QTest::qWaitFor([&] { return !link.geometry().isEmpty(); }, 5000);
+            }
+            QVERIFY(!link.geometry().isEmpty());
+            at = onScreen(&view, link);
+        }
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, view.mapToGlobal(at), Qt::KeyboardModifiers(modifiers));
+        QCoreApplication::sendEvent(&view, &event);
+        QCOMPARE(picks.count(), 1);
+        // The first entries are enough to tell the menus apart.
+        QStringList texts = menuTexts(picks.last().entries);
+        for (QString &text : texts)
+            text = text.section(QLatin1Char('>'), 0, 0);
+        QCOMPARE(texts.mid(0, entries.size()), entries);
+        if (entries.first() == QLatin1String("Sort by") || entries.first() == QLatin1String("Update IDs"))
+            QCOMPARE(texts, entries);
+        QCOMPARE(window.names(), QStringList());
+    }
+
+    void importStationsHandsOnTheShownList()
+    {
+        FakeMainWindow window;
+        QT_EXT::ScopedMenuPicks picks;
+        picks.pick({QStringLiteral("Import Stations")});
+        QT_EXT::ScopedKeyboardModifiers held(Qt::ControlModifier);
+        TreeStationView view;
+        view.resize(900, 700);
+        for (const PresetPtr &p : mixedStations().mid(0, 3))
+            view.addStationEntry(p, false);
+        QVERIFY(loadAndWait(view, [&] { view.showFirstPage(true); }));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(880, 680));
+        QCoreApplication::sendEvent(&view, &event);
+        QVERIFY(picks.missed().isEmpty());
+        QCOMPARE(window.calls("importStations"),
+                 (QList<QVariantList>{{QStringList{"M01", "M02", "M03"}, true}}));
     }
 
     void chosenMenuEntryRunsItsCommand()
@@ -394,7 +574,35 @@ private slots:
         QCOMPARE(updated.size(), 1);
     }
 
+    // 25 stations sorted by name, 10 a page: page 1 joins the initials of
+    // rows 1 and 10, page 3 those of rows 21 and 25, in upper case.
+    void pageTitlesByName_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("page 1") << 1 << "A - J";
+        QTest::newRow("page 3") << 3 << "U - Y";
+        QTest::newRow("after the last page") << 4 << "";
+    }
+
     void pageTitlesByName()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, title);
+        TreeStationView view;
+        for (int i = 24; i >= 0; --i) {
+            const QChar initial = QChar(QLatin1Char(char('a' + i)));
+            view.addStationEntry(station(QStringLiteral("P%1").arg(i), QString(initial) + QStringLiteral("radio")),
+                                 false);
+        }
+        view.setItemsPerPage(10, false);
+        view.sortStations();
+        QString shown;
+        view.pageTitle(page, shown);
+        QCOMPARE(shown, title);
+    }
+
+    void pageTitleOfTheMixedSet()
     {
         TreeStationView view;
         for (const PresetPtr &p : mixedStations())
@@ -405,10 +613,147 @@ private slots:
         view.pageTitle(1, title);
         // "://Ah08 lead" sorts first: the first characters as they stand.
         QCOMPARE(title, QStringLiteral(": - A"));
-        // The last page holds five stations; a page after it has no title.
-        title.clear();
-        view.pageTitle(4, title);
-        QCOMPARE(title, QString());
+    }
+
+    // ---- intake against the loopback station service -------------------------
+
+    // A search of the view's own client: "Searching..." on the status bar,
+    // the loading page counting the stations as they arrive, the status bar
+    // back to its default at the end, page 1 sorted 200 ms later; one row
+    // for a station delivered twice; a favourite listed with the
+    // favourite's current stream.
+    void searchIntakeShowsItsTextsInOrder()
+    {
+        FakeStationService service;
+        QVERIFY(service.listen());
+        ScopedServiceConfig config(service);
+        FakeStationService::Station charlie = serviceStation("FR3", "Charlie");
+        FakeStationService::Station fav = serviceStation("FAV", "Bravo");
+        fav.streams << FakeStationService::Stream{QStringLiteral("FAV-b"), QStringLiteral("http://127.0.0.1:9/b")};
+        service.answer(FakeStationService::StationPage, FakeStationService::whenField("search", "c:France"),
+                       FakeStationService::stationsReply(
+                           {charlie, fav, serviceStation("FR1", "Alpha"), charlie}));
+
+        FakeMainWindow window;
+        PresetPtr favorite = station(QStringLiteral("FAV"), QStringLiteral("Bravo"));
+        PresetStream chosen;
+        chosen.setStreamId(QStringLiteral("FAV-b"));
+        chosen.setUrl(QStringLiteral("http://127.0.0.1:9/b"));
+        favorite->addStream(chosen, true);
+        favorite->setCurrentStream(QStringLiteral("FAV-b"));
+        window.favorites.insert(QStringLiteral("FAV"), favorite);
+
+        TreeStationView view;
+        view.resize(900, 700);
+        QStringList loadingTexts;
+        bool pageDrawnAtEnd = true;
+        bool timerRunningAtEnd = false;
+        int timerInterval = 0;
+        connect(&view, &TreeStationView::signal_downloadFinished, this, [&] {
+            loadingTexts << view.documentElement().findFirst(QStringLiteral("#idLoadingMess")).toPlainText();
+            // Just after the end was handled: page 1 waits for its timer.
+            QTimer::singleShot(0, &view, [&] {
+                pageDrawnAtEnd = view.isLoaded();
+                if (auto *timer = view.findChild<QTimer *>(QStringLiteral("firstPageTimer"))) {
+                    timerRunningAtEnd = timer->isActive() && timer->isSingleShot();
+                    timerInterval = timer->interval();
+                }
+            });
+        });
+        view.runSearch(view.api(), QStringLiteral("c:France"), false);
+        QTRY_COMPARE_WITH_TIMEOUT(loadingTexts.size(), 1, 10000);
+        QTest::qWait(0);
+        // The loading page stands at the end: the station count, or the
+        // download's progress when that came last.
+        QVERIFY2(loadingTexts.first() == QLatin1String("Loading 3 stations...")
+                     || loadingTexts.first() == QLatin1String("Loading 100%..."),
+                 qPrintable(loadingTexts.first()));
+        QVERIFY(!pageDrawnAtEnd);
+        QVERIFY(timerRunningAtEnd);
+        QCOMPARE(timerInterval, 200);
+        QTRY_VERIFY_WITH_TIMEOUT(view.isLoaded(), 5000);
+
+        QCOMPARE(window.calls("showStatusMessage").value(0), (QVariantList{QStringLiteral("Searching..."), 0}));
+        QStringList order = window.names();
+        order.removeDuplicates();
+        QCOMPARE(order.last(), QStringLiteral("clearStatusMessage"));
+        QStringList names;
+        for (const PresetPtr &p : view.shownStations())
+            names << p->stationName();
+        QCOMPARE(names, (QStringList{"Alpha", "Bravo", "Charlie"}));
+        Preset *listed = view.findStation(QStringLiteral("FAV"));
+        QVERIFY(listed->isFavorite());
+        QCOMPARE(listed->currentStream()->streamId(), QStringLiteral("FAV-b"));
+        QVERIFY(!view.findStation(QStringLiteral("FR1"))->isFavorite());
+
+        // "cmd16" repeats the last search, with force.
+        bool accept = true;
+        view.linkClicked(QUrl(WebBrowserPage::internalLink(QStringLiteral("cmd16"), QStringLiteral("x"))), accept);
+        QVERIFY(service.waitForHits(FakeStationService::StationPage, 2, 10000));
+        QCOMPARE(service.requestsTo(FakeStationService::StationPage).last().field(QStringLiteral("search")),
+                 QStringLiteral("c:France"));
+        QTRY_VERIFY_WITH_TIMEOUT(view.isLoaded(), 10000);
+        QCOMPARE(view.presetList().size(), 3);
+    }
+
+    // The loading page counts the stations taken, a station delivered twice
+    // once; a progress text replaces the count until more stations come.
+    void loadingPageCountsStations()
+    {
+        FakeMainWindow window;
+        TreeStationView view;
+        QVERIFY(loadAndWait(view, [&] { view.showLoadingPage(); }));
+        const auto message = [&] {
+            QCoreApplication::processEvents();
+            return view.documentElement().findFirst(QStringLiteral("#idLoadingMess")).toPlainText();
+        };
+        const QList<PresetPtr> stations = mixedStations();
+        view.slot_presetFound(stations.at(0));
+        QCOMPARE(message(), QStringLiteral("Loading 1 stations..."));
+        view.slot_presetFound(stations.at(1));
+        view.slot_presetFound(stations.at(1));
+        QCOMPARE(message(), QStringLiteral("Loading 2 stations..."));
+        view.slot_presetFound(stations.at(2));
+        view.slot_lmAPIProgress(45, 100, 45);
+        QCOMPARE(message(), QStringLiteral("Loading 45%..."));
+        view.slot_presetFound(stations.at(3));
+        QCOMPARE(message(), QStringLiteral("Loading 4 stations..."));
+    }
+
+    void searchFailureShowsItsPage_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("service message") << 0;
+        QTest::newRow("server error") << 1;
+    }
+
+    void searchFailureShowsItsPage()
+    {
+        QFETCH(int, kind);
+        FakeStationService service;
+        QVERIFY(service.listen());
+        ScopedServiceConfig config(service);
+        service.answer(FakeStationService::StationPage,
+                       kind == 0 ? FakeStationService::envelopeReply(QStringLiteral("error"),
+                                                                     QStringLiteral("nothing matched"))
+                                 : FakeHttpServer::Reply::text(500, "<html>down</html>"));
+        FakeMainWindow window;
+        TreeStationView view;
+        QSignalSpy finished(&view, &TreeStationView::signal_downloadFinished);
+        view.runSearch(view.api(), QStringLiteral("c:Nowhere"), false);
+        QVERIFY(finished.wait(10000));
+        QTest::qWait(400);
+        QVERIFY(!view.isLoaded());
+        const QString body = view.documentElement().findFirst(QStringLiteral("body")).toPlainText().trimmed();
+        if (kind == 0) {
+            QCOMPARE(body, QStringLiteral("No stations found"));
+        } else {
+            // The network layer's failure text, as text.
+            QVERIFY(!body.isEmpty());
+            QVERIFY(body != QStringLiteral("No stations found"));
+            QVERIFY(!body.startsWith(QStringLiteral("Loading")));
+        }
+        QCOMPARE(window.count("clearStatusMessage"), 1);
     }
 
 private:

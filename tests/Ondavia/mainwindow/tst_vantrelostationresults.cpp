@@ -7,7 +7,12 @@
 #include "core/appstream.h"
 #include "fakeicyserver.h"
 #include "fakestationservice.h"
+#include "htmlviews/currentlyplayingframe.h"
+#include "htmlviews/stationinfopanel.h"
 #include "htmlviews/treestationview.h"
+#include "menurunner.h"
+#include "presets/presetstream.h"
+#include "station.h"
 #include "messageboxes.h"
 #include "requirements.h"
 #include "settings/appsettings.h"
@@ -16,6 +21,7 @@
 #include "webserviceconfig.h"
 #include "windowplaytesthelpers.h"
 
+#include <QContextMenuEvent>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QWebElement>
@@ -31,12 +37,13 @@ using namespace WindowPlayTest;
 
 namespace {
 
-FakeStationService::Station serviceStation(const QString &id, const QString &name, const QString &url)
+FakeStationService::Station serviceStation(const QString &id, const QString &name, const QString &url,
+                                          const QString &genre = QStringLiteral("Pop"))
 {
     FakeStationService::Station s;
     s.id = id;
     s.name = name;
-    s.genre = QStringLiteral("Pop");
+    s.genre = genre;
     s.country = QStringLiteral("France");
     s.streams << FakeStationService::Stream{id + QStringLiteral("-s"), url};
     return s;
@@ -112,11 +119,18 @@ private slots:
 
     void typedCountrySearchListsAndPlaysFromTheRow()
     {
+        // The station that plays: its name holds markup characters, and a
+        // second stream (AAC 64) beside its MP3 one, which the directory
+        // makes current.
+        FakeStationService::Station loop =
+            serviceStation(QStringLiteral("FR3"), QStringLiteral("Charlie <Loop> & Co"), m_icy.url("/live"));
+        loop.streams.prepend(FakeStationService::Stream{QStringLiteral("FR3-aac"), m_icy.url("/live-aac"),
+                                                        QStringLiteral("64"), BASS::StreamTypeAAC});
         m_service->answer(FakeStationService::StationPage, FakeStationService::whenField("search", "c:France"),
                           FakeStationService::stationsReply(
                               {serviceStation(QStringLiteral("FR2"), QStringLiteral("Bravo Paris"),
-                                              QStringLiteral("http://127.0.0.1:9/FR2")),
-                               serviceStation(QStringLiteral("FR3"), QStringLiteral("Charlie Loop"), m_icy.url("/live")),
+                                              QStringLiteral("http://127.0.0.1:9/FR2"), QStringLiteral("Jazz")),
+                               loop,
                                serviceStation(QStringLiteral("FR1"), QStringLiteral("Alpha Lyon"),
                                               QStringLiteral("http://127.0.0.1:9/FR1"))}));
         QT_EXT::ScopedMessageBoxAnswers boxes;
@@ -139,10 +153,11 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(messages.contains(QStringLiteral("Searching...")), 10000);
         // Page 1, sorted by name, once the reply is in.
         QTRY_VERIFY_WITH_TIMEOUT(view->isLoaded(), 10000);
-        QCOMPARE(rowNames(view), (QStringList{"Alpha Lyon", "Bravo Paris", "Charlie Loop"}));
+        QCOMPARE(rowNames(view), (QStringList{"Alpha Lyon", "Bravo Paris", "Charlie <Loop> & Co"}));
         QTRY_VERIFY_WITH_TIMEOUT(!view->documentElement().findFirst(sel("idListenImage", QStringLiteral("FR3"))).isNull(),
                                  10000);
-        QVERIFY(view->documentElement().toPlainText().contains(QStringLiteral("Charlie Loop")));
+        QVERIFY(view->documentElement().toPlainText().contains(QStringLiteral("Charlie <Loop> & Co")));
+        QCOMPARE(view->documentElement().findAll(QStringLiteral("loop")).count(), 0);
 
         // Row 3's play icon, shown while the pointer is over the row.
         QWebElement play = showPlayIcon(view, QStringLiteral("FR3"));
@@ -152,8 +167,19 @@ private slots:
                                      && window.currentStream()->GetPlayState() == AppStream::PlayStatePlaying,
                                  15000);
         QVERIFY(window.isStationOpen(QStringLiteral("FR3")));
-        QTRY_VERIFY_WITH_TIMEOUT(window.windowTitle().contains(QStringLiteral("Charlie Loop")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.windowTitle().contains(QStringLiteral("Charlie <Loop> & Co")), 10000);
         QCOMPARE(m_icy.connections("/live"), 1);
+
+        // The station information panel links a web search for the name,
+        // the name shown as text.
+        StationInfoPage *info = window.currentlyPlayingFrame()->stationInfoPanel()->infoFrame()->infoPage();
+        QWebElement anchor;
+        QTRY_VERIFY_WITH_TIMEOUT(!(anchor = info->documentElement().findFirst(QStringLiteral("a"))).isNull(), 10000);
+        QCOMPARE(anchor.toPlainText(), QStringLiteral("Charlie <Loop> & Co"));
+        QCOMPARE(info->documentElement().findAll(QStringLiteral("loop")).count(), 0);
+        QVERIFY(QUrl(anchor.attribute(QStringLiteral("href")))
+                    .toString(QUrl::FullyEncoded)
+                    .endsWith(QStringLiteral("q=Charlie%20%3CLoop%3E%20%26%20Co")));
 
         // The same icon again stops it.
         play = showPlayIcon(view, QStringLiteral("FR3"));
@@ -161,6 +187,51 @@ private slots:
         QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, onScreen(view, play));
         QTRY_VERIFY_WITH_TIMEOUT(!window.isStationOpen(QStringLiteral("FR3")), 10000);
         QCOMPARE(m_icy.connections("/live"), 1);
+
+        // A right click on the row's play icon opens the station menu; its
+        // "Set default stream" sub-menu makes the AAC stream current.
+        {
+            QT_EXT::ScopedMenuPicks picks;
+            picks.pick({QStringLiteral("Set default stream"), QStringLiteral("AAC - 64")});
+            play = showPlayIcon(view, QStringLiteral("FR3"));
+            const QPoint at = onScreen(view, play);
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->mapToGlobal(at));
+            QCoreApplication::sendEvent(view, &event);
+            QCOMPARE(picks.count(), 1);
+            QStringList texts;
+            for (const QT_EXT::MenuEntry &entry : picks.requests().first().entries)
+                texts << QString(entry.text).remove(QLatin1Char('&'));
+            QCOMPARE(texts.first(), QStringLiteral("Play"));
+            QVERIFY(texts.contains(QStringLiteral("Add to Favorites")));
+            QVERIFY(picks.missed().isEmpty());
+            const PresetStreamPtr current = view->findStation(QStringLiteral("FR3"))->currentStream();
+            QVERIFY(current);
+            QCOMPARE(current->streamType(), int(BASS::StreamTypeAAC));
+            QCOMPARE(current->streamId(), QStringLiteral("FR3-aac"));
+            // Choosing a stream plays nothing.
+            QVERIFY(!window.isStationOpen(QStringLiteral("FR3")));
+        }
+
+        // A genre link's "Filter" keeps the stations of that genre.
+        {
+            QT_EXT::ScopedMenuPicks picks;
+            picks.pick({QStringLiteral("Filter")});
+            QWebElement genre;
+            for (const QWebElement &a : view->documentElement().findAll(QStringLiteral("a"))) {
+                if (a.attribute(QStringLiteral("href")).contains(QStringLiteral("cmd17_Pop"))
+                    && !a.geometry().isEmpty()) {
+                    genre = a;
+                    break;
+                }
+            }
+            QVERIFY(!genre.isNull());
+            QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, onScreen(view, genre));
+            QTRY_COMPARE_WITH_TIMEOUT(picks.count(), 1, 5000);
+            QVERIFY(picks.missed().isEmpty());
+            QTRY_COMPARE_WITH_TIMEOUT(rowNames(view), (QStringList{"Alpha Lyon", "Charlie <Loop> & Co"}), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(!view->documentElement().toPlainText().contains(QStringLiteral("Bravo Paris")),
+                                     5000);
+        }
     }
 };
 

@@ -374,6 +374,13 @@ void TestStationsDatabase::updateStationAddsStreams()
     QCOMPARE(loaded.list.first()->genre(), QString("Jazz"));
     QCOMPARE(loaded.list.first()->streamCount(), 2);
     QCOMPARE(loaded.list.first()->streams().first()->bitrateValue(), 256);
+
+    // A station without a row is not stored by an update: no stream row
+    // appears for it, and the update reports that nothing was written.
+    Preset stranger = makeStation("Stranger", {"http://stranger.example/1"});
+    QVERIFY(!db.updateStation(stranger));
+    QCOMPARE(rowCount(db, "select count(*) from Stations"), 1);
+    QCOMPARE(rowCount(db, "select count(*) from Streams"), 2);
 }
 
 void TestStationsDatabase::historyNewestFirstAndLimited()
