@@ -161,6 +161,12 @@ public:
     // in, "{BODY}" left for the caller); empty where there is none.
     virtual QString pageShellTemplate() const { return QString(); }
 
+    // ==== favourites panel
+    // The window's favourites "Group by" menu (its actions are the
+    // window's); null while the window has none.
+    virtual QMenu *groupByFavoritesMenu() { return nullptr; }
+    // ==== favourites panel end
+
     // ==== Last.fm and help
     // The window's Last.fm client; null where there is none.
     virtual BASS::LastFM *lastFM() const { return nullptr; }
