@@ -35,7 +35,9 @@ TreeFavorites::~TreeFavorites()
 {
     client->disconnect(this);
     client->stopAllRequests();
-    // The view lets go of its model before the lists it reads go.
+    // The view lets go of its model before the lists it reads go; its
+    // owner (going too) hears nothing of it.
+    blockSignals(true);
     dropModel();
 }
 

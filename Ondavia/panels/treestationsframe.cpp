@@ -32,6 +32,15 @@ TreeStationsFrame::TreeStationsFrame(QWidget *parent, TreeStations *tree, const 
             static_cast<void (TreeStationsFrame::*)()>(&TreeStationsFrame::slot_selChanged));
 }
 
+TreeStationsFrame::~TreeStationsFrame()
+{
+    // The tree goes after this frame's part: its last selection change must
+    // not reach the timer.
+    timer.stop();
+    if (QWidget *tree = mainWidget())
+        tree->disconnect(this);
+}
+
 TreeStations *TreeStationsFrame::stationTree() const
 {
     return qobject_cast<TreeStations *>(mainWidget());

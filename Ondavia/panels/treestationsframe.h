@@ -22,6 +22,7 @@ public:
     static constexpr int SelectionDelayMs = 500;
 
     TreeStationsFrame(QWidget *parent, TreeStations *tree, const QString &objectName = QString());
+    ~TreeStationsFrame() override;
 
     TreeStations *stationTree() const;
     StationPanel *stationPanel() const;

@@ -21,6 +21,7 @@
 #include "tracks/tagslabel.h"
 
 #include <QElapsedTimer>
+#include <QGridLayout>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -81,6 +82,13 @@ private:
     std::unique_ptr<TestSupport::FakeMainWindow> m_window;
 
 private slots:
+    void initTestCase()
+    {
+        qRegisterMetaType<Preset *>();
+        qRegisterMetaType<QPushButton *>();
+        qRegisterMetaType<TreeBaseFrame *>();
+    }
+
     void init()
     {
         m_settings = std::make_unique<SettingsFixture>();
@@ -131,7 +139,7 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("expected");
-        QTest::addColumn<int>("signals");
+        QTest::addColumn<int>("signalCount");
         QTest::newRow("new text") << "jazz" << QStringList{"rock", "jazz"} << 1;
         QTest::newRow("already saved") << "rock" << QStringList{"rock"} << 0;
         QTest::newRow("empty") << "" << QStringList{"rock"} << 0;
@@ -140,15 +148,15 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QStringList, expected);
-        QFETCH(int, signals);
+        QFETCH(int, signalCount);
         storeFilters({"rock"});
         RecordingFrame frame;
         QSignalSpy saved(&frame, &TreeBaseFavoritesFrame::signal_searchHistorySaved);
         frame.filterBox()->lineEdit()->setText(typed);
         QTest::mouseClick(frame.saveButton(), Qt::LeftButton);
         QCOMPARE(textsOf(frame.savedFilters()), expected);
-        QCOMPARE(saved.count(), signals);
-        if (signals) {
+        QCOMPARE(saved.count(), signalCount);
+        if (signalCount) {
             QCOMPARE(saved.first().first().value<TreeBaseFrame *>(), static_cast<TreeBaseFrame *>(&frame));
             SavedSearchList stored;
             readSearchHistory(AppSettings::readValue(QStringLiteral("FavSearchItem")).toString(), stored);
