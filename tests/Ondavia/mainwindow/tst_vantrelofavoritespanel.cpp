@@ -3,7 +3,7 @@
 // the library area with the favourites read from the favourites database;
 // a double click on a List View row plays the station (one more connection
 // to the station, its title in the window's caption); in Grid View the
-// station's play icon plays it; typing in the list filters it.
+// play icon over the station's tile plays it; typing in the list filters it.
 #include "core/appstream.h"
 #include "fakeicyserver.h"
 #include "htmlviews/treestationview.h"
@@ -151,6 +151,10 @@ private slots:
                 play = link;
         }
         QVERIFY(!play.isNull());
+        // The icon shows while the pointer is over the tile.
+        const QWebElement tile = play.parent();
+        QTest::mouseMove(grid, onScreen(grid, tile));
+        QTRY_VERIFY_WITH_TIMEOUT(!play.geometry().isEmpty(), 5000);
         const int again = m_icy.connections("/live");
         QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, onScreen(grid, play));
         QTRY_VERIFY_WITH_TIMEOUT(playing(window, QStringLiteral("LOOP")), 15000);

@@ -258,11 +258,13 @@ private slots:
         QVERIFY(view);
         QVERIFY(loadAndWait(*view, [&] { page->showNextView(); }));
         QTRY_VERIFY(view->isVisible());
-        QTRY_COMPARE(view->documentElement().findAll(QStringLiteral("img[id^=\"idStationLogo_\"]")).count(), 2);
-        QCOMPARE(view->documentElement().findFirst(sel("idStationName", QStringLiteral("FAV1"))).toPlainText(),
-                 QStringLiteral("Alpha Rock"));
-        QCOMPARE(view->documentElement().findFirst(sel("idStationName", QStringLiteral("FAV2"))).toPlainText(),
-                 QStringLiteral("Zeta <Jazz>"));
+        // One tile a favourite, the names as they stand.
+        QTRY_COMPARE(view->documentElement().findAll(QStringLiteral("div[id^=\"idStationLogo_\"]")).count(), 2);
+        QStringList names;
+        for (const QWebElement &name : view->documentElement().findAll(QStringLiteral("a.clsLabelURL")))
+            names << name.toPlainText();
+        names.sort();
+        QCOMPARE(names, (QStringList{QStringLiteral("Alpha Rock"), QStringLiteral("Zeta <Jazz>")}));
         favorites->remove(*station(QStringLiteral("FAV1"), QString()));
         favorites->remove(*station(QStringLiteral("FAV2"), QString()));
     }
