@@ -15,7 +15,9 @@
 #include "stationservice/lumetraapi.h"
 
 #include <QItemSelectionModel>
+#include <QHash>
 #include <QSet>
+#include <QStringMatcher>
 
 TreeFavorites::TreeFavorites(QWidget *parent)
     : TreeStations(parent), client(std::make_unique<LumetraAPI>())
@@ -52,6 +54,7 @@ void TreeFavorites::showStatus(const QString &text)
 void TreeFavorites::loadFavorites(bool useCurrentList)
 {
     showStatus(tr("Loading ") + tr("favorites") + QStringLiteral("..."));
+    lastFilterText.clear();
     if (useCurrentList)
         setStations(&favoriteStations);
     else
@@ -111,6 +114,7 @@ bool TreeFavorites::rebuildFavorites()
         ++counter;
     }
 
+    lastFilterText.clear();
     // The old model goes with setStations; until then the old list stays.
     QList<Preset *> previous;
     previous.swap(favoriteStations);
@@ -123,30 +127,66 @@ bool TreeFavorites::rebuildFavorites()
 
 // ---- filtering -------------------------------------------------------------------
 
+namespace {
+
+// The directory names of the countries met in one filter pass: favourites
+// share a few countries, so each is looked up once.
+class CountryNames
+{
+public:
+    const QString &of(const QString &shown)
+    {
+        auto it = names.constFind(shown);
+        if (it == names.constEnd())
+            it = names.insert(shown, CLangManager::instance().translateCountry(shown));
+        return it.value();
+    }
+
+private:
+    QHash<QString, QString> names;
+};
+
+bool matches(const Preset &station, const QStringMatcher &text, CountryNames &countries)
+{
+    const auto holds = [&text](const QString &field) { return !field.isEmpty() && text.indexIn(field) >= 0; };
+    return holds(station.stationName()) || holds(station.tags()) || holds(station.folder())
+        || holds(station.comment()) || holds(countries.of(station.country())) || holds(station.streamTypeName())
+        || holds(station.genre()) || holds(station.city());
+}
+
+} // namespace
+
 bool TreeFavorites::matchesFavorite(const Preset &station, const QString &text)
 {
-    const auto holds = [&text](const QString &field) { return field.contains(text, Qt::CaseInsensitive); };
-    return holds(station.stationName()) || holds(station.tags()) || holds(station.folder())
-        || holds(station.comment()) || holds(CLangManager::instance().translateCountry(station.country()))
-        || holds(station.streamTypeName()) || holds(station.genre()) || holds(station.city());
+    CountryNames countries;
+    return matches(station, QStringMatcher(text, Qt::CaseInsensitive), countries);
 }
 
 void TreeFavorites::filterFavorites(const QString &text)
 {
+    // A letter typed onto the last text narrows the last matches; any other
+    // text looks at every favourite.
+    const bool narrowing = !lastFilterText.isEmpty() && text.startsWith(lastFilterText, Qt::CaseInsensitive)
+        && sourceStations == filteredFavorites;
+    const QList<Preset *> source = narrowing ? *filteredFavorites : favoriteStations;
     QList<Preset *> *pass = filteredFavorites == &filterPasses[0] ? &filterPasses[1] : &filterPasses[0];
     pass->clear();
-    for (Preset *station : qAsConst(favoriteStations)) {
-        if (station && matchesFavorite(*station, text))
+    const QStringMatcher matcher(text, Qt::CaseInsensitive);
+    CountryNames countries;
+    for (Preset *station : source) {
+        if (station && matches(*station, matcher, countries))
             pass->append(station);
     }
     setStations(pass);
     QList<Preset *> *previous = filteredFavorites;
     filteredFavorites = pass;
     previous->clear();
+    lastFilterText = text;
 }
 
 void TreeFavorites::clearFilter()
 {
+    lastFilterText.clear();
     setStations(&favoriteStations);
 }
 

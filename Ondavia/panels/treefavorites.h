@@ -63,4 +63,6 @@ private:
     // still on the view reads.
     QList<Preset *> filterPasses[2];
     QList<Preset *> *filteredFavorites = &filterPasses[0];
+    // The text of the last filter pass, while its matches are shown.
+    QString lastFilterText;
 };

@@ -5,6 +5,7 @@
 #include "../../tests/support/fakemainwindow.h"
 #include "../../tests/support/settingsfixture.h"
 #include "mainwindow/vantrelo.h"
+#include "messageboxes.h"
 #include "panels/treefavorites.h"
 #include "presets/favoritestations.h"
 #include "presets/preset.h"
@@ -35,7 +36,7 @@ void fillFavorites()
         Preset preset;
         preset.setStationName(QStringLiteral("Station %1 %2").arg(i).arg(genres[i % 7]));
         preset.setGenre(QLatin1String(genres[i % 7]));
-        preset.setTags(QStringLiteral("%1,radio,live").arg(QLatin1String(genres[(i + 3) % 7]).toLower()));
+        preset.setTags(QStringLiteral("%1,radio,live").arg(QString::fromLatin1(genres[(i + 3) % 7]).toLower()));
         preset.setCountry(QLatin1String(countries[i % 12]));
         preset.setCity(QStringLiteral("City %1").arg(i % 97));
         preset.setFolder(QLatin1String(folders[i % 4]));
@@ -80,6 +81,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     SettingsFixture fixture;
+    // No favourites database here: its message is answered.
+    QT_EXT::ScopedMessageBoxAnswers boxes;
     TestSupport::FakeMainWindow window;
     fillFavorites();
 

@@ -157,6 +157,24 @@ private slots:
         QVERIFY(!tree.isFiltered());
     }
 
+    void typedLettersFindWhatAFreshFilterFinds()
+    {
+        addFavorites({"Rock One;id=A", "Radio Two;id=B;genre=Rock", "Roma;id=C", "Rap;id=D;folder=Roots",
+                      "Other;id=E"});
+        TreeFavorites typing;
+        typing.initHeader();
+        typing.loadFavorites(false);
+        // Letters added, a letter taken back, another word, a new case.
+        for (const QString &text : {"r", "ro", "roc", "rock", "roc", "ra", "rap", "RAP", "o", "ot"}) {
+            typing.filterFavorites(text);
+            TreeFavorites fresh;
+            fresh.initHeader();
+            fresh.loadFavorites(false);
+            fresh.filterFavorites(text);
+            QCOMPARE(sorted(idsOf(typing.filteredFavoriteList())), sorted(idsOf(fresh.filteredFavoriteList())));
+        }
+    }
+
     void translatedCountryIsFoundByItsDirectoryName()
     {
         QTemporaryDir dir;
