@@ -177,6 +177,12 @@ void TreeFavorites::filterFavorites(const QString &text)
         if (station && matches(*station, matcher, countries))
             pass->append(station);
     }
+    if (narrowing && pass->size() == source.size() && model) {
+        // The same stations as shown: the list on the view stays.
+        pass->clear();
+        lastFilterText = text;
+        return;
+    }
     setStations(pass);
     QList<Preset *> *previous = filteredFavorites;
     filteredFavorites = pass;
