@@ -156,16 +156,16 @@ public:
     }
     // ==== station list commands end
 
+    // ==== favourites panel
+    // The "Favorites" sub-menu of the window's "Group by" menu (how the
+    // favourites are grouped); null where there is none.
+    virtual QMenu *groupByFavoritesMenu() const { return nullptr; }
+    // ==== favourites panel end
+
     // ---- HTML views -------------------------------------------------------
     // The HTML shell of the program's pages (theme colours and font filled
     // in, "{BODY}" left for the caller); empty where there is none.
     virtual QString pageShellTemplate() const { return QString(); }
-
-    // ==== favourites panel
-    // The window's favourites "Group by" menu (its actions are the
-    // window's); null while the window has none.
-    virtual QMenu *groupByFavoritesMenu() { return nullptr; }
-    // ==== favourites panel end
 
     // ==== Last.fm and help
     // The window's Last.fm client; null where there is none.
