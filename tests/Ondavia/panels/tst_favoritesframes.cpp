@@ -45,6 +45,14 @@ public:
     void applyFilter(const QString &text) override { applied << text; }
 };
 
+// The window with its favourites "Group by" menu.
+class WindowWithGroupMenu : public TestSupport::FakeMainWindow
+{
+public:
+    QMenu groupBy;
+    QMenu *groupByFavoritesMenu() const override { return const_cast<QMenu *>(&groupBy); }
+};
+
 SavedSearchList filtersNamed(const QStringList &texts)
 {
     SavedSearchList list;
@@ -116,6 +124,21 @@ private slots:
         QCOMPARE(frame.tagsLabel()->objectName(), QStringLiteral("FavSearchTags"));
         QCOMPARE(frame.topWidget()->objectName(), QStringLiteral("TopFrame"));
         QCOMPARE(frame.topHeight(), 40);
+    }
+
+    void groupByButtonCarriesTheWindowsMenu()
+    {
+        {
+            RecordingFrame without;
+            QVERIFY(!without.groupByButton()->menu());
+        }
+        WindowWithGroupMenu window;
+        RecordingFrame frame;
+        QCOMPARE(frame.groupByButton()->menu(), &window.groupBy);
+        QCOMPARE(frame.groupByButton()->popupMode(), QToolButton::InstantPopup);
+        frame.groupByButton()->setMenu(nullptr);
+        frame.fillFolderMenu();
+        QCOMPARE(frame.groupByButton()->menu(), &window.groupBy);
     }
 
     void onlyTwentyFiveSavedFiltersAreKept()
