@@ -63,6 +63,7 @@ shapes = {
  'Information.png': layers((circle(.5,.5,.46),GREEN),(rect(.44,.42,.56,.8),WHITE),(circle(.5,.27,.07),WHITE)),
  'pause.png': layers((rect(.25,.2,.42,.8),DARK),(rect(.58,.2,.75,.8),DARK)),
  'Equalizer.ico': layers((rect(.15,.1,.25,.9),GREY),(rect(.45,.1,.55,.9),GREY),(rect(.75,.1,.85,.9),GREY),(rect(.08,.55,.32,.68),BLUE),(rect(.38,.25,.62,.38),BLUE),(rect(.68,.65,.92,.78),BLUE)),
+ 'Tree.ico': layers((rect(.1,.1,.4,.3),GREEN),(rect(.2,.3,.26,.85),DARK),(rect(.26,.5,.55,.56),DARK),(rect(.26,.79,.55,.85),DARK),(rect(.55,.42,.9,.64),BLUE),(rect(.55,.71,.9,.93),BLUE)),
  'edit_presets.ico': layers((rect(.1,.15,.9,.85),GREY),(rect(.2,.3,.8,.4),WHITE),(lambda x,y: abs(x+y-1.25)<.08 and .45<x<.95,ORANGE)),
 }
 os.makedirs(out, exist_ok=True)

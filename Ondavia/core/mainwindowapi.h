@@ -167,6 +167,12 @@ public:
     virtual void spreadStationUpdate(const Preset &station) { Q_UNUSED(station) }
     // ==== station list commands end
 
+    // ==== favourites panel
+    // The "Favorites" sub-menu of the window's "Group by" menu (how the
+    // favourites are grouped); null where there is none.
+    virtual QMenu *groupByFavoritesMenu() const { return nullptr; }
+    // ==== favourites panel end
+
     // ---- HTML views -------------------------------------------------------
     // The HTML shell of the program's pages (theme colours and font filled
     // in, "{BODY}" left for the caller); empty where there is none.

@@ -47,6 +47,7 @@ class CurrentlyPlayingPanel;
 class MiniPlayerPanel;
 class TrackInfoPane;
 class TreeStationView;
+class TreeFavoritesFrame;
 class CurrentlyPlayingFrame;
 class TrackHistoryKeeper;
 class OnDemandPlayer;
@@ -1047,7 +1048,7 @@ public:
     TreeStationView *showStationList(const QList<QSharedPointer<Preset>> &stations);
 
 public slots:
-    // The favourite stations, by name, in the station list page.
+    // The favourites page in the library area (vantrelo_favoritespanel.cpp).
     void slot_showFavoritesList();
 
     // ==== station search results
@@ -1061,6 +1062,19 @@ public:
 private:
     TreeStationView *m_stationView = nullptr;
     // ==== end of station list page
+
+    // ==== Favourites panel (vantrelo_favoritespanel.cpp)
+public:
+    // The favourites page, made on first use. Until the station browser's
+    // category list holds it, it is a page of the library area, which the
+    // "Favorites" action shows.
+    TreeFavoritesFrame *favoritesPanel();
+    // Shows the favourites page in the library area and loads it.
+    TreeFavoritesFrame *showFavoritesPanel();
+
+private:
+    TreeFavoritesFrame *m_favoritesPanel = nullptr;
+    // ==== end of favourites panel
 
     // ==== Currently-playing frame (vantrelo_playingframe.cpp)
 public:

@@ -1,14 +1,13 @@
 // The station list page: an HTML station list (TreeStationView) shown as a
 // page of the library area, the stacked pages below the tool bars. Until
 // the station browser's category list is part of the window, this is where
-// a list of stations is shown: the "Favorites" action shows the favourite
-// stations there, and a station search by country, genre or tag typed in
-// the search entry shows its results there.
+// a list of stations is shown: a station search by country, genre or tag
+// typed in the search entry shows its results there (the "Favorites"
+// action shows the favourites page of its own).
 
 #include "mainwindow/vantrelo.h"
 
 #include "htmlviews/treestationview.h"
-#include "presets/favoritestations.h"
 #include "settings/appsettings.h"
 #include "ui_vantrelo.h"
 
@@ -62,21 +61,8 @@ TreeStationView *Vantrelo::showStationList(const QList<QSharedPointer<Preset>> &
 
 void Vantrelo::slot_showFavoritesList()
 {
-    QList<Preset *> favorites;
-    if (FavoriteStations *list = favoriteStations())
-        list->toListByName(favorites, true);
-    QList<QSharedPointer<Preset>> stations;
-    stations.reserve(favorites.size());
-    for (Preset *preset : qAsConst(favorites)) {
-        if (preset)
-            stations << QSharedPointer<Preset>::create(*preset);
-    }
-    TreeStationView *view = stationListView();
-    // Favourites are marked by the list itself: no star in their rows.
-    view->setFavoritesMode(true);
-    view->setShowFavoriteMarks(false);
-    ui->swLibrary->setCurrentWidget(view);
-    fillStationList(view, stations);
+    // The favourites have a page of their own (vantrelo_favoritespanel.cpp).
+    showFavoritesPanel();
 }
 
 // ==== station search results

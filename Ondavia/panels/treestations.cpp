@@ -437,7 +437,7 @@ void TreeStations::setRowState(const QString &stationId, int state)
 }
 
 void TreeStations::setFavoriteFlag(const QString &, bool) {}
-void TreeStations::loadFavorites() {}
+void TreeStations::loadFavorites(bool) {}
 
 Preset *TreeStations::stationById(const QString &stationId) const
 {

@@ -88,7 +88,7 @@ public:
     virtual void setFavoriteFlag(const QString &stationId, bool on);
     virtual Preset *stationById(const QString &stationId) const;
     virtual Preset *stationByUrl(const QString &url) const;
-    virtual void loadFavorites();
+    virtual void loadFavorites(bool useCurrentList = false);
     virtual void reloadStations();
     virtual void dropModel();
     virtual void applyFolderIndent();

@@ -3,7 +3,7 @@
 // the page sort by bitrate ("BR"), page on ("2" shows "[2]") and filter
 // ("High Bitrate" leaves the stations above 128); the station the window
 // plays shows the stop picture and the play picture again after the stop;
-// the main tool bar's "Favorites" shows the favourites there. The pages
+// the main tool bar's "Favorites" shows the favourites page there. The pages
 // load nothing from the network: a routeless proxy logs no request.
 #include "core/appstream.h"
 #include "fakehttpserver.h"
@@ -11,6 +11,7 @@
 #include "htmlviews/treestationview.h"
 #include "menurunner.h"
 #include "messageboxes.h"
+#include "panels/treefavoritesframe.h"
 #include "presets/favoritestations.h"
 #include "requirements.h"
 #include "settingsfixture.h"
@@ -248,13 +249,22 @@ private slots:
         auto *button = qobject_cast<QToolButton *>(toolBar->widgetForAction(action));
         QVERIFY(button);
         QTest::mouseClick(button, Qt::LeftButton);
-        TreeStationView *view = window.stationListView();
+        // The favourites page of the library area; its grid draws them.
+        auto *library = window.findChild<QStackedWidget *>(QStringLiteral("swLibrary"));
+        QVERIFY(library);
+        auto *page = qobject_cast<TreeFavoritesFrame *>(library->currentWidget());
+        QVERIFY(page);
+        auto *view = qobject_cast<TreeStationView *>(page->gridView());
+        QVERIFY(view);
+        QVERIFY(loadAndWait(*view, [&] { page->showNextView(); }));
         QTRY_VERIFY(view->isVisible());
-        QTRY_COMPARE(view->documentElement().findAll(QStringLiteral("img[id^=\"idStationLogo_\"]")).count(), 2);
-        QCOMPARE(view->documentElement().findFirst(sel("idStationName", QStringLiteral("FAV1"))).toPlainText(),
-                 QStringLiteral("Alpha Rock"));
-        QCOMPARE(view->documentElement().findFirst(sel("idStationName", QStringLiteral("FAV2"))).toPlainText(),
-                 QStringLiteral("Zeta <Jazz>"));
+        // One tile a favourite, the names as they stand.
+        QTRY_COMPARE(view->documentElement().findAll(QStringLiteral("div[id^=\"idStationLogo_\"]")).count(), 2);
+        QStringList names;
+        for (const QWebElement &name : view->documentElement().findAll(QStringLiteral("a.clsLabelURL")))
+            names << name.toPlainText();
+        names.sort();
+        QCOMPARE(names, (QStringList{QStringLiteral("Alpha Rock"), QStringLiteral("Zeta <Jazz>")}));
         favorites->remove(*station(QStringLiteral("FAV1"), QString()));
         favorites->remove(*station(QStringLiteral("FAV2"), QString()));
     }

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "panels/treestations.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class LumetraAPI;
+class Preset;
+
+// The station tree of the favourites panel: the favourites store and the
+// external stations of the favourites database, one row per station id,
+// entered in the favourites index; Played and Folder columns, station logos,
+// its own filter fields and its own group column. Its station service
+// client's favourites requests rebuild the list.
+class TreeFavorites : public TreeStations
+{
+    Q_OBJECT
+public:
+    explicit TreeFavorites(QWidget *parent = nullptr);
+    ~TreeFavorites() override;
+
+    // Shows the list as it stands (useCurrentList) or rebuilt from the
+    // store, and selects the first row.
+    void loadFavorites(bool useCurrentList = false) override;
+    // Rebuilds the list from the store and the external stations; true when
+    // one station at least is listed.
+    virtual bool rebuildFavorites();
+    virtual void onRequestFinished(int requestId, bool ok);
+
+    // Shows the favourites whose name, tags, folder, comment, untranslated
+    // country, stream type, genre or city hold the text (any case).
+    void filterFavorites(const QString &text);
+
+    void clearFilter() override;
+    void setFavoriteFlag(const QString &stationId, bool on) override;
+    void reloadStations() override;
+    void applyFolderIndent() override;
+    int adjustGroupColumn(int column) override;
+    void resetModel() override;
+    void applyExpandSetting() override;
+
+    const QList<Preset *> &favoriteList() const { return favoriteStations; }
+    const QList<Preset *> &filteredFavoriteList() const { return *filteredFavorites; }
+    LumetraAPI *api() const { return client.get(); }
+
+    // The match of filterFavorites, for one station.
+    static bool matchesFavorite(const Preset &station, const QString &text);
+
+public slots:
+    void slot_lmAPIFinished(int requestId, bool ok);
+    void slot_lmAPIProgress(qint64 received, qint64 total, int percent);
+
+private:
+    void showStatus(const QString &text);
+
+    std::unique_ptr<LumetraAPI> client;
+    QList<Preset *> favoriteStations;
+    QList<QSharedPointer<Preset>> externalStations;
+    // Two lists take turns: a filter pass never changes the list the model
+    // still on the view reads.
+    QList<Preset *> filterPasses[2];
+    QList<Preset *> *filteredFavorites = &filterPasses[0];
+    // The text of the last filter pass, while its matches are shown.
+    QString lastFilterText;
+};
