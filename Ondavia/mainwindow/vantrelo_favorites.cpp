@@ -37,6 +37,19 @@ void indexFavorite(const Preset &preset)
         registerFavoriteStation(PresetPtr::create(preset));
 }
 
+// The station a stream plays, named as the now-playing panel names it (the
+// station's header name where its own name is only the address).
+Preset stationOfStream(AppStream *stream)
+{
+    Preset station;
+    station.setFromStation(stream->GetStation());
+    const QString name = Vantrelo::nowPlayingName(stream->GetDisplayName(), stream->GetHeaderName(),
+                                                  stream->isLastFM(), !stream->stationID().isEmpty());
+    if (!name.isEmpty() && (station.stationName().isEmpty() || station.stationName().contains(QLatin1String("://"))))
+        station.setStationName(name);
+    return station;
+}
+
 QString stationIdOf(const QAction *action)
 {
     return action && action->data().type() == QVariant::String ? action->data().toString() : QString();
@@ -77,12 +90,12 @@ void Vantrelo::setupFavoriteMenus()
             action->setData(entry.code);
         }
     }
-    // "None" is one action shared by both menus; it carries no data.
-    auto *none = new QAction(tr("None"), this);
-    none->setCheckable(true);
+    // "None" carries no data; each menu has its own, so that each shows
+    // its own grouping checked.
     for (QMenu *menu : {m_groupBySearchMenu, m_groupByFavoritesMenu}) {
         menu->addSeparator();
-        menu->addAction(none);
+        QAction *none = menu->addAction(tr("None"));
+        none->setCheckable(true);
     }
     connect(m_groupBySearchMenu, &QMenu::triggered, this, &Vantrelo::slot_groupBySearch);
     connect(m_groupByFavoritesMenu, &QMenu::triggered, this, &Vantrelo::slot_groupByFavs);
@@ -378,9 +391,7 @@ void Vantrelo::addCurrentToFavorites(bool checkPlaying)
     auto lastStation = [this, stream]() {
         Preset station;
         if (stream) {
-            station.setFromStation(stream->GetStation());
-            if (station.stationName().isEmpty())
-                station.setStationName(stream->GetDisplayName());
+            station = stationOfStream(stream);
         } else if (const QSharedPointer<Preset> last = lastPlayedStation()) {
             station = *last;
         }
@@ -480,10 +491,7 @@ void Vantrelo::slot_removeFromFavs()
     AppStream *stream = currentStream();
     if (!stream)
         return;
-    Preset station;
-    station.setFromStation(stream->GetStation());
-    if (station.stationName().isEmpty())
-        station.setStationName(stream->GetDisplayName());
+    Preset station = stationOfStream(stream);
     station.ensureIds();
     if (!findFavorite(station.stationId()))
         return;

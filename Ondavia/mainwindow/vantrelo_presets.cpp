@@ -328,8 +328,12 @@ Preset Vantrelo::currentPresetStation() const
     Preset station;
     if (AppStream *stream = currentStream()) {
         station.setFromStation(stream->GetStation());
-        if (station.stationName().isEmpty())
-            station.setStationName(stream->GetDisplayName());
+        // Named as the now-playing panel names it.
+        const QString name = nowPlayingName(stream->GetDisplayName(), stream->GetHeaderName(), stream->isLastFM(),
+                                            !stream->stationID().isEmpty());
+        if (!name.isEmpty()
+            && (station.stationName().isEmpty() || station.stationName().contains(QLatin1String("://"))))
+            station.setStationName(name);
     }
     if (!station.isEmpty(false))
         return station;
