@@ -156,6 +156,22 @@ public:
     }
     // ==== station list commands end
 
+    // ==== favourites, quick presets and recent stations
+    // Writes the favourites database (add or remove) and keeps the station
+    // index in step; true when the database took the change.
+    virtual bool addToFavorites(Preset &station, bool add) { Q_UNUSED(station) Q_UNUSED(add) return false; }
+    // The favourite of the station index with that id into the quick
+    // presets.
+    virtual void addToQuickPresetsById(const QString &stationId) { Q_UNUSED(stationId) }
+    // The "Favorites" sub-menu of the window's "Group by" menu (how the
+    // favourites are grouped); null where there is none.
+    virtual QMenu *groupByFavoritesMenu() const { return nullptr; }
+    // The numbered pop-ups (1 to 9) of the recent stations and of the most
+    // played favourites.
+    virtual void showRecentStationsPopup(const QPoint &globalPos) { Q_UNUSED(globalPos) }
+    virtual void showFavoriteStationsPopup(const QPoint &globalPos) { Q_UNUSED(globalPos) }
+    // ==== end of favourites, quick presets and recent stations
+
     // ---- HTML views -------------------------------------------------------
     // The HTML shell of the program's pages (theme colours and font filled
     // in, "{BODY}" left for the caller); empty where there is none.

@@ -1086,7 +1086,7 @@ public:
     // Writes the favourites database and keeps the favourites index in
     // step; true when the database took the change. The preset gets its ids
     // and its external flag.
-    virtual bool addToFavorites(Preset &preset, bool add);
+    bool addToFavorites(Preset &preset, bool add) override;
     bool addFavorite(Preset &preset) { return addToFavorites(preset, true); }
     bool removeFavorite(Preset &preset) { return addToFavorites(preset, false); }
     // The current station (checkPlaying: the selected station while the
@@ -1094,7 +1094,7 @@ public:
     void addCurrentToFavorites(bool checkPlaying);
     void addToFavoritesPrompt(Preset &station, bool ask) override;
     void removeFromFavoritesPrompt(Preset &station) override;
-    void addToQuickPresetsById(const QString &stationId);
+    void addToQuickPresetsById(const QString &stationId) override;
     // The letter a favourite is grouped under in the favourites menu.
     virtual QChar groupLetter(const QString &name) const;
     // The "Favorites" and "Recently played" menus (in the Configure menu
@@ -1102,15 +1102,15 @@ public:
     QMenu *favoritesMenu() const { return m_favoritesMenu; }
     QMenu *recentMenu() const { return m_recentMenu; }
     QMenu *recentDayMenu(int day) const { return m_recentDayMenus.value(day); }
-    QMenu *groupByFavoritesMenu() const { return m_groupByFavoritesMenu; }
+    QMenu *groupByFavoritesMenu() const override { return m_groupByFavoritesMenu; }
     QMenu *groupBySearchMenu() const { return m_groupBySearchMenu; }
     // Unchecks every entry of the menu, then checks the one whose data is
     // the code (a negative code: the entry without data).
     static void checkMenuActionByData(QMenu *menu, int code);
     // Numbered pop-ups (1 to 9) of the recent stations / the most played
     // favourites at a point; a chosen entry plays.
-    void showRecentStationsPopup(const QPoint &globalPos);
-    void showFavoriteStationsPopup(const QPoint &globalPos);
+    void showRecentStationsPopup(const QPoint &globalPos) override;
+    void showFavoriteStationsPopup(const QPoint &globalPos) override;
     // The add- and remove-favourite entries for the stream (null: the
     // current one).
     void updateFavoriteActions(AppStream *stream = nullptr);

@@ -7,6 +7,7 @@
 #include "core/appstream.h"
 #include "core/programobjects.h"
 #include "fakeicyserver.h"
+#include "htmlviews/treestationview.h"
 #include "menurunner.h"
 #include "messageboxes.h"
 #include "presets/favoritestations.h"
@@ -14,6 +15,7 @@
 #include "requirements.h"
 #include "settings/stationfavoritesdatabase.h"
 #include "settingsfixture.h"
+#include "stationlistfixture.h"
 #include "stationservice/favoritesindex.h"
 #include "windowplaytesthelpers.h"
 
@@ -24,6 +26,7 @@
 
 using TestSupport::FakeIcyServer;
 using namespace WindowPlayTest;
+using TestSupport::StationListFixture::loadAndWait;
 
 namespace {
 
@@ -158,6 +161,35 @@ private slots:
         QCOMPARE(window.currentStream()->currentUrl(), url);
         QTRY_VERIFY_WITH_TIMEOUT(window.shownTitle().contains(QStringLiteral("Alpha")), 10000);
         QVERIFY(window.stopStream(window.currentStream(), true, false));
+    }
+
+    // The station menu of the window's station list page adds and removes.
+    void stationListMenuAddsAndRemoves()
+    {
+        QT_EXT::ScopedMessageBoxAnswers boxes(QT_EXT::MsgYes);
+        ProgramWindow window;
+        window.resize(1000, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QList<PresetPtr> stations{
+            PresetPtr::create(stationFor(QStringLiteral("HTML1"), QStringLiteral("Harbour Radio"),
+                                         QStringLiteral("http://127.0.0.1:9/harbour")))};
+        TreeStationView *view = window.stationListView();
+        QVERIFY(loadAndWait(*view, [&] { window.showStationList(stations); }));
+        QT_EXT::ScopedMenuPicks picks;
+        picks.pick({QStringLiteral("Add to Favorites")});
+        view->showStationMenu(*view->findStation(QStringLiteral("HTML1")));
+        QVERIFY(picks.missed().isEmpty());
+        QVERIFY(window.findFavorite(QStringLiteral("HTML1")));
+        QVERIFY(StationFavoritesDatabase::instance()->stationExists(QStringLiteral("HTML1")));
+        QCOMPARE(boxes.count(), 0);
+
+        picks.pick({QStringLiteral("Remove from favorites")});
+        view->showStationMenu(*view->findStation(QStringLiteral("HTML1")));
+        QVERIFY(picks.missed().isEmpty());
+        QCOMPARE(boxes.count(), 1);
+        QVERIFY(!window.findFavorite(QStringLiteral("HTML1")));
+        QVERIFY(!StationFavoritesDatabase::instance()->stationExists(QStringLiteral("HTML1")));
     }
 
     void addAndRemove_data()

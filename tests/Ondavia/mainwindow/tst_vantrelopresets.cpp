@@ -218,6 +218,44 @@ private slots:
         QVERIFY(window.setPresetMenu()->actions().at(1)->text().startsWith(QStringLiteral("&B")));
     }
 
+    void stationActionDecoration_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("50 characters stay whole") << 50 << 50;
+        QTest::newRow("51 lose the last one") << 51 << 50;
+    }
+
+    void stationActionDecoration()
+    {
+        QFETCH(int, length);
+        QFETCH(int, shown);
+        const QString name = QStringLiteral("N").leftJustified(length, QLatin1Char('n'));
+        Preset preset = named(1, name);
+        QAction action(nullptr);
+        Vantrelo::setStationActionText(&action, preset);
+        QCOMPARE(action.text(), name.left(shown));
+        QCOMPARE(action.toolTip(), name.left(shown));
+        QCOMPARE(action.statusTip(), name.left(shown));
+
+        // No logo and no loadable icon: the station picture.
+        Vantrelo::setStationActionIcon(&action, preset);
+        const QImage fallback = QIcon(QStringLiteral(":/Vantrelo/Resources/RadioStation.ico")).pixmap(16, 16).toImage();
+        QVERIFY(!fallback.isNull());
+        QCOMPARE(action.icon().pixmap(16, 16).toImage(), fallback);
+        // A logo of 100 x 50 is stretched to 48 x 48.
+        QPixmap logo(100, 50);
+        logo.fill(Qt::red);
+        preset.setLogoPixmap(logo);
+        Vantrelo::setStationActionIcon(&action, preset);
+        QCOMPARE(action.icon().availableSizes(), QList<QSize>{QSize(48, 48)});
+
+        QCOMPARE(Vantrelo::streamTypeIconPath(QStringLiteral("no such type"), false),
+                 QStringLiteral(":/Vantrelo/Resources/mp3_stream.png"));
+        QCOMPARE(Vantrelo::streamTypeIconPath(QStringLiteral("WMA"), true), QStringLiteral(":/Vantrelo/Resources/wmp.jpg"));
+        QCOMPARE(Vantrelo::streamTypeIconPath(QStringLiteral("WMA"), false), QStringLiteral(":/Vantrelo/Resources/wmp.ico"));
+    }
+
     void mostPopularDropsTheSetMenu()
     {
         m_settings->settings().SetQuickPresetsAsMostPopular(true);
