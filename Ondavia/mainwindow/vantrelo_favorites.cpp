@@ -493,9 +493,12 @@ void Vantrelo::slot_removeFromFavs()
         return;
     Preset station = stationOfStream(stream);
     station.ensureIds();
-    if (!findFavorite(station.stationId()))
+    // The favourite's own record, so the database row of that id goes.
+    const QSharedPointer<Preset> favorite = findFavorite(station.stationId());
+    if (!favorite)
         return;
-    removeFromFavoritesPrompt(station);
+    Preset record = *favorite;
+    removeFromFavoritesPrompt(record);
 }
 
 void Vantrelo::slot_addFavorite()

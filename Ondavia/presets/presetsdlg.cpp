@@ -313,7 +313,7 @@ int PresetsDlg::applyTo(Presets &list)
             continue;
         if (preset->owner())
             removeToolbarAction(preset->owner());
-        const int position = list.positionOf(*preset);
+        const int position = preset->position();
         // The record itself is emptied: a menu entry that still points at
         // its slot finds an empty slot, never a freed record.
         preset->clear();
