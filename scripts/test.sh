@@ -51,6 +51,9 @@ asan_suites="$asan_suites tst_treebase tst_treeframes tst_treestations tst_trees
 asan_suites="$asan_suites tst_favoritesframes tst_favoritespanel"
 # The station model, its items and its row painting.
 asan_suites="$asan_suites tst_stationsmodel tst_stationitems tst_treestationsdelegate"
+# The quick presets: menu entries used after the preset manager reordered
+# and emptied the slots they stand for.
+asan_suites="$asan_suites tst_vantrelopresets tst_vantrelofavorites"
 # The now-playing strip and the panel frames.
 asan_suites="$asan_suites tst_maininfopanel tst_panelheaders"
 # The HTML station list's station set and its filters (filter actions chosen

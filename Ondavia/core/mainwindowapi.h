@@ -167,11 +167,21 @@ public:
     virtual void spreadStationUpdate(const Preset &station) { Q_UNUSED(station) }
     // ==== station list commands end
 
-    // ==== favourites panel
+    // ==== favourites, quick presets and recent stations
+    // Writes the favourites database (add or remove) and keeps the station
+    // index in step; true when the database took the change.
+    virtual bool addToFavorites(Preset &station, bool add) { Q_UNUSED(station) Q_UNUSED(add) return false; }
+    // The favourite of the station index with that id into the quick
+    // presets.
+    virtual void addToQuickPresetsById(const QString &stationId) { Q_UNUSED(stationId) }
     // The "Favorites" sub-menu of the window's "Group by" menu (how the
     // favourites are grouped); null where there is none.
     virtual QMenu *groupByFavoritesMenu() const { return nullptr; }
-    // ==== favourites panel end
+    // The numbered pop-ups (1 to 9) of the recent stations and of the most
+    // played favourites.
+    virtual void showRecentStationsPopup(const QPoint &globalPos) { Q_UNUSED(globalPos) }
+    virtual void showFavoriteStationsPopup(const QPoint &globalPos) { Q_UNUSED(globalPos) }
+    // ==== end of favourites, quick presets and recent stations
 
     // ---- HTML views -------------------------------------------------------
     // The HTML shell of the program's pages (theme colours and font filled

@@ -23,7 +23,9 @@
 #include "busycursor.h"
 #include "worldtime.h"
 
+#include <QDate>
 #include <QElapsedTimer>
+#include <QMap>
 #include <QHash>
 #include <QMainWindow>
 #include <QNetworkProxy>
@@ -100,6 +102,9 @@ class QPushButton;
 class AppAction;
 class TrayMenu;
 class QSlider;
+
+// Favourites, quick presets and recent stations.
+class PresetsDlg;
 
 class Vantrelo : public QMainWindow, public MainWindowApi
 {
@@ -1089,7 +1094,124 @@ private:
     void setPlayingFrameLogo(AppStream *stream, const QPixmap &picture);
     CurrentlyPlayingFrame *m_playingFrame = nullptr;
     // ==== end of currently-playing frame
+    // ==== Favourites, quick presets and recent stations
+    // (vantrelo_favorites.cpp, vantrelo_presets.cpp)
+public:
+    // Writes the favourites database and keeps the favourites index in
+    // step; true when the database took the change. The preset gets its ids
+    // and its external flag.
+    bool addToFavorites(Preset &preset, bool add) override;
+    bool addFavorite(Preset &preset) { return addToFavorites(preset, true); }
+    bool removeFavorite(Preset &preset) { return addToFavorites(preset, false); }
+    // The current station (checkPlaying: the selected station while the
+    // current stream has no open channel) into the favourites.
+    void addCurrentToFavorites(bool checkPlaying);
+    void addToFavoritesPrompt(Preset &station, bool ask) override;
+    void removeFromFavoritesPrompt(Preset &station) override;
+    void addToQuickPresetsById(const QString &stationId) override;
+    // The letter a favourite is grouped under in the favourites menu.
+    virtual QChar groupLetter(const QString &name) const;
+    // The "Favorites" and "Recently played" menus (in the Configure menu
+    // until the tray menu is there), the favourites' "Group by" menu.
+    QMenu *favoritesMenu() const { return m_favoritesMenu; }
+    QMenu *recentMenu() const { return m_recentMenu; }
+    QMenu *recentDayMenu(int day) const { return m_recentDayMenus.value(day); }
+    QMenu *groupByFavoritesMenu() const override { return m_groupByFavoritesMenu; }
+    QMenu *groupBySearchMenu() const { return m_groupBySearchMenu; }
+    // Unchecks every entry of the menu, then checks the one whose data is
+    // the code (a negative code: the entry without data).
+    static void checkMenuActionByData(QMenu *menu, int code);
+    // Numbered pop-ups (1 to 9) of the recent stations / the most played
+    // favourites at a point; a chosen entry plays.
+    void showRecentStationsPopup(const QPoint &globalPos) override;
+    void showFavoriteStationsPopup(const QPoint &globalPos) override;
+    // The add- and remove-favourite entries for the stream (null: the
+    // current one).
+    void updateFavoriteActions(AppStream *stream = nullptr);
+    // The recent menu is filled again when it is next shown.
+    void markRecentMenuStale() { m_recentMenuFilled = false; }
+    // Unique accelerators in the menu and in every sub-menu of it.
+    static void setMenuAccelerators(QMenu *menu);
+    // A station's name (50 characters) as an action's text and tips, its
+    // logo (48 x 48) as the action's icon.
+    static void setStationActionText(QAction *action, const Preset &preset);
+    static void setStationActionIcon(QAction *action, const Preset &preset);
+    // The resource path of a stream type's icon (flag: the large WMA one).
+    static QString streamTypeIconPath(const QString &typeName, bool flag);
+
+    // Quick presets: the play menu (data: the slot index) and the set menu
+    // (data: the slot index).
+    void createQuickPresetsMenu();
+    void createSetPresetsMenu();
+    void rebuildSetPresetsMenu() { createSetPresetsMenu(); }
+    void markEmptyPresetAccelerators();
+    static void truncateMenuText(QString &text);
+    static void emptyPresetText(QString &text, int index);
+    QMenu *quickPresetsMenu() const { return m_quickPresetsMenu; }
+    // Null when the quick presets are the most played stations.
+    QMenu *setPresetMenu();
+    void pruneQuickPresetsMenu();
+    bool isQuickPresetId(const QString &stationId) const;
+    bool isQuickPreset(const Preset &preset) const;
+    void emitPresetChanged(QAction *action);
+    bool isQuickPresetsSorted() const { return m_quickPresetsSorted; }
+    PresetsDlg *presetsDialog() const { return m_presetsDialog; }
+
+signals:
+    void signal_presetChanged(QAction *action);
+
+public slots:
+    void slot_addToFavs();
+    void slot_removeFromFavs();
+    void slot_addFavorite();
+    void slot_Favorite(QAction *action);
+    void slot_favsAboutToShow();
+    void slot_treeFavsRemoveAll();
+    void slot_recentAboutToShow();
+    void slot_recentStationMenu(QAction *action);
+    void slot_favoriteAdded(const Preset &preset);
+    void slot_favoriteRemoved(const Preset &preset);
+    void slot_groupByFavs(QAction *action);
+    void slot_groupBySearch(QAction *action);
+    void slot_presetButtonTriggered();
+    void slot_presetSetActionTriggered(QAction *action);
+    void slot_presetPlayActionTriggered(QAction *action);
+    void slot_presetChanged(QAction *action);
+    void slot_sortQuickPresetMenu();
+    void slot_editPresets();
+    void slot_presetsDlgAccepted();
+    void slot_editToolbarStations();
+    void slot_treeMenuActive(bool active) { m_treeMenuActive = active; }
+
+private:
+    void setupFavoriteMenus();
+    void setupPresetMenus();
+    // 1 stored, 0 the database refused, -1 already a favourite.
+    int storeFavorite(Preset &preset, bool add);
+    QAction *makeFavoriteMenuAction(const Preset &preset, QObject *parent);
+    QMenu *favoritesLetterMenu(QChar letter, bool create);
+    // The station the preset actions act on: the playing one, else the
+    // selected one; empty when there is none.
+    Preset currentPresetStation() const;
+    QMenu *m_favoritesMenu = nullptr;
+    QMap<QChar, QMenu *> m_favoritesLetterMenus;
+    QMenu *m_recentMenu = nullptr;
+    QMap<int, QMenu *> m_recentDayMenus;
+    QDate m_recentMenuDate;
+    bool m_recentMenuFilled = false;
+    QMenu *m_groupByMenu = nullptr;
+    QMenu *m_groupByFavoritesMenu = nullptr;
+    QMenu *m_groupBySearchMenu = nullptr;
+    QMenu *m_quickPresetsMenu = nullptr;
+    QMenu *m_setPresetsMenu = nullptr;
+    QAction *m_setPresetsMenuEntry = nullptr;
+    QAction *m_editToolbarStationsAction = nullptr;
+    PresetsDlg *m_presetsDialog = nullptr;
+    bool m_quickPresetsSorted = false;
+    bool m_treeMenuActive = false;
+    // ==== end of favourites, quick presets and recent stations
 };
+
 
 
 

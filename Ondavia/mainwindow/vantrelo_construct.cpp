@@ -138,6 +138,10 @@ void Vantrelo::construct()
     // ==== end of help window
     // "Favorites": the station list page.
     setupStationList();
+    // ==== favourites, quick presets and recent stations
+    setupPresetMenus();
+    setupFavoriteMenus();
+    // ==== end of favourites, quick presets and recent stations
     // ==== currently-playing frame
     setupPlayingFrame();
     // ==== end of currently-playing frame

@@ -347,6 +347,8 @@ void Vantrelo::streamStarted(AppStream *stream, bool justConnected)
         m_btRecord->show();
         m_btRecord->setChecked(stream->isRecording());
     }
+    // ==== favourites: "Add to Favorites" for the playing station
+    updateFavoriteActions(stream);
 }
 
 void Vantrelo::startAutoRecording(AppStream *stream)
@@ -366,6 +368,8 @@ void Vantrelo::addToRecentStations(AppStream *stream)
 {
     if (!stream || stream->GetDisplayName().isEmpty() || stream->isTrackList() || stream->isTrackFile())
         return;
+    // ==== recent stations: the recent menu shows this play when next shown
+    markRecentMenuStale();
     const QString id = stream->stationID();
     QSharedPointer<Preset> record = id.isEmpty() ? QSharedPointer<Preset>() : g_recentStations.find(id);
     if (!record) {
@@ -619,6 +623,8 @@ void Vantrelo::streamStopped(AppStream *stream, bool stationEnded)
 {
     if (!stream)
         return;
+    // ==== favourites: "Add to Favorites" once the stream is closed
+    QTimer::singleShot(0, this, [this] { updateFavoriteActions(); });
     if (stationEnded && stream != currentStream()) {
         updateNowPlaying(currentStream());
         return;

@@ -10,12 +10,6 @@ void Vantrelo::setupSearchDialog()
     connect(ui->actionSearch, &QAction::triggered, this, &Vantrelo::slot_showSearch);
 }
 
-QMenu *Vantrelo::searchGroupByMenu()
-{
-    // The "Group by" menu comes with the browse menus.
-    return nullptr;
-}
-
 void Vantrelo::slot_showSearch()
 {
     SearchDlg dialog(&m_searchHistory, this);

@@ -23,13 +23,6 @@ bool Vantrelo::isStationOnToolbar(const QString &stationId) const
     return !stationId.isEmpty() && toolbarPresets()->containsId(stationId);
 }
 
-void Vantrelo::addToQuickPresets(const Preset &station)
-{
-    // The quick presets' dialog asks for the place of the station.
-    Q_UNUSED(station);
-    showSearchUnavailable(tr("Adding to the quick presets"));
-}
-
 void Vantrelo::addStationToToolbar(const Preset &station)
 {
     // The toolbars' dialog picks the toolbar of the new button.

@@ -28,6 +28,12 @@ void registerFavoriteStation(const PresetPtr &preset)
         addFavoriteFolder(preset->folder());
 }
 
+void forgetFavoriteStation(const QString &stationId)
+{
+    if (!stationId.isEmpty())
+        stationTable().remove(stationId);
+}
+
 QStringList &favoriteFolders()
 {
     static QStringList folders;

@@ -5,7 +5,8 @@
 // one object and a change made through one is seen by all. The favourite
 // lists enter their presets when they are read; every station a station
 // service client hands on is looked up first and entered when it is new.
-// Entries are never removed. GUI thread only.
+// An entry leaves only when the user removes the station from the
+// favourites. GUI thread only.
 
 #include "presets/presets.h"
 
@@ -18,6 +19,8 @@ PresetPtr findFavoriteStation(const QString &stationId);
 // folder, when it has one, joins the folder list. A preset without an id is
 // not entered (stations without an id are not one station).
 void registerFavoriteStation(const PresetPtr &preset);
+// Takes the station out of the index (a favourite the user removed).
+void forgetFavoriteStation(const QString &stationId);
 // The favourite folder names in the order first met, each once.
 QStringList &favoriteFolders();
 void addFavoriteFolder(const QString &name);

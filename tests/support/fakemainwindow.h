@@ -248,6 +248,22 @@ public:
     {
         record("removeStationFromToolbar", {stationId});
     }
+    // ==== favourites, quick presets and recent stations
+    bool favoritesAnswer = true;   // what addToFavorites() answers
+    bool addToFavorites(Preset &station, bool add) override
+    {
+        record("addToFavorites", {station.stationId(), add});
+        return favoritesAnswer;
+    }
+    void addToQuickPresetsById(const QString &stationId) override { record("addToQuickPresetsById", {stationId}); }
+    QMenu *favoritesGroupBy = nullptr;   // what groupByFavoritesMenu() answers
+    QMenu *groupByFavoritesMenu() const override { return favoritesGroupBy; }
+    void showRecentStationsPopup(const QPoint &globalPos) override { record("showRecentStationsPopup", {globalPos}); }
+    void showFavoriteStationsPopup(const QPoint &globalPos) override
+    {
+        record("showFavoriteStationsPopup", {globalPos});
+    }
+    // ==== end of favourites, quick presets and recent stations
     void showStationSchedules(const Preset &station) override
     {
         record("showStationSchedules", {station.stationId()});

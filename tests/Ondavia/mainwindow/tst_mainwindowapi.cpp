@@ -156,9 +156,9 @@ void checkContract(MainWindowApi &api, const Probe &probe, const Preset &station
     QVERIFY(!api.isPresetStation(QString()));
     QVERIFY(!api.isStationOnToolbar(QString()));
 
-    // Search panels: no "Group by" menu for search results until the
-    // browse menus are there.
-    QCOMPARE(api.searchGroupByMenu(), static_cast<QMenu *>(nullptr));
+    // Search panels: the "Search" menu of "Group by", where there is one.
+    if (QMenu *groupBy = api.searchGroupByMenu())
+        QCOMPARE(groupBy->title().remove(QLatin1Char('&')), QStringLiteral("Search"));
 }
 
 } // namespace
@@ -277,6 +277,8 @@ void TestMainWindowApi::contractOfTheWindow()
     // The window played the station on its way.
     QVERIFY(m_icy.connections("/live") >= 1);
     QCOMPARE(boxes.count(), 0);
+    // The window has the View menu's "Group by" for search results.
+    QVERIFY(window.searchGroupByMenu());
 }
 
 void TestMainWindowApi::windowLeavesThePointerWhenItGoes()

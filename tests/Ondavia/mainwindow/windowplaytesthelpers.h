@@ -22,7 +22,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -125,6 +127,46 @@ inline QAction *shownMenuAction(QMenu *menu, const QString &text)
             return action;
     }
     return nullptr;
+}
+
+// Chooses an entry of the window's menu bar as the user does: a click on the
+// menu's title opens it, the keys walk into the sub-menus (Right) and Return
+// chooses the last entry of the path. False (with every menu closed) when an
+// entry was missing or disabled.
+inline bool pickFromMenuBar(QMainWindow &window, const QStringList &path)
+{
+    QMenuBar *bar = window.menuBar();
+    if (!bar || path.isEmpty())
+        return false;
+    QAction *top = nullptr;
+    for (QAction *action : bar->actions()) {
+        if (action->text().remove(QLatin1Char('&')) == path.first())
+            top = action;
+    }
+    if (!top)
+        return false;
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(top).center());
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    bool picked = false;
+    for (int i = 1; menu && i < path.size(); ++i) {
+        QAction *action = shownMenuAction(menu, path.at(i));
+        if (!action || !action->isEnabled())
+            break;
+        menu->setActiveAction(action);
+        if (i + 1 == path.size()) {
+            QTest::keyClick(menu, Qt::Key_Return);
+            picked = true;
+            break;
+        }
+        if (!action->menu())
+            break;
+        if (!action->menu()->isVisible())
+            QTest::keyClick(menu, Qt::Key_Right);
+        menu = action->menu()->isVisible() ? action->menu() : nullptr;
+    }
+    while (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
+    return picked;
 }
 
 // Chooses an entry of a tool button's drop-down menu as the user does: a

@@ -1,0 +1,415 @@
+// The favourites as the real window keeps them: the playing loopback station
+// added with Ctrl+F is in the favourites database, and after a restart of
+// the window on the same data folder Configure -> Favorites -> its letter
+// plays it again. Adding and removing every kind of station (database row,
+// favourites store, station index, menu entry, message), the letter menus,
+// the recent stations by day, the numbered pop-ups and the "Group by" menus.
+#include "core/appstream.h"
+#include "core/programobjects.h"
+#include "fakeicyserver.h"
+#include "htmlviews/treestationview.h"
+#include "menurunner.h"
+#include "messageboxes.h"
+#include "presets/favoritestations.h"
+#include "presets/recentstationlist.h"
+#include "requirements.h"
+#include "settings/stationfavoritesdatabase.h"
+#include "settingsfixture.h"
+#include "stationlistfixture.h"
+#include "stationservice/favoritesindex.h"
+#include "windowplaytesthelpers.h"
+
+#include <QMenu>
+#include <QtTest>
+
+#include <memory>
+
+using TestSupport::FakeIcyServer;
+using namespace WindowPlayTest;
+using TestSupport::StationListFixture::loadAndWait;
+
+namespace {
+
+QStringList entryTexts(const QMenu *menu)
+{
+    QStringList texts;
+    if (!menu)
+        return texts;
+    for (const QAction *action : menu->actions()) {
+        if (!action->isSeparator())
+            texts << action->text().remove(QLatin1Char('&'));
+    }
+    return texts;
+}
+
+QMenu *subMenu(const QMenu *menu, const QString &title)
+{
+    if (!menu)
+        return nullptr;
+    for (const QAction *action : menu->actions()) {
+        if (action->menu() && action->text().remove(QLatin1Char('&')) == title)
+            return action->menu();
+    }
+    return nullptr;
+}
+
+bool boxSaid(const QT_EXT::ScopedMessageBoxAnswers &boxes, const QString &text)
+{
+    for (const QT_EXT::MessageBoxRequest &request : boxes.requests()) {
+        if (request.text.contains(text))
+            return true;
+    }
+    return false;
+}
+
+void forgetStations()
+{
+    for (const QString &id : Vantrelo::favoriteStations()->stations().keys())
+        forgetFavoriteStation(id);
+    Vantrelo::favoriteStations()->stations().clear();
+    g_recentStations.list().clear();
+}
+
+} // namespace
+
+class TestVantreloFavorites : public QObject
+{
+    Q_OBJECT
+
+private:
+    QByteArray m_audio;
+    FakeIcyServer m_icy;
+    std::unique_ptr<SettingsFixture> m_settings;
+
+private slots:
+    void initTestCase()
+    {
+        m_audio = prepareWindowPlaying();
+        if (m_audio.isEmpty()) {
+            if (qEnvironmentVariableIsSet("CI"))
+                QFAIL("the ffmpeg program is needed for the fixtures");
+            ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
+        }
+        QVERIFY(m_icy.listen());
+        m_icy.stream("/live", threeTitleStation(m_audio, 128000));
+    }
+
+    void init()
+    {
+        forgetStations();
+        m_settings = std::make_unique<SettingsFixture>();
+        installDatabaseTemplates(*m_settings);
+        m_settings->settings().SetDownloadCoverArt(false);
+    }
+
+    void cleanup()
+    {
+        forgetStations();
+        m_settings.reset();
+    }
+
+    // The user's path: play an address, Ctrl+F, Yes; a new window on the
+    // same data folder finds the station under its letter and plays it.
+    void addedFavouritePlaysFromTheMenuAfterARestart()
+    {
+        const QString url = m_icy.url("/live");
+        QString id;
+        {
+            QT_EXT::ScopedMessageBoxAnswers boxes;
+            boxes.answer(QT_EXT::MsgYes);
+            ProgramWindow window;
+            window.resize(1000, 700);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QVERIFY(typeIntoStatusLine(window, url));
+            QTRY_VERIFY_WITH_TIMEOUT(window.currentStream()
+                                         && window.currentStream()->GetPlayState() == AppStream::PlayStatePlaying,
+                                     15000);
+            QAction *add = window.findChild<QAction *>(QStringLiteral("actionAdd_Favorite"));
+            QVERIFY(add);
+            QTRY_VERIFY(add->isEnabled());
+            QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
+            QCOMPARE(boxes.count(), 1);
+            QVERIFY2(boxes.last().text.startsWith(QStringLiteral("Add to your favorites?")), qPrintable(boxes.last().text));
+            QCOMPARE(Vantrelo::favoriteStations()->stations().size(), 1);
+            const QSharedPointer<Preset> added = Vantrelo::favoriteStations()->stations().first();
+            id = added->stationId();
+            QVERIFY(!id.isEmpty());
+            QCOMPARE(added->stationName(), QStringLiteral("Loopback FM"));
+            QVERIFY(StationFavoritesDatabase::instance()->stationExists(id));
+            // A favourite now: nothing more to add.
+            QVERIFY(!add->isEnabled());
+            QVERIFY(window.stopStream(window.currentStream(), true, false));
+        }
+        // The next start of the program: a new store read from the database.
+        forgetStations();
+        m_settings->restart();
+        const int before = m_icy.connections("/live");
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        ProgramWindow window;
+        window.resize(1000, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.slot_selectFavs();
+        QVERIFY(window.findFavorite(id));
+        QVERIFY(pickFromMenuBar(window, {QStringLiteral("Configure"), QStringLiteral("Favorites"), QStringLiteral("L"),
+                                         QStringLiteral("Loopback FM")}));
+        QTRY_VERIFY_WITH_TIMEOUT(window.currentStream()
+                                     && window.currentStream()->GetPlayState() == AppStream::PlayStatePlaying,
+                                 15000);
+        QCOMPARE(m_icy.connections("/live"), before + 1);
+        QCOMPARE(window.currentStream()->currentUrl(), url);
+        QTRY_VERIFY_WITH_TIMEOUT(window.shownTitle().contains(QStringLiteral("Alpha")), 10000);
+        QVERIFY(window.stopStream(window.currentStream(), true, false));
+    }
+
+    // The station menu of the window's station list page adds and removes.
+    void stationListMenuAddsAndRemoves()
+    {
+        QT_EXT::ScopedMessageBoxAnswers boxes(QT_EXT::MsgYes);
+        ProgramWindow window;
+        window.resize(1000, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QList<PresetPtr> stations{
+            PresetPtr::create(stationFor(QStringLiteral("HTML1"), QStringLiteral("Harbour Radio"),
+                                         QStringLiteral("http://127.0.0.1:9/harbour")))};
+        TreeStationView *view = window.stationListView();
+        QVERIFY(loadAndWait(*view, [&] { window.showStationList(stations); }));
+        QT_EXT::ScopedMenuPicks picks;
+        picks.pick({QStringLiteral("Add to Favorites")});
+        view->showStationMenu(*view->findStation(QStringLiteral("HTML1")));
+        QVERIFY(picks.missed().isEmpty());
+        QVERIFY(window.findFavorite(QStringLiteral("HTML1")));
+        QVERIFY(StationFavoritesDatabase::instance()->stationExists(QStringLiteral("HTML1")));
+        QCOMPARE(boxes.count(), 0);
+
+        picks.pick({QStringLiteral("Remove from favorites")});
+        view->showStationMenu(*view->findStation(QStringLiteral("HTML1")));
+        QVERIFY(picks.missed().isEmpty());
+        QCOMPARE(boxes.count(), 1);
+        QVERIFY(!window.findFavorite(QStringLiteral("HTML1")));
+        QVERIFY(!StationFavoritesDatabase::instance()->stationExists(QStringLiteral("HTML1")));
+    }
+
+    void addAndRemove_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<bool>("external");
+        QTest::addColumn<bool>("twice");
+        QTest::addColumn<bool>("broken");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("stored");
+        // A station without id gets the id of its address.
+        QTest::newRow("no id") << QString() << false << false << false << QString() << true;
+        QTest::newRow("external") << QStringLiteral("EXT1") << true << false << false << QString() << true;
+        QTest::newRow("station service") << QStringLiteral("SVC1") << false << false << false << QString() << true;
+        QTest::newRow("external again") << QStringLiteral("EXT1") << true << true << false
+                                        << QStringLiteral("currently exists in your favorites") << true;
+        // Saved in place, listed once, nothing said.
+        QTest::newRow("station service again") << QStringLiteral("SVC1") << false << true << false << QString() << true;
+        QTest::newRow("database refuses") << QStringLiteral("EXT1") << true << false << true
+                                          << QStringLiteral("The station could not be saved in your favorites.")
+                                          << false;
+    }
+
+    void addAndRemove()
+    {
+        QFETCH(QString, id);
+        QFETCH(bool, external);
+        QFETCH(bool, twice);
+        QFETCH(bool, broken);
+        QFETCH(QString, message);
+        QFETCH(bool, stored);
+
+        QT_EXT::ScopedMessageBoxAnswers boxes(QT_EXT::MsgYes);
+        ProgramWindow window;
+        QMenu *menu = window.favoritesMenu();
+        QVERIFY(menu);
+        Preset station = stationFor(id, QStringLiteral("Nordic Waves"), QStringLiteral("http://127.0.0.1:9/nordic"));
+        station.setExternal(external);
+        StationFavoritesDatabase *database = StationFavoritesDatabase::instance();
+        if (broken)
+            database->setPath(m_settings->root());
+        Preset first = station;
+        window.addToFavoritesPrompt(first, false);
+        if (twice) {
+            // The menu is current now, so the second add patches it.
+            emit menu->aboutToShow();
+            Preset second = station;
+            window.addToFavoritesPrompt(second, false);
+        }
+        if (broken)
+            database->setPath(QString());
+        const QString key = first.stationId();
+        QVERIFY(!key.isEmpty());
+        if (message.isEmpty())
+            QVERIFY2(boxes.count() == 0, qPrintable(boxes.last().text));
+        else
+            QVERIFY2(boxSaid(boxes, message), qPrintable(boxes.last().text));
+
+        QCOMPARE(database->stationExists(key), stored);
+        QCOMPARE(!window.findFavorite(key).isNull(), stored);
+        QCOMPARE(!findFavoriteStation(key).isNull(), stored);
+        QCOMPARE(Vantrelo::favoriteStations()->stations().size(), stored ? 1 : 0);
+        emit menu->aboutToShow();
+        QCOMPARE(entryTexts(subMenu(menu, QStringLiteral("N"))),
+                 stored ? QStringList{QStringLiteral("Nordic Waves")} : QStringList());
+        if (!stored)
+            return;
+
+        // Removing asks, then takes it out of every place, the index too.
+        boxes.clear();
+        Preset removed = *window.findFavorite(key);
+        window.removeFromFavoritesPrompt(removed);
+        QCOMPARE(boxes.count(), 1);
+        QVERIFY(boxes.last().text.startsWith(QStringLiteral("Remove from your favorites?")));
+        QVERIFY(!database->stationExists(key));
+        QVERIFY(window.findFavorite(key).isNull());
+        QVERIFY(findFavoriteStation(key).isNull());
+        emit menu->aboutToShow();
+        QCOMPARE(entryTexts(menu), QStringList{QStringLiteral("Empty")});
+    }
+
+    void removingWhenTheDatabaseRefusesKeepsTheFavourite()
+    {
+        QT_EXT::ScopedMessageBoxAnswers boxes(QT_EXT::MsgYes);
+        ProgramWindow window;
+        Preset station = stationFor(QStringLiteral("SVC2"), QStringLiteral("Keep Me"), QStringLiteral("http://127.0.0.1:9/k"));
+        window.addToFavoritesPrompt(station, false);
+        QVERIFY(window.findFavorite(QStringLiteral("SVC2")));
+        StationFavoritesDatabase *database = StationFavoritesDatabase::instance();
+        database->setPath(m_settings->root());
+        Preset copy = station;
+        window.removeFromFavoritesPrompt(copy);
+        database->setPath(QString());
+        QVERIFY(boxSaid(boxes, QStringLiteral("The station could not be removed from your favorites.")));
+        QVERIFY(window.findFavorite(QStringLiteral("SVC2")));
+        QVERIFY(database->stationExists(QStringLiteral("SVC2")));
+    }
+
+    void favouritesMenuGroupsByLetter()
+    {
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        ProgramWindow window;
+        FavoriteStations *favorites = Vantrelo::favoriteStations();
+        const QList<QPair<QString, QString>> names = {{QStringLiteral("F1"), QStringLiteral("- *alpha")},
+                                                      {QStringLiteral("F2"), QStringLiteral("Apollo")},
+                                                      {QStringLiteral("F3"), QStringLiteral("***")},
+                                                      {QStringLiteral("F4"), QStringLiteral("zebra")},
+                                                      {QStringLiteral("F5"), QStringLiteral("Bravo")}};
+        for (const auto &name : names)
+            favorites->add(stationFor(name.first, name.second, QStringLiteral("http://127.0.0.1:9/") + name.first));
+        QCOMPARE(window.groupLetter(QStringLiteral("- *a")), QChar('A'));
+        QCOMPARE(window.groupLetter(QStringLiteral("***")), QChar('*'));
+        QCOMPARE(window.groupLetter(QString()), QChar());
+
+        QMenu *menu = window.favoritesMenu();
+        emit menu->aboutToShow();
+        QCOMPARE(entryTexts(menu), (QStringList{QStringLiteral("*"), QStringLiteral("A"), QStringLiteral("B"),
+                                                QStringLiteral("Z")}));
+        QCOMPARE(entryTexts(subMenu(menu, QStringLiteral("A"))).size(), 2);
+        QVERIFY(!menu->defaultAction());
+
+        // All removed from the favourites panel: "Empty" until one is back.
+        window.slot_treeFavsRemoveAll();
+        QCOMPARE(entryTexts(menu), QStringList{QStringLiteral("Empty")});
+        favorites->stations().clear();
+        emit menu->aboutToShow();
+        QCOMPARE(entryTexts(menu), QStringList{QStringLiteral("Empty")});
+    }
+
+    void recentStationsByDay()
+    {
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        ProgramWindow window;
+        const QDateTime now = QDateTime::currentDateTime();
+        auto recent = [&](const QString &id, const QString &name, int daysAgo) {
+            Preset preset = stationFor(id, name, QStringLiteral("http://127.0.0.1:9/") + id);
+            preset.setLastPlayed(now.addDays(-daysAgo));
+            g_recentStations.add(preset);
+        };
+        recent(QStringLiteral("R0"), QStringLiteral("Today Radio"), 0);
+        recent(QStringLiteral("R6"), QStringLiteral("Six Radio"), 6);
+        recent(QStringLiteral("R8"), QStringLiteral("Eight Radio"), 8);
+        QMenu *menu = window.recentMenu();
+        QVERIFY(menu);
+        QCOMPARE(entryTexts(menu), (QStringList{QStringLiteral("Today"), QStringLiteral("Yesterday"),
+                                                QStringLiteral("2 days ago"), QStringLiteral("3 days ago"),
+                                                QStringLiteral("4 days ago"), QStringLiteral("5 days ago"),
+                                                QStringLiteral("6 days ago")}));
+        emit menu->aboutToShow();
+        QCOMPARE(entryTexts(window.recentDayMenu(0)), QStringList{QStringLiteral("Today Radio")});
+        QCOMPARE(entryTexts(window.recentDayMenu(6)), QStringList{QStringLiteral("Six Radio")});
+        for (int day = 1; day <= 5; ++day)
+            QVERIFY(!window.recentDayMenu(day)->isEnabled());
+        QVERIFY(window.recentDayMenu(0)->isEnabled());
+
+        // A later play shows at the next showing.
+        recent(QStringLiteral("R1"), QStringLiteral("Another Today"), 0);
+        window.markRecentMenuStale();
+        emit menu->aboutToShow();
+        QCOMPARE(entryTexts(window.recentDayMenu(0)),
+                 (QStringList{QStringLiteral("Another Today"), QStringLiteral("Today Radio")}));
+    }
+
+    void numberedPopupsStopAtNine()
+    {
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        ProgramWindow window;
+        for (int i = 1; i <= 12; ++i) {
+            Preset preset = stationFor(QStringLiteral("P%1").arg(i), QStringLiteral("Station %1").arg(i),
+                                       QStringLiteral("http://127.0.0.1:9/%1").arg(i));
+            preset.setPlayed(i);
+            Vantrelo::favoriteStations()->add(preset);
+        }
+        QT_EXT::ScopedMenuPicks picks;
+        picks.pick({});
+        window.showFavoriteStationsPopup(QPoint(10, 10));
+        QCOMPARE(picks.count(), 1);
+        const QList<QT_EXT::MenuEntry> entries = picks.last().entries;
+        QCOMPARE(entries.size(), 9);
+        // The most played first, numbered from 1.
+        QCOMPARE(entries.first().text, QStringLiteral("1. Station 12"));
+        QCOMPARE(entries.last().text, QStringLiteral("9. Station 4"));
+    }
+
+    void groupByMenus()
+    {
+        m_settings->settings().SetGroupColumn(-1);
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        ProgramWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QMenu *favorites = window.groupByFavoritesMenu();
+        QMenu *search = window.groupBySearchMenu();
+        QVERIFY(favorites && search);
+        QCOMPARE(window.searchGroupByMenu(), search);
+        QCOMPARE(entryTexts(favorites), (QStringList{QStringLiteral("Name"), QStringLiteral("Country"),
+                                                     QStringLiteral("Genre"), QStringLiteral("Bitrate"),
+                                                     QStringLiteral("Played"), QStringLiteral("Folder"),
+                                                     QStringLiteral("None")}));
+        QCOMPARE(entryTexts(search), (QStringList{QStringLiteral("Name"), QStringLiteral("Country"),
+                                                  QStringLiteral("Genre"), QStringLiteral("Bitrate"),
+                                                  QStringLiteral("None")}));
+        auto checked = [](QMenu *menu) {
+            QStringList texts;
+            for (QAction *action : menu->actions()) {
+                if (action->isChecked())
+                    texts << action->text().remove(QLatin1Char('&'));
+            }
+            return texts;
+        };
+        QCOMPARE(checked(favorites), QStringList{QStringLiteral("None")});
+        QCOMPARE(checked(search), QStringList{QStringLiteral("Country")});
+        // The View menu's entry, as the user picks it.
+        QVERIFY(pickFromMenuBar(window, {QStringLiteral("View"), QStringLiteral("Group by"), QStringLiteral("Favorites"),
+                                         QStringLiteral("Folder")}));
+        QCOMPARE(m_settings->settings().GetGroupColumn(), 9);
+        QCOMPARE(checked(favorites), QStringList{QStringLiteral("Folder")});
+        QCOMPARE(m_settings->settings().GetGroupColumnSearch(), 2);
+    }
+};
+
+QTEST_MAIN(TestVantreloFavorites)
+#include "tst_vantrelofavorites.moc"
