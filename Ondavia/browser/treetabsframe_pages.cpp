@@ -15,9 +15,13 @@
 QWidget *TreeTabsFrame::createLibraryPane()
 {
     // The library tree of the open streams (TreeLibrary) is made here and
-    // kept in m_library once it is part of the program.
+    // kept in m_library once it is part of the program; a click on one of
+    // its rows goes to the window.
     m_library = nullptr;
-    return nullptr;
+    QWidget *pane = nullptr;
+    connectToWindow(pane, "signal_selectionChanged(QTreeWidgetItem*,uint,bool)", window(),
+                    "slot_treeLibrarySelectionChanged(QTreeWidgetItem*,uint,bool)");
+    return pane;
 }
 
 QWidget *TreeTabsFrame::createFavoritesPanel(int id)

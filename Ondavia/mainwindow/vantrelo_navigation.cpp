@@ -43,7 +43,9 @@ void Vantrelo::createBrowser()
     ui->swLibrary->addWidget(m_treeTabsFrame);
     connect(m_treeTabsFrame, &TreeTabsFrame::signal_selectionChanged, this,
             &Vantrelo::slot_treeTabsFrameSelectionChanged);
-    // F5 refreshes the page shown; Ctrl+Z goes back as the back button does.
+    // F5 refreshes the page shown (the action's key works from anywhere in
+    // the window, menu or not); Ctrl+Z goes back as the back button does.
+    addAction(ui->action_Refresh);
     connect(ui->action_Refresh, &QAction::triggered, m_treeTabsFrame, &TreeTabsFrame::slot_refreshAction);
     connect(ui->action_Refresh_From_Server, &QAction::triggered, this, &Vantrelo::slot_refreshFromServer);
     connect(ui->actionStations_Grouped_by_Stream_Type, &QAction::triggered, this,
@@ -68,6 +70,18 @@ TreeWrapper *Vantrelo::categoryWrapper(int category) const
 QWidget *Vantrelo::categoryPanel(int category) const
 {
     return m_treeTabsFrame ? m_treeTabsFrame->panelWidget(category) : nullptr;
+}
+
+// Calls a page's operation by its signature when the page has it: the real
+// pages come one by one, a placeholder has none of them.
+static bool invokeOnPage(QWidget *page, const char *signature, bool argument)
+{
+    if (!page)
+        return false;
+    const int index = page->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(signature).constData());
+    if (index < 0)
+        return false;
+    return page->metaObject()->method(index).invoke(page, Qt::DirectConnection, Q_ARG(bool, argument));
 }
 
 static void moveToEnd(QList<int> &history, int category)
@@ -149,10 +163,19 @@ void Vantrelo::slot_treeTabsFrameSelectionChanged(uint category, bool force)
 
     switch (int(category)) {
     case BrowserCategory::Favorites:
+        // The favourites page reloads itself (its second page is handed the
+        // favourites again); without that operation its wrapper loads.
         if (TreeWrapper *wrapper = categoryWrapper(BrowserCategory::Favorites)) {
-            if (!wrapper->isLoaded() || force)
+            if ((!wrapper->isLoaded() || force) && !invokeOnPage(panel, "reloadFavorites(bool)", force))
                 wrapper->load(force);
         }
+        break;
+    case BrowserCategory::Recent:
+        // The recently played page loads from the recent list, which is
+        // read from the history database when empty.
+        if (g_recentStations.list().isEmpty())
+            g_recentStations.load(true);
+        invokeOnPage(panel, "loadRecentStations(bool)", force);
         break;
     case 7:
         if (TreeWrapper *wrapper = categoryWrapper(7)) {
@@ -370,11 +393,7 @@ void Vantrelo::slot_treeTabsFrameClearContents(uint category)
             QT_EXT::msgWarning(tr("The list of recent stations could not be emptied."),
                                QDir::toNativeSeparators(g_recentStations.filePath()));
         // The recently played page reloads itself from the list once it is there.
-        if (QWidget *recent = categoryPanel(BrowserCategory::Recent)) {
-            const int slot = recent->metaObject()->indexOfMethod("loadRecentStations(bool)");
-            if (slot >= 0)
-                recent->metaObject()->method(slot).invoke(recent, Qt::DirectConnection, Q_ARG(bool, true));
-        }
+        invokeOnPage(categoryPanel(BrowserCategory::Recent), "loadRecentStations(bool)", true);
     } else if (category == uint(BrowserCategory::Bookmarks)) {
         if (QT_EXT::msgQuestionYesNo(question.arg(tr("Bookmarks"))) != QT_EXT::MsgYes)
             return;

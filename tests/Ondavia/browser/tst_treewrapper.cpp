@@ -236,6 +236,21 @@ private slots:
         QCOMPARE(log.calls.mid(2), (QStringList{QStringLiteral("reload"), QStringLiteral("refresh ID_Alpha")}));
         frame.registeredWrappers().first()->setTree(nullptr);
 
+        // The colours reach every listed view and the favourites' HTML view,
+        // which is not listed; without it they reach the listed ones only.
+        ColorSet colors;
+        colors.theme.background = QColor(Qt::darkBlue);
+        QuietView favorites;
+        frame.setViewColors(colors);
+        QCOMPARE(first.colors().theme.background, QColor(Qt::darkBlue));
+        frame.registeredWrappers().at(1)->setView(&favorites);
+        colors.theme.background = QColor(Qt::darkRed);
+        frame.setViewColors(colors);
+        QCOMPARE(favorites.colors().theme.background, QColor(Qt::darkRed));
+        QCOMPARE(second.colors().theme.background, QColor(Qt::darkRed));
+        QCOMPARE(frame.stationViews().size(), 2);
+        frame.registeredWrappers().at(1)->setView(nullptr);
+
         // Ids without a page give nothing; 7 has an empty wrapper.
         QVERIFY(frame.wrapper(7) && !frame.wrapper(7)->view() && !frame.wrapper(7)->tree());
         QVERIFY(!frame.wrapper(8));

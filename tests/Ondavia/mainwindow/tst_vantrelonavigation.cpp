@@ -10,6 +10,10 @@
 #include "widgets/librarytoppanel.h"
 #include "windowplaytesthelpers.h"
 
+#include "core/programobjects.h"
+#include "presets/recentstationlist.h"
+#include "settings/stationhistorydatabase.h"
+
 #include "menurunner.h"
 #include "messageboxes.h"
 
@@ -245,9 +249,53 @@ private slots:
         window.show();
         window.slot_selectFavs();
         QCOMPARE(shownPage(window), QStringLiteral("Favorites"));
-        QTest::keyClick(&window, Qt::Key_F5);
+        auto *refresh = window.findChild<QAction *>(QStringLiteral("action_Refresh"));
+        QVERIFY(refresh);
+        QSignalSpy refreshed(refresh, &QAction::triggered);
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : &window, Qt::Key_F5);
+        QCOMPARE(refreshed.count(), 1);
         QCOMPARE(boxes.count(), 0);
         QCOMPARE(shownPage(window), QStringLiteral("Favorites"));
+    }
+
+    void clearingTheHistoryEmptiesTheRecentFile()
+    {
+        QT_EXT::ScopedMessageBoxAnswers boxes(int(QT_EXT::MsgNo));
+        ProgramWindow window;
+        window.show();
+        window.slot_selectFavs();
+        Preset played = stationFor(QStringLiteral("H1"), QStringLiteral("History FM"), QStringLiteral("http://127.0.0.1:9/h1"));
+        QVERIFY(StationHistoryDatabase::instance()->saveStation(played, 1));
+        g_recentStations.add(played);
+        QVERIFY(g_recentStations.save());
+        const QString file = g_recentStations.filePath();
+        auto storedIds = [&file] {
+            RecentStationList read;
+            read.readFile(file, true);
+            return read.list().keys();
+        };
+        QCOMPARE(storedIds().size(), 1);
+
+        // Declined: nothing changes.
+        boxes.answer(QT_EXT::MsgNo);
+        window.slot_treeTabsFrameClearContents(BrowserCategory::Recent);
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().text, QStringLiteral("This will erase all of your Station History. Proceed?"));
+        QCOMPARE(storedIds().size(), 1);
+
+        boxes.answer(QT_EXT::MsgYes);
+        window.slot_treeTabsFrameClearContents(BrowserCategory::Recent);
+        QList<Preset *> rows;
+        StationHistoryDatabase::instance()->selectAll(rows);
+        QCOMPARE(rows.size(), 0);
+        QVERIFY(g_recentStations.list().isEmpty());
+        // The list's own file holds nothing either.
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(storedIds().size(), 0);
+        QCOMPARE(boxes.count(), 2);
     }
 };
 
