@@ -46,6 +46,8 @@ tst_wheelwidgets"
 # The browser trees and the station trees (models replaced on every filter
 # pass, the hovered row and the menu's station outliving them).
 asan_suites="$asan_suites tst_treebase tst_treeframes tst_treestations tst_treestationsmenu tst_stationtreeswindow"
+# The category list: pages taken off and put back, wrappers outliving their lists.
+asan_suites="$asan_suites tst_treetabsframe tst_treewrapper"
 # The station model, its items and its row painting.
 asan_suites="$asan_suites tst_stationsmodel tst_stationitems tst_treestationsdelegate"
 # The now-playing strip and the panel frames.

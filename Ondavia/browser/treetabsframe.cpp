@@ -310,6 +310,7 @@ void TreeTabsFrame::hideCategory(int id)
         return;
     m_hiddenTitles.insert(id, m_shownTitles.value(id));
     QWidget *page = m_pages->widget(index);
+    const bool wasCurrent = index == m_pages->currentIndex();
     {
         const QSignalBlocker quiet(m_pages);
         m_pages->removeTab(index);
@@ -333,8 +334,9 @@ void TreeTabsFrame::hideCategory(int id)
     }
     if (!m_disallowed.contains(id))
         m_disallowed.append(id);
-    // The page now current is reported as any switch is.
-    slot_currentChanged(m_pages->currentIndex());
+    // A page that takes the hidden one's place is reported as any switch is.
+    if (wasCurrent)
+        slot_currentChanged(m_pages->currentIndex());
 }
 
 void TreeTabsFrame::writeDisallowed()

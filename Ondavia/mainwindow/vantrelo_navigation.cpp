@@ -35,6 +35,8 @@
 #include <QStatusBar>
 #include <QTreeWidgetItem>
 
+#include <memory>
+
 void Vantrelo::createBrowser()
 {
     if (m_treeTabsFrame)
@@ -461,7 +463,18 @@ void Vantrelo::slot_refreshFromServer()
     connect(client, &LumetraAPI::signal_refreshFinished, this, &Vantrelo::slot_refreshExcludeListFinished);
     connect(client, &LumetraAPI::signal_customFound, this, &Vantrelo::slot_CustomFound);
     m_refreshClients.insert(1000, client);
-    client->requestExcludeList(true);
+    // The refresh ends with its request (the client's own finished signal
+    // is not sent for this list); a request that could not be sent ends it
+    // at once.
+    auto id = std::make_shared<int>(0);
+    connect(client, &BASS::BaseRadioAPI::signal_requestFinished, this, [this, id](int finished, bool error) {
+        Q_UNUSED(error);
+        if (*id > 0 && finished == *id)
+            slot_refreshExcludeListFinished();
+    });
+    *id = client->requestExcludeList(true);
+    if (*id <= 0)
+        refreshFinished(1000);
 }
 
 void Vantrelo::slot_refreshFavsFinished()
@@ -476,8 +489,10 @@ void Vantrelo::slot_refreshExcludeListFinished()
 
 void Vantrelo::refreshFinished(int kind)
 {
-    if (LumetraAPI *client = m_refreshClients.take(kind))
-        client->deleteLater();
+    LumetraAPI *client = m_refreshClients.take(kind);
+    if (!client)
+        return;
+    client->deleteLater();
     if (m_refreshClients.isEmpty()) {
         setWorking(false);
         QT_EXT::msgInformation(tr("Refresh finished"));

@@ -11,6 +11,7 @@
 #include "windowplaytesthelpers.h"
 
 #include "core/programobjects.h"
+#include "fakestationservice.h"
 #include "presets/recentstationlist.h"
 #include "settings/stationhistorydatabase.h"
 
@@ -20,11 +21,13 @@
 #include <QListWidget>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <QTreeWidgetItem>
 #include <QtTest>
 
 #include <memory>
 
 using namespace WindowPlayTest;
+using TestSupport::FakeStationService;
 
 namespace {
 
@@ -296,6 +299,89 @@ private slots:
         QVERIFY(QFile::exists(file));
         QCOMPARE(storedIds().size(), 0);
         QCOMPARE(boxes.count(), 2);
+    }
+
+    void refreshFromTheServer()
+    {
+        FakeStationService service;
+        QVERIFY(service.listen());
+        FakeStationService::Reply reply =
+            FakeStationService::xmlReply(FakeStationService::excludeListXml({{QStringLiteral("Advert"), QString()}}));
+        reply.firstByteDelayMs = 300;
+        service.answer(FakeStationService::ExcludeFile, reply);
+        m_settings->settings().SetStationServiceUrl(service.baseUrl());
+
+        QT_EXT::ScopedMessageBoxAnswers boxes(int(QT_EXT::MsgOk));
+        ProgramWindow window;
+        window.show();
+        auto *refresh = window.findChild<QAction *>(QStringLiteral("action_Refresh_From_Server"));
+        QVERIFY(refresh);
+        refresh->trigger();
+        // A second refresh while the first runs is refused.
+        refresh->trigger();
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().text, QStringLiteral("Refresh is currently in progress"));
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 2, 10000);
+        QCOMPARE(boxes.last().text, QStringLiteral("Refresh finished"));
+        QCOMPARE(service.hits(FakeStationService::ExcludeFile), 1);
+        // Over: a new refresh runs again.
+        refresh->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 3, 10000);
+        QCOMPARE(boxes.last().text, QStringLiteral("Refresh finished"));
+        QCOMPARE(service.hits(FakeStationService::ExcludeFile), 2);
+    }
+
+    void timedQuestionCountsSecondsOrMilliseconds_data()
+    {
+        QTest::addColumn<int>("timeout");
+        QTest::addColumn<int>("waitMs");
+        QTest::addColumn<bool>("withCancel");
+        QTest::newRow("10 is seconds") << 10 << 10000 << false;
+        QTest::newRow("5000 is milliseconds") << 5000 << 5000 << true;
+    }
+
+    void timedQuestionCountsSecondsOrMilliseconds()
+    {
+        QFETCH(int, timeout);
+        QFETCH(int, waitMs);
+        QFETCH(bool, withCancel);
+        QT_EXT::ScopedMessageBoxAnswers boxes(int(QT_EXT::MsgNo));
+        ProgramWindow window;
+        QCOMPARE(window.timedQuestion(QStringLiteral("Stop recording?"), timeout, withCancel, QT_EXT::MsgNo),
+                 int(QT_EXT::MsgNo));
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().timeoutMs, waitMs);
+        QCOMPARE(boxes.last().defaultButton, int(QT_EXT::MsgNo));
+        QCOMPARE(bool(boxes.last().buttons & QT_EXT::MsgCancel), withCancel);
+    }
+
+    void groupingByStreamTypeAsksForARestart()
+    {
+        QT_EXT::ScopedMessageBoxAnswers boxes(int(QT_EXT::MsgOk));
+        ProgramWindow window;
+        auto *group = window.findChild<QAction *>(QStringLiteral("actionStations_Grouped_by_Stream_Type"));
+        QVERIFY(group);
+        const bool before = m_settings->settings().GetGroupByStreamType();
+        group->trigger();
+        QCOMPARE(m_settings->settings().GetGroupByStreamType(), !before);
+        QCOMPARE(group->isChecked(), !before);
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().text, QStringLiteral("A restart is required for this option"));
+    }
+
+    void aLibraryRowOfAGoneStreamDoesNothing()
+    {
+        QT_EXT::ScopedMessageBoxAnswers boxes(int(QT_EXT::MsgNo));
+        ProgramWindow window;
+        AppStream *current = window.currentStream();
+        // A row naming a stream the registry does not hold (gone since the
+        // row was made).
+        auto gone = std::make_unique<int>(0);
+        QTreeWidgetItem row;
+        row.setData(0, Qt::UserRole, QVariant::fromValue(quintptr(gone.get())));
+        window.slot_treeLibrarySelectionChanged(&row, 0, false);
+        QCOMPARE(window.currentStream(), current);
+        QCOMPARE(boxes.count(), 0);
     }
 };
 
