@@ -77,7 +77,7 @@ TreeTabsFrame::TreeTabsFrame(QWidget *parent)
 
 TreeTabsFrame::~TreeTabsFrame() = default;
 
-QObject *TreeTabsFrame::window() const
+QObject *TreeTabsFrame::owningWindow() const
 {
     if (g_mainWindow)
         return g_mainWindow;
@@ -154,7 +154,7 @@ void TreeTabsFrame::createPanel(int id)
     const QByteArray state = AppSettings::instance().RestoreTreeState(tree);
     tree->setHeaderMenuEnabled(true);
     tree->restoreHeaderState(state);
-    QObject *main = window();
+    QObject *main = owningWindow();
     connectToWindow(tree, "signal_searchFinished(QString,int)", main, "slot_searchFinished(QString,int)");
     connectToWindow(tree, "signal_menuActive(bool)", main, "slot_treeMenuActive(bool)");
     connectToWindow(tree, "signal_selectionChanged(QTreeWidgetItem*,uint,bool)", main,
@@ -277,7 +277,7 @@ void TreeTabsFrame::slot_showTabsMenu(const QPoint &globalPos)
     else
         hideCategory(id);
     writeDisallowed();
-    if (auto *main = qobject_cast<Vantrelo *>(window()))
+    if (auto *main = qobject_cast<Vantrelo *>(owningWindow()))
         main->promptRestart(false, false);
 }
 

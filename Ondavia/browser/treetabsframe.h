@@ -135,7 +135,9 @@ private:
     void hideCategory(int id);
     void writeDisallowed();
     void addListRow(int index);
-    QObject *window() const;
+    // The main window the pages report to (the program's one, else the
+    // window this frame belongs to).
+    QObject *owningWindow() const;
 
     TreeWrapperFavorites m_favoritesTreeWrapper;
     TreeWrapperFavorites m_favoritesViewWrapper;

@@ -19,7 +19,7 @@ QWidget *TreeTabsFrame::createLibraryPane()
     // its rows goes to the window.
     m_library = nullptr;
     QWidget *pane = nullptr;
-    connectToWindow(pane, "signal_selectionChanged(QTreeWidgetItem*,uint,bool)", window(),
+    connectToWindow(pane, "signal_selectionChanged(QTreeWidgetItem*,uint,bool)", owningWindow(),
                     "slot_treeLibrarySelectionChanged(QTreeWidgetItem*,uint,bool)");
     return pane;
 }
@@ -40,7 +40,7 @@ QWidget *TreeTabsFrame::createFavoritesPanel(int id)
     m_favoritesViewWrapper.setView(view);
     registerWrapper(&m_favoritesTreeWrapper);
     registerWrapper(&m_favoritesViewWrapper);
-    QObject *main = window();
+    QObject *main = owningWindow();
     connectToWindow(view, "signal_streamUpdated(const Preset*)", main, "slot_streamUpdated(const Preset*)");
     connectToWindow(tree, "signal_addFavorite(Preset*)", main, "slot_searchAddFavorite(Preset*)");
     connectToWindow(tree, "signal_removeFavorite(Preset*)", main, "slot_searchRemoveFavorite(Preset*)");
@@ -181,7 +181,7 @@ QWidget *TreeTabsFrame::createBookmarksPanel(int id)
     // const TrackInfo* and a const Video*, go to the window's slots of the
     // same names.
     QWidget *page = placeholderPage(title, tr("Your bookmarked songs and videos will be here."));
-    QObject *main = window();
+    QObject *main = owningWindow();
     connectToWindow(page, "signal_addToWishList(const TrackInfo*)", main, "slot_addToWishList(const TrackInfo*)");
     connectToWindow(page, "signal_addToWishList(const Video*)", main, "slot_addToWishList(const Video*)");
     connectToWindow(page, "signal_removeFromWishList(const TrackInfo*)", main,
