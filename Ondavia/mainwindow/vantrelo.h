@@ -55,6 +55,7 @@ class CurrentlyPlayingFrame;
 class TrackHistoryKeeper;
 class OnDemandPlayer;
 class QSystemTrayIcon;
+class QStatusBar;
 class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -1138,6 +1139,8 @@ public:
     QString appCountry() const;
     QString productText() const;
     static FavoriteStations *favoriteStations2() { return favoriteStations(); }
+    QStatusBar *statusBarWidget() const { return statusBar(); }
+    QSystemTrayIcon *trayIcon() const { return m_trayIcon; }
 
 public slots:
     // The clear command of a category: the station history (9) and the
