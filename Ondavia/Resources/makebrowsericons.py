@@ -43,10 +43,21 @@ PICTURES = {
 }
 
 
+# Drawn on a 22-point grid, stored at the 16 pixels of the other category
+# pictures, so that every row of the category list lines up.
+SIZE = 16
+
+
+def scaled(shape, factor):
+    return lambda x, y: shape(x * factor, y * factor)
+
+
 def main():
-    for name, (size, layers) in sorted(PICTURES.items()):
+    for name, (grid, layers) in sorted(PICTURES.items()):
+        factor = grid / float(SIZE)
+        small = [(scaled(shape, factor), colour) for shape, colour in layers]
         with open(os.path.join(ICONS, name), "wb") as out:
-            out.write(png_bytes(size, size, render(size, layers)))
+            out.write(png_bytes(SIZE, SIZE, render(SIZE, small)))
         print(name)
 
 
