@@ -364,8 +364,15 @@ void TreeTabsFrame::refreshCurrent()
             view->loadList(true);
         break;
     case BrowserCategory::LastFm:
+        // The Last.fm page refreshes itself (its refresh slot), once it is there.
+        if (QWidget *page = currentPanel()) {
+            if (page->metaObject()->indexOfMethod("refresh()") >= 0)
+                QMetaObject::invokeMethod(page, "refresh", Qt::DirectConnection);
+        }
+        break;
     case BrowserCategory::Schedules:
-        // Their pages refresh themselves once they are there.
+        // The schedules page is handed every schedule once it and the
+        // schedule list are there.
         break;
     default:
         break;
