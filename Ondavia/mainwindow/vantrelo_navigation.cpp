@@ -13,6 +13,7 @@
 #include "browser/treewrapper.h"
 #include "panels/treestations.h"
 #include "presets/presetstream.h"
+#include "presets/treestationitem.h"
 #include "browser/treebase.h"
 #include "core/appstream.h"
 #include "core/programobjects.h"
@@ -418,14 +419,18 @@ void Vantrelo::slot_treeStationsSelectionChanged(QTreeWidgetItem *item, uint val
 {
     Q_UNUSED(value);
     Q_UNUSED(flag);
-    if (!item || !m_treeTabsFrame || !m_treeTabsFrame->findStationTree(m_treeTabsFrame->currentPanel()))
+    if (!item || !m_treeTabsFrame)
         return;
+    auto *tree = qobject_cast<TreeBase *>(m_treeTabsFrame->findStationTree(m_treeTabsFrame->currentPanel()));
+    if (!tree)
+        return;
+    // While a stream plays, the favourite controls follow that stream.
     AppStream *stream = currentStream();
     if (!stream || stream->GetStreamHandle() != 0)
         return;
-    const QString stationId = item->data(0, Qt::UserRole).toString();
-    if (!stationId.isEmpty())
-        setFavoriteButtons(isFavoriteStation(stationId));
+    const auto *row = dynamic_cast<const TreeStationItem *>(tree->treeItem(item));
+    if (row && row->preset())
+        setFavoriteButtons(row->preset()->isFavorite());
 }
 
 void Vantrelo::slot_treeLibrarySelectionChanged(QTreeWidgetItem *item, uint value, bool flag)
