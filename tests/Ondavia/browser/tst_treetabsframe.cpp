@@ -112,6 +112,11 @@ private slots:
         QCOMPARE(reports.count(), 1);
         QCOMPARE(reports.first().at(0).toUInt(), uint(firstCategory));
         QCOMPARE(reports.first().at(1).toBool(), false);
+        // The favourites wrappers are registered by the favourites page only;
+        // the wrapper of category 3 is given all the same.
+        const bool favoritesShown = !hidden.contains(QStringLiteral("Favorites"));
+        QCOMPARE(frame.registeredWrappers().size(), favoritesShown ? 2 : 0);
+        QVERIFY(frame.wrapper(BrowserCategory::Favorites));
         // A hidden category has no page; the ids without a page have none.
         for (int id : {0, 1, 2, 7, 8, 17, 18, 19, 23})
             QVERIFY(!frame.panelWidget(id));
