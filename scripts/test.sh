@@ -49,6 +49,8 @@ asan_suites="$asan_suites tst_treebase tst_treeframes tst_treestations tst_trees
 # The favourites frames and page (the list rebuilt under its model, loads
 # that overlap, the pages going with their panel).
 asan_suites="$asan_suites tst_favoritesframes tst_favoritespanel"
+# The category list: pages taken off and put back, wrappers outliving their lists.
+asan_suites="$asan_suites tst_treetabsframe tst_treewrapper"
 # The station model, its items and its row painting.
 asan_suites="$asan_suites tst_stationsmodel tst_stationitems tst_treestationsdelegate"
 # The quick presets: menu entries used after the preset manager reordered

@@ -27,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QMap>
 #include <QHash>
+#include <QMap>
 #include <QMainWindow>
 #include <QNetworkProxy>
 #include <QPixmap>
@@ -50,10 +51,14 @@ class MiniPlayerPanel;
 class TrackInfoPane;
 class TreeStationView;
 class TreeFavoritesFrame;
+class TreeTabsFrame;
+struct ColorSet;
+class TreeWrapper;
 class CurrentlyPlayingFrame;
 class TrackHistoryKeeper;
 class OnDemandPlayer;
 class QSystemTrayIcon;
+class QStatusBar;
 class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -1125,9 +1130,6 @@ public:
     // favourites at a point; a chosen entry plays.
     void showRecentStationsPopup(const QPoint &globalPos) override;
     void showFavoriteStationsPopup(const QPoint &globalPos) override;
-    // The add- and remove-favourite entries for the stream (null: the
-    // current one).
-    void updateFavoriteActions(AppStream *stream = nullptr);
     // The recent menu is filled again when it is next shown.
     void markRecentMenuStale() { m_recentMenuFilled = false; }
     // Unique accelerators in the menu and in every sub-menu of it.
@@ -1181,7 +1183,6 @@ public slots:
     void slot_editPresets();
     void slot_presetsDlgAccepted();
     void slot_editToolbarStations();
-    void slot_treeMenuActive(bool active) { m_treeMenuActive = active; }
 
 private:
     void setupFavoriteMenus();
@@ -1208,8 +1209,109 @@ private:
     QAction *m_editToolbarStationsAction = nullptr;
     PresetsDlg *m_presetsDialog = nullptr;
     bool m_quickPresetsSorted = false;
-    bool m_treeMenuActive = false;
     // ==== end of favourites, quick presets and recent stations
+
+    // ==== Station browser and navigation (vantrelo_navigation.cpp)
+public:
+    // The station browser: the category list, the pages and the library;
+    // made with the window, its pages made by the deferred start-up.
+    TreeTabsFrame *treeTabsFrame() const { return m_treeTabsFrame; }
+    // Shows the page of a category and returns its page index (-1: no such
+    // page); flag is the panel-switch flag while the switch runs (a set
+    // flag makes the page load again).
+    int showPanel(int category, bool flag = false);
+    // The categories shown, each once, the most recent last; Back walks it.
+    const QList<int> &panelHistory() const { return m_panelHistory; }
+    uint currentCategory() const { return m_currentCategory; }
+    int panelSwitchFlag() const { return m_panelSwitchFlag; }
+    // While set, a category switch only switches (the window's own
+    // switches).
+    void setChangingCategory(bool on) { m_changingCategory = on; }
+    bool isChangingCategory() const { return m_changingCategory; }
+    // The wrapper and the page of a category (null when it has none).
+    TreeWrapper *categoryWrapper(int category) const;
+    QWidget *categoryPanel(int category) const;
+    bool isPlayingStation(const QString &stationId) const;
+    bool isPreset(const QString &stationId) const { return isPresetStation(stationId); }
+    bool isNotFavorite(const QString &stationId) const { return !isFavoriteStation(stationId); }
+    bool isTreeMenuActive() const { return m_treeMenuActive; }
+    // The Websites page brought to the front at one of its pages (0 web
+    // search, 1 video search, 6 TuneIn); null without it.
+    QWidget *showWebsitesPage(int page);
+    void openInWebsitesPanel(const QString &url);
+    // With toggle and the category shown: back to the one shown before;
+    // otherwise the category shown (13 music, 8 lyrics).
+    void toggleArtistInfo(bool toggle);
+    void toggleLyrics(bool toggle);
+    bool isGooglePageShown() const;
+    bool isMusicShown() const;
+    // The favourite controls for a stream (null: the current one) or a
+    // station: "Add" off for a favourite, "Remove" off for any other.
+    void updateFavoriteButtons(AppStream *stream = nullptr);
+    void updateFavoriteButtonsForStation(const QString &stationId);
+    void setFavoriteButtons(bool isFavorite);
+    // An edited station: into its favourite (saved), then through the
+    // station lists (all redrawn with clearSelection, else that station).
+    void updateStationEntry(Preset *station, bool clearSelection);
+    // The station's current stream kept in the list's record (saved).
+    void storeCurrentStream(Presets *list, Preset *station);
+    void lastPlayed(const QString &stationId, QDateTime &when) const { recentLastPlayed(stationId, when); }
+    // The stations of the current category's list.
+    void collectCurrentListStations(QList<Preset *> &out);
+    // A question that answers itself with the default button after the
+    // time-out (below 1000: seconds, else milliseconds).
+    int timedQuestion(const QString &text, int timeout, bool withCancel, int defaultButton);
+    // Local help: "Ondavia.pdf" of the help folder; else the help window.
+    void showHelp(bool local);
+    // The station-list colours to every station view of the browser.
+    void applyStationListColors(const ColorSet &colors);
+    bool isEnglish() const { return isEnglishLanguage(); }
+    QString appCountry() const;
+    QString productText() const;
+    static FavoriteStations *favoriteStations2() { return favoriteStations(); }
+    QStatusBar *statusBarWidget() const { return statusBar(); }
+    QSystemTrayIcon *trayIcon() const { return m_trayIcon; }
+
+public slots:
+    // The clear command of a category: the station history (9) and the
+    // bookmarks (15) after a question, a category's station tree at once.
+    void slot_treeTabsFrameClearContents(uint category);
+    void slot_treeLibraryMouseButtonLeft(QWidget *widget, const QPoint &pos);
+    void slot_treeStationsSelectionChanged(QTreeWidgetItem *item, uint value, bool flag);
+    // A row of the library's open streams: with Ctrl its stream stops
+    // (asking first), else it becomes the current stream.
+    void slot_treeLibrarySelectionChanged(QTreeWidgetItem *item, uint value, bool flag);
+    void slot_groupStationsByStreamType();
+    void slot_refreshFromServer();
+    void slot_refreshFavsFinished();
+    void slot_refreshExcludeListFinished();
+    void slot_downloadURLFinished(int id, bool error);
+    void slot_connectStationTracks() {}
+    // The browser reports the category it shows.
+    void slot_treeTabsFrameSelectionChanged(uint category, bool force);
+    void slot_treeTabsFrameFavorites() {}
+    void slot_infoSplitterMoved(int pos, int index);
+    void slot_treeMenuActive(bool active) { m_treeMenuActive = active; }
+    // Return in a search box: the focus goes to the current page.
+    void slot_searchReturnPressed();
+
+private:
+    void createBrowser();
+    void createBrowserPanels();
+    void focusCurrentPanel();
+    void refreshFinished(int kind);
+    TreeTabsFrame *m_treeTabsFrame = nullptr;
+    // Running refreshes by kind (10 favourites, 1000 exclusion list).
+    QMap<int, LumetraAPI *> m_refreshClients;
+    // The category toggleArtistInfo and toggleLyrics go back to.
+    int m_toggledFromCategory = -1;
+    QList<int> m_panelHistory;
+    uint m_currentCategory = 0;
+    int m_panelSwitchFlag = 0;
+    bool m_changingCategory = false;
+    bool m_treeMenuActive = false;
+    bool m_browserPanelsMade = false;
+    // ==== end of station browser and navigation
 };
 
 

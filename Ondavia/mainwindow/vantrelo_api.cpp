@@ -23,12 +23,6 @@
 #include <QStatusBar>
 #include <QToolBar>
 
-void Vantrelo::panelBack()
-{
-    // The browser goes back to the panel it showed before; without the
-    // station browser there is no panel to go back to.
-}
-
 void Vantrelo::showFeaturedStations(const QString &genre, const QString &filter)
 {
     // The featured stations are a page of the station browser: its view

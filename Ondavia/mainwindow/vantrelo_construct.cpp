@@ -124,6 +124,9 @@ void Vantrelo::construct()
     connect(m_quickTimer, &QTimer::timeout, this, &Vantrelo::slot_quickTimerUpdate);
     m_bottomPanelShown = settings.GetShowMainPanelBottom();
     createDisplayResources();
+    // ==== station browser
+    createBrowser();
+    // ==== end of station browser
     setupPanels();
     m_lastSize = size();
     // The station's local time.

@@ -348,7 +348,7 @@ void Vantrelo::streamStarted(AppStream *stream, bool justConnected)
         m_btRecord->setChecked(stream->isRecording());
     }
     // ==== favourites: "Add to Favorites" for the playing station
-    updateFavoriteActions(stream);
+    updateFavoriteButtons(stream);
 }
 
 void Vantrelo::startAutoRecording(AppStream *stream)
@@ -624,7 +624,7 @@ void Vantrelo::streamStopped(AppStream *stream, bool stationEnded)
     if (!stream)
         return;
     // ==== favourites: "Add to Favorites" once the stream is closed
-    QTimer::singleShot(0, this, [this] { updateFavoriteActions(); });
+    QTimer::singleShot(0, this, [this] { updateFavoriteButtons(); });
     if (stationEnded && stream != currentStream()) {
         updateNowPlaying(currentStream());
         return;

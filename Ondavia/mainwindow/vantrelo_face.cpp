@@ -3,6 +3,7 @@
 // panel in the client area.
 #include "mainwindow/vantrelo.h"
 
+#include "browser/treetabsframe.h"
 #include "core/appstream.h"
 #include "settings/appsettings.h"
 #include "ui_vantrelo.h"
@@ -79,8 +80,7 @@ void Vantrelo::setupPanels()
 {
     AppSettings &settings = AppSettings::instance();
 
-    // 1. The station browser is the library pages' only page once it is
-    // there; until then the form's empty page shows.
+    // 1. The station browser is the library pages' page (made just before).
 
     // 2. The window's station-logo look-up, its report to slot_logoFound.
     logoLookup();
@@ -260,8 +260,11 @@ void Vantrelo::setupPanels()
     ui->actionShow_mini_window->setText(tr("MiniOndavia"));
     ui->actionShow_mini_window->setToolTip(ui->actionShow_mini_window->statusTip());
 
-    // 23. The browser's page takes the library's place once it is there.
-    ui->swLibrary->setCurrentIndex(0);
+    // 23. The browser's page takes the library's place.
+    if (m_treeTabsFrame)
+        ui->swLibrary->setCurrentWidget(m_treeTabsFrame);
+    else
+        ui->swLibrary->setCurrentIndex(0);
 
     // 24.
     m_hasLastFMLogin = settings.HasLastFMLogin();

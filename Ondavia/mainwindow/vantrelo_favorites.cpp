@@ -557,14 +557,14 @@ void Vantrelo::slot_favoriteAdded(const Preset &preset)
     }
     // Every station view marks the station once the station views are part
     // of the window (TreeTabsFrame::notifyViews).
-    updateFavoriteActions();
+    updateFavoriteButtons();
     const QString notice = preset.stationName() + QLatin1Char(' ') + tr("added to your favorites");
     showStatusMessage(notice, 5000);
 }
 
 void Vantrelo::slot_favoriteRemoved(const Preset &preset)
 {
-    updateFavoriteActions();
+    updateFavoriteButtons();
     if (m_favoritesMenu && !m_favoritesMenu->defaultAction()) {
         if (QMenu *letter = favoritesLetterMenu(groupLetter(preset.stationName()), false)) {
             for (QAction *action : letter->actions()) {
@@ -586,17 +586,3 @@ void Vantrelo::slot_favoriteRemoved(const Preset &preset)
     showStatusMessage(notice, 5000);
 }
 
-void Vantrelo::updateFavoriteActions(AppStream *stream)
-{
-    if (!stream)
-        stream = currentStream();
-    const bool playing = stream && stream->isOpen() && !stream->isTrackList() && !stream->isTrackFile();
-    bool favourite = false;
-    if (playing) {
-        Preset station;
-        station.setFromStation(stream->GetStation());
-        station.ensureIds();
-        favourite = !findFavorite(station.stationId()).isNull();
-    }
-    ui->actionAdd_Favorite->setEnabled(playing && !favourite);
-}

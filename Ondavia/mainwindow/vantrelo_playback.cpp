@@ -244,8 +244,7 @@ bool Vantrelo::confirmStop(bool ask, const QString &text, int timeoutSeconds)
         return true;
     raise();
     activateWindow();
-    const int timeoutMs = timeoutSeconds >= 1000 ? timeoutSeconds : timeoutSeconds * 1000;
-    return QT_EXT::msgTimedQuestion(this, question, timeoutMs, QT_EXT::MsgYes) == QT_EXT::MsgYes;
+    return timedQuestion(question, timeoutSeconds, false, QT_EXT::MsgYes) == QT_EXT::MsgYes;
 }
 
 void Vantrelo::setRecordingAction(int action, int kind, bool disabled)

@@ -46,6 +46,8 @@ void Vantrelo::slot_selectFavs()
     // station any list reports later arrives as the favourite itself.
     for (const QSharedPointer<Preset> &favorite : qAsConst(g_favoriteStations.stations()))
         registerFavoriteStation(favorite);
+    // The browser's pages, once.
+    createBrowserPanels();
 
     // "/play" first (in any case) starts the last played station, as the
     // setting does.

@@ -377,11 +377,10 @@ void TestVantreloForm::theWindowBuildsOnTheForm()
                                "actionRecord_to_AAC", "actionRecord_to_OGG"})
         QVERIFY2(!action(format)->isChecked(), format);
 
-    // Until the station browser is there, the library shows an empty page.
+    // The library shows the station browser.
     auto *library = window.findChild<QStackedWidget *>(QStringLiteral("swLibrary"));
     QVERIFY(library);
-    QCOMPARE(library->currentIndex(), 0);
-    QVERIFY(library->currentWidget()->children().isEmpty());
+    QCOMPARE(library->currentWidget()->objectName(), QStringLiteral("TreeTabsFrame"));
 }
 
 void TestVantreloForm::panelAndStatusBarAsTheSetUpLeavesThem()

@@ -1,0 +1,244 @@
+// The makers of the browser's pages, one per category. A category whose own
+// page class is not part of the program yet shows a placeholder page; its
+// maker marks the one place where the real page is made and handed its
+// station lists.
+#include "browser/treetabsframe.h"
+
+#include "browser/categoryplaceholder.h"
+#include "browser/treebase.h"
+#include "browser/windowlinks.h"
+#include "htmlviews/treestationview.h"
+#include "mainwindow/vantrelo.h"
+#include "panels/treestations.h"
+#include "settings/appsettings.h"
+
+QWidget *TreeTabsFrame::createLibraryPane()
+{
+    // The library tree of the open streams (TreeLibrary) is made here and
+    // kept in m_library once it is part of the program; a click on one of
+    // its rows goes to the window.
+    m_library = nullptr;
+    QWidget *pane = nullptr;
+    connectToWindow(pane, "signal_selectionChanged(QTreeWidgetItem*,uint,bool)", owningWindow(),
+                    "slot_treeLibrarySelectionChanged(QTreeWidgetItem*,uint,bool)");
+    return pane;
+}
+
+QWidget *TreeTabsFrame::createFavoritesPanel(int id)
+{
+    const QString title = tr("Favorites");
+    if (!beginPanel(id, title))
+        return nullptr;
+    // The favourites page (TreeFavoritesFrame): the tree is the main pane of
+    // its first page, the HTML view that of its second; its station details
+    // pane follows "ShowFavoritesStationPanel".
+    QWidget *page = placeholderPage(title, tr("Your favourite stations, as a list and as station logos."));
+    TreeStations *tree = nullptr;
+    TreeStationView *view = nullptr;
+
+    m_favoritesTreeWrapper.setTree(tree);
+    m_favoritesViewWrapper.setView(view);
+    registerWrapper(&m_favoritesTreeWrapper);
+    registerWrapper(&m_favoritesViewWrapper);
+    QObject *main = owningWindow();
+    connectToWindow(view, "signal_streamUpdated(const Preset*)", main, "slot_streamUpdated(const Preset*)");
+    connectToWindow(tree, "signal_addFavorite(Preset*)", main, "slot_searchAddFavorite(Preset*)");
+    connectToWindow(tree, "signal_removeFavorite(Preset*)", main, "slot_searchRemoveFavorite(Preset*)");
+    connectToWindow(tree, "signal_dropFolder(QStringList,QString)", main, "slot_dropFolder(QStringList,QString)",
+                    Qt::QueuedConnection);
+    addPanel(page, title, id, QStringLiteral(":/Vantrelo/Resources/Favorites.png"), tr("Current favorites"));
+    return page;
+}
+
+QWidget *TreeTabsFrame::createBrowsePanel(int id)
+{
+    const QString title = tr("Browse");
+    if (!beginPanel(id, title))
+        return nullptr;
+    // The Browse page (TreeQuickSearchFrame), built and wired with the title
+    // by its buildPanel right after construction.
+    QWidget *page = placeholderPage(
+        title, tr("Station searches by country, genre, tag and network, and their results, will be here."));
+    addPanel(page, title, id, QStringLiteral(":/Vantrelo/Resources/search.png"),
+             tr("Search for radio stations by country, genre or network"));
+    return page;
+}
+
+QWidget *TreeTabsFrame::createNewStationsPanel(int id)
+{
+    const QString title = tr("New Stations");
+    if (!beginPanel(id, title))
+        return nullptr;
+    // The new stations page (TreeNewStationsFrame); its main pane is its
+    // HTML view.
+    QWidget *page = placeholderPage(title, tr("Stations recently added to the online radio directory will be here."));
+    TreeStationView *view = nullptr;
+
+    if (view) {
+        m_newStationsWrapper.setView(view);
+        addStationView(view);
+    }
+    addPanel(page, title, id, QStringLiteral(":/Vantrelo/Resources/new_stations.png"),
+             tr("New stations recently added to the online radio directory"));
+    return page;
+}
+
+QWidget *TreeTabsFrame::createFeaturedPanel(int id)
+{
+    const QString title = tr("Featured Stations");
+    if (!beginPanel(id, title))
+        return nullptr;
+    // The featured stations page (TreeFeaturedFrame) and its view.
+    QWidget *page = placeholderPage(title, tr("A selection of featured stations from around the world will be here."));
+    TreeStationView *view = nullptr;
+
+    if (view) {
+        m_featuredWrapper.setView(view);
+        addStationView(view);
+    }
+    addPanel(page, title, id, QStringLiteral(":/Vantrelo/Resources/Genre.png"),
+             tr("A selection of featured radio stations from around the world"));
+    return page;
+}
+
+QWidget *TreeTabsFrame::createRecentPanel(int id)
+{
+    const QString title = tr("Recently Played");
+    if (!beginPanel(id, title))
+        return nullptr;
+    // The recently played page (TreeRecentFrame).
+    QWidget *page = placeholderPage(title, tr("The stations you played last will be here."));
+    addPanel(page, title, id, QStringLiteral(":/Vantrelo/Resources/Back.png"), tr("Stations recently played"));
+    return page;
+}
+
+QWidget *TreeTabsFrame::createTrackHistoryPanel(int id)
+{
+    const QString title = tr("Track History");
+    if (!beginPanel(id, title))
+        return nullptr;
+    // The track history page (TrackHistoryFrame).
+    QWidget *page = placeholderPage(title, tr("The tracks that played will be listed here."));
+    const QString toolTip = tr("The last") + QLatin1Char(' ')
+        + QString::number(AppSettings::instance().GetMaxTrackHistory()) + QLatin1Char(' ')
+        + tr("songs that were played");
+    addPanel(page, title, id, QStringLiteral(":/Vantrelo/Resources/Track_History.png"), toolTip);
+    return page;
+}
+
+QWidget *TreeTabsFrame::createCurrentlyPlayingPanel(int id)
+{
+    const QString title = tr("Currently Playing");
+    if (!beginPanel(id, title))
+        return nullptr;
+    // The track information page (TreeBrowserFrame).
+    QWidget *page = placeholderPage(title, tr("Information on the track that plays will be here."));
+    addPanel(page, title, id, QStringLiteral(":/Vantrelo/Resources/Information.png"), tr("Track information"));
+    return page;
+}
+
+QWidget *TreeTabsFrame::createWebsitesPanel(int id)
+{
+    const QString title = tr("Websites");
+    if (!beginPanel(id, title))
+        return nullptr;
+    // The web sites page (TreeSearchBrowserFrame).
+    QWidget *page = placeholderPage(title, tr("Search sites and your own web sites will open here."));
+    addPanel(page, title, id, QStringLiteral(":/Vantrelo/Resources/Websites.png"), tr("Track information websites"));
+    return page;
+}
+
+QWidget *TreeTabsFrame::createMusicPanel(int id)
+{
+    const QString title = tr("Music");
+    if (!beginPanel(id, title))
+        return nullptr;
+    // The artist tracks page (TreeArtistTracksFrame, made with its second
+    // argument true).
+    QWidget *page = placeholderPage(title, tr("Tracks found by artist or tag will be here."));
+    addPanel(page, title, id, QStringLiteral(":/Vantrelo/Resources/Track.png"), tr("Search for tracks by artist or tag"));
+    return page;
+}
+
+QWidget *TreeTabsFrame::createPlaylistPanel(int id)
+{
+    const QString title = tr("Playlist");
+    if (!beginPanel(id, title))
+        return nullptr;
+    // The artist playlist page (TreeArtistPlaylistFrame).
+    QWidget *page = placeholderPage(title, tr("The current playlist will be here."));
+    addPanel(page, title, id, QStringLiteral(":/Vantrelo/Resources/Playlist.png"), tr("Current playlist"));
+    return page;
+}
+
+QWidget *TreeTabsFrame::createBookmarksPanel(int id)
+{
+    const QString title = tr("Bookmarks");
+    if (!beginPanel(id, title))
+        return nullptr;
+    // The wish lists page (TreeWishListFrame): its signal_addToWishList,
+    // signal_removeFromWishList and signal_updateWishList, each for a
+    // const TrackInfo* and a const Video*, go to the window's slots of the
+    // same names.
+    QWidget *page = placeholderPage(title, tr("Your bookmarked songs and videos will be here."));
+    QObject *main = owningWindow();
+    connectToWindow(page, "signal_addToWishList(const TrackInfo*)", main, "slot_addToWishList(const TrackInfo*)");
+    connectToWindow(page, "signal_addToWishList(const Video*)", main, "slot_addToWishList(const Video*)");
+    connectToWindow(page, "signal_removeFromWishList(const TrackInfo*)", main,
+                    "slot_removeFromWishList(const TrackInfo*)");
+    connectToWindow(page, "signal_removeFromWishList(const Video*)", main, "slot_removeFromWishList(const Video*)");
+    connectToWindow(page, "signal_updateWishList(const TrackInfo*)", main, "slot_updateWishList(const TrackInfo*)");
+    connectToWindow(page, "signal_updateWishList(const Video*)", main, "slot_updateWishList(const Video*)");
+    addPanel(page, title, id, QStringLiteral(":/Vantrelo/Resources/Bookmark_Black.png"), tr("Bookmarks of songs"));
+    return page;
+}
+
+QWidget *TreeTabsFrame::createRecordingsPanel(int id)
+{
+    const QString title = tr("Recordings");
+    if (!beginPanel(id, title))
+        return nullptr;
+    // The recordings page (TreeRecordingsFrame), set up at once rather than
+    // on its first show.
+    QWidget *page = placeholderPage(title, tr("Your audio and video recordings will be listed here."));
+    if (auto *frame = qobject_cast<TreeBaseFrame *>(page))
+        frame->initPanel();
+    addPanel(page, title, id, QStringLiteral(":/Vantrelo/Resources/Recordings.png"), tr("Audio recordings"));
+    return page;
+}
+
+QWidget *TreeTabsFrame::createSchedulesPanel(int id)
+{
+    const QString title = tr("Schedules");
+    if (!beginPanel(id, title))
+        return nullptr;
+    // The schedules page (TreeSchedulesFrame).
+    QWidget *page = placeholderPage(title, tr("Your scheduled recordings will be listed here."));
+    addPanel(page, title, id, QStringLiteral(":/Vantrelo/Resources/recent.ico"), tr("Scheduled recordings"));
+    return page;
+}
+
+QWidget *TreeTabsFrame::createLastFMPanel(int id)
+{
+    const QString title = tr("Last.fm");
+    if (!beginPanel(id, title))
+        return nullptr;
+    // The Last.fm page (TreeLastFM), a station tree: it is left in
+    // m_lastStationTree, which createPanel names, sets up and wires.
+    QWidget *page = placeholderPage(title, tr("Last.fm stations will be here."));
+    TreeBase *tree = nullptr;
+    addPanel(page, title, id, QStringLiteral(":/Vantrelo/Resources/lastfm.png"), tr("Last.fm stations"));
+    m_lastStationTree = tree;
+    return page;
+}
+
+QWidget *TreeTabsFrame::createKeyboardPanel(int id)
+{
+    const QString title = tr("Keyboard");
+    if (!beginPanel(id, title))
+        return nullptr;
+    // The keyboard help page (TreeHelpFrame).
+    QWidget *page = placeholderPage(title, tr("The program's keyboard shortcuts will be listed here."));
+    addPanel(page, title, id, QStringLiteral(":/Vantrelo/Resources/keyboard.png"), tr("Keyboard"));
+    return page;
+}

@@ -1,0 +1,509 @@
+// The station browser in the window: making it, showing a category with a
+// history to go back through, and the work a category switch starts.
+//
+// The history keeps category ids, not page indexes: hiding a category moves
+// the pages after it, and an index kept from before would go back to a
+// neighbour.
+#include "mainwindow/vantrelo.h"
+#include "ui_vantrelo.h"
+
+#include "browser/browsercategory.h"
+#include "browser/treebaseframe.h"
+#include "browser/treetabsframe.h"
+#include "browser/treewrapper.h"
+#include "panels/treestations.h"
+#include "presets/presetstream.h"
+#include "presets/treestationitem.h"
+#include "browser/treebase.h"
+#include "core/appstream.h"
+#include "core/programobjects.h"
+#include "desktophelpers.h"
+#include "htmlviews/treestationview.h"
+#include "messageboxes.h"
+#include "presets/presets.h"
+#include "presets/recentstationlist.h"
+#include "settings/appsettings.h"
+#include "settings/stationfavoritesdatabase.h"
+#include "settings/stationhistorydatabase.h"
+#include "stationservice/lumetraapi.h"
+#include "widgets/apptabwidget.h"
+
+#include <QAction>
+#include <QMetaMethod>
+#include <QDir>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTreeWidgetItem>
+
+#include <memory>
+
+void Vantrelo::createBrowser()
+{
+    if (m_treeTabsFrame)
+        return;
+    m_treeTabsFrame = new TreeTabsFrame(this);
+    ui->swLibrary->addWidget(m_treeTabsFrame);
+    connect(m_treeTabsFrame, &TreeTabsFrame::signal_selectionChanged, this,
+            &Vantrelo::slot_treeTabsFrameSelectionChanged);
+    // F5 refreshes the page shown (the action's key works from anywhere in
+    // the window, menu or not); Ctrl+Z goes back as the back button does.
+    addAction(ui->action_Refresh);
+    connect(ui->action_Refresh, &QAction::triggered, m_treeTabsFrame, &TreeTabsFrame::slot_refreshAction);
+    connect(ui->action_Refresh_From_Server, &QAction::triggered, this, &Vantrelo::slot_refreshFromServer);
+    connect(ui->actionStations_Grouped_by_Stream_Type, &QAction::triggered, this,
+            &Vantrelo::slot_groupStationsByStreamType);
+    auto *backKey = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Z")), this);
+    connect(backKey, &QShortcut::activated, this, &Vantrelo::panelBack);
+}
+
+void Vantrelo::createBrowserPanels()
+{
+    if (m_browserPanelsMade || !m_treeTabsFrame)
+        return;
+    m_browserPanelsMade = true;
+    m_treeTabsFrame->createPanels();
+}
+
+TreeWrapper *Vantrelo::categoryWrapper(int category) const
+{
+    return m_treeTabsFrame ? m_treeTabsFrame->wrapper(category) : nullptr;
+}
+
+QWidget *Vantrelo::categoryPanel(int category) const
+{
+    return m_treeTabsFrame ? m_treeTabsFrame->panelWidget(category) : nullptr;
+}
+
+// Calls a page's operation by its signature when the page has it: the real
+// pages come one by one, a placeholder has none of them.
+static bool invokeOnPage(QWidget *page, const char *signature, bool argument)
+{
+    if (!page)
+        return false;
+    const int index = page->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(signature).constData());
+    if (index < 0)
+        return false;
+    return page->metaObject()->method(index).invoke(page, Qt::DirectConnection, Q_ARG(bool, argument));
+}
+
+static void moveToEnd(QList<int> &history, int category)
+{
+    history.removeAll(category);
+    history.append(category);
+}
+
+int Vantrelo::showPanel(int category, bool flag)
+{
+    if (!m_treeTabsFrame)
+        return -1;
+    m_panelSwitchFlag = flag ? 1 : 0;
+    const int shown = m_treeTabsFrame->currentCategoryId();
+    if (shown >= 0)
+        moveToEnd(m_panelHistory, shown);
+    const int index = m_treeTabsFrame->indexOfCategory(category);
+    m_panelSwitchFlag = 0;
+    return index;
+}
+
+void Vantrelo::panelBack()
+{
+    if (m_treeTabsFrame && m_panelHistory.size() >= 2) {
+        m_panelHistory.removeLast();
+        // A category hidden since it was shown has no page to go back to.
+        while (m_panelHistory.size() > 1 && !m_treeTabsFrame->panelWidget(m_panelHistory.last()))
+            m_panelHistory.removeLast();
+        const int target = m_panelHistory.last();
+        if (target >= 0 && target != m_treeTabsFrame->currentCategoryId())
+            m_treeTabsFrame->indexOfCategory(target);
+    }
+    focusCurrentPanel();
+}
+
+void Vantrelo::focusCurrentPanel()
+{
+    if (!m_treeTabsFrame)
+        return;
+    if (QWidget *panel = m_treeTabsFrame->currentPanel())
+        panel->setFocus();
+    else
+        m_treeTabsFrame->setFocus();
+}
+
+void Vantrelo::slot_searchReturnPressed()
+{
+    focusCurrentPanel();
+}
+
+void Vantrelo::slot_infoSplitterMoved(int pos, int index)
+{
+    Q_UNUSED(pos);
+    Q_UNUSED(index);
+}
+
+bool Vantrelo::isPlayingStation(const QString &stationId) const
+{
+    AppStream *stream = currentStream();
+    return stream && stream->GetStreamHandle() != 0 && stream->GetStationID() == stationId;
+}
+
+void Vantrelo::slot_treeTabsFrameSelectionChanged(uint category, bool force)
+{
+    if (m_changingCategory || !m_treeTabsFrame)
+        return;
+    force = force || m_panelSwitchFlag != 0;
+    const int shown = m_treeTabsFrame->currentCategoryId();
+    if (shown >= 0)
+        moveToEnd(m_panelHistory, shown);
+    m_currentCategory = category;
+    focusCurrentPanel();
+
+    QWidget *panel = m_treeTabsFrame->panelWidget(int(category));
+    auto *frame = qobject_cast<TreeBaseFrame *>(panel);
+    // Every page is set up on its first show.
+    if (frame && !frame->isInitialized())
+        frame->initPanel();
+
+    switch (int(category)) {
+    case BrowserCategory::Favorites:
+        // The favourites page reloads itself (its second page is handed the
+        // favourites again); without that operation its wrapper loads.
+        if (TreeWrapper *wrapper = categoryWrapper(BrowserCategory::Favorites)) {
+            if ((!wrapper->isLoaded() || force) && !invokeOnPage(panel, "reloadFavorites(bool)", force))
+                wrapper->load(force);
+        }
+        break;
+    case BrowserCategory::Recent:
+        // The recently played page loads from the recent list, which is
+        // read from the history database when empty.
+        if (g_recentStations.list().isEmpty())
+            g_recentStations.load(true);
+        invokeOnPage(panel, "loadRecentStations(bool)", force);
+        break;
+    case 7:
+        if (TreeWrapper *wrapper = categoryWrapper(7)) {
+            if (!wrapper->isLoaded() || force)
+                wrapper->load(force);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- pages shown on request --------------------------------------------------
+
+QWidget *Vantrelo::showWebsitesPage(int page)
+{
+    auto *websites = qobject_cast<QTabWidget *>(categoryPanel(BrowserCategory::Websites));
+    if (!categoryPanel(BrowserCategory::Websites))
+        return nullptr;
+    showPanel(BrowserCategory::Websites, false);
+    // The Websites page keeps its sites as tabs once it is there.
+    if (!websites || page < 0 || page >= websites->count())
+        return nullptr;
+    websites->setCurrentIndex(page);
+    return websites->widget(page);
+}
+
+void Vantrelo::openInWebsitesPanel(const QString &url)
+{
+    QWidget *websites = categoryPanel(BrowserCategory::Websites);
+    if (!websites)
+        return;
+    // The page opens the address itself once it can (its openUrl slot).
+    const int slot = websites->metaObject()->indexOfMethod("openUrl(QString)");
+    if (slot >= 0)
+        websites->metaObject()->method(slot).invoke(websites, Qt::DirectConnection, Q_ARG(QString, url));
+    showPanel(BrowserCategory::Websites, false);
+}
+
+static void toggleCategory(Vantrelo &window, TreeTabsFrame *browser, int category, bool toggle, int &from)
+{
+    if (!browser)
+        return;
+    const int shown = browser->currentCategoryId();
+    if (toggle && shown == category) {
+        if (from > 0)
+            window.showPanel(from, false);
+        return;
+    }
+    from = shown;
+    window.showPanel(category, false);
+}
+
+void Vantrelo::toggleArtistInfo(bool toggle)
+{
+    toggleCategory(*this, m_treeTabsFrame, BrowserCategory::Music, toggle, m_toggledFromCategory);
+}
+
+void Vantrelo::toggleLyrics(bool toggle)
+{
+    toggleCategory(*this, m_treeTabsFrame, 8, toggle, m_toggledFromCategory);
+}
+
+bool Vantrelo::isGooglePageShown() const
+{
+    auto *websites = qobject_cast<QTabWidget *>(categoryPanel(BrowserCategory::Websites));
+    return m_treeTabsFrame && m_treeTabsFrame->currentCategoryId() == BrowserCategory::Websites && websites
+        && websites->currentIndex() == 0;
+}
+
+bool Vantrelo::isMusicShown() const
+{
+    return m_treeTabsFrame && m_treeTabsFrame->currentCategoryId() == BrowserCategory::Music;
+}
+
+// ---- favourite controls ----------------------------------------------------------
+
+void Vantrelo::setFavoriteButtons(bool isFavorite)
+{
+    // The tray menu's favourite entries and the mini panel follow once they
+    // are there.
+    ui->actionAdd_Favorite->setEnabled(!isFavorite);
+}
+
+void Vantrelo::updateFavoriteButtons(AppStream *stream)
+{
+    if (!stream)
+        stream = currentStream();
+    if (!stream || !stream->isOpen() || stream->isTrackList() || stream->isTrackFile()) {
+        setFavoriteButtons(true);
+        return;
+    }
+    // A station without an id of the directory is known by the id its
+    // address gives it.
+    Preset station;
+    station.setFromStation(stream->GetStation());
+    station.ensureIds();
+    setFavoriteButtons(!findFavorite(station.stationId()).isNull());
+}
+
+void Vantrelo::updateFavoriteButtonsForStation(const QString &stationId)
+{
+    setFavoriteButtons(isFavoriteStation(stationId));
+}
+
+// ---- stations --------------------------------------------------------------------
+
+void Vantrelo::updateStationEntry(Preset *station, bool clearSelection)
+{
+    if (!station)
+        return;
+    if (const QSharedPointer<Preset> favorite = findFavorite(station->stationId())) {
+        if (favorite.data() != station)
+            *favorite = *station;
+        StationFavoritesDatabase::instance()->saveStation(*favorite, 1);
+    }
+    if (!m_treeTabsFrame)
+        return;
+    if (clearSelection) {
+        m_treeTabsFrame->filterViews(QString());
+        return;
+    }
+    m_treeTabsFrame->filterViews(station->stationId());
+    m_treeTabsFrame->updateStation(*station);
+    if (TreeWrapper *favorites = categoryWrapper(BrowserCategory::Favorites))
+        favorites->updateStation(*station);
+}
+
+void Vantrelo::storeCurrentStream(Presets *list, Preset *station)
+{
+    if (!list || !station)
+        return;
+    const QSharedPointer<Preset> kept = list->find(station->stationId());
+    if (!kept || kept.data() == station)
+        return;
+    if (const PresetStreamPtr stream = station->currentStream()) {
+        kept->updateStream(*stream, true);
+        list->save();
+    }
+}
+
+void Vantrelo::collectCurrentListStations(QList<Preset *> &out)
+{
+    if (!m_treeTabsFrame)
+        return;
+    const int category = m_treeTabsFrame->currentCategoryId();
+    TreeWrapper *wrapper = categoryWrapper(category);
+    if (!wrapper)
+        return;
+    if (TreeStationView *view = wrapper->view()) {
+        for (const PresetPtr &preset : view->presetList())
+            out.append(preset.data());
+    } else if (TreeStations *tree = wrapper->tree()) {
+        tree->appendStationsTo(out);
+    }
+}
+
+// ---- questions, help, colours, accessors -------------------------------------------
+
+int Vantrelo::timedQuestion(const QString &text, int timeout, bool withCancel, int defaultButton)
+{
+    const int timeoutMs = timeout < 1000 ? timeout * 1000 : timeout;
+    return QT_EXT::msgTimedQuestion(this, text, timeoutMs, defaultButton, withCancel);
+}
+
+void Vantrelo::showHelp(bool local)
+{
+    if (local) {
+        QT_EXT::openLocalFile(QDir(AppSettings::instance().GetHelpFolder()).filePath(QStringLiteral("Ondavia.pdf")));
+        return;
+    }
+    slot_showOnlineHelp();
+}
+
+void Vantrelo::applyStationListColors(const ColorSet &colors)
+{
+    if (m_treeTabsFrame)
+        m_treeTabsFrame->setViewColors(colors);
+}
+
+QString Vantrelo::appCountry() const
+{
+    return AppSettings::instance().GetAppCountry();
+}
+
+QString Vantrelo::productText() const
+{
+    const QString country = appCountry();
+    QString text = QString::fromLatin1(AppTitle);
+    if (!country.isEmpty())
+        text += QStringLiteral(" (") + country + QLatin1Char(')');
+    return text;
+}
+
+void Vantrelo::slot_downloadURLFinished(int id, bool error)
+{
+    // The window's downloads report through their own clients; a finished
+    // one the window does not know is not reported.
+    Q_UNUSED(id);
+    Q_UNUSED(error);
+}
+
+// ---- the browser's signals -----------------------------------------------------------
+
+void Vantrelo::slot_treeTabsFrameClearContents(uint category)
+{
+    const QString question = tr("This will erase all of your %1. Proceed?");
+    if (category == uint(BrowserCategory::Recent)) {
+        if (QT_EXT::msgQuestionYesNo(question.arg(tr("Station History"))) != QT_EXT::MsgYes)
+            return;
+        if (!StationHistoryDatabase::instance()->clear()) {
+            QT_EXT::msgWarning(tr("The station history could not be cleared."));
+            return;
+        }
+        // The list's own file is emptied too: a list read from it later
+        // must not bring the cleared stations back.
+        g_recentStations.clear(false);
+        if (!g_recentStations.save())
+            QT_EXT::msgWarning(tr("The list of recent stations could not be emptied."),
+                               QDir::toNativeSeparators(g_recentStations.filePath()));
+        // The recently played page reloads itself from the list once it is there.
+        invokeOnPage(categoryPanel(BrowserCategory::Recent), "loadRecentStations(bool)", true);
+    } else if (category == uint(BrowserCategory::Bookmarks)) {
+        if (QT_EXT::msgQuestionYesNo(question.arg(tr("Bookmarks"))) != QT_EXT::MsgYes)
+            return;
+        // The bookmarks page and its wish lists come with the wish lists.
+    }
+    if (m_treeTabsFrame) {
+        QWidget *panel = m_treeTabsFrame->panelWidget(int(category));
+        if (auto *tree = qobject_cast<TreeBase *>(m_treeTabsFrame->findStationTree(panel)))
+            tree->clearTree();
+    }
+}
+
+void Vantrelo::slot_treeLibraryMouseButtonLeft(QWidget *widget, const QPoint &pos)
+{
+    Q_UNUSED(widget);
+    Q_UNUSED(pos);
+}
+
+void Vantrelo::slot_treeStationsSelectionChanged(QTreeWidgetItem *item, uint value, bool flag)
+{
+    Q_UNUSED(value);
+    Q_UNUSED(flag);
+    if (!item || !m_treeTabsFrame)
+        return;
+    auto *tree = qobject_cast<TreeBase *>(m_treeTabsFrame->findStationTree(m_treeTabsFrame->currentPanel()));
+    if (!tree)
+        return;
+    // While a stream plays, the favourite controls follow that stream.
+    AppStream *stream = currentStream();
+    if (!stream || stream->GetStreamHandle() != 0)
+        return;
+    const auto *row = dynamic_cast<const TreeStationItem *>(tree->treeItem(item));
+    if (row && row->preset())
+        setFavoriteButtons(row->preset()->isFavorite());
+}
+
+void Vantrelo::slot_treeLibrarySelectionChanged(QTreeWidgetItem *item, uint value, bool flag)
+{
+    Q_UNUSED(flag);
+    if (value != 0 || !item)
+        return;
+    // The row names its stream by address; only a stream still registered
+    // is used.
+    auto *stream = reinterpret_cast<AppStream *>(item->data(0, Qt::UserRole).value<quintptr>());
+    if (!stream || !m_streams->contains(stream))
+        return;
+    if (heldModifiers() & Qt::ControlModifier)
+        stopStream(stream, true, true);
+    else
+        setCurrentStream(stream, true);
+}
+
+void Vantrelo::slot_groupStationsByStreamType()
+{
+    AppSettings &settings = AppSettings::instance();
+    settings.SetGroupByStreamType(!settings.GetGroupByStreamType());
+    ui->actionStations_Grouped_by_Stream_Type->setChecked(settings.GetGroupByStreamType());
+    QT_EXT::msgInformation(tr("A restart is required for this option"));
+}
+
+void Vantrelo::slot_refreshFromServer()
+{
+    if (m_refreshClients.contains(10) || m_refreshClients.contains(1000)) {
+        QT_EXT::msgInformation(tr("Refresh is currently in progress"));
+        return;
+    }
+    setWorking(true);
+    auto *client = new LumetraAPI;
+    connect(client, &LumetraAPI::signal_refreshFinished, this, &Vantrelo::slot_refreshExcludeListFinished);
+    connect(client, &LumetraAPI::signal_customFound, this, &Vantrelo::slot_CustomFound);
+    m_refreshClients.insert(1000, client);
+    // The refresh ends with its request (the client's own finished signal
+    // is not sent for this list); a request that could not be sent ends it
+    // at once.
+    auto id = std::make_shared<int>(0);
+    connect(client, &BASS::BaseRadioAPI::signal_requestFinished, this, [this, id](int finished, bool error) {
+        Q_UNUSED(error);
+        if (*id > 0 && finished == *id)
+            slot_refreshExcludeListFinished();
+    });
+    *id = client->requestExcludeList(true);
+    if (*id <= 0)
+        refreshFinished(1000);
+}
+
+void Vantrelo::slot_refreshFavsFinished()
+{
+    refreshFinished(10);
+}
+
+void Vantrelo::slot_refreshExcludeListFinished()
+{
+    refreshFinished(1000);
+}
+
+void Vantrelo::refreshFinished(int kind)
+{
+    LumetraAPI *client = m_refreshClients.take(kind);
+    if (!client)
+        return;
+    client->deleteLater();
+    if (m_refreshClients.isEmpty()) {
+        setWorking(false);
+        QT_EXT::msgInformation(tr("Refresh finished"));
+    }
+}
