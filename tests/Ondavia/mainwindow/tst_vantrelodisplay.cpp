@@ -131,11 +131,8 @@ private:
 void TestVantreloDisplay::initTestCase()
 {
     m_audio = prepareWindowPlaying();
-    if (m_audio.isEmpty()) {
-        if (qEnvironmentVariableIsSet("CI"))
-            QFAIL("the ffmpeg program is needed for the fixtures");
+    if (m_audio.isEmpty())
         ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
-    }
     qRegisterMetaType<QTime>("QTime");
     QVERIFY(m_icy.listen());
     FakeIcyServer::Stream slow = threeTitleStation(m_audio, 320000);

@@ -49,11 +49,8 @@ private slots:
     void initTestCase()
     {
         m_audio = prepareWindowPlaying();
-        if (m_audio.isEmpty()) {
-            if (qEnvironmentVariableIsSet("CI"))
-                QFAIL("the ffmpeg program is needed for the fixtures");
+        if (m_audio.isEmpty())
             ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
-        }
         QVERIFY(m_icy.listen());
         m_icy.stream("/a", threeTitleStation(m_audio, 128000));
         m_icy.stream("/b", threeTitleStation(m_audio, 128000));

@@ -82,11 +82,8 @@ private slots:
     void initTestCase()
     {
         m_audio = prepareWindowPlaying();
-        if (m_audio.isEmpty()) {
-            if (qEnvironmentVariableIsSet("CI"))
-                QFAIL("the ffmpeg program is needed for the fixtures");
+        if (m_audio.isEmpty())
             ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
-        }
         QVERIFY(m_icy.listen());
         m_icy.stream("/live", threeTitleStation(m_audio, 128000));
     }

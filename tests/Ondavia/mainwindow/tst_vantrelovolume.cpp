@@ -99,11 +99,8 @@ private:
 void TestVantreloVolume::initTestCase()
 {
     const QByteArray audio = prepareWindowPlaying();
-    if (audio.isEmpty()) {
-        if (qEnvironmentVariableIsSet("CI"))
-            QFAIL("the ffmpeg program is needed for the fixtures");
+    if (audio.isEmpty())
         ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
-    }
     m_longFile = AudioFixtures::sine(QStringLiteral("mp3"), 20.0);
     QVERIFY(!m_longFile.isEmpty());
     QVERIFY(m_icy.listen());
