@@ -48,6 +48,9 @@ tst_wheelwidgets"
 asan_suites="$asan_suites tst_treebase tst_treeframes tst_treestations tst_treestationsmenu tst_stationtreeswindow"
 # The station model, its items and its row painting.
 asan_suites="$asan_suites tst_stationsmodel tst_stationitems tst_treestationsdelegate"
+# The Browse panel: result lists that keep their stations across searches,
+# the icon lists refilled.
+asan_suites="$asan_suites tst_quicksearchframe tst_iconlists tst_browselists"
 # The now-playing strip and the panel frames.
 asan_suites="$asan_suites tst_maininfopanel tst_panelheaders"
 # The HTML station list's station set and its filters (filter actions chosen

@@ -81,6 +81,7 @@ class SearchQuery;
 class SystemShutdown;
 class TaskBarWinApp;
 class TrackAPI;
+class TreeQuickSearchFrame;
 class CMediaTags;
 namespace BASS { class BassQt; class LastFM; class Song; class Station; class Stream; }
 namespace QT_EXT { class HttpDownloadDlg; class QHttpExt; class WorldTime; }
@@ -881,8 +882,8 @@ public:
     // A structured station search (the search-by menu, the search boxes).
     void searchStations(const SearchQuery &query, bool force) override;
     // The search shortcuts; each ignores an empty text.
-    void searchByTags(const QString &tags, bool shortPrefix);
-    void searchByState(const QString &state, bool shortPrefix);
+    void searchByTags(const QString &tags, bool shortPrefix) override;
+    void searchByState(const QString &state, bool shortPrefix) override;
     void searchByCountryName(const QString &country);
     void searchByGenreName(const QString &genre);
     void searchByStationQuery(const QString &text);
@@ -1050,14 +1051,6 @@ public slots:
     // The favourite stations, by name, in the station list page.
     void slot_showFavoritesList();
 
-    // ==== station search results
-public:
-    // A station search by country, genre or tag shown in the station list
-    // page, filled by the page's own station-service client; false (and
-    // nothing done) for any other text.
-    bool searchStationResults(const QString &text, const QString &prefix);
-    // ==== end of station search results
-
 private:
     TreeStationView *m_stationView = nullptr;
     // ==== end of station list page
@@ -1075,6 +1068,35 @@ private:
     void setPlayingFrameLogo(AppStream *stream, const QPixmap &picture);
     CurrentlyPlayingFrame *m_playingFrame = nullptr;
     // ==== end of currently-playing frame
+
+    // ==== Browse panel (vantrelo_browse.cpp)
+public:
+    // The Browse panel (category 4) where station searches end: made and
+    // built on first need as a page of the library area.
+    TreeQuickSearchFrame *browsePanel();
+    // Shows the Browse panel.
+    void showBrowsePanel();
+    void openEncyclopediaArticle(const QString &text) override;
+    // The encyclopedia's article on a text in the interface language.
+    QString encyclopediaArticleUrl(const QString &text) const;
+    // Set while a random station is asked for; its answer plays it.
+    void setRandomStationRequested(bool on) { m_randomStationRequested = on; }
+    bool isRandomStationRequested() const { return m_randomStationRequested; }
+
+public slots:
+    void slot_searchResultsPanel();
+    void slot_showQuickSearch();
+    void slot_cbSearchIndexChanged(const QString &text);
+    void slot_searchMenuTriggered(QAction *action);
+    void slot_stationFound(const BASS::Station *station);
+    void slot_lumetraAPI_requestFinished(int id, bool error);
+    void slot_showMiniPanel();
+
+private:
+    void setupBrowsePanel();
+    TreeQuickSearchFrame *m_browsePanel = nullptr;
+    bool m_randomStationRequested = false;
+    // ==== end of Browse panel
 };
 
 

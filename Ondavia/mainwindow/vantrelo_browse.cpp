@@ -1,0 +1,122 @@
+// The Browse panel of the window (category 4): where the station searches
+// end, the search commands that show it, the encyclopedia article of a
+// picked place and the answer of a random-station request.
+#include "mainwindow/vantrelo.h"
+
+#include "panels/treequicksearchframe.h"
+#include "presets/preset.h"
+#include "settings/appsettings.h"
+#include "station.h"
+#include "stationservice/lumetraapi.h"
+#include "stationservice/searchhistory.h"
+#include "ui_vantrelo.h"
+#include "core/appstream.h"
+#include "widgets/flaglabel.h"
+
+#include <QAction>
+#include <QStackedWidget>
+#include <QUrl>
+
+void Vantrelo::setupBrowsePanel()
+{
+    if (m_stationService) {
+        connect(m_stationService, &BASS::BaseRadioAPI::signal_stationFound, this, &Vantrelo::slot_stationFound);
+        connect(m_stationService, &BASS::BaseRadioAPI::signal_requestFinished, this,
+                &Vantrelo::slot_lumetraAPI_requestFinished);
+    }
+}
+
+TreeQuickSearchFrame *Vantrelo::browsePanel()
+{
+    // A page of the library area until the category list holds it.
+    if (!m_browsePanel) {
+        m_browsePanel = new TreeQuickSearchFrame(ui->swLibrary);
+        ui->swLibrary->addWidget(m_browsePanel);
+        m_browsePanel->buildPanel(tr("Browse"));
+    }
+    return m_browsePanel;
+}
+
+void Vantrelo::showBrowsePanel()
+{
+    TreeQuickSearchFrame *panel = browsePanel();
+    if (!panel)
+        return;
+    ui->swLibrary->setCurrentWidget(panel);
+    panel->initPanel();
+}
+
+QString Vantrelo::encyclopediaArticleUrl(const QString &text) const
+{
+    AppSettings &settings = AppSettings::instance();
+    const QString lang = FlagLabel::languageCode(settings.GetLangFile());
+    // The title is one path segment: whatever it holds stays inside it.
+    return QStringLiteral("http://") + lang + QLatin1Char('.') + settings.GetEncyclopediaDomain().trimmed()
+           + QStringLiteral("/wiki/") + QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+
+void Vantrelo::openEncyclopediaArticle(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    openInBrowser(encyclopediaArticleUrl(text));
+}
+
+void Vantrelo::slot_searchResultsPanel()
+{
+    showBrowsePanel();
+}
+
+void Vantrelo::slot_showQuickSearch()
+{
+    showBrowsePanel();
+}
+
+void Vantrelo::slot_cbSearchIndexChanged(const QString &text)
+{
+    Q_UNUSED(text)
+    showBrowsePanel();
+    // "No list": the panel keeps the tab it shows.
+    if (TreeQuickSearchFrame *panel = browsePanel())
+        panel->setCurrentList(-1);
+}
+
+void Vantrelo::slot_searchMenuTriggered(QAction *action)
+{
+    if (!action)
+        return;
+    if (const SearchHistoryPtr entry = searchHistoryEntry(m_searchHistory, action)) {
+        replaySearch(entry.data(), false);
+        return;
+    }
+    playText(action->text(), QString(), true);
+}
+
+void Vantrelo::slot_stationFound(const BASS::Station *station)
+{
+    showBusyIndicator(false);
+    if (!m_randomStationRequested || !station)
+        return;
+    m_randomStationRequested = false;
+    if (station->isEmpty()) {
+        setStreamStatus(tr("Failed to find random station"));
+        return;
+    }
+    Preset preset;
+    preset.setFromStation(*station);
+    connectPreset(preset, true, true);
+}
+
+void Vantrelo::slot_lumetraAPI_requestFinished(int id, bool error)
+{
+    Q_UNUSED(id)
+    Q_UNUSED(error)
+    showBusyIndicator(false);
+    m_randomStationRequested = false;
+}
+
+void Vantrelo::slot_showMiniPanel()
+{
+    if (m_miniPanel)
+        m_miniPanel->show();
+}
