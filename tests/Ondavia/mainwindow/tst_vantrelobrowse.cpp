@@ -235,6 +235,93 @@ private slots:
         QCOMPARE(rowsOf(textTree)->rowCount(), 12);
     }
 
+    void browseListsFillFromTheServiceAndSearch()
+    {
+        using FS = FakeStationService;
+        const auto icyUrl = [this](int n) { return m_icy.url(QStringLiteral("/jz%1").arg(n)); };
+        m_service->answer(FS::StationPage, FS::whenSqlContains("Distinct Genre"),
+                          FS::xmlReply(FS::namesXml(QStringLiteral("Genre"), FS::browseGenreNames())));
+        m_service->answer(FS::StationPage, FS::whenSqlContains("Distinct Network"),
+                          FS::xmlReply(FS::namesXml(QStringLiteral("Network"), FS::browseNetworkNames())));
+        m_service->answer(FS::StationPage, FS::whenSqlContains("Distinct Tags"),
+                          FS::xmlReply(FS::namesXml(QStringLiteral("Tags"), FS::browseTagNames())));
+        m_service->answer(FS::StationPage, FS::whenField("search", "g:Jazz"),
+                          FS::stationsReply(FS::countryStations(QStringLiteral("GJ"), QStringLiteral("USA"), 5, icyUrl)));
+        m_service->answer(FS::StationPage, FS::whenField("search", "t:talk"),
+                          FS::stationsReply(FS::countryStations(QStringLiteral("TT"), QStringLiteral("UK"), 4, icyUrl)));
+        // The network search is a query naming the network.
+        m_service->answer(FS::StationPage, FS::whenSqlContains("BBC"),
+                          FS::stationsReply(FS::countryStations(QStringLiteral("NB"), QStringLiteral("UK"), 3, icyUrl)));
+
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        ProgramWindow window;
+        window.resize(1100, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.slot_showQuickSearch();
+        TreeQuickSearchFrame *panel = window.browsePanel();
+        QVERIFY(panel->isVisible());
+        TabWidgetSearch *tabs = panel->tabWidget();
+        QListWidget *nav = panel->browseTab()->navigationFrame()->navigationList();
+        TreeSearchListView *stack = panel->browseTab()->listStack();
+        QCOMPARE(nav->count(), 4);
+
+        // Genres: the service's names less its pseudo genres, "Dubstep" last.
+        nav->setCurrentRow(1);
+        QCOMPARE(stack->currentWidget(), static_cast<QWidget *>(stack->genreList()));
+        QListWidget sorted;
+        sorted.addItems({"Jazz", "all", "Ambient"});
+        sorted.sortItems();
+        QStringList expected;
+        for (int row = 0; row < sorted.count(); ++row)
+            expected << sorted.item(row)->text();
+        expected << QStringLiteral("Dubstep");
+        QTRY_COMPARE_WITH_TIMEOUT(
+            [&] {
+                QStringList shown;
+                for (int row = 0; row < stack->genreList()->count(); ++row)
+                    shown << stack->genreList()->item(row)->text();
+                return shown;
+            }(),
+            expected, 10000);
+        stack->genreList()->setCurrentItem(rowOf(stack->genreList(), QStringLiteral("Jazz")));
+        QTest::keyClick(stack->genreList(), Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(tabs->currentWidget(), static_cast<QWidget *>(panel->listFrame(2)), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(rowsOf(panel->listView(2))->rowCount(), 5, 10000);
+        QCOMPARE(tabs->tabText(tabs->indexOf(panel->listFrame(2))), QStringLiteral("Jazz"));
+        QTRY_COMPARE_WITH_TIMEOUT(panel->countLabel()->text(), QStringLiteral("5 stations found"), 10000);
+
+        // Tags: a press on a tag's icon.
+        tabs->setCurrentIndex(0);
+        nav->setCurrentRow(2);
+        ListTags *tagList = stack->tagList();
+        QTRY_COMPARE_WITH_TIMEOUT(tagList->count(), 3, 10000);
+        QListWidgetItem *talk = rowOf(tagList, QStringLiteral("talk"));
+        QVERIFY(talk);
+        const QPoint icon = tagList->visualItemRect(talk).topLeft() + QPoint(4, 4);
+        QTest::mouseMove(tagList->viewport(), icon + QPoint(150, 0));
+        QTest::mouseMove(tagList->viewport(), icon);
+        QTest::mouseClick(tagList->viewport(), Qt::LeftButton, Qt::NoModifier, icon);
+        QTRY_COMPARE_WITH_TIMEOUT(rowsOf(panel->listView(0))->rowCount(), 4, 10000);
+        QCOMPARE(tabs->currentWidget(), static_cast<QWidget *>(panel->listFrame(0)));
+        QCOMPARE(tabs->tabText(tabs->indexOf(panel->listFrame(0))), QStringLiteral("talk"));
+
+        // Networks, with their logos: Enter on one.
+        tabs->setCurrentIndex(0);
+        nav->setCurrentRow(3);
+        ListNetworks *networks = stack->networkList();
+        QTRY_COMPARE_WITH_TIMEOUT(networks->count(), 3, 10000);
+        QCOMPARE(networks->item(0)->text(), QStringLiteral("1.FM"));
+        networks->setCurrentItem(rowOf(networks, QStringLiteral("BBC")));
+        QTest::keyClick(networks, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(rowsOf(panel->listView(3))->rowCount(), 3, 10000);
+        QCOMPARE(window.stationsApi()->query().network, QStringLiteral("BBC"));
+        QCOMPARE(tabs->currentWidget(), static_cast<QWidget *>(panel->listFrame(3)));
+        // Each search changed its own tab only.
+        QCOMPARE(rowsOf(panel->listView(2))->rowCount(), 5);
+        QCOMPARE(rowsOf(panel->listView(0))->rowCount(), 4);
+    }
+
     void encyclopediaArticleInTheInterfaceLanguage_data()
     {
         QTest::addColumn<QString>("langFile");
