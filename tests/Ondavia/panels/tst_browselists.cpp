@@ -15,7 +15,11 @@
 #include "settings/countryapp.h"
 #include "settingsfixture.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QSignalSpy>
+#include <QWebElement>
+#include <QWebFrame>
 #include <QTest>
 
 #include <memory>
@@ -186,6 +190,66 @@ private slots:
         QVERIFY(shown.contains(QStringLiteral("Quebec")));
         QVERIFY(shown.indexOf(QStringLiteral("Alberta")) < shown.indexOf(QStringLiteral("Quebec")));
         QVERIFY(searches(window).isEmpty());
+    }
+
+    void stateWithAmpersandIsShownAsWritten()
+    {
+        FakeMainWindow window;
+        TreeSearchListView view;
+        view.createPages();
+        CountryApp land;
+        land.setName(QStringLiteral("Testland"));
+        land.resetStates();
+        land.addState(QStringLiteral("TT"), QStringLiteral("Trinidad & Tobago"));
+        QString shown;
+        const QT_EXT::MenuExecHook previous = QT_EXT::setMenuExecHook([&](const QT_EXT::MenuRequest &request) -> QAction * {
+            for (QAction *action : request.menu->actions()) {
+                if (action->data().toString() == QLatin1String("Trinidad & Tobago")) {
+                    shown = action->text();
+                    return action;
+                }
+            }
+            return nullptr;
+        });
+        view.searchCountry(&land);
+        QT_EXT::setMenuExecHook(previous);
+        // "&&" draws one "&" and is no shortcut.
+        QCOMPARE(shown, QStringLiteral("Trinidad && Tobago"));
+        QCOMPARE(searches(window), QStringList{"searchByState(Trinidad & Tobago,false)"});
+    }
+
+    void countriesPageShowsNamesAsText()
+    {
+        TreeCountriesFrame frame;
+        CountryApp odd;
+        odd.setName(QStringLiteral("<b>Bold</b> & \"Co\""));
+        frame.infoPage()->countriesHtml({&odd, country(QStringLiteral("France"))});
+        const QWebElement body = frame.infoPage()->page()->mainFrame()->documentElement();
+        QVERIFY(body.findAll(QStringLiteral("b")).count() == 0);
+        QVERIFY(body.toPlainText().contains(QStringLiteral("<b>Bold</b> & \"Co\"")));
+        QCOMPARE(body.findAll(QStringLiteral("a")).count(), 2);
+        QCOMPARE(body.findAll(QStringLiteral("img")).count(), 2);
+        QCOMPARE(body.findAll(QStringLiteral("img")).at(1).attribute(QStringLiteral("src")),
+                 AppSettings::instance().GetFlagPath(QStringLiteral("France"), true));
+    }
+
+    void weatherTurnedOffLaterStillShowsRegions()
+    {
+        TreeCountriesFrame frame;
+        ListCountries *list = frame.countryList();
+        list->ensureLoaded(false);
+        list->addCountry(country(QStringLiteral("France")));
+        AppSettings::instance().SetShowWeather(false);
+        QVERIFY(frame.infoPage());
+        list->setCurrentItem(rowOf(list, QStringLiteral("Europe")));
+        frame.slot_countryChanged(list->currentItem());
+        QVERIFY(frame.infoPage()->shownCountries().contains(country(QStringLiteral("France"))));
+        list->setCurrentItem(rowOf(list, QStringLiteral("France")));
+        frame.slot_countryChanged(list->currentItem());
+        QVERIFY(frame.infoPage()->place().isEmpty());
+        AppSettings::instance().SetShowWeather(true);
+        frame.slot_countryChanged(list->currentItem());
+        QCOMPARE(frame.infoPage()->place(), QStringLiteral("France"));
     }
 
     void countriesPageAsksOnceHoweverOftenItIsShown()
