@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QToolBar>
 #include <QWebElement>
 #include <QWebFrame>
 #include <QtTest>
@@ -258,7 +259,12 @@ private slots:
         window.resize(1100, 800);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.slot_showQuickSearch();
+        // The tool bar's "Search" button shows the panel.
+        auto *search = window.findChild<QAction *>(QStringLiteral("action_SearchResults"));
+        auto *toolBar = window.findChild<QToolBar *>(QStringLiteral("mainToolBar"));
+        QVERIFY(search && toolBar && toolBar->widgetForAction(search));
+        QWidget *button = toolBar->widgetForAction(search);
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
         TreeQuickSearchFrame *panel = window.browsePanel();
         QVERIFY(panel->isVisible());
         TabWidgetSearch *tabs = panel->tabWidget();
