@@ -344,18 +344,32 @@ bool ListCountries::event(QEvent *event)
     if (event->type() != QEvent::ToolTip)
         return ListWidgetBase::event(event);
     auto *help = static_cast<QHelpEvent *>(event);
-    const QPoint pos = viewport()->mapFromGlobal(help->globalPos());
+    showCountryTip(help, viewport()->mapFromGlobal(help->globalPos()));
+    return true;
+}
+
+bool ListCountries::viewportEvent(QEvent *event)
+{
+    // The list's tooltips arrive at its viewport.
+    if (event->type() != QEvent::ToolTip)
+        return ListWidgetBase::viewportEvent(event);
+    auto *help = static_cast<QHelpEvent *>(event);
+    showCountryTip(help, help->pos());
+    return true;
+}
+
+void ListCountries::showCountryTip(QHelpEvent *event, const QPoint &pos)
+{
     QListWidgetItem *under = itemAt(pos);
     if (under && itemCountry(under)) {
         const QString tip = isOnIcon(under, pos)
                                 ? QStringLiteral("%1 %2 %3 %4").arg(tr("Click for"), tr("Stations"), tr("from"), under->text())
                                 : under->text();
-        QToolTip::showText(help->globalPos(), tip, this);
+        QToolTip::showText(event->globalPos(), tip, this);
     } else {
         QToolTip::hideText();
     }
     event->accept();
-    return true;
 }
 
 // ==== ListGenres

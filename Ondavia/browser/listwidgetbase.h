@@ -15,6 +15,7 @@
 namespace BASS { class Genre; class Network; }
 namespace NS_COUNTRIES { class CountryApp; }
 namespace QT_EXT { class BusyCursor; }
+class QHelpEvent;
 
 // The icon lists of the browser: flat lists of pictures and names from which
 // the user picks a region or country, a genre, a tag or a network to search
@@ -125,8 +126,11 @@ public slots:
 
 protected:
     bool event(QEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
+    // The tooltip of the item at a point of the viewport; the event is taken.
+    void showCountryTip(QHelpEvent *event, const QPoint &pos);
     QListWidgetItem *countryRow(const NS_COUNTRIES::CountryApp *country) const;
     QListWidgetItem *insertCountryRow(int row, const NS_COUNTRIES::CountryApp *country);
 

@@ -11,7 +11,10 @@
 
 #include <QFont>
 #include <QSignalSpy>
+#include <QApplication>
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 
 #include <memory>
 
@@ -122,6 +125,28 @@ private slots:
     }
 
     // "listed": the names kept, before "Dubstep" is added when missing.
+    void countryTooltips()
+    {
+        ListCountries list;
+        list.resize(300, 400);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        list.ensureLoaded(false);
+        list.addCountry(AppSettings::instance().GetCountriesFile().findCountry(QStringLiteral("France")));
+        const auto tipAt = [&list](const QPoint &pos) {
+            QToolTip::hideText();
+            QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000);
+            QHelpEvent help(QEvent::ToolTip, pos, list.viewport()->mapToGlobal(pos));
+            QApplication::sendEvent(list.viewport(), &help);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        QCOMPARE(tipAt(iconPoint(list, 0)), QStringLiteral("Click for Stations from France"));
+        QCOMPARE(tipAt(textPoint(list, 0)), QStringLiteral("France"));
+        // Region headings have none.
+        QCOMPARE(tipAt(iconPoint(list, 1)), QString());
+        QCOMPARE(tipAt(textPoint(list, 1)), QString());
+    }
+
     void genreNames_data()
     {
         QTest::addColumn<QStringList>("sent");
