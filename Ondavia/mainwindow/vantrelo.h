@@ -26,6 +26,8 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QMainWindow>
+
+#include "tracks/lastfmtracks.h"
 #include <QNetworkProxy>
 #include <QPixmap>
 #include <QPointer>
@@ -72,7 +74,6 @@ class CleanupRecordings;
 class HelpDlg;
 class HttpVersion;
 class KeyboardShortcuts;
-class LastFMTracks;
 class LumetraAPI;
 class LyricsDlg;
 class ScheduleList;
@@ -1091,6 +1092,11 @@ public slots:
     void slot_stationFound(const BASS::Station *station);
     void slot_lumetraAPI_requestFinished(int id, bool error);
     void slot_showMiniPanel();
+    // Lyrics found for the current stream's song.
+    void slot_lyricsFound(const QString &text);
+    // A track of a Last.fm list chosen: the stream playing a track list
+    // stops (with fade) and the track goes to the window as its event.
+    void slot_trackActivated(const LastFMTracks::Track *track);
 
 private:
     void setupBrowsePanel();

@@ -11,9 +11,12 @@
 #include "stationservice/searchhistory.h"
 #include "ui_vantrelo.h"
 #include "core/appstream.h"
+#include "core/eventstream.h"
+#include "core/streammanager.h"
 #include "widgets/flaglabel.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QStackedWidget>
 #include <QUrl>
 
@@ -124,4 +127,35 @@ void Vantrelo::slot_showMiniPanel()
 {
     if (m_miniPanel)
         m_miniPanel->show();
+}
+
+void Vantrelo::slot_lyricsFound(const QString &text)
+{
+    if (AppStream *stream = currentStream())
+        stream->GetCurrentSong().setLyrics(text);
+}
+
+void Vantrelo::slot_trackActivated(const LastFMTracks::Track *track)
+{
+    AppStream *listStream = nullptr;
+    QList<AppStream *> open;
+    m_streams->collectOpen(open, false);
+    for (AppStream *stream : qAsConst(open)) {
+        if (stream && stream->isTrackList()) {
+            listStream = stream;
+            break;
+        }
+    }
+    if (listStream)
+        stopStream(listStream, true, true);
+    TrackEntry entry;
+    if (track) {
+        entry.name = track->name;
+        entry.artist.name = track->artist;
+        entry.url = track->url;
+        entry.rank = track->rank;
+        entry.playcount = track->playCount;
+        entry.listeners = track->listeners;
+    }
+    QCoreApplication::postEvent(this, new EventTrack(listStream, track ? &entry : nullptr));
 }

@@ -7,6 +7,7 @@
 // the country's national stations.
 #include "browser/listwidgetbase.h"
 #include "core/appstream.h"
+#include "core/eventstream.h"
 #include "fakeicyserver.h"
 #include "fakestationservice.h"
 #include "menurunner.h"
@@ -347,6 +348,30 @@ private slots:
         m_settings->settings().SetLangFile(langFile);
         ProgramWindow window;
         QCOMPARE(window.encyclopediaArticleUrl(text), url);
+    }
+
+    void chosenTrackWithoutTrackListIsPostedWithoutStream()
+    {
+        ProgramWindow window;
+        struct Catch : QObject {
+            QList<QPair<AppStream *, QString>> seen;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() == QEvent::Type(EventTypeTrack)) {
+                    auto *track = static_cast<EventTrack *>(event);
+                    seen.append({track->stream(), track->track().artist.name + QStringLiteral(" - ") + track->track().name});
+                }
+                return false;
+            }
+        } caught;
+        window.installEventFilter(&caught);
+        LastFMTracks::Track track;
+        track.artist = QStringLiteral("Alpha");
+        track.name = QStringLiteral("First Song");
+        window.slot_trackActivated(&track);
+        QTRY_COMPARE(caught.seen.size(), 1);
+        QCOMPARE(caught.seen.first().first, static_cast<AppStream *>(nullptr));
+        QCOMPARE(caught.seen.first().second, QStringLiteral("Alpha - First Song"));
     }
 
     void randomStationAnswerAfterTheFinishIsIgnored()
