@@ -170,8 +170,9 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-        // The category list's pages are made once the window runs.
-        QTRY_VERIFY_WITH_TIMEOUT(window.browsePanel(), 10000);
+        // The deferred start-up makes the category list's pages.
+        window.slot_selectFavs();
+        QVERIFY(window.browsePanel());
         TreeQuickSearchFrame *panel = window.browsePanel();
         QVERIFY(!panel->isVisible());
 
@@ -290,7 +291,9 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         // The category list's "Browse" row shows the panel.
-        QTRY_VERIFY_WITH_TIMEOUT(window.browsePanel(), 10000);
+        // The deferred start-up makes the category list's pages.
+        window.slot_selectFavs();
+        QVERIFY(window.browsePanel());
         TreeQuickSearchFrame *panel = window.browsePanel();
         QVERIFY(clickCategory(window, QStringLiteral("Browse")));
         QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), 5000);
@@ -396,7 +399,9 @@ private slots:
         window.resize(1100, 800);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTRY_VERIFY_WITH_TIMEOUT(window.browsePanel(), 10000);
+        // The deferred start-up makes the category list's pages.
+        window.slot_selectFavs();
+        QVERIFY(window.browsePanel());
         QVERIFY(clickCategory(window, QStringLiteral("Browse")));
         QTRY_COMPARE_WITH_TIMEOUT(shownCategory(window), QStringLiteral("Browse"), 5000);
 

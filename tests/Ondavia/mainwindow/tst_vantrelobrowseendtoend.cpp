@@ -170,7 +170,9 @@ void TestVantreloBrowseEndToEnd::searchesFromTheKeysAndThePointer()
     QTest::qWait(200);
 
     // ---- "c:France" and Return into the search box above the category list
-    QTRY_VERIFY_WITH_TIMEOUT(window.browsePanel(), 10000);
+    // The deferred start-up makes the category list's pages.
+    window.slot_selectFavs();
+    QVERIFY(window.browsePanel());
     auto *topBar = window.treeTabsFrame()->findChild<LibraryTopPanel *>();
     QVERIFY(topBar);
     auto *box = topBar->findChild<QT_EXT::LineEditFilter *>(QStringLiteral("teSearch"));
