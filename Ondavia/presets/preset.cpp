@@ -247,11 +247,9 @@ QString Preset::toolTip(bool html) const
         text += QStringLiteral("<br><b>%1</b>").arg(m_stationName.toHtmlEscaped());
         text += QStringLiteral("<br><b>%1</b>: %2<br>").arg(tr("Country"), m_country.toHtmlEscaped());
         text += QStringLiteral("<b>%1</b>: %2<br>").arg(tr("Genre"), m_genre.toHtmlEscaped());
-        text += QStringLiteral("<b>%1</b>: %2 %3").arg(tr("Played")).arg(m_played).arg(tr("times"));
+        text += QStringLiteral("<b>%1</b>: %2").arg(tr("Played")).arg(m_played);
         if (!m_comment.isEmpty())
             text += QStringLiteral("<br><b>%1</b>: %2").arg(tr("Comment"), m_comment.toHtmlEscaped());
-        if (const PresetStreamPtr stream = currentStream())
-            text += QStringLiteral("<br>%1").arg(stream->url().toHtmlEscaped());
         return text;
     }
     QString text = m_stationName + QLatin1Char('\n') + m_country + QLatin1Char('\n') + m_genre + QLatin1Char('\n');
