@@ -435,6 +435,33 @@ private slots:
         QVERIFY(focus == window.browsePanel() || window.browsePanel()->isAncestorOf(focus));
     }
 
+    // The Browse page's search box as "ShowSearchBox" says: a 46 pixel bar
+    // shown, a 16 pixel one when off.
+    void searchBoxFollowsTheSetting_data()
+    {
+        QTest::addColumn<bool>("show");
+        QTest::addColumn<int>("height");
+        QTest::newRow("shown") << true << 46;
+        QTest::newRow("off") << false << 16;
+    }
+
+    void searchBoxFollowsTheSetting()
+    {
+        QFETCH(bool, show);
+        QFETCH(int, height);
+        m_settings->settings().SetShowSearchBox(show);
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        ProgramWindow window;
+        window.resize(1100, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.slot_selectFavs();
+        QVERIFY(window.browsePanel());
+        QVERIFY(clickCategory(window, QStringLiteral("Browse")));
+        QTRY_VERIFY_WITH_TIMEOUT(window.browsePanel()->isVisible(), 5000);
+        QCOMPARE(window.browsePanel()->topHeight(), height);
+    }
+
     void chosenTrackWithoutTrackListIsPostedWithoutStream()
     {
         ProgramWindow window;
