@@ -56,6 +56,9 @@ asan_suites="$asan_suites tst_stationsmodel tst_stationitems tst_treestationsdel
 # The quick presets: menu entries used after the preset manager reordered
 # and emptied the slots they stand for.
 asan_suites="$asan_suites tst_vantrelopresets tst_vantrelofavorites"
+# The Browse panel: result lists that keep their stations across searches,
+# the icon lists refilled.
+asan_suites="$asan_suites tst_quicksearchframe tst_iconlists tst_browselists"
 # The now-playing strip and the panel frames.
 asan_suites="$asan_suites tst_maininfopanel tst_panelheaders"
 # The HTML station list's station set and its filters (filter actions chosen

@@ -9,6 +9,7 @@
 #include "browser/windowlinks.h"
 #include "htmlviews/treestationview.h"
 #include "mainwindow/vantrelo.h"
+#include "panels/treequicksearchframe.h"
 #include "panels/treestations.h"
 #include "settings/appsettings.h"
 
@@ -55,10 +56,10 @@ QWidget *TreeTabsFrame::createBrowsePanel(int id)
     const QString title = tr("Browse");
     if (!beginPanel(id, title))
         return nullptr;
-    // The Browse page (TreeQuickSearchFrame), built and wired with the title
-    // by its buildPanel right after construction.
-    QWidget *page = placeholderPage(
-        title, tr("Station searches by country, genre, tag and network, and their results, will be here."));
+    // The Browse page, built and wired with the title right after
+    // construction.
+    auto *page = new TreeQuickSearchFrame(this);
+    page->buildPanel(title);
     addPanel(page, title, id, QStringLiteral(":/Vantrelo/Resources/search.png"),
              tr("Search for radio stations by country, genre or network"));
     return page;

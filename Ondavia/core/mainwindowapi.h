@@ -182,6 +182,14 @@ public:
     virtual void showRecentStationsPopup(const QPoint &globalPos) { Q_UNUSED(globalPos) }
     virtual void showFavoriteStationsPopup(const QPoint &globalPos) { Q_UNUSED(globalPos) }
     // ==== end of favourites, quick presets and recent stations
+    // ==== Browse panel searches
+    // The stations of tags ("t:" in the short form, else "tags:"), of a
+    // state ("s:" / "state:"; a text holding "|" is searched as it stands),
+    // and the encyclopedia's article about a text, in the desktop's browser.
+    virtual void searchByTags(const QString &tags, bool shortPrefix) { Q_UNUSED(tags) Q_UNUSED(shortPrefix) }
+    virtual void searchByState(const QString &state, bool shortPrefix) { Q_UNUSED(state) Q_UNUSED(shortPrefix) }
+    virtual void openEncyclopediaArticle(const QString &text) { Q_UNUSED(text) }
+    // ==== end of Browse panel searches
 
     // ---- HTML views -------------------------------------------------------
     // The HTML shell of the program's pages (theme colours and font filled

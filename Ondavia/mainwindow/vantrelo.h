@@ -27,8 +27,9 @@
 #include <QElapsedTimer>
 #include <QMap>
 #include <QHash>
-#include <QMap>
 #include <QMainWindow>
+
+#include "tracks/lastfmtracks.h"
 #include <QNetworkProxy>
 #include <QPixmap>
 #include <QPointer>
@@ -80,7 +81,6 @@ class CleanupRecordings;
 class HelpDlg;
 class HttpVersion;
 class KeyboardShortcuts;
-class LastFMTracks;
 class LumetraAPI;
 class LyricsDlg;
 class ScheduleList;
@@ -89,6 +89,7 @@ class SearchQuery;
 class SystemShutdown;
 class TaskBarWinApp;
 class TrackAPI;
+class TreeQuickSearchFrame;
 class CMediaTags;
 namespace BASS { class BassQt; class LastFM; class Song; class Station; class Stream; }
 namespace QT_EXT { class HttpDownloadDlg; class QHttpExt; class WorldTime; }
@@ -892,8 +893,8 @@ public:
     // A structured station search (the search-by menu, the search boxes).
     void searchStations(const SearchQuery &query, bool force) override;
     // The search shortcuts; each ignores an empty text.
-    void searchByTags(const QString &tags, bool shortPrefix);
-    void searchByState(const QString &state, bool shortPrefix);
+    void searchByTags(const QString &tags, bool shortPrefix) override;
+    void searchByState(const QString &state, bool shortPrefix) override;
     void searchByCountryName(const QString &country);
     void searchByGenreName(const QString &genre);
     void searchByStationQuery(const QString &text);
@@ -1060,14 +1061,6 @@ public:
 public slots:
     // The favourites page in the library area (vantrelo_favoritespanel.cpp).
     void slot_showFavoritesList();
-
-    // ==== station search results
-public:
-    // A station search by country, genre or tag shown in the station list
-    // page, filled by the page's own station-service client; false (and
-    // nothing done) for any other text.
-    bool searchStationResults(const QString &text, const QString &prefix);
-    // ==== end of station search results
 
 private:
     TreeStationView *m_stationView = nullptr;
@@ -1312,6 +1305,53 @@ private:
     bool m_treeMenuActive = false;
     bool m_browserPanelsMade = false;
     // ==== end of station browser and navigation
+
+    // ==== Browse panel (vantrelo_browse.cpp)
+public:
+    // The Browse panel (category 4) where station searches end: the
+    // category list's page (null before the pages are made or while the
+    // category is hidden).
+    TreeQuickSearchFrame *browsePanel() const;
+    // Shows the Browse panel.
+    void showBrowsePanel();
+    void openEncyclopediaArticle(const QString &text) override;
+    // The encyclopedia's article on a text in the interface language.
+    QString encyclopediaArticleUrl(const QString &text) const;
+    // Set while a random station is asked for; its answer plays it.
+    void setRandomStationRequested(bool on) { m_randomStationRequested = on; }
+    bool isRandomStationRequested() const { return m_randomStationRequested; }
+
+public slots:
+    void slot_searchResultsPanel();
+    void slot_showQuickSearch();
+    // The browser's panel commands: refresh the page shown, the Music page
+    // and back, the lyrics and now-playing category (no page of its own),
+    // the Favorites page, the focus to the page shown.
+    void slot_Refresh();
+    void slot_artistInfo();
+    void slot_showLyrics();
+    void slot_nowPlaying();
+    void slot_showFavorites();
+    void slot_Library() {}
+    void slot_searchGo();
+    void slot_cbSearchIndexChanged(const QString &text);
+    void slot_searchMenuTriggered(QAction *action);
+    void slot_stationFound(const BASS::Station *station);
+    void slot_lumetraAPI_requestFinished(int id, bool error);
+    void slot_showMiniPanel();
+    // Lyrics found for the current stream's song.
+    void slot_lyricsFound(const QString &text);
+    // A track of a Last.fm list chosen: the stream playing a track list
+    // stops (with fade) and the track goes to the window as its event.
+    void slot_trackActivated(const LastFMTracks::Track *track);
+
+private:
+    void setupBrowsePanel();
+    // The Browse page once the category list made it: its search box as the
+    // settings say.
+    void setupBrowsePanelPage();
+    bool m_randomStationRequested = false;
+    // ==== end of Browse panel
 };
 
 

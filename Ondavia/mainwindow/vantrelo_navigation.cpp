@@ -63,6 +63,7 @@ void Vantrelo::createBrowserPanels()
         return;
     m_browserPanelsMade = true;
     m_treeTabsFrame->createPanels();
+    setupBrowsePanelPage();
 }
 
 TreeWrapper *Vantrelo::categoryWrapper(int category) const

@@ -29,14 +29,8 @@ void Vantrelo::playText(const QString &text, const QString &prefix, bool allowUr
         return;
     }
 
-    // A station search the user asked for by country, genre or tag fills
-    // the station list page from its own client.
-    if (allowUrl && searchStationResults(simple, prefix)) {
-        const int at = simple.indexOf(QLatin1Char(':'));
-        addSearchHistory(simple.mid(at + 1), simple.left(at + 1));
-        return;
-    }
-
+    // The kind of a search is the caller's: a typed "c:France" searches
+    // "France" as text.
     const int colon = simple.indexOf(QLatin1Char(':'));
     const QString term = colon >= 0 ? simple.mid(colon + 1) : simple;
     if (prefix == QLatin1String("artist:") || simple.startsWith(QLatin1String("a:"))) {

@@ -1,9 +1,8 @@
 // The station list page: an HTML station list (TreeStationView) shown as a
 // page of the library area, the stacked pages below the tool bars. Until
-// the station browser's category list is part of the window, this is where
-// a list of stations is shown: a station search by country, genre or tag
-// typed in the search entry shows its results there (the "Favorites"
-// action shows the favourites page of its own).
+// the station browser's pages hold every list of stations, this is the
+// window's own HTML station list (the "Favorites" action shows the
+// favourites page of its own).
 
 #include "mainwindow/vantrelo.h"
 
@@ -65,39 +64,3 @@ void Vantrelo::slot_showFavoritesList()
     showFavoritesPanel();
 }
 
-// ==== station search results
-namespace {
-
-const char *const ResultPrefixes[] = {"c:", "g:", "t:", "country:"};
-
-bool hasResultPrefix(const QString &text)
-{
-    for (const char *prefix : ResultPrefixes) {
-        if (text.startsWith(QLatin1String(prefix)))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
-bool Vantrelo::searchStationResults(const QString &text, const QString &prefix)
-{
-    const QString simple = text.simplified();
-    if (simple.isEmpty())
-        return false;
-    // Only a kind the user typed: searches a caller names keep the
-    // search results of the station service.
-    if (!prefix.isEmpty() || !hasResultPrefix(simple))
-        return false;
-    const QString search = simple;
-    TreeStationView *view = stationListView();
-    view->setFavoritesMode(false);
-    view->setShowFavoriteMarks(true);
-    view->readShowLogosSetting();
-    view->setItemsPerPage(AppSettings::instance().GetMaxStationsPerPage(), false);
-    ui->swLibrary->setCurrentWidget(view);
-    view->runSearch(view->api(), search, false);
-    return true;
-}
-// ==== end of station search results

@@ -2,6 +2,8 @@
 // the search shortcuts the panels call and the results of a finished search.
 #include "mainwindow/vantrelo.h"
 
+#include "browser/browsercategory.h"
+#include "panels/treequicksearchframe.h"
 #include "stationservice/searchquery.h"
 #include "stationservice/stationsapi.h"
 
@@ -15,14 +17,12 @@ void Vantrelo::createStationsApi()
     connect(m_stationsApi, &StationsAPI::signal_Started, this, qOverload<int>(&Vantrelo::slot_searchStarted));
     connect(m_stationsApi, &StationsAPI::signal_Finished, this, &Vantrelo::slot_searchFinished);
     connect(m_stationsApi, &StationsAPI::signal_statusText, this, &Vantrelo::slot_searchStatusText);
+    setupBrowsePanel();
 }
 
 void Vantrelo::showSearchPanel()
 {
-    // The station browser shows its search results (category 4) through
-    // showPanel; until the browser is part of the window there is no panel.
-    if (!m_activeBrowserPanel)
-        return;
+    showPanel(BrowserCategory::Browse);
 }
 
 void Vantrelo::searchStations(const SearchQuery &query, bool force)
@@ -123,28 +123,39 @@ void Vantrelo::cancelSearch()
 
 void Vantrelo::slot_searchStarted(int mode, const QString &term)
 {
-    // The browse panel shows the text searched once it is there.
+    // The term titles the result tab of its kind (and is what "Save
+    // Search" saves for the text tab).
     m_searchMode = mode;
     m_searchTerm = term;
-    m_searchResults.clear();
+    if (TreeQuickSearchFrame *panel = browsePanel())
+        panel->setListText(mode, term);
 }
 
 void Vantrelo::slot_searchStarted(int mode)
 {
     m_searchMode = mode;
-    showSearchPanel();
+    showBusyIndicator(true);
+    showBrowsePanel();
+    if (TreeQuickSearchFrame *panel = browsePanel())
+        panel->setCurrentList(mode);
 }
 
 void Vantrelo::slot_searchFinished(int mode)
 {
     m_searchMode = mode;
+    showBusyIndicator(false);
     m_searchResults.clear();
     if (!m_stationsApi)
         return;
-    // The stations stay shared with the dispatcher's list, so the window's
-    // copy stays valid when the next search empties that list; the result
-    // tabs of the browser take it from here once they are there.
+    // Shared records: the tab keeps its stations when a later search
+    // empties the dispatcher's list; only the tab of this search changes.
     m_stationsApi->copyResults(m_searchResults);
+    TreeQuickSearchFrame *panel = browsePanel();
+    if (!panel)
+        return;
+    if (TreeQuickSearchListFrame *frame = panel->listFrame(mode))
+        frame->setStations(m_searchResults);
+    panel->updateSearchCount(mode, m_searchResults.size(), QString());
 }
 
 void Vantrelo::slot_searchStatusText(const QString &text)

@@ -305,6 +305,14 @@ public:
         record("searchStations", {query.country, query.countryState, query.genre, query.tags, query.network, force});
     }
     void clearSearchHistory() override { record("clearSearchHistory", {}); }
+    // ==== Browse panel searches
+    void searchByTags(const QString &tags, bool shortPrefix) override { record("searchByTags", {tags, shortPrefix}); }
+    void searchByState(const QString &state, bool shortPrefix) override
+    {
+        record("searchByState", {state, shortPrefix});
+    }
+    void openEncyclopediaArticle(const QString &text) override { record("openEncyclopediaArticle", {text}); }
+    // ==== end of Browse panel searches
 
     // ---- search dialog and search panels ----
     QMenu *groupByMenu = nullptr;   // what searchGroupByMenu() answers

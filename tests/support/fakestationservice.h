@@ -238,6 +238,32 @@ public:
     static QByteArray xmlText(const QString &text); // escaped for element text
     static QByteArray stationsXml(const QList<Station> &stations, bool streamsAsAttributes = false);
     static Reply stationsReply(const QList<Station> &stations, bool streamsAsAttributes = false);
+    // ==== Browse panel
+    // `count` stations of a country, ids prefix + 1..count, names
+    // "<prefix> Radio <n>", one stream each at url(n).
+    static QList<Station> countryStations(const QString &prefix, const QString &country, int count,
+                                          const std::function<QString(int)> &url)
+    {
+        QList<Station> out;
+        for (int n = 1; n <= count; ++n) {
+            Station s;
+            s.id = prefix + QString::number(n);
+            s.name = prefix + QStringLiteral(" Radio ") + QString::number(n);
+            s.genre = QStringLiteral("Jazz");
+            s.country = country;
+            s.streams << Stream{s.id + QStringLiteral("-s"), url(n)};
+            out << s;
+        }
+        return out;
+    }
+    // The names the directory lists of the Browse panel are tested with.
+    static QStringList browseGenreNames()
+    {
+        return {"Jazz", "Radio X", "numero uno", "All", "all", "Rock, Pop", "Jazz", "Ambient"};
+    }
+    static QStringList browseNetworkNames() { return {"1.FM", "Nowhere Net", "BBC"}; }
+    static QStringList browseTagNames() { return {"talk", "ambient", "news"}; }
+    // ==== end of Browse panel
     // A list of one child element per record ("RadioStations" records with a
     // "Genre", "Network" or "Tags" child).
     static QByteArray namesXml(const QString &element, const QStringList &names);

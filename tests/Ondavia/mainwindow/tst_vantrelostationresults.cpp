@@ -1,9 +1,10 @@
-// The station results page of the real window: the user types "c:France"
-// into the now-playing panel's status line and presses Enter; the status bar
-// reads "Searching..." while the station service answers, then the list of
-// the reply's stations is the library area's page. A click on the third
-// row's play icon plays the loopback ICY station over one connection, a
-// second click stops it.
+// The window's HTML station list page filled by a station search of its own
+// ("c:France"): the status bar reads "Searching..." while the station
+// service answers, then the page lists the reply's stations. A click on the
+// third row's play icon plays the loopback ICY station over one connection,
+// the information panel links the station's name as text, a second click
+// stops it; a right click opens the station menu, whose "Set default stream"
+// makes the AAC stream current, and a genre link's "Filter" narrows the list.
 #include "core/appstream.h"
 #include "fakeicyserver.h"
 #include "fakestationservice.h"
@@ -114,7 +115,7 @@ private slots:
         BASS::WebServiceConfig::global() = m_savedConfig;
     }
 
-    void typedCountrySearchListsAndPlaysFromTheRow()
+    void countrySearchListsAndPlaysFromTheRow()
     {
         // The station that plays: its name holds markup characters, and a
         // second stream (AAC 64) beside its MP3 one, which the directory
@@ -139,12 +140,14 @@ private slots:
         QStringList messages;
         connect(window.statusBar(), &QStatusBar::messageChanged, this,
                 [&messages](const QString &text) { messages << text; });
-        QVERIFY(typeIntoStatusLine(window, QStringLiteral("c:France")));
-
-        TreeStationView *view = window.stationListView();
+        // The page shown in the library area, searching with its own
+        // station-service client.
+        TreeStationView *view = window.showStationList({});
         auto *library = qobject_cast<QStackedWidget *>(view->parentWidget());
         QVERIFY(library);
         QCOMPARE(library->currentWidget(), view);
+        QVERIFY(view->isVisible());
+        view->runSearch(view->api(), QStringLiteral("c:France"), false);
         QVERIFY(m_service->waitForHits(FakeStationService::StationPage, 1, 10000));
         QCOMPARE(m_service->lastRequest().field("search"), QStringLiteral("c:France"));
         QTRY_VERIFY_WITH_TIMEOUT(messages.contains(QStringLiteral("Searching...")), 10000);
