@@ -46,6 +46,9 @@ tst_wheelwidgets"
 # The browser trees and the station trees (models replaced on every filter
 # pass, the hovered row and the menu's station outliving them).
 asan_suites="$asan_suites tst_treebase tst_treeframes tst_treestations tst_treestationsmenu tst_stationtreeswindow"
+# The playing list (a stream deleted before the next refresh is painted,
+# chosen or right-clicked).
+asan_suites="$asan_suites tst_treelibrary"
 # The station model, its items and its row painting.
 asan_suites="$asan_suites tst_stationsmodel tst_stationitems tst_treestationsdelegate"
 # The now-playing strip and the panel frames.

@@ -156,6 +156,25 @@ public:
     }
     // ==== station list commands end
 
+    // ==== featured pages and the playing list
+    // The open stream after / before the current one becomes current
+    // (wrapping round); nothing without open streams.
+    virtual void selectNextStream() {}
+    virtual void selectPreviousStream() {}
+    // The station menu of a recent station (by id) at a screen point.
+    virtual void showRecentStationMenu(const QString &stationId, const QPoint &globalPos)
+    {
+        Q_UNUSED(stationId) Q_UNUSED(globalPos)
+    }
+    // The featured page: the genre of the playing stream's station / the
+    // service's top stations.
+    virtual void showSimilarStations() {}
+    virtual void showPopularStations() {}
+    // An outside directory's page in the browser helper (http and https
+    // addresses only).
+    virtual void startBrowserHelper(const QString &url) { Q_UNUSED(url) }
+    // ==== end of featured pages and the playing list
+
     // ---- HTML views -------------------------------------------------------
     // The HTML shell of the program's pages (theme colours and font filled
     // in, "{BODY}" left for the caller); empty where there is none.

@@ -95,6 +95,14 @@ class QMenu;
 class QMovie;
 class QPushButton;
 
+// Featured pages and the playing list (vantrelo_featured.cpp).
+class QListWidget;
+class QStackedWidget;
+class TreeFeaturedFrame;
+class TreeLibrary;
+class TreeNewStationsFrame;
+class TreeRecentFrame;
+
 // Volume, tray menu and file slider (vantrelo_volume.cpp).
 class AppAction;
 class TrayMenu;
@@ -1075,6 +1083,61 @@ private:
     void setPlayingFrameLogo(AppStream *stream, const QPixmap &picture);
     CurrentlyPlayingFrame *m_playingFrame = nullptr;
     // ==== end of currently-playing frame
+
+    // ==== Featured pages and the playing list (vantrelo_featured.cpp)
+public:
+    // Browser categories of the pages built here.
+    enum {
+        CategoryNewStations = 5,
+        CategoryFeatured = 6,
+        CategoryRecent = 9,
+    };
+    // Builds the browser page (its category list, page stack and the
+    // playing list); once, at construction.
+    void setupFeaturedPages();
+    // The new stations, featured and recently played pages with their rows
+    // in the category list; once, at the deferred start-up.
+    void createFeaturedPages();
+    QWidget *browserPage() const { return m_browserPage; }
+    QListWidget *browserCategoryList() const { return m_browserList; }
+    TreeLibrary *libraryTree() const { return m_library; }
+    TreeFeaturedFrame *featuredFrame() const { return m_featuredFrame; }
+    TreeNewStationsFrame *newStationsFrame() const { return m_newStationsFrame; }
+    TreeRecentFrame *recentFrame() const { return m_recentFrame; }
+    // The page of a category of the browser page; null for any other.
+    QWidget *browserPageOf(int category) const;
+    // Shows the category's page (set up on first show; the recent page
+    // filled once unless forced); false for a category without page.
+    bool showBrowserCategory(int category, bool force);
+    // The category shown, or -1 when the browser page is not shown.
+    int shownBrowserCategory() const;
+    // The featured page with random stations for (value, kind), loaded anew.
+    void showFeaturedSearch(const QString &text, const QString &kind) override;
+    void showSimilarStations() override;
+    void showPopularStations() override;
+    void startBrowserHelper(const QString &url) override;
+    void selectNextStream() override;
+    void selectPreviousStream() override;
+    void showRecentStationMenu(const QString &stationId, const QPoint &globalPos) override;
+
+public slots:
+    void slot_searchAddFavorite(Preset *preset);
+    void slot_searchRemoveFavorite(Preset *preset);
+    void slot_streamUpdated(const Preset *preset);
+    // A card of the playing list was chosen: its stream becomes current,
+    // with Ctrl held it stops (after asking).
+    void slot_treeLibrarySelectionChanged(QTreeWidgetItem *row, uint kind, bool flag);
+
+private:
+    QList<TreeStationView *> featuredViews() const;
+    QWidget *m_browserPage = nullptr;
+    QListWidget *m_browserList = nullptr;
+    QStackedWidget *m_browserStack = nullptr;
+    TreeLibrary *m_library = nullptr;
+    TreeFeaturedFrame *m_featuredFrame = nullptr;
+    TreeNewStationsFrame *m_newStationsFrame = nullptr;
+    TreeRecentFrame *m_recentFrame = nullptr;
+    // ==== end of featured pages and the playing list
 };
 
 

@@ -138,6 +138,9 @@ void Vantrelo::construct()
     // ==== end of help window
     // "Favorites": the station list page.
     setupStationList();
+    // ==== featured pages and the playing list
+    setupFeaturedPages();
+    // ==== end of featured pages and the playing list
     // ==== currently-playing frame
     setupPlayingFrame();
     // ==== end of currently-playing frame

@@ -10,8 +10,10 @@
 #include "settings/appsettings.h"
 #include "stationservice/favoritesindex.h"
 #include "stationservice/lumetraapi.h"
+#include "ui_vantrelo.h"
 
 #include <QCoreApplication>
+#include <QStackedWidget>
 #include <QLabel>
 #include <QStatusBar>
 #include <QTimer>
@@ -63,5 +65,11 @@ void Vantrelo::slot_selectFavs()
 
     if (m_statusLabel && m_statusLabel->text() == tr("Loading") + QStringLiteral("..."))
         clearStatusMessage();
+    // ==== featured pages and the playing list
+    // The browser's pages, and the browser page takes the library's place.
+    createFeaturedPages();
+    if (m_browserPage && ui->swLibrary->currentIndex() == 0)
+        ui->swLibrary->setCurrentWidget(m_browserPage);
+    // ==== end of featured pages and the playing list
     m_startingUp = false;
 }

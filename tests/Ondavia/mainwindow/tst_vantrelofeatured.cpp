@@ -1,0 +1,328 @@
+// The browser page of the real window as the user meets it after start-up:
+// "Featured Stations" in the category list shows the station service's
+// random stations, "New Stations" asks for the stations of the last day, the
+// play icons of the featured rows start loopback ICY stations, each open
+// stream is a card of the "Playing" list (the hanging one "Connecting..."),
+// Ctrl with the wheel over the cards makes the next stream current, a click
+// on a card makes its stream current and a Ctrl+click stops it, and
+// "Recently Played" lists what was played.
+#include "browser/treelibrary.h"
+#include "core/appstream.h"
+#include "environment.h"
+#include "fakeicyserver.h"
+#include "fakestationservice.h"
+#include "messageboxes.h"
+#include "panels/treefeaturedframe.h"
+#include "panels/treefeaturedview.h"
+#include "requirements.h"
+#include "settings/appsettings.h"
+#include "settingsfixture.h"
+#include "stationlistfixture.h"
+#include "webserviceconfig.h"
+#include "windowplaytesthelpers.h"
+
+#include <QListWidget>
+#include <QStackedWidget>
+#include <QWebElement>
+#include <QWheelEvent>
+#include <QtTest>
+
+#include <memory>
+
+using TestSupport::FakeIcyServer;
+using TestSupport::FakeStationService;
+using namespace TestSupport::StationListFixture;
+using namespace WindowPlayTest;
+
+namespace {
+
+FakeStationService::Station serviceStation(const QString &id, const QString &name, const QString &url)
+{
+    FakeStationService::Station s;
+    s.id = id;
+    s.name = name;
+    s.genre = QStringLiteral("Pop");
+    s.country = QStringLiteral("France");
+    s.dateAdded = QStringLiteral("2026-12-16");
+    s.streams << FakeStationService::Stream{id + QStringLiteral("-s"), url};
+    return s;
+}
+
+// Moves the pointer over the station's row until its play icon shows.
+QWebElement showPlayIcon(TreeStationView *view, const QString &id)
+{
+    QWebElement play = view->documentElement().findFirst(sel("idListenImage", id));
+    QWebElement cell = play;
+    while (!cell.isNull() && cell.tagName() != QLatin1String("TD"))
+        cell = cell.parent();
+    if (cell.isNull())
+        return play;
+    view->page()->mainFrame()->scrollToAnchor(id);
+    const QPoint at = onScreen(view, cell);
+    QTest::mouseMove(view, at - QPoint(cell.geometry().width() / 4, 0));
+    QTest::mouseMove(view, at);
+    QTest::qWaitFor([&] { return !play.geometry().isEmpty(); }, 5000);
+    return play;
+}
+
+bool clickPlayIcon(TreeStationView *view, const QString &id)
+{
+    QWebElement play = showPlayIcon(view, id);
+    if (play.geometry().isEmpty())
+        return false;
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, onScreen(view, play));
+    return true;
+}
+
+bool clickCategory(Vantrelo &window, const QString &title)
+{
+    QListWidget *list = window.browserCategoryList();
+    for (int row = 0; list && row < list->count(); ++row) {
+        QListWidgetItem *item = list->item(row);
+        if (item->text() == title) {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              list->visualItemRect(item).center());
+            return true;
+        }
+    }
+    return false;
+}
+
+QStringList cardNames(TreeLibrary *tree)
+{
+    QStringList names;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        AppStream *stream = tree->streamOf(tree->topLevelItem(i));
+        names << (stream ? stream->GetDisplayName() : QString());
+    }
+    return names;
+}
+
+QTreeWidgetItem *cardOf(TreeLibrary *tree, AppStream *stream)
+{
+    return tree->findStreamItem(stream);
+}
+
+} // namespace
+
+class TestVantreloFeatured : public QObject
+{
+    Q_OBJECT
+
+private:
+    QByteArray m_audio;
+    FakeIcyServer m_icy;
+    std::unique_ptr<SettingsFixture> m_settings;
+    std::unique_ptr<FakeStationService> m_service;
+    BASS::WebServiceConfig m_savedConfig;
+
+private slots:
+    void initTestCase()
+    {
+        m_audio = prepareWindowPlaying();
+        if (m_audio.isEmpty()) {
+            if (qEnvironmentVariableIsSet("CI"))
+                QFAIL("the ffmpeg program is needed for the fixtures");
+            ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
+        }
+        QVERIFY(m_icy.listen());
+        FakeIcyServer::Stream one = threeTitleStation(m_audio, 128000);
+        m_icy.stream("/one", one);
+        m_icy.stream("/two", one);
+        FakeIcyServer::Stream hanging = one;
+        hanging.hangBeforeHeadersMs = -1;
+        m_icy.stream("/hang", hanging);
+    }
+
+    void init()
+    {
+        m_savedConfig = BASS::WebServiceConfig::global();
+        m_settings = std::make_unique<SettingsFixture>();
+        installDatabaseTemplates(*m_settings);
+        m_settings->settings().SetDownloadCoverArt(false);
+        m_service = std::make_unique<FakeStationService>();
+        QVERIFY(m_service->listen());
+        m_settings->settings().SetStationServiceUrl(m_service->baseUrl());
+        QList<FakeStationService::Station> random;
+        random << serviceStation(QStringLiteral("F01"), QStringLiteral("Alpha One"), m_icy.url("/one"))
+               << serviceStation(QStringLiteral("F02"), QStringLiteral("Bravo Two"), m_icy.url("/two"))
+               << serviceStation(QStringLiteral("F03"), QStringLiteral("Charlie Hang"), m_icy.url("/hang"));
+        for (int i = 4; i <= 20; ++i)
+            random << serviceStation(QStringLiteral("F%1").arg(i, 2, 10, QLatin1Char('0')),
+                                     QStringLiteral("Zulu %1").arg(i, 2, 10, QLatin1Char('0')),
+                                     QStringLiteral("http://127.0.0.1:9/F%1").arg(i));
+        m_service->answer(FakeStationService::StationPage, FakeStationService::whenSqlContains("NEWID()"),
+                          FakeStationService::stationsReply(random));
+        m_service->answer(FakeStationService::StationPage, FakeStationService::whenHasField("new_stations"),
+                          FakeStationService::stationsReply(
+                              {serviceStation(QStringLiteral("N1"), QStringLiteral("Newcomer"),
+                                              QStringLiteral("http://127.0.0.1:9/N1"))}));
+    }
+
+    void cleanup()
+    {
+        m_service.reset();
+        m_settings.reset();
+        BASS::WebServiceConfig::global() = m_savedConfig;
+    }
+
+    void featuredStationsPlayAsCardsThatSwitchAndStop()
+    {
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        ProgramWindow window;
+        window.resize(1200, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.slot_selectFavs();
+
+        // After start-up the browser page is the library's page.
+        auto *library = qobject_cast<QStackedWidget *>(window.browserPage()->parentWidget());
+        QVERIFY(library);
+        QCOMPARE(library->currentWidget(), window.browserPage());
+        QListWidget *categories = window.browserCategoryList();
+        QCOMPARE(categories->count(), 3);
+
+        // Featured Stations: the service's 20 random stations.
+        QVERIFY(clickCategory(window, QStringLiteral("Featured Stations")));
+        QCOMPARE(window.shownBrowserCategory(), int(Vantrelo::CategoryFeatured));
+        TreeFeaturedView *featured = window.featuredFrame()->featuredView();
+        QVERIFY(m_service->waitForHits(FakeStationService::StationPage, 1, 10000));
+        QVERIFY(m_service->lastRequest().sql.contains(QStringLiteral("TOP 20")));
+        QTRY_COMPARE_WITH_TIMEOUT(featured->shownStations().size(), 20, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(featured->documentElement().toPlainText().contains(QStringLiteral("Alpha One")),
+                                 10000);
+
+        // New Stations: the stations of the last day.
+        QVERIFY(clickCategory(window, QStringLiteral("New Stations")));
+        QCOMPARE(window.shownBrowserCategory(), int(Vantrelo::CategoryNewStations));
+        QTRY_VERIFY_WITH_TIMEOUT(m_service->requestsTo(FakeStationService::StationPage).size() >= 2, 10000);
+        QCOMPARE(m_service->lastRequest().field("new_stations"), QStringLiteral("1"));
+        TreeNewStationsView *newStations = window.newStationsFrame()->newStationsView();
+        QTRY_COMPARE_WITH_TIMEOUT(newStations->shownStations().size(), 1, 10000);
+
+        // Back on Featured (shown again without a new request), three play
+        // icons start three stations.
+        const int requests = m_service->hits(FakeStationService::StationPage);
+        QVERIFY(clickCategory(window, QStringLiteral("Featured Stations")));
+        QTest::qWait(100);
+        QCOMPARE(m_service->hits(FakeStationService::StationPage), requests);
+        QVERIFY(clickPlayIcon(featured, QStringLiteral("F01")));
+        QTRY_VERIFY_WITH_TIMEOUT(window.currentStream()
+                                     && window.currentStream()->GetPlayState() == AppStream::PlayStatePlaying,
+                                 15000);
+        AppStream *first = window.currentStream();
+        QVERIFY(clickPlayIcon(featured, QStringLiteral("F02")));
+        QTRY_VERIFY_WITH_TIMEOUT(window.currentStream() && window.currentStream() != first
+                                     && window.currentStream()->GetPlayState() == AppStream::PlayStatePlaying,
+                                 15000);
+        AppStream *second = window.currentStream();
+        TreeLibrary *cards = window.libraryTree();
+        QTRY_COMPARE_WITH_TIMEOUT(cards->topLevelItemCount(), 2, 5000);
+        QVERIFY(cardOf(cards, first));
+        QVERIFY(cardOf(cards, second));
+
+        QVERIFY(clickPlayIcon(featured, QStringLiteral("F03")));
+        QTRY_COMPARE_WITH_TIMEOUT(cards->topLevelItemCount(), 3, 10000);
+        AppStream *hanging = nullptr;
+        for (int i = 0; i < cards->topLevelItemCount(); ++i) {
+            AppStream *s = cards->streamOf(cards->topLevelItem(i));
+            if (s != first && s != second)
+                hanging = s;
+        }
+        QVERIFY(hanging);
+        QVERIFY(hanging->isConnecting());
+        QVERIFY(cardNames(cards).contains(QStringLiteral("Charlie Hang")));
+
+        // Ctrl with the wheel turned towards the user over the cards: the
+        // next open stream becomes current, and the window names it.
+        QCOMPARE(window.currentStream(), second);
+        {
+            QT_EXT::ScopedKeyboardModifiers ctrl(Qt::ControlModifier);
+            const QPoint at = cards->viewport()->rect().center();
+            QWheelEvent wheel(at, cards->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::ControlModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(cards->viewport(), &wheel);
+        }
+        QCOMPARE(window.currentStream(), first);
+        QTRY_VERIFY_WITH_TIMEOUT(window.windowTitle().contains(QStringLiteral("Alpha One")), 5000);
+        // Without Ctrl the wheel changes nothing.
+        {
+            QT_EXT::ScopedKeyboardModifiers none(Qt::NoModifier);
+            const QPoint at = cards->viewport()->rect().center();
+            QWheelEvent wheel(at, cards->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(cards->viewport(), &wheel);
+        }
+        QCOMPARE(window.currentStream(), first);
+
+        // A click on the second card makes its stream current.
+        QTest::mouseClick(cards->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          cards->visualItemRect(cardOf(cards, second)).center());
+        QTRY_COMPARE_WITH_TIMEOUT(window.currentStream(), second, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.windowTitle().contains(QStringLiteral("Bravo Two")), 5000);
+
+        // A Ctrl+click on the first card stops its stream; its card goes.
+        {
+            QT_EXT::ScopedKeyboardModifiers ctrl(Qt::ControlModifier);
+            QTest::mouseClick(cards->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                              cards->visualItemRect(cardOf(cards, first)).center());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isStationOpen(QStringLiteral("F01")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!cardOf(cards, first), 10000);
+        QVERIFY(cardOf(cards, second));
+
+        // Recently Played lists the stations that played, the latest first.
+        QVERIFY(clickCategory(window, QStringLiteral("Recently Played")));
+        QCOMPARE(window.shownBrowserCategory(), int(Vantrelo::CategoryRecent));
+        TreeRecentView *recent = window.recentFrame()->recentView();
+        QStringList names;
+        for (const PresetPtr &p : recent->shownStations())
+            names << p->stationName();
+        QVERIFY2(names.contains(QStringLiteral("Alpha One")) && names.contains(QStringLiteral("Bravo Two")),
+                 qPrintable(names.join(QLatin1Char('|'))));
+        QVERIFY(names.indexOf(QStringLiteral("Bravo Two")) < names.indexOf(QStringLiteral("Alpha One")));
+        QTRY_VERIFY_WITH_TIMEOUT(recent->documentElement().toPlainText().contains(QStringLiteral("Bravo Two")), 5000);
+
+        window.stopAll(false, false);
+    }
+
+    void similarStationsWithoutAStreamSaysSo()
+    {
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        ProgramWindow window;
+        window.slot_selectFavs();
+        window.showSimilarStations();
+        QCOMPARE(boxes.count(), 1);
+        QVERIFY(boxes.last().text.contains(QStringLiteral("No active stream found")));
+        QCOMPARE(m_service->hits(FakeStationService::StationPage), 0);
+    }
+
+    void popularAndFeaturedSearchShowTheFeaturedPage()
+    {
+        m_service->answer(FakeStationService::StationPage, FakeStationService::whenSqlContains("Top(50)"),
+                          FakeStationService::stationsReply(
+                              {serviceStation(QStringLiteral("P2"), QStringLiteral("Zeta"), QStringLiteral("http://127.0.0.1:9/P2")),
+                               serviceStation(QStringLiteral("P1"), QStringLiteral("Alpha"), QStringLiteral("http://127.0.0.1:9/P1"))}));
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        ProgramWindow window;
+        window.resize(1100, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.slot_selectFavs();
+        // The "Popular" button of the featured page.
+        window.showBrowserCategory(Vantrelo::CategoryFeatured, false);
+        QTest::mouseClick(window.featuredFrame()->popularButton(), Qt::LeftButton);
+        TreeFeaturedView *featured = window.featuredFrame()->featuredView();
+        QTRY_COMPARE_WITH_TIMEOUT(featured->shownStations().size(), 2, 10000);
+        QCOMPARE(featured->shownStations().at(0)->stationName(), QStringLiteral("Zeta"));
+        // A station list's "Featured" entry of a genre link.
+        window.showFeaturedSearch(QStringLiteral("Jazz"), QString());
+        QCOMPARE(window.shownBrowserCategory(), int(Vantrelo::CategoryFeatured));
+        QVERIFY(QTest::qWaitFor([&] {
+            return m_service->lastRequest().sqlLiterals().join(QLatin1Char('|')).contains(QStringLiteral("Jazz"));
+        }, 10000));
+    }
+};
+
+QTEST_MAIN(TestVantreloFeatured)
+#include "tst_vantrelofeatured.moc"
