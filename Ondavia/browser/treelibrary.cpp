@@ -32,6 +32,14 @@ TreeLibrary::TreeLibrary(QWidget *parent)
 {
     m_playOverlay.load(QStringLiteral(":/Vantrelo/Resources/play_large_over.png"));
     m_recordingBadge.load(QStringLiteral(":/Vantrelo/Resources/Recording_Mini.png"));
+    // The corner pictures at the size they are drawn in, once.
+    auto scaledTo = [](const QPixmap &picture, int width, int height) {
+        return picture.isNull() ? QPixmap()
+                                : picture.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    };
+    m_scaledOverlay = scaledTo(m_playOverlay, 17, 17);
+    m_scaledBadge = scaledTo(m_recordingBadge, 17, 17);
+    m_scaledBadgeWide = scaledTo(m_recordingBadge, 18, 17);
     m_theme = AppSettings::instance().GetStyleTheme();
     setSaveHeaderOnDestroy(false);
     connect(this, &QWidget::customContextMenuRequested, this, &TreeLibrary::slot_ContextMenu);
@@ -256,11 +264,12 @@ void TreeLibrary::drawRow(QPainter *painter, const QStyleOptionViewItem &option,
     const QRect badge(area.left(), area.top(), 17, 17);
     QRect recordingBadge = badge;
     if (!stream->IsFading() && !stream->isConnecting()) {
-        painter->drawPixmap(badge, m_playOverlay);
+        painter->drawPixmap(badge.topLeft(), m_scaledOverlay);
         recordingBadge.setRight(badge.left() + 17);
     }
     if (stream->isRecording())
-        painter->drawPixmap(recordingBadge, m_recordingBadge);
+        painter->drawPixmap(recordingBadge.topLeft(),
+                            recordingBadge.width() == 18 ? m_scaledBadgeWide : m_scaledBadge);
     painter->restore();
 }
 

@@ -84,6 +84,9 @@ protected:
 private:
     QPixmap m_playOverlay;
     QPixmap m_recordingBadge;
+    QPixmap m_scaledOverlay;
+    QPixmap m_scaledBadge;
+    QPixmap m_scaledBadgeWide;
     QAction *m_refreshAction = nullptr;
     QAction *m_clearAction = nullptr;
     QAction *m_uploadAction = nullptr;

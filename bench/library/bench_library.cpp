@@ -20,7 +20,7 @@
 namespace {
 
 constexpr int CardCount = 32;
-constexpr int Rounds = 30;
+constexpr int Rounds = 200;
 
 double median(std::vector<double> values)
 {
@@ -65,14 +65,6 @@ int main(int argc, char **argv)
     // The first paint scales every cover once.
     tree.viewport()->render(&canvas);
 
-    std::vector<double> own;
-    for (int round = 0; round < Rounds; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        tree.viewport()->render(&canvas);
-        own.push_back(timer.nsecsElapsed() / 1e6);
-    }
-
     // The reference: the same rectangles, pictures already at their size.
     std::vector<QRect> rects;
     std::vector<QPixmap> scaled;
@@ -82,10 +74,16 @@ int main(int argc, char **argv)
         rects.push_back(QRect(r.left(), r.top() + 38, side, side));
         scaled.push_back(streams[size_t(i)]->coverArt().scaled(side, side));
     }
+    // Rounds of both alternate, so that a busy machine slows both alike.
+    std::vector<double> own;
     std::vector<double> plain;
     for (int round = 0; round < Rounds; ++round) {
         QElapsedTimer timer;
         timer.start();
+        tree.viewport()->render(&canvas);
+        own.push_back(timer.nsecsElapsed() / 1e6);
+
+        timer.restart();
         QPainter painter(&canvas);
         painter.fillRect(canvas.rect(), Qt::white);
         for (size_t i = 0; i < rects.size(); ++i) {
