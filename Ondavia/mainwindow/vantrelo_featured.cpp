@@ -240,6 +240,16 @@ void Vantrelo::slot_searchRemoveFavorite(Preset *preset)
 
 namespace {
 
+// The entry's current stream becomes the given one (added when the entry
+// does not have it yet).
+void takeStream(Preset &entry, const PresetStream &current)
+{
+    if (entry.findStream(current.streamId()))
+        entry.updateStream(current, true);
+    else
+        entry.addStream(current, true);
+}
+
 // The entries of a list for the station take its current stream; the list
 // is saved when one did.
 void takeCurrentStream(Presets &list, const Preset &station)
@@ -251,7 +261,7 @@ void takeCurrentStream(Presets &list, const Preset &station)
     for (const PresetPtr &entry : list.list()) {
         if (!entry || entry->stationId() != station.stationId())
             continue;
-        entry->updateStream(*current, true);
+        takeStream(*entry, *current);
         changed = true;
     }
     if (changed)
@@ -271,7 +281,7 @@ void Vantrelo::slot_streamUpdated(const Preset *preset)
     const QSharedPointer<Preset> favorite = favorites ? favorites->find(preset->stationId()) : nullptr;
     if (favorite && favorite.data() != preset) {
         if (const PresetStreamPtr current = preset->currentStream())
-            favorite->updateStream(*current, true);
+            takeStream(*favorite, *current);
     }
     // Every list that shows the station.
     for (TreeStationView *view : featuredViews()) {

@@ -8,6 +8,9 @@
 // "Recently Played" lists what was played.
 #include "browser/treelibrary.h"
 #include "core/appstream.h"
+#include "core/programobjects.h"
+#include "presets/favoritestations.h"
+#include "presets/recentstationlist.h"
 #include "environment.h"
 #include "fakeicyserver.h"
 #include "fakestationservice.h"
@@ -233,6 +236,14 @@ private slots:
         QVERIFY(hanging->isConnecting());
         QVERIFY(cardNames(cards).contains(QStringLiteral("Charlie Hang")));
 
+        // Recording the current stream: its card names the file in bold.
+        QVERIFY(window.startRecording(second, false, false));
+        QTRY_VERIFY_WITH_TIMEOUT(second->isRecording(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(cardOf(cards, second)->toolTip(0).contains(QStringLiteral("<br><br><b>")), 5000);
+        QVERIFY(cardOf(cards, second)->toolTip(0).endsWith(QStringLiteral("</b></html>")));
+        QVERIFY(!cardOf(cards, first)->toolTip(0).contains(QStringLiteral("<b>")));
+        window.stopRecording(second);
+
         // Ctrl with the wheel turned towards the user over the cards: the
         // next open stream becomes current, and the window names it.
         QCOMPARE(window.currentStream(), second);
@@ -284,6 +295,30 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(recent->documentElement().toPlainText().contains(QStringLiteral("Bravo Two")), 5000);
 
         window.stopAll(false, false);
+    }
+
+    void chosenStreamReachesTheListsThatHoldTheStation()
+    {
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        ProgramWindow window;
+        window.slot_selectFavs();
+        Preset station = stationFor(QStringLiteral("U1"), QStringLiteral("Updated FM"),
+                                    QStringLiteral("http://127.0.0.1:9/old"));
+        station.setFavorite(true);
+        Vantrelo::favoriteStations()->add(station);
+        g_recentStations.add(station);
+        // The station changes its chosen stream.
+        PresetStream chosen;
+        chosen.setUrl(QStringLiteral("http://127.0.0.1:9/new"));
+        chosen.setStreamId(QStringLiteral("U1-new"));
+        station.addStream(chosen, true);
+        window.slot_streamUpdated(&station);
+        QCOMPARE(Vantrelo::favoriteStations()->find(QStringLiteral("U1"))->currentStream()->url(),
+                 QStringLiteral("http://127.0.0.1:9/new"));
+        QCOMPARE(g_recentStations.find(QStringLiteral("U1"))->currentStream()->url(),
+                 QStringLiteral("http://127.0.0.1:9/new"));
+        // Nothing for no station.
+        window.slot_streamUpdated(nullptr);
     }
 
     void similarStationsWithoutAStreamSaysSo()
