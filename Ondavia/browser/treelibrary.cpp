@@ -253,7 +253,7 @@ void TreeLibrary::drawRow(QPainter *painter, const QStyleOptionViewItem &option,
     painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
     const QPixmap picture = cardPicture(stream, area.height());
     int width = qMin(area.width(), picture.width());
-    if (area.width() <= 0)
+    if (width <= 0)
         width = area.width();
     int x = area.left() + (area.width() - picture.width()) / 2;
     if (x < area.left())

@@ -53,7 +53,9 @@ public:
     virtual void panelBack() = 0;
     // A country search ("c:" + name with the flag, "country:" + name without).
     virtual void searchByCountry(const QString &country, bool prefixed) = 0;
-    // The featured stations of a genre (with a second filter text).
+    // The featured page with random stations for a filter pair: a value (a
+    // genre or tag text, a country) and its kind ("", "g:", "t:", "c:" or a
+    // country name), loaded anew.
     virtual void showFeaturedStations(const QString &genre, const QString &filter) = 0;
     // The weather of a place.
     virtual void showWeather(const QString &place) = 0;
