@@ -108,6 +108,16 @@ QTreeWidgetItem *cardOf(TreeLibrary *tree, AppStream *stream)
 
 } // namespace
 
+// The window with its browser opener recorded.
+class OpenerWindow : public ProgramWindow
+{
+public:
+    QStringList opened;
+
+protected:
+    void openInBrowser(const QString &url) override { opened << url; }
+};
+
 class TestVantreloFeatured : public QObject
 {
     Q_OBJECT
@@ -319,6 +329,26 @@ private slots:
                  QStringLiteral("http://127.0.0.1:9/new"));
         // Nothing for no station.
         window.slot_streamUpdated(nullptr);
+    }
+
+    void directoryPagesOpenOnlyAsWebAddresses_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("https") << "https://directory.example/radio" << true;
+        QTest::newRow("http") << "http://directory.example/" << true;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("script") << "javascript:alert(1)" << false;
+        QTest::newRow("local file") << "file:///etc/passwd" << false;
+        QTest::newRow("no host") << "http://" << false;
+    }
+    void directoryPagesOpenOnlyAsWebAddresses()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, opens);
+        OpenerWindow window;
+        window.startBrowserHelper(url);
+        QCOMPARE(window.opened, opens ? QStringList{url} : QStringList());
     }
 
     void similarStationsWithoutAStreamSaysSo()
