@@ -1124,9 +1124,9 @@ public slots:
     void slot_searchAddFavorite(Preset *preset);
     void slot_searchRemoveFavorite(Preset *preset);
     void slot_streamUpdated(const Preset *preset);
-    // A card of the playing list was chosen: its stream becomes current,
-    // with Ctrl held it stops (after asking).
-    void slot_treeLibrarySelectionChanged(QTreeWidgetItem *row, uint kind, bool flag);
+    // A card of the browser page's playing list was chosen: its stream
+    // becomes current, with Ctrl held it stops (after asking).
+    void slot_playingCardChosen(QTreeWidgetItem *row, uint kind, bool flag);
 
 private:
     QList<TreeStationView *> featuredViews() const;

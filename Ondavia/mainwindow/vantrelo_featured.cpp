@@ -73,7 +73,7 @@ void Vantrelo::setupFeaturedPages()
 
     connect(m_browserList, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { showBrowserCategory(item->data(Qt::UserRole).toInt(), false); });
-    connect(m_library, &TreeLibrary::signal_selectionChanged, this, &Vantrelo::slot_treeLibrarySelectionChanged);
+    connect(m_library, &TreeLibrary::signal_selectionChanged, this, &Vantrelo::slot_playingCardChosen);
 }
 
 void Vantrelo::createFeaturedPages()
@@ -201,7 +201,7 @@ void Vantrelo::selectPreviousStream()
         setCurrentStream(previous, false);
 }
 
-void Vantrelo::slot_treeLibrarySelectionChanged(QTreeWidgetItem *row, uint kind, bool)
+void Vantrelo::slot_playingCardChosen(QTreeWidgetItem *row, uint kind, bool)
 {
     if (kind != 0 || !m_library)
         return;

@@ -1,6 +1,7 @@
 #include "panels/treefeaturedframe.h"
 
 #include "core/mainwindowapi.h"
+#include "core/programobjects.h"
 #include "dialogs/featuredtextdlg.h"
 #include "formatting.h"
 #include "menurunner.h"
@@ -259,6 +260,11 @@ TreeRecentFrame::TreeRecentFrame(QWidget *parent)
     setHeaderText(tr("Recently Played"));
     m_view = new TreeRecentView(this);
     setMainWidget(m_view);
+}
+
+void TreeRecentFrame::loadRecentStations(bool force)
+{
+    loadRecentStations(&g_favoriteStations, &g_recentStations, force);
 }
 
 void TreeRecentFrame::loadRecentStations(FavoriteStations *, RecentStationList *recent, bool force)

@@ -107,6 +107,12 @@ public:
 
     TreeRecentView *recentView() const { return m_view; }
     void loadRecentStations(FavoriteStations *favorites, RecentStationList *recent, bool force);
+
+public slots:
+    // The same with the program's favourites and recent stations.
+    void loadRecentStations(bool force);
+
+public:
     bool isRecentShown() const { return m_recentShown; }
 
 private:

@@ -9,6 +9,7 @@
 #include "menurunner.h"
 #include "panels/treefeaturedframe.h"
 #include "panels/treefeaturedview.h"
+#include "core/programobjects.h"
 #include "presets/recentstationlist.h"
 #include "settingsfixture.h"
 #include "spinboxex.h"
@@ -372,6 +373,16 @@ private slots:
         QCOMPARE(shownNames(*frame.recentView()), QStringList{"First"});
         frame.loadRecentStations(nullptr, &recent, true);
         QCOMPARE(shownNames(*frame.recentView()), (QStringList{"Second", "First"}));
+        // Asked by name, as the category switch does: the program's own
+        // recent stations.
+        g_recentStations.clear(false);
+        Preset third;
+        third.setStationId(QStringLiteral("H3"));
+        third.setStationName(QStringLiteral("Program-wide"));
+        g_recentStations.add(third);
+        QVERIFY(QMetaObject::invokeMethod(&frame, "loadRecentStations", Q_ARG(bool, true)));
+        QCOMPARE(shownNames(*frame.recentView()), QStringList{"Program-wide"});
+        g_recentStations.clear(false);
     }
 
     // ---- the pages' buttons --------------------------------------------------------------
