@@ -103,6 +103,14 @@ class QMenu;
 class QMovie;
 class QPushButton;
 
+// Featured pages and the playing list (vantrelo_featured.cpp).
+class QListWidget;
+class QStackedWidget;
+class TreeFeaturedFrame;
+class TreeLibrary;
+class TreeNewStationsFrame;
+class TreeRecentFrame;
+
 // Volume, tray menu and file slider (vantrelo_volume.cpp).
 class AppAction;
 class TrayMenu;
@@ -1058,7 +1066,8 @@ public:
     TreeStationView *showStationList(const QList<QSharedPointer<Preset>> &stations);
 
 public slots:
-    // The favourites page in the library area (vantrelo_favoritespanel.cpp).
+    // The favourites category of the station browser
+    // (vantrelo_favoritespanel.cpp).
     void slot_showFavoritesList();
 
     // ==== station search results
@@ -1075,15 +1084,12 @@ private:
 
     // ==== Favourites panel (vantrelo_favoritespanel.cpp)
 public:
-    // The favourites page, made on first use. Until the station browser's
-    // category list holds it, it is a page of the library area, which the
-    // "Favorites" action shows.
-    TreeFavoritesFrame *favoritesPanel();
-    // Shows the favourites page in the library area and loads it.
+    // The favourites page: the station browser's Favorites category (null
+    // while it is hidden or not made yet), which the "Favorites" action
+    // shows.
+    TreeFavoritesFrame *favoritesPanel() const;
+    // Shows the favourites category and loads its page.
     TreeFavoritesFrame *showFavoritesPanel();
-
-private:
-    TreeFavoritesFrame *m_favoritesPanel = nullptr;
     // ==== end of favourites panel
 
     // ==== Currently-playing frame (vantrelo_playingframe.cpp)
@@ -1312,6 +1318,23 @@ private:
     bool m_treeMenuActive = false;
     bool m_browserPanelsMade = false;
     // ==== end of station browser and navigation
+
+    // ==== Featured pages and the playing list (vantrelo_featured.cpp)
+public:
+    // The featured page with random stations for (value, kind), loaded anew.
+    void showFeaturedSearch(const QString &text, const QString &kind) override;
+    void showSimilarStations() override;
+    void showPopularStations() override;
+    void startBrowserHelper(const QString &url) override;
+    void selectNextStream() override;
+    void selectPreviousStream() override;
+    void showRecentStationMenu(const QString &stationId, const QPoint &globalPos) override;
+
+public slots:
+    void slot_searchAddFavorite(Preset *preset);
+    void slot_searchRemoveFavorite(Preset *preset);
+    void slot_streamUpdated(const Preset *preset);
+    // ==== end of featured pages and the playing list
 };
 
 
