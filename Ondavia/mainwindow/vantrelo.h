@@ -103,14 +103,6 @@ class QMenu;
 class QMovie;
 class QPushButton;
 
-// Featured pages and the playing list (vantrelo_featured.cpp).
-class QListWidget;
-class QStackedWidget;
-class TreeFeaturedFrame;
-class TreeLibrary;
-class TreeNewStationsFrame;
-class TreeRecentFrame;
-
 // Volume, tray menu and file slider (vantrelo_volume.cpp).
 class AppAction;
 class TrayMenu;

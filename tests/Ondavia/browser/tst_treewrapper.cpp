@@ -52,7 +52,7 @@ public:
     }
     void refreshStation(const QString &stationId) override { note(QStringLiteral("refresh ") + stationId); }
     void reloadStations() override { note(QStringLiteral("reload")); }
-    void loadFavorites() override { note(QStringLiteral("load")); }
+    void loadFavorites(bool useCurrentList = false) override { Q_UNUSED(useCurrentList) note(QStringLiteral("load")); }
     Preset *stationById(const QString &stationId) const override
     {
         return stationId == QLatin1String("ID_Alpha") ? m_alpha.get() : nullptr;
