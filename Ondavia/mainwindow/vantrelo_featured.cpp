@@ -104,8 +104,8 @@ void Vantrelo::selectPreviousStream()
 
 void Vantrelo::showRecentStationMenu(const QString &stationId, const QPoint &globalPos)
 {
-    // The station menu of a recent station is the favourites tree's; it
-    // comes with the favourites panel.
+    // The station menu of a recent station is the favourites tree's menu
+    // for that station; it comes with the station menus of the browser.
     Q_UNUSED(stationId);
     Q_UNUSED(globalPos);
 }

@@ -258,7 +258,6 @@ private slots:
         auto *button = qobject_cast<QToolButton *>(toolBar->widgetForAction(action));
         QVERIFY(button);
         QTest::mouseClick(button, Qt::LeftButton);
-        // The favourites page of the library area; its grid draws them.
         // The station browser shows its Favorites category.
         auto *library = window.findChild<QStackedWidget *>(QStringLiteral("swLibrary"));
         QVERIFY(library);
