@@ -51,6 +51,9 @@ asan_suites="$asan_suites tst_treebase tst_treeframes tst_treestations tst_trees
 asan_suites="$asan_suites tst_favoritesframes tst_favoritespanel"
 # The category list: pages taken off and put back, wrappers outliving their lists.
 asan_suites="$asan_suites tst_treetabsframe tst_treewrapper"
+# The playing list (a stream deleted before the next refresh is painted,
+# chosen or right-clicked).
+asan_suites="$asan_suites tst_treelibrary"
 # The station model, its items and its row painting.
 asan_suites="$asan_suites tst_stationsmodel tst_stationitems tst_treestationsdelegate"
 # The quick presets: menu entries used after the preset manager reordered

@@ -128,8 +128,7 @@ private:
     bool beginPanel(int id, const QString &title);
     // A category's page until its own page class is there.
     QWidget *placeholderPage(const QString &title, const QString &text);
-    // The right pane: the library tree (sets m_library), or null while the
-    // program has none.
+    // The right pane: the library tree of the open streams (sets m_library).
     QWidget *createLibraryPane();
     void showCategory(int id);
     void hideCategory(int id);

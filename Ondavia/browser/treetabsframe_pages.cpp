@@ -9,17 +9,21 @@
 #include "browser/windowlinks.h"
 #include "htmlviews/treestationview.h"
 #include "mainwindow/vantrelo.h"
+#include "browser/treelibrary.h"
+#include "panels/treefavoritesframe.h"
+#include "panels/treefeaturedframe.h"
+#include "panels/treefeaturedview.h"
 #include "panels/treequicksearchframe.h"
 #include "panels/treestations.h"
 #include "settings/appsettings.h"
 
 QWidget *TreeTabsFrame::createLibraryPane()
 {
-    // The library tree of the open streams (TreeLibrary) is made here and
-    // kept in m_library once it is part of the program; a click on one of
-    // its rows goes to the window.
-    m_library = nullptr;
-    QWidget *pane = nullptr;
+    // The library tree of the open streams, one card per stream; a click on
+    // one of its rows goes to the window.
+    m_library = new TreeLibrary(this);
+    m_library->setObjectName(QStringLiteral("TreeLibrary"));
+    QWidget *pane = m_library;
     connectToWindow(pane, "signal_selectionChanged(QTreeWidgetItem*,uint,bool)", owningWindow(),
                     "slot_treeLibrarySelectionChanged(QTreeWidgetItem*,uint,bool)");
     return pane;
@@ -30,12 +34,13 @@ QWidget *TreeTabsFrame::createFavoritesPanel(int id)
     const QString title = tr("Favorites");
     if (!beginPanel(id, title))
         return nullptr;
-    // The favourites page (TreeFavoritesFrame): the tree is the main pane of
-    // its first page, the HTML view that of its second; its station details
-    // pane follows "ShowFavoritesStationPanel".
-    QWidget *page = placeholderPage(title, tr("Your favourite stations, as a list and as station logos."));
-    TreeStations *tree = nullptr;
-    TreeStationView *view = nullptr;
+    // The favourites page: the tree is the main pane of its first page, the
+    // HTML view that of its second; its station details pane follows
+    // "ShowFavoritesStationPanel".
+    auto *page = new TreeFavoritesFrame(this);
+    page->showDetailsPanel(AppSettings::instance().GetShowFavoritesStationPanel());
+    auto *tree = qobject_cast<TreeStations *>(page->listTree());
+    auto *view = qobject_cast<TreeStationView *>(page->gridView());
 
     m_favoritesTreeWrapper.setTree(tree);
     m_favoritesViewWrapper.setView(view);
@@ -70,10 +75,10 @@ QWidget *TreeTabsFrame::createNewStationsPanel(int id)
     const QString title = tr("New Stations");
     if (!beginPanel(id, title))
         return nullptr;
-    // The new stations page (TreeNewStationsFrame); its main pane is its
-    // HTML view.
-    QWidget *page = placeholderPage(title, tr("Stations recently added to the online radio directory will be here."));
-    TreeStationView *view = nullptr;
+    // The new stations page; its main pane is its HTML view.
+    auto *page = new TreeNewStationsFrame(this);
+    TreeStationView *view = page->newStationsView();
+    connectToWindow(view, "signal_streamUpdated(const Preset*)", owningWindow(), "slot_streamUpdated(const Preset*)");
 
     if (view) {
         m_newStationsWrapper.setView(view);
@@ -89,9 +94,10 @@ QWidget *TreeTabsFrame::createFeaturedPanel(int id)
     const QString title = tr("Featured Stations");
     if (!beginPanel(id, title))
         return nullptr;
-    // The featured stations page (TreeFeaturedFrame) and its view.
-    QWidget *page = placeholderPage(title, tr("A selection of featured stations from around the world will be here."));
-    TreeStationView *view = nullptr;
+    // The featured stations page and its view.
+    auto *page = new TreeFeaturedFrame(this);
+    TreeStationView *view = page->featuredView();
+    connectToWindow(view, "signal_streamUpdated(const Preset*)", owningWindow(), "slot_streamUpdated(const Preset*)");
 
     if (view) {
         m_featuredWrapper.setView(view);
@@ -107,8 +113,9 @@ QWidget *TreeTabsFrame::createRecentPanel(int id)
     const QString title = tr("Recently Played");
     if (!beginPanel(id, title))
         return nullptr;
-    // The recently played page (TreeRecentFrame).
-    QWidget *page = placeholderPage(title, tr("The stations you played last will be here."));
+    // The recently played page; the window's category switch has it load
+    // (its loadRecentStations(bool) slot).
+    auto *page = new TreeRecentFrame(this);
     addPanel(page, title, id, QStringLiteral(":/Vantrelo/Resources/Back.png"), tr("Stations recently played"));
     return page;
 }

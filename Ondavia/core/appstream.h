@@ -72,6 +72,9 @@ public:
     bool hasNoUrl() const;
 
     void setConnecting(bool on) { m_connecting = on; }
+    // A connection attempt is under way (set when it starts, cleared when it
+    // finishes or the stream is reset).
+    bool isConnecting() const { return m_connecting; }
     void setLastFM(bool on) { m_lastFM = on; }
     void setTrackList(bool on) { m_trackList = on; }
 

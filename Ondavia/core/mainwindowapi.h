@@ -53,7 +53,9 @@ public:
     virtual void panelBack() = 0;
     // A country search ("c:" + name with the flag, "country:" + name without).
     virtual void searchByCountry(const QString &country, bool prefixed) = 0;
-    // The featured stations of a genre (with a second filter text).
+    // The featured page with random stations for a filter pair: a value (a
+    // genre or tag text, a country) and its kind ("", "g:", "t:", "c:" or a
+    // country name), loaded anew.
     virtual void showFeaturedStations(const QString &genre, const QString &filter) = 0;
     // The weather of a place.
     virtual void showWeather(const QString &place) = 0;
@@ -190,6 +192,24 @@ public:
     virtual void searchByState(const QString &state, bool shortPrefix) { Q_UNUSED(state) Q_UNUSED(shortPrefix) }
     virtual void openEncyclopediaArticle(const QString &text) { Q_UNUSED(text) }
     // ==== end of Browse panel searches
+    // ==== featured pages and the playing list
+    // The open stream after / before the current one becomes current
+    // (wrapping round); nothing without open streams.
+    virtual void selectNextStream() {}
+    virtual void selectPreviousStream() {}
+    // The station menu of a recent station (by id) at a screen point.
+    virtual void showRecentStationMenu(const QString &stationId, const QPoint &globalPos)
+    {
+        Q_UNUSED(stationId) Q_UNUSED(globalPos)
+    }
+    // The featured page: the genre of the playing stream's station / the
+    // service's top stations.
+    virtual void showSimilarStations() {}
+    virtual void showPopularStations() {}
+    // An outside directory's page in the browser helper (http and https
+    // addresses only).
+    virtual void startBrowserHelper(const QString &url) { Q_UNUSED(url) }
+    // ==== end of featured pages and the playing list
 
     // ---- HTML views -------------------------------------------------------
     // The HTML shell of the program's pages (theme colours and font filled

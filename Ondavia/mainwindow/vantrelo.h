@@ -1059,7 +1059,8 @@ public:
     TreeStationView *showStationList(const QList<QSharedPointer<Preset>> &stations);
 
 public slots:
-    // The favourites page in the library area (vantrelo_favoritespanel.cpp).
+    // The favourites category of the station browser
+    // (vantrelo_favoritespanel.cpp).
     void slot_showFavoritesList();
 
 private:
@@ -1068,15 +1069,12 @@ private:
 
     // ==== Favourites panel (vantrelo_favoritespanel.cpp)
 public:
-    // The favourites page, made on first use. Until the station browser's
-    // category list holds it, it is a page of the library area, which the
-    // "Favorites" action shows.
-    TreeFavoritesFrame *favoritesPanel();
-    // Shows the favourites page in the library area and loads it.
+    // The favourites page: the station browser's Favorites category (null
+    // while it is hidden or not made yet), which the "Favorites" action
+    // shows.
+    TreeFavoritesFrame *favoritesPanel() const;
+    // Shows the favourites category and loads its page.
     TreeFavoritesFrame *showFavoritesPanel();
-
-private:
-    TreeFavoritesFrame *m_favoritesPanel = nullptr;
     // ==== end of favourites panel
 
     // ==== Currently-playing frame (vantrelo_playingframe.cpp)
@@ -1352,6 +1350,23 @@ private:
     void setupBrowsePanelPage();
     bool m_randomStationRequested = false;
     // ==== end of Browse panel
+
+    // ==== Featured pages and the playing list (vantrelo_featured.cpp)
+public:
+    // The featured page with random stations for (value, kind), loaded anew.
+    void showFeaturedSearch(const QString &text, const QString &kind) override;
+    void showSimilarStations() override;
+    void showPopularStations() override;
+    void startBrowserHelper(const QString &url) override;
+    void selectNextStream() override;
+    void selectPreviousStream() override;
+    void showRecentStationMenu(const QString &stationId, const QPoint &globalPos) override;
+
+public slots:
+    void slot_searchAddFavorite(Preset *preset);
+    void slot_searchRemoveFavorite(Preset *preset);
+    void slot_streamUpdated(const Preset *preset);
+    // ==== end of featured pages and the playing list
 };
 
 

@@ -23,15 +23,6 @@
 #include <QStatusBar>
 #include <QToolBar>
 
-void Vantrelo::showFeaturedStations(const QString &genre, const QString &filter)
-{
-    // The featured stations are a page of the station browser: its view
-    // takes the genre and the filter, reloads, and the page is shown. No
-    // such page, nothing to do.
-    Q_UNUSED(genre);
-    Q_UNUSED(filter);
-}
-
 void Vantrelo::showWeather(const QString &place)
 {
     // The weather of a place is a modal window of the online services over

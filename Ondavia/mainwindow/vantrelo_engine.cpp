@@ -1,6 +1,8 @@
 // The engine's events in the main window and what they show.
 #include "mainwindow/vantrelo.h"
 
+#include "browser/browsercategory.h"
+
 #include "bassevents.h"
 #include "core/appstream.h"
 #include "settings/appsettings.h"
@@ -323,6 +325,11 @@ void Vantrelo::streamStarted(AppStream *stream, bool justConnected)
         if (!stream->isFileStream() && !stream->isLastFM()) {
             logConnection(tr("Playing started"), stream);
             addToRecentStations(stream);
+            // ==== featured pages and the playing list
+            // The recently played page shows the station at once.
+            if (QWidget *recent = categoryPanel(BrowserCategory::Recent))
+                QMetaObject::invokeMethod(recent, "loadRecentStations", Qt::DirectConnection, Q_ARG(bool, true));
+            // ==== end of featured pages and the playing list
             // A play that really started counts for the station.
             Preset counted;
             counted.setStationId(station.stationID());
@@ -476,6 +483,8 @@ void Vantrelo::slot_bassEvent(BASS::BassQt *engine, uint code, uint parameter)
     case BASS::WM_BASS_CONNECTING:
         qDebug() << "WM_BASS_CONNECTING";
         setStreamState(stream, AppStream::PlayStateConnecting, true);
+        if (!(stream->isLastFM() && stream->isTrackList()))
+            refreshPlayingLists();
         break;
     case BASS::WM_BASS_CONNECTED:
         qDebug() << "WM_BASS_CONNECTED";
@@ -627,6 +636,9 @@ void Vantrelo::streamStopped(AppStream *stream, bool stationEnded)
     QTimer::singleShot(0, this, [this] { updateFavoriteButtons(); });
     if (stationEnded && stream != currentStream()) {
         updateNowPlaying(currentStream());
+        // The set of open streams changed: the playing list and the
+        // counter follow (a card must not outlive its stream).
+        updateStreamCount(true);
         return;
     }
     // A file stream that was stopped for the next file plays again by now:

@@ -155,8 +155,8 @@ void Vantrelo::slot_groupByFavs(QAction *action)
     const int code = action->data().isValid() ? action->data().toInt() : -1;
     AppSettings::instance().SetGroupColumn(code);
     checkMenuActionByData(m_groupByFavoritesMenu, code);
-    if (m_favoritesPanel)
-        m_favoritesPanel->reloadFavorites(true);
+    if (TreeFavoritesFrame *panel = favoritesPanel())
+        panel->reloadFavorites(true);
 }
 
 void Vantrelo::slot_groupBySearch(QAction *action)
@@ -535,8 +535,8 @@ void Vantrelo::slot_favoriteAdded(const Preset &preset)
     g_favoriteStations.add(preset);
     if (const QSharedPointer<Preset> stored = g_favoriteStations.find(preset.stationId())) {
         stored->setFavorite(true);
-        if (m_favoritesPanel)
-            m_favoritesPanel->addStation(stored.data());
+        if (TreeFavoritesFrame *panel = favoritesPanel())
+            panel->addStation(stored.data());
     }
 
     // A menu that is up to date gets the entry in place; a stale one is
@@ -575,9 +575,9 @@ void Vantrelo::slot_favoriteRemoved(const Preset &preset)
             }
         }
     }
-    if (m_favoritesPanel) {
+    if (TreeFavoritesFrame *panel = favoritesPanel()) {
         Preset gone = preset;
-        m_favoritesPanel->removeStation(&gone);
+        panel->removeStation(&gone);
     }
     g_favoriteStations.remove(preset);
     if (g_favoriteStations.stations().isEmpty())

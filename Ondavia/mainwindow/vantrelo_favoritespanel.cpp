@@ -1,29 +1,23 @@
-// The favourites page in the window: a page of the library area until the
-// station browser's category list holds it; the "Favorites" action shows
-// it and loads the favourites into it.
+// The favourites page in the window: the station browser's Favorites
+// category; the "Favorites" action shows it and loads the favourites into
+// it.
 
 #include "mainwindow/vantrelo.h"
 
+#include "browser/browsercategory.h"
 #include "panels/treefavoritesframe.h"
-#include "settings/appsettings.h"
-#include "ui_vantrelo.h"
 
-#include <QStackedWidget>
-
-TreeFavoritesFrame *Vantrelo::favoritesPanel()
+TreeFavoritesFrame *Vantrelo::favoritesPanel() const
 {
-    if (!m_favoritesPanel) {
-        m_favoritesPanel = new TreeFavoritesFrame(ui->swLibrary);
-        ui->swLibrary->addWidget(m_favoritesPanel);
-        m_favoritesPanel->showDetailsPanel(AppSettings::instance().GetShowFavoritesStationPanel());
-    }
-    return m_favoritesPanel;
+    return qobject_cast<TreeFavoritesFrame *>(categoryPanel(BrowserCategory::Favorites));
 }
 
 TreeFavoritesFrame *Vantrelo::showFavoritesPanel()
 {
     TreeFavoritesFrame *panel = favoritesPanel();
-    ui->swLibrary->setCurrentWidget(panel);
+    if (!panel)
+        return nullptr;
+    showPanel(BrowserCategory::Favorites, false);
     panel->refreshFolderMenus();
     panel->reloadFavorites(false);
     return panel;

@@ -9,6 +9,7 @@
 
 #include "browser/browsercategory.h"
 #include "browser/treebaseframe.h"
+#include "browser/treelibrary.h"
 #include "browser/treetabsframe.h"
 #include "browser/treewrapper.h"
 #include "panels/treestations.h"
@@ -44,6 +45,8 @@ void Vantrelo::createBrowser()
         return;
     m_treeTabsFrame = new TreeTabsFrame(this);
     ui->swLibrary->addWidget(m_treeTabsFrame);
+    // The library pane's cards are the window's list of open streams.
+    m_playingList = m_treeTabsFrame->library();
     connect(m_treeTabsFrame, &TreeTabsFrame::signal_selectionChanged, this,
             &Vantrelo::slot_treeTabsFrameSelectionChanged);
     // F5 refreshes the page shown (the action's key works from anywhere in
@@ -443,9 +446,10 @@ void Vantrelo::slot_treeLibrarySelectionChanged(QTreeWidgetItem *item, uint valu
     Q_UNUSED(flag);
     if (value != 0 || !item)
         return;
-    // The row names its stream by address; only a stream still registered
-    // is used.
-    auto *stream = reinterpret_cast<AppStream *>(item->data(0, Qt::UserRole).value<quintptr>());
+    // The row's stream through the list's own registry, and only while the
+    // window's registry still holds it.
+    TreeLibrary *library = m_treeTabsFrame ? m_treeTabsFrame->library() : nullptr;
+    AppStream *stream = library ? library->streamOf(item) : nullptr;
     if (!stream || !m_streams->contains(stream))
         return;
     if (heldModifiers() & Qt::ControlModifier)

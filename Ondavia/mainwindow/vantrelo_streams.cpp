@@ -147,8 +147,10 @@ void Vantrelo::setWorking(bool on)
 
 void Vantrelo::refreshPlayingLists()
 {
+    // The streams that play and those still connecting: a connecting
+    // stream's card reads "Connecting...".
     QList<AppStream *> open;
-    m_streams->collectOpen(open, false);
+    m_streams->collectOpen(open, true);
     if (m_playingList)
         m_playingList->refreshStreams(open);
     refreshPlayingPanel();

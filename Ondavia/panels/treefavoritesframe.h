@@ -65,8 +65,9 @@ public:
     FavoritesTabWidget *tabWidget() const { return tabs; }
 
     // Reloads the tree and, while the grid page is current, the grid; 0
-    // then, else the current page's index.
-    int reloadFavorites(bool force);
+    // then, else the current page's index. The window's category switch
+    // calls it by name.
+    Q_INVOKABLE int reloadFavorites(bool force);
     void loadGridView(FavoriteStations *favorites, bool force);
     void showNextView();
     void addStation(Preset *station);

@@ -175,6 +175,9 @@
     X(Live365Url, QString, "")                                                                     \
     X(TuneInSearchUrl, QString, "")                                                                \
     X(TuneInTuneUrl, QString, "")                                                                  \
+    /* the outside station directories of the featured page's directories menu */               \
+    X(TuneInDirectoryUrl, QString, "https://tunein.com")                                           \
+    X(BBCPodcastsUrl, QString, "https://www.bbc.co.uk/podcasts")                                   \
     /* the Shoutcast directory: API host, web site, name-search page's base, developer key */      \
     /* (no built-in values) */                                                                     \
     X(ShoutcastApiUrl, QString, "")                                                                \

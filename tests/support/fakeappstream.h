@@ -22,6 +22,12 @@ public:
     }
     QString GetHeaderName() override { return m_header; }
     void setHeader(const QString &header) { m_header = header; }
+    // ==== featured pages and the playing list
+    QString GetRecordingPath() override { return m_recordingPath; }
+    void setRecordingPath(const QString &path) { m_recordingPath = path; }
+    bool IsFading() const override { return m_fading; }
+    void setFading(bool on) { m_fading = on; }
+    // ==== end of featured pages and the playing list
     void stop(bool fade) override
     {
         ++stops;
@@ -52,6 +58,8 @@ private:
     bool m_recording = false;
     QString m_name;
     QString m_header;
+    QString m_recordingPath;
+    bool m_fading = false;
 };
 
 // A registry that makes fake streams, numbered from 1 in creation order.

@@ -322,6 +322,18 @@ public:
         return groupByMenu;
     }
 
+    // ==== featured pages and the playing list
+    void selectNextStream() override { record("selectNextStream", {}); }
+    void selectPreviousStream() override { record("selectPreviousStream", {}); }
+    void showRecentStationMenu(const QString &stationId, const QPoint &globalPos) override
+    {
+        record("showRecentStationMenu", {stationId, globalPos});
+    }
+    void showSimilarStations() override { record("showSimilarStations", {}); }
+    void showPopularStations() override { record("showPopularStations", {}); }
+    void startBrowserHelper(const QString &url) override { record("startBrowserHelper", {url}); }
+    // ==== end of featured pages and the playing list
+
 private:
     void record(const QString &name, const QVariantList &args) { log.append({name, args}); }
     // The station each handed-out stream was started for.

@@ -216,6 +216,9 @@ private slots:
         frame.createPanels();
         // The favourites wrappers are registered by their page's maker.
         QCOMPARE(frame.registeredWrappers().size(), 2);
+        // The new stations and featured pages list their views.
+        const QList<TreeStationView *> pageViews = frame.stationViews();
+        QCOMPARE(pageViews.size(), 2);
 
         QuietView first;
         QuietView second;
@@ -224,7 +227,7 @@ private slots:
         frame.addStationView(&first);
         frame.addStationView(&second);
         frame.addStationView(&first);
-        QCOMPARE(frame.stationViews().size(), 2);
+        QCOMPARE(frame.stationViews(), pageViews + (QList<TreeStationView *>{&first, &second}));
 
         TreeLog log;
         TreeStationView *seen = &second;
@@ -252,7 +255,7 @@ private slots:
         frame.setViewColors(colors);
         QCOMPARE(favorites.colors().theme.background, QColor(Qt::darkRed));
         QCOMPARE(second.colors().theme.background, QColor(Qt::darkRed));
-        QCOMPARE(frame.stationViews().size(), 2);
+        QCOMPARE(frame.stationViews().size(), pageViews.size() + 2);
         frame.registeredWrappers().at(1)->setView(nullptr);
 
         // Ids without a page give nothing; 7 has an empty wrapper.

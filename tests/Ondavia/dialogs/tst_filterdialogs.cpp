@@ -218,7 +218,9 @@ private slots:
     void dialogClosedWhileSearching()
     {
         QStringList names;
-        for (int i = 0; i < 10 * FilterByTextDlg::SliceSize; ++i)
+        // Enough slices that the search still runs when the test looks,
+        // however slow the machine.
+        for (int i = 0; i < 200 * FilterByTextDlg::SliceSize; ++i)
             names << QStringLiteral("Name %1").arg(i);
         Stations stations = stationsNamed(names);
         const QWeakPointer<Preset> first = stations.first();

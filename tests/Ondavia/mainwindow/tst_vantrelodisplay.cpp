@@ -287,6 +287,10 @@ void TestVantreloDisplay::longestTitleStaysPlainAndInsideItsLine()
     window.resize(800, 600);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // The deferred start-up makes the station browser's pages first, so that
+    // only the title could change the window's measures.
+    window.slot_selectFavs();
+    QCoreApplication::processEvents();
     const QSize size = window.size();
     auto *track = window.findChild<QT_EXT::ScrollingLabel *>(QStringLiteral("lblTrack"));
     QVERIFY(track);

@@ -1,9 +1,11 @@
 // The favourites page in the real window (offscreen, no-sound device, the
-// loopback ICY station): the main tool bar's "Favorites" shows the page in
-// the library area with the favourites read from the favourites database;
+// loopback ICY station): the main tool bar's "Favorites" shows the station
+// browser's Favorites page with the favourites read from the favourites database;
 // a double click on a List View row plays the station (one more connection
 // to the station, its title in the window's caption); in Grid View the
 // play icon over the station's tile plays it; typing in the list filters it.
+#include "browser/browsercategory.h"
+#include "browser/treetabsframe.h"
 #include "core/appstream.h"
 #include "fakeicyserver.h"
 #include "htmlviews/treestationview.h"
@@ -92,6 +94,13 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
+        // The station browser's pages, made by the deferred start-up; another
+        // category is shown before the button is pressed.
+        window.slot_selectFavs();
+        QVERIFY(window.treeTabsFrame());
+        QVERIFY(window.showPanel(BrowserCategory::Recent, false) >= 0);
+        QCOMPARE(window.treeTabsFrame()->currentCategoryId(), int(BrowserCategory::Recent));
+
         // The user's path: the tool bar's "Favorites".
         auto *toolBar = window.findChild<QToolBar *>(QStringLiteral("mainToolBar"));
         QVERIFY(toolBar);
@@ -101,10 +110,14 @@ private slots:
         QVERIFY(button);
         QTest::mouseClick(button, Qt::LeftButton);
 
+        // The station browser shows its Favorites category.
         auto *library = window.findChild<QStackedWidget *>(QStringLiteral("swLibrary"));
         QVERIFY(library);
-        auto *page = qobject_cast<TreeFavoritesFrame *>(library->currentWidget());
+        QCOMPARE(library->currentWidget(), window.treeTabsFrame());
+        QCOMPARE(window.treeTabsFrame()->currentCategoryId(), int(BrowserCategory::Favorites));
+        auto *page = qobject_cast<TreeFavoritesFrame *>(window.treeTabsFrame()->currentPanel());
         QVERIFY(page);
+        QCOMPARE(page, window.favoritesPanel());
         QTRY_VERIFY(page->isVisible());
         auto *tree = qobject_cast<TreeFavorites *>(page->listTree());
         QVERIFY(tree);

@@ -3,8 +3,10 @@
 // the page sort by bitrate ("BR"), page on ("2" shows "[2]") and filter
 // ("High Bitrate" leaves the stations above 128); the station the window
 // plays shows the stop picture and the play picture again after the stop;
-// the main tool bar's "Favorites" shows the favourites page there. The pages
+// the main tool bar's "Favorites" shows the station browser's favourites page. The pages
 // load nothing from the network: a routeless proxy logs no request.
+#include "browser/browsercategory.h"
+#include "browser/treetabsframe.h"
 #include "core/appstream.h"
 #include "fakehttpserver.h"
 #include "fakeicyserver.h"
@@ -234,6 +236,13 @@ private slots:
         window.resize(1100, 800);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // The station browser's pages, made by the deferred start-up; another
+        // category is shown before the button is pressed.
+        window.slot_selectFavs();
+        QVERIFY(window.treeTabsFrame());
+        QVERIFY(window.showPanel(BrowserCategory::Recent, false) >= 0);
+        QCOMPARE(window.treeTabsFrame()->currentCategoryId(), int(BrowserCategory::Recent));
+
         FavoriteStations *favorites = Vantrelo::favoriteStations();
         QVERIFY(favorites);
         favorites->add(*station(QStringLiteral("FAV2"), QStringLiteral("Zeta <Jazz>"), 192, 3));
@@ -246,11 +255,14 @@ private slots:
         auto *button = qobject_cast<QToolButton *>(toolBar->widgetForAction(action));
         QVERIFY(button);
         QTest::mouseClick(button, Qt::LeftButton);
-        // The favourites page of the library area; its grid draws them.
+        // The station browser shows its Favorites category.
         auto *library = window.findChild<QStackedWidget *>(QStringLiteral("swLibrary"));
         QVERIFY(library);
-        auto *page = qobject_cast<TreeFavoritesFrame *>(library->currentWidget());
+        QCOMPARE(library->currentWidget(), window.treeTabsFrame());
+        QCOMPARE(window.treeTabsFrame()->currentCategoryId(), int(BrowserCategory::Favorites));
+        auto *page = qobject_cast<TreeFavoritesFrame *>(window.treeTabsFrame()->currentPanel());
         QVERIFY(page);
+        QCOMPARE(page, window.favoritesPanel());
         auto *view = qobject_cast<TreeStationView *>(page->gridView());
         QVERIFY(view);
         QVERIFY(loadAndWait(*view, [&] { page->showNextView(); }));
