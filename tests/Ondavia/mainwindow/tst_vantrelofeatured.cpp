@@ -218,8 +218,16 @@ private slots:
         QVERIFY(clickCategory(window, QStringLiteral("Featured Stations")));
         QCOMPARE(shownCategory(window), int(BrowserCategory::Featured));
         TreeFeaturedView *featured = categoryPage<TreeFeaturedFrame>(window, BrowserCategory::Featured)->featuredView();
-        QVERIFY(m_service->waitForHits(FakeStationService::StationPage, 1, 10000));
-        QVERIFY(m_service->lastRequest().sql.contains(QStringLiteral("TOP 20")));
+        // Other requests of the window (the start-up's) may reach the page
+        // too: the featured one is among them.
+        const auto askedForTwenty = [this] {
+            for (const auto &request : m_service->requestsTo(FakeStationService::StationPage)) {
+                if (request.sql.contains(QStringLiteral("TOP 20")))
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(askedForTwenty(), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(featured->shownStations().size(), 20, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(featured->documentElement().toPlainText().contains(QStringLiteral("Alpha One")),
                                  10000);
