@@ -36,18 +36,25 @@ function(ondavia_library name)
     set_target_properties(${name} PROPERTIES AUTOUIC_SEARCH_PATHS "${ARG_DIRS}")
 endfunction()
 
-# ondavia_add_qtest(<name> SOURCES <files>... [LIBS <targets>...] [TIMEOUT <s>] [LABELS <l>...] [XVFB])
+# ondavia_add_qtest(<name> SOURCES <files>... [LIBS <targets>...] [TIMEOUT <s>] [LABELS <l>...] [XVFB]
+#                   [DATABASE_TEMPLATES])
 # One QtTest executable, run headless on the no-sound device. With XVFB the
 # suite runs on the X server xvfb-run starts for it (QT_QPA_PLATFORM=xcb);
 # without xvfb-run it runs offscreen with ONDAVIA_MISSING_XVFB set, which the
-# suite reports as the missing program.
+# suite reports as the missing program. DATABASE_TEMPLATES builds the shipped
+# database templates first and tells the suite their folder
+# (ONDAVIA_DATABASE_TEMPLATE_DIR).
 function(ondavia_add_qtest name)
-    cmake_parse_arguments(ARG "XVFB" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "XVFB;DATABASE_TEMPLATES" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
     endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ondavia_testsupport Qt5::Test ${ARG_LIBS})
+    if(ARG_DATABASE_TEMPLATES)
+        add_dependencies(${name} ondavia_database_templates)
+        target_compile_definitions(${name} PRIVATE ONDAVIA_DATABASE_TEMPLATE_DIR="${ONDAVIA_DATABASE_TEMPLATE_DIR}")
+    endif()
     # Suites over the extension library fail on a message box or sign-in
     # prompt they did not answer.
     set(guarded QtExtLib bassqt OndaviaCore)
