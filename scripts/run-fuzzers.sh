@@ -1,7 +1,9 @@
 #!/bin/sh
 # Builds the libFuzzer targets with clang and runs each one briefly from its
-# seed corpus; fails on the first crash.
+# seed corpus; fails on the first crash. "build" or "run" as the argument does
+# only that half.
 set -eu
+what=${1:-all}
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${ONDAVIA_FUZZ_SECONDS:-20}
 [ "$seconds" -gt 0 ] || { echo "run-fuzzers: skipped"; exit 0; }
@@ -11,7 +13,8 @@ if [ ! -s "$build/fuzzers.txt" ]; then
     echo "run-fuzzers: no fuzz targets"
     exit 0
 fi
-cmake --build "$build" --target fuzzers -j"$(nproc)"
+[ "$what" = run ] || cmake --build "$build" --target fuzzers -j"$(nproc)"
+[ "$what" != build ] || exit 0
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 while IFS='|' read -r name corpus; do

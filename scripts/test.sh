@@ -13,13 +13,37 @@
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
+
+# Every phase's wall time is kept and printed at the end of the run, also
+# when a phase fails.
+phases=$(mktemp)
+phase_name=""
+phase_start=0
+phase() {
+    now=$(date +%s)
+    [ -z "$phase_name" ] || echo "$phase_name $((now - phase_start))" >>"$phases"
+    phase_name=${1:-}
+    phase_start=$now
+}
+report() {
+    phase
+    "$root/scripts/phase-report.sh" "$phases" "$root/build-test/first-run.log" \
+        "$root/build-asan/Testing/Temporary/LastTest.log" || :
+    rm -f "$phases"
+}
+trap report EXIT
+
+phase install
 "$root/scripts/install-deps.sh"
+phase configure
 cmake -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+phase build
 cmake --build "$root/build-test" -j"$jobs"
 
 testdir="$root/build-test/Testing/Temporary"
 first_log="$root/build-test/first-run.log"
 status=0
+phase tests
 (cd "$root/build-test" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs") || status=$?
 cp "$testdir/LastTest.log" "$first_log" 2>/dev/null || : >"$first_log"
 retried=""
@@ -80,9 +104,14 @@ asan_suites="$asan_suites tst_treestationviewrender tst_treestationviewupdate ts
 # The HTML station list's TuneIn batches (stations dropped while a look-up
 # is in flight).
 asan_suites="$asan_suites tst_treestationviewtunein"
+phase asan-build
 cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DONDAVIA_SANITIZE=ON >/dev/null
 asan_regex="^($(echo $asan_suites | tr ' ' '|'))\$"
 # shellcheck disable=SC2086
 cmake --build "$root/build-asan" -j"$jobs" --target $asan_suites
+phase asan-tests
 (cd "$root/build-asan" && QT_QPA_PLATFORM=offscreen ctest -R "$asan_regex" --output-on-failure)
-"$root/scripts/run-fuzzers.sh"
+phase fuzz-build
+"$root/scripts/run-fuzzers.sh" build
+phase fuzz-runs
+"$root/scripts/run-fuzzers.sh" run
