@@ -70,10 +70,10 @@ public:
 
     // The id a subclass uses when it replays a cached reply itself; never
     // given to a request.
-    static const int CachedReplyId = 100;
+    static constexpr int CachedReplyId = 100;
     // The longest reply text a cache file may hold; a file announcing more
     // reads as no cache.
-    static const int MaxCacheTextBytes = 64 * 1024 * 1024;
+    static constexpr int MaxCacheTextBytes = 64 * 1024 * 1024;
 
     BaseRadioAPI();
     ~BaseRadioAPI() override;

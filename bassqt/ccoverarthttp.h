@@ -33,7 +33,7 @@ public:
         QString location;    // "Location" of the last answer
     };
 
-    static const int MaxRedirects = 5;
+    static constexpr int MaxRedirects = 5;
 
     explicit CCoverArtHttp(QObject *owner = nullptr);
     ~CCoverArtHttp() override;

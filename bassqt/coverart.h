@@ -78,7 +78,7 @@ public:
         SourceCustom = 11,
     };
 
-    static const int AlbumPoolSize = 10;
+    static constexpr int AlbumPoolSize = 10;
 
     CoverArt();
     ~CoverArt() override;

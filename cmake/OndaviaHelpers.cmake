@@ -15,6 +15,59 @@ function(ondavia_glob_sources out)
     set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
+# ondavia_precompile(<target>)
+# The target's C++ sources start from the precompiled Qt headers. The header
+# is named by its include name, so that nothing the compiler cache hashes
+# names the clone's folder; the compiler cache hashes a checksum of what
+# makes the precompiled header (the header, Qt's and the compiler's
+# versions; the flags are in every source's own command line) instead of the
+# precompiled file, which differs from one folder to the next.
+option(ONDAVIA_PCH "Precompile the Qt headers most sources include" ON)
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/cmake/pch/ondavia_pch.h)
+file(SHA256 ${PROJECT_SOURCE_DIR}/cmake/pch/ondavia_pch.h ONDAVIA_PCH_HASH)
+function(ondavia_precompile target)
+    if(NOT ONDAVIA_PCH)
+        return()
+    endif()
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch)
+    target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:<ondavia_pch.h>>")
+    set(sum "${ONDAVIA_PCH_HASH} Qt ${Qt5Core_VERSION} ${CMAKE_CXX_COMPILER_ID} ${CMAKE_CXX_COMPILER_VERSION} ${target}\n")
+    foreach(ext gch pch)
+        file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${target}.dir/cmake_pch.hxx.${ext}.sum
+            CONTENT "${sum}")
+    endforeach()
+endfunction()
+
+# ondavia_suite_pch(<suite> <libs>...)
+# A test suite reuses the precompiled headers of the suites over the same
+# highest library: GCC takes a precompiled header only where every macro it
+# was made with is defined alike, so one is made per library with the
+# suites' own set (the test support and QtTest on top of that library).
+function(ondavia_suite_pch suite)
+    if(NOT ONDAVIA_PCH)
+        return()
+    endif()
+    set(base none)
+    foreach(lib OndaviaCore bassqt QtExtLib platform_audio platform_desktop)
+        if(lib IN_LIST ARGN)
+            set(base ${lib})
+            break()
+        endif()
+    endforeach()
+    set(host ondavia_suite_pch_${base})
+    if(NOT TARGET ${host})
+        add_library(${host} OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch/pch_host.cpp)
+        target_link_libraries(${host} PRIVATE ondavia_testsupport Qt5::Test)
+        if(NOT base STREQUAL "none")
+            target_link_libraries(${host} PRIVATE ${base})
+        endif()
+        set_target_properties(${host} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+        ondavia_precompile(${host})
+    endif()
+    target_precompile_headers(${suite} REUSE_FROM ${host})
+endfunction()
+
 # ondavia_library(<name> DIRS <dir>... [EXCLUDE <regex>...] [STATIC])
 # A library from the globbed folders; an empty folder still builds. The
 # program's own libraries are shared when ONDAVIA_SHARED_LIBS is on (the
@@ -34,6 +87,7 @@ function(ondavia_library name)
         add_library(${name} STATIC ${src} ${stub})
     endif()
     set_target_properties(${name} PROPERTIES AUTOUIC_SEARCH_PATHS "${ARG_DIRS}")
+    ondavia_precompile(${name})
 endfunction()
 
 # ondavia_add_qtest(<name> SOURCES <files>... [LIBS <targets>...] [TIMEOUT <s>] [LABELS <l>...] [XVFB]
@@ -43,7 +97,7 @@ endfunction()
 # without xvfb-run it runs offscreen with ONDAVIA_MISSING_XVFB set, which the
 # suite reports as the missing program. DATABASE_TEMPLATES builds the shipped
 # database templates first and tells the suite their folder
-# (ONDAVIA_DATABASE_TEMPLATE_DIR).
+# (ONDAVIA_DATABASE_TEMPLATE_DIR in its environment, which every suite gets).
 function(ondavia_add_qtest name)
     cmake_parse_arguments(ARG "XVFB;DATABASE_TEMPLATES" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
     if(NOT ARG_TIMEOUT)
@@ -51,16 +105,16 @@ function(ondavia_add_qtest name)
     endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ondavia_testsupport Qt5::Test ${ARG_LIBS})
+    ondavia_suite_pch(${name} ${ARG_LIBS})
     if(ARG_DATABASE_TEMPLATES)
         add_dependencies(${name} ondavia_database_templates)
-        target_compile_definitions(${name} PRIVATE ONDAVIA_DATABASE_TEMPLATE_DIR="${ONDAVIA_DATABASE_TEMPLATE_DIR}")
     endif()
     # Suites over the extension library fail on a message box or sign-in
     # prompt they did not answer.
     set(guarded QtExtLib bassqt OndaviaCore)
     foreach(lib IN LISTS ARG_LIBS)
         if(lib IN_LIST guarded)
-            target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/guards/dialogguard.cpp)
+            target_link_libraries(${name} PRIVATE ondavia_dialogguard)
             break()
         endif()
     endforeach()
@@ -76,7 +130,7 @@ function(ondavia_add_qtest name)
     set_tests_properties(${name} PROPERTIES
         TIMEOUT ${ARG_TIMEOUT}
         LABELS "${ARG_LABELS}"
-        ENVIRONMENT "QT_QPA_PLATFORM=${platform};ONDAVIA_AUDIO_DEVICE=nosound;ONDAVIA_SOURCE_DIR=${PROJECT_SOURCE_DIR};QT_LOGGING_RULES=*.debug=false;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
+        ENVIRONMENT "QT_QPA_PLATFORM=${platform};ONDAVIA_AUDIO_DEVICE=nosound;ONDAVIA_SOURCE_DIR=${PROJECT_SOURCE_DIR};ONDAVIA_DATABASE_TEMPLATE_DIR=${ONDAVIA_DATABASE_TEMPLATE_DIR};QT_LOGGING_RULES=*.debug=false;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
 endfunction()
 
 # ondavia_add_fuzzer(<name> SOURCES <files>... [LIBS <targets>...] [CORPUS <dir>])

@@ -11,7 +11,7 @@ trap 'rm -rf "$scratch"' EXIT
 printf '#!/bin/sh\necho "%s: shadowed by check-missing-tool" >&2\nexit 127\n' "$tool" >"$scratch/$tool"
 chmod +x "$scratch/$tool"
 log="$scratch/run.log"
-if PATH="$scratch:$PATH" CI=1 ONDAVIA_FUZZ_SECONDS=0 "$root/scripts/test.sh" >"$log" 2>&1; then
+if PATH="$scratch:$PATH" CI=1 ONDAVIA_FUZZ_RUNS=0 "$root/scripts/test.sh" >"$log" 2>&1; then
     echo "check-missing-tool: the run passed without $tool" >&2
     exit 1
 fi

@@ -1,7 +1,7 @@
 #!/bin/sh
 # The end of every test run: the wall time of each phase, then the slowest
 # suites of each ctest run. Arguments: the phase file (lines "name seconds"),
-# then the ctest logs to read the suite times from.
+# then "label=log" for each ctest log to read the suite times from.
 set -eu
 phases=$1
 shift
@@ -12,10 +12,12 @@ if [ -s "$phases" ]; then
 else
     echo "(none)"
 fi
-for log in "$@"; do
+for entry in "$@"; do
+    label=${entry%%=*}
+    log=${entry#*=}
     [ -s "$log" ] || continue
     echo
-    echo "==== ten slowest suites: $(basename "$log") ===="
+    echo "==== ten slowest suites: $label ===="
     awk '
         /^[0-9]+\/[0-9]+ Test: / { name = $3 }
         /^"?[^ ]* ?Test time = / || /Test time =/ { for (i = 1; i <= NF; i++) if ($i == "=") { t = $(i + 1) } if (name != "") print t, name; name = "" }

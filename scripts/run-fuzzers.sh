@@ -1,27 +1,61 @@
 #!/bin/sh
-# Builds the libFuzzer targets with clang and runs each one briefly from its
-# seed corpus; fails on the first crash. "build" or "run" as the argument does
-# only that half.
+# Builds the libFuzzer targets with clang and runs each one from its seed
+# corpus for a fixed number of inputs, as many targets at once as there are
+# cores; fails when any target crashes, printing that target's output.
+# "build" or "run" as the argument does only that half.
+#
+# ONDAVIA_FUZZ_RUNS: inputs per target after its corpus (default 20000, 0
+# skips fuzzing). ONDAVIA_FUZZ_SECONDS: an upper bound of each target's time
+# (default 300), so a target that slows down cannot hold the run up.
+# ONDAVIA_FUZZ_BUILD: a sanitized build folder configured with
+# -DONDAVIA_FUZZ=ON to take the targets from (the test command's own);
+# without it the script configures build-fuzz with clang.
 set -eu
 what=${1:-all}
 root=$(cd "$(dirname "$0")/.." && pwd)
-seconds=${ONDAVIA_FUZZ_SECONDS:-20}
-[ "$seconds" -gt 0 ] || { echo "run-fuzzers: skipped"; exit 0; }
-build="$root/build-fuzz"
-CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DONDAVIA_FUZZ=ON >/dev/null
+runs=${ONDAVIA_FUZZ_RUNS:-20000}
+seconds=${ONDAVIA_FUZZ_SECONDS:-300}
+[ "$runs" -gt 0 ] || { echo "run-fuzzers: skipped"; exit 0; }
+build=${ONDAVIA_FUZZ_BUILD:-}
+if [ -z "$build" ]; then
+    build="$root/build-fuzz"
+    CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug \
+        -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only \
+        -DONDAVIA_FUZZ=ON -DONDAVIA_BUILD_TESTS=OFF >/dev/null
+fi
 if [ ! -s "$build/fuzzers.txt" ]; then
     echo "run-fuzzers: no fuzz targets"
     exit 0
 fi
 [ "$what" = run ] || cmake --build "$build" --target fuzzers -j"$(nproc)"
 [ "$what" != build ] || exit 0
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# One line per target: name, program, corpus.
 while IFS='|' read -r name corpus; do
     [ -n "$name" ] || continue
     exe=$(find "$build/fuzz" -type f -name "$name" -perm -u+x | head -n 1)
+    [ -n "$exe" ] || { echo "run-fuzzers: $name was not built"; exit 1; }
     mkdir -p "$work/$name"
-    echo "run-fuzzers: $name for ${seconds}s"
-    QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES="*.debug=false" "$exe" -max_total_time="$seconds" -max_len=102400 -timeout=10 \
-        -rss_limit_mb=2048 -artifact_prefix="$work/$name/" "$work/$name" ${corpus:+"$corpus"}
-done < "$build/fuzzers.txt"
+    printf '%s|%s|%s\n' "$name" "$exe" "$corpus"
+done <"$build/fuzzers.txt" >"$work/targets"
+
+echo "run-fuzzers: $(wc -l <"$work/targets") targets, $runs inputs each, $(nproc) at a time"
+# shellcheck disable=SC2016
+tr '\n' '\0' <"$work/targets" | xargs -0 -n 1 -P "$(nproc)" sh -c '
+    runs=$1 seconds=$2 work=$3
+    IFS="|" read -r name exe corpus <<END
+$4
+END
+    start=$(date +%s)
+    if QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES="*.debug=false" "$exe" -runs="$runs" -max_total_time="$seconds" \
+        -max_len=102400 -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$work/$name/" \
+        "$work/$name" ${corpus:+"$corpus"} >"$work/$name.log" 2>&1; then
+        echo "run-fuzzers: $name passed in $(( $(date +%s) - start )) s ($(grep -o "Done [0-9]* runs" "$work/$name.log" | tail -n 1))"
+    else
+        echo "run-fuzzers: $name FAILED:"
+        cat "$work/$name.log"
+        exit 255
+    fi
+' fuzz_one "$runs" "$seconds" "$work" || { echo "run-fuzzers: a target failed"; exit 1; }

@@ -1,8 +1,14 @@
 #!/bin/sh
 # Installs what is missing, builds everything and runs every test, the main
-# window's suite under AddressSanitizer, then every fuzz target for a short
-# while. ONDAVIA_FUZZ_SECONDS sets the fuzzing time per target (default 20, 0
-# skips fuzzing).
+# window's suite and the widgets under AddressSanitizer, then every fuzz
+# target from its corpus for a fixed number of inputs (ONDAVIA_FUZZ_RUNS,
+# default 20000; 0 skips fuzzing).
+#
+# Two builds: the suites with the Debian compiler at -O1 with line tables
+# (what the tests check does not depend on -O2 or full debug information,
+# which would double the compile), and one clang build with AddressSanitizer,
+# UndefinedBehaviorSanitizer and the fuzzer's coverage hooks that serves both
+# the sanitized suites and the fuzz targets.
 #
 # A test that fails is run once more (the real-time audio suites can miss a
 # deadline on an overloaded machine), but never silently: the run ends with
@@ -27,16 +33,34 @@ phase() {
 }
 report() {
     phase
-    "$root/scripts/phase-report.sh" "$phases" "$root/build-test/first-run.log" \
-        "$root/build-asan/Testing/Temporary/LastTest.log" || :
+    "$root/scripts/phase-report.sh" "$phases" "tests=$root/build-test/first-run.log" \
+        "asan-tests=$root/build-asan/Testing/Temporary/LastTest.log" || :
     rm -f "$phases"
 }
 trap report EXIT
 
+# Most suites wait on sockets, timers and played audio rather than on the
+# processor, so the suites run three to a core.
+test_jobs=$((jobs * 3))
+
+# A build folder made earlier with another generator or compiler is made
+# again from nothing (cmake refuses to switch either in place).
+fresh_build_dir() {
+    cache="$1/CMakeCache.txt"
+    [ -f "$cache" ] || return 0
+    if ! grep -q "^CMAKE_GENERATOR:INTERNAL=Ninja\$" "$cache" ||
+        ! grep -q "^CMAKE_CXX_COMPILER:[A-Z]*=.*$2\$" "$cache"; then
+        echo "test: making $1 again from nothing"
+        rm -rf "$1"
+    fi
+}
+
 phase install
 "$root/scripts/install-deps.sh"
 phase configure
-cmake -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fresh_build_dir "$root/build-test" "c++"
+cmake -G Ninja -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
 phase build
 cmake --build "$root/build-test" -j"$jobs"
 
@@ -44,7 +68,7 @@ testdir="$root/build-test/Testing/Temporary"
 first_log="$root/build-test/first-run.log"
 status=0
 phase tests
-(cd "$root/build-test" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs") || status=$?
+(cd "$root/build-test" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$test_jobs") || status=$?
 cp "$testdir/LastTest.log" "$first_log" 2>/dev/null || : >"$first_log"
 retried=""
 if [ "$status" -ne 0 ] && [ -s "$testdir/LastTestsFailed.log" ]; then
@@ -105,13 +129,17 @@ asan_suites="$asan_suites tst_treestationviewrender tst_treestationviewupdate ts
 # is in flight).
 asan_suites="$asan_suites tst_treestationviewtunein"
 phase asan-build
-cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DONDAVIA_SANITIZE=ON >/dev/null
+fresh_build_dir "$root/build-asan" "clang++-14"
+CC=clang-14 CXX=clang++-14 cmake -G Ninja -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only \
+    -DONDAVIA_SANITIZE=ON -DONDAVIA_FUZZ=ON >/dev/null
 asan_regex="^($(echo $asan_suites | tr ' ' '|'))\$"
+fuzz_runs=${ONDAVIA_FUZZ_RUNS:-20000}
+fuzz_targets=""
+[ "$fuzz_runs" -eq 0 ] || fuzz_targets=fuzzers
 # shellcheck disable=SC2086
-cmake --build "$root/build-asan" -j"$jobs" --target $asan_suites
+cmake --build "$root/build-asan" -j"$jobs" --target $asan_suites $fuzz_targets
 phase asan-tests
-(cd "$root/build-asan" && QT_QPA_PLATFORM=offscreen ctest -R "$asan_regex" --output-on-failure)
-phase fuzz-build
-"$root/scripts/run-fuzzers.sh" build
+(cd "$root/build-asan" && QT_QPA_PLATFORM=offscreen ctest -R "$asan_regex" -j"$test_jobs" --output-on-failure)
 phase fuzz-runs
-"$root/scripts/run-fuzzers.sh" run
+ONDAVIA_FUZZ_BUILD="$root/build-asan" "$root/scripts/run-fuzzers.sh" run

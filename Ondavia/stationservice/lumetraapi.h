@@ -57,9 +57,9 @@ public:
     // Request ids: a synchronous step (a modal edit, a cache file read
     // instead of a download, a list walked from the countries file), a
     // listing that finished at once, nothing sent.
-    static const int SyncStepId = BASS::BaseRadioAPI::CachedReplyId;
-    static const int ListedAtOnce = 1;
-    static const int NothingSent = 0;
+    static constexpr int SyncStepId = BASS::BaseRadioAPI::CachedReplyId;
+    static constexpr int ListedAtOnce = 1;
+    static constexpr int NothingSent = 0;
 
     // The request types of kind 1 this client handles itself.
     enum RequestType {

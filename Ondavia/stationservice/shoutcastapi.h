@@ -19,7 +19,7 @@ public:
     // The search kind that makes the rest of the text a station name.
     static const QString NameSearchPrefix;   // "scg:"
     // The most stations one search asks for.
-    static const int MaxStations = 100;
+    static constexpr int MaxStations = 100;
     // The logo every Shoutcast station gets.
     static const QString LogoResource;
 

@@ -178,7 +178,7 @@ class ComboBoxWebsites : public ComboBoxBase
 public:
     explicit ComboBoxWebsites(QWidget *parent = nullptr);
 
-    static const int MaxSites = 20;
+    static constexpr int MaxSites = 20;
 
     void fill() override;
     virtual void addSites(const AppSettings::SavedSearches &sites);

@@ -1,3 +1,4 @@
+#include "fixturefile.h"
 #include "messageboxes.h"
 #include "tracklist.h"
 
@@ -15,7 +16,7 @@ namespace {
 
 QString goldenPath()
 {
-    return QStringLiteral(ONDAVIA_TESTS_SOURCE_DIR "/bassqt/data/tracks_golden.xml");
+    return testsSourceDir() + QStringLiteral("/bassqt/data/tracks_golden.xml");
 }
 
 QByteArray readAll(const QString &path)

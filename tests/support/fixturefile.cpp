@@ -11,3 +11,13 @@ QString writeFixtureFile(const QTemporaryDir &dir, const QString &name, const QB
         return QString();
     return path;
 }
+
+QString testsSourceDir()
+{
+    return qEnvironmentVariable("ONDAVIA_SOURCE_DIR") + QStringLiteral("/tests");
+}
+
+QString databaseTemplateDir()
+{
+    return qEnvironmentVariable("ONDAVIA_DATABASE_TEMPLATE_DIR");
+}

@@ -4,6 +4,7 @@
 // "Update playing now" puts the programme on air into the comment cell as
 // text; a second start cancels; a station the view drops meanwhile is left
 // alone; the logo grid's name link shows the station's tooltip after a rest.
+#include "fixturefile.h"
 #include "htmlviews/treestationview.h"
 
 #include "fakehttpserver.h"
@@ -74,7 +75,7 @@ private slots:
     {
         m_savedConfig = BASS::WebServiceConfig::global();
         m_settings = std::make_unique<SettingsFixture>();
-        m_settings->installDatabaseTemplates(QStringLiteral(ONDAVIA_DATABASE_TEMPLATE_DIR));
+        m_settings->installDatabaseTemplates(databaseTemplateDir());
         BASS::WebServiceConfig::global().tuneInTuneUrl = m_http.url(QStringLiteral("/tune/")).toString();
         BASS::WebServiceConfig::global().tuneInSearchUrl = m_http.url(QStringLiteral("/dir/")).toString();
         m_http.clearRoutes();

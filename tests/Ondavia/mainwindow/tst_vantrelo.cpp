@@ -1,4 +1,5 @@
 // The main window: construction, custom events, teardown and restart.
+#include "fixturefile.h"
 #include "bassevents.h"
 #include "core/programobjects.h"
 #include "song.h"
@@ -149,7 +150,7 @@ private:
 void TestVantrelo::init()
 {
     m_settings = std::make_unique<SettingsFixture>();
-    m_settings->installDatabaseTemplates(QStringLiteral(ONDAVIA_DATABASE_TEMPLATE_DIR));
+    m_settings->installDatabaseTemplates(databaseTemplateDir());
     g_quickPresets.clear(false);
     g_toolbarPresets.clear(false);
     g_toolbarPresets.setName(QStringLiteral("presets"), true);

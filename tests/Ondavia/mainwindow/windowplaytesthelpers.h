@@ -5,6 +5,7 @@
 // window as the program's entry point makes it.
 #pragma once
 
+#include "fixturefile.h"
 #include "audiofixtures.h"
 #include "core/appstream.h"
 #include "core/mainwindowapi.h"
@@ -79,7 +80,7 @@ inline QByteArray prepareWindowPlaying()
 // The template databases beside the program, as the installation has them.
 inline void installDatabaseTemplates(const SettingsFixture &fixture)
 {
-    fixture.installDatabaseTemplates(QStringLiteral(ONDAVIA_DATABASE_TEMPLATE_DIR));
+    fixture.installDatabaseTemplates(databaseTemplateDir());
 }
 
 // Starts the station and waits until it is the window's playing stream.

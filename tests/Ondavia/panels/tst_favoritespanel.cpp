@@ -4,6 +4,7 @@
 // texts; the grid filled only when its page is shown, page switching,
 // saved filters kept in step between the pages, the stored sort, the
 // filters of both pages, and loads that overlap.
+#include "fixturefile.h"
 #include "fakemainwindow.h"
 #include "htmlviews/treestationview.h"
 #include "lineeditex.h"
@@ -88,7 +89,7 @@ private slots:
     void init()
     {
         m_settings = std::make_unique<SettingsFixture>();
-        m_settings->installDatabaseTemplates(QStringLiteral(ONDAVIA_DATABASE_TEMPLATE_DIR));
+        m_settings->installDatabaseTemplates(databaseTemplateDir());
         m_window = std::make_unique<TestSupport::FakeMainWindow>();
     }
     void cleanup()

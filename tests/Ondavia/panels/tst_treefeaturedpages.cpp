@@ -2,6 +2,7 @@
 // station service: what each sends (the SQL decoded by the fake), the order
 // the lists start in, "Date Added" chosen again and again, the recent tiles,
 // the pages' buttons and their dialogs' results.
+#include "fixturefile.h"
 #include "environment.h"
 #include "fakemainwindow.h"
 #include "fakestationservice.h"
@@ -105,7 +106,7 @@ private slots:
         m_settings->settings().SetStationServiceUrl(m_service->baseUrl());
         m_savedConfig = BASS::WebServiceConfig::global();
         m_service->applyTo(BASS::WebServiceConfig::global());
-        m_settings->installDatabaseTemplates(QStringLiteral(ONDAVIA_DATABASE_TEMPLATE_DIR));
+        m_settings->installDatabaseTemplates(databaseTemplateDir());
     }
     void cleanup()
     {

@@ -4,6 +4,7 @@
 // folder that holds the built template databases, and every message the
 // databases would have shown, collected instead of shown.
 
+#include "fixturefile.h"
 #include "settingsfixture.h"
 
 #include "settings/databaseenvironment.h"
@@ -29,7 +30,7 @@ public:
         QDir().mkpath(templates);
         for (const char *name : {"stationfavorites", "stationhistory", "Application"}) {
             const QString file = QString::fromLatin1(name) + ".sqlite";
-            QFile::copy(QStringLiteral(ONDAVIA_DATABASE_TEMPLATE_DIR) + "/" + file, templates + "/" + file);
+            QFile::copy(databaseTemplateDir() + "/" + file, templates + "/" + file);
         }
         setSettingsErrorHandler([this](const QString &text) { m_settingsMessages << text; });
     }

@@ -1,3 +1,4 @@
+#include "fixturefile.h"
 #include "baseradioapi.h"
 #include "fakehttpserver.h"
 
@@ -15,7 +16,7 @@ namespace {
 
 QByteArray fixture(const QString &name)
 {
-    QFile file(QStringLiteral(ONDAVIA_TESTS_SOURCE_DIR "/bassqt/web/fixtures/") + name);
+    QFile file(testsSourceDir() + QStringLiteral("/bassqt/web/fixtures/") + name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 

@@ -1,3 +1,4 @@
+#include "fixturefile.h"
 #include "coverart.h"
 #include "fakehttpserver.h"
 #include "webserviceconfig.h"
@@ -15,7 +16,7 @@ namespace {
 
 QByteArray fixture(const QString &name, const QString &base)
 {
-    QFile file(QStringLiteral(ONDAVIA_TESTS_SOURCE_DIR "/bassqt/web/fixtures/") + name);
+    QFile file(testsSourceDir() + QStringLiteral("/bassqt/web/fixtures/") + name);
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray();
     QByteArray data = file.readAll();

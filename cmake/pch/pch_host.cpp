@@ -1,0 +1,2 @@
+// Holds the precompiled headers that the test suites of one set of
+// libraries share.
