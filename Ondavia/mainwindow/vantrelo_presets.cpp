@@ -461,8 +461,12 @@ void Vantrelo::addToQuickPresets(const Preset &station)
         QT_EXT::msgInformation(tr("The station already exists in your quick presets."));
         return;
     }
-    if (g_quickPresets.storeAt(-1, station) < 0) {
+    if (g_quickPresets.firstEmptyPosition() < 0) {
         QT_EXT::msgInformation(tr("No more presets available"));
+        return;
+    }
+    if (g_quickPresets.storeAt(-1, station) < 0) {
+        QT_EXT::msgInformation(tr("Failed to add preset"));
         return;
     }
     if (!isFavoriteStation(station.stationId())

@@ -233,11 +233,16 @@ int Presets::storeAt(int position, const Preset &preset)
     const PresetPtr slot = atPosition(position);
     if (!slot)
         return -1;
+    const Preset previous = *slot;
     if (slot.data() != &preset)
         *slot = preset;
     // The slot stays where it is, whatever position the given record had.
     slot->setPosition(position);
-    save();
+    if (!save()) {
+        // The list stays as the file on disk has it.
+        *slot = previous;
+        return -1;
+    }
     return position;
 }
 

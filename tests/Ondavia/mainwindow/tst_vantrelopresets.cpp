@@ -4,6 +4,7 @@
 // refusals; the menu texts; the preset manager moving rows in place and
 // forgetting what Cancel dropped.
 #include "core/appstream.h"
+#include "settings/appsettings.h"
 #include "core/programobjects.h"
 #include "dialogs/editpresetdlg.h"
 #include "fakeicyserver.h"
@@ -16,6 +17,7 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -150,6 +152,29 @@ private slots:
                                      && window.currentStream()->GetPlayState() == AppStream::PlayStatePlaying,
                                  15000);
         QCOMPARE(m_icy.connections("/live"), before + 1);
+        QVERIFY(window.stopStream(window.currentStream(), true, false));
+    }
+
+    // The presets file cannot be written (a folder stands in its place):
+    // setting a slot says so, and the slot stays empty in the list and the
+    // menus, as on disk.
+    void presetThatCannotBeSavedSaysSo()
+    {
+        QVERIFY(QDir().mkpath(AppSettings::instance().GetDataFilePath(QStringLiteral("presets.xml"))));
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        ProgramWindow window;
+        window.resize(1000, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(startAndWaitPlaying(window, loopback()));
+        const int before = boxes.count();
+        QVERIFY(pickFromMenuBar(window, {QStringLiteral("Configure"), QStringLiteral("Set quick preset"),
+                                         QStringLiteral("A Preset")}));
+        QCOMPARE(boxes.count(), before + 1);
+        QCOMPARE(boxes.last().text, QStringLiteral("Failed to add preset"));
+        QCOMPARE(filledSlots(), 0);
+        QVERIFY(!window.isQuickPresetId(QStringLiteral("LOOP")));
+        QCOMPARE(entryTexts(window.quickPresetsMenu()), QStringList{QStringLiteral("Nothing found")});
         QVERIFY(window.stopStream(window.currentStream(), true, false));
     }
 

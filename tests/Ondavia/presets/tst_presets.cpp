@@ -80,6 +80,7 @@ private slots:
     void slotsFromFile_data();
     void slotsFromFile();
     void failedWriteKeepsFiles();
+    void failedStoreKeepsTheSlot();
     void malformedFileIsKeptAndReported();
     void emptyFileIsSilent();
     void keysAndLookups();
@@ -269,6 +270,27 @@ void TestPresets::failedWriteKeepsFiles()
     elsewhere.setFileName(m_sandbox->filePath(QStringLiteral("missing/folder/list.xml")));
     elsewhere.insert(PresetPtr(new Preset(station(QStringLiteral("x")))));
     QVERIFY(!elsewhere.save());
+}
+
+void TestPresets::failedStoreKeepsTheSlot()
+{
+    Presets presets;
+    presets.createEmpty(26);
+    QCOMPARE(presets.storeAt(2, station(QStringLiteral("saved"))), 2);
+    const QString saved = presets.filePath();
+    const QByteArray onDisk = readAll(saved);
+    QVERIFY(!onDisk.isEmpty());
+
+    // The file can no longer be written: storing reports the failure and
+    // the slots stay as the file has them, the empty slot too.
+    presets.setFileName(m_sandbox->filePath(QStringLiteral("missing/folder/presets.xml")));
+    QCOMPARE(presets.storeAt(2, station(QStringLiteral("over"))), -1);
+    QCOMPARE(presets.atPosition(2)->stationName(), QStringLiteral("saved"));
+    QCOMPARE(presets.atPosition(2)->position(), 2);
+    QCOMPARE(presets.storeAt(-1, station(QStringLiteral("new"))), -1);
+    QVERIFY(presets.atPosition(0)->isEmpty(true));
+    QCOMPARE(presets.firstEmptyPosition(), 0);
+    QCOMPARE(readAll(saved), onDisk);
 }
 
 void TestPresets::malformedFileIsKeptAndReported()
