@@ -431,6 +431,9 @@ void ComboBoxWebsites::addSite(const QString &text)
 {
     if (text.isEmpty())
         return;
+    // The saved sites first: a box that was never shown would otherwise
+    // store the new site alone over them.
+    load(false);
     // A site visited again moves to the end, so the stored list holds the
     // latest sites, each once.
     for (int i = m_sites.size() - 1; i >= 0; --i) {

@@ -76,6 +76,7 @@ private slots:
     void networksInServiceOrder();
     void websitesKeepTheLatestTwenty();
     void websitesDedupedAndSorted();
+    void websiteAddedBeforeLoadKeepsTheSaved();
     void toolBarsAsBuilt();
     void entriesShownOnTheStatusBar();
 
@@ -415,6 +416,24 @@ void TestComboBoxes::websitesDedupedAndSorted()
         storedTexts << site->text();
     QCOMPARE(storedTexts.count("a.example"), 1);
     QCOMPARE(storedTexts.last(), QStringLiteral("a.example"));
+}
+
+void TestComboBoxes::websiteAddedBeforeLoadKeepsTheSaved()
+{
+    QSettings settings;
+    settings.setValue("Website1", "first.example");
+    settings.setValue("Website2", "second.example");
+    ComboBoxWebsites box;
+    box.addSite(QStringLiteral("new.example"));
+    AppSettings::SavedSearches stored;
+    m_settings->settings().GetWebsites(stored);
+    QStringList storedTexts;
+    for (const auto &site : stored)
+        storedTexts << site->text();
+    QCOMPARE(storedTexts, QStringList({"first.example", "second.example", "new.example"}));
+    QStringList shown = texts(box);
+    shown.sort();
+    QCOMPARE(shown, QStringList({"first.example", "new.example", "second.example"}));
 }
 
 void TestComboBoxes::toolBarsAsBuilt()
