@@ -5,6 +5,7 @@
 #include "settings/appsettings.h"
 #include "station.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -232,11 +233,22 @@ QString HttpLogo::logoFileForUrl(const QString &url)
     // The last part of the path as it travels (so an encoded "/" inside a
     // station id stays inside the name), then read as text and made a safe
     // file name: nothing steps out of the logos folder.
-    const QString path = QUrl(url).path(QUrl::FullyEncoded);
+    const QUrl address(url);
+    const QString path = address.path(QUrl::FullyEncoded);
     QString name = QUrl::fromPercentEncoding(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1).toUtf8());
     validFileName(name);
     if (name.trimmed().isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return QString();
+    // Station logos of the web server keep the station id's own name, which
+    // is how the station records find them. Any other address gets a mark
+    // of the whole address before the name, so that two hosts' "logo.png"
+    // are two files.
+    const QString stationLogos = AppSettings::GetWebServerUrl() + QStringLiteral("images/logos/");
+    if (!url.startsWith(stationLogos, Qt::CaseInsensitive)) {
+        const QByteArray whole = address.toEncoded();
+        const QByteArray mark = QCryptographicHash::hash(whole, QCryptographicHash::Sha1).toHex().left(12);
+        name = QString::fromLatin1(mark) + QLatin1Char('_') + name;
+    }
     return AppSettings::instance().GetLogoFilePath(name);
 }
 

@@ -74,8 +74,9 @@ public:
     // compiled-in picture unchanged, else logoFileForUrl.
     static QString localLogoFile(const QString &location);
     // The file in the logos folder that holds the download of an address:
-    // named after the last part of its path, made a safe file name; empty
-    // when no name is left (or only "." or "..").
+    // named after the last part of its path, made a safe file name, after a
+    // mark of the whole address unless it is a station logo of the web
+    // server; empty when no name is left (or only "." or "..").
     static QString logoFileForUrl(const QString &url);
     // The makers' logo address of a station id, on the web server of the
     // settings; the id is percent-encoded.

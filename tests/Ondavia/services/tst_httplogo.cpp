@@ -86,6 +86,7 @@ private slots:
     void stationIdsStayInTheLogosFolder();
     void localLogoFiles_data();
     void localLogoFiles();
+    void sameFileNameOnTwoHostsIsTwoFiles();
 
 private:
     QString logos() const { return QDir::cleanPath(m_settings->settings().GetLogoFilePath(QString())); }
@@ -156,12 +157,13 @@ void TestHttpLogo::logoFolderAnswersWithoutARequest()
 
     // A logo address whose download lies in the folder needs no request
     // either.
-    QFile named(logos() + QStringLiteral("/shown.png"));
+    const QString shown = m_http->baseUrl() + QStringLiteral("/pictures/shown.png");
+    QFile named(HttpLogo::localLogoFile(shown));
     QVERIFY(named.open(QIODevice::WriteOnly));
     named.write(pngBytes(8, 8, qRgb(0, 0, 200)));
     named.close();
     FakeAppStream other(2);
-    QVERIFY(logo.getLogo(&other, m_http->baseUrl() + QStringLiteral("/pictures/shown.png")));
+    QVERIFY(logo.getLogo(&other, shown));
     QCOMPARE(reports.list.size(), 2);
     QCOMPARE(reports.list.at(1).stream, &other);
     QCOMPARE(reports.list.at(1).corner, qRgb(0, 0, 200));
@@ -269,8 +271,10 @@ void TestHttpLogo::overlappingLookUpsKeepTheirKeys()
     QCOMPARE(reports.list.at(1).size, QSize(40, 20));
     QVERIFY(!reports.list.at(1).stream);
     // Each download in its own file.
-    QCOMPARE(QImage(logos() + QStringLiteral("/first.png")).size(), QSize(40, 20));
-    QCOMPARE(QImage(logos() + QStringLiteral("/second.png")).size(), QSize(10, 30));
+    QCOMPARE(QImage(HttpLogo::localLogoFile(m_http->baseUrl() + QStringLiteral("/logos/first.png"))).size(),
+             QSize(40, 20));
+    QCOMPARE(QImage(HttpLogo::localLogoFile(m_http->baseUrl() + QStringLiteral("/logos/second.png"))).size(),
+             QSize(10, 30));
 }
 
 void TestHttpLogo::refusedAddressEndsTheLookUp()
@@ -351,8 +355,6 @@ void TestHttpLogo::localLogoFiles_data()
     QTest::newRow("empty") << QString() << QString();
     QTest::newRow("compiled in") << QStringLiteral(":/Vantrelo/Resources/RadioStation.png")
                                  << QStringLiteral(":/Vantrelo/Resources/RadioStation.png");
-    QTest::newRow("address") << QStringLiteral("http://example.org/logos/big/Station.png")
-                             << QStringLiteral("Station.png");
     QTest::newRow("folder address") << QStringLiteral("http://example.org/logos/") << QString();
     QTest::newRow("dots") << QStringLiteral("http://example.org/logos/..") << QString();
 }
@@ -363,6 +365,24 @@ void TestHttpLogo::localLogoFiles()
     QFETCH(QString, file);
     const QString expected = file.isEmpty() || file.startsWith(QLatin1Char(':')) ? file : logos() + QLatin1Char('/') + file;
     QCOMPARE(QDir::cleanPath(HttpLogo::localLogoFile(location)), QDir::cleanPath(expected));
+}
+
+void TestHttpLogo::sameFileNameOnTwoHostsIsTwoFiles()
+{
+    const QString first = HttpLogo::localLogoFile(QStringLiteral("http://one.example/img/logo.png"));
+    const QString second = HttpLogo::localLogoFile(QStringLiteral("http://two.example/img/logo.png"));
+    const QString samePath = HttpLogo::localLogoFile(QStringLiteral("http://one.example/other/logo.png"));
+    for (const QString &file : {first, second, samePath}) {
+        QCOMPARE(QFileInfo(file).absolutePath(), QFileInfo(logos() + QStringLiteral("/x")).absolutePath());
+        QVERIFY(QFileInfo(file).fileName().endsWith(QStringLiteral("logo.png")));
+    }
+    QVERIFY(first != second);
+    QVERIFY(first != samePath);
+    QCOMPARE(HttpLogo::localLogoFile(QStringLiteral("http://one.example/img/logo.png")), first);
+    // The web server's station logos keep the station id's name, where the
+    // station records look for them.
+    QCOMPARE(QFileInfo(HttpLogo::localLogoFile(HttpLogo::stationLogoAddress(QStringLiteral("S42")))).fileName(),
+             QStringLiteral("S42.jpg"));
 }
 
 QTEST_MAIN(TestHttpLogo)
