@@ -293,6 +293,11 @@ public slots:
     void slot_Play();
     void slot_TogglePlay();
     void slot_stopStation();
+    // Stop All: every open stream, or every one but the current with Ctrl
+    // held (a recording asks first).
+    void slot_stopAll();
+    // File menu's Exit.
+    void slot_Quit();
     void slot_connectSelectedStation();
     void slot_stationActivated(QTreeWidgetItem *item, int column);
 
@@ -922,6 +927,8 @@ private:
 public:
     // actionSearch opens the search dialog; made once at construction.
     void setupSearchDialog();
+    // File menu and tool bar: Exit and Stop All.
+    void setupFileCommands();
     QMenu *searchGroupByMenu() override;
 
 public slots:

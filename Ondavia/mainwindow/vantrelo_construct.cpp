@@ -134,6 +134,7 @@ void Vantrelo::construct()
     updateScrobbleIndicator();
     // File menu: the search dialog.
     setupSearchDialog();
+    setupFileCommands();
     // Configure menu and toolbar: the settings panel.
     setupSettingsPanel();
     // ==== Help menu: the help window

@@ -6,6 +6,7 @@
 #include "core/appstream.h"
 #include "core/programobjects.h"
 #include "core/sharedicons.h"
+#include "environment.h"
 #include "messageboxes.h"
 #include "presets/favoritestations.h"
 #include "presets/recentstationlist.h"
@@ -45,8 +46,20 @@ bool callPanel(QObject *panel, const char *method)
 
 Qt::KeyboardModifiers Vantrelo::heldModifiers() const
 {
-    // The keys of the input event being handled (a click with Ctrl held).
-    return QGuiApplication::keyboardModifiers();
+    // The keys of the input event being handled (a click with Ctrl held),
+    // through the one provider the window reads them from.
+    return QT_EXT::keyboardModifiers();
+}
+
+void Vantrelo::setupFileCommands()
+{
+    connect(ui->actionExit, &QAction::triggered, this, &Vantrelo::slot_Quit);
+    connect(ui->actionStop_All, &QAction::triggered, this, &Vantrelo::slot_stopAll);
+}
+
+void Vantrelo::slot_stopAll()
+{
+    stopAll(heldModifiers().testFlag(Qt::ControlModifier), true);
 }
 
 QSharedPointer<Preset> Vantrelo::selectedStation() const

@@ -164,6 +164,11 @@ void Vantrelo::shutdownHelpers()
     // links exist; until then there is nothing to close.
 }
 
+void Vantrelo::slot_Quit()
+{
+    quit();
+}
+
 void Vantrelo::quit()
 {
     if (!confirmStop(true, QString(), 10))

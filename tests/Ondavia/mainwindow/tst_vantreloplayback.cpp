@@ -11,6 +11,7 @@
 #include "fakeicyserver.h"
 #include "mainwindow/vantrelo.h"
 #include "widgets/maininfopanel.h"
+#include "environment.h"
 #include "messageboxes.h"
 #include "presets/recentstationlist.h"
 #include "settingsfixture.h"
@@ -23,6 +24,8 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -91,9 +94,27 @@ public:
 
     QPushButton *button(const char *name) { return findChild<QPushButton *>(QLatin1String(name)); }
     QString status() { return findChild<QLabel *>(QStringLiteral("lblStatus"))->text(); }
+    // The tool bar's button of an action.
+    QToolButton *toolButton(const char *action)
+    {
+        auto *bar = findChild<QToolBar *>(QStringLiteral("mainToolBar"));
+        auto *entry = findChild<QAction *>(QLatin1String(action));
+        return bar && entry ? qobject_cast<QToolButton *>(bar->widgetForAction(entry)) : nullptr;
+    }
+
+    // Asked before the program ends; refused here, so the test goes on.
+    int exitQuestions = 0;
 
 protected:
     void openInBrowser(const QString &) override {}
+    bool confirmStop(bool ask, const QString &text, int timeoutSeconds) override
+    {
+        Q_UNUSED(ask);
+        Q_UNUSED(text);
+        Q_UNUSED(timeoutSeconds);
+        ++exitQuestions;
+        return false;
+    }
 };
 
 } // namespace
@@ -117,6 +138,7 @@ private slots:
     void stationListRowPlaysItsStation();
     void windowBuildsItsObjectsAndIcons();
     void playButtonStopsTheCurrentOfThreeStations();
+    void stopAllAndExit();
     void playButtonAfterPlayStartRestartsTheLastStation();
     void soundThatCannotStartNeverClaimsToPlay();
 
@@ -419,12 +441,60 @@ void TestVantreloPlayback::playButtonStopsTheCurrentOfThreeStations()
 
     // With Ctrl held it ends every station but the current one: the current
     // one stopped already, so none is left.
+    QT_EXT::ScopedKeyboardModifiers ctrl(Qt::ControlModifier);
     QTest::mouseClick(window.button("btPlay"), Qt::LeftButton, Qt::ControlModifier);
     QTRY_VERIFY_WITH_TIMEOUT(!streams[0]->isOpen() && !streams[1]->isOpen(), 10000);
     QCOMPARE(window.windowTitle(), QStringLiteral("Ondavia 1.85"));
     QVERIFY(window.status() != QStringLiteral("Playing"));
     // Nothing plays: the tip names the station played last.
     QCOMPARE(window.button("btPlay")->toolTip(), QStringLiteral("Station C (Ctrl+P)"));
+}
+
+void TestVantreloPlayback::stopAllAndExit()
+{
+    PlayWindow window;
+    window.resize(1000, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const auto startThree = [&](const QString &round) {
+        QList<AppStream *> streams;
+        for (const char *name : {"a", "b", "c"}) {
+            const QString letter = QString::fromLatin1(name).toUpper();
+            AppStream *stream = startAndWaitPlaying(window, stationFor("T" + letter + round, "Station " + letter,
+                                                                       m_icy.url("/" + QString::fromLatin1(name))));
+            if (!stream)
+                return QList<AppStream *>();
+            streams << stream;
+        }
+        return streams;
+    };
+
+    // The tool bar's Stop All ends all three.
+    QList<AppStream *> streams = startThree(QStringLiteral("1"));
+    QCOMPARE(streams.size(), 3);
+    QToolButton *stopAll = window.toolButton("actionStop_All");
+    QVERIFY(stopAll);
+    QTest::mouseClick(stopAll, Qt::LeftButton, Qt::NoModifier, QPoint(4, stopAll->height() / 2));
+    QTRY_VERIFY_WITH_TIMEOUT(!streams[0]->isOpen() && !streams[1]->isOpen() && !streams[2]->isOpen(), 10000);
+    QCOMPARE(window.windowTitle(), QStringLiteral("Ondavia 1.85"));
+
+    // With Ctrl held, File > Stop All keeps the current station.
+    streams = startThree(QStringLiteral("2"));
+    QCOMPARE(streams.size(), 3);
+    {
+        QT_EXT::ScopedKeyboardModifiers ctrl(Qt::ControlModifier);
+        QVERIFY(pickFromMenuBar(window, {QStringLiteral("File"), QStringLiteral("Stop All")}));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!streams[0]->isOpen() && !streams[1]->isOpen(), 10000);
+    QVERIFY(streams[2]->isOpen());
+    QCOMPARE(window.currentStream(), streams[2]);
+
+    // File > Exit asks before the program ends (refused here: nothing stops).
+    QCOMPARE(window.exitQuestions, 0);
+    QVERIFY(pickFromMenuBar(window, {QStringLiteral("File"), QStringLiteral("Exit")}));
+    QCOMPARE(window.exitQuestions, 1);
+    QVERIFY(streams[2]->isOpen());
+    window.stopAll(false, false);
 }
 
 void TestVantreloPlayback::playButtonAfterPlayStartRestartsTheLastStation()
