@@ -179,10 +179,13 @@ void WebBrowserPage::buildPageLinks(QString &html, int pages, int current)
 {
     QString table = QStringLiteral("<table class=\"page\" cellpadding=\"4\"><tr>");
     table += QStringLiteral("<td><b>") + tr("Pages") + QStringLiteral(": </b></td>");
-    QString title;
     for (int p = 1; p <= pages; ++p) {
         table += QStringLiteral("<td>");
+        // The title is made of the directory's own texts (genres, countries,
+        // names): escaped, it stays inside its attribute.
+        QString title;
         pageTitle(p, title);
+        title = title.toHtmlEscaped();
         if (p == current)
             table += QStringLiteral("<a href=\"{PAGE_CMD}\" title=\"%1\" class=\"clsSelPage\">[%2]</a>")
                          .arg(title, QString::number(p));
@@ -208,7 +211,8 @@ void WebBrowserPage::appendSortFilterBar(QString &html)
     if (!m_filterMenus.isEmpty()) {
         bar += QStringLiteral("<td><b><a href=\"{FILTER}\" ");
         if (isFiltered())
-            bar += QStringLiteral("class=\"clsSelected\" title=\"") + filterTitle(nullptr) + QStringLiteral("\"");
+            bar += QStringLiteral("class=\"clsSelected\" title=\"") + filterTitle(nullptr).toHtmlEscaped()
+                + QStringLiteral("\"");
         bar += QStringLiteral(">") + tr("Filter") + QStringLiteral("</a>");
         replaceTagWithLink(bar, "{FILTER}", m_menuLinkCommand, QStringLiteral("cmd10"));
         bar += QStringLiteral("</td>");

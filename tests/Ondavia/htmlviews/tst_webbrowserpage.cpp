@@ -51,6 +51,9 @@ public:
     {
         return action ? WebBrowserPage::filterTitle(action) : activeFilter;
     }
+    // Every page's title, as a derived list makes it of its stations.
+    QString titleOfPages;
+    void pageTitle(int, QString &title) override { title = titleOfPages; }
 };
 
 QString link(const QString &rest)
@@ -335,6 +338,43 @@ private slots:
         QCOMPARE(view.sorted, QList<QAction *>{byBitrate});
         // The actions stay the view's after the menu is gone.
         QCOMPARE(byBitrate->parent(), &view);
+    }
+
+    // Texts from the directory (a genre, a country, a filter value) in the
+    // page links' titles and the filter link's title stay text: no element
+    // or attribute comes out of them.
+    void outsideTextsStayInTheirTitles_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("quote and element") << QStringLiteral("Rock\"><b id=\"injected\">x</b>");
+        QTest::newRow("event attribute") << QStringLiteral("Pop\" onmouseover=\"alert(1)\" id=\"injected");
+        QTest::newRow("script") << QStringLiteral("</a><script id=\"injected\">document.title='hit'</script>");
+        QTest::newRow("ampersand and apostrophe") << QStringLiteral("R&B 'n' <Soul>");
+    }
+    void outsideTextsStayInTheirTitles()
+    {
+        QFETCH(QString, text);
+        RecordingListView view;
+        view.titleOfPages = text;
+        view.filtered = true;
+        view.activeFilter = text;
+        view.m_filterMenus.insert(7, new QMenu(QStringLiteral("Genre"), &view));
+        QString html = QStringLiteral("{REFRESH}");
+        view.buildPageLinks(html, 3, 2);
+        view.appendSortFilterBar(html);
+
+        QWebElement doc = loadFragment(view, html);
+        QVERIFY(!doc.isNull());
+        QVERIFY(doc.findFirst(QStringLiteral("#injected")).isNull());
+        QCOMPARE(doc.findAll(QStringLiteral("script")).count(), 0);
+        QCOMPARE(doc.findAll(QStringLiteral("b[id]")).count(), 0);
+        QVERIFY(view.title() != QStringLiteral("hit"));
+        const QList<QWebElement> links = doc.findAll(QStringLiteral("a")).toList();
+        QCOMPARE(links.size(), 4);   // three pages and the filter link
+        for (const QWebElement &a : links) {
+            QCOMPARE(a.attribute(QStringLiteral("title")), text);
+            QVERIFY(!a.hasAttribute(QStringLiteral("onmouseover")));
+        }
     }
 
     void filterMenu()
