@@ -86,6 +86,9 @@ void Vantrelo::followVisibility()
     }
     if (m_lblTrack)
         m_lblTrack->setPaused(!seen);
+    // The station-name ticker of the now-playing panel likewise.
+    if (auto *ticker = findChild<QT_EXT::ScrollingLabel *>(QStringLiteral("lblInfo")))
+        ticker->setPaused(!seen);
 }
 
 void Vantrelo::showEvent(QShowEvent *event)

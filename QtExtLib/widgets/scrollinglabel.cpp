@@ -94,6 +94,13 @@ void ScrollingLabel::hideEvent(QHideEvent *event)
     stopTimer();
 }
 
+void ScrollingLabel::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Shown again: a text wider than the label moves again.
+    measure();
+}
+
 void ScrollingLabel::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);

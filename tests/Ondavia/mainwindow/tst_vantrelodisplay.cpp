@@ -320,6 +320,21 @@ void TestVantreloDisplay::longestTitleStaysPlainAndInsideItsLine()
     QCOMPARE(window.size(), size);
     QCOMPARE(window.minimumSizeHint(), minimumHint);
     QCOMPARE(window.sizeHint(), hint);
+
+    // Hidden, the line stands still; shown again, it moves again.
+    auto *ticker = window.findChild<QT_EXT::ScrollingLabel *>(QStringLiteral("lblInfo"));
+    QVERIFY(ticker);
+    window.hide();
+    QVERIFY(!track->isScrolling());
+    QVERIFY(track->isPaused());
+    QVERIFY(ticker->isPaused());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(track->isScrolling());
+    QVERIFY(!track->isPaused());
+    QVERIFY(!ticker->isPaused());
+    const int offset = track->offset();
+    QTRY_VERIFY(track->offset() != offset);
     window.stopStream(stream, true, false);
 }
 

@@ -55,6 +55,11 @@ private slots:
         label.hide();
         QVERIFY(!label.isScrolling());
         QCOMPARE(label.offset(), 0);
+
+        // Shown again, the text moves again.
+        label.show();
+        QVERIFY(label.isScrolling());
+        QTRY_VERIFY(label.offset() > 0);
     }
 
     void textAndHint()
