@@ -204,7 +204,7 @@ bool BassQt::ProcessMetaData(const CMetaData &metaData)
 {
     // Runs on a library sync thread under the engine's metadata mutex.
     return MetaDataSplitter::Process(
-        metaData, m_station.customTag(), MetaDataExclusionList::global(), m_currentSong,
+        metaData, m_station.customMetaDataTag(), MetaDataExclusionList::global(), m_currentSong,
         [this](const QString &input, const QString &pattern, QString &artist, QString &song) {
             SplitArtistSong(input, pattern, artist, song);
         });

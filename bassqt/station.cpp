@@ -1,5 +1,7 @@
 #include "station.h"
 
+#include "jsonvariant.h"
+
 #include "channelflags.h"
 #include "recordtext.h"
 
@@ -276,6 +278,18 @@ QString Station::name(bool forMenu) const
 const QString &Station::customTag() const
 {
     return m_currentStream.customTag().isEmpty() ? m_customTag : m_currentStream.customTag();
+}
+
+QString Station::customMetaDataTag() const
+{
+    const QString &tag = customTag();
+    if (!tag.trimmed().startsWith(QLatin1Char('{')))
+        return tag;
+    bool ok = false;
+    const QVariant options = QT_EXT::parseJson(tag, &ok);
+    if (!ok || options.type() != QVariant::Map)
+        return tag;
+    return options.toMap().value(QStringLiteral("CustomMetaDataTag")).toString();
 }
 
 void Station::setComment(const QString &comment)

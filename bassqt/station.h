@@ -102,6 +102,10 @@ public:
     void setTags(const QString &tags) { m_tags = tags; }
     // The current stream's tag when it has one, else the station's own.
     const QString &customTag() const;
+    // The title pattern of the custom tag: a stored station's tag is a JSON
+    // object of its stream options, whose "CustomMetaDataTag" member is the
+    // pattern (empty when it has none); any other text is the pattern.
+    QString customMetaDataTag() const;
     void setCustomTag(const QString &tag) { m_customTag = tag; }
     const QString &logoUrl() const { return m_logoUrl; }
     void setLogoUrl(const QString &url) { m_logoUrl = url; }

@@ -219,6 +219,31 @@ private slots:
         QCOMPARE(station.name(true), QStringLiteral("&&Radio"));
     }
 
+    // The pattern the title splitter gets: the stored stream options give
+    // their "CustomMetaDataTag" member only, a plain text stays the pattern.
+    void customMetaDataTag_data()
+    {
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("pattern");
+        QTest::newRow("none") << QString() << QString();
+        QTest::newRow("stored options without a pattern")
+            << QStringLiteral("{\"CustomMetaDataTag\":\"\",\"UserDefinedStream\":false,\"UserDefinedTags\":\"\"}")
+            << QString();
+        QTest::newRow("stored options with a pattern")
+            << QStringLiteral("{\"CustomMetaDataTag\":\"%artist% ~ %title%\",\"UserDefinedStream\":true}")
+            << QStringLiteral("%artist% ~ %title%");
+        QTest::newRow("plain pattern") << QStringLiteral("%title% / %artist%") << QStringLiteral("%title% / %artist%");
+        QTest::newRow("brace that is no JSON") << QStringLiteral("{broken") << QStringLiteral("{broken");
+    }
+    void customMetaDataTag()
+    {
+        QFETCH(QString, tag);
+        QFETCH(QString, pattern);
+        Station station;
+        station.setCustomTag(tag);
+        QCOMPARE(station.customMetaDataTag(), pattern);
+    }
+
     void customTagPrefersCurrentStream()
     {
         Station station;

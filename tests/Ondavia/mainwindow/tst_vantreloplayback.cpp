@@ -12,6 +12,7 @@
 #include "mainwindow/vantrelo.h"
 #include "widgets/maininfopanel.h"
 #include "environment.h"
+#include "scrollinglabel.h"
 #include "messageboxes.h"
 #include "presets/recentstationlist.h"
 #include "settingsfixture.h"
@@ -139,6 +140,7 @@ private slots:
     void windowBuildsItsObjectsAndIcons();
     void playButtonStopsTheCurrentOfThreeStations();
     void stopAllAndExit();
+    void storedStreamOptionsKeepTheTitles();
     void playButtonAfterPlayStartRestartsTheLastStation();
     void soundThatCannotStartNeverClaimsToPlay();
 
@@ -494,6 +496,33 @@ void TestVantreloPlayback::stopAllAndExit()
     QVERIFY(pickFromMenuBar(window, {QStringLiteral("File"), QStringLiteral("Exit")}));
     QCOMPARE(window.exitQuestions, 1);
     QVERIFY(streams[2]->isOpen());
+    window.stopAll(false, false);
+}
+
+void TestVantreloPlayback::storedStreamOptionsKeepTheTitles()
+{
+    // A stream as a saved station list has it: its options stored as JSON,
+    // with no title pattern of its own. The titles still show, after the
+    // station stopped and started again from the play button too.
+    Preset preset = stationFor(QStringLiteral("JT"), QStringLiteral("Stored FM"), m_icy.url(QStringLiteral("/b")));
+    preset.currentStream()->setCustomTag(
+        QStringLiteral("{\"CustomMetaDataTag\":\"\",\"UserDefinedStream\":false,\"UserDefinedTags\":\"\"}"));
+    PlayWindow window;
+    window.show();
+    auto *track = window.findChild<QT_EXT::ScrollingLabel *>(QStringLiteral("lblTrack"));
+    QVERIFY(track);
+    AppStream *stream = startAndWaitPlaying(window, preset);
+    QVERIFY(stream);
+    QTRY_VERIFY_WITH_TIMEOUT(track->text().contains(QStringLiteral("First Song")), 15000);
+    QVERIFY(window.stopStream(stream, true, false));
+    QTRY_VERIFY_WITH_TIMEOUT(!stream->isOpen(), 10000);
+
+    QTest::mouseClick(window.button("btPlay"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(window.currentStream() && window.currentStream()->isOpen()
+                                 && window.currentStream()->GetPlayState() == AppStream::PlayStatePlaying,
+                             15000);
+    QCOMPARE(window.currentStream()->GetStation().stationID(), QStringLiteral("JT"));
+    QTRY_VERIFY_WITH_TIMEOUT(track->text().contains(QStringLiteral("First Song")), 15000);
     window.stopAll(false, false);
 }
 
