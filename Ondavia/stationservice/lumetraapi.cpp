@@ -204,11 +204,14 @@ void LumetraAPI::onRequestFinished(int id, bool error)
     if (id == SyncStepId || error) {
         if (id == SyncStepId)
             m_syncStep = true;
+        m_stationListKeys.remove(id);
         return;
     }
     const QSharedPointer<BASS::BaseRadioXmlRequest> finished = findRequest(id);
-    if (!finished || finished->resultCode() > 1)
+    if (!finished || finished->resultCode() > 1) {
+        m_stationListKeys.remove(id);
         return;
+    }
     storeFinishedReply(*finished);
 }
 

@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QMetaType>
 #include <QSharedPointer>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -404,10 +405,12 @@ protected:
     // Step 4 of a finished request: its reply into the cache by kind and type.
     void storeFinishedReply(BASS::BaseRadioXmlRequest &finished);
 
-    QString m_searchCacheKey;        // the station list last asked for by search or SQL
-    QString m_popularCacheKey;
-    QString m_recommendedCacheKey;
-    QString m_newStationsCacheKey;   // never set: new-station lists are not kept
+    // The cache key of each station list request in flight (search, SQL,
+    // popular, recommended), by request id: each reply is kept under its own
+    // request's key, whatever was asked after it. New-station lists are not
+    // kept.
+    QHash<int, QString> m_stationListKeys;
+    int keyedRequest(int id, const QString &key);
     QString m_live365DefaultCountry;
     QString m_otherUser;
     QMap<QString, QString> m_tagTable;

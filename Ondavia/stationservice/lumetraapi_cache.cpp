@@ -169,14 +169,13 @@ void LumetraAPI::saveReplyCache(const BASS::BaseRadioXmlRequest &finished)
         saveFavoritesCache(text);
         break;
     case KindStations:
-        saveStationsCache(m_searchCacheKey, text);
-        break;
     case KindPopular:
-        saveStationsCache(m_popularCacheKey, text);
+    case KindRecommended: {
+        // Under the key of the request this reply answers.
+        QString key = m_stationListKeys.take(finished.id());
+        saveStationsCache(key, text);
         break;
-    case KindRecommended:
-        saveStationsCache(m_recommendedCacheKey, text);
-        break;
+    }
     case KindGenres:
         saveGenresCache(text);
         break;

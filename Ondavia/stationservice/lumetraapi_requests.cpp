@@ -366,36 +366,42 @@ int LumetraAPI::search(const QString &text, int force)
     }
 
     // The cache knows a list by the exact text asked for.
-    m_searchCacheKey = QStringLiteral("stations_") + term + QStringLiteral(".xml");
+    const QString key = QStringLiteral("stations_") + term + QStringLiteral(".xml");
     if (force || (QT_EXT::keyboardModifiers() & Qt::ShiftModifier))
-        return BASS::BaseRadioAPI::search(term, 1);
+        return keyedRequest(BASS::BaseRadioAPI::search(term, 1), key);
     int id = 0;
-    if (replayCachedStations(m_searchCacheKey, id))
+    if (replayCachedStations(key, id))
         return id;
-    return BASS::BaseRadioAPI::search(term, 1);
+    return keyedRequest(BASS::BaseRadioAPI::search(term, 1), key);
+}
+
+int LumetraAPI::keyedRequest(int id, const QString &key)
+{
+    if (id > 0)
+        m_stationListKeys.insert(id, key);
+    return id;
 }
 
 int LumetraAPI::requestPopular(bool force)
 {
+    const QString key = QStringLiteral("stations_") + QStringLiteral("popular_stations") + QStringLiteral(".xml");
     if (!force) {
-        m_popularCacheKey = QStringLiteral("stations_") + QStringLiteral("popular_stations") + QStringLiteral(".xml");
         int id = 0;
-        if (replayCachedStations(m_popularCacheKey, id))
+        if (replayCachedStations(key, id))
             return id;
     }
-    return asyncRequest(popularUrl(), KindPopular);
+    return keyedRequest(asyncRequest(popularUrl(), KindPopular), key);
 }
 
 int LumetraAPI::requestRecommended(bool force)
 {
+    const QString key = QStringLiteral("stations_") + QStringLiteral("recommended_stations") + QStringLiteral(".xml");
     if (!force) {
-        m_recommendedCacheKey =
-            QStringLiteral("stations_") + QStringLiteral("recommended_stations") + QStringLiteral(".xml");
         int id = 0;
-        if (replayCachedStations(m_recommendedCacheKey, id))
+        if (replayCachedStations(key, id))
             return id;
     }
-    return asyncRequest(recommendedUrl(), KindRecommended);
+    return keyedRequest(asyncRequest(recommendedUrl(), KindRecommended), key);
 }
 
 int LumetraAPI::requestGenres(bool force)

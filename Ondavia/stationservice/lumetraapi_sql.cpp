@@ -287,13 +287,13 @@ int LumetraAPI::requestBySql(const QString &query, bool force)
     const QString url = sqlGetRequest(query, true);
     if (url.isEmpty())
         return 0;
-    m_searchCacheKey = sqlCacheKey(query);
+    const QString key = sqlCacheKey(query);
     if (!force && !(QT_EXT::keyboardModifiers() & Qt::ShiftModifier)) {
         int id = 0;
-        if (replayCachedStations(m_searchCacheKey, id))
+        if (replayCachedStations(key, id))
             return id;
     }
-    return requestStations(url);
+    return keyedRequest(requestStations(url), key);
 }
 
 int LumetraAPI::requestTop50(bool force)

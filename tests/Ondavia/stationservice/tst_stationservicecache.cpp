@@ -74,7 +74,7 @@ private slots:
     void everyTextHasItsOwnFile();
     void repliesThatAreNotKept_data();
     void repliesThatAreNotKept();
-    void keyWaitsForAStationReply();
+    void eachReplyKeptUnderItsOwnRequest();
     void directoryListsOfAnyAge();
     void programFolderIsReadWhenTheCacheHasNoFile();
 
@@ -296,19 +296,42 @@ void TestStationServiceCache::repliesThatAreNotKept()
 
 // A search answered without a station root keeps its key for the next
 // station list reply.
-void TestStationServiceCache::keyWaitsForAStationReply()
+void TestStationServiceCache::eachReplyKeptUnderItsOwnRequest()
 {
+    // A reply that holds no station list keeps nothing, and no later reply
+    // is kept under its request's key.
     LumetraAPI client;
     m_service->answer(FakeStationService::StationPage, FakeStationService::whenField("search", "Jazz"),
                       FakeStationService::xmlReply(FakeStationService::envelope("ok", "nothing")));
     QVERIFY(finish(client, [&] { return client.search(QStringLiteral("Jazz"), 0); }) > 0);
     QCOMPARE(cacheFiles(), QStringList());
     QVERIFY(finish(client, [&] { return client.requestStations(client.searchUrl(QStringLiteral("Blues"), 1)); }) > 0);
-    QCOMPARE(cacheFiles().size(), 1);
+    QCOMPARE(cacheFiles(), QStringList());
     m_service->clearAnswers();
-    Names names(client);
-    QCOMPARE(finish(client, [&] { return client.search(QStringLiteral("Jazz"), 0); }), 100);
-    QCOMPARE(names.stations.first(), QStringLiteral("Blues station 0"));
+    m_service->answer(FakeStationService::StationPage, FakeStationService::Condition(),
+                      [](const FakeStationService::ServiceRequest &r) {
+                          return listFor(r.field(QStringLiteral("search")));
+                      });
+
+    // Two searches in flight on one client, answered in reverse order: each
+    // list is kept under its own search.
+    m_service->answer(FakeStationService::StationPage, FakeStationService::whenField("search", "Soul"),
+                      FakeStationService::delayed(listFor(QStringLiteral("Soul")), 300));
+    QSignalSpy finished(&client, &BASS::BaseRadioAPI::signal_requestFinished);
+    const int soul = client.search(QStringLiteral("Soul"), 0);
+    const int funk = client.search(QStringLiteral("Funk"), 0);
+    QVERIFY(soul > 0 && funk > 0);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 10000);
+    QCOMPARE(finished.at(0).at(0).toInt(), funk);
+    QCOMPARE(cacheFiles().size(), 2);
+
+    const int before = m_service->hits(FakeStationService::StationPage);
+    for (const QString &genre : {QStringLiteral("Soul"), QStringLiteral("Funk")}) {
+        Names names(client);
+        QCOMPARE(finish(client, [&] { return client.search(genre, 0); }), 100);
+        QCOMPARE(names.stations.first(), genre + QStringLiteral(" station 0"));
+    }
+    QCOMPARE(m_service->hits(FakeStationService::StationPage), before);
 }
 
 void TestStationServiceCache::directoryListsOfAnyAge()
