@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMessageBox>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
 #include <QPointer>
 #include <QSslConfiguration>
 #include <QTimer>
@@ -580,6 +582,23 @@ bool QHttpExt::writeToFile(httpInfo *info)
     return true;
 }
 
+int QHttpExt::defaultPort(const QUrl &url)
+{
+    return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80;
+}
+
+bool QHttpExt::carriesSecrets(const QUrl &url) const
+{
+    // A password in the address, credentials given for its host, or cookies
+    // the jar sends to it.
+    if (!url.password().isEmpty())
+        return true;
+    if (presetCredentials && url.host().compare(presetCredentialsHost, Qt::CaseInsensitive) == 0)
+        return true;
+    const QNetworkCookieJar *jar = manager.cookieJar();
+    return jar && !jar->cookiesForUrl(url).isEmpty();
+}
+
 bool QHttpExt::followRedirect(httpInfo *info)
 {
     QNetworkReply *reply = info->reply;
@@ -595,6 +614,21 @@ bool QHttpExt::followRedirect(httpInfo *info)
     const QUrl resolved = QUrl(info->url).resolved(target);
     const QString targetText = resolved.toString(QUrl::FullyEncoded);
     if (!isFetchableScheme(resolved)) {
+        info->failText = tr("Refused redirect to %1").arg(targetText);
+        return false;
+    }
+    // What the request carries (a body, a password, cookies) never goes on
+    // from https to plain http, and a body is never sent on to another host.
+    const QUrl from(info->url);
+    const bool repeatsBody = (status == 307 || status == 308) && !info->resendBody.isEmpty();
+    const bool lowered = from.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0
+        && resolved.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0;
+    if (lowered && (!info->resendBody.isEmpty() || carriesSecrets(from))) {
+        info->failText = tr("Refused redirect to %1").arg(targetText);
+        return false;
+    }
+    if (repeatsBody && (from.host().compare(resolved.host(), Qt::CaseInsensitive) != 0
+                        || from.port(defaultPort(from)) != resolved.port(defaultPort(resolved)))) {
         info->failText = tr("Refused redirect to %1").arg(targetText);
         return false;
     }

@@ -174,6 +174,9 @@ protected:
     int startRequest(const QString &url, QFile *file, bool showErrors, httpInfo *info);
     int sendRequest(QNetworkRequest &request, QFile *file, bool showErrors, httpInfo *info);
     bool followRedirect(httpInfo *info);
+    // The request to the address carries a password or cookies.
+    bool carriesSecrets(const QUrl &url) const;
+    static int defaultPort(const QUrl &url);
     void releaseFinished();
     void resetError() { errorText.clear(); }
     httpInfo *findRecord(const QNetworkReply *reply) const;

@@ -390,6 +390,73 @@ private slots:
         QCOMPARE(rec.finished.last().text, QStringLiteral("GET:"));
     }
 
+    // What a request carries stays on https and with its host: a POST that
+    // an https service redirects to plain http, or with 307 to another host,
+    // fails with the client's refusal and reaches no one; one that stays on
+    // its host keeps its body.
+    void redirectKeepsWhatTheRequestCarries_data()
+    {
+        QTest::addColumn<bool>("fromTls");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("otherHost");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("https POST 307 to http") << true << 307 << false << true;
+        QTest::newRow("https POST 308 to http") << true << 308 << false << true;
+        QTest::newRow("https POST 302 to http") << true << 302 << false << true;
+        QTest::newRow("http POST 307 to another host") << false << 307 << true << true;
+        QTest::newRow("http POST 307 on its host") << false << 307 << false << false;
+    }
+    void redirectKeepsWhatTheRequestCarries()
+    {
+        QFETCH(bool, fromTls);
+        QFETCH(int, status);
+        QFETCH(bool, otherHost);
+        QFETCH(bool, refused);
+        // The receiving end records every request that reaches it.
+        FakeHttpServer plain;
+        QVERIFY(plain.listen());
+        QByteArrayList reached;
+        plain.route("*", "/collect", [&reached](const FakeHttpServer::Request &r) {
+            reached << r.method + ":" + r.body;
+            return FakeHttpServer::Reply::text(200, r.method + ":" + r.body);
+        });
+        FakeHttpServer tls;
+        FakeHttpServer *start = server.data();
+        if (fromTls) {
+            QString why;
+            if (!FakeHttpServer::ensureCertificate(&why))
+                ONDAVIA_MISSING((why).toLocal8Bit());
+            QVERIFY(tls.listenTls());
+            QHttpExt::addCaCertificate(FakeHttpServer::certificate());
+            start = &tls;
+        }
+        QUrl target = plain.url("/collect");
+        if (otherHost)
+            target.setHost(QStringLiteral("localhost"));
+        else if (!fromTls)
+            target = server->url("/collect");
+        server->route("*", "/collect", [&reached](const FakeHttpServer::Request &r) {
+            reached << r.method + ":" + r.body;
+            return FakeHttpServer::Reply::text(200, r.method + ":" + r.body);
+        });
+        start->redirect("/remove", target.toEncoded(), status);
+
+        QHttpExt client;
+        Recorder rec(client);
+        client.post(start->url("/remove").toString(), QByteArray("password=secret"));
+        QVERIFY(rec.wait(1));
+        const auto &f = rec.finished.last();
+        if (refused) {
+            QVERIFY(f.error);
+            QCOMPARE(f.errorText, QStringLiteral("Refused redirect to %1").arg(target.toString(QUrl::FullyEncoded)));
+            QVERIFY(reached.isEmpty());
+        } else {
+            QVERIFY2(!f.error, qPrintable(f.errorText));
+            QCOMPARE(f.text, QStringLiteral("POST:password=secret"));
+            QCOMPARE(reached, QByteArrayList{"POST:password=secret"});
+        }
+    }
+
     void redirectLoopsFail_data()
     {
         QTest::addColumn<QByteArray>("start");
