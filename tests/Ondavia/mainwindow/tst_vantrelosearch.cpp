@@ -384,10 +384,14 @@ void TestVantreloSearch::lookUpAsksTheService()
     station.setStationId(QStringLiteral("LOOK1"));
     station.setStationName(QStringLiteral("Looked Up"));
     window.lookUpStation(station, false);
-    QCOMPARE(m_service->hits(FakeStationService::StationPage), 1);
-    QVERIFY(m_service->lastRequest().hasSql);
-    QVERIFY2(m_service->lastRequest().sqlLiterals().contains(QStringLiteral("LOOK1")),
-             qPrintable(m_service->lastRequest().sql));
+    // One request of the look-up, among whatever the window's start-up asked
+    // of the station page on a loaded machine.
+    int lookUps = 0;
+    for (const FakeStationService::ServiceRequest &request : m_service->requestsTo(FakeStationService::StationPage)) {
+        if (request.hasSql && request.sqlLiterals().contains(QStringLiteral("LOOK1")))
+            ++lookUps;
+    }
+    QCOMPARE(lookUps, 1);
 }
 
 
