@@ -3,9 +3,11 @@
 #include "shoutcastapi.h"
 
 #include "baseradioxmlparser.h"
+#include "core/mainwindowapi.h"
 #include "webserviceconfig.h"
 #include "weblog.h"
 
+#include <QCoreApplication>
 #include <QUrl>
 
 const QString ShoutcastAPI::NameSearchPrefix = QStringLiteral("scg:");
@@ -82,6 +84,11 @@ QString ShoutcastAPI::tuneInUrl(const QString &stationId) const
     return site + path + QStringLiteral("?id=") + queryValue(stationId);
 }
 
+namespace {
+const char *const MissingSiteText =
+    QT_TRANSLATE_NOOP("ShoutcastAPI", "The Shoutcast web address (ShoutcastWebUrl) is not set: its stations cannot be played");
+} // namespace
+
 void ShoutcastAPI::parseStations(BASS::BaseRadioXmlRequest *request)
 {
     if (!request)
@@ -89,11 +96,25 @@ void ShoutcastAPI::parseStations(BASS::BaseRadioXmlRequest *request)
     BASS::BaseRadioXmlParser &parser = request->parser();
     if (parser.isStartElement()) {
         const QString &name = parser.currentName();
-        if (name == QLatin1String("tunein"))
+        if (name == QLatin1String("tunein")) {
             m_tuneInBase = parser.attribute(QStringLiteral("base"));
-        else if (name == QLatin1String("station"))
+            m_toldMissingSite = false;
+        } else if (name == QLatin1String("station")) {
             readStation(parser);
+        }
     } else if (parser.isEndElement() && parser.closedName() == QLatin1String("station")) {
+        // Without the directory's web address a station's tune-in address
+        // would be relative and could not be played: it is not listed, and
+        // the user is told which address is missing.
+        if (BASS::WebServiceConfig::global().shoutcastWebUrl.trimmed().isEmpty()) {
+            if (!m_toldMissingSite) {
+                m_toldMissingSite = true;
+                qCInfo(lcDirectory) << "Shoutcast stations: the directory's web address is not configured";
+                if (MainWindowApi *window = mainWindowApi())
+                    window->showStatusMessage(QCoreApplication::translate("ShoutcastAPI", MissingSiteText), 0);
+            }
+            return;
+        }
         BASS::StationStream &stream = station().currentStream();
         const QString url = tuneInUrl(station().stationID());
         stream.setListenUrl(url);

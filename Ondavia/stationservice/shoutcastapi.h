@@ -42,4 +42,6 @@ private:
     void readStation(BASS::BaseRadioXmlParser &parser);
 
     QString m_tuneInBase;
+    // The missing web address was told for the reply being read.
+    bool m_toldMissingSite = false;
 };

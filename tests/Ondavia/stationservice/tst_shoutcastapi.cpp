@@ -4,6 +4,8 @@
 // tune-in address) and handed on as presets.
 #include "stationservicetesthelpers.h"
 
+#include "core/mainwindowapi.h"
+#include "fakemainwindow.h"
 #include "presets/preset.h"
 #include "presets/presetstream.h"
 #include "settings/appsettings.h"
@@ -110,6 +112,7 @@ private slots:
     void notConfigured_data();
     void notConfigured();
     void wrongKeyIsAFailure();
+    void noWebAddressListsNothing();
     void stationList();
     void tuneInBaseKeptAcrossReplies();
     void cutReplyLeavesNothingBehind();
@@ -242,6 +245,32 @@ void TestShoutcastApi::wrongKeyIsAFailure()
     QVERIFY(error);
     QCOMPARE(env.service.refused(), 1);
     QVERIFY(collect.stations.isEmpty());
+}
+
+void TestShoutcastApi::noWebAddressListsNothing()
+{
+    Environment env;
+    QVERIFY(env.ok());
+    useTransport(Environment::NetworkManager);
+    BASS::WebServiceConfig::global().shoutcastWebUrl.clear();
+    env.service.answer(FakeStationService::ShoutcastGenreSearch, FakeStationService::whenField("genre", "Jazz"),
+                       FakeStationService::shoutcastReply({scStation("1001", "One", "audio/mpeg"),
+                                                           scStation("1002", "Two", "audio/aacp")},
+                                                          "/sbin/tunein-station.pls"));
+    TestSupport::FakeMainWindow window;
+    const ScopedMainWindowApi scoped(&window);
+    ShoutcastAPI api;
+    Collector collect(api);
+    const int id = api.search(QStringLiteral("Jazz"), 1);
+    QVERIFY(id > 0);
+    QVERIFY(collect.waitFinished(id));
+    // No station with an address that cannot be played; the status bar
+    // names the address that is missing, once.
+    QCOMPARE(collect.stations.size(), 0);
+    const QList<QVariantList> told = window.calls(QStringLiteral("showStatusMessage"));
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told.first().first().toString(),
+             QStringLiteral("The Shoutcast web address (ShoutcastWebUrl) is not set: its stations cannot be played"));
 }
 
 void TestShoutcastApi::stationList()
