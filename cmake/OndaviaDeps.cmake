@@ -35,3 +35,13 @@ else()
     target_link_libraries(ondavia_keychain INTERFACE ${QTKEYCHAIN_LIBRARY})
     set(ONDAVIA_KEYCHAIN ondavia_keychain)
 endif()
+
+# Qt's test module names the build folder in every suite's flags
+# (QT_TESTCASE_BUILDDIR, a fallback of QFINDTESTDATA, which the suites do not
+# use); without it a clone in another folder compiles the same suite objects
+# and the compiler cache serves them.
+get_target_property(ondavia_test_defs Qt5::Test INTERFACE_COMPILE_DEFINITIONS)
+if(ondavia_test_defs)
+    list(FILTER ondavia_test_defs EXCLUDE REGEX "^QT_TESTCASE_BUILDDIR=")
+    set_target_properties(Qt5::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${ondavia_test_defs}")
+endif()
