@@ -42,28 +42,15 @@ void Vantrelo::slot_quickTimerUpdate()
 
 void Vantrelo::slot_displayTimerUpdate()
 {
-    ++m_displayTicks;
-    m_streams->tickAll();
+    // Nothing while the program starts up: the streams it opens tick once
+    // the start-up is done.
     if (m_startingUp)
         return;
     // Here, once they are there: the hourly look at old recordings
-    // (m_cleanupRecordings), the sleep timer's countdown and its button
-    // (m_shutdown). A changed volume is stored by slot_volumeTick.
-    AppStream *current = currentStream();
-    if (current && current->isOpen()) {
-        updatePlayTime(current);
-        updateRecordingTimes(current);
-        // The bitrate of a variable stream, every fifth second; the mini
-        // player takes the track line then (the station trees' columns
-        // follow with the station browser).
-        if (m_displayTicks % 5 == 0) {
-            updateBitrate(current);
-            if (m_miniPlayer && m_lblTrack)
-                m_miniPlayer->setTrack(m_lblTrack->text());
-        }
-        if (current->isFileStream())
-            followRecordingTrack(qint64(current->ChannelBytes2Seconds(current->ChannelGetPosition(BASS_POS_BYTE))));
-    }
+    // (m_cleanupRecordings), then after the streams' tick the sleep timer's
+    // countdown and its button (m_shutdown). A changed volume is stored by
+    // slot_volumeTick.
+    m_streams->tickAll();
     // A station that has played for a while has its reconnects back.
     QList<AppStream *> open;
     m_streams->collectOpen(open, false);
@@ -71,6 +58,27 @@ void Vantrelo::slot_displayTimerUpdate()
         if (stream->GetPlaySeconds() >= quint64(ReconnectResetSeconds))
             m_reconnects.remove(stream->stationID());
     }
+    // Without a current stream the tick ends here, and the five-second
+    // block waits for one.
+    AppStream *current = currentStream();
+    if (!current)
+        return;
+    ++m_displayTicks;
+    if (current->isOpen()) {
+        updatePlayTime(current);
+        updateRecordingTimes(current);
+    }
+    if (m_displayTicks >= 5) {
+        // The bitrate of a variable stream; the mini player takes the track
+        // line (the station trees' columns follow with the station browser).
+        if (current->isOpen())
+            updateBitrate(current);
+        if (m_miniPlayer && m_lblTrack)
+            m_miniPlayer->setTrack(m_lblTrack->text());
+        m_displayTicks = 0;
+    }
+    if (current->isOpen() && current->isFileStream())
+        followRecordingTrack(qint64(current->ChannelBytes2Seconds(current->ChannelGetPosition(BASS_POS_BYTE))));
 }
 
 void Vantrelo::followVisibility()

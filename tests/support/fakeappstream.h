@@ -48,8 +48,16 @@ public:
     }
     int number() const { return m_number; }
 
+    // The per-second work the window's display timer asks of open streams.
+    void onSecondTick() override
+    {
+        ++secondTicks;
+        AppStream::onSecondTick();
+    }
+
     int stops = 0;
     bool lastFade = true;
+    int secondTicks = 0;
 
 private:
     int m_number = 0;

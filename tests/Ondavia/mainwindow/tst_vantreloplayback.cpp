@@ -130,6 +130,7 @@ private slots:
     void cleanup();
     void actionsOnThreeStreams_data();
     void actionsOnThreeStreams();
+    void displayTimerBlockWaitsForACurrentStream();
     void playWithoutCurrentStreamDoesNothing();
     void toggleStopsAStationThatConnects();
     void confirmStop_data();
@@ -257,6 +258,28 @@ void TestVantreloPlayback::actionsOnThreeStreams()
     }
     if (playing.isEmpty())
         QCOMPARE(window.windowTitle(), QStringLiteral("Ondavia 1.85"));
+}
+
+void TestVantreloPlayback::displayTimerBlockWaitsForACurrentStream()
+{
+    CoreWindow window;
+    window.streamManager().setCurrentStream(nullptr);
+    // Every open stream does its second's work; without a current stream
+    // the five-second block does not count.
+    for (int i = 0; i < 3; ++i)
+        window.slot_displayTimerUpdate();
+    for (int i = 1; i <= 3; ++i)
+        QCOMPARE(window.fake(i)->secondTicks, 3);
+    QCOMPARE(window.displayTicks(), 0);
+    // With one, the block comes at its fifth tick, and counts again from 0.
+    window.streamManager().setCurrentStream(window.fake(2));
+    for (int i = 1; i <= 4; ++i) {
+        window.slot_displayTimerUpdate();
+        QCOMPARE(window.displayTicks(), i);
+    }
+    window.slot_displayTimerUpdate();
+    QCOMPARE(window.displayTicks(), 0);
+    QCOMPARE(window.fake(1)->secondTicks, 8);
 }
 
 void TestVantreloPlayback::playWithoutCurrentStreamDoesNothing()
