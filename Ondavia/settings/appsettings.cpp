@@ -89,6 +89,7 @@ AppSettings::AppSettings(const Environment &environment)
 
     NS_COUNTRIES::loadShippedTables(*m_countries);
     createDataFolders();
+    SealPlainSecrets();
 
     m_webSites->load(GetWebsitesFile());
     if (m_webSites->isEmpty()) {
@@ -168,7 +169,8 @@ void AppSettings::BackupSettingsFile() const
     if (QFileInfo::exists(backup))
         return;
     QSettings().sync();
-    QFile::copy(file, backup);
+    if (QFile::copy(file, backup))
+        RestrictSettingsFile(backup);
 }
 
 void AppSettings::RestoreSettingsFile() const
@@ -184,6 +186,7 @@ void AppSettings::RestoreSettingsFile() const
     QFile::remove(incoming);
     if (!QFile::copy(restored, incoming))
         return;
+    RestrictSettingsFile(incoming);
     QFile::remove(file);
     if (!QFile::rename(incoming, file))
         QFile::remove(incoming);

@@ -70,6 +70,10 @@ public:
     NS_COUNTRIES::CCountriesFile &GetCountriesFile();
     QString GetSettingsFileName() const;
     void BackupSettingsFile() const;
+    // Seals every secret the settings file holds in clear and makes the file
+    // readable by its owner only (done at every start).
+    void SealPlainSecrets();
+    static void RestrictSettingsFile(const QString &path);
     void RestoreSettingsFile() const;
     QString GetBackupFolder() const;
     void SetBackupFolder(const QString &folder);

@@ -9,6 +9,8 @@
 #include "networkaccessmanager.h"
 
 #include <QDebug>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace {
@@ -87,6 +89,25 @@ const QString kProxyKey = QStringLiteral("Proxy");
 }();
 
 } // namespace
+
+void AppSettings::SealPlainSecrets()
+{
+    // A secret an older or hand-edited file holds in clear is sealed now,
+    // not when something first reads it.
+    QSettings settings;
+    for (const char *key : {"ftp_password", "LastFM_Password", "LastFMSessionKey"})
+        readSecret(settings, QString::fromLatin1(key));
+    GetProxy();
+    settings.sync();
+    RestrictSettingsFile(GetSettingsFileName());
+}
+
+void AppSettings::RestrictSettingsFile(const QString &path)
+{
+    // Settings hold sealed secrets and account names: the user's alone.
+    if (QFileInfo::exists(path))
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
 
 void AppSettings::GetFtpLogin(FtpLogin &login)
 {

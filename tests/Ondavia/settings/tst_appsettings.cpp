@@ -471,6 +471,48 @@ private slots:
         QVERIFY(QFileInfo::exists(chosen + QStringLiteral("/Quenvale/Ondavia.bak")));
     }
 
+    // A secret found in clear in the settings file is sealed at the start,
+    // and neither the file nor its backup can be read by others or holds it.
+    void plainSecretsSealedAtStartAndFilesPrivate()
+    {
+        SettingsFixture fx;
+        const QString file = fx.settings().GetSettingsFileName();
+        {
+            QSettings settings(file, QSettings::IniFormat);
+            settings.setValue(QStringLiteral("ftp_host"), QStringLiteral("ftp.example"));
+            settings.setValue(QStringLiteral("ftp_password"), QStringLiteral("plain-ftp-secret"));
+            settings.setValue(QStringLiteral("Proxy"), QStringLiteral("bob:plain-proxy-secret@proxy.example:3128"));
+        }
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther
+                                        | QFileDevice::ReadGroup);
+        AppSettings &s = fx.restart();
+        // Owner read and write, nothing for the group or others.
+        const auto isPrivate = [](const QString &path) {
+            const QFileDevice::Permissions mode = QFile::permissions(path);
+            return mode.testFlag(QFileDevice::ReadOwner) && mode.testFlag(QFileDevice::WriteOwner)
+                && (mode & 0x0077) == 0;
+        };
+        const QByteArray text = readFile(file);
+        QVERIFY(!text.isEmpty());
+        QVERIFY(!text.contains("plain-ftp-secret"));
+        QVERIFY(!text.contains("plain-proxy-secret"));
+        QVERIFY(isPrivate(file));
+        // The program still reads them.
+        AppSettings::FtpLogin login;
+        s.GetFtpLogin(login);
+        QCOMPARE(login.password, QStringLiteral("plain-ftp-secret"));
+        QVERIFY(s.GetProxy().contains(QStringLiteral("plain-proxy-secret")));
+        // Later writes keep the file private; the backup is private too.
+        s.SetVolume(4);
+        QSettings().sync();
+        QVERIFY(isPrivate(file));
+        s.BackupSettingsFile();
+        const QString bak = s.GetDataFolder() + QStringLiteral("/Quenvale/Ondavia.bak");
+        QVERIFY(QFileInfo::exists(bak));
+        QVERIFY(!readFile(bak).contains("plain-ftp-secret"));
+        QVERIFY(isPrivate(bak));
+    }
+
     void backupIsMadeOnce()
     {
         SettingsFixture fx;
