@@ -147,6 +147,9 @@ void MainInfoPanel::openQuickSearch()
     m_quickSearch->show();
     m_quickSearch->raise();
     m_quickSearch->setFocus();
+    // The last text is offered whole, so what is typed next replaces it.
+    if (m_quickSearch->lineEdit())
+        m_quickSearch->lineEdit()->selectAll();
 }
 
 void MainInfoPanel::showPanelMenu(const QPoint &globalPos)

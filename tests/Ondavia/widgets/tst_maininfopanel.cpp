@@ -394,14 +394,20 @@ private slots:
         QVERIFY(box->isHidden());
         QCOMPARE(window.calls("playText"), (QList<QVariantList>{{handed, QString(), true}}));
 
-        // A second click shows the same box again.
+        // A second click shows the same box again, its last text selected:
+        // what is typed replaces it.
         clickAt(panel.get(), centreOf(ui->lblStatus, panel.get()));
         QCOMPARE(panel->quickSearch(), box);
         QVERIFY(box->isVisible());
+        QTRY_VERIFY(box->hasFocus());
+        QTest::keyClicks(box, QStringLiteral("Second"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(window.calls("playText").last(), (QVariantList{QStringLiteral("Second"), QString(), true}));
         // Return on an empty box hands nothing on.
+        clickAt(panel.get(), centreOf(ui->lblStatus, panel.get()));
         box->lineEdit()->clear();
         QTest::keyClick(box, Qt::Key_Return);
-        QCOMPARE(window.count("playText"), 1);
+        QCOMPARE(window.count("playText"), 2);
     }
 
     void streamTextsStayPlain()
