@@ -68,6 +68,9 @@ void TreeFavorites::loadFavorites(bool useCurrentList)
             selectionModel()->select(QItemSelection(first, last), QItemSelectionModel::Select);
         }
     }
+    // The list is in place: no "Loading"/"Saving" text stays behind it.
+    if (MainWindowApi *window = mainWindowApi())
+        window->clearStatusMessage();
 }
 
 bool TreeFavorites::rebuildFavorites()

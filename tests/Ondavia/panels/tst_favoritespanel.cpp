@@ -246,6 +246,8 @@ private slots:
         QVERIFY(!texts.isEmpty());
         QCOMPARE(texts.first(), (QVariantList{QStringLiteral("Loading favorites..."), 0}));
         QVERIFY(texts.contains(QVariantList{QStringLiteral("Saving..."), 0}));
+        // Once the list is in place, its work texts leave the status bar.
+        QCOMPARE(m_window->names().last(), QStringLiteral("clearStatusMessage"));
     }
 
     void progressReports_data()
