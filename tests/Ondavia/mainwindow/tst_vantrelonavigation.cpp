@@ -121,7 +121,7 @@ private slots:
 
     void browserFillsTheWindow()
     {
-        QT_EXT::ScopedMessageBoxAnswers boxes(int(QT_EXT::MsgNo));
+        QT_EXT::ScopedMessageBoxAnswers boxes{int(QT_EXT::MsgNo)};
         ProgramWindow window;
         window.resize(1200, 800);
         window.show();
@@ -180,7 +180,7 @@ private slots:
         QFETCH(QStringList, steps);
         QFETCH(QString, shown);
         QFETCH(QList<int>, history);
-        QT_EXT::ScopedMessageBoxAnswers boxes(int(QT_EXT::MsgNo));
+        QT_EXT::ScopedMessageBoxAnswers boxes{int(QT_EXT::MsgNo)};
         ProgramWindow window;
         window.resize(1200, 800);
         window.show();
@@ -207,7 +207,7 @@ private slots:
     void hiddenCategoriesStayHiddenAfterARestart()
     {
         {
-            QT_EXT::ScopedMessageBoxAnswers boxes(int(QT_EXT::MsgNo));
+            QT_EXT::ScopedMessageBoxAnswers boxes{int(QT_EXT::MsgNo)};
             ProgramWindow window;
             window.resize(1200, 800);
             window.show();
@@ -226,7 +226,7 @@ private slots:
             QVERIFY(boxes.last().text.contains(QStringLiteral("A restart is required for this option")));
         }
         {
-            QT_EXT::ScopedMessageBoxAnswers boxes(int(QT_EXT::MsgNo));
+            QT_EXT::ScopedMessageBoxAnswers boxes{int(QT_EXT::MsgNo)};
             ProgramWindow window;
             window.resize(1200, 800);
             window.show();
@@ -246,7 +246,7 @@ private slots:
 
     void refreshOfTheFavoritesAsksNothing()
     {
-        QT_EXT::ScopedMessageBoxAnswers boxes(int(QT_EXT::MsgNo));
+        QT_EXT::ScopedMessageBoxAnswers boxes{int(QT_EXT::MsgNo)};
         ProgramWindow window;
         window.resize(1200, 800);
         window.show();
@@ -266,7 +266,7 @@ private slots:
 
     void clearingTheHistoryEmptiesTheRecentFile()
     {
-        QT_EXT::ScopedMessageBoxAnswers boxes(int(QT_EXT::MsgNo));
+        QT_EXT::ScopedMessageBoxAnswers boxes{int(QT_EXT::MsgNo)};
         ProgramWindow window;
         window.show();
         window.slot_selectFavs();
@@ -311,7 +311,7 @@ private slots:
         service.answer(FakeStationService::ExcludeFile, reply);
         m_settings->settings().SetStationServiceUrl(service.baseUrl());
 
-        QT_EXT::ScopedMessageBoxAnswers boxes(int(QT_EXT::MsgOk));
+        QT_EXT::ScopedMessageBoxAnswers boxes{int(QT_EXT::MsgOk)};
         ProgramWindow window;
         window.show();
         auto *refresh = window.findChild<QAction *>(QStringLiteral("action_Refresh_From_Server"));
@@ -345,7 +345,7 @@ private slots:
         QFETCH(int, timeout);
         QFETCH(int, waitMs);
         QFETCH(bool, withCancel);
-        QT_EXT::ScopedMessageBoxAnswers boxes(int(QT_EXT::MsgNo));
+        QT_EXT::ScopedMessageBoxAnswers boxes{int(QT_EXT::MsgNo)};
         ProgramWindow window;
         QCOMPARE(window.timedQuestion(QStringLiteral("Stop recording?"), timeout, withCancel, QT_EXT::MsgNo),
                  int(QT_EXT::MsgNo));
@@ -357,7 +357,7 @@ private slots:
 
     void groupingByStreamTypeAsksForARestart()
     {
-        QT_EXT::ScopedMessageBoxAnswers boxes(int(QT_EXT::MsgOk));
+        QT_EXT::ScopedMessageBoxAnswers boxes{int(QT_EXT::MsgOk)};
         ProgramWindow window;
         auto *group = window.findChild<QAction *>(QStringLiteral("actionStations_Grouped_by_Stream_Type"));
         QVERIFY(group);
@@ -371,7 +371,7 @@ private slots:
 
     void aLibraryRowOfAGoneStreamDoesNothing()
     {
-        QT_EXT::ScopedMessageBoxAnswers boxes(int(QT_EXT::MsgNo));
+        QT_EXT::ScopedMessageBoxAnswers boxes{int(QT_EXT::MsgNo)};
         ProgramWindow window;
         AppStream *current = window.currentStream();
         // A row naming a stream the registry does not hold (gone since the
