@@ -30,16 +30,19 @@ bool byPosition(const Preset *a, const Preset *b)
 
 // Writes the bytes to the path through a temporary file that replaces the
 // old one only once it is complete.
-bool writeWhole(const QString &path, const QByteArray &bytes)
+bool writeWhole(const QString &path, const QByteArray &bytes, QString *error = nullptr)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
+    bool written = file.open(QIODevice::WriteOnly);
+    if (written && file.write(bytes) != bytes.size()) {
+        written = false;
         file.cancelWriting();
-        return false;
     }
-    return file.commit();
+    if (written)
+        written = file.commit();
+    if (!written && error)
+        *error = file.errorString();
+    return written;
 }
 } // namespace
 
@@ -356,17 +359,21 @@ bool Presets::save()
 
 bool Presets::writeFile(const QString &path)
 {
+    m_writeError.clear();
     if (isWriteBlocked(path)) {
         qWarning() << "Presets: not saving over" << path << "which could not be read:" << m_lastError;
+        m_writeError = m_lastError;
         return false;
     }
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    if (!writeXml(&buffer))
+    if (!writeXml(&buffer)) {
+        m_writeError = buffer.errorString();
         return false;
+    }
     const QByteArray bytes = buffer.data();
-    if (!writeWhole(path, bytes)) {
-        qWarning() << "Presets: could not write" << path;
+    if (!writeWhole(path, bytes, &m_writeError)) {
+        qWarning() << "Presets: could not write" << path << m_writeError;
         return false;
     }
     if (m_backup) {

@@ -98,6 +98,8 @@ public:
     // The last read error of the list's file ("" when none), and whether the
     // file is kept from saving because it could not be read.
     QString lastError() const { return m_lastError; }
+    // Why the last save failed (empty after a save that worked).
+    QString writeError() const { return m_writeError; }
     bool isWriteBlocked(const QString &path) const;
 
     // Every record read from a file with clearing is announced here, as the
@@ -120,5 +122,6 @@ private:
     bool m_skipFavoriteIndex = false;
     PresetMap m_entries;
     QString m_lastError;
+    QString m_writeError;
     QString m_blockedPath;
 };

@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -89,7 +90,7 @@ PresetsDlg::PresetsDlg(QWidget *parent)
     setTabOrder(m_down, m_up);
     setTabOrder(m_up, m_edit);
     setTabOrder(m_edit, m_delete);
-    connect(m_buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    // OK closes the dialog only once the changes are saved (slot_Accept).
     connect(m_buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     QT_EXT::ButtonUtils mnemonics;
@@ -274,8 +275,55 @@ void PresetsDlg::applyChanges()
     applyTo(g_quickPresets);
 }
 
+namespace {
+
+// The menu or toolbar entry that shows a preset carries its name.
+void showNameOnOwner(const Preset *preset)
+{
+    if (auto *action = qobject_cast<QAction *>(preset->owner())) {
+        action->setText(preset->stationName());
+        action->setToolTip(preset->stationName());
+        action->setStatusTip(preset->stationName());
+    }
+}
+
+// What the list held before the pending changes were written into it, to
+// put back when the list cannot be saved.
+struct ListSnapshot {
+    struct Record {
+        PresetPtr entry;
+        Preset values;
+        int shortcut;
+    };
+    PresetMap entries;
+    QList<Record> records;
+
+    explicit ListSnapshot(Presets &list)
+        : entries(list.list())
+    {
+        for (const PresetPtr &entry : qAsConst(entries)) {
+            if (entry)
+                records.append({entry, *entry, entry->shortcut()});
+        }
+    }
+
+    void restore(Presets &list) const
+    {
+        list.list() = entries;
+        for (const Record &record : records) {
+            *record.entry = record.values;
+            record.entry->setShortcut(record.shortcut);
+            showNameOnOwner(record.entry.data());
+        }
+    }
+};
+
+} // namespace
+
 int PresetsDlg::applyTo(Presets &list)
 {
+    m_saveFailed = false;
+    m_saveError.clear();
     // Only records that are still in the list are touched.
     auto live = [&list](Preset *preset) {
         for (const PresetPtr &entry : list.list()) {
@@ -284,16 +332,14 @@ int PresetsDlg::applyTo(Presets &list)
         }
         return false;
     };
+    const ListSnapshot before(list);
+    const bool wasChanged = m_changed;
     for (auto it = pendingNames.constBegin(); it != pendingNames.constEnd(); ++it) {
         Preset *preset = it.key();
         if (!live(preset))
             continue;
         preset->setStationName(it.value());
-        if (auto *action = qobject_cast<QAction *>(preset->owner())) {
-            action->setText(preset->stationName());
-            action->setToolTip(preset->stationName());
-            action->setStatusTip(preset->stationName());
-        }
+        showNameOnOwner(preset);
         m_changed = true;
     }
     for (auto it = pendingShortcuts.constBegin(); it != pendingShortcuts.constEnd(); ++it) {
@@ -308,11 +354,13 @@ int PresetsDlg::applyTo(Presets &list)
             m_changed = true;
         }
     }
+    // The toolbar buttons of removed presets go only once the list is saved.
+    QList<QPointer<QObject>> removedOwners;
     for (Preset *preset : qAsConst(pendingDeletions)) {
         if (!live(preset))
             continue;
         if (preset->owner())
-            removeToolbarAction(preset->owner());
+            removedOwners << preset->owner();
         const int position = preset->position();
         // The record itself is emptied: a menu entry that still points at
         // its slot finds an empty slot, never a freed record.
@@ -352,7 +400,23 @@ int PresetsDlg::applyTo(Presets &list)
         }
         m_changed = true;
     }
-    return m_changed ? (list.save() ? 1 : 0) : 0;
+    if (!m_changed)
+        return 0;
+    if (!list.save()) {
+        // Nothing of this showing reaches the list: it stays as the file
+        // has it, and the dialog keeps the edits for another try.
+        m_saveFailed = true;
+        m_saveError = list.filePath().toHtmlEscaped() + QStringLiteral("<br><br><b>")
+            + list.writeError().toHtmlEscaped() + QStringLiteral("</b>");
+        before.restore(list);
+        m_changed = wasChanged;
+        return 0;
+    }
+    for (const QPointer<QObject> &owner : qAsConst(removedOwners)) {
+        if (owner)
+            removeToolbarAction(owner);
+    }
+    return 1;
 }
 
 void PresetsDlg::slot_Edit()
@@ -380,6 +444,12 @@ void PresetsDlg::slot_Down()
 void PresetsDlg::slot_Accept()
 {
     applyChanges();
+    if (m_saveFailed) {
+        // A list that could not be saved is not taken as done: the dialog
+        // stays open with what the user changed.
+        QT_EXT::msgError(tr("Unable to save file.") + QStringLiteral("<br><br>") + m_saveError, QString(), this);
+        return;
+    }
     accept();
     emit signal_Accepted();
 }

@@ -95,6 +95,10 @@ protected:
     bool m_changed = false;
     bool m_orderChanged = false;
     bool warnToolbarUse = true;
+    // Whether the last apply could not save the list; the file and the
+    // reason, as markup.
+    bool m_saveFailed = false;
+    QString m_saveError;
     int lastToolbarIndex = -1;
 
     PresetsListView *m_list = nullptr;

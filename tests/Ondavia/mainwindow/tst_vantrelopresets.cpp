@@ -353,6 +353,72 @@ private slots:
         QVERIFY(window.stopStream(window.currentStream(), true, false));
     }
 
+    // The presets file cannot be written when OK is pressed: the manager
+    // says so and stays open with the edits, the list and the menus stay as
+    // the file has them; once the file can be written, OK saves the edits.
+    void presetManagerThatCannotSaveSaysSo()
+    {
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        ProgramWindow window;
+        window.resize(1000, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        g_quickPresets.storeAt(0, named(1, QStringLiteral("Alpha")));
+        g_quickPresets.storeAt(1, named(2, QStringLiteral("Bravo")));
+        window.slot_presetChanged(nullptr);
+        const QString file = AppSettings::instance().GetDataFilePath(QStringLiteral("presets.xml"));
+        QFile saved(file);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray onDisk = saved.readAll();
+        saved.close();
+        // A folder in the file's place: the write cannot be committed.
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QDir().mkpath(file));
+
+        QVERIFY(pickFromMenuBar(window, {QStringLiteral("Configure"), QStringLiteral("Edit presets...")}));
+        PresetsDlg *dialog = window.presetsDialog();
+        QVERIFY(dialog && dialog->isVisible());
+        dialog->list()->setCurrentRow(0);
+        QTimer::singleShot(0, [] {
+            auto *edit = qobject_cast<EditPresetDlg *>(QApplication::activeModalWidget());
+            if (!edit)
+                return;
+            edit->nameEdit()->setText(QStringLiteral("Renamed"));
+            edit->buttons()->button(QDialogButtonBox::Ok)->click();
+        });
+        QTest::mouseClick(dialog->editButton(), Qt::LeftButton);
+        dialog->list()->setCurrentRow(1);
+        QTest::mouseClick(dialog->deleteButton(), Qt::LeftButton);
+        const int before = boxes.count();
+        QTest::mouseClick(dialog->buttons()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        QCOMPARE(boxes.count(), before + 1);
+        QVERIFY(boxes.last().text.startsWith(QStringLiteral("Unable to save file.")));
+        QVERIFY(boxes.last().text.contains(QStringLiteral("presets.xml")));
+        QCOMPARE(window.presetsDialog(), dialog);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(rowTexts(dialog->list()), QStringList{QStringLiteral("Renamed")});
+        QCOMPARE(g_quickPresets.atPosition(0)->stationName(), QStringLiteral("Alpha"));
+        QCOMPARE(g_quickPresets.atPosition(1)->stationName(), QStringLiteral("Bravo"));
+        QCOMPARE(entryTexts(window.quickPresetsMenu()),
+                 (QStringList{QStringLiteral("Alpha"), QStringLiteral("Bravo")}));
+        QVERIFY(QFileInfo(file).isDir());
+
+        // The file can be written again: the same OK saves both edits.
+        QVERIFY(QDir(file).removeRecursively());
+        QVERIFY(saved.open(QIODevice::WriteOnly));
+        saved.write(onDisk);
+        saved.close();
+        QTest::mouseClick(dialog->buttons()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        QCOMPARE(boxes.count(), before + 1);
+        QVERIFY(!window.presetsDialog());
+        QCOMPARE(g_quickPresets.atPosition(0)->stationName(), QStringLiteral("Renamed"));
+        QCOMPARE(filledSlots(), 1);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray written = saved.readAll();
+        QVERIFY(written.contains("Renamed"));
+        QVERIFY(!written.contains("Bravo"));
+    }
+
     // A rename, a new shortcut and a removal, then Cancel: shown again and
     // OK, nothing changed.
     void presetManagerCancelKeepsNothing()
