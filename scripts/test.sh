@@ -57,6 +57,10 @@ fresh_build_dir() {
 
 phase install
 "$root/scripts/install-deps.sh"
+# Only the main window includes its own class; a file that breaks the rule
+# fails the run before anything is built.
+phase layers
+"$root/scripts/check-layers.sh"
 phase configure
 fresh_build_dir "$root/build-test" "c++"
 cmake -G Ninja -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

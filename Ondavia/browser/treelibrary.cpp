@@ -3,7 +3,6 @@
 #include "core/appstream.h"
 #include "core/mainwindowapi.h"
 #include "environment.h"
-#include "mainwindow/vantrelo.h"
 #include "settings/appsettings.h"
 #include "widgets/panelheader.h"
 #include "widgets/themestylesheet.h"
@@ -59,7 +58,7 @@ void TreeLibrary::setupView()
     setIconSize(QSize(128, 256));
     header()->setSectionsMovable(false);
     setUniformRowHeights(false);
-    if (QFont *font = Vantrelo::appFont())
+    if (const QFont *font = WindowObjects::font())
         setFont(*font);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setScopedStyleSheet(header(), PanelHeader::headerStyleSheet(), false);

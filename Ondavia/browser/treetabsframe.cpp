@@ -4,8 +4,8 @@
 #include "browser/treebase.h"
 #include "browser/windowlinks.h"
 #include "core/appstream.h"
+#include "core/mainwindowapi.h"
 #include "htmlviews/treestationview.h"
-#include "mainwindow/vantrelo.h"
 #include "settings/appsettings.h"
 #include "widgets/apptabwidget.h"
 #include "widgets/librarytoppanel.h"
@@ -79,10 +79,12 @@ TreeTabsFrame::~TreeTabsFrame() = default;
 
 QObject *TreeTabsFrame::owningWindow() const
 {
-    if (g_mainWindow)
-        return g_mainWindow;
+    // The installed window; while the window builds its panels (before
+    // main() installs it) the one the frame sits in.
+    if (auto *window = dynamic_cast<QObject *>(mainWindowApi()))
+        return window;
     for (QObject *up = parent(); up; up = up->parent()) {
-        if (qobject_cast<Vantrelo *>(up))
+        if (dynamic_cast<MainWindowApi *>(up))
             return up;
     }
     return nullptr;
@@ -277,8 +279,8 @@ void TreeTabsFrame::slot_showTabsMenu(const QPoint &globalPos)
     else
         hideCategory(id);
     writeDisallowed();
-    if (auto *main = qobject_cast<Vantrelo *>(owningWindow()))
-        main->promptRestart(false, false);
+    if (auto *window = dynamic_cast<MainWindowApi *>(owningWindow()))
+        window->promptRestart(false, false);
 }
 
 void TreeTabsFrame::showCategory(int id)
@@ -398,8 +400,9 @@ void TreeListTabs::contextMenuEvent(QContextMenuEvent *event)
         QMenu menu;
         QAction *import = menu.addAction(tr("Import") + QStringLiteral("..."));
         QAction *exportAction = menu.addAction(tr("Export") + QStringLiteral("..."));
-        connectToWindow(import, "triggered()", g_mainWindow, "slot_importFavorites()");
-        connectToWindow(exportAction, "triggered()", g_mainWindow, "slot_exportFavorites()");
+        auto *window = dynamic_cast<QObject *>(mainWindowApi());
+        connectToWindow(import, "triggered()", window, "slot_importFavorites()");
+        connectToWindow(exportAction, "triggered()", window, "slot_exportFavorites()");
         QT_EXT::execMenu(&menu, globalPos);
         return;
     }

@@ -8,7 +8,6 @@
 #include "browser/treebase.h"
 #include "browser/windowlinks.h"
 #include "htmlviews/treestationview.h"
-#include "mainwindow/vantrelo.h"
 #include "browser/treelibrary.h"
 #include "panels/treefavoritesframe.h"
 #include "panels/treefeaturedframe.h"

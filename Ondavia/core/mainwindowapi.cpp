@@ -1,5 +1,7 @@
 #include "mainwindowapi.h"
 
+#include "core/programobjects.h"
+
 namespace {
 MainWindowApi *g_api = nullptr;
 }
@@ -13,3 +15,29 @@ void setMainWindowApi(MainWindowApi *api)
 {
     g_api = api;
 }
+
+namespace WindowObjects {
+
+QFont *font()
+{
+    if (const MainWindowApi *window = mainWindowApi())
+        return window->programFont();
+    return &g_appFont;
+}
+
+FavoriteStations *favorites()
+{
+    if (const MainWindowApi *window = mainWindowApi())
+        return window->favoriteStore();
+    return &g_favoriteStations;
+}
+
+ScheduleList *schedules()
+{
+    if (const MainWindowApi *window = mainWindowApi())
+        return window->scheduleStore();
+    // The schedule list comes with the recordings and schedules area.
+    return nullptr;
+}
+
+} // namespace WindowObjects

@@ -15,9 +15,12 @@
 #include <QString>
 
 class AppStream;
+class FavoriteStations;
 class Preset;
+class QFont;
 class QMenu;
 class QToolBar;
+class ScheduleList;
 class SearchQuery;
 
 namespace BASS { class LastFM; class Song; }
@@ -26,6 +29,15 @@ class MainWindowApi
 {
 public:
     virtual ~MainWindowApi() = default;
+
+    // ---- program-wide objects the window keeps -----------------------------
+    // The font of the program's lists and pages, the favourite stations in
+    // memory, and the recording schedules (null while the window has none).
+    // They live longer than the window: widgets ask for them through the
+    // functions of WindowObjects below.
+    virtual QFont *programFont() const = 0;
+    virtual FavoriteStations *favoriteStore() const = 0;
+    virtual ScheduleList *scheduleStore() const = 0;
 
     // ---- the open streams ------------------------------------------------
     virtual AppStream *currentStream() const = 0;
@@ -124,6 +136,16 @@ public:
     // The station's properties dialog (asNew: for a station that is no
     // favourite); true when the user changed the station.
     virtual bool showStationProperties(Preset &station, bool asNew) = 0;
+
+    // ---- settings ------------------------------------------------------------
+    // Restarts the program for an option that needs it: after asking, or
+    // without a question when noQuestion (with a notice first when inform).
+    virtual void promptRestart(bool noQuestion, bool inform) = 0;
+    // The clean-up of old recordings: whether it runs, a run started (userAsked:
+    // the user pressed for it) and stopped (force: the worker is ended too).
+    virtual bool isCleanUpRunning() const = 0;
+    virtual void startCleanUp(bool userAsked) = 0;
+    virtual void stopCleanUp(bool force) = 0;
 
     // ---- combo boxes and search-by menus ------------------------------------
     // The window's toolbars, in the order they were made.
@@ -226,6 +248,16 @@ public:
 // it is gone.
 MainWindowApi *mainWindowApi();
 void setMainWindowApi(MainWindowApi *api);
+
+// The program-wide objects as the installed window hands them out; while
+// none is installed (the window builds its panels before main() installs
+// it, and tests build widgets alone) the program's own
+// (core/programobjects.h), which are the ones the window hands out.
+namespace WindowObjects {
+QFont *font();
+FavoriteStations *favorites();
+ScheduleList *schedules();
+} // namespace WindowObjects
 
 // Points mainWindowApi() at an object for a scope (tests), then back.
 class ScopedMainWindowApi

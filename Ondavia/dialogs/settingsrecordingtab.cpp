@@ -1,7 +1,7 @@
 #include "settingsrecordingtab.h"
 
+#include "core/mainwindowapi.h"
 #include "dialogs/mp3encodingpage.h"
-#include "mainwindow/vantrelo.h"
 #include "recordings/recordingformatdlg.h"
 #include "settings/appsettings.h"
 #include "widgets/labelbold.h"
@@ -134,7 +134,7 @@ void SettingsRecordingTab::slot_cleanUpNow()
     if (days == 0)
         return;
     AppSettings::instance().SetCleanUpOldRecordingsDays(days);
-    Vantrelo *window = g_mainWindow;
+    MainWindowApi *window = mainWindowApi();
     if (!window)
         return;
     if (window->isCleanUpRunning()) {

@@ -7,7 +7,6 @@
 
 #include "busycursor.h"
 #include "core/mainwindowapi.h"
-#include "mainwindow/vantrelo.h"
 #include "settings/appsettings.h"
 #include "stationservice/favoritesindex.h"
 #include "stationservice/lumetraapi.h"
@@ -93,7 +92,8 @@ TreeStationView::TreeStationView(QWidget *parent)
     if (QAction *reload = page()->action(QWebPage::Reload))
         connect(reload, &QAction::triggered, this, &TreeStationView::slot_browserReload);
 
-    setFont(*Vantrelo::appFont());
+    if (const QFont *font = WindowObjects::font())
+        setFont(*font);
 }
 
 TreeStationView::~TreeStationView()

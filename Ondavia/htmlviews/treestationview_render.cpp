@@ -15,7 +15,6 @@
 
 #include "core/mainwindowapi.h"
 #include "htmlsanitizer.h"
-#include "mainwindow/vantrelo.h"
 #include "presets/preset.h"
 #include "presets/presetstream.h"
 #include "settings/appsettings.h"
@@ -102,7 +101,7 @@ bool isStationScheduled(const QString &stationId)
     Q_UNUSED(stationId);
     // The schedule list comes with the recordings area; until the main
     // window has one no station is scheduled.
-    if (ScheduleList *schedules = Vantrelo::scheduleList()) {
+    if (ScheduleList *schedules = WindowObjects::schedules()) {
         Q_UNUSED(schedules);
     }
     return false;
@@ -112,7 +111,7 @@ QString stationSchedulesHtml(const QString &stationId)
 {
     Q_UNUSED(stationId);
     // The schedules' summary (the program's own HTML) comes from the same list.
-    if (ScheduleList *schedules = Vantrelo::scheduleList()) {
+    if (ScheduleList *schedules = WindowObjects::schedules()) {
         Q_UNUSED(schedules);
     }
     return QString();

@@ -128,6 +128,10 @@ public:
     static Presets *toolbarPresets();
     static FavoriteStations *favoriteStations();
     static ScheduleList *scheduleList();
+    // The same for the widgets (MainWindowApi).
+    QFont *programFont() const override { return appFont(); }
+    FavoriteStations *favoriteStore() const override { return favoriteStations(); }
+    ScheduleList *scheduleStore() const override { return scheduleList(); }
 
     // ---- start-up ---------------------------------------------------------
     bool isConstructed() const { return m_constructed; }
@@ -409,7 +413,7 @@ public:
     // ---- teardown and restart -------------------------------------------
     void saveWindowState();
     void removeTempFiles();
-    void promptRestart(bool noQuestion, bool inform);
+    void promptRestart(bool noQuestion, bool inform) override;
     virtual bool confirmStop(bool ask, const QString &text, int timeoutSeconds);
     // Ends the program: stops the streams, closes the companions, leaves the
     // event loop with 0.
@@ -1043,9 +1047,9 @@ public:
     void applyRecordingSettings();
     // The clean-up of old recordings (its worker comes with the recordings
     // clean-up): whether it runs, start it (userAsked: "Delete now"), stop it.
-    bool isCleanUpRunning() const;
-    void startCleanUp(bool userAsked);
-    void stopCleanUp(bool force);
+    bool isCleanUpRunning() const override;
+    void startCleanUp(bool userAsked) override;
+    void stopCleanUp(bool force) override;
 
 public slots:
     // The settings command: the panel, modally, with its report connected.

@@ -4,7 +4,6 @@
 
 #include "busycursor.h"
 #include "core/mainwindowapi.h"
-#include "mainwindow/vantrelo.h"
 #include "presets/favoritestations.h"
 #include "presets/preset.h"
 #include "presets/stationsmodel.h"
@@ -76,7 +75,7 @@ void TreeFavorites::loadFavorites(bool useCurrentList)
 bool TreeFavorites::rebuildFavorites()
 {
     QT_EXT::BusyCursor wait(Qt::WaitCursor);
-    FavoriteStations *store = Vantrelo::favoriteStations();
+    FavoriteStations *store = WindowObjects::favorites();
     if (store && store->stations().isEmpty())
         store->load();
 
@@ -252,7 +251,7 @@ void TreeFavorites::onRequestFinished(int requestId, bool)
     }
     if (requestId == 0) {
         showStatus(tr("Loading "));
-        FavoriteStations *store = Vantrelo::favoriteStations();
+        FavoriteStations *store = WindowObjects::favorites();
         if (store && store->stations().isEmpty())
             store->load();
     }

@@ -4,7 +4,6 @@
 
 #include "core/mainwindowapi.h"
 #include "htmlviews/stationpanel.h"
-#include "mainwindow/vantrelo.h"
 #include "panels/treefavorites.h"
 #include "panels/treefavoritesview.h"
 #include "presets/favoritestations.h"
@@ -169,7 +168,7 @@ int TreeFavoritesFrame::reloadFavorites(bool force)
         tree->loadFavorites(force);
     loadedPages[ListPage] = true;
     if (tabs && tabs->currentIndex() == GridPage) {
-        loadGridView(Vantrelo::favoriteStations(), force);
+        loadGridView(WindowObjects::favorites(), force);
         return 0;
     }
     return tabs ? tabs->currentIndex() : 0;
@@ -254,7 +253,7 @@ StationPanel *TreeFavoritesFrame::showStationDetails(Preset *station)
 void TreeFavoritesFrame::slot_tabWidgetCurrentChanged(int index)
 {
     if (index == GridPage)
-        loadGridView(Vantrelo::favoriteStations(), false);
+        loadGridView(WindowObjects::favorites(), false);
 }
 
 void TreeFavoritesFrame::slot_nextView(QPushButton *, bool next)

@@ -1,7 +1,6 @@
 #include "panels/treefavoritesview.h"
 
 #include "core/mainwindowapi.h"
-#include "mainwindow/vantrelo.h"
 #include "presets/favoritestations.h"
 #include "presets/preset.h"
 #include "settings/appsettings.h"
@@ -89,7 +88,7 @@ bool TreeFavoritesView::loadFavorites()
         m_loadPending = false;
         count = 0;
         showLoadingPage();
-        FavoriteStations *store = Vantrelo::favoriteStations();
+        FavoriteStations *store = WindowObjects::favorites();
         if (store && store->stations().isEmpty())
             store->load();
         setLoadingMessage(tr("Saving") + QStringLiteral("..."), true);

@@ -1,8 +1,7 @@
 #include "stationsmodel.h"
 
-#include "core/programobjects.h"
+#include "core/mainwindowapi.h"
 #include "core/sharedicons.h"
-#include "mainwindow/vantrelo.h"
 #include "preset.h"
 #include "favoritestations.h"
 #include "settings/appsettings.h"
@@ -307,8 +306,11 @@ QVariant StationsModel::decoration(const Preset &station, int columnId) const
 {
     switch (columnId) {
     case ColumnName:
-        if (m_markFavorites && g_favoriteStations.find(station.stationId()))
-            return g_iconFavorites;
+        if (m_markFavorites) {
+            const FavoriteStations *favorites = WindowObjects::favorites();
+            if (favorites && favorites->find(station.stationId()))
+                return g_iconFavorites;
+        }
         return g_iconRadioStation;
     case ColumnLocation: {
         const QIcon flag = countryFlag(station.country());
@@ -329,7 +331,7 @@ QVariant StationsModel::toolTip(const Preset &station, int columnId) const
         // The summary of the station's schedules (HTML, the program's own)
         // comes from the schedule list, which the recordings area builds;
         // until the main window has one there is none to show.
-        if (ScheduleList *schedules = Vantrelo::scheduleList()) {
+        if (ScheduleList *schedules = WindowObjects::schedules()) {
             Q_UNUSED(schedules);
         }
         // A comment, when there is one, is shown in place of the summary.

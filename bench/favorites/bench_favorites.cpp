@@ -4,7 +4,7 @@
 // Prints the median times and their ratio with the goal (at most 2).
 #include "../../tests/support/fakemainwindow.h"
 #include "../../tests/support/settingsfixture.h"
-#include "mainwindow/vantrelo.h"
+#include "core/mainwindowapi.h"
 #include "messageboxes.h"
 #include "panels/treefavorites.h"
 #include "presets/favoritestations.h"
@@ -31,7 +31,7 @@ void fillFavorites()
                                       "Kenya", "Canada", "Brazil", "India", "Norway"};
     static const char *genres[] = {"Rock", "Jazz", "News", "Pop", "Classical", "Talk", "Dance"};
     static const char *folders[] = {"", "Morning", "Work", "Rock classics"};
-    FavoriteStations *store = Vantrelo::favoriteStations();
+    FavoriteStations *store = WindowObjects::favorites();
     for (int i = 0; i < StationCount; ++i) {
         Preset preset;
         preset.setStationName(QStringLiteral("Station %1 %2").arg(i).arg(genres[i % 7]));
@@ -126,6 +126,6 @@ int main(int argc, char **argv)
     out << "bare case-insensitive scan of the same eight fields: " << scanMs << " ms\n";
     out << "ratio: " << ratio << " (goal: at most 2) " << (ratio <= 2.0 ? "met" : "NOT met") << "\n";
     out << "(matches counted: " << checksum << ")\n";
-    Vantrelo::favoriteStations()->stations().clear();
+    WindowObjects::favorites()->stations().clear();
     return 0;
 }

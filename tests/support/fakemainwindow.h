@@ -20,6 +20,7 @@
 // checks on this double and on the real window.
 
 #include "core/mainwindowapi.h"
+#include "core/programobjects.h"
 #include "presets/preset.h"
 #include "stationservice/searchquery.h"
 
@@ -83,6 +84,16 @@ public:
         return out;
     }
     void clear() { log.clear(); }
+
+    // ---- the program-wide objects ------------------------------------------
+    // The program's own unless a test puts others in their place (a
+    // FavoriteStations of its own, a font it chose).
+    QFont *font = &g_appFont;
+    FavoriteStations *favoritesStore = &g_favoriteStations;
+    ScheduleList *schedules = nullptr;
+    QFont *programFont() const override { return font; }
+    FavoriteStations *favoriteStore() const override { return favoritesStore; }
+    ScheduleList *scheduleStore() const override { return schedules; }
 
     // ---- the interface -----------------------------------------------------
     AppStream *currentStream() const override { return current; }
@@ -233,6 +244,23 @@ public:
         if (propertiesAnswer && !propertiesNewName.isEmpty())
             station.setStationName(propertiesNewName);
         return propertiesAnswer;
+    }
+
+    // ---- settings (the clean-up of old recordings runs while cleanUpRunning;
+    // a start sets it to cleanUpStarts, a stop clears it) -------------------
+    bool cleanUpRunning = false;
+    bool cleanUpStarts = true;
+    void promptRestart(bool noQuestion, bool inform) override { record("promptRestart", {noQuestion, inform}); }
+    bool isCleanUpRunning() const override { return cleanUpRunning; }
+    void startCleanUp(bool userAsked) override
+    {
+        record("startCleanUp", {userAsked});
+        cleanUpRunning = cleanUpStarts;
+    }
+    void stopCleanUp(bool force) override
+    {
+        record("stopCleanUp", {force});
+        cleanUpRunning = false;
     }
 
     // ==== station list commands

@@ -1,12 +1,14 @@
 // The settings panel's Recording page and its encoder options: what a
 // choice on the page stores, how the stored text reads back and what the
 // encoder program is then given; the page's and the tab's own rules; the
-// file-name format dialog and "Delete now" around OK and Cancel.
+// file-name format dialog and "Delete now" around OK and Cancel, with the
+// window's clean-up of old recordings it starts and stops.
 #include "cencoderparams.h"
 #include "dialogs/mp3encodingpage.h"
 #include "dialogs/settingspanel.h"
 #include "dialogs/settingsrecordingtab.h"
 #include "encodercommand.h"
+#include "fakemainwindow.h"
 #include "recordings/recordingformatdlg.h"
 #include "settingsfixture.h"
 
@@ -98,6 +100,8 @@ private slots:
     void formatDialogCancelledWritesNothing();
     void deleteNowAtZeroDaysWritesNothing();
     void deleteNowStoresTheDaysAtOnce();
+    void deleteNowStartsAndStopsTheWindowsCleanUp();
+    void deleteNowKeepsItsTextWhenNoCleanUpStarts();
 
 private:
     std::unique_ptr<SettingsFixture> m_settings;
@@ -452,6 +456,52 @@ void TestSettingsPanel::deleteNowStoresTheDaysAtOnce()
     panel.show();
     QTest::mouseClick(panel.buttons()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
     QCOMPARE(AppSettings::instance().GetCleanUpOldRecordingsDays(), 5);
+}
+
+void TestSettingsPanel::deleteNowStartsAndStopsTheWindowsCleanUp()
+{
+    TestSupport::FakeMainWindow window;
+    SettingsRecordingTab tab;
+    tab.load();
+    QPushButton *button = tab.cleanUpButton();
+
+    // At 0 days the window is not asked.
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(window.log, (QList<QPair<QString, QVariantList>>()));
+
+    // Started as a run the user asked for; running, the button stops it.
+    tab.oldDaysBox()->setValue(7);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(window.calls("startCleanUp"), QList<QVariantList>{{true}});
+    QCOMPARE(button->text(), QStringLiteral("Stop"));
+
+    // Pressed while it runs: stopped without forcing the worker to end.
+    window.clear();
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(window.names(), QStringList{QStringLiteral("stopCleanUp")});
+    QCOMPARE(window.calls("stopCleanUp"), QList<QVariantList>{{false}});
+    QCOMPARE(button->text(), QStringLiteral("Delete now"));
+
+    // A run that ended on its own leaves "Stop"; the next press starts a new one.
+    QTest::mouseClick(button, Qt::LeftButton);
+    window.cleanUpRunning = false;
+    QCOMPARE(button->text(), QStringLiteral("Stop"));
+    window.clear();
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(window.names(), QStringList{QStringLiteral("startCleanUp")});
+    QCOMPARE(button->text(), QStringLiteral("Stop"));
+    QCOMPARE(AppSettings::instance().GetCleanUpOldRecordingsDays(), 7);
+}
+
+void TestSettingsPanel::deleteNowKeepsItsTextWhenNoCleanUpStarts()
+{
+    TestSupport::FakeMainWindow window;
+    window.cleanUpStarts = false;
+    SettingsRecordingTab tab;
+    tab.oldDaysBox()->setValue(3);
+    QTest::mouseClick(tab.cleanUpButton(), Qt::LeftButton);
+    QCOMPARE(window.calls("startCleanUp"), QList<QVariantList>{{true}});
+    QCOMPARE(tab.cleanUpButton()->text(), QStringLiteral("Delete now"));
 }
 
 QTEST_MAIN(TestSettingsPanel)

@@ -1,6 +1,11 @@
 // The station item model: its two ways (flat and grouped) under Qt's model
 // checker, the group rows it files stations under, what its cells answer,
-// the orders it sorts by, and the "text/station_id" drag format.
+// the orders it sorts by, the favourite mark it takes from the window's
+// favourites, and the "text/station_id" drag format.
+#include "core/programobjects.h"
+#include "core/sharedicons.h"
+#include "fakemainwindow.h"
+#include "presets/favoritestations.h"
 #include "presets/preset.h"
 #include "presets/presetstream.h"
 #include "presets/stationdragdata.h"
@@ -144,6 +149,7 @@ private slots:
     void roles_data();
     void roles();
     void outsideTextsArePlainInTooltips();
+    void favoriteMarkFromTheWindowsFavorites();
     void headerAndColumns();
     void lookups();
     void disabledSortKeepsTheList();
@@ -366,6 +372,39 @@ void TestStationsModel::roles()
     QCOMPARE(model.data(cell, StationsModel::PresetRole).value<quint64>(),
              quint64(reinterpret_cast<quintptr>(list.list.first())));
     QVERIFY(!model.data(cell, Qt::UserRole + 10).isValid());
+}
+
+// The name cell's icon marks the favourites of the window the model serves,
+// not the program's own list, which counts only while no window is there.
+void TestStationsModel::favoriteMarkFromTheWindowsFavorites()
+{
+    loadSharedIcons(0);
+    QVERIFY(!g_iconFavorites.isNull() && g_iconFavorites.cacheKey() != g_iconRadioStation.cacheKey());
+    StationList list({"a", "b"});
+    g_favoriteStations.add(*list.list.at(0));
+    auto iconKeys = [&](bool markFavorites) {
+        StationsModel model;
+        addAllColumns(model);
+        model.setSource(&list.list, QFont(), -1, markFavorites);
+        QList<qint64> keys;
+        for (int row = 0; row < model.rowCount(); ++row)
+            keys << qvariant_cast<QIcon>(model.data(model.index(row, 0), Qt::DecorationRole)).cacheKey();
+        return keys;
+    };
+    const qint64 favorite = g_iconFavorites.cacheKey();
+    const qint64 plain = g_iconRadioStation.cacheKey();
+    {
+        TestSupport::FakeMainWindow window;
+        FavoriteStations windowFavorites;
+        windowFavorites.add(*list.list.at(1));
+        window.favoritesStore = &windowFavorites;
+        QCOMPARE(iconKeys(true), (QList<qint64>{plain, favorite}));
+        QCOMPARE(iconKeys(false), (QList<qint64>{plain, plain}));
+        window.favoritesStore = nullptr;
+        QCOMPARE(iconKeys(true), (QList<qint64>{plain, plain}));
+    }
+    QCOMPARE(iconKeys(true), (QList<qint64>{favorite, plain}));
+    g_favoriteStations.stations().clear();
 }
 
 // Comments, genres and tags come from station directories: a tooltip shows
