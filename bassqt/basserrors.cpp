@@ -1,5 +1,7 @@
 #include "basserrors.h"
 
+#include <audio/bass.h>
+
 namespace BASS {
 
 namespace {
@@ -44,6 +46,20 @@ const BassErrorEntry kBassErrors[] = {
     {0, nullptr, nullptr},
 };
 
+// Texts of a code that depend on why the connection failed; %1 is the
+// address.
+struct BassErrorDetailEntry
+{
+    int code;
+    int reason;
+    const char *text;
+};
+
+const BassErrorDetailEntry kBassErrorDetails[] = {
+    {BASS_ERROR_NONET, BASS_NETFAIL_REFUSED, "Connection refused by %1 ."},
+    {BASS_ERROR_NONET, BASS_NETFAIL_HOSTNOTFOUND, "Host not found: %1 ."},
+};
+
 const BassErrorEntry &entryFor(int code)
 {
     const BassErrorEntry *unknown = nullptr;
@@ -66,6 +82,29 @@ QString bassErrorText(int code)
 QString bassErrorName(int code)
 {
     return QString::fromLatin1(entryFor(code).name);
+}
+
+BassErrorDetail lastBassErrorDetail()
+{
+    BassErrorDetail detail;
+    BASS_ERRORDETAIL info {};
+    if (!BASS_ErrorGetDetail(&info))
+        return detail;
+    detail.reason = int(info.reason);
+    detail.address = QString::fromUtf8(info.address ? info.address : "");
+    detail.systemText = QString::fromUtf8(info.text ? info.text : "");
+    return detail;
+}
+
+QString bassErrorText(int code, const BassErrorDetail &detail)
+{
+    if (!detail.address.isEmpty()) {
+        for (const BassErrorDetailEntry &row : kBassErrorDetails) {
+            if (row.code == code && row.reason == detail.reason)
+                return QString::fromLatin1(row.text).arg(detail.address);
+        }
+    }
+    return bassErrorText(code);
 }
 
 } // namespace BASS

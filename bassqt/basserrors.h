@@ -22,4 +22,22 @@ QString bassErrorText(int code);
 // The symbolic name of the code ("BASS_ERROR_UNKNOWN" when unknown).
 QString bassErrorName(int code);
 
+// What a failed connection ran into, beside its code, as the audio library
+// tells it (BASS_ErrorGetDetail): a reason (BASS_NETFAIL_*), the address
+// asked for and the system's own words.
+struct BassErrorDetail
+{
+    int reason = 0;
+    QString address;
+    QString systemText;
+};
+
+// The detail of the calling thread's last audio library error.
+BassErrorDetail lastBassErrorDetail();
+
+// The text of a code with its detail: a refused connection and a host name
+// without an address say so and name the address; every other failure
+// (no network at all among them) is bassErrorText of the code.
+QString bassErrorText(int code, const BassErrorDetail &detail);
+
 } // namespace BASS

@@ -232,7 +232,9 @@ void CBass::UpdateErrorText()
     const int code = BASS_ErrorGetCode();
     if (code == BASS_OK || code == BASS_ERROR_HANDLE)
         return;
-    m_bassErrorText = GetBassErrorText(code);
+    // The code's detail is read on the same thread as the code: a refused
+    // connection and an unknown host name are told apart from no network.
+    m_bassErrorText = bassErrorText(code, lastBassErrorDetail());
     m_lastError = code;
     AddLog(QStringLiteral("%1: %2").arg(tr("Error"), m_bassErrorText));
 }

@@ -313,7 +313,7 @@ QString Preset::logoPath(bool check) const
     path.remove(QStringLiteral("file:///"));
     if (check && !QFileInfo::exists(path)) {
         AppSettings &settings = AppSettings::instance();
-        const QString jpg = settings.GetLogoFilePath(m_stationId + QStringLiteral(".jpg"));
+        const QString jpg = settings.FindLogoFile(m_stationId + QStringLiteral(".jpg"));
         if (QFileInfo::exists(jpg))
             return jpg;
         return settings.GetLogoFilePath(m_stationId + QStringLiteral(".png"));
@@ -368,13 +368,13 @@ void Preset::loadLogo()
     if (m_logo.isEmpty())
         m_logo = DatabaseEnvironment::stationLogoUrl(m_stationId);
     // The compiled-in picture is its own path; a station's file is in the
-    // logos folder.
+    // logos folder, or among the downloaded logos.
     if (lastFm) {
         static const bool registered = (initPictureResources(), true);
         Q_UNUSED(registered);
     }
     const QString path = lastFm ? resource("lastfm.png")
-                                : AppSettings::instance().GetLogoFilePath(m_stationId + QStringLiteral(".jpg"));
+                                : AppSettings::instance().FindLogoFile(m_stationId + QStringLiteral(".jpg"));
     if (!hasLogoPixmap() && QFileInfo::exists(path)) {
         const QPixmap picture(path);
         if (!picture.isNull())

@@ -38,6 +38,8 @@ void RecentStationList::sortedForMenu(QList<Preset *> &out)
 
 QString RecentStationList::filePath()
 {
-    return AppSettings::instance().GetCacheFilePath(QStringLiteral("recent") + profileSuffix()
-                                                    + QStringLiteral(".xml"));
+    // The user's own list: in the data folder beside the other station
+    // lists, never among the caches.
+    return AppSettings::instance().GetDataFilePath(QStringLiteral("recent") + profileSuffix()
+                                                   + QStringLiteral(".xml"));
 }

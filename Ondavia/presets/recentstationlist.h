@@ -4,7 +4,7 @@
 
 // The recently played stations behind the recent-stations menu. Loading reads
 // the newest entries of the station history database; the list's own file
-// ("recent.xml" in the Cache folder) is written on every change but never
+// ("recent.xml" in the data folder) is written on every change but never
 // read back.
 class RecentStationList : public Presets
 {

@@ -28,7 +28,7 @@ HttpLogo::HttpLogo(QObject *parent)
     : QObject(parent)
     , m_defaultLogo(QStringLiteral(":/Vantrelo/Resources/RadioStation.png"))
 {
-    // Pictures stay bytes: they are written to the logos folder as received.
+    // Pictures stay bytes: they are written to the logo cache as received.
     m_http.setRawOnly(true);
     connect(&m_http, &QT_EXT::QHttpExt::sig_Finished, this, &HttpLogo::slot_Ready);
 }
@@ -81,7 +81,7 @@ bool HttpLogo::stationIdRoute(const QString &stationId)
         return false;
     }
     const QString address = stationLogoAddress(stationId);
-    const QString file = logoFileForUrl(address);
+    const QString file = keptLogoFile(address);
     QPixmap picture;
     if (!file.isEmpty() && loadPicture(picture, file)) {
         m_logo = picture;
@@ -125,7 +125,10 @@ bool HttpLogo::loadUrl(const QString &url)
     request.stream = m_starting.stream;
     request.forStream = m_starting.forStream;
     request.url = url;
-    request.file = m_targetFile.isEmpty() ? logoFileForUrl(url) : m_targetFile;
+    // A download is written to the logo cache (or the file asked for); a
+    // picture already kept in the logos folder is shown from there.
+    const bool toTarget = !m_targetFile.isEmpty();
+    request.file = toTarget ? m_targetFile : logoFileForUrl(url);
     m_targetFile.clear();
 
     QPixmap picture;
@@ -135,7 +138,8 @@ bool HttpLogo::loadUrl(const QString &url)
         reportFor(request, m_logo);
         return true;
     }
-    if (!request.file.isEmpty() && loadPicture(picture, request.file)) {
+    const QString kept = toTarget ? request.file : keptLogoFile(url);
+    if (!kept.isEmpty() && loadPicture(picture, kept)) {
         m_logo = picture;
         reportFor(request, m_logo);
         return true;
@@ -191,7 +195,7 @@ void HttpLogo::slot_Ready(const QT_EXT::QHttpExt::httpInfo *info)
     QPixmap picture;
     const bool received = !info->error && info->errorText.isEmpty() && !info->data.isEmpty();
     // Only a body that is a picture is kept: anything else would stand in the
-    // logos folder as the station's logo.
+    // logo cache as the station's logo.
     if (received && picture.loadFromData(info->data) && !picture.isNull()) {
         if (!request.file.isEmpty()) {
             QDir().mkpath(QFileInfo(request.file).absolutePath());
@@ -225,14 +229,26 @@ QString HttpLogo::localLogoFile(const QString &location)
         return QString();
     if (location.contains(QLatin1String(":/Vantrelo/Resources/")))
         return location;
-    return logoFileForUrl(location);
+    return keptLogoFile(location);
 }
 
 QString HttpLogo::logoFileForUrl(const QString &url)
 {
+    const QString name = logoFileName(url);
+    return name.isEmpty() ? QString() : AppSettings::instance().GetLogoCacheFilePath(name);
+}
+
+QString HttpLogo::keptLogoFile(const QString &url)
+{
+    const QString name = logoFileName(url);
+    return name.isEmpty() ? QString() : AppSettings::instance().FindLogoFile(name);
+}
+
+QString HttpLogo::logoFileName(const QString &url)
+{
     // The last part of the path as it travels (so an encoded "/" inside a
     // station id stays inside the name), then read as text and made a safe
-    // file name: nothing steps out of the logos folder.
+    // file name: nothing steps out of the logo folders.
     const QUrl address(url);
     const QString path = address.path(QUrl::FullyEncoded);
     QString name = QUrl::fromPercentEncoding(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1).toUtf8());
@@ -249,7 +265,7 @@ QString HttpLogo::logoFileForUrl(const QString &url)
         const QByteArray mark = QCryptographicHash::hash(whole, QCryptographicHash::Sha1).toHex().left(12);
         name = QString::fromLatin1(mark) + QLatin1Char('_') + name;
     }
-    return AppSettings::instance().GetLogoFilePath(name);
+    return name;
 }
 
 QString HttpLogo::stationLogoAddress(const QString &stationId)

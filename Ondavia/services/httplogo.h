@@ -71,13 +71,15 @@ public:
     void reset();
 
     // Where the local copy of a logo location lives: empty for empty, a
-    // compiled-in picture unchanged, else logoFileForUrl.
+    // compiled-in picture unchanged, else keptLogoFile.
     static QString localLogoFile(const QString &location);
-    // The file in the logos folder that holds the download of an address:
-    // named after the last part of its path, made a safe file name, after a
-    // mark of the whole address unless it is a station logo of the web
-    // server; empty when no name is left (or only "." or "..").
+    // The file in the logo cache that a download of an address is written
+    // to (logoFileName there); empty when the address gives no name.
     static QString logoFileForUrl(const QString &url);
+    // Where a kept picture of the address is read from: the file of that
+    // name in the logos folder when there is one (a picture of the user's
+    // own, an earlier download), else logoFileForUrl.
+    static QString keptLogoFile(const QString &url);
     // The makers' logo address of a station id, on the web server of the
     // settings; the id is percent-encoded.
     static QString stationLogoAddress(const QString &stationId);
@@ -114,6 +116,11 @@ private:
     // target and stream.
     void reportFor(const Request &request, const QPixmap &picture);
     static bool loadPicture(QPixmap &picture, const QString &file);
+    // The file name a download of the address is kept under: the last part
+    // of its path, made a safe file name, after a mark of the whole address
+    // unless it is a station logo of the web server; empty when no name is
+    // left (or only "." or "..").
+    static QString logoFileName(const QString &url);
 
     QString m_targetFile;
     QString m_key;

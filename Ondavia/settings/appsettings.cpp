@@ -108,11 +108,12 @@ AppSettings::~AppSettings() = default;
 void AppSettings::createDataFolders()
 {
     const QDir data(GetDataFolder());
-    for (const char *name : {"Logos", "Cache", "Downloads", "Database"}) {
+    for (const char *name : {"Logos", "Downloads", "Database"}) {
         const QString sub = QString::fromLatin1(name);
         if (!data.exists(sub))
             data.mkpath(sub);
     }
+    QDir().mkpath(GetCacheFolder());
 }
 
 // ---- raw access ---------------------------------------------------------------

@@ -125,11 +125,22 @@ public:
     QString GetDatabaseFolder();
     QString GetDatabaseFilePath(const QString &name);
     QString GetDatabasePath(const QString &databaseName);
+    // Files the program can fetch or make again (service replies, downloaded
+    // logos, cover art, temporary files) lie in the cache folder: "Ondavia"
+    // in the user's cache folder (XDG_CACHE_HOME), "Cache" in the data
+    // folder of a portable copy. Nothing a user would miss lies there.
     QString GetCacheFolder();
     QString GetCacheFilePath(const QString &name);
     QString GetCacheLocation();
     QString GetLogosFolder();
     QString GetLogoFilePath(const QString &name);
+    // Downloaded logos: "Logos" in the cache folder.
+    QString GetLogoCacheFolder();
+    QString GetLogoCacheFilePath(const QString &name);
+    // A logo file of that name: the logos folder's own when there is one
+    // (the user's pictures and earlier downloads), else the downloaded one
+    // in the cache, whether or not that exists.
+    QString FindLogoFile(const QString &name);
     QString GetAudioLogoFolder();
     QString GetVideoLogoFolder();
     QString GetNewLogoPath();

@@ -238,19 +238,32 @@ QString AppSettings::GetDatabasePath(const QString &databaseName)
     return live;
 }
 
-QString AppSettings::GetCacheFolder() { return GetDataFilePath(QStringLiteral("Cache")); }
+QString AppSettings::GetCacheFolder() { return GetCacheLocation(); }
 QString AppSettings::GetCacheFilePath(const QString &name) { return joined(GetCacheFolder(), name); }
 
 QString AppSettings::GetCacheLocation()
 {
+    // A data folder's "Cache" of an installed copy is never used: the
+    // user's own files are not kept among files that may be wiped.
     if (m_portable)
-        return GetCacheFolder();
+        return GetDataFilePath(QStringLiteral("Cache"));
     return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation))
         .filePath(QString::fromLatin1(applicationName()));
 }
 
 QString AppSettings::GetLogosFolder() { return GetDataFilePath(QStringLiteral("Logos")); }
 QString AppSettings::GetLogoFilePath(const QString &name) { return joined(GetLogosFolder(), name); }
+QString AppSettings::GetLogoCacheFolder() { return GetCacheFilePath(QStringLiteral("Logos")); }
+QString AppSettings::GetLogoCacheFilePath(const QString &name) { return joined(GetLogoCacheFolder(), name); }
+
+QString AppSettings::FindLogoFile(const QString &name)
+{
+    const QString own = GetLogoFilePath(name);
+    if (QFileInfo(own).isFile())
+        return own;
+    return GetLogoCacheFilePath(name);
+}
+
 QString AppSettings::GetAudioLogoFolder() { return GetLogoFilePath(QStringLiteral("Audio")); }
 QString AppSettings::GetVideoLogoFolder() { return GetLogoFilePath(QStringLiteral("Video")); }
 

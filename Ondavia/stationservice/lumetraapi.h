@@ -295,9 +295,9 @@ public:
     // get files of their own, and no key text reaches a path.
     static QString stationsCacheName(const QString &key);
 
-    // Where a cache name is read from: the data folder's "Cache" when the
-    // file is there, else the program folder. Files are always written to
-    // the data folder's "Cache".
+    // Where a cache name is read from: the cache folder when the file is
+    // there, else the program folder. Files are always written to the cache
+    // folder.
     QString cacheFilePath(const QString &name) const;
     QString cacheName(const QString &name) override;
 

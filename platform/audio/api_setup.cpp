@@ -64,6 +64,17 @@ int BASS_ErrorGetCode()
     return lastError();
 }
 
+BOOL BASS_ErrorGetDetail(BASS_ERRORDETAIL *info)
+{
+    if (!info)
+        return FALSE;
+    const ErrorDetail &detail = lastErrorDetail();
+    info->reason = detail.reason;
+    info->address = detail.address.c_str();
+    info->text = detail.text.c_str();
+    return TRUE;
+}
+
 HPLUGIN BASS_PluginLoad(const char *file, DWORD)
 {
     // Every format is built in; a plug-in name is accepted and ignored.

@@ -96,6 +96,24 @@ typedef DWORD HWMENCODE;
 // Number of mixer periods in which a playing channel had too little data.
 #define BASS_CONFIG_UNDERRUNS 0x10f01
 
+// ---- Error detail (this layer only) ------------------------------------
+// Why the calling thread's last network call failed, beside its code: the
+// code stays what callers test (32 for every connection that could not be
+// made), the detail tells a refusing host and an unknown host name from a
+// network that cannot be reached.
+#define BASS_NETFAIL_NONE 0         // no detail: the code says it all
+#define BASS_NETFAIL_REFUSED 1      // the host answered and refused the connection
+#define BASS_NETFAIL_HOSTNOTFOUND 2 // the host name has no address
+#define BASS_NETFAIL_TIMEOUT 3      // the host did not answer in time
+#define BASS_NETFAIL_UNREACHABLE 4  // no network, or no route to the host
+#define BASS_NETFAIL_OTHER 5        // another failure of the system's network calls
+
+typedef struct {
+    DWORD reason;        // BASS_NETFAIL_*
+    const char *address; // "host:port" asked for (just the host when its name was not found), "" for none
+    const char *text;    // the system's own reason ("Connection refused"), "" for none
+} BASS_ERRORDETAIL;
+
 // ---- Init flags and device information ----------------------------------
 #define BASS_DEVICE_8BITS 1
 #define BASS_DEVICE_MONO 2
@@ -331,6 +349,10 @@ DWORD BASS_GetConfig(DWORD option);
 BOOL BASS_SetConfigPtr(DWORD option, const void *value);
 const void *BASS_GetConfigPtr(DWORD option);
 int BASS_ErrorGetCode();
+// The detail of the code BASS_ErrorGetCode gives, on the same thread; the
+// texts stay valid until the thread's next call. Reason BASS_NETFAIL_NONE
+// and empty texts when the last call left none. Changes neither.
+BOOL BASS_ErrorGetDetail(BASS_ERRORDETAIL *info);
 HPLUGIN BASS_PluginLoad(const char *file, DWORD flags);
 BOOL BASS_PluginFree(HPLUGIN handle);
 DWORD BASS_GetVersion();

@@ -257,8 +257,12 @@ public:
             ::close(m_fd);
     }
 
-    int connect(const std::string &host, int port, int64_t deadline)
+    // A layer error code; on a failure, why stands in failure.
+    int connect(const std::string &host, int port, int64_t deadline, ErrorDetail &failure)
     {
+        failure = ErrorDetail();
+        failure.address = (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":"
+            + std::to_string(port);
         addrinfo hints {};
         hints.ai_family = AF_UNSPEC;
         hints.ai_socktype = SOCK_STREAM;
@@ -267,15 +271,23 @@ public:
         std::string service = std::to_string(port);
         if (getaddrinfo(host.c_str(), service.c_str(), &hints, &list) != 0 || !list) {
             hints.ai_flags = 0;
-            if (getaddrinfo(host.c_str(), service.c_str(), &hints, &list) != 0 || !list)
+            const int looked = getaddrinfo(host.c_str(), service.c_str(), &hints, &list);
+            if (looked != 0 || !list) {
+                nameFailure(host, looked, failure);
                 return BASS_ERROR_NONET;
+            }
         }
         int result = BASS_ERROR_NONET;
+        int lastErrno = 0;
         for (addrinfo *ai = list; ai; ai = ai->ai_next) {
             int fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai->ai_protocol);
-            if (fd < 0)
+            if (fd < 0) {
+                lastErrno = errno;
                 continue;
+            }
             int r = ::connect(fd, ai->ai_addr, ai->ai_addrlen);
+            if (r != 0)
+                lastErrno = errno;
             if (r != 0 && errno == EINPROGRESS) {
                 int w = wait(fd, POLLOUT, deadline);
                 if (w == 0) {
@@ -283,9 +295,11 @@ public:
                     socklen_t len = sizeof(err);
                     getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len);
                     r = err == 0 ? 0 : -1;
+                    lastErrno = err;
                 } else {
                     ::close(fd);
                     result = w;
+                    lastErrno = w == BASS_ERROR_TIMEOUT ? ETIMEDOUT : errno;
                     if (w == BASS_ERROR_TIMEOUT)
                         break;
                     continue;
@@ -301,6 +315,8 @@ public:
             ::close(fd);
         }
         freeaddrinfo(list);
+        if (result != BASS_OK)
+            socketFailure(lastErrno, failure);
         return result;
     }
 
@@ -414,6 +430,47 @@ public:
     }
 
 private:
+    // A host name without an address; a look-up that could not be made at
+    // all (no name server within reach) is a network that cannot be reached.
+    static void nameFailure(const std::string &host, int looked, ErrorDetail &failure)
+    {
+        const bool unknown = looked == EAI_NONAME || looked == EAI_FAIL
+#ifdef EAI_NODATA
+            || looked == EAI_NODATA
+#endif
+            ;
+        failure.reason = unknown ? BASS_NETFAIL_HOSTNOTFOUND : BASS_NETFAIL_UNREACHABLE;
+        if (unknown)
+            failure.address = host;
+        if (looked == EAI_SYSTEM)
+            failure.text = std::strerror(errno);
+        else if (looked != 0)
+            failure.text = gai_strerror(looked);
+    }
+
+    static void socketFailure(int error, ErrorDetail &failure)
+    {
+        switch (error) {
+        case ECONNREFUSED:
+            failure.reason = BASS_NETFAIL_REFUSED;
+            break;
+        case ETIMEDOUT:
+            failure.reason = BASS_NETFAIL_TIMEOUT;
+            break;
+        case ENETUNREACH:
+        case ENETDOWN:
+        case EHOSTUNREACH:
+        case EADDRNOTAVAIL:
+            failure.reason = BASS_NETFAIL_UNREACHABLE;
+            break;
+        default:
+            failure.reason = BASS_NETFAIL_OTHER;
+            break;
+        }
+        if (error != 0)
+            failure.text = std::strerror(error);
+    }
+
     // BASS_OK when fd is ready, 40 on the deadline or a cancel.
     int wait(int fd, short events, int64_t deadline)
     {
@@ -462,6 +519,7 @@ void HttpReader::cancel()
 
 int HttpReader::open(const std::string &text, const HttpOptions &options)
 {
+    m_failure = ErrorDetail();
     HttpUrl url;
     if (!HttpUrl::parse(text, url))
         return BASS_ERROR_FILEOPEN;
@@ -502,9 +560,11 @@ int HttpReader::request(const HttpUrl &url, const HttpOptions &options, int64_t 
     int proxyPort = 0;
     const bool viaProxy = !options.proxy.empty()
         && parseHostPort(options.proxy, proxyUser, proxyHost, proxyPort, 8080);
-    int r = viaProxy ? m_conn->connect(proxyHost, proxyPort, deadline) : m_conn->connect(url.host, url.port, deadline);
+    int r = viaProxy ? m_conn->connect(proxyHost, proxyPort, deadline, m_failure)
+                     : m_conn->connect(url.host, url.port, deadline, m_failure);
     if (r != BASS_OK)
         return r;
+    m_failure = ErrorDetail();
     const std::string proxyAuth = proxyUser.empty() ? std::string()
                                                     : "Proxy-Authorization: Basic " + base64(proxyUser) + "\r\n";
     if (viaProxy && url.tls()) {

@@ -10,6 +10,8 @@
 // the connection, they are never ignored.
 #pragma once
 
+#include "audio/errorstate.h"
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -82,6 +84,11 @@ public:
     // HTTP, 20 for a URL we cannot fetch.
     int open(const std::string &url, const HttpOptions &options);
     const HttpResponse &response() const { return m_response; }
+    // Why the last open() could not connect (to the host, or to the proxy
+    // when one is set): refused, host not found, timed out, unreachable,
+    // with the address and the system's reason. Reason BASS_NETFAIL_NONE
+    // when it connected, or failed after connecting.
+    const ErrorDetail &failure() const { return m_failure; }
 
     // Body bytes: > 0 read, 0 at the end of the body, < 0 a negated layer
     // error code (40 when nothing came for timeoutMs, 32 on a broken
@@ -100,6 +107,7 @@ private:
 
     std::unique_ptr<HttpConnection> m_conn;
     HttpResponse m_response;
+    ErrorDetail m_failure;
     std::atomic<bool> m_cancelled{false};
     int m_cancelFd = -1;
     // Body framing.

@@ -118,9 +118,12 @@ HSTREAM createFileStream(CreatorKind kind, BOOL mem, const void *file, QWORD off
         req.flags = flags;
         req.kind = kind;
         std::unique_ptr<ByteSource> src;
-        int r = openNetworkSource(req, src);
-        if (r != BASS_OK)
-            return fail(r, HSTREAM(0));
+        ErrorDetail failure;
+        int r = openNetworkSource(req, src, failure);
+        if (r != BASS_OK) {
+            setError(r, failure);
+            return HSTREAM(0);
+        }
         return createStream(std::move(src), kind, flags);
     }
     if (name.rfind("file://", 0) == 0)
@@ -146,9 +149,12 @@ HSTREAM createUrlStream(CreatorKind kind, const char *url, DWORD offset, DWORD f
     if (!looksLikeUrl(req.url))
         return createFileStream(kind, FALSE, url, offset, 0, flags);
     std::unique_ptr<ByteSource> src;
-    int r = openNetworkSource(req, src);
-    if (r != BASS_OK)
-        return fail(r, HSTREAM(0));
+    ErrorDetail failure;
+    int r = openNetworkSource(req, src, failure);
+    if (r != BASS_OK) {
+        setError(r, failure);
+        return HSTREAM(0);
+    }
     return createStream(std::move(src), kind, flags);
 }
 

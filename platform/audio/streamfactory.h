@@ -7,6 +7,7 @@
 #include "audio/bass.h"
 #include "audio/bytesource.h"
 #include "audio/decoder.h"
+#include "audio/errorstate.h"
 
 namespace ondaudio {
 
@@ -26,7 +27,8 @@ HSTREAM createFileStream(CreatorKind kind, BOOL mem, const void *file, QWORD off
 
 // The network reader of the internet-stream part: opens url and hands back a
 // byte source (DOWNLOADPROC, STATUS, BLOCK, ICY metadata are its business).
-// Returns BASS_OK or an error code (40 time-out, 41 no audio, 32 no network).
+// Returns BASS_OK or an error code (40 time-out, 41 no audio, 32 no network);
+// failure tells why a connection could not be made (BASS_ErrorGetDetail).
 struct UrlRequest
 {
     std::string url;
@@ -36,7 +38,7 @@ struct UrlRequest
     void *user = nullptr;
     CreatorKind kind = CreatorKind::Native;
 };
-int openNetworkSource(const UrlRequest &request, std::unique_ptr<ByteSource> &out);
+int openNetworkSource(const UrlRequest &request, std::unique_ptr<ByteSource> &out, ErrorDetail &failure);
 // The URL creators' common path.
 HSTREAM createUrlStream(CreatorKind kind, const char *url, DWORD offset, DWORD flags, DOWNLOADPROC *proc, void *user);
 

@@ -42,8 +42,9 @@ bool isTextReply(const std::string &type)
 }
 
 int openHttp(const UrlRequest &request, const std::string &url, int64_t deadline, bool followPlaylists,
-             std::unique_ptr<ByteSource> &out)
+             std::unique_ptr<ByteSource> &out, ErrorDetail &failure)
 {
+    failure = ErrorDetail();
     const LayerConfig &config = LayerConfig::instance();
     int leftMs = int((deadline - nowNs()) / 1000000);
     if (leftMs <= 0)
@@ -55,8 +56,10 @@ int openHttp(const UrlRequest &request, const std::string &url, int64_t deadline
     options.offset = request.offset;
     auto reader = std::make_unique<HttpReader>();
     int r = reader->open(url, options);
-    if (r != BASS_OK)
+    if (r != BASS_OK) {
+        failure = reader->failure();
         return r;
+    }
     const HttpResponse &response = reader->response();
     const std::string type = contentType(response);
     const PlaylistKind playlist = playlistKind(type, response.url);
@@ -74,7 +77,7 @@ int openHttp(const UrlRequest &request, const std::string &url, int64_t deadline
             int last = BASS_ERROR_FILEFORM;
             for (const auto &entry : entries) {
                 // One level only: a playlist naming playlists is not followed further.
-                last = openHttp(request, entry, deadline, false, out);
+                last = openHttp(request, entry, deadline, false, out, failure);
                 if (last == BASS_OK || last == BASS_ERROR_TIMEOUT)
                     return last;
             }
@@ -99,14 +102,15 @@ int openHttp(const UrlRequest &request, const std::string &url, int64_t deadline
 
 } // namespace
 
-int openNetworkSource(const UrlRequest &request, std::unique_ptr<ByteSource> &out)
+int openNetworkSource(const UrlRequest &request, std::unique_ptr<ByteSource> &out, ErrorDetail &failure)
 {
+    failure = ErrorDetail();
     const LayerConfig &config = LayerConfig::instance();
     const DWORD timeoutMs = std::max<DWORD>(config.netTimeoutMs.load(), 1);
     const int64_t deadline = nowNs() + int64_t(timeoutMs) * 1000000;
     const std::string scheme = schemeOf(request.url);
     if (scheme == "http" || scheme == "https")
-        return openHttp(request, request.url, deadline, config.netPlaylist.load() == 2, out);
+        return openHttp(request, request.url, deadline, config.netPlaylist.load() == 2, out, failure);
     if (FfmpegUrlSource::handles(scheme))
         return FfmpegUrlSource::open(request, deadline, out);
     if (DemuxerUrlSource::handles(scheme)) {

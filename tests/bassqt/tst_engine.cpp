@@ -71,6 +71,8 @@ private slots:
 
     void errorTable_data();
     void errorTable();
+    void errorTextsWithTheirDetail_data();
+    void errorTextsWithTheirDetail();
     void updateErrorKeepsPreviousOnHandleError();
     void reportError_data();
     void reportError();
@@ -135,6 +137,38 @@ void TestEngineObject::errorTable()
     QFETCH(QString, text);
     QCOMPARE(BASS::CBass::GetBassErrorText(code), text);
     QVERIFY(!BASS::bassErrorName(code).isEmpty());
+}
+
+// A connection that could not be made says why when the library knows: a
+// refusing host and a host name without an address name the address; no
+// network at all, and every other code, keep the table's text.
+void TestEngineObject::errorTextsWithTheirDetail_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("refused") << 32 << int(BASS_NETFAIL_REFUSED) << "127.0.0.1:5" << "Connection refused by 127.0.0.1:5 .";
+    QTest::newRow("host not found") << 32 << int(BASS_NETFAIL_HOSTNOTFOUND) << "radio.invalid"
+                                    << "Host not found: radio.invalid .";
+    QTest::newRow("no network") << 32 << int(BASS_NETFAIL_UNREACHABLE) << "10.1.1.1:80"
+                                << "No internet connection could be opened";
+    QTest::newRow("no detail") << 32 << int(BASS_NETFAIL_NONE) << "" << "No internet connection could be opened";
+    QTest::newRow("timed out") << 40 << int(BASS_NETFAIL_TIMEOUT) << "10.1.1.1:80" << "Connection timed out";
+    QTest::newRow("refused, other code") << 2 << int(BASS_NETFAIL_REFUSED) << "127.0.0.1:5" << "Can't open the file";
+}
+
+void TestEngineObject::errorTextsWithTheirDetail()
+{
+    QFETCH(int, code);
+    QFETCH(int, reason);
+    QFETCH(QString, address);
+    QFETCH(QString, text);
+    BASS::BassErrorDetail detail;
+    detail.reason = reason;
+    detail.address = address;
+    detail.systemText = QStringLiteral("whatever the system said");
+    QCOMPARE(BASS::bassErrorText(code, detail), text);
 }
 
 void TestEngineObject::updateErrorKeepsPreviousOnHandleError()

@@ -89,6 +89,8 @@ public:
     AppSettings &settings() { return AppSettings::instance(); }
     QString root() const { return m_dir.path(); }
     QString home() const { return m_home; }
+    // XDG_CACHE_HOME of the temporary home.
+    QString cacheHome() const { return m_home + QStringLiteral("/.cache"); }
     QString keyFile() const { return m_home + QStringLiteral("/.config/Quenvale/Ondavia.key"); }
     QString programFolder() const { return m_environment.programFolder; }
     const AppSettings::Environment &environment() const { return m_environment; }

@@ -77,6 +77,7 @@ private slots:
     void failedScheduledConnectIsTriedTwiceMore();
     void effectsGoOnEveryNewConnection();
     void failedConnectResetsTheStream();
+    void refusedConnectNamesTheAddress();
     void failedPlaylistDownloadResetsTheStream();
     void thirtyThirdStreamIsRefused();
     void playArgumentStartsTheLastStation();
@@ -379,6 +380,22 @@ void TestVantreloPlay::failedConnectResetsTheStream()
                                                  m_icy.url(QStringLiteral("/s3"))));
     QCOMPARE(next, stream);
     QCOMPARE(window.streamManager().count(), 1);
+}
+
+// A server that refuses the connection is not a missing network: the
+// status text says who refused, with the address, and so does the
+// connection log.
+void TestVantreloPlay::refusedConnectNamesTheAddress()
+{
+    TestWindow window;
+    const quint16 port = FakeIcyServer::refusedPort();
+    const QString dead = QStringLiteral("http://127.0.0.1:%1/dead").arg(port);
+    QVERIFY(window.connectPreset(stationFor(QStringLiteral("RF1"), QStringLiteral("Refused FM"), dead), true, true));
+    QTRY_VERIFY_WITH_TIMEOUT(window.streamStatus().startsWith(QStringLiteral("Refused FM failed (")), 20000);
+    const QString refused = QStringLiteral("Connection refused by 127.0.0.1:%1 .").arg(port);
+    QCOMPARE(window.streamStatus(), QStringLiteral("Refused FM failed (%1)").arg(refused));
+    QVERIFY(!window.streamStatus().contains(QLatin1String("No internet connection")));
+    QVERIFY(!window.connectionLog().filter(refused).isEmpty());
 }
 
 void TestVantreloPlay::failedPlaylistDownloadResetsTheStream()

@@ -111,7 +111,8 @@ void TestPresets::fileNames()
     QCOMPARE(presets.fileName(), QStringLiteral("presets.xml"));
     QCOMPARE(presets.filePath(), AppSettings::instance().GetDataFilePath(QStringLiteral("presets.xml")));
     RecentStationList recent;
-    QCOMPARE(recent.filePath(), AppSettings::instance().GetCacheFilePath(QStringLiteral("recent.xml")));
+    // The user's own list lies in the data folder, never among the caches.
+    QCOMPARE(recent.filePath(), AppSettings::instance().GetDataFilePath(QStringLiteral("recent.xml")));
     QCOMPARE(Presets::backupPath(QStringLiteral("/d/presets.xml")), QStringLiteral("/d/presets_bak.xml"));
 
     UserInfo user;

@@ -1,8 +1,8 @@
 // The station logo look-up: the built-in picture when there is nothing to
-// look for, the logos folder before the web server, one look-up per stream
-// at a time, downloads kept only when they are pictures, overlapping
-// look-ups that keep their own keys, refused addresses, and station ids
-// that try to leave the logos folder.
+// look for, the logos folder and the logo cache before the web server, one
+// look-up per stream at a time, downloads kept in the user's cache folder
+// and only when they are pictures, overlapping look-ups that keep their own
+// keys, refused addresses, and station ids that try to leave the logo cache.
 #include "fakeappstream.h"
 #include "fakehttpserver.h"
 #include "presets/preset.h"
@@ -77,6 +77,7 @@ private slots:
     void nothingToLookForGivesTheBuiltInPictureAtOnce();
     void logoFolderAnswersWithoutARequest();
     void downloadIsKeptAndAnsweredFromTheFolderNextTime();
+    void downloadsLeaveTheDataFolderAlone();
     void oneLookUpPerStreamAtATime();
     void failedOrNonPictureDownloadsAreNotWritten_data();
     void failedOrNonPictureDownloadsAreNotWritten();
@@ -90,6 +91,8 @@ private slots:
 
 private:
     QString logos() const { return QDir::cleanPath(m_settings->settings().GetLogoFilePath(QString())); }
+    // Downloads: "Logos" in the program's folder under XDG_CACHE_HOME.
+    QString logoCache() const { return m_settings->cacheHome() + QStringLiteral("/Ondavia/Logos"); }
     QStringList filesUnderHome() const
     {
         QStringList files;
@@ -155,10 +158,12 @@ void TestHttpLogo::logoFolderAnswersWithoutARequest()
     QCOMPARE(reports.list.at(0).corner, qRgb(200, 0, 0));
     QVERIFY(logo.hasLogo());
 
-    // A logo address whose download lies in the folder needs no request
-    // either.
+    // A logo address whose download lies in the logo cache needs no
+    // request either.
     const QString shown = m_http->baseUrl() + QStringLiteral("/pictures/shown.png");
     QFile named(HttpLogo::localLogoFile(shown));
+    QCOMPARE(QFileInfo(named.fileName()).absolutePath(), logoCache());
+    QDir().mkpath(logoCache());
     QVERIFY(named.open(QIODevice::WriteOnly));
     named.write(pngBytes(8, 8, qRgb(0, 0, 200)));
     named.close();
@@ -184,16 +189,66 @@ void TestHttpLogo::downloadIsKeptAndAnsweredFromTheFolderNextTime()
     QCOMPARE(reports.list.at(0).stream, &stream);
     QCOMPARE(reports.list.at(0).size, QSize(30, 12));
     QVERIFY(!logo.pendingStream());
-    // Stored as received, under the id's name.
-    QFile kept(logos() + QStringLiteral("/D1.jpg"));
+    // Stored as received, under the id's name, in the cache.
+    QFile kept(logoCache() + QStringLiteral("/D1.jpg"));
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), body);
+    QVERIFY(!QFile::exists(logos() + QStringLiteral("/D1.jpg")));
+    // The station record finds it there too.
+    Preset record;
+    record.setStationId(QStringLiteral("D1"));
+    QCOMPARE(record.logoPath(true), kept.fileName());
 
     HttpLogo again;
     Reports second(again);
     QVERIFY(!again.getLogo(&stream, QString()));
     QCOMPARE(second.list.size(), 1);
     QCOMPARE(second.list.at(0).size, QSize(30, 12));
+    QCOMPARE(m_http->requestCount(), 1);
+}
+
+// A download goes to the cache: the logos folder of the data folder gets
+// nothing, and a "Cache" folder an earlier version left there is neither
+// read nor changed. A picture of the user's own in the logos folder still
+// comes first.
+void TestHttpLogo::downloadsLeaveTheDataFolderAlone()
+{
+    const QString oldCache = m_settings->settings().GetDataFolder() + QStringLiteral("/Cache");
+    QDir().mkpath(oldCache);
+    const QString address = m_http->baseUrl() + QStringLiteral("/pictures/wave.png");
+    // What an earlier version kept there under the same name.
+    QFile old(oldCache + QLatin1Char('/') + QFileInfo(HttpLogo::localLogoFile(address)).fileName());
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write(pngBytes(5, 5, qRgb(1, 2, 3)));
+    old.close();
+    m_http->route("GET", "/pictures/wave.png", FakeHttpServer::Reply::text(200, pngBytes(16, 9, qRgb(0, 99, 0)), "image/png"));
+    m_http->route("GET", "/images/logos/U1.jpg", FakeHttpServer::Reply::text(200, pngBytes(3, 3, qRgb(7, 7, 7)), "image/png"));
+    QFile own(logos() + QStringLiteral("/U1.jpg"));
+    QVERIFY(own.open(QIODevice::WriteOnly));
+    own.write(pngBytes(11, 7, qRgb(90, 0, 90)));
+    own.close();
+
+    Preset station;
+    station.setStationId(QStringLiteral("W1"));
+    station.setLogo(address);
+    QAction button(QStringLiteral("w1"));
+    HttpLogo logo;
+    Reports reports(logo);
+    QVERIFY(logo.getLogoForPreset(&button, station));
+    QVERIFY(reports.waitFor(1));
+    QCOMPARE(reports.list.at(0).size, QSize(16, 9));
+    QCOMPARE(QDir(logoCache()).entryList(QDir::Files), QStringList{QFileInfo(old.fileName()).fileName()});
+    QCOMPARE(QDir(logos()).entryList(QDir::Files), QStringList{QStringLiteral("U1.jpg")});
+    QCOMPARE(QDir(oldCache).entryList(QDir::Files), QStringList{QFileInfo(old.fileName()).fileName()});
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(QImage::fromData(old.readAll()).size(), QSize(5, 5));
+    old.close();
+
+    FakeAppStream stream(1);
+    stream.setStation(QStringLiteral("U1"), QStringLiteral("http://127.0.0.1:1/u1"));
+    QVERIFY(!logo.getLogo(&stream, QString()));
+    QCOMPARE(reports.list.size(), 2);
+    QCOMPARE(reports.list.at(1).size, QSize(11, 7));
     QCOMPARE(m_http->requestCount(), 1);
 }
 
@@ -238,6 +293,7 @@ void TestHttpLogo::failedOrNonPictureDownloadsAreNotWritten()
     QVERIFY(reports.waitFor(1));
     QCOMPARE(reports.list.at(0).size, m_builtIn.size());
     QVERIFY(!QFile::exists(logos() + QStringLiteral("/N1.jpg")));
+    QVERIFY(!QFile::exists(logoCache() + QStringLiteral("/N1.jpg")));
     QVERIFY(!logo.pendingStream());
 }
 
@@ -338,7 +394,7 @@ void TestHttpLogo::stationIdsStayInTheLogosFolder()
     for (const QString &file : before)
         added.removeAll(file);
     QCOMPARE(added.size(), 1);
-    QCOMPARE(QFileInfo(added.first()).absolutePath(), logos());
+    QCOMPARE(QFileInfo(added.first()).absolutePath(), logoCache());
 
     // The same file answers the next look-up.
     HttpLogo again;
@@ -373,7 +429,7 @@ void TestHttpLogo::sameFileNameOnTwoHostsIsTwoFiles()
     const QString second = HttpLogo::localLogoFile(QStringLiteral("http://two.example/img/logo.png"));
     const QString samePath = HttpLogo::localLogoFile(QStringLiteral("http://one.example/other/logo.png"));
     for (const QString &file : {first, second, samePath}) {
-        QCOMPARE(QFileInfo(file).absolutePath(), QFileInfo(logos() + QStringLiteral("/x")).absolutePath());
+        QCOMPARE(QFileInfo(file).absolutePath(), logoCache());
         QVERIFY(QFileInfo(file).fileName().endsWith(QStringLiteral("logo.png")));
     }
     QVERIFY(first != second);

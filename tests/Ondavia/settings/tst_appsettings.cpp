@@ -263,6 +263,9 @@ private slots:
         QCOMPARE(s.GetDataFolder(), dataHome + QStringLiteral("/Ondavia/Data"));
         QCOMPARE(s.GetDatabaseFolder(), dataHome + QStringLiteral("/Ondavia/Data/Database"));
         QCOMPARE(s.GetCacheLocation(), cacheHome + QStringLiteral("/Ondavia"));
+        // Every cache writer's folder is that one.
+        QCOMPARE(s.GetCacheFilePath(QStringLiteral("genres.vtr")), cacheHome + QStringLiteral("/Ondavia/genres.vtr"));
+        QCOMPARE(s.GetLogoCacheFilePath(QStringLiteral("a.png")), cacheHome + QStringLiteral("/Ondavia/Logos/a.png"));
         QCOMPARE(s.GetDefaultMusicFolder(false), fx.home() + QStringLiteral("/Music/Ondavia"));
         QCOMPARE(QDir(fx.programFolder()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
     }
@@ -274,8 +277,11 @@ private slots:
         const QString data = fx.home() + QStringLiteral("/.local/share/Ondavia/Data");
         QVERIFY(!s.IsPortable());
         QCOMPARE(s.GetDataFolder(), data);
-        for (const char *sub : {"Logos", "Cache", "Downloads", "Database"})
+        for (const char *sub : {"Logos", "Downloads", "Database"})
             QVERIFY2(QFileInfo(data + QLatin1Char('/') + QLatin1String(sub)).isDir(), sub);
+        // Caches go to the user's cache folder; the data folder gets none.
+        QVERIFY(QFileInfo(fx.home() + QStringLiteral("/.cache/Ondavia")).isDir());
+        QVERIFY(!QFileInfo::exists(data + QStringLiteral("/Cache")));
         QCOMPARE(s.GetSettingsFileName(), data + QStringLiteral("/Quenvale/Ondavia.ini"));
         s.SetVolume(55);
         QVERIFY(QFileInfo::exists(data + QStringLiteral("/Quenvale/Ondavia.ini")));
@@ -361,6 +367,15 @@ private slots:
         QCOMPARE(s.GetDataFilePath(QStringLiteral("/abs/x")), QStringLiteral("/abs/x"));
         QCOMPARE(s.GetLogoFilePath(QStringLiteral("a.png")), s.GetDataFolder() + QStringLiteral("/Logos/a.png"));
         QCOMPARE(s.GetNewLogoPath(), s.GetLogosFolder());
+        // A logo of the data folder's own comes before a downloaded one of
+        // the same name; without one, the download's place is the answer.
+        const QString cached = fx.home() + QStringLiteral("/.cache/Ondavia/Logos/K1.jpg");
+        QCOMPARE(s.FindLogoFile(QStringLiteral("K1.jpg")), cached);
+        QDir().mkpath(s.GetLogosFolder());
+        QFile own(s.GetDataFolder() + QStringLiteral("/Logos/K1.jpg"));
+        QVERIFY(own.open(QIODevice::WriteOnly));
+        own.close();
+        QCOMPARE(s.FindLogoFile(QStringLiteral("K1.jpg")), own.fileName());
         QCOMPARE(s.GetBackupFolder(), s.GetDataFolder() + QStringLiteral("/Database"));
         QVERIFY(!QFileInfo::exists(s.GetDataFolder() + QStringLiteral("/Playlists")));
         QCOMPARE(s.GetPlaylistsFolder(), s.GetDataFolder() + QStringLiteral("/Playlists"));

@@ -77,6 +77,7 @@ private slots:
     void eachReplyKeptUnderItsOwnRequest();
     void directoryListsOfAnyAge();
     void programFolderIsReadWhenTheCacheHasNoFile();
+    void repliesLieInTheUserCacheFolder();
 
 private:
     // Runs a request to its end; the id it returned.
@@ -362,8 +363,8 @@ void TestStationServiceCache::directoryListsOfAnyAge()
     QCOMPARE(m_service->hits(FakeStationService::StationPage), 2);
 }
 
-// Reads try the data folder's Cache, then the program folder; writes go to
-// the Cache.
+// Reads try the cache folder, then the program folder; writes go to the
+// cache folder.
 void TestStationServiceCache::programFolderIsReadWhenTheCacheHasNoFile()
 {
     LumetraAPI client;
@@ -383,6 +384,45 @@ void TestStationServiceCache::programFolderIsReadWhenTheCacheHasNoFile()
     QCOMPARE(finish(client, [&] { return client.requestNetworks(false); }), 100);
     QCOMPARE(names.networks, QStringList{"Mine"});
     QCOMPARE(m_service->hits(FakeStationService::StationPage), 0);
+}
+
+// Replies are kept in "Ondavia" under XDG_CACHE_HOME. A "Cache" folder an
+// earlier version left in the data folder is neither read (its genre list
+// does not answer) nor changed.
+void TestStationServiceCache::repliesLieInTheUserCacheFolder()
+{
+    const QString userCache = m_settings->cacheHome() + QStringLiteral("/Ondavia");
+    const QString oldCache = m_settings->settings().GetDataFolder() + QStringLiteral("/Cache");
+    m_service->answer(FakeStationService::StationPage, FakeStationService::whenHasField(QStringLiteral("sql")),
+                      FakeStationService::xmlReply(FakeStationService::namesXml(QStringLiteral("Genre"), {"Fresh"})));
+    LumetraAPI client;
+    QDir().mkpath(oldCache);
+    client.writeCache(QString::fromUtf8(FakeStationService::namesXml(QStringLiteral("Genre"), {"Stale"})),
+                      oldCache + QStringLiteral("/genres.vtr"));
+    QFile oldFile(oldCache + QStringLiteral("/genres.vtr"));
+    QVERIFY(oldFile.open(QIODevice::ReadOnly));
+    const QByteArray oldBytes = oldFile.readAll();
+    oldFile.close();
+
+    Names names(client);
+    QVERIFY(finish(client, [&] { return client.requestGenres(false); }) > 0);
+    QCOMPARE(names.genres, QStringList{"Fresh"});
+    QVERIFY(finish(client, [&] { return client.search(QStringLiteral("c:Peru"), 0); }) > 0);
+    QCOMPARE(m_service->hits(FakeStationService::StationPage), 2);
+    const QStringList kept = QDir(userCache).entryList(QDir::Files);
+    QCOMPARE(kept.size(), 2);
+    QVERIFY(kept.contains(QStringLiteral("genres.vtr")));
+
+    QCOMPARE(QDir(oldCache).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"genres.vtr"});
+    QVERIFY(oldFile.open(QIODevice::ReadOnly));
+    QCOMPARE(oldFile.readAll(), oldBytes);
+    oldFile.close();
+
+    // The next request is answered from the user's cache.
+    names.genres.clear();
+    QCOMPARE(finish(client, [&] { return client.requestGenres(false); }), 100);
+    QCOMPARE(names.genres, QStringList{"Fresh"});
+    QCOMPARE(m_service->hits(FakeStationService::StationPage), 2);
 }
 
 QTEST_MAIN(TestStationServiceCache)

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "audio/bass.h"
+#include "audio/httpreader.h"
 #include "audio/icyparser.h"
 #include "audiofixtures.h"
 #include "asffixture.h"
@@ -87,6 +88,8 @@ private slots:
     void redirectToTheStream();
     void errorCodes_data();
     void errorCodes();
+    void failedConnectionsTellWhy_data();
+    void failedConnectionsTellWhy();
     void faultyServersEndCleanly_data();
     void faultyServersEndCleanly();
     void blockBufferPositions();
@@ -397,6 +400,69 @@ void TestAudioNet::errorCodes()
         QVERIFY2(took >= 900 && took < 2500, qPrintable(QString::number(took)));
     else
         QVERIFY2(took < 3000, qPrintable(QString::number(took)));
+}
+
+// The reader keeps why it could not connect beside the code, and the
+// creators hand it on with the thread's error: the code stays 32, the
+// detail tells a refusing host (with its address, or the proxy's) and an
+// unknown host name from each other; a server that answered leaves none.
+void TestAudioNet::failedConnectionsTellWhy_data()
+{
+    const QString refused = QStringLiteral("127.0.0.1:%1").arg(FakeIcyServer::refusedPort());
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("proxy");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<QString>("address");
+    QTest::newRow("refused") << QStringLiteral("http://%1/x").arg(refused) << QString() << int(BASS_ERROR_NONET)
+                             << int(BASS_NETFAIL_REFUSED) << refused;
+    QTest::newRow("proxy refused") << m_server.url("/x") << refused << int(BASS_ERROR_NONET)
+                                   << int(BASS_NETFAIL_REFUSED) << refused;
+    QTest::newRow("unknown host") << QStringLiteral("http://no-such-host.invalid:8000/stream") << QString()
+                                  << int(BASS_ERROR_NONET) << int(BASS_NETFAIL_HOSTNOTFOUND)
+                                  << QStringLiteral("no-such-host.invalid");
+    QTest::newRow("answered, not found") << m_server.url("/missing") << QString() << int(BASS_ERROR_FILEOPEN)
+                                         << int(BASS_NETFAIL_NONE) << QString();
+}
+
+void TestAudioNet::failedConnectionsTellWhy()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, proxy);
+    QFETCH(int, code);
+    QFETCH(int, reason);
+    QFETCH(QString, address);
+    const std::string text = url.toStdString();
+
+    ondaudio::HttpReader reader;
+    ondaudio::HttpOptions options;
+    options.timeoutMs = 3000;
+    options.proxy = proxy.toStdString();
+    QCOMPARE(reader.open(text, options), code);
+    QCOMPARE(int(reader.failure().reason), reason);
+    QCOMPARE(QString::fromStdString(reader.failure().address), address);
+    // The system's own words come along with a reason.
+    QCOMPARE(reader.failure().text.empty(), reason == BASS_NETFAIL_NONE);
+
+    const QByteArray proxyText = proxy.toUtf8();
+    QVERIFY(BASS_SetConfigPtr(BASS_CONFIG_NET_PROXY, proxy.isEmpty() ? nullptr : proxyText.constData()));
+    const HSTREAM h = BASS_StreamCreateURL(text.c_str(), 0, BASS_STREAM_DECODE, nullptr, nullptr);
+    // Read before any other call of this thread: the next call clears it.
+    const int failed = BASS_ErrorGetCode();
+    BASS_ERRORDETAIL detail {};
+    QVERIFY(BASS_ErrorGetDetail(&detail));
+    const int detailReason = int(detail.reason);
+    const QString detailAddress = QString::fromUtf8(detail.address);
+    QVERIFY(BASS_SetConfigPtr(BASS_CONFIG_NET_PROXY, nullptr));
+    QCOMPARE(h, HSTREAM(0));
+    QCOMPARE(failed, code);
+    QCOMPARE(detailReason, reason);
+    QCOMPARE(detailAddress, address);
+
+    // A call that succeeds leaves no detail behind.
+    QVERIFY(BASS_ErrorGetDetail(&detail));
+    QCOMPARE(int(detail.reason), int(BASS_NETFAIL_NONE));
+    QCOMPARE(QString::fromUtf8(detail.address), QString());
 }
 
 void TestAudioNet::faultyServersEndCleanly_data()
