@@ -56,8 +56,8 @@ struct BassErrorDetailEntry
 };
 
 const BassErrorDetailEntry kBassErrorDetails[] = {
-    {BASS_ERROR_NONET, BASS_NETFAIL_REFUSED, "Connection refused by %1 ."},
-    {BASS_ERROR_NONET, BASS_NETFAIL_HOSTNOTFOUND, "Host not found: %1 ."},
+    {BASS_ERROR_NONET, BASS_NETFAIL_REFUSED, "Connection refused by %1"},
+    {BASS_ERROR_NONET, BASS_NETFAIL_HOSTNOTFOUND, "Host not found: %1"},
 };
 
 const BassErrorEntry &entryFor(int code)

@@ -148,9 +148,9 @@ void TestEngineObject::errorTextsWithTheirDetail_data()
     QTest::addColumn<int>("reason");
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("text");
-    QTest::newRow("refused") << 32 << int(BASS_NETFAIL_REFUSED) << "127.0.0.1:5" << "Connection refused by 127.0.0.1:5 .";
+    QTest::newRow("refused") << 32 << int(BASS_NETFAIL_REFUSED) << "127.0.0.1:5" << "Connection refused by 127.0.0.1:5";
     QTest::newRow("host not found") << 32 << int(BASS_NETFAIL_HOSTNOTFOUND) << "radio.invalid"
-                                    << "Host not found: radio.invalid .";
+                                    << "Host not found: radio.invalid";
     QTest::newRow("no network") << 32 << int(BASS_NETFAIL_UNREACHABLE) << "10.1.1.1:80"
                                 << "No internet connection could be opened";
     QTest::newRow("no detail") << 32 << int(BASS_NETFAIL_NONE) << "" << "No internet connection could be opened";

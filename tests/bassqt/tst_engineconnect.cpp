@@ -166,7 +166,7 @@ void TestEngineConnect::retriesAgainstRefusedPort()
     QCOMPARE(log.count(BASS::WM_BASS_CONNECTED), 0);
     QCOMPARE(stream.GetLastErrorCode(), int(BASS_ERROR_NONET));
     // The host answered: the text says it refused, and where.
-    const QString refused = QStringLiteral("Connection refused by 127.0.0.1:%1 .").arg(QUrl(url).port());
+    const QString refused = QStringLiteral("Connection refused by 127.0.0.1:%1").arg(QUrl(url).port());
     QCOMPARE(stream.GetErrorText(), refused);
     QVERIFY(stream.logCount(QStringLiteral("Error: ") + refused) >= 2);
 }

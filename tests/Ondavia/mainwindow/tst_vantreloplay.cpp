@@ -392,7 +392,7 @@ void TestVantreloPlay::refusedConnectNamesTheAddress()
     const QString dead = QStringLiteral("http://127.0.0.1:%1/dead").arg(port);
     QVERIFY(window.connectPreset(stationFor(QStringLiteral("RF1"), QStringLiteral("Refused FM"), dead), true, true));
     QTRY_VERIFY_WITH_TIMEOUT(window.streamStatus().startsWith(QStringLiteral("Refused FM failed (")), 20000);
-    const QString refused = QStringLiteral("Connection refused by 127.0.0.1:%1 .").arg(port);
+    const QString refused = QStringLiteral("Connection refused by 127.0.0.1:%1").arg(port);
     QCOMPARE(window.streamStatus(), QStringLiteral("Refused FM failed (%1)").arg(refused));
     QVERIFY(!window.streamStatus().contains(QLatin1String("No internet connection")));
     QVERIFY(!window.connectionLog().filter(refused).isEmpty());
