@@ -231,16 +231,61 @@ void CBass::SetEndSync()
     ChannelSetSync(BASS_SYNC_END, 0, &CBass::EndSyncProc, this);
 }
 
+namespace {
+
+// The engine's metadata mutex, unless the calling thread is the metadata
+// handler that holds it already (what the handler calls may read the song).
+class EngineSongLock
+{
+public:
+    EngineSongLock(QMutex &mutex, const std::atomic<Qt::HANDLE> &owner)
+        : m_mutex(owner.load() == QThread::currentThreadId() ? nullptr : &mutex)
+    {
+        if (m_mutex)
+            m_mutex->lock();
+    }
+    ~EngineSongLock()
+    {
+        if (m_mutex)
+            m_mutex->unlock();
+    }
+    EngineSongLock(const EngineSongLock &) = delete;
+    EngineSongLock &operator=(const EngineSongLock &) = delete;
+
+private:
+    QMutex *m_mutex;
+};
+
+// Marks the calling thread as the holder of the metadata mutex while it lives.
+class MetaOwnerMark
+{
+public:
+    explicit MetaOwnerMark(std::atomic<Qt::HANDLE> &owner)
+        : m_owner(owner)
+    {
+        m_owner.store(QThread::currentThreadId());
+    }
+    ~MetaOwnerMark() { m_owner.store(nullptr); }
+    MetaOwnerMark(const MetaOwnerMark &) = delete;
+    MetaOwnerMark &operator=(const MetaOwnerMark &) = delete;
+
+private:
+    std::atomic<Qt::HANDLE> &m_owner;
+};
+
+} // namespace
+
 void CBass::OnMetaData(HSYNC sync, DWORD channel, DWORD data)
 {
     Q_UNUSED(sync)
     Q_UNUSED(channel)
     Q_UNUSED(data)
     QMutexLocker lock(&m_metaMutex);
+    const MetaOwnerMark owner(m_metaOwner);
     if (!m_hStream)
         return;
     ProcessTags();
-    m_previousSong.copy(m_currentSong);
+    m_previousSong.copy(m_engineSong);
     if (!ProcessMetaData(m_metaData))
         return;
     if (IsRecording() && m_recordMode == 1) {
@@ -252,7 +297,49 @@ void CBass::OnMetaData(HSYNC sync, DWORD channel, DWORD data)
     }
     if (m_messengerEnabled)
         UpdateMessengerNowPlaying(false);
+    // The window takes the engine's song when the event reaches it.
     PostEvent(WM_BASS_METADATA, 0);
+}
+
+Song CBass::GetEngineSong()
+{
+    const EngineSongLock lock(m_metaMutex, m_metaOwner);
+    return Song(m_engineSong);
+}
+
+void CBass::SetCurrentSong(const Song &song)
+{
+    {
+        const EngineSongLock lock(m_metaMutex, m_metaOwner);
+        m_engineSong.copy(song);
+    }
+    if (QThread::currentThread() == thread())
+        m_currentSong.copy(song);
+}
+
+void CBass::ClearCurrentSong()
+{
+    {
+        const EngineSongLock lock(m_metaMutex, m_metaOwner);
+        m_engineSong.clear();
+    }
+    if (QThread::currentThread() == thread())
+        m_currentSong.clear();
+}
+
+void CBass::TakeEngineSong()
+{
+    const EngineSongLock lock(m_metaMutex, m_metaOwner);
+    m_currentSong.copy(m_engineSong);
+}
+
+void CBass::ShareSongDetails()
+{
+    const EngineSongLock lock(m_metaMutex, m_metaOwner);
+    if (!m_engineSong.sameTrack(m_currentSong))
+        return;
+    m_engineSong.setAlbum(m_currentSong.album());
+    m_engineSong.setLyrics(m_currentSong.lyrics());
 }
 
 void CBass::OnStall(HSYNC sync, DWORD channel, DWORD data)
