@@ -233,27 +233,61 @@ void CBass::SetEndSync()
 
 namespace {
 
-// The engine's metadata mutex, unless the calling thread is the metadata
-// handler that holds it already (what the handler calls may read the song).
-class EngineSongLock
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ONDAVIA_ANNOUNCE_LOCKS 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define ONDAVIA_ANNOUNCE_LOCKS 1
+#endif
+
+#ifdef ONDAVIA_ANNOUNCE_LOCKS
+extern "C" void __tsan_acquire(void *address);
+extern "C" void __tsan_release(void *address);
+#endif
+
+// Holds the engine's metadata mutex. Under ThreadSanitizer the hand-over is
+// announced to it: a contended QMutex waits inside the Qt library, where the
+// sanitizer does not see it.
+class MetaMutexLock
 {
 public:
-    EngineSongLock(QMutex &mutex, const std::atomic<Qt::HANDLE> &owner)
-        : m_mutex(owner.load() == QThread::currentThreadId() ? nullptr : &mutex)
+    explicit MetaMutexLock(QMutex *mutex)
+        : m_mutex(mutex)
     {
-        if (m_mutex)
-            m_mutex->lock();
+        if (!m_mutex)
+            return;
+        m_mutex->lock();
+#ifdef ONDAVIA_ANNOUNCE_LOCKS
+        __tsan_acquire(m_mutex);
+#endif
     }
-    ~EngineSongLock()
+    ~MetaMutexLock()
     {
-        if (m_mutex)
-            m_mutex->unlock();
+        if (!m_mutex)
+            return;
+#ifdef ONDAVIA_ANNOUNCE_LOCKS
+        __tsan_release(m_mutex);
+#endif
+        m_mutex->unlock();
     }
-    EngineSongLock(const EngineSongLock &) = delete;
-    EngineSongLock &operator=(const EngineSongLock &) = delete;
+    MetaMutexLock(const MetaMutexLock &) = delete;
+    MetaMutexLock &operator=(const MetaMutexLock &) = delete;
 
 private:
     QMutex *m_mutex;
+};
+
+// The engine's metadata mutex, unless the calling thread is the metadata
+// handler that holds it already (what the handler calls may read the song).
+class EngineSongLock : public MetaMutexLock
+{
+public:
+    EngineSongLock(QMutex &mutex, const std::atomic<Qt::HANDLE> &owner)
+        : MetaMutexLock(owner.load() == QThread::currentThreadId() ? nullptr : &mutex)
+    {
+    }
 };
 
 // Marks the calling thread as the holder of the metadata mutex while it lives.
@@ -280,7 +314,7 @@ void CBass::OnMetaData(HSYNC sync, DWORD channel, DWORD data)
     Q_UNUSED(sync)
     Q_UNUSED(channel)
     Q_UNUSED(data)
-    QMutexLocker lock(&m_metaMutex);
+    const MetaMutexLock lock(&m_metaMutex);
     const MetaOwnerMark owner(m_metaOwner);
     if (!m_hStream)
         return;
