@@ -14,6 +14,10 @@ namespace BASS {
 
 namespace {
 
+// The window shows at most one new title in this time: a station that
+// changes its title after every byte would keep it busy with nothing else.
+constexpr int MetaDataEventSpacingMs = 100;
+
 QMutex g_liveMutex;
 QSet<const BassQt *> &liveStreams()
 {
@@ -32,6 +36,14 @@ BassQt::BassQt()
     m_secondsTimer = new QTimer(this);
     connect(m_secondsTimer, &QTimer::timeout, this, &BassQt::slot_secondsTimerUpdate);
     m_secondsTimer->start(1000);
+    m_metaDataTimer = new QTimer(this);
+    m_metaDataTimer->setSingleShot(true);
+    connect(m_metaDataTimer, &QTimer::timeout, this, [this]() {
+        m_metaDataQueued.store(false);
+        // A stream that stopped meanwhile has no title to show any more.
+        if (GetStreamHandle())
+            deliverMetaDataEvent();
+    });
 
     // The cover-art fetcher has no parent: it is released with the stream
     // (see the destructor), on the thread it lives on.
@@ -60,6 +72,8 @@ BassQt::~BassQt()
     }
     delete m_secondsTimer;
     m_secondsTimer = nullptr;
+    delete m_metaDataTimer;
+    m_metaDataTimer = nullptr;
 }
 
 bool BassQt::IsAlive(const BassQt *stream)
@@ -72,6 +86,8 @@ void BassQt::Reset()
 {
     CBass::Reset();
     m_playlistURLs.clear();
+    // The first title of the next connection shows at once.
+    m_metaDataShown.invalidate();
 }
 
 void BassQt::ShowError(const QString &text, bool show)
@@ -108,6 +124,10 @@ void BassQt::NotifyEvent(unsigned code, unsigned parameter)
 
 void BassQt::PostEvent(unsigned code, unsigned parameter)
 {
+    if (code == WM_BASS_METADATA) {
+        postMetaDataEvent();
+        return;
+    }
     if (QThread::currentThread() == thread()) {
         Q_EMIT sig_bassEvent(this, code, parameter);
         return;
@@ -118,6 +138,39 @@ void BassQt::PostEvent(unsigned code, unsigned parameter)
     // then get the signal from the event loop, as with a queued connection.
     QMetaObject::invokeMethod(
         this, [this, code, parameter]() { Q_EMIT sig_bassEvent(this, code, parameter); }, Qt::QueuedConnection);
+}
+
+void BassQt::postMetaDataEvent()
+{
+    if (QThread::currentThread() == thread()) {
+        deliverMetaDataEvent();
+        return;
+    }
+    // One metadata event on its way at a time: it takes the engine's latest
+    // song when it arrives, so titles that came meanwhile fold into it.
+    if (m_metaDataQueued.exchange(true))
+        return;
+    QMetaObject::invokeMethod(this, [this]() { metaDataEventArrived(); }, Qt::QueuedConnection);
+}
+
+void BassQt::metaDataEventArrived()
+{
+    const qint64 wait =
+        m_metaDataShown.isValid() ? MetaDataEventSpacingMs - m_metaDataShown.elapsed() : qint64(0);
+    if (wait > 0) {
+        // Still marked as on its way: the timer delivers the latest song.
+        m_metaDataTimer->start(int(wait));
+        return;
+    }
+    m_metaDataQueued.store(false);
+    deliverMetaDataEvent();
+}
+
+void BassQt::deliverMetaDataEvent()
+{
+    TakeEngineSong();
+    m_metaDataShown.start();
+    Q_EMIT sig_bassEvent(this, WM_BASS_METADATA, 0);
 }
 
 void BassQt::OnStopped()
@@ -204,7 +257,7 @@ bool BassQt::ProcessMetaData(const CMetaData &metaData)
 {
     // Runs on a library sync thread under the engine's metadata mutex.
     return MetaDataSplitter::Process(
-        metaData, m_station.customMetaDataTag(), MetaDataExclusionList::global(), m_currentSong,
+        metaData, m_station.customMetaDataTag(), MetaDataExclusionList::global(), EngineSongLocked(),
         [this](const QString &input, const QString &pattern, QString &artist, QString &song) {
             SplitArtistSong(input, pattern, artist, song);
         });

@@ -5,10 +5,13 @@
 #include "coverart.h"
 #include "metadatalistitem.h"
 
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+
+#include <atomic>
 
 class QTimer;
 
@@ -32,6 +35,10 @@ public:
     void Reset() override;
     void ShowError(const QString &text, bool show) override;
     void NotifyEvent(unsigned code, unsigned parameter) override;
+    // Queued to the GUI thread from any other. WM_BASS_METADATA is folded:
+    // one on its way at a time, at most one every 100 ms, and the window's
+    // copy of the song takes the engine's latest song just before it is
+    // emitted.
     void PostEvent(unsigned code, unsigned parameter) override;
     void OnStopped() override;
     bool ProcessMetaData(const CMetaData &metaData) override;
@@ -85,8 +92,16 @@ public Q_SLOTS:
     void slot_showError();
 
 private:
+    // The metadata event on its way to the GUI thread (see PostEvent).
+    void postMetaDataEvent();
+    void metaDataEventArrived();
+    void deliverMetaDataEvent();
+
     QPointer<CoverArt> m_coverArt;
     QTimer *m_secondsTimer = nullptr;
+    QTimer *m_metaDataTimer = nullptr;
+    std::atomic<bool> m_metaDataQueued{false};
+    QElapsedTimer m_metaDataShown;
     QStringList m_playlistURLs;
     QStringList m_errorQueue;
     QMutex m_errorMutex;

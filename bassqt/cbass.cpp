@@ -208,10 +208,12 @@ void CBass::resetState()
     m_splitMode = 0;
     m_metaData.Clear();
     m_headers.Clear();
+    for (ParsedHeaderBlock &parsed : m_parsedHeaders)
+        parsed = ParsedHeaderBlock();
     m_channelInfo.Clear();
     m_station.clear();
     m_record.Reset();
-    m_currentSong.clear();
+    ClearCurrentSong();
 }
 
 void CBass::Reset()
@@ -777,23 +779,44 @@ bool CBass::ProcessHeaderTags()
     return ProcessHttpHeaders() || ProcessWmaHeader() || ProcessOggHeader();
 }
 
+// The header tags are read again at every new title, yet they change only
+// when the station sends new ones (a chained OGG stream's comments at a
+// track change). The same block again is not parsed again: the headers,
+// which the window reads on its own thread meanwhile, are written only when
+// there is something new in them.
+template <typename Parse>
+bool CBass::parseHeaderBlockOnce(int kind, const char *block, Parse parse)
+{
+    if (!block)
+        return false;
+    ParsedHeaderBlock &parsed = m_parsedHeaders[kind];
+    QList<QByteArray> lines = TagParser::splitBlock(block);
+    if (parsed.valid && parsed.lines == lines)
+        return parsed.result;
+    parsed.result = parse(block);
+    parsed.lines = std::move(lines);
+    parsed.valid = true;
+    return parsed.result;
+}
+
 bool CBass::ProcessHttpHeaders()
 {
     const char *block = ChannelGetTags(BASS_TAG_ICY);
     if (!block)
         block = ChannelGetTags(BASS_TAG_HTTP);
-    return block && ParseHttpHeaders(block);
+    return parseHeaderBlockOnce(HttpHeaderBlock, block, [this](const char *b) { return ParseHttpHeaders(b); });
 }
 
 bool CBass::ProcessWmaHeader()
 {
-    const char *block = ChannelGetTags(BASS_TAG_WMA);
-    return block && ParseWmaHeader(block);
+    return parseHeaderBlockOnce(WmaHeaderBlock, ChannelGetTags(BASS_TAG_WMA),
+                                [this](const char *b) { return ParseWmaHeader(b); });
 }
 
 bool CBass::ProcessOggHeader()
 {
-    return ParseOggComments(ChannelGetTags(BASS_TAG_OGG));
+    return parseHeaderBlockOnce(OggHeaderBlock, ChannelGetTags(BASS_TAG_OGG),
+                                [this](const char *b) { return ParseOggComments(b); });
 }
 
 bool CBass::ParseOggMeta(const char *block)
@@ -856,7 +879,9 @@ void CBass::UpdateMessengerNowPlaying(bool clear)
         station.truncate(50);
     station = station.trimmed();
 
-    const QString track = m_currentSong.isEmpty() ? QString() : m_currentSong.artistTitle();
+    // The engine's song: this runs in the metadata handler too.
+    const Song song = GetEngineSong();
+    const QString track = song.isEmpty() ? QString() : song.artistTitle();
     if (clear) {
         message = full;
     } else if (count == 1) {

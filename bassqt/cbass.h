@@ -308,13 +308,34 @@ public:
     // ---- non-virtual members ----
     Station &GetStation() { return m_station; }
     const Station &GetStation() const { return m_station; }
+    // The now-playing song is kept twice. The engine's own song is written
+    // by the metadata handler on a library sync thread (or the connect
+    // thread) under m_metaMutex; the window's copy belongs to the GUI thread
+    // alone and takes the engine's song when the metadata event reaches
+    // that thread (TakeEngineSong), so no reference to the engine's song
+    // ever crosses threads.
+    //
+    // The window's copy: GUI thread only.
     Song &GetCurrentSong() { return m_currentSong; }
-    Song &GetPreviousSong() { return m_previousSong; }
-    void SetCurrentSong(const Song &song) { m_currentSong.copy(song); }
-    void SetPreviousSong(const Song &song) { m_previousSong.copy(song); }
-    void ClearCurrentSong() { m_currentSong.clear(); }
-    void ClearPreviousSong() { m_previousSong.clear(); }
     bool IsCurrentSongEmpty() const { return m_currentSong.isEmpty(); }
+    // Any thread: a copy of the engine's song, read under the metadata lock
+    // (also from inside the metadata handler, which holds it already).
+    Song GetEngineSong();
+    // Any thread: the engine's song becomes this one; on the object's own
+    // thread the window's copy too.
+    void SetCurrentSong(const Song &song);
+    void ClearCurrentSong();
+    // GUI thread: the window's copy becomes the engine's latest song.
+    void TakeEngineSong();
+    // GUI thread: the album and lyrics the window found for the song it
+    // shows go to the engine's song while that still names the same track,
+    // so the recording of the track gets them in its tags.
+    void ShareSongDetails();
+    // The song that ended at the last track change: the metadata handler's
+    // (under the metadata lock).
+    Song &GetPreviousSong() { return m_previousSong; }
+    void SetPreviousSong(const Song &song) { m_previousSong.copy(song); }
+    void ClearPreviousSong() { m_previousSong.clear(); }
     bool IsPreviousSongEmpty() const { return m_previousSong.isEmpty(); }
     StreamHeaders &GetStreamHeaders() { return m_headers; }
     CMetaData &GetMetaData() { return m_metaData; }
@@ -391,14 +412,22 @@ public:
 
 
 protected:
+    // The engine's song itself, for ProcessMetaData: only while the metadata
+    // handler holds m_metaMutex.
+    Song &EngineSongLocked() { return m_engineSong; }
+
     CMetaData m_metaData;
     ChannelInfo m_channelInfo;
     StreamHeaders m_headers;
     CRecord m_record;
-    Song m_currentSong;
+    Song m_currentSong;  // the window's copy (GUI thread)
+    Song m_engineSong;   // the metadata handler's (under m_metaMutex)
     Song m_previousSong;
     QMutex m_downloadMutex;
     QMutex m_metaMutex;
+    // The thread that holds m_metaMutex inside the metadata handler (null
+    // when none), so that what the handler calls may read the engine's song.
+    std::atomic<Qt::HANDLE> m_metaOwner{nullptr};
     std::atomic<bool> m_connectCanceled{false};
     bool m_fadedDown = false;
     bool m_marker = false;
@@ -443,7 +472,19 @@ protected:
     QRecursiveMutex m_recordMutex;
 
 private:
+    // A header block as last parsed (see ProcessHeaderTags).
+    struct ParsedHeaderBlock
+    {
+        bool valid = false;
+        bool result = false;
+        QList<QByteArray> lines;
+    };
+    enum { HttpHeaderBlock, WmaHeaderBlock, OggHeaderBlock, HeaderBlockKinds };
+    template <typename Parse>
+    bool parseHeaderBlockOnce(int kind, const char *block, Parse parse);
+
     void resetState();
+    ParsedHeaderBlock m_parsedHeaders[HeaderBlockKinds];
     HSTREAM finishCreate(HSTREAM handle, int kind);
     void postConnecting(int kind, const QString &format, const QString &name, bool log);
     DWORD fileFlags() const;

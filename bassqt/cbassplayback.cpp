@@ -231,16 +231,95 @@ void CBass::SetEndSync()
     ChannelSetSync(BASS_SYNC_END, 0, &CBass::EndSyncProc, this);
 }
 
+namespace {
+
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ONDAVIA_ANNOUNCE_LOCKS 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define ONDAVIA_ANNOUNCE_LOCKS 1
+#endif
+
+#ifdef ONDAVIA_ANNOUNCE_LOCKS
+extern "C" void __tsan_acquire(void *address);
+extern "C" void __tsan_release(void *address);
+#endif
+
+// Holds the engine's metadata mutex. Under ThreadSanitizer the hand-over is
+// announced to it: a contended QMutex waits inside the Qt library, where the
+// sanitizer does not see it.
+class MetaMutexLock
+{
+public:
+    explicit MetaMutexLock(QMutex *mutex)
+        : m_mutex(mutex)
+    {
+        if (!m_mutex)
+            return;
+        m_mutex->lock();
+#ifdef ONDAVIA_ANNOUNCE_LOCKS
+        __tsan_acquire(m_mutex);
+#endif
+    }
+    ~MetaMutexLock()
+    {
+        if (!m_mutex)
+            return;
+#ifdef ONDAVIA_ANNOUNCE_LOCKS
+        __tsan_release(m_mutex);
+#endif
+        m_mutex->unlock();
+    }
+    MetaMutexLock(const MetaMutexLock &) = delete;
+    MetaMutexLock &operator=(const MetaMutexLock &) = delete;
+
+private:
+    QMutex *m_mutex;
+};
+
+// The engine's metadata mutex, unless the calling thread is the metadata
+// handler that holds it already (what the handler calls may read the song).
+class EngineSongLock : public MetaMutexLock
+{
+public:
+    EngineSongLock(QMutex &mutex, const std::atomic<Qt::HANDLE> &owner)
+        : MetaMutexLock(owner.load() == QThread::currentThreadId() ? nullptr : &mutex)
+    {
+    }
+};
+
+// Marks the calling thread as the holder of the metadata mutex while it lives.
+class MetaOwnerMark
+{
+public:
+    explicit MetaOwnerMark(std::atomic<Qt::HANDLE> &owner)
+        : m_owner(owner)
+    {
+        m_owner.store(QThread::currentThreadId());
+    }
+    ~MetaOwnerMark() { m_owner.store(nullptr); }
+    MetaOwnerMark(const MetaOwnerMark &) = delete;
+    MetaOwnerMark &operator=(const MetaOwnerMark &) = delete;
+
+private:
+    std::atomic<Qt::HANDLE> &m_owner;
+};
+
+} // namespace
+
 void CBass::OnMetaData(HSYNC sync, DWORD channel, DWORD data)
 {
     Q_UNUSED(sync)
     Q_UNUSED(channel)
     Q_UNUSED(data)
-    QMutexLocker lock(&m_metaMutex);
+    const MetaMutexLock lock(&m_metaMutex);
+    const MetaOwnerMark owner(m_metaOwner);
     if (!m_hStream)
         return;
     ProcessTags();
-    m_previousSong.copy(m_currentSong);
+    m_previousSong.copy(m_engineSong);
     if (!ProcessMetaData(m_metaData))
         return;
     if (IsRecording() && m_recordMode == 1) {
@@ -252,7 +331,49 @@ void CBass::OnMetaData(HSYNC sync, DWORD channel, DWORD data)
     }
     if (m_messengerEnabled)
         UpdateMessengerNowPlaying(false);
+    // The window takes the engine's song when the event reaches it.
     PostEvent(WM_BASS_METADATA, 0);
+}
+
+Song CBass::GetEngineSong()
+{
+    const EngineSongLock lock(m_metaMutex, m_metaOwner);
+    return Song(m_engineSong);
+}
+
+void CBass::SetCurrentSong(const Song &song)
+{
+    {
+        const EngineSongLock lock(m_metaMutex, m_metaOwner);
+        m_engineSong.copy(song);
+    }
+    if (QThread::currentThread() == thread())
+        m_currentSong.copy(song);
+}
+
+void CBass::ClearCurrentSong()
+{
+    {
+        const EngineSongLock lock(m_metaMutex, m_metaOwner);
+        m_engineSong.clear();
+    }
+    if (QThread::currentThread() == thread())
+        m_currentSong.clear();
+}
+
+void CBass::TakeEngineSong()
+{
+    const EngineSongLock lock(m_metaMutex, m_metaOwner);
+    m_currentSong.copy(m_engineSong);
+}
+
+void CBass::ShareSongDetails()
+{
+    const EngineSongLock lock(m_metaMutex, m_metaOwner);
+    if (!m_engineSong.sameTrack(m_currentSong))
+        return;
+    m_engineSong.setAlbum(m_currentSong.album());
+    m_engineSong.setLyrics(m_currentSong.lyrics());
 }
 
 void CBass::OnStall(HSYNC sync, DWORD channel, DWORD data)

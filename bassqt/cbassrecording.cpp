@@ -88,7 +88,9 @@ void CBass::MakeRecordingFileName(QString &path, int recordMode)
         station = tr("Unknown Station");
     // Station, artist and title come from the stream: the name routine keeps
     // them to one file-name part inside the folder.
-    path += RecordingNames::fileName(station, m_currentSong.artist(), m_currentSong.title(), recordMode, now);
+    // At a track change this runs in the metadata handler: the engine's song.
+    const Song song = GetEngineSong();
+    path += RecordingNames::fileName(station, song.artist(), song.title(), recordMode, now);
 }
 
 void CBass::MakeUniqueFileName(QString &path)

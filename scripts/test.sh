@@ -132,6 +132,9 @@ asan_suites="$asan_suites tst_treestationviewrender tst_treestationviewupdate ts
 # The HTML station list's TuneIn batches (stations dropped while a look-up
 # is in flight).
 asan_suites="$asan_suites tst_treestationviewtunein"
+# A station with a new title after every byte, played in the window (the
+# song the engine writes on its thread while the window reads its own).
+asan_suites="$asan_suites tst_vantreloengine"
 phase asan-build
 fresh_build_dir "$root/build-asan" "clang++-14"
 CC=clang-14 CXX=clang++-14 cmake -G Ninja -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug \

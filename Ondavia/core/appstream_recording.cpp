@@ -65,10 +65,14 @@ void AppStream::MakeRecordingFileName(QString &path, int recordMode)
     QString name;
     if (!station.recordingFormat().isEmpty()) {
         name = fill(station.recordingFormat());
-    } else if (recordMode == 1 && !GetCurrentSong().isEmpty()) {
-        name = GetCurrentSong().artist();
-        if (!GetCurrentSong().title().isEmpty())
-            name += QStringLiteral(" - ") + GetCurrentSong().title();
+    } else if (recordMode == 1) {
+        // At a track change this runs in the metadata handler: the engine's song.
+        const BASS::Song song = GetEngineSong();
+        if (!song.isEmpty()) {
+            name = song.artist();
+            if (!song.title().isEmpty())
+                name += QStringLiteral(" - ") + song.title();
+        }
     }
     if (name.trimmed().size() < 4) {
         QString pattern = settings.GetRecordingFormat();
@@ -142,7 +146,7 @@ void AppStream::OnRecordingStopped()
     if (!path.isEmpty() && !m_fileTagged.exchange(false)) {
         BASS::Song song;
         if (m_recordMode == 1) {
-            song.copy(GetCurrentSong());
+            song.copy(GetEngineSong());
         } else {
             // One file over many titles: it is named after the station.
             song.setArtist(GetDisplayName());

@@ -168,8 +168,10 @@ void Vantrelo::slot_showMiniPanel()
 
 void Vantrelo::slot_lyricsFound(const QString &text)
 {
-    if (AppStream *stream = currentStream())
+    if (AppStream *stream = currentStream()) {
         stream->GetCurrentSong().setLyrics(text);
+        stream->ShareSongDetails();
+    }
 }
 
 void Vantrelo::slot_trackActivated(const LastFMTracks::Track *track)

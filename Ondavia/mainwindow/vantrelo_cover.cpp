@@ -281,8 +281,10 @@ void Vantrelo::showCoverArt(AppStream *stream)
         return;
     BASS::CoverArt *lookUp = stream->GetCoverArt();
     const QSharedPointer<BASS::AlbumInfo> album = lookUp ? lookUp->albumInfo() : QSharedPointer<BASS::AlbumInfo>();
-    if (album)
+    if (album) {
         stream->GetCurrentSong().setAlbum(album->album());
+        stream->ShareSongDetails();
+    }
 
     if (stream == currentStream()) {
         if (!stream->coverArt().isNull()) {

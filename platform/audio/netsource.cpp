@@ -295,8 +295,15 @@ const char *NetSource::tags(DWORD type) const
     case BASS_TAG_HTTP: return c.response.icy ? nullptr : c.headerTag.data();
     case BASS_TAG_ICY: return c.response.icy ? c.headerTag.data() : nullptr;
     case BASS_TAG_META: {
+        // A station may send a new block after every byte, faster than a
+        // reader gets through the one it was handed: each reading thread gets
+        // a copy of its own, valid until that thread reads a META tag again.
+        thread_local std::string latest;
         std::lock_guard<std::mutex> g(c.lock);
-        return c.metas.empty() ? nullptr : c.metas.back()->c_str();
+        if (c.metas.empty())
+            return nullptr;
+        latest = *c.metas.back();
+        return latest.c_str();
     }
     default: return nullptr;
     }

@@ -40,11 +40,12 @@ public:
         if (title.trimmed().isEmpty() || dash < 0)
             return false;
         const QString artist = title.left(dash).trimmed(), song = title.mid(dash + 3).trimmed();
-        if (GetCurrentSong().artist() == artist && GetCurrentSong().title() == song)
+        BASS::Song &current = EngineSongLocked();
+        if (current.artist() == artist && current.title() == song)
             return false;
-        GetCurrentSong().clear();
-        GetCurrentSong().setArtist(artist);
-        GetCurrentSong().setTitle(song);
+        current.clear();
+        current.setArtist(artist);
+        current.setTitle(song);
         return true;
     }
 

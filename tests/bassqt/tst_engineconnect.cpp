@@ -6,6 +6,7 @@
 #include "fakeicyserver.h"
 #include "threads.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QtTest>
@@ -40,6 +41,7 @@ private slots:
     void init();
 
     void connectPlayStallEnd();
+    void fastTitlesReachTheGuiThreadFolded();
     void retriesAgainstRefusedPort();
     void cancelDuringRetryWait();
     void cancelDuringBufferWait();
@@ -142,6 +144,66 @@ void TestEngineConnect::connectPlayStallEnd()
     QTest::qWait(50);
     QCOMPARE(log.count(BASS::WM_BASS_STOPPED), 1);
     QVERIFY(log.allOnGuiThread());
+}
+
+void TestEngineConnect::fastTitlesReachTheGuiThreadFolded()
+{
+    // A new title after every audio byte, from two seconds in: 8000 of them,
+    // then the last one stays.
+    const int titles = 8000;
+    FakeIcyServer::Stream s;
+    s.audio = m_mp3;
+    s.loop = true;
+    s.metaint = 1;
+    s.fastTitles = titles;
+    s.fastTitlesFrom = 48000;
+    s.bytesPerSecond = 16000;
+    s.burstBytes = 16000;
+    m_server.stream("/fast", s);
+
+    TestStream stream;
+    EventLog log(&stream);
+    stream.GetStation().currentStream().setUrl(QStringLiteral("icy://127.0.0.1:%1/fast").arg(m_server.port()));
+    BASS::QtBassConnectThread thread(&stream);
+    ThreadGuard threadGuard{thread};
+    QSignalSpy finished(&thread, &BASS::QtBassConnectThread::signal_Finished);
+    thread.start();
+    QVERIFY(waitFor([&] { return finished.count() == 1; }, 8000));
+    QVERIFY(stream.GetStreamHandle());
+    QElapsedTimer flow;
+    flow.start();
+
+    // Meanwhile the GUI thread reads and adds to its song, as the window does
+    // on every title it shows.
+    QVERIFY(waitFor(
+        [&] {
+            BASS::Song &song = stream.GetCurrentSong();
+            if (!song.isEmpty()) {
+                song.setAlbum(song.artistTitle());
+                stream.ShareSongDetails();
+            }
+            return m_server.metaTexts("/fast").size() >= titles;
+        },
+        20000));
+    const qint64 flowMs = flow.elapsed();
+
+    const QString last = QStringLiteral("Fast Artist %1 - Fast Title %1").arg(titles);
+    QCOMPARE(m_server.metaTexts("/fast").last(), FakeIcyServer::fastTitle(titles));
+    QVERIFY(waitFor([&] { return stream.GetCurrentSong().artistTitle() == last; }, 5000));
+    QCOMPARE(stream.GetEngineSong().artistTitle(), last);
+    // Folded: one event on its way at a time, at most one every 100 ms; all
+    // of them on the GUI thread.
+    const int events = log.count(BASS::WM_BASS_METADATA);
+    QVERIFY2(events >= 1 && events <= flowMs / 100 + 3,
+             qPrintable(QStringLiteral("%1 events in %2 ms").arg(events).arg(flowMs)));
+    QVERIFY(log.allOnGuiThread());
+
+    // What the window found for the shown song goes with the engine's song
+    // (a recording's tags take it from there).
+    stream.GetCurrentSong().setAlbum(QStringLiteral("Last Album"));
+    stream.ShareSongDetails();
+    QCOMPARE(stream.GetEngineSong().album(), QStringLiteral("Last Album"));
+    stream.Stop(0);
 }
 
 void TestEngineConnect::retriesAgainstRefusedPort()

@@ -307,7 +307,7 @@ void TestStream::metaDataThroughEngine()
     record.setTitle(QStringLiteral("Go|Ann"));
     stream.GetStation().setCustomTag(QStringLiteral("<Song>|<Artist>"));
     QVERIFY(stream.ProcessMetaData(record));
-    QCOMPARE(stream.GetCurrentSong().artistTitle(), QStringLiteral("Ann - Go"));
+    QCOMPARE(stream.GetEngineSong().artistTitle(), QStringLiteral("Ann - Go"));
     QVERIFY(!stream.ProcessMetaData(record));
 
     // The program's exclusion rules, fed as the station service hands them.
@@ -319,7 +319,7 @@ void TestStream::metaDataThroughEngine()
     record.setTitle(QStringLiteral("tst_stream jingle - x"));
     stream.GetStation().setCustomTag(QString());
     QVERIFY(!stream.ProcessMetaData(record));
-    QCOMPARE(stream.GetCurrentSong().artist(), QStringLiteral("Ann"));
+    QCOMPARE(stream.GetEngineSong().artist(), QStringLiteral("Ann"));
 }
 
 void TestStream::coverArtRelaysAndRelease()

@@ -161,6 +161,12 @@ QByteArray FakeIcyServer::streamTitle(const QByteArray &title)
     return "StreamTitle='" + title + "';StreamUrl='';";
 }
 
+QByteArray FakeIcyServer::fastTitle(int n)
+{
+    const QByteArray number = QByteArray::number(n);
+    return streamTitle("Fast Artist " + number + " - Fast Title " + number);
+}
+
 void FakeIcyServer::acceptLoop()
 {
     while (!m_stop) {
@@ -294,6 +300,7 @@ void FakeIcyServer::serveStream(int fd, const QByteArray &path, const Stream &s,
     qint64 pacedFrom = 0;     // pacing clock offset after a pause
     auto pacingStart = start;
     int nextTitle = 0;
+    int fastSent = 0;
     bool firstBlock = true;
     bool paused = false;
     const int piece = s.bytesPerSecond > 0 ? std::max(256, int(s.bytesPerSecond / 50)) : 16384;
@@ -352,6 +359,8 @@ void FakeIcyServer::serveStream(int fd, const QByteArray &path, const Stream &s,
             } else {
                 while (nextTitle < s.titles.size() && s.titles[nextTitle].atByte <= sent)
                     text = s.titles[nextTitle++].text;
+                if (fastSent < s.fastTitles && sent >= s.fastTitlesFrom)
+                    text = fastTitle(++fastSent);
                 block = text.isEmpty() ? QByteArray(1, '\0') : metaBlock(text);
             }
             firstBlock = false;

@@ -23,6 +23,13 @@
 // (sent as the first metadata block: length byte and all, e.g. an oversized
 // one), metaLengthPastEnd (a length byte pointing past the end of the data).
 // refusedPort() gives a loopback port nobody listens on.
+//
+// Fast titles, a station whose title never holds still: from the audio
+// offset fastTitlesFrom on, every metadata block carries a new title
+// (fastTitle(1), fastTitle(2), ...) until fastTitles of them went out; the
+// blocks after that are empty, so the last one sent stays the station's
+// title. With metaint 1 that is a new title after every audio byte.
+//   s.metaint = 1; s.fastTitles = 16000; s.fastTitlesFrom = 48000;
 
 #include <QByteArray>
 #include <QList>
@@ -68,6 +75,8 @@ public:
         QByteArray rawResponse;       // replaces status line and headers
         QByteArray rawMetaBlock;      // the first metadata block, raw
         bool metaLengthPastEnd = false;
+        int fastTitles = 0;           // titles sent one per block (see above)
+        qint64 fastTitlesFrom = 0;
     };
 
     FakeIcyServer();
@@ -98,6 +107,9 @@ public:
     static quint16 refusedPort();
     // "StreamTitle='<title>';StreamUrl='';"
     static QByteArray streamTitle(const QByteArray &title);
+    // The n-th title of the fast-title mode, as the block carries it:
+    // "Fast Artist n - Fast Title n".
+    static QByteArray fastTitle(int n);
 
 private:
     struct Route
