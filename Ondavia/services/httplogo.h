@@ -79,7 +79,8 @@ public:
     // server; empty when no name is left (or only "." or "..").
     static QString logoFileForUrl(const QString &url);
     // The makers' logo address of a station id, on the web server of the
-    // settings; the id is percent-encoded.
+    // settings; the id is percent-encoded. Empty while the web server has no
+    // address.
     static QString stationLogoAddress(const QString &stationId);
 
 signals:
