@@ -55,8 +55,9 @@ void TreeFavorites::showStatus(const QString &text)
 QString TreeFavorites::noFavoritesText()
 {
     return tr("You have no favorite stations yet.") + QStringLiteral("\n\n")
-        + tr("To add a station by its address, type or paste the address (http://...) into the search line and "
-             "press Enter; while the station plays, choose Add to Favorites (Ctrl+F).")
+        + tr("To add a station by its address, click the status line of the now-playing panel, type or paste "
+             "the address (http://...) into the search line that opens there and press Enter; while the station "
+             "plays, choose Add to Favorites (Ctrl+F).")
         + QStringLiteral("\n\n")
         + tr("The station directories need their addresses: set them in Configure > Settings, on the Services "
              "page.");
