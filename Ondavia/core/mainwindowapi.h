@@ -242,6 +242,13 @@ public:
     // The window's Last.fm client; null where there is none.
     virtual BASS::LastFM *lastFM() const { return nullptr; }
     // ==== end of Last.fm and help
+
+    // ==== service addresses
+    // Says on the status bar that a service's settings key has no value
+    // (ServiceAddresses::missingText); a click on the text opens the
+    // settings on their Services page.
+    virtual void showMissingServiceAddress(const QString &key) { Q_UNUSED(key) }
+    // ==== end of service addresses
 };
 
 // The main window as its interface; null before the window exists and after

@@ -2,10 +2,12 @@
 
 #include "dialogs/basesettingstab.h"
 #include "dialogs/settingsrecordingtab.h"
+#include "dialogs/settingsservicestab.h"
 #include "settings/appsettings.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QLineEdit>
 #include <QTabWidget>
 
 SettingsPanel::SettingsPanel(QWidget *parent)
@@ -31,6 +33,18 @@ SettingsPanel::SettingsPanel(QWidget *parent)
         m_tabWidget->removeTab(0);
     // The General and Sound pages join the Recording page when they are built.
     addTab(new SettingsRecordingTab(this), tr("Recording"));
+    m_servicesTab = new SettingsServicesTab(this);
+    addTab(m_servicesTab, tr("Services"));
+}
+
+void SettingsPanel::showServiceKey(const QString &key)
+{
+    m_tabWidget->setCurrentWidget(m_servicesTab);
+    QLineEdit *line = m_servicesTab->edit(key);
+    if (!line)
+        line = m_servicesTab->findChild<QLineEdit *>();
+    if (line)
+        line->setFocus();
 }
 
 SettingsPanel::~SettingsPanel()

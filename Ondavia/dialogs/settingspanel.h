@@ -5,6 +5,7 @@
 #include <QList>
 
 class BaseSettingsTab;
+class SettingsServicesTab;
 class QDialogButtonBox;
 class QTabWidget;
 
@@ -26,6 +27,10 @@ public:
     QDialogButtonBox *buttons() const { return m_buttonBox; }
     const QList<BaseSettingsTab *> &tabs() const { return m_tabs; }
 
+    // The Services page made current, with the line of a settings key
+    // focused (none: the first line).
+    void showServiceKey(const QString &key);
+
 signals:
     void signal_settingsChanged(bool restartNeeded);
 
@@ -35,4 +40,5 @@ private:
     QTabWidget *m_tabWidget = nullptr;
     QDialogButtonBox *m_buttonBox = nullptr;
     QList<BaseSettingsTab *> m_tabs;
+    SettingsServicesTab *m_servicesTab = nullptr;
 };

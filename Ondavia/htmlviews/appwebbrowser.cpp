@@ -34,14 +34,16 @@ AppWebBrowserPage::AppWebBrowserPage(QObject *parent)
 
 QString AppWebBrowserPage::artistPageAddress()
 {
-    return AppSettings::GetWebServerUrl() + QStringLiteral("?artist=");
+    const QString server = AppSettings::GetWebServerUrl();
+    return server.isEmpty() ? QString() : server + QStringLiteral("?artist=");
 }
 
 bool AppWebBrowserPage::isOfferedToView(const QString &url, NavigationType type)
 {
     if (type == NavigationTypeLinkClicked)
         return true;
-    if (url.contains(artistPageAddress(), Qt::CaseInsensitive))
+    const QString artistPages = artistPageAddress();
+    if (!artistPages.isEmpty() && url.contains(artistPages, Qt::CaseInsensitive))
         return true;
     if (BASS::BassQt::IsPlaylistURL(url))
         return true;

@@ -26,7 +26,8 @@ public:
     // Whether a request of that type for that address goes to the view first.
     static bool isOfferedToView(const QString &url, NavigationType type);
     // The makers' artist page address ("?artist=" on the web server); pages
-    // that link to artist pages use the same.
+    // that link to artist pages use the same. Empty while the web server has
+    // no address.
     static QString artistPageAddress();
 
 signals:

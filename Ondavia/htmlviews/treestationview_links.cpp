@@ -16,6 +16,7 @@
 #include "presets/presetstream.h"
 #include "settings/appsettings.h"
 #include "settings/clangmanager.h"
+#include "settings/serviceaddresses.h"
 #include "stationservice/lumetraapi.h"
 #include "webviewtools.h"
 #include "jsonvariant.h"
@@ -381,6 +382,8 @@ void TreeStationView::runSearch(LumetraAPI *client, const QString &text, bool fo
     clear();
     m_lastSearch = search;
     m_searchRequestId = client->search(search, force ? 1 : 0);
+    if (m_searchRequestId == 0 && LumetraAPI::siteBase().isEmpty())
+        ServiceAddresses::reportMissing(QStringLiteral("StationServiceUrl"));
 }
 
 void TreeStationView::fillStreamsMenu(QMenu *menu, Preset &preset, bool flag)

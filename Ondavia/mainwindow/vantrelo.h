@@ -1057,6 +1057,13 @@ public slots:
     // The panel's OK: the settings applied, then the restart offered when
     // one is needed, else "Settings applied".
     void slot_settingsChanged(bool restartNeeded);
+    // The settings panel on its Services page, at the line of the key.
+    void slot_showServiceSettings(const QString &key);
+
+public:
+    // A service address that is not set, said on the status bar; a click on
+    // the text opens the Services page.
+    void showMissingServiceAddress(const QString &key) override;
     // ==== end of settings panel
     // ==== Station list page (vantrelo_stationlist.cpp)
 public:

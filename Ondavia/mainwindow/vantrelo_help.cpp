@@ -2,6 +2,7 @@
 #include "mainwindow/vantrelo.h"
 
 #include "dialogs/helpdlg.h"
+#include "settings/appsettings.h"
 #include "ui_vantrelo.h"
 
 void Vantrelo::setupHelp()
@@ -11,6 +12,12 @@ void Vantrelo::setupHelp()
 
 void Vantrelo::slot_showOnlineHelp()
 {
+    // The help pages are on the web server: without its address there is
+    // nothing to show, and the status bar says which address is missing.
+    if (!m_helpWindow && AppSettings::GetOnlineHelpUrl().isEmpty()) {
+        showMissingServiceAddress(QStringLiteral("WebServerUrl"));
+        return;
+    }
     if (!m_helpWindow)
         m_helpWindow = new HelpDlg(nullptr, QString());
     m_helpWindow->show();

@@ -237,11 +237,11 @@ AppStream *Vantrelo::connectStreamTo(AppStream *stream, const QString &url, BASS
     if (song)
         stream->SetCurrentSong(*song);
 
-    const QString id = stationIdFromSiteUrl(url, AppSettings::GetWebServerUrl());
+    const QString server = AppSettings::GetWebServerUrl();
+    const QString id = server.isEmpty() ? QString() : stationIdFromSiteUrl(url, server);
     if (!id.isEmpty()) {
         station.setStationID(id);
-        station.setLogoUrl(AppSettings::GetWebServerUrl() + QStringLiteral("images/logos/") + id
-                           + QStringLiteral(".jpg"));
+        station.setLogoUrl(server + QStringLiteral("images/logos/") + id + QStringLiteral(".jpg"));
     }
 
     if (!playPlaylistUrl(stream, url))

@@ -15,6 +15,7 @@
 
 #include <QItemSelectionModel>
 #include <QHash>
+#include <QPainter>
 #include <QSet>
 #include <QStringMatcher>
 
@@ -46,6 +47,37 @@ void TreeFavorites::showStatus(const QString &text)
 {
     if (MainWindowApi *window = mainWindowApi())
         window->showStatusMessage(text, 0);
+}
+
+// ---- the empty list ---------------------------------------------------------------
+
+QString TreeFavorites::noFavoritesText()
+{
+    return tr("You have no favorite stations yet.") + QStringLiteral("\n\n")
+        + tr("To add a station by its address, click the status line of the now-playing panel, type or paste "
+             "the address (http://...) into the search line that opens there and press Enter; while the station "
+             "plays, choose Add to Favorites (Ctrl+F).")
+        + QStringLiteral("\n\n")
+        + tr("The station directories need their addresses: set them in Configure > Settings, on the Services "
+             "page.");
+}
+
+QString TreeFavorites::emptyText() const
+{
+    // A filter that hides every favourite is no empty list.
+    return favoriteStations.isEmpty() && modelCount() == 0 ? noFavoritesText() : QString();
+}
+
+void TreeFavorites::paintEvent(QPaintEvent *event)
+{
+    TreeStations::paintEvent(event);
+    const QString text = emptyText();
+    if (text.isEmpty())
+        return;
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+    const QRect area = viewport()->rect().adjusted(16, 16, -16, -16);
+    painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text);
 }
 
 // ---- loading ------------------------------------------------------------------

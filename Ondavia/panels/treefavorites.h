@@ -49,9 +49,20 @@ public:
     // The match of filterFavorites, for one station.
     static bool matchesFavorite(const Preset &station, const QString &text);
 
+    // What the favourites page says while there are no favourites: how to
+    // add a station by its address and where the directories' addresses
+    // are set. Plain text, paragraphs apart by a blank line.
+    static QString noFavoritesText();
+    // The text the list shows over its empty rows now; empty while it holds
+    // a favourite.
+    QString emptyText() const;
+
 public slots:
     void slot_lmAPIFinished(int requestId, bool ok);
     void slot_lmAPIProgress(qint64 received, qint64 total, int percent);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void showStatus(const QString &text);

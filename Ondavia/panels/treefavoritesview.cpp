@@ -1,6 +1,7 @@
 #include "panels/treefavoritesview.h"
 
 #include "core/mainwindowapi.h"
+#include "panels/treefavorites.h"
 #include "presets/favoritestations.h"
 #include "presets/preset.h"
 #include "settings/appsettings.h"
@@ -74,6 +75,14 @@ void TreeFavoritesView::searchFinished(int requestId, bool)
 void TreeFavoritesView::addEntry(const PresetPtr &)
 {
     qDebug() << "onPresetFound cache";
+}
+
+void TreeFavoritesView::showNothingFound()
+{
+    QString body;
+    for (const QString &paragraph : TreeFavorites::noFavoritesText().split(QStringLiteral("\n\n")))
+        body += QStringLiteral("<p>") + paragraph.toHtmlEscaped() + QStringLiteral("</p>");
+    showBody(QStringLiteral("<div id=\"idNoFavorites\">") + body + QStringLiteral("</div>"));
 }
 
 bool TreeFavoritesView::loadFavorites()

@@ -18,6 +18,8 @@ public:
     void sortStations() override;
     void searchFinished(int requestId, bool error) override;
     void addEntry(const PresetPtr &entry) override;
+    // No favourites: how to add one, in place of "Nothing found".
+    void showNothingFound() override;
 
     // Fills the view from the favourites and the external favourites; true
     // when one station at least was added. A load asked for while one runs

@@ -3,6 +3,7 @@
 #include "core/mainwindowapi.h"
 #include "presets/recentstationlist.h"
 #include "settings/appsettings.h"
+#include "settings/serviceaddresses.h"
 #include "stationservice/lumetraapi.h"
 #include "htmlsanitizer.h"
 
@@ -105,6 +106,8 @@ void TreeNewStationsView::startRequest(int requestId)
     m_searchRequestId = requestId;
     if (requestId != 0)
         setLoaded(true);
+    else if (LumetraAPI::siteBase().isEmpty())
+        ServiceAddresses::reportMissing(QStringLiteral("StationServiceUrl"));
 }
 
 void TreeNewStationsView::requestNewStations(bool force, int days)

@@ -88,6 +88,11 @@ bool HttpLogo::stationIdRoute(const QString &stationId)
         emitLogoFound(m_logo);
         return false;
     }
+    // Without the web server's address there is nowhere to ask.
+    if (address.isEmpty()) {
+        emitLogoFound(m_defaultLogo);
+        return false;
+    }
     loadUrl(address);
     return true;
 }
@@ -259,8 +264,9 @@ QString HttpLogo::logoFileName(const QString &url)
     // is how the station records find them. Any other address gets a mark
     // of the whole address before the name, so that two hosts' "logo.png"
     // are two files.
-    const QString stationLogos = AppSettings::GetWebServerUrl() + QStringLiteral("images/logos/");
-    if (!url.startsWith(stationLogos, Qt::CaseInsensitive)) {
+    const QString server = AppSettings::GetWebServerUrl();
+    const QString stationLogos = server.isEmpty() ? QString() : server + QStringLiteral("images/logos/");
+    if (stationLogos.isEmpty() || !url.startsWith(stationLogos, Qt::CaseInsensitive)) {
         const QByteArray whole = address.toEncoded();
         const QByteArray mark = QCryptographicHash::hash(whole, QCryptographicHash::Sha1).toHex().left(12);
         name = QString::fromLatin1(mark) + QLatin1Char('_') + name;
@@ -270,6 +276,9 @@ QString HttpLogo::logoFileName(const QString &url)
 
 QString HttpLogo::stationLogoAddress(const QString &stationId)
 {
-    return AppSettings::GetWebServerUrl() + QStringLiteral("images/logos/")
-        + QString::fromLatin1(QUrl::toPercentEncoding(stationId)) + QStringLiteral(".jpg");
+    const QString server = AppSettings::GetWebServerUrl();
+    if (server.isEmpty())
+        return QString();
+    return server + QStringLiteral("images/logos/") + QString::fromLatin1(QUrl::toPercentEncoding(stationId))
+        + QStringLiteral(".jpg");
 }

@@ -81,7 +81,8 @@ public:
     // own, an earlier download), else logoFileForUrl.
     static QString keptLogoFile(const QString &url);
     // The makers' logo address of a station id, on the web server of the
-    // settings; the id is percent-encoded.
+    // settings; the id is percent-encoded. Empty while the web server has no
+    // address.
     static QString stationLogoAddress(const QString &stationId);
 
 signals:

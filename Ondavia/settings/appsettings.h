@@ -96,6 +96,8 @@ public:
     // ---- resources and the makers' web server ------------------------------
     static QString GetResourcePath(const QString &name);
     static QString GetFlagsResourcePath(const QString &name);
+    // The makers' web server ("WebServerUrl", no built-in value); the
+    // addresses on it are empty while it is.
     static QString GetWebServerUrl();
     static void SetWebServerUrl(const QString &url);
     static QString GetWebImagesFolderUrl();

@@ -73,12 +73,11 @@ QString AppSettings::GetFlagsResourcePath(const QString &name)
 
 QString AppSettings::GetWebServerUrl()
 {
-    // The makers' web server is configuration ("WebServerUrl"); the address
-    // always ends in "/".
+    // The makers' web server is configuration ("WebServerUrl") with no
+    // built-in address: while it is empty every address below is empty too,
+    // and nothing is fetched from it. A set address always ends in "/".
     QString url = readValue(QStringLiteral("WebServerUrl")).toString().trimmed();
-    if (url.isEmpty())
-        url = QStringLiteral("https://www.quenvale.com/");
-    if (!url.endsWith(QLatin1Char('/')))
+    if (!url.isEmpty() && !url.endsWith(QLatin1Char('/')))
         url += QLatin1Char('/');
     return url;
 }
@@ -88,19 +87,32 @@ void AppSettings::SetWebServerUrl(const QString &url)
     writeValue(QStringLiteral("WebServerUrl"), url);
 }
 
+namespace {
+
+// A page of the web server; empty while the server has no address.
+QString onWebServer(const QString &path)
+{
+    const QString base = AppSettings::GetWebServerUrl();
+    return base.isEmpty() ? QString() : base + path;
+}
+
+} // namespace
+
 QString AppSettings::GetWebImagesFolderUrl()
 {
-    return GetWebServerUrl() + QStringLiteral("images/");
+    return onWebServer(QStringLiteral("images/"));
 }
 
 QString AppSettings::GetWebImageUrl(const QString &name)
 {
-    return GetWebImagesFolderUrl() + name;
+    const QString folder = GetWebImagesFolderUrl();
+    return folder.isEmpty() ? QString() : folder + name;
 }
 
 QString AppSettings::GetFlagsFolder(const QString &name)
 {
-    return GetWebImagesFolderUrl() + QStringLiteral("Flags/") + name;
+    const QString folder = GetWebImagesFolderUrl();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("Flags/") + name;
 }
 
 QString AppSettings::GetFlagPath(const QString &country, bool builtIn)
@@ -110,18 +122,20 @@ QString AppSettings::GetFlagPath(const QString &country, bool builtIn)
         return *cached;
     const QString path = builtIn ? GetFlagsResourcePath(country + QStringLiteral(".gif"))
                                  : GetFlagsFolder(country + QStringLiteral(".jpg"));
-    m_flagPaths.insert(country, path);
+    // An address still to come is not remembered as "none".
+    if (!path.isEmpty())
+        m_flagPaths.insert(country, path);
     return path;
 }
 
 QString AppSettings::GetOnlineHelpUrl()
 {
-    return GetWebServerUrl() + QStringLiteral("ondavia/help/Ondavia.html");
+    return onWebServer(QStringLiteral("ondavia/help/Ondavia.html"));
 }
 
 QString AppSettings::GetOnlineApplicationHelpUrl()
 {
-    return GetWebServerUrl() + QStringLiteral("ondavia.aspx/help/html/application.htm");
+    return onWebServer(QStringLiteral("ondavia.aspx/help/html/application.htm"));
 }
 
 // ---- data folder --------------------------------------------------------------------

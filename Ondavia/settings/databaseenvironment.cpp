@@ -25,7 +25,10 @@ int maxStationHistory()
 
 QString stationLogoUrl(const QString &stationId)
 {
-    return AppSettings::GetWebImagesFolderUrl() + QStringLiteral("logos/") + stationId + QStringLiteral(".jpg");
+    const QString images = AppSettings::GetWebImagesFolderUrl();
+    if (images.isEmpty() || stationId.isEmpty())
+        return QString();
+    return images + QStringLiteral("logos/") + stationId + QStringLiteral(".jpg");
 }
 
 void showInformation(const QString &text)

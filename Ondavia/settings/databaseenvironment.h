@@ -17,7 +17,8 @@ QString templateFolder();
 // Length of the station history list (0 means no limit).
 int maxStationHistory();
 
-// The station's logo on the makers' web server.
+// The station's logo on the makers' web server; empty while the server has
+// no address.
 QString stationLogoUrl(const QString &stationId);
 
 void showInformation(const QString &text);

@@ -3,11 +3,10 @@
 #include "shoutcastapi.h"
 
 #include "baseradioxmlparser.h"
-#include "core/mainwindowapi.h"
+#include "settings/serviceaddresses.h"
 #include "webserviceconfig.h"
 #include "weblog.h"
 
-#include <QCoreApplication>
 #include <QUrl>
 
 const QString ShoutcastAPI::NameSearchPrefix = QStringLiteral("scg:");
@@ -59,6 +58,7 @@ QString ShoutcastAPI::searchUrl(const QString &text, int)
         const QString base = withSlash(config.shoutcastProxyUrl);
         if (base.isEmpty()) {
             qCInfo(lcDirectory) << "Shoutcast name search: no address of the search page is configured";
+            ServiceAddresses::reportMissing(QStringLiteral("ShoutcastProxyUrl"));
             return QString();
         }
         return base + QStringLiteral("shoutcast.php?search=") + queryValue(text.mid(NameSearchPrefix.size()))
@@ -68,6 +68,8 @@ QString ShoutcastAPI::searchUrl(const QString &text, int)
     const QString key = config.shoutcastDevKey.trimmed();
     if (host.isEmpty() || key.isEmpty()) {
         qCInfo(lcDirectory) << "Shoutcast genre search: the directory's address or developer key is not configured";
+        ServiceAddresses::reportMissing(host.isEmpty() ? QStringLiteral("ShoutcastApiUrl")
+                                                       : QStringLiteral("ShoutcastDevKey"));
         return QString();
     }
     return host + QStringLiteral("legacy/genresearch?k=") + queryValue(key) + QStringLiteral("&genre=")
@@ -83,11 +85,6 @@ QString ShoutcastAPI::tuneInUrl(const QString &stationId) const
         path.remove(0, 1);
     return site + path + QStringLiteral("?id=") + queryValue(stationId);
 }
-
-namespace {
-const char *const MissingSiteText =
-    QT_TRANSLATE_NOOP("ShoutcastAPI", "The Shoutcast web address (ShoutcastWebUrl) is not set: its stations cannot be played");
-} // namespace
 
 void ShoutcastAPI::parseStations(BASS::BaseRadioXmlRequest *request)
 {
@@ -110,8 +107,7 @@ void ShoutcastAPI::parseStations(BASS::BaseRadioXmlRequest *request)
             if (!m_toldMissingSite) {
                 m_toldMissingSite = true;
                 qCInfo(lcDirectory) << "Shoutcast stations: the directory's web address is not configured";
-                if (MainWindowApi *window = mainWindowApi())
-                    window->showStatusMessage(QCoreApplication::translate("ShoutcastAPI", MissingSiteText), 0);
+                ServiceAddresses::reportMissing(QStringLiteral("ShoutcastWebUrl"));
             }
             return;
         }

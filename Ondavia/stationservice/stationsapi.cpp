@@ -6,6 +6,7 @@
 #include "messageboxes.h"
 
 #include "presets/preset.h"
+#include "settings/serviceaddresses.h"
 #include "station.h"
 
 #include <QLatin1String>
@@ -99,7 +100,16 @@ void StationsAPI::search(const QString &text, bool force)
     m_statusText += term + QStringLiteral("...");
     Q_EMIT signal_statusText(m_statusText);
     m_lastSearchText = text;
-    m_api.search(text, force ? 1 : 0);
+    if (m_api.search(text, force ? 1 : 0) == 0)
+        reportUnsent();
+}
+
+void StationsAPI::reportUnsent()
+{
+    // Nothing was asked and nothing came from the cache: without the
+    // service's address the search cannot run, and the user hears why.
+    if (LumetraAPI::siteBase().isEmpty())
+        ServiceAddresses::reportMissing(QStringLiteral("StationServiceUrl"));
 }
 
 void StationsAPI::searchQuery(const SearchQuery &query, bool force)
@@ -114,7 +124,8 @@ void StationsAPI::searchQuery(const SearchQuery &query, bool force)
     if (!query.network.isEmpty())
         m_mode = ModeNetwork;
     Q_EMIT signal_searchText(m_mode, term);
-    m_api.requestStationsByQuery(query, force);
+    if (m_api.requestStationsByQuery(query, force) == 0)
+        reportUnsent();
 }
 
 void StationsAPI::searchShoutcast(const QString &text)

@@ -96,6 +96,9 @@ private:
     // A new search: empties the results, stops what an earlier search
     // still runs and makes its late reports stale.
     void beginSearch();
+    // A station service search that sent nothing: says which address is
+    // missing, when one is.
+    void reportUnsent();
     void stopStale(BASS::BaseRadioAPI *client);
     void addResult(const PresetPtr &preset);
     void removeCursor(const RequestKey &key);

@@ -6,10 +6,47 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QMouseEvent>
 
 AppStatusBar::AppStatusBar(QWidget *parent)
     : QStatusBar(parent)
 {
+    connect(this, &QStatusBar::messageChanged, this, &AppStatusBar::slot_messageChanged);
+}
+
+void AppStatusBar::setMessageLink(const QString &text, const QString &link)
+{
+    m_linkText = text;
+    m_link = link;
+    slot_messageChanged(currentMessage());
+}
+
+QString AppStatusBar::currentMessageLink() const
+{
+    return !m_link.isEmpty() && currentMessage() == m_linkText ? m_link : QString();
+}
+
+void AppStatusBar::slot_messageChanged(const QString &text)
+{
+    if (!m_link.isEmpty() && text == m_linkText) {
+        setCursor(Qt::PointingHandCursor);
+        return;
+    }
+    // Another text took its place: the link is gone with it.
+    m_linkText.clear();
+    m_link.clear();
+    unsetCursor();
+}
+
+void AppStatusBar::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QString link = currentMessageLink();
+    if (event->button() == Qt::LeftButton && !link.isEmpty()) {
+        event->accept();
+        emit signal_messageLinkClicked(link);
+        return;
+    }
+    QStatusBar::mouseReleaseEvent(event);
 }
 
 void AppStatusBar::contextMenuEvent(QContextMenuEvent *event)

@@ -34,15 +34,27 @@ public:
     // True when a label of that bit shows under a stored value.
     static bool isLabelShown(int labels, int bit) { return labels == 0 || (labels & bit) != 0; }
 
+    // Makes a shown message clickable: while the bar shows exactly that
+    // text, a click on the bar reports the link. Any other message ends it.
+    void setMessageLink(const QString &text, const QString &link);
+    // The link of the message shown now; empty when it has none.
+    QString currentMessageLink() const;
+
 signals:
     void signal_statusLabelChanged();
+    void signal_messageLinkClicked(const QString &link);
 
 public slots:
     void slot_contextMenu(QAction *action);
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    void slot_messageChanged(const QString &text);
+
     QMenu *m_labelMenu = nullptr;
+    QString m_linkText;
+    QString m_link;
 };

@@ -362,6 +362,10 @@ public:
     void startBrowserHelper(const QString &url) override { record("startBrowserHelper", {url}); }
     // ==== end of featured pages and the playing list
 
+    // ==== service addresses
+    void showMissingServiceAddress(const QString &key) override { record("showMissingServiceAddress", {key}); }
+    // ==== end of service addresses
+
 private:
     void record(const QString &name, const QVariantList &args) { log.append({name, args}); }
     // The station each handed-out stream was started for.

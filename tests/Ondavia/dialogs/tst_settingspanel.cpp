@@ -316,8 +316,9 @@ void TestSettingsPanel::okRewritesAbsentKeysAndReportsNoRestart()
     for (const char *key : {"Mp3Params", "WmaParams", "AacParams", "OggParams"})
         QVERIFY(!QSettings().contains(QLatin1String(key)));
     SettingsPanel panel;
-    QCOMPARE(panel.tabWidget()->count(), 1);
+    QCOMPARE(panel.tabWidget()->count(), 2);
     QCOMPARE(panel.tabWidget()->tabText(0), QStringLiteral("Recording"));
+    QCOMPARE(panel.tabWidget()->tabText(1), QStringLiteral("Services"));
     QSignalSpy changed(&panel, &SettingsPanel::signal_settingsChanged);
     panel.show();
     QTest::mouseClick(panel.buttons()->button(QDialogButtonBox::Ok), Qt::LeftButton);
@@ -330,6 +331,10 @@ void TestSettingsPanel::okRewritesAbsentKeysAndReportsNoRestart()
     QCOMPARE(settings.value(QStringLiteral("OggParams")).toString(), QStringLiteral("-q5"));
     QCOMPARE(settings.value(QStringLiteral("WmaParams")).toString(), QStringLiteral("--vbr -q5"));
     QCOMPARE(settings.value(QStringLiteral("RecordingType")).toInt(), 1);
+    // The Services page writes no address it did not change: a built-in
+    // one stays built in, an empty one stays absent.
+    for (const char *key : {"StationServiceUrl", "WebServerUrl", "ShoutcastDevKey", "LastFMServiceUrl"})
+        QVERIFY2(!settings.contains(QLatin1String(key)), key);
 }
 
 void TestSettingsPanel::typeOutsideTheListWritesRaw()

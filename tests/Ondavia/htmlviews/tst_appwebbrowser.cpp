@@ -97,6 +97,19 @@ private slots:
         m_settings.reset();
     }
 
+    // Without the web server's address no page counts as an artist page;
+    // with it, its "?artist=" pages do.
+    void artistPagesNeedTheWebServer()
+    {
+        const QString page = m_http->baseUrl() + QStringLiteral("/?artist=Abba");
+        QVERIFY(AppWebBrowserPage::isOfferedToView(page, QWebPage::NavigationTypeOther));
+        AppSettings::SetWebServerUrl(QString());
+        QCOMPARE(AppWebBrowserPage::artistPageAddress(), QString());
+        QVERIFY(!AppWebBrowserPage::isOfferedToView(page, QWebPage::NavigationTypeOther));
+        QVERIFY(!AppWebBrowserPage::isOfferedToView(m_http->baseUrl() + QStringLiteral("/page"),
+                                                    QWebPage::NavigationTypeOther));
+    }
+
     void navigationRequests_data()
     {
         QTest::addColumn<QString>("html");

@@ -272,6 +272,9 @@ private slots:
         view.loadNewStations(2);
         QVERIFY(!view.isLoaded());
         QVERIFY(view.presetList().isEmpty());
+        // The status bar names the address that is missing.
+        QCOMPARE(window.calls(QStringLiteral("showMissingServiceAddress")),
+                 QList<QVariantList>{{QStringLiteral("StationServiceUrl")}});
     }
 
     void dateAddedChosenAgainInverts_data()

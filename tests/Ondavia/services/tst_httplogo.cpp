@@ -88,6 +88,7 @@ private slots:
     void localLogoFiles_data();
     void localLogoFiles();
     void sameFileNameOnTwoHostsIsTwoFiles();
+    void noWebServerAddressAsksNoHost();
 
 private:
     QString logos() const { return QDir::cleanPath(m_settings->settings().GetLogoFilePath(QString())); }
@@ -439,6 +440,40 @@ void TestHttpLogo::sameFileNameOnTwoHostsIsTwoFiles()
     // station records look for them.
     QCOMPARE(QFileInfo(HttpLogo::localLogoFile(HttpLogo::stationLogoAddress(QStringLiteral("S42")))).fileName(),
              QStringLiteral("S42.jpg"));
+}
+
+void TestHttpLogo::noWebServerAddressAsksNoHost()
+{
+    // Without the web server's address a station id has no logo address:
+    // the built-in picture, at once, and nothing asked of any host.
+    AppSettings::SetWebServerUrl(QString());
+    QCOMPARE(HttpLogo::stationLogoAddress(QStringLiteral("N1")), QString());
+    FakeAppStream stream(1);
+    stream.setStation(QStringLiteral("N1"), QStringLiteral("http://127.0.0.1:1/n1"));
+    HttpLogo logo;
+    Reports reports(logo);
+    QVERIFY(!logo.getLogo(&stream, QString()));
+    QCOMPARE(reports.list.size(), 1);
+    QCOMPARE(reports.list.at(0).size, m_builtIn.size());
+    QVERIFY(!logo.pendingStream());
+
+    // A later look-up of a logo with its own address is the first request
+    // the server sees.
+    m_http->route("GET", "/own/logo.png", FakeHttpServer::Reply::png(12, 12, 0x00ff00));
+    FakeAppStream other(2);
+    QVERIFY(logo.getLogo(&other, m_http->baseUrl() + QStringLiteral("/own/logo.png")));
+    QVERIFY(reports.waitFor(2));
+    QCOMPARE(m_http->requestCount(), 1);
+    QCOMPARE(m_http->lastRequest().path, QByteArray("/own/logo.png"));
+
+    // With the address set, the station id's logo is asked of it.
+    AppSettings::SetWebServerUrl(m_http->baseUrl());
+    QCOMPARE(HttpLogo::stationLogoAddress(QStringLiteral("N1")), m_http->baseUrl() + QStringLiteral("/images/logos/N1.jpg"));
+    FakeAppStream third(3);
+    third.setStation(QStringLiteral("N1"), QStringLiteral("http://127.0.0.1:1/n1"));
+    logo.getLogo(&third, QString());
+    QVERIFY(m_http->waitForRequests(2));
+    QCOMPARE(m_http->lastRequest().path, QByteArray("/images/logos/N1.jpg"));
 }
 
 QTEST_MAIN(TestHttpLogo)

@@ -389,7 +389,11 @@ private slots:
         const QString builtIn = s.GetFlagPath(QStringLiteral("Chile"), true);
         QCOMPARE(builtIn, QStringLiteral("qrc:/Flags/Resources/Flags/Chile.gif"));
         QCOMPARE(s.GetFlagPath(QStringLiteral("Chile"), false), builtIn);
-        QVERIFY(s.GetFlagPath(QStringLiteral("Peru"), false).endsWith(QStringLiteral("images/Flags/Peru.jpg")));
+        // A web flag needs the web server's address; without one there is
+        // none, and none is remembered.
+        QCOMPARE(s.GetFlagPath(QStringLiteral("Peru"), false), QString());
+        AppSettings::SetWebServerUrl(QStringLiteral("http://127.0.0.1:9"));
+        QCOMPARE(s.GetFlagPath(QStringLiteral("Peru"), false), QStringLiteral("http://127.0.0.1:9/images/Flags/Peru.jpg"));
     }
 
     void recordingsFolders()

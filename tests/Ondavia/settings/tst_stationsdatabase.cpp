@@ -571,6 +571,7 @@ void TestStationsDatabase::singleValues()
 
     QVERIFY(!db.setStationVolume("unknown", 10));
     QVERIFY(db.setStationVolume(id, 33));
+    AppSettings::SetWebServerUrl(QStringLiteral("http://127.0.0.1:9/"));
     QVERIFY(db.setLogo(id));
     Loaded loaded;
     db.selectAll(loaded.list);
@@ -578,7 +579,7 @@ void TestStationsDatabase::singleValues()
     QCOMPARE(back.volume(), 33);
     QCOMPARE(back.comment(), QString("keep me"));
     QCOMPARE(back.folder(), QString("Box"));
-    QCOMPARE(back.logoPath(false), AppSettings::GetWebImagesFolderUrl() + "logos/" + id + ".jpg");
+    QCOMPARE(back.logoPath(false), "http://127.0.0.1:9/images/logos/" + id + ".jpg");
     QCOMPARE(rowCount(db, "select count(*) from Stations"), 1);
 }
 

@@ -9,6 +9,7 @@
 #include "presets/preset.h"
 #include "presets/presetstream.h"
 #include "settings/appsettings.h"
+#include "settings/serviceaddresses.h"
 #include "settings/webservicesettings.h"
 #include "stationservice/shoutcastapi.h"
 
@@ -184,14 +185,16 @@ void TestShoutcastApi::notConfigured_data()
     QTest::addColumn<QString>("missing");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("sent");
+    // The key the status bar names as missing; none when the search runs.
+    QTest::addColumn<QString>("told");
 
     // Without a developer key the genre search sends nothing; the name
     // search does not need one.
-    QTest::newRow("no key: genre") << "key" << "Jazz" << false;
-    QTest::newRow("no key: name") << "key" << "scg:Jazz" << true;
-    QTest::newRow("no directory host: genre") << "api" << "Jazz" << false;
-    QTest::newRow("no search page: name") << "proxy" << "scg:Jazz" << false;
-    QTest::newRow("no search page: genre") << "proxy" << "Jazz" << true;
+    QTest::newRow("no key: genre") << "key" << "Jazz" << false << "ShoutcastDevKey";
+    QTest::newRow("no key: name") << "key" << "scg:Jazz" << true << "";
+    QTest::newRow("no directory host: genre") << "api" << "Jazz" << false << "ShoutcastApiUrl";
+    QTest::newRow("no search page: name") << "proxy" << "scg:Jazz" << false << "ShoutcastProxyUrl";
+    QTest::newRow("no search page: genre") << "proxy" << "Jazz" << true << "";
 }
 
 void TestShoutcastApi::notConfigured()
@@ -199,9 +202,12 @@ void TestShoutcastApi::notConfigured()
     QFETCH(QString, missing);
     QFETCH(QString, text);
     QFETCH(bool, sent);
+    QFETCH(QString, told);
     Environment env;
     QVERIFY(env.ok());
     useTransport(Environment::NetworkManager);
+    TestSupport::FakeMainWindow window;
+    const ScopedMainWindowApi scoped(&window);
     BASS::WebServiceConfig &config = BASS::WebServiceConfig::global();
     if (missing == QLatin1String("key"))
         config.shoutcastDevKey = QStringLiteral("  ");
@@ -214,6 +220,9 @@ void TestShoutcastApi::notConfigured()
     QSignalSpy errors(&api, &BASS::BaseRadioAPI::signal_errorMess);
 
     const int id = api.search(text, 1);
+    const QList<QVariantList> expectedTold =
+        told.isEmpty() ? QList<QVariantList>() : QList<QVariantList>{{told}};
+    QCOMPARE(window.calls(QStringLiteral("showMissingServiceAddress")), expectedTold);
     if (!sent) {
         QCOMPARE(id, 0);
         QCoreApplication::processEvents();
@@ -267,10 +276,11 @@ void TestShoutcastApi::noWebAddressListsNothing()
     // No station with an address that cannot be played; the status bar
     // names the address that is missing, once.
     QCOMPARE(collect.stations.size(), 0);
-    const QList<QVariantList> told = window.calls(QStringLiteral("showStatusMessage"));
-    QCOMPARE(told.size(), 1);
-    QCOMPARE(told.first().first().toString(),
-             QStringLiteral("The Shoutcast web address (ShoutcastWebUrl) is not set: its stations cannot be played"));
+    const QList<QVariantList> told = window.calls(QStringLiteral("showMissingServiceAddress"));
+    QCOMPARE(told, QList<QVariantList>{{QStringLiteral("ShoutcastWebUrl")}});
+    QCOMPARE(ServiceAddresses::missingText(told.first().first().toString()),
+             QStringLiteral("The Shoutcast web address (ShoutcastWebUrl) is not set: its stations cannot be played. "
+                            "Click to set it."));
 }
 
 void TestShoutcastApi::stationList()

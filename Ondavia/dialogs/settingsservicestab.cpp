@@ -1,0 +1,92 @@
+#include "dialogs/settingsservicestab.h"
+
+#include "settings/serviceaddresses.h"
+
+#include "messageboxes.h"
+
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+SettingsServicesTab::SettingsServicesTab(QWidget *parent)
+    : BaseSettingsTab(parent)
+{
+    setObjectName(QStringLiteral("SettingsServicesTab"));
+    auto *outer = new QVBoxLayout(this);
+    auto *intro = new QLabel(tr("The addresses of the outside services. A service whose address is empty is "
+                                "not used."),
+                             this);
+    intro->setObjectName(QStringLiteral("lblServicesIntro"));
+    intro->setTextFormat(Qt::PlainText);
+    intro->setWordWrap(true);
+    outer->addWidget(intro);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *inner = new QWidget(scroll);
+    auto *form = new QFormLayout(inner);
+    for (const ServiceAddresses::Entry &entry : ServiceAddresses::entries()) {
+        auto *line = new QLineEdit(inner);
+        line->setObjectName(QStringLiteral("le") + entry.key);
+        line->setClearButtonEnabled(true);
+        if (entry.secret)
+            line->setEchoMode(QLineEdit::Password);
+        // The key as it stands in the settings file, so the page and the
+        // file name the same thing.
+        auto *label = new QLabel(entry.key, inner);
+        label->setTextFormat(Qt::PlainText);
+        label->setBuddy(line);
+        form->addRow(label, line);
+        m_edits.append(line);
+    }
+    scroll->setWidget(inner);
+    outer->addWidget(scroll, 1);
+}
+
+QLineEdit *SettingsServicesTab::edit(const QString &key) const
+{
+    const QList<ServiceAddresses::Entry> &entries = ServiceAddresses::entries();
+    for (int i = 0; i < entries.size() && i < m_edits.size(); ++i) {
+        if (entries.at(i).key == key)
+            return m_edits.at(i);
+    }
+    return nullptr;
+}
+
+void SettingsServicesTab::load()
+{
+    const QList<ServiceAddresses::Entry> &entries = ServiceAddresses::entries();
+    for (int i = 0; i < entries.size() && i < m_edits.size(); ++i)
+        m_edits.at(i)->setText(entries.at(i).read());
+}
+
+bool SettingsServicesTab::canAccept()
+{
+    const QList<ServiceAddresses::Entry> &entries = ServiceAddresses::entries();
+    for (int i = 0; i < entries.size() && i < m_edits.size(); ++i) {
+        const QString reason = ServiceAddresses::invalidReason(entries.at(i), m_edits.at(i)->text());
+        if (reason.isEmpty())
+            continue;
+        QT_EXT::msgWarning(reason, QString(), this);
+        m_edits.at(i)->setFocus();
+        m_edits.at(i)->selectAll();
+        return false;
+    }
+    return true;
+}
+
+void SettingsServicesTab::save()
+{
+    const QList<ServiceAddresses::Entry> &entries = ServiceAddresses::entries();
+    for (int i = 0; i < entries.size() && i < m_edits.size(); ++i) {
+        const ServiceAddresses::Entry &entry = entries.at(i);
+        const QString value = m_edits.at(i)->text().trimmed();
+        // An unchanged value is left as it is stored (a built-in one stays
+        // built in).
+        if (value != entry.read())
+            entry.write(value);
+    }
+}
