@@ -293,9 +293,10 @@ bool MetaDataSplitter::Process(const CMetaData &record, const QString &customTag
                                        << "characters";
         return false;
     }
-    const QString &meta = cleanMeta.text;
-    if (exclusions.matches(meta))
+    // The rules see the metadata as it came.
+    if (exclusions.matches(record.rawText()))
         return false;
+    const QString &meta = cleanMeta.text;
     if (containsNoCase(meta, QStringLiteral("<?xml")))
         return false;
 

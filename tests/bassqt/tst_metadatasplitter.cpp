@@ -388,6 +388,9 @@ void TestMetaDataSplitter::exclusionRulesChecked()
 
 void TestMetaDataSplitter::exclusionListBounded()
 {
+    // The bounds: 5000 rules of at most 256 characters.
+    QCOMPARE(int(MetaDataExclusionList::MaxRules), 5000);
+    QCOMPARE(int(MetaDataExclusionList::MaxRuleLength), 256);
     // One reply: each rule many times, overlong rules, then far more
     // distinct rules than the list holds.
     QVector<MetaDataListItem> reply;
