@@ -357,9 +357,9 @@ public:
     void onServiceRequestFinished() override;
     LumetraAPI *stationService() const { return m_stationService; }
     // A record a station service client found: kind 1000 is a metadata
-    // exclusion rule, which joins the engine's rules. The rules of a reply
-    // are gathered and handed to the engine together, once the reply has
-    // been read (handOverExclusionRules).
+    // exclusion rule, which joins the engine's rules. The rules the client
+    // reads in one pass are gathered and handed to the engine together
+    // (handOverExclusionRules).
     void slot_CustomFound(int kind, const QObject *record);
     // ---- what the now-playing panel asks of the window (vantrelo_api.cpp) --
     void nextTrack() override;

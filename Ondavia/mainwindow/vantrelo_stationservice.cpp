@@ -40,8 +40,9 @@ void Vantrelo::slot_CustomFound(int kind, const QObject *record)
     if (kind != LumetraAPI::TypeExcludeList)
         return;
     // The client clears its record after the signal: the window keeps a
-    // copy. A reply is read in one go, so the hand-over queued behind its
-    // first rule comes after its last; a runaway reply is handed over a
+    // copy. The rules that one pass of the client's parser delivers (a
+    // cached or whole reply: all of them) go to the engine together, by a
+    // hand-over queued behind the first; a runaway reply is handed over a
     // full list at a time, which bounds what waits here.
     const auto *rule = qobject_cast<const BASS::MetaDataListItem *>(record);
     if (!rule)
