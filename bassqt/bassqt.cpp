@@ -274,6 +274,11 @@ void BassQt::AddMetaDataListItem(const MetaDataListItem *item)
         MetaDataExclusionList::global().add(*item);
 }
 
+void BassQt::AddMetaDataListItem(const QVector<MetaDataListItem> &items)
+{
+    MetaDataExclusionList::global().add(items);
+}
+
 bool BassQt::IsMetaDataExcluded(const QString &text)
 {
     return MetaDataExclusionList::global().matches(text);

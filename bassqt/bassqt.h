@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QVector>
 
 #include <atomic>
 
@@ -70,6 +71,8 @@ public:
 
     // The program-wide exclusion rules: a copy of the item is kept (null: nothing).
     static void AddMetaDataListItem(const MetaDataListItem *item);
+    // The rules of one reply at once.
+    static void AddMetaDataListItem(const QVector<MetaDataListItem> &items);
     static bool IsMetaDataExcluded(const QString &text);
 
     void ClearPlaylistURLs() { m_playlistURLs.clear(); }

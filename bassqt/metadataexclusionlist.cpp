@@ -6,7 +6,7 @@ Q_LOGGING_CATEGORY(lcMetaExclusions, "ondavia.engine.metadata")
 
 namespace BASS {
 
-bool MetaDataExclusionList::add(const MetaDataListItem &item)
+bool MetaDataExclusionList::compile(const MetaDataListItem &item, Rule &rule)
 {
     const QString &text = item.Text();
     const QString &type = item.Type();
@@ -15,7 +15,6 @@ bool MetaDataExclusionList::add(const MetaDataListItem &item)
         return false;
     }
 
-    Rule rule;
     if (type.isEmpty()) {
         rule.kind = KindContains;
     } else if (type == QLatin1String("RegEx")) {
@@ -35,14 +34,59 @@ bool MetaDataExclusionList::add(const MetaDataListItem &item)
         qCDebug(lcMetaExclusions).noquote() << "exclusion rule dropped: unknown type" << type.left(40);
         return false;
     }
+    rule.item = QSharedPointer<MetaDataListItem>::create(text, type);
+    return true;
+}
+
+bool MetaDataExclusionList::add(const MetaDataListItem &item)
+{
+    return add(QVector<MetaDataListItem>{item}) == 1;
+}
+
+int MetaDataExclusionList::add(const QVector<MetaDataListItem> &items)
+{
+    // The rules are checked and compiled under the read lock, so the
+    // metadata callback goes on matching meanwhile; the write lock is held
+    // only to append them.
+    QVector<Rule> fresh;
+    QSet<Key> seen;
+    int dropped = 0;
+    {
+        QReadLocker locker(&m_lock);
+        const int room = MaxRules - m_rules.size();
+        for (const MetaDataListItem &item : items) {
+            const Key key(item.Text(), item.Type());
+            if (m_known.contains(key) || seen.contains(key))
+                continue;
+            if (fresh.size() >= room) {
+                ++dropped;
+                continue;
+            }
+            // A rule is looked at once, whether it is taken or not.
+            seen.insert(key);
+            Rule rule;
+            if (compile(item, rule))
+                fresh.append(rule);
+        }
+    }
+    if (dropped > 0)
+        qCWarning(lcMetaExclusions) << "exclusion list full at" << MaxRules << "rules:" << dropped << "dropped";
+    if (fresh.isEmpty())
+        return 0;
 
     QWriteLocker locker(&m_lock);
-    for (const Rule &known : qAsConst(m_rules))
-        if (*known.item == item)
-            return false;
-    rule.item = QSharedPointer<MetaDataListItem>::create(text, type);
-    m_rules.append(rule);
-    return true;
+    int added = 0;
+    for (const Rule &rule : qAsConst(fresh)) {
+        if (m_rules.size() >= MaxRules)
+            break;
+        const Key key(rule.item->Text(), rule.item->Type());
+        if (m_known.contains(key))
+            continue;
+        m_known.insert(key);
+        m_rules.append(rule);
+        ++added;
+    }
+    return added;
 }
 
 bool MetaDataExclusionList::ruleMatches(const Rule &rule, const QString &text)

@@ -2,8 +2,10 @@
 
 #include "metadatalistitem.h"
 
+#include <QPair>
 #include <QReadWriteLock>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSharedPointer>
 #include <QString>
 #include <QVector>
@@ -18,8 +20,12 @@ namespace BASS {
 class MetaDataExclusionList
 {
 public:
-    // Longest rule text taken.
-    static constexpr int MaxRuleLength = 512;
+    // The station service's list is a few hundred short patterns; a reply
+    // far past that is broken or hostile. Every title is matched against
+    // every rule, so the list is bounded: rule texts of at most 256
+    // characters, at most 5000 rules (later ones are dropped).
+    static constexpr int MaxRuleLength = 256;
+    static constexpr int MaxRules = 5000;
 
     MetaDataExclusionList() = default;
     MetaDataExclusionList(const MetaDataExclusionList &) = delete;
@@ -27,6 +33,9 @@ public:
 
     // Adds a copy of the rule; false when it was not added.
     bool add(const MetaDataListItem &item);
+    // Adds copies of the rules of one reply in their order, in one pass;
+    // the number added.
+    int add(const QVector<MetaDataListItem> &items);
     // Whether the text matches a rule; the first matching rule decides. An
     // empty text never matches.
     bool matches(const QString &text) const;
@@ -43,10 +52,13 @@ private:
         Kind kind = KindContains;
         QRegularExpression expression;
     };
+    using Key = QPair<QString, QString>; // text, type
+    static bool compile(const MetaDataListItem &item, Rule &rule);
     static bool ruleMatches(const Rule &rule, const QString &text);
 
     mutable QReadWriteLock m_lock;
     QVector<Rule> m_rules;
+    QSet<Key> m_known; // the rules of m_rules, for the duplicate check
 };
 
 } // namespace BASS

@@ -53,6 +53,66 @@ QString readTagValue(QtTextParse &in, bool hasStop, QChar stop)
     return value;
 }
 
+// Stream metadata comes from any server. Its text is decoded by the tag
+// readers (UTF-8 when the bytes are well-formed UTF-8, else the station's
+// code page or the local one), and bytes that are not valid in that
+// encoding come out as U+FFFD. Those, lone surrogates and noncharacters are
+// no text, nor are control characters other than tab and line breaks: they
+// are dropped. A record of which undecodable characters make a quarter or
+// more, or control characters a sixteenth or more, is binary data and not
+// a title (random bytes read with a one-byte code page decode to letters,
+// but about one in nine of them is a control character).
+bool isLineBreakOrTab(QChar c)
+{
+    return c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
+}
+
+struct CleanText
+{
+    QString text;
+    bool binary = false;
+};
+
+CleanText textOnly(const QString &input)
+{
+    CleanText out;
+    int undecodable = 0;
+    int controls = 0;
+    const int size = input.size();
+    out.text.reserve(size);
+    for (int i = 0; i < size; ++i) {
+        const QChar c = input.at(i);
+        if (c.isHighSurrogate() && i + 1 < size && input.at(i + 1).isLowSurrogate()) {
+            if (QChar::isNonCharacter(QChar::surrogateToUcs4(c, input.at(i + 1)))) {
+                ++undecodable;
+            } else {
+                out.text += c;
+                out.text += input.at(i + 1);
+            }
+            ++i;
+        } else if (c.isSurrogate() || c.isNonCharacter() || c == QChar::ReplacementCharacter) {
+            ++undecodable;
+        } else if (c.category() == QChar::Other_Control && !isLineBreakOrTab(c)) {
+            ++controls;
+        } else {
+            out.text += c;
+        }
+    }
+    out.binary = (undecodable > 0 && undecodable * 4 >= size) || (controls > 0 && controls * 16 >= size);
+    return out;
+}
+
+// A finished artist or song: no text-less characters (percent escapes may
+// have made some) and one line, tabs and line breaks as blanks.
+QString oneLine(const QString &text)
+{
+    QString line = textOnly(text).text;
+    for (QChar &c : line)
+        if (isLineBreakOrTab(c))
+            c = QLatin1Char(' ');
+    return line;
+}
+
 } // namespace
 
 void MetaDataSplitter::SplitArtistSong(const QString &input, const QString &pattern, QString &artist,
@@ -225,16 +285,25 @@ bool MetaDataSplitter::Process(const CMetaData &record, const QString &customTag
                                const MetaDataExclusionList &exclusions, Song &current,
                                const SplitFunction &split)
 {
-    const QString &meta = record.rawText();
-    if (exclusions.matches(meta))
+    // The whole record decides whether it is text; the title is a part.
+    const CleanText cleanMeta = textOnly(record.rawText());
+    const CleanText cleanTitle = textOnly(record.title());
+    if (cleanMeta.binary) {
+        qCDebug(lcMetaSplit).noquote() << "ProcessMetaData ignored binary data of" << record.rawText().size()
+                                       << "characters";
         return false;
+    }
+    // The rules see the metadata as it came.
+    if (exclusions.matches(record.rawText()))
+        return false;
+    const QString &meta = cleanMeta.text;
     if (containsNoCase(meta, QStringLiteral("<?xml")))
         return false;
 
     QString artist;
     QString song;
     if (!meta.isEmpty()) {
-        const QString &title = record.title();
+        const QString &title = cleanTitle.text;
         qCDebug(lcMetaSplit).noquote() << "ProcessMetaData called with title: " + title;
         QString pattern = customTag;
         if (pattern.isEmpty())
@@ -266,6 +335,8 @@ bool MetaDataSplitter::Process(const CMetaData &record, const QString &customTag
 
     CleanArtist(artist, song);
     CleanSong(song);
+    artist = oneLine(artist);
+    song = oneLine(song);
     if (artist.isEmpty()) {
         // Nothing left after the clean-up ("+", "%26"): no artist either.
         qCDebug(lcMetaSplit).noquote() << "ProcessMetaData called with empty artist!\n";

@@ -22,6 +22,7 @@
 #include "coverart.h"
 #include "busycursor.h"
 #include "worldtime.h"
+#include "metadatalistitem.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -36,6 +37,7 @@
 #include <QSharedPointer>
 #include <QStringList>
 #include <QTime>
+#include <QVector>
 
 #include <memory>
 
@@ -359,7 +361,9 @@ public:
     void onServiceRequestFinished() override;
     LumetraAPI *stationService() const { return m_stationService; }
     // A record a station service client found: kind 1000 is a metadata
-    // exclusion rule, which joins the engine's rules.
+    // exclusion rule, which joins the engine's rules. The rules the client
+    // reads in one pass are gathered and handed to the engine together
+    // (handOverExclusionRules).
     void slot_CustomFound(int kind, const QObject *record);
     // ---- what the now-playing panel asks of the window (vantrelo_api.cpp) --
     void nextTrack() override;
@@ -680,6 +684,9 @@ private:
     QLabel *m_lblFlag = nullptr;
     QString m_shownTitle;
     QString m_shownInfoText;
+    // Exclusion rules received and not yet handed to the engine.
+    QVector<BASS::MetaDataListItem> m_pendingExclusionRules;
+    void handOverExclusionRules();
     QList<ScheduleStart> m_timedOutSchedules;
     QString m_playedRecordingPath;
     QString m_playedRecordingName;
@@ -727,6 +734,10 @@ public:
     QTimer *displayTimer() const { return m_displayTimer; }
     // A stream text made fit for one line: control characters dropped.
     static QString displayText(const QString &text);
+    // A title for the window bar or the tray: at most TitleLength
+    // characters, a longer one cut with an ellipsis.
+    static QString boundedTitle(const QString &text);
+    static constexpr int TitleLength = 256;
     static constexpr int PanelHeight = 80;
 
 public slots:

@@ -325,7 +325,7 @@ QString Vantrelo::trackNoticeText(const QString &stationName, const QString &tra
     text += name;
     if (current)
         text += QStringLiteral("</i>");
-    text += QStringLiteral("</b><br>") + track.toHtmlEscaped();
+    text += QStringLiteral("</b><br>") + boundedTitle(displayText(track)).toHtmlEscaped();
     return text;
 }
 

@@ -596,8 +596,8 @@ void Vantrelo::updateNowPlaying(AppStream *stream)
         m_lblInfo->setStatusTip(displayText(name));
     }
     m_shownInfoText = info;
-    setWindowTitle(displayText(QString::fromLatin1(AppTitle) + QStringLiteral(" - ") + name + QStringLiteral(" - ")
-                               + track));
+    setWindowTitle(boundedTitle(displayText(QString::fromLatin1(AppTitle) + QStringLiteral(" - ") + name
+                                            + QStringLiteral(" - ") + track)));
 }
 
 void Vantrelo::updateBitrate(AppStream *stream)

@@ -65,6 +65,18 @@ QString Vantrelo::displayText(const QString &text)
     return shown;
 }
 
+QString Vantrelo::boundedTitle(const QString &text)
+{
+    // Stream titles may be kilobytes long; the bars that show one line get
+    // its start. A surrogate pair is never cut in half.
+    if (text.size() <= TitleLength)
+        return text;
+    int cut = TitleLength;
+    if (text.at(cut - 1).isHighSurrogate())
+        --cut;
+    return text.left(cut) + QChar(0x2026);
+}
+
 void Vantrelo::createDisplayResources()
 {
     m_busyMovie = new QMovie(QStringLiteral(":/Vantrelo/Resources/busy.gif"), QByteArray(), this);

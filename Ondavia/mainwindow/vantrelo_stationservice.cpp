@@ -4,11 +4,14 @@
 #include "mainwindow/vantrelo.h"
 
 #include "bassqt.h"
+#include "metadataexclusionlist.h"
 #include "metadatalistitem.h"
 #include "presets/recentstationlist.h"
 #include "core/programobjects.h"
 #include "settings/appsettings.h"
 #include "stationservice/lumetraapi.h"
+
+#include <QTimer>
 
 bool Vantrelo::isEnglishLanguage() const
 {
@@ -36,7 +39,25 @@ void Vantrelo::slot_CustomFound(int kind, const QObject *record)
 {
     if (kind != LumetraAPI::TypeExcludeList)
         return;
-    // The client clears its record after the signal: the engine keeps a copy.
-    if (const auto *rule = qobject_cast<const BASS::MetaDataListItem *>(record))
-        BASS::BassQt::AddMetaDataListItem(rule);
+    // The client clears its record after the signal: the window keeps a
+    // copy. The rules that one pass of the client's parser delivers (a
+    // cached or whole reply: all of them) go to the engine together, by a
+    // hand-over queued behind the first; a runaway reply is handed over a
+    // full list at a time, which bounds what waits here.
+    const auto *rule = qobject_cast<const BASS::MetaDataListItem *>(record);
+    if (!rule)
+        return;
+    m_pendingExclusionRules.append(*rule);
+    if (m_pendingExclusionRules.size() == 1)
+        QTimer::singleShot(0, this, &Vantrelo::handOverExclusionRules);
+    else if (m_pendingExclusionRules.size() >= BASS::MetaDataExclusionList::MaxRules)
+        handOverExclusionRules();
+}
+
+void Vantrelo::handOverExclusionRules()
+{
+    if (m_pendingExclusionRules.isEmpty())
+        return;
+    BASS::BassQt::AddMetaDataListItem(m_pendingExclusionRules);
+    m_pendingExclusionRules.clear();
 }

@@ -1,9 +1,12 @@
 // Feeds arbitrary bytes to the metadata split. The input is cut at the first
 // two NUL bytes into up to three texts: the raw metadata (and title), a
 // station pattern, and an exclusion rule whose type is chosen by the first
-// byte of the rule text.
+// byte of the rule text. The metadata also goes in as the engine's tag
+// reader decodes a Shoutcast block. A song made of it never holds what is
+// not text.
 #include "metadataexclusionlist.h"
 #include "metadatasplitter.h"
+#include "tagparser.h"
 
 #include <QByteArray>
 #include <QList>
@@ -18,6 +21,31 @@ using BASS::MetaDataExclusionList;
 using BASS::MetaDataListItem;
 using BASS::MetaDataSplitter;
 using BASS::Song;
+
+namespace {
+
+// Undecodable bytes, control characters (a song is one line), lone surrogates.
+bool holdsNoText(const QString &text)
+{
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QChar::ReplacementCharacter || c.category() == QChar::Other_Control)
+            return true;
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return true;
+    }
+    return false;
+}
+
+void checkSong(const Song &song)
+{
+    if (holdsNoText(song.artist()) || holdsNoText(song.title()))
+        abort();
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -56,5 +84,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         abort(); // excluded metadata never changes the song
     if (updated && MetaDataSplitter::Process(record, pattern, rules, current))
         abort(); // the same record again is no new song
+    checkSong(current);
+
+    // The block as the engine reads it (no code page: the local one).
+    CMetaData block;
+    Song fromBlock;
+    if (BASS::TagParser::parseShoutcastMeta(parts.value(0), QByteArray(), block)
+        && MetaDataSplitter::Process(block, pattern, rules, fromBlock))
+        checkSong(fromBlock);
     return 0;
 }

@@ -2,7 +2,10 @@
 // repeats and the exclusion rules.
 #include "metadataexclusionlist.h"
 #include "metadatasplitter.h"
+#include "tagparser.h"
+#include "wmatagparser.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 using BASS::CMetaData;
@@ -19,6 +22,43 @@ CMetaData shoutcast(const QString &title)
     record.setRawText(QStringLiteral("StreamTitle='%1';").arg(title));
     return record;
 }
+
+// The record the engine makes of a Shoutcast metadata block (its tag
+// readers in the engine's order; the block ends at its first NUL byte).
+CMetaData recordOf(const QByteArray &block, const QByteArray &codePage)
+{
+    const QByteArray text = block.left(block.indexOf('\0') < 0 ? block.size() : block.indexOf('\0'));
+    CMetaData record;
+    if (!BASS::TagParser::parseShoutcastMeta(text, codePage, record))
+        BASS::WmaTagParser::parseMeta(text, record);
+    return record;
+}
+
+// count bytes of 1..255, the same for every run.
+QByteArray randomBytes(int count, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QByteArray bytes(count, Qt::Uninitialized);
+    for (char &b : bytes)
+        b = char(1 + random.bounded(255));
+    return bytes;
+}
+
+// Characters no title may hold: undecodable bytes, controls (tab and line
+// breaks included: a title is one line), surrogates without their pair.
+bool holdsNoText(const QString &text)
+{
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QChar::ReplacementCharacter || c.category() == QChar::Other_Control)
+            return true;
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 class TestMetaDataSplitter : public QObject
@@ -28,12 +68,15 @@ class TestMetaDataSplitter : public QObject
 private slots:
     void process_data();
     void process();
+    void hostileBlocks_data();
+    void hostileBlocks();
     void splitArtistSong_data();
     void splitArtistSong();
     void repeatAndRecordFields();
     void exclusionMatch_data();
     void exclusionMatch();
     void exclusionRulesChecked();
+    void exclusionListBounded();
     void globalListAndThreads();
 };
 
@@ -127,6 +170,74 @@ void TestMetaDataSplitter::process()
         QCOMPARE(current.artist(), QStringLiteral("Before"));
         QCOMPARE(current.title(), QStringLiteral("Earlier"));
     }
+}
+
+void TestMetaDataSplitter::hostileBlocks_data()
+{
+    QTest::addColumn<QByteArray>("block");
+    QTest::addColumn<QByteArray>("codePage");
+    QTest::addColumn<bool>("updated");
+    QTest::addColumn<QString>("artist");
+    QTest::addColumn<QString>("song");
+
+    const QString none;
+    const QByteArray noPage;
+    // The largest block the ICY framing carries: 255 units of 16 bytes.
+    QTest::newRow("random block") << randomBytes(255 * 16, 1) << noPage << false << none << none;
+    QTest::newRow("random block, other bytes") << randomBytes(255 * 16, 77) << noPage << false << none << none;
+    QTest::newRow("random title") << "StreamTitle='" + randomBytes(255 * 16 - 16, 2) + "';" << noPage << false
+                                  << none << none;
+    QTest::newRow("random title, code page") << "StreamTitle='" + randomBytes(400, 3) + "';"
+                                             << QByteArray("Windows-1251") << false << none << none;
+    QTest::newRow("only control bytes") << QByteArray("StreamTitle='\x01\x02\x03\x04\x05\x06\x07\x08\x0b\x0c';")
+                                        << noPage << false << none << none;
+    QTest::newRow("control bytes dropped")
+        << QByteArray("StreamTitle='Ann Lee\x07 - Go \x7fHome';StreamUrl='';") << noPage << true
+        << QStringLiteral("Ann Lee") << QStringLiteral("Go Home");
+    QTest::newRow("line breaks and tabs become blanks")
+        << QByteArray("StreamTitle='Ann\r\n - Go\tHome\nNow';") << noPage << true << QStringLiteral("Ann")
+        << QStringLiteral("Go Home Now");
+    // Not UTF-8 and no code page for the station's country: the local
+    // 8-bit decoding gives the bytes it cannot read as nothing.
+    QTest::newRow("invalid utf-8 dropped")
+        << QByteArray("StreamTitle='Bj\xf6rk Gudmundsdottir - J\xf3ga Live';") << noPage << true
+        << QStringLiteral("Bjrk Gudmundsdottir") << QStringLiteral("Jga Live");
+    QTest::newRow("country code page") << QByteArray("StreamTitle='Bj\xf6rk - J\xf3ga';")
+                                       << QByteArray("Windows-1250") << true << QStringLiteral("Bj\u00f6rk")
+                                       << QStringLiteral("J\u00f3ga");
+    QTest::newRow("well-formed utf-8") << QByteArray("StreamTitle='Bj\xc3\xb6rk - J\xc3\xb3ga';")
+                                       << QByteArray("Windows-1250") << true << QStringLiteral("Bj\u00f6rk")
+                                       << QStringLiteral("J\u00f3ga");
+    QTest::newRow("overlong, surrogate and noncharacter")
+        << QByteArray("StreamTitle='Ann \xc0\xafLee - Go \xed\xa0\x80Home \xef\xbf\xbe';") << noPage << true
+        << QStringLiteral("Ann Lee") << QStringLiteral("Go Home");
+    QTest::newRow("percent escapes of no text")
+        << QByteArray("StreamTitle='Ann%FF%01%20Lee - Go';") << noPage << true << QStringLiteral("Ann Lee")
+        << QStringLiteral("Go");
+    const QString longSong = QStringLiteral("La ").repeated(1350).trimmed();
+    QTest::newRow("4 KB title kept whole") << "StreamTitle='Ann - " + longSong.toUtf8() + "';" << noPage << true
+                                           << QStringLiteral("Ann") << longSong;
+}
+
+void TestMetaDataSplitter::hostileBlocks()
+{
+    QFETCH(QByteArray, block);
+    QFETCH(QByteArray, codePage);
+    QFETCH(bool, updated);
+
+    const CMetaData record = recordOf(block, codePage);
+    MetaDataExclusionList none;
+    Song current;
+    current.setArtist(QStringLiteral("Before"));
+    current.setTitle(QStringLiteral("Earlier"));
+    QCOMPARE(MetaDataSplitter::Process(record, QString(), none, current), updated);
+    if (updated) {
+        QTEST(current.artist(), "artist");
+        QTEST(current.title(), "song");
+    } else {
+        QCOMPARE(current.artistTitle(), QStringLiteral("Before - Earlier"));
+    }
+    QVERIFY2(!holdsNoText(current.artist()) && !holdsNoText(current.title()), qPrintable(current.artistTitle()));
 }
 
 void TestMetaDataSplitter::splitArtistSong_data()
@@ -273,6 +384,47 @@ void TestMetaDataSplitter::exclusionRulesChecked()
     QCOMPARE(copy.property("Type").toString(), QStringLiteral("Abs"));
     copy = MetaDataListItem(QStringLiteral("t"), QStringLiteral("RegEx"));
     QCOMPARE(copy.Type(), QStringLiteral("RegEx"));
+}
+
+void TestMetaDataSplitter::exclusionListBounded()
+{
+    // The bounds: 5000 rules of at most 256 characters.
+    QCOMPARE(int(MetaDataExclusionList::MaxRules), 5000);
+    QCOMPARE(int(MetaDataExclusionList::MaxRuleLength), 256);
+    // One reply: each rule many times, overlong rules, then far more
+    // distinct rules than the list holds.
+    QVector<MetaDataListItem> reply;
+    for (int i = 0; i < 3000; ++i) {
+        reply << MetaDataListItem(QStringLiteral("advert"), QString())
+              << MetaDataListItem(QStringLiteral("jingle"), QStringLiteral("Abs"))
+              << MetaDataListItem(QString(MetaDataExclusionList::MaxRuleLength + 1, QLatin1Char('x')), QString());
+    }
+    reply << MetaDataListItem(QStringLiteral("^Promo [0-9]+$"), QStringLiteral("RegEx"));
+    for (int i = 0; i < 3 * MetaDataExclusionList::MaxRules; ++i)
+        reply << MetaDataListItem(QStringLiteral("rule-%1;").arg(i), QString());
+
+    MetaDataExclusionList list;
+    // Each distinct rule counts once: the three kept, then the distinct
+    // ones while there is room.
+    QCOMPARE(list.add(reply), MetaDataExclusionList::MaxRules);
+    QCOMPARE(list.count(), MetaDataExclusionList::MaxRules);
+    QVERIFY(list.matches(QStringLiteral("ADVERT break")));
+    QVERIFY(list.matches(QStringLiteral("jingle")));
+    QVERIFY(list.matches(QStringLiteral("Promo 12")));
+    QVERIFY(list.matches(QStringLiteral("now rule-0; plays")));
+    const int lastKept = MetaDataExclusionList::MaxRules - 4;
+    QVERIFY(list.matches(QStringLiteral("rule-%1;").arg(lastKept)));
+    QVERIFY(!list.matches(QStringLiteral("rule-%1;").arg(lastKept + 1)));
+    QVERIFY(!list.matches(QString(MetaDataExclusionList::MaxRuleLength + 1, QLatin1Char('x'))));
+
+    // The same reply again, and a single rule, find the list full.
+    QCOMPARE(list.add(reply), 0);
+    QVERIFY(!list.add(MetaDataListItem(QStringLiteral("late"), QString())));
+    QCOMPARE(list.count(), MetaDataExclusionList::MaxRules);
+
+    // A rule of the longest length is taken.
+    MetaDataExclusionList small;
+    QVERIFY(small.add(MetaDataListItem(QString(MetaDataExclusionList::MaxRuleLength, QLatin1Char('y')), QString())));
 }
 
 void TestMetaDataSplitter::globalListAndThreads()

@@ -2,6 +2,7 @@
 #include "loopbacksocket.h"
 
 #include <QMutexLocker>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <chrono>
@@ -165,6 +166,15 @@ QByteArray FakeIcyServer::fastTitle(int n)
 {
     const QByteArray number = QByteArray::number(n);
     return streamTitle("Fast Artist " + number + " - Fast Title " + number);
+}
+
+QByteArray FakeIcyServer::randomMetaBlock(int units, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QByteArray block(1, char(units));
+    for (int i = 0; i < units * 16; ++i)
+        block += char(1 + random.bounded(255));
+    return block;
 }
 
 void FakeIcyServer::acceptLoop()
@@ -350,6 +360,7 @@ void FakeIcyServer::serveStream(int fd, const QByteArray &path, const Stream &s,
         if (framing && sent % s.metaint == 0) {
             QByteArray block;
             QByteArray text;
+            bool raw = false;
             if (firstBlock && !s.rawMetaBlock.isEmpty()) {
                 block = s.rawMetaBlock;
             } else if (s.metaLengthPastEnd) {
@@ -357,11 +368,15 @@ void FakeIcyServer::serveStream(int fd, const QByteArray &path, const Stream &s,
                 sendAll(fd, block.constData(), size_t(block.size()));
                 return;
             } else {
-                while (nextTitle < s.titles.size() && s.titles[nextTitle].atByte <= sent)
+                while (nextTitle < s.titles.size() && s.titles[nextTitle].atByte <= sent) {
+                    raw = s.titles[nextTitle].raw;
                     text = s.titles[nextTitle++].text;
-                if (fastSent < s.fastTitles && sent >= s.fastTitlesFrom)
+                }
+                if (fastSent < s.fastTitles && sent >= s.fastTitlesFrom) {
                     text = fastTitle(++fastSent);
-                block = text.isEmpty() ? QByteArray(1, '\0') : metaBlock(text);
+                    raw = false;
+                }
+                block = text.isEmpty() ? QByteArray(1, '\0') : raw ? text : metaBlock(text);
             }
             firstBlock = false;
             if (!sendAll(fd, block.constData(), size_t(block.size())))
@@ -369,7 +384,7 @@ void FakeIcyServer::serveStream(int fd, const QByteArray &path, const Stream &s,
             if (block.size() > 1) {
                 QMutexLocker g(&m_mutex);
                 m_served[path].metaOffsets.append(sent);
-                m_served[path].metaTexts.append(text.isEmpty() ? block.mid(1) : text);
+                m_served[path].metaTexts.append(text.isEmpty() || raw ? block.mid(1) : text);
             }
         }
     }

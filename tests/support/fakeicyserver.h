@@ -22,6 +22,8 @@
 // pauseAtByte/pauseMs (a stall), dropAtByte (connection cut), rawMetaBlock
 // (sent as the first metadata block: length byte and all, e.g. an oversized
 // one), metaLengthPastEnd (a length byte pointing past the end of the data).
+// A title marked raw goes out as given, at its place among the titles:
+//   s.titles << FakeIcyServer::Title{40000, FakeIcyServer::randomMetaBlock(255, 1), true};
 // refusedPort() gives a loopback port nobody listens on.
 //
 // Fast titles, a station whose title never holds still: from the audio
@@ -54,6 +56,7 @@ public:
     {
         qint64 atByte = 0;   // sent at the first block boundary at or after this audio offset
         QByteArray text;     // e.g. "StreamTitle='A - B';StreamUrl='';"
+        bool raw = false;    // text is the whole block as sent, length byte and all
     };
 
     struct Stream
@@ -110,6 +113,9 @@ public:
     // The n-th title of the fast-title mode, as the block carries it:
     // "Fast Artist n - Fast Title n".
     static QByteArray fastTitle(int n);
+    // A raw block (for Title::raw) of the length byte `units` and units * 16
+    // random bytes of 1..255 (no NUL ends it early), the same for a seed.
+    static QByteArray randomMetaBlock(int units, quint32 seed);
 
 private:
     struct Route

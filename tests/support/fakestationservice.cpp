@@ -478,6 +478,17 @@ QByteArray FakeStationService::excludeListXml(const QList<ExcludeRule> &rules)
     return out;
 }
 
+QByteArray FakeStationService::floodedExcludeListXml(const QList<ExcludeRule> &rules, int repeats, int distinct)
+{
+    QList<ExcludeRule> all;
+    all.reserve(rules.size() * repeats + distinct);
+    for (int i = 0; i < repeats; ++i)
+        all += rules;
+    for (int n = 0; n < distinct; ++n)
+        all << ExcludeRule{QStringLiteral("flood-%1;").arg(n), QString()};
+    return excludeListXml(all);
+}
+
 QByteArray FakeStationService::externalStationsXml(const QList<Station> &stations)
 {
     QByteArray out = xmlHead + "<stations>\n";

@@ -268,6 +268,10 @@ public:
     // "Genre", "Network" or "Tags" child).
     static QByteArray namesXml(const QString &element, const QStringList &names);
     static QByteArray excludeListXml(const QList<ExcludeRule> &rules);
+    // A runaway exclusion list: the rules given, all of them `repeats`
+    // times over, then `distinct` rules of their own, "flood-<n>;" for
+    // n = 0, 1, ... (empty type).
+    static QByteArray floodedExcludeListXml(const QList<ExcludeRule> &rules, int repeats, int distinct);
     // The external station list ("station" records of "COL_" fields).
     static QByteArray externalStationsXml(const QList<Station> &stations);
     // The result envelope of the service's editing pages.

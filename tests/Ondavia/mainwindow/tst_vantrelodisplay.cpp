@@ -96,6 +96,13 @@ public:
     QList<AppStream *> stopped;
 };
 
+// A song of 3,899 characters: with its artist and the block's keys, nearly
+// the largest metadata block (4,080 bytes).
+QString longSong()
+{
+    return QStringLiteral("La ").repeated(1300).trimmed();
+}
+
 } // namespace
 
 class TestVantreloDisplay : public QObject
@@ -110,6 +117,7 @@ private slots:
     void newTitleShowsInTitleAndNowPlaying();
     void firstTitleShowsAfterPlayStart();
     void longestTitleStaysPlainAndInsideItsLine();
+    void garbageMetadataNeverReachesTheWindowTitle();
     void scheduledStopEndsPlayAndRecording();
     void timedOutStationIsStartedAgain();
     void timedOutScheduleComesBackForItsRest();
@@ -156,6 +164,16 @@ void TestVantreloDisplay::initTestCase()
     title.truncate(4080 - head.size() - tail.size());
     noisy.titles = {{0, head + title + tail}};
     m_icy.stream("/long", noisy);
+    // Between two good titles: a whole block of random bytes, a title of
+    // random bytes, a title of 4 KB, then a last good title.
+    FakeIcyServer::Stream hostile = slow;
+    const qint64 step = 48000;
+    hostile.titles = {{0, FakeIcyServer::streamTitle("Alpha - First Song")},
+                      {step, FakeIcyServer::randomMetaBlock(255, 1), true},
+                      {2 * step, FakeIcyServer::streamTitle(FakeIcyServer::randomMetaBlock(200, 2).mid(1))},
+                      {3 * step, FakeIcyServer::streamTitle("Beta - " + longSong().toUtf8())},
+                      {4 * step, FakeIcyServer::streamTitle("Gamma - Third Song")}};
+    m_icy.stream("/hostile", hostile);
 }
 
 void TestVantreloDisplay::init()
@@ -336,6 +354,47 @@ void TestVantreloDisplay::longestTitleStaysPlainAndInsideItsLine()
     const int offset = track->offset();
     QTRY_VERIFY(track->offset() != offset);
     window.stopStream(stream, true, false);
+}
+
+void TestVantreloDisplay::garbageMetadataNeverReachesTheWindowTitle()
+{
+    PlayWindow window;
+    QStringList titles;
+    connect(&window, &QWidget::windowTitleChanged, this, [&titles](const QString &title) { titles << title; });
+    AppStream *stream = startAndWaitPlaying(
+        window, stationFor(QStringLiteral("HT1"), QStringLiteral("Hostile FM"), m_icy.url(QStringLiteral("/hostile"))));
+    QVERIFY(stream);
+    auto *track = window.findChild<QT_EXT::ScrollingLabel *>(QStringLiteral("lblTrack"));
+    QVERIFY(track);
+    QTRY_COMPARE_WITH_TIMEOUT(track->text(), QStringLiteral("Alpha - First Song"), 15000);
+
+    // The long title: whole in the now-playing line and in the song that
+    // the track history and the tags take; the window title shows its
+    // start, 256 characters and an ellipsis.
+    const QString longTrack = QStringLiteral("Beta - ") + longSong();
+    QTRY_COMPARE_WITH_TIMEOUT(track->text(), longTrack, 40000);
+    QCOMPARE(stream->GetCurrentSong().title(), longSong());
+    QCOMPARE(window.windowTitle().size(), Vantrelo::TitleLength + 1);
+    QVERIFY(window.windowTitle().endsWith(QChar(0x2026)));
+    QVERIFY2(window.windowTitle().contains(QStringLiteral(" - Beta - La La")), qPrintable(window.windowTitle()));
+
+    // The last title comes after both blocks of random bytes went out.
+    QTRY_COMPARE_WITH_TIMEOUT(track->text(), QStringLiteral("Gamma - Third Song"), 40000);
+    QCOMPARE(m_icy.metaTexts("/hostile").size(), 5);
+    window.stopStream(stream, true, false);
+
+    // Every window title shown was the program's, a good title or the cut
+    // long one.
+    QVERIFY(!titles.isEmpty());
+    for (const QString &title : qAsConst(titles)) {
+        const bool good = title == QLatin1String("Ondavia 1.85")
+                          || (title.startsWith(QStringLiteral("Ondavia 1.85 - "))
+                              && (title.endsWith(QStringLiteral(" - ")) || title.endsWith(QStringLiteral(" - Alpha - First Song"))
+                                  || title.endsWith(QStringLiteral(" - Gamma - Third Song"))
+                                  || (title.contains(QStringLiteral(" - Beta - La La")) && title.endsWith(QChar(0x2026))
+                                      && title.size() == Vantrelo::TitleLength + 1)));
+        QVERIFY2(good, qPrintable(title.left(300)));
+    }
 }
 
 void TestVantreloDisplay::scheduledStopEndsPlayAndRecording()

@@ -41,6 +41,8 @@ private slots:
     void cleanup();
     void excludedTitleNeverShows();
     void favouritesAreTheSharedStationRecords();
+    // Last: it fills the process-wide rule list to its bound.
+    void runawayExclusionListStaysBounded();
 
 private:
     FakeIcyServer m_icy;
@@ -162,6 +164,40 @@ void TestVantreloStationService::favouritesAreTheSharedStationRecords()
     QCOMPARE(handedOn.data(), favourite.data());
     QCOMPARE(favourite->stationName(), QStringLiteral("Shared FM Renamed"));
     g_favoriteStations.stations().remove(QStringLiteral("FAVSHARE1"));
+}
+
+void TestVantreloStationService::runawayExclusionListStaysBounded()
+{
+    using BASS::MetaDataExclusionList;
+    MetaDataExclusionList &rules = MetaDataExclusionList::global();
+    const int before = rules.count();
+    QVERIFY(before < MetaDataExclusionList::MaxRules - 2);
+    const int room = MetaDataExclusionList::MaxRules - before;
+
+    // Three rules, one of them too long to be a title pattern, 2000 times
+    // over; then far more rules than the list holds.
+    const QString overlong(MetaDataExclusionList::MaxRuleLength + 1, QLatin1Char('z'));
+    FakeStationService service;
+    QVERIFY(service.listen());
+    service.answer(FakeStationService::ExcludeFile,
+                   FakeStationService::xmlReply(FakeStationService::floodedExcludeListXml(
+                       {{"Delta", ""}, {"Station Jingle", "Abs"}, {overlong, ""}}, 2000,
+                       2 * MetaDataExclusionList::MaxRules)));
+    m_settings->settings().SetStationServiceUrl(service.baseUrl());
+
+    TestWindow window;
+    window.show();
+    window.slot_selectFavs();
+    QTRY_COMPARE_WITH_TIMEOUT(service.hits(FakeStationService::ExcludeFile), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(rules.count(), MetaDataExclusionList::MaxRules, 30000);
+
+    // The rules that matter are in; each repeat and the long rule took no
+    // room, so the distinct rules filled exactly what was left.
+    QVERIFY(rules.matches(QStringLiteral("Delta - Fourth Song")));
+    QVERIFY(rules.matches(QStringLiteral("Station Jingle")));
+    QVERIFY(!rules.matches(overlong));
+    QVERIFY(rules.matches(QStringLiteral("flood-%1;").arg(room - 3)));
+    QVERIFY(!rules.matches(QStringLiteral("flood-%1;").arg(room - 2)));
 }
 
 QTEST_MAIN(TestVantreloStationService)
