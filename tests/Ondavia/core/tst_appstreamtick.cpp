@@ -435,7 +435,10 @@ void TestAppStreamTick::realStream_stopAfterTheCurrentTitle()
     // The next title change asks for the end of the recording.
     QVERIFY(stopRecording.wait(20000) || !stopRecording.isEmpty());
     QCOMPARE(stopRecording.first().first().value<AppStream *>(), &stream);
-    QCOMPARE(stream.GetCurrentSong().artist(), QStringLiteral("Beta"));
+    // The stop comes from the engine with the new title; the window's own
+    // copy of the song follows with the title's event.
+    QCOMPARE(stream.GetEngineSong().artist(), QStringLiteral("Beta"));
+    QTRY_COMPARE_WITH_TIMEOUT(stream.GetCurrentSong().artist(), QStringLiteral("Beta"), 5000);
     stream.stopRecordingFile();
     QVERIFY(!stream.isRecording());
     QVERIFY(!stream.stopAfterTrack());
