@@ -403,7 +403,9 @@ void BaseRadioXmlRequest::fail(const QString &message)
         client->notifyRequestFinished(id, true);
     m_id = 0;
     m_finished = true;
-    abortTransport();
+    // Not from inside the transport's own signal: the transport ends once
+    // the event loop runs again.
+    QMetaObject::invokeMethod(this, &BaseRadioXmlRequest::abortTransport, Qt::QueuedConnection);
     client->emitErrorMessage(message, this);
 }
 
@@ -479,10 +481,9 @@ bool BaseRadioXmlRequest::refusesReply(int status, const QByteArray &reason, con
     if (status != 0 && (status < 200 || status > 299)) {
         // Redirects are not followed here, and neither their bodies nor
         // error pages are read as data.
-        QString phrase = tr(reason.constData()).toHtmlEscaped();
-        phrase = phrase.isEmpty() ? QString::number(status) : QString::number(status) + QLatin1Char(' ') + phrase;
-        fail(tr("Error returned") + QLatin1String("<br>") + tr("Reason") + QLatin1String(": <b>") + phrase
-             + QLatin1String("</b>"));
+        fail(tr("Error returned") + QLatin1String("<br>") + tr("Reason") + QLatin1String(": <b>")
+             + tr(reason.constData()).toHtmlEscaped() + QLatin1String("</b> (") + QString::number(status)
+             + QLatin1Char(')'));
         return true;
     }
     if (contentType.trimmed().toLower().startsWith("text/html")) {
@@ -550,6 +551,8 @@ void BaseRadioXmlRequest::slot_replyFinished(QNetworkReply *reply)
 void BaseRadioXmlRequest::slot_downloadProgress(qint64 received, qint64 total)
 {
     qCDebug(lcDirectory) << "BaseRadioAPI::downloadProgress: " << received << total;
+    if (m_id == 0)
+        return; // stopped or failed: nothing more is reported
     if (m_timer && m_timer->isActive() && received - m_sinceProgress >= ProgressBytes) {
         startTimer();
         m_sinceProgress = received;
