@@ -163,7 +163,7 @@ void Vantrelo::slot_searchFinished(int mode)
     else
         panel->updateSearchCount(mode, m_searchResults.size(), QString());
     // The search's own text leaves the status bar with the search.
-    if (failure.isEmpty() && m_stationsApi->busyCursorCount() == 0
+    if (failure.isEmpty() && m_stationsApi->busyCursorCount() <= 1
         && statusBar()->currentMessage() == m_stationsApi->statusText())
         statusBar()->clearMessage();
 }

@@ -73,13 +73,13 @@ public:
     // colon (at position 1 or later, in a text without "//") and the mode its
     // prefix selects; otherwise the whole text and mode 0.
     static int modeOfText(const QString &text, QString *term = nullptr);
+    // The text of an HTML message without its markup.
+    static QString plainText(const QString &html);
 
 protected:
     virtual void onRequestStarted(BASS::BaseRadioAPI *client, int id);
     virtual void onRequestFinished(BASS::BaseRadioAPI *client, int id, bool error);
 
-    // The text of an HTML message without its markup.
-    static QString plainText(const QString &html);
 
 Q_SIGNALS:
     void signal_searchText(int mode, const QString &term);
