@@ -500,9 +500,9 @@ int BaseRadioAPI::maxStationsOf(const QString &url)
         bool ok = false;
         const int asked = query.queryItemValue(key).toInt(&ok);
         if (ok && asked > 0)
-            return qMin(asked, g_replyStationLimit);
+            return qMin(asked, replyStationLimit());
     }
-    return g_replyStationLimit;
+    return replyStationLimit();
 }
 
 bool BaseRadioAPI::isErrorReply(BaseRadioXmlRequest *request)

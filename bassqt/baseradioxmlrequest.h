@@ -69,9 +69,7 @@ public:
 
     // The most station records read of this reply (0: no limit); reading
     // stops at the first record past them.
-    int maxRecords() const { return m_maxRecords; }
     void setMaxRecords(int count) { m_maxRecords = count; }
-    int recordCount() const { return m_records; }
     // A record is about to be reported: true when it may be, false (and the
     // reading stops) when the reply already gave its maximum.
     bool admitRecord();
