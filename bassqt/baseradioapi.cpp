@@ -205,6 +205,7 @@ BaseRadioXmlRequest *BaseRadioAPI::startRequest(const QString &url, int kind)
     QSharedPointer<BaseRadioXmlRequest> request(new BaseRadioXmlRequest(this));
     request->prepare(kind, true);
     request->setUrl(url);
+    request->setMaxRecords(maxStationsOf(url));
     const bool network = useNetworkManager();
     const bool started = network ? getNetwork(request.data(), kind) : getHttp(request.data(), kind);
     if (!started)
@@ -443,8 +444,19 @@ bool BaseRadioAPI::readCache(QString &text, const QString &name)
 
 // Found records.
 
+bool BaseRadioAPI::admitStation()
+{
+    return !m_reading || m_reading->admitRecord();
+}
+
 void BaseRadioAPI::emitStationFound()
 {
+    if (!admitStation()) {
+        m_station.clear();
+        return;
+    }
+    if (m_reading)
+        m_reading->countRecord();
     ++m_stationCount;
     Q_EMIT signal_stationFound(&m_station);
     m_station.clear();
@@ -464,9 +476,40 @@ void BaseRadioAPI::emitNetworkFound()
 
 // Reply parsing.
 
+namespace {
+
+int g_replyStationLimit = 5000;
+
+} // namespace
+
+int BaseRadioAPI::replyStationLimit()
+{
+    return g_replyStationLimit;
+}
+
+void BaseRadioAPI::setReplyStationLimit(int count)
+{
+    g_replyStationLimit = count > 0 ? count : 5000;
+}
+
+int BaseRadioAPI::maxStationsOf(const QString &url)
+{
+    const int mark = url.indexOf(QLatin1Char('?'));
+    const QUrlQuery query(mark >= 0 ? url.mid(mark + 1) : QString());
+    for (const QString &key : {QStringLiteral("max_stations"), QStringLiteral("topten")}) {
+        bool ok = false;
+        const int asked = query.queryItemValue(key).toInt(&ok);
+        if (ok && asked > 0)
+            return qMin(asked, replyStationLimit());
+    }
+    return replyStationLimit();
+}
+
 bool BaseRadioAPI::isErrorReply(BaseRadioXmlRequest *request)
 {
-    if (!request)
+    // A status envelope is a short reply: a long one is a list, and is not
+    // searched again with every piece.
+    if (!request || request->receivedBytes() > 64 * 1024)
         return false;
     parseError(request->data(), request);
     return request->resultCode() == 2;
@@ -481,7 +524,9 @@ bool BaseRadioAPI::parseReply(BaseRadioXmlRequest *request)
     if (request->kind() == KindFireAndForget)
         return false;
     BaseRadioXmlParser &parser = request->parser();
-    while (!parser.atEnd() && !request->isStopped()) {
+    BaseRadioXmlRequest *const outer = m_reading;
+    m_reading = request;
+    while (!parser.atEnd() && request->readsOn()) {
         parser.readNext();
         if (parser.reader()->error() == QXmlStreamReader::PrematureEndOfDocumentError)
             break; // the rest of the reply has not arrived yet
@@ -525,6 +570,7 @@ bool BaseRadioAPI::parseReply(BaseRadioXmlRequest *request)
             break;
         }
     }
+    m_reading = outer;
     return parser.atEnd();
 }
 

@@ -113,6 +113,13 @@ public:
     static void setUserAccount(const UserInfo &user);
     static void copyUserAccount(UserInfo &user);
     static QString builtInAgent();
+    // The most stations read of one reply (a request's own "max_stations"
+    // counts when it is smaller); 5000 unless the settings say otherwise.
+    static int replyStationLimit();
+    static void setReplyStationLimit(int count);
+    // The maximum of a request for the URL: its "max_stations" (or
+    // "topten"), at most replyStationLimit().
+    static int maxStationsOf(const QString &url);
 
     // The QHttp road's request for a URL, as it goes over the wire.
     static HttpWire::Request buildHttpRequest(const QString &url, const QString &agent, const QString &formHost);
@@ -147,6 +154,9 @@ public:
     virtual int requestStations(const QString &url);
     virtual void writeCache(const QString &text, const QString &name);
     virtual bool readCache(QString &text, const QString &name);
+    // A station record is complete: false when the reply being read has
+    // already given its most stations (the reading then stops).
+    bool admitStation();
     virtual void emitStationFound();
     virtual void emitGenreFound();
     virtual void emitNetworkFound();
@@ -224,6 +234,10 @@ private:
     SoftwareVersion m_version;
     QSet<int> m_reservedIds;
     int m_lastId = 0;
+
+protected:
+    // The request whose reply the parse loop reads now, if any.
+    BaseRadioXmlRequest *m_reading = nullptr;
 };
 
 } // namespace BASS

@@ -35,6 +35,7 @@ bool BaseRadioAPI::getNetwork(BaseRadioXmlRequest *request, int)
         programmingError("a network reply");
         return false;
     }
+    // Connects and stalls end with a time-out (see BaseRadioXmlRequest).
     request->setNetworkReply(reply);
     request->connectTransport();
     request->setId(nextRequestId());
@@ -115,6 +116,7 @@ bool BaseRadioAPI::getHttp(BaseRadioXmlRequest *request, int)
 {
     HttpWire *http = request->http();
     http->setCaCertificates(QT_EXT::QHttpExt::caCertificates());
+    http->setTimeout(BaseRadioXmlRequest::transferTimeout());
     request->connectTransport();
     request->setId(0);
     const HttpWire::Request wire = buildHttpRequest(request->url(), userAgent(), formRequestHost());

@@ -4,17 +4,40 @@
 #include "qhttpext.h"
 #include "weblog.h"
 
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
-#include <QTextCodec>
-#include <QTextDecoder>
+#include <QTimer>
+#include <QUrlQuery>
 
 namespace BASS {
+
+namespace {
+
+int g_transferTimeout = 30000;
+
+// A slice of reading: pieces of this size until this much time has gone,
+// then the event loop runs before the next slice.
+const int SlicePieceBytes = 16 * 1024;
+const int SliceMs = 10;
+// What the network reply holds for us at most; the rest waits in the socket.
+const qint64 ReplyBufferBytes = 1024 * 1024;
+
+} // namespace
+
+int BaseRadioXmlRequest::transferTimeout()
+{
+    return g_transferTimeout;
+}
+
+void BaseRadioXmlRequest::setTransferTimeout(int ms)
+{
+    g_transferTimeout = ms;
+}
 
 BaseRadioXmlRequest::BaseRadioXmlRequest(BaseRadioAPI *client)
     : QObject(nullptr)
     , m_client(client)
     , m_parser(&m_reader)
-    , m_decoder(QTextCodec::codecForName("UTF-8")->makeDecoder())
 {
 }
 
@@ -40,13 +63,33 @@ void BaseRadioXmlRequest::clear()
     m_rejected = false;
     m_headerSeen = false;
     m_errorMessage.clear();
-    m_data.clear();
+    m_received.clear();
     m_heldBack.clear();
+    m_heldScanned = 0;
+    m_openEndTag = -1;
     m_reader.clear();
     m_parser.clear();
-    m_decoder.reset(QTextCodec::codecForName("UTF-8")->makeDecoder());
     m_undecoded.clear();
     m_started = false;
+    m_readerLocked = false;
+    m_records = 0;
+    m_overLimit = false;
+    m_failure.clear();
+    m_inbox.clear();
+    m_transportDone = false;
+    m_transportError = false;
+    m_sinceProgress = 0;
+    if (m_timer)
+        m_timer->stop();
+}
+
+bool BaseRadioXmlRequest::admitRecord()
+{
+    if (m_maxRecords > 0 && m_records >= m_maxRecords) {
+        m_overLimit = true;
+        return false;
+    }
+    return true;
 }
 
 void BaseRadioXmlRequest::prepare(int kind, bool clearFirst)
@@ -79,12 +122,15 @@ QString readerText(const QString &text)
 
 void BaseRadioXmlRequest::setData(const QString &text)
 {
-    m_data = text;
+    m_received = text.toUtf8();
     m_reader.addData(readerText(text));
+    m_readerLocked = true;
 }
 
 QString BaseRadioXmlRequest::errorString() const
 {
+    if (!m_failure.isEmpty())
+        return m_failure;
     if (m_reply)
         return QT_EXT::QHttpExt::networkErrorText(m_reply->error());
     if (m_http)
@@ -114,6 +160,13 @@ void BaseRadioXmlRequest::setNetworkReply(QNetworkReply *reply)
     if (m_reply && m_reply != reply)
         m_reply->deleteLater();
     m_reply = reply;
+    if (!reply)
+        return;
+    // A reply read while it comes is read a slice at a time; what the
+    // server sends meanwhile waits in the socket, not in memory.
+    if (m_client && m_client->parseWhileReceiving())
+        reply->setReadBufferSize(ReplyBufferBytes);
+    startTimer();
 }
 
 void BaseRadioXmlRequest::connectTransport()
@@ -162,123 +215,197 @@ int sequenceLength(uchar lead)
     return 0;
 }
 
-void appendSequence(QString &out, const QByteArray &sequence)
+const char Replacement[] = "\xEF\xBF\xBD"; // U+FFFD
+
+// A whole sequence: its bytes when it is a character, else U+FFFD; the
+// zero-width no-break space (U+FEFF) is dropped.
+void appendSequence(QByteArray &out, const char *sequence, int length)
 {
-    const int length = sequence.size();
-    uint code = uchar(sequence.at(0)) & (length == 2 ? 0x1F : length == 3 ? 0x0F : 0x07);
+    uint code = uchar(sequence[0]) & (length == 2 ? 0x1F : length == 3 ? 0x0F : 0x07);
     for (int i = 1; i < length; ++i)
-        code = (code << 6) | (uchar(sequence.at(i)) & 0x3F);
+        code = (code << 6) | (uchar(sequence[i]) & 0x3F);
     const uint least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-        out += QChar(QChar::ReplacementCharacter);
-    } else if (code > 0xFFFF) {
-        out += QChar(QChar::highSurrogate(code));
-        out += QChar(QChar::lowSurrogate(code));
-    } else {
-        out += QChar(ushort(code));
-    }
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        out.append(Replacement, 3);
+    else if (code != 0xFEFF)
+        out.append(sequence, length);
 }
 
 } // namespace
 
 // UTF-8 read byte by byte: a sequence a piece ends inside waits in
 // m_undecoded for the next piece, and every byte that is not text becomes
-// U+FFFD by the same rule, so a reply decodes the same however it was cut.
-QString BaseRadioXmlRequest::decodePiece(const QByteArray &bytes, bool last)
+// U+FFFD by the same rule, so a reply reads the same however it was cut.
+// The XML reader takes a NUL character for the end of its data: NUL, never
+// part of XML, becomes U+FFFD too. A piece of plain ASCII is kept as it is.
+QByteArray BaseRadioXmlRequest::decodePiece(const QByteArray &bytes, bool last)
 {
-    QString out;
+    if (m_undecoded.isEmpty()) {
+        bool plain = true;
+        for (const char c : bytes) {
+            if (c <= 0) { // NUL or the first byte of a sequence
+                plain = false;
+                break;
+            }
+        }
+        if (plain) {
+            if (!bytes.isEmpty())
+                m_started = true;
+            return bytes;
+        }
+    }
+    QByteArray out;
     out.reserve(bytes.size() + 4);
-    QByteArray sequence = m_undecoded;
+    char sequence[4];
+    int held = m_undecoded.size();
+    memcpy(sequence, m_undecoded.constData(), size_t(held));
     for (const char c : bytes) {
         const uchar b = uchar(c);
-        if (!sequence.isEmpty()) {
+        if (held > 0) {
             if ((b & 0xC0) == 0x80) {
-                sequence += char(b);
-                if (sequence.size() == sequenceLength(uchar(sequence.at(0)))) {
-                    appendSequence(out, sequence);
-                    sequence.clear();
+                sequence[held++] = char(b);
+                if (held == sequenceLength(uchar(sequence[0]))) {
+                    appendSequence(out, sequence, held);
+                    held = 0;
                 }
                 continue;
             }
-            out += QChar(QChar::ReplacementCharacter);
-            sequence.clear();
+            out.append(Replacement, 3);
+            held = 0;
         }
-        if (b < 0x80)
-            out += QLatin1Char(char(b));
+        if (b == 0)
+            out.append(Replacement, 3);
+        else if (b < 0x80)
+            out.append(char(b));
         else if (sequenceLength(b) > 0)
-            sequence = QByteArray(1, char(b));
+            sequence[held++] = char(b);
         else
-            out += QChar(QChar::ReplacementCharacter);
+            out.append(Replacement, 3);
     }
-    if (last && !sequence.isEmpty()) {
-        out += QChar(QChar::ReplacementCharacter);
-        sequence.clear();
+    if (last && held > 0) {
+        out.append(Replacement, 3);
+        held = 0;
     }
-    m_undecoded = sequence;
-    if (!m_started && !out.isEmpty()) {
+    m_undecoded = QByteArray(sequence, held);
+    if (!out.isEmpty())
         m_started = true;
-        if (out.at(0) == QChar(QChar::ByteOrderMark))
-            out.remove(0, 1); // the byte order mark is no text
-    }
     return out;
 }
 
 void BaseRadioXmlRequest::appendData(const QByteArray &bytes)
 {
-    if (!m_client || bytes.isEmpty())
+    if (!m_client || bytes.isEmpty() || m_id == 0 && m_finished)
         return;
-    const QString text = decodePiece(bytes, false);
-    m_data += text;
-    m_heldBack += text;
-    const int close = m_heldBack.lastIndexOf(QLatin1String("</"));
-    const int closeEnd = close >= 0 ? m_heldBack.indexOf(QLatin1Char('>'), close) : -1;
-    const int selfClose = m_heldBack.lastIndexOf(QLatin1String("/>"));
-    const int cut = qMax(closeEnd >= 0 ? closeEnd + 1 : 0, selfClose >= 0 ? selfClose + 2 : 0);
-    feed(m_heldBack.left(cut));
-    m_heldBack.remove(0, cut);
+    if (m_received.size() + qint64(bytes.size()) > MaxReplyBytes) {
+        fail(tr("The reply of the server is too large: more than %1 MB.").arg(MaxReplyBytes / (1024 * 1024)));
+        return;
+    }
+    const QByteArray text = decodePiece(bytes, false);
+    if (text.isEmpty())
+        return;
+    m_received += text;
+    if (m_heldBack.isEmpty() && m_openEndTag < 0)
+        m_heldBack = text;
+    else
+        m_heldBack += text;
+    // Only what came since the last search is searched for the end of a
+    // closing tag ("</name>" or "/>"): the held-back text is never read twice.
+    int cut = 0;
+    const char *held = m_heldBack.constData();
+    for (int i = qMax(1, m_heldScanned); i < m_heldBack.size(); ++i) {
+        if (held[i] == '/' && held[i - 1] == '<') {
+            m_openEndTag = i - 1;
+        } else if (held[i] == '>') {
+            if (m_openEndTag >= 0) {
+                cut = i + 1;
+                m_openEndTag = -1;
+            } else if (held[i - 1] == '/') {
+                cut = i + 1;
+            }
+        }
+    }
+    m_heldScanned = m_heldBack.size();
+    if (cut == 0)
+        return;
+    if (cut == m_heldBack.size()) {
+        const QByteArray whole = m_heldBack;
+        m_heldBack.clear();
+        m_heldScanned = 0;
+        feed(whole);
+    } else {
+        const QByteArray part = m_heldBack.left(cut);
+        m_heldBack.remove(0, cut);
+        m_heldScanned -= cut;
+        if (m_openEndTag >= 0)
+            m_openEndTag -= cut;
+        feed(part);
+    }
 }
 
 void BaseRadioXmlRequest::flushData()
 {
     if (!m_undecoded.isEmpty() && m_client) {
-        const QString rest = decodePiece(QByteArray(), true);
-        m_data += rest;
+        const QByteArray rest = decodePiece(QByteArray(), true);
+        m_received += rest;
         m_heldBack += rest;
     }
     if (m_heldBack.isEmpty() || !m_client)
         return;
-    const QString rest = m_heldBack;
+    const QByteArray rest = m_heldBack;
     m_heldBack.clear();
+    m_heldScanned = 0;
+    m_openEndTag = -1;
     feed(rest);
 }
 
-void BaseRadioXmlRequest::feed(const QString &text)
+void BaseRadioXmlRequest::feed(const QByteArray &text)
 {
     if (text.isEmpty())
         return;
-    m_reader.addData(readerText(text));
+    if (!m_readerLocked) {
+        // The bytes are UTF-8 whatever the reply declares.
+        m_reader.addData(QString());
+        m_readerLocked = true;
+    }
+    m_reader.addData(text);
     if (m_client->isErrorReply(this))
         m_client->emitErrorMessage(m_errorMessage, this);
     else
         m_client->parseReply(this);
 
+    if (m_overLimit) {
+        fail(tr("The reply of the server holds more than %1 stations; the first %1 are shown.").arg(m_maxRecords));
+        return;
+    }
     const QXmlStreamReader::Error error = m_reader.error();
     if (error == QXmlStreamReader::NoError || error == QXmlStreamReader::PrematureEndOfDocumentError)
         return;
     // Not well-formed: the request ends here, reported once as failed.
+    fail(tr("The data returned from the server was not in the correct format.") + QLatin1String("<br><b>")
+         + m_reader.errorString().toHtmlEscaped() + QLatin1String("</b>"));
+}
+
+void BaseRadioXmlRequest::fail(const QString &message)
+{
+    if (!m_client || (m_id == 0 && m_finished))
+        return;
     const int id = m_id;
-    const QString message = tr("The data returned from the server was not in the correct format.")
-        + QLatin1String("<br><b>") + m_reader.errorString().toHtmlEscaped() + QLatin1String("</b>");
     m_running = false;
     m_stopped = false;
     m_resultCode = 2;
     m_errorMessage = message;
+    m_failure = message;
+    m_inbox.clear();
+    if (m_timer)
+        m_timer->stop();
     BaseRadioAPI *client = m_client;
     if (id != 0)
         client->notifyRequestFinished(id, true);
     m_id = 0;
     m_finished = true;
-    abortTransport();
+    // Not from inside the transport's own signal: the transport ends once
+    // the event loop runs again.
+    QMetaObject::invokeMethod(this, &BaseRadioXmlRequest::abortTransport, Qt::QueuedConnection);
     client->emitErrorMessage(message, this);
 }
 
@@ -286,6 +413,8 @@ void BaseRadioXmlRequest::finishTransport(bool error)
 {
     if (m_id == 0 || !m_client)
         return; // stopped, or already reported
+    if (m_timer)
+        m_timer->stop();
     if (!error)
         flushData();
     if (m_id == 0)
@@ -296,16 +425,90 @@ void BaseRadioXmlRequest::finishTransport(bool error)
     m_client->notifyRequestFinished(id, error);
 }
 
+// The time-out runs from the start of the transfer and restarts with every
+// ProgressBytes that come in.
+void BaseRadioXmlRequest::startTimer()
+{
+    if (g_transferTimeout <= 0)
+        return;
+    if (!m_timer) {
+        m_timer = new QTimer(this);
+        m_timer->setSingleShot(true);
+        connect(m_timer, &QTimer::timeout, this, &BaseRadioXmlRequest::onTimeout);
+    }
+    m_timer->start(g_transferTimeout);
+}
+
+void BaseRadioXmlRequest::onTimeout()
+{
+    if (m_id == 0 || m_finished)
+        return;
+    qCDebug(lcDirectory) << "BaseRadioAPI: request timed out" << m_url;
+    fail(QT_EXT::QHttpExt::networkErrorText(QNetworkReply::TimeoutError));
+}
+
+void BaseRadioXmlRequest::readSlices()
+{
+    m_sliceQueued = false;
+    QElapsedTimer clock;
+    clock.start();
+    while (m_id != 0 && m_client) {
+        QByteArray piece;
+        if (m_reply && m_client->parseWhileReceiving())
+            piece = m_reply->read(SlicePieceBytes);
+        else if (!m_inbox.isEmpty()) {
+            piece = m_inbox.left(SlicePieceBytes);
+            m_inbox.remove(0, piece.size());
+        }
+        if (piece.isEmpty())
+            break;
+        appendData(piece);
+        if (clock.elapsed() >= SliceMs) {
+            const bool more = !m_inbox.isEmpty() || (m_reply && m_reply->bytesAvailable() > 0);
+            if (more && m_id != 0) {
+                m_sliceQueued = true;
+                QTimer::singleShot(0, this, &BaseRadioXmlRequest::readSlices);
+                return;
+            }
+        }
+    }
+    if (m_transportDone && m_id != 0)
+        finishTransport(m_transportError);
+}
+
+bool BaseRadioXmlRequest::refusesReply(int status, const QByteArray &reason, const QByteArray &contentType)
+{
+    if (status != 0 && (status < 200 || status > 299)) {
+        // Redirects are not followed here, and neither their bodies nor
+        // error pages are read as data.
+        fail(tr("Error returned") + QLatin1String("<br>") + tr("Reason") + QLatin1String(": <b>")
+             + tr(reason.constData()).toHtmlEscaped() + QLatin1String("</b> (") + QString::number(status)
+             + QLatin1Char(')'));
+        return true;
+    }
+    if (contentType.trimmed().toLower().startsWith("text/html")) {
+        fail(tr("The data returned from the server was not in the correct format.") + QLatin1String("<br><b>")
+             + tr("The server sent a web page.") + QLatin1String("</b>"));
+        return true;
+    }
+    return false;
+}
+
 // Network-manager road.
 
 void BaseRadioXmlRequest::slot_readyRead()
 {
     if (!m_reply || !m_client || !m_client->parseWhileReceiving() || m_id == 0)
         return;
-    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status != 0 && (status < 200 || status > 299))
-        return; // redirect and error bodies are no data
-    appendData(m_reply->readAll());
+    if (!m_headerSeen) {
+        m_headerSeen = true;
+        if (refusesReply(m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                         m_reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray(),
+                         m_reply->rawHeader("Content-Type")))
+            return;
+    }
+    if (!m_sliceQueued)
+        readSlices();
 }
 
 void BaseRadioXmlRequest::slot_replyFinished(QNetworkReply *reply)
@@ -321,13 +524,26 @@ void BaseRadioXmlRequest::slot_replyFinished(QNetworkReply *reply)
         qCDebug(lcDirectory) << "BaseRadioAPI::replyFinished canceled";
         return;
     }
+    if (m_client && status != 0 && !statusOk
+        && refusesReply(status, reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray(),
+                        QByteArray()))
+        return;
     if (!error && m_client) {
         if (m_client->parseWhileReceiving()) {
-            appendData(reply->readAll());
-        } else {
-            setData(QString::fromUtf8(reply->readAll()));
-            m_client->parseReply(this);
+            if (!m_headerSeen) {
+                slot_readyRead();
+                if (m_id == 0)
+                    return;
+            }
+            // What the reply still holds is read first, a slice at a time.
+            m_transportDone = true;
+            m_transportError = false;
+            if (!m_sliceQueued)
+                readSlices();
+            return;
         }
+        setData(QString::fromUtf8(reply->readAll()));
+        m_client->parseReply(this);
     }
     finishTransport(error);
 }
@@ -335,6 +551,16 @@ void BaseRadioXmlRequest::slot_replyFinished(QNetworkReply *reply)
 void BaseRadioXmlRequest::slot_downloadProgress(qint64 received, qint64 total)
 {
     qCDebug(lcDirectory) << "BaseRadioAPI::downloadProgress: " << received << total;
+    if (m_id == 0)
+        return; // stopped or failed: nothing more is reported
+    if (m_timer && m_timer->isActive() && received - m_sinceProgress >= ProgressBytes) {
+        startTimer();
+        m_sinceProgress = received;
+    }
+    if (received > MaxReplyBytes && m_id != 0) {
+        fail(tr("The reply of the server is too large: more than %1 MB.").arg(MaxReplyBytes / (1024 * 1024)));
+        return;
+    }
     if (total <= 0 || !m_client)
         return;
     m_client->emitNetworkProgress(received, total, int(received * 100 / total));
@@ -363,22 +589,21 @@ void BaseRadioXmlRequest::onResponseHeader(const HttpWire::Response &header)
     if (m_id == 0 || !m_client || m_headerSeen)
         return;
     m_headerSeen = true;
-    if (header.status >= 200 && header.status <= 299)
-        return;
-    // Redirects are not followed, and neither their bodies nor error pages
-    // are read as data; the request ends as failed when the transfer does.
-    m_rejected = true;
-    const QString message = tr("Error returned") + QLatin1String("<br>") + tr("Reason") + QLatin1String(": <b>")
-        + tr(header.reason.constData()).toHtmlEscaped() + QLatin1String("</b>");
-    m_errorMessage = message;
-    m_client->emitErrorMessage(message, this);
+    if (refusesReply(header.status, header.reason, header.header("Content-Type")))
+        m_rejected = true;
 }
 
 void BaseRadioXmlRequest::slot_readData(const HttpWire::Response &)
 {
     if (!m_http || m_id == 0 || m_rejected)
         return;
-    appendData(m_http->readAll());
+    m_inbox += m_http->readAll();
+    if (m_inbox.size() > MaxReplyBytes) {
+        fail(tr("The reply of the server is too large: more than %1 MB.").arg(MaxReplyBytes / (1024 * 1024)));
+        return;
+    }
+    if (!m_sliceQueued)
+        readSlices();
 }
 
 void BaseRadioXmlRequest::slot_readProgress(qint64 done, qint64 total)
@@ -395,7 +620,12 @@ void BaseRadioXmlRequest::slot_readResponse(int httpId, bool error)
     if (httpId != m_httpId || m_id == 0)
         return;
     qCDebug(lcDirectory) << "BaseRadioAPI::readResponse not canceled";
-    finishTransport(error || m_rejected);
+    m_transportDone = true;
+    m_transportError = error || m_rejected;
+    if (m_transportError)
+        finishTransport(true);
+    else if (!m_sliceQueued)
+        readSlices();
 }
 
 } // namespace BASS

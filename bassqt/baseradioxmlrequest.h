@@ -12,7 +12,7 @@
 #include <QXmlStreamReader>
 
 class QNetworkAccessManager;
-class QTextDecoder;
+class QTimer;
 
 namespace BASS {
 
@@ -43,7 +43,9 @@ public:
     bool isFinished() const { return m_finished; }
     void markFinished(bool on = true) { m_finished = on; }
     BaseRadioXmlParser &parser() { return m_parser; }
-    const QString &data() const { return m_data; }
+    // The reply text received so far (kept as its UTF-8 bytes).
+    QString data() const { return QString::fromUtf8(m_received); }
+    int receivedBytes() const { return m_received.size(); }
     void setData(const QString &text);
     const QString &url() const { return m_url; }
     void setUrl(const QString &url) { m_url = url; }
@@ -56,9 +58,30 @@ public:
     bool isEnvelopePending() const { return m_envelopePending; }
     void setEnvelopePending(bool on) { m_envelopePending = on; }
 
+    // The most bytes read of one reply; reading stops past them.
+    static constexpr int MaxReplyBytes = 32 * 1024 * 1024;
+    // Time-out of a request's connection and of a reply that stalls: the
+    // time in which the first bytes must come, and then every further
+    // ProgressBytes (a trickle counts as a stall). Program-wide; 30 s.
+    static int transferTimeout();
+    static void setTransferTimeout(int ms);
+    static constexpr int ProgressBytes = 512;
+
+    // The most station records read of this reply (0: no limit); reading
+    // stops at the first record past them.
+    void setMaxRecords(int count) { m_maxRecords = count; }
+    // A record is about to be reported: true when it may be, false (and the
+    // reading stops) when the reply already gave its maximum.
+    bool admitRecord();
+    void countRecord() { ++m_records; }
+    // The reading goes on: not stopped and no limit reached.
+    bool readsOn() const { return !m_stopped && !m_overLimit; }
+
     void clear();
     void prepare(int kind, bool clearFirst);
-    // The transport's error text.
+    // The transport's error text, or the text of the failure that ended the
+    // request (a reply not in the correct format, too large, an HTTP
+    // status, a time-out).
     QString errorString() const;
     void connectTransport();
     // The data path of an asynchronous reply: decode, append, parse. The
@@ -91,9 +114,17 @@ public Q_SLOTS:
 
 private:
     void onResponseHeader(const HttpWire::Response &header);
-    QString decodePiece(const QByteArray &bytes, bool last);
+    QByteArray decodePiece(const QByteArray &bytes, bool last);
     void finishTransport(bool error);
-    void feed(const QString &text);
+    void feed(const QByteArray &text);
+    // Ends the request as failed with the message (reported once).
+    void fail(const QString &message);
+    // Reads what the transport holds, a slice of work at a time.
+    void readSlices();
+    void startTimer();
+    void onTimeout();
+    // Refuses a reply whose status or type is no reply of the service.
+    bool refusesReply(int status, const QByteArray &reason, const QByteArray &contentType);
 
     QString m_errorMessage;
     int m_resultCode = 0;
@@ -109,16 +140,28 @@ private:
     bool m_finished = false;
     QXmlStreamReader m_reader;
     BaseRadioXmlParser m_parser;
-    QString m_data;
+    QByteArray m_received;            // the reply as read, valid UTF-8
     QString m_url;
     int m_kind = 0;
     bool m_envelopePending = false;
     bool m_rejected = false;          // the server answered with a status we do not read
     bool m_headerSeen = false;
-    QString m_heldBack;               // received, not yet given to the reader
-    QScopedPointer<QTextDecoder> m_decoder;
+    QByteArray m_heldBack;            // received, not yet given to the reader
+    int m_heldScanned = 0;            // how far m_heldBack was searched for tag ends
+    int m_openEndTag = -1;            // a "</" in m_heldBack whose ">" has not come
     QByteArray m_undecoded;           // a UTF-8 sequence a piece ended inside
     bool m_started = false;           // the first bytes of the reply were decoded
+    bool m_readerLocked = false;      // the reader reads UTF-8 whatever the reply says
+    int m_maxRecords = 0;
+    int m_records = 0;
+    bool m_overLimit = false;
+    QString m_failure;                // the text of the failure that ended the request
+    QByteArray m_inbox;               // bytes of the HTTP road waiting for their slice
+    bool m_sliceQueued = false;
+    bool m_transportDone = false;     // the transport ended; the rest is read first
+    bool m_transportError = false;
+    QTimer *m_timer = nullptr;
+    qint64 m_sinceProgress = 0;       // bytes received when the time-out last restarted
 };
 
 } // namespace BASS

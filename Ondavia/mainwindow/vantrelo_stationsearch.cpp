@@ -155,10 +155,22 @@ void Vantrelo::slot_searchFinished(int mode)
         return;
     if (TreeQuickSearchListFrame *frame = panel->listFrame(mode))
         frame->setStations(m_searchResults);
-    panel->updateSearchCount(mode, m_searchResults.size(), QString());
+    // A request that failed before any station came found nothing: its
+    // failure stands where the count would.
+    const QString failure = m_stationsApi->failureText();
+    if (!failure.isEmpty() && m_searchResults.isEmpty())
+        panel->showSearchFailure(mode, failure);
+    else
+        panel->updateSearchCount(mode, m_searchResults.size(), QString());
+    // The search's own text leaves the status bar with the search.
+    if (failure.isEmpty() && m_stationsApi->busyCursorCount() <= 1
+        && statusBar()->currentMessage() == m_stationsApi->statusText())
+        statusBar()->clearMessage();
 }
 
 void Vantrelo::slot_searchStatusText(const QString &text)
 {
-    statusBar()->showMessage(text, 4000);
+    // Searching, the download's progress and a failure stand until the
+    // search's next text replaces them.
+    statusBar()->showMessage(text, 0);
 }

@@ -250,6 +250,7 @@ void TreeQuickSearchFrame::buildPanel(const QString &title)
     }
 
     count = new QLabel(this);
+    count->setTextFormat(Qt::PlainText); // searched texts and failures are shown as they stand
     count->setObjectName(QStringLiteral("searchCountLabel"));
     setHeaderText(title);
     setTopWidget(box, SearchBoxHeight);
@@ -373,6 +374,13 @@ void TreeQuickSearchFrame::updateSearchCount(int index, int stations, const QStr
     countTexts.insert(index, line);
     if (count)
         count->setText(line);
+}
+
+void TreeQuickSearchFrame::showSearchFailure(int index, const QString &text)
+{
+    countTexts.insert(index, text);
+    if (count)
+        count->setText(text);
 }
 
 void TreeQuickSearchFrame::slot_updateSearchCount(int stations, const QString &text)

@@ -103,6 +103,8 @@ public:
 
 public slots:
     void updateSearchCount(int index, int stations, const QString &text);
+    // The count line of list `index` tells why its search found nothing.
+    void showSearchFailure(int index, const QString &text);
     void slot_updateSearchCount(int stations, const QString &text);
     void toggleShowSearchBox();
     void slot_tabCurrentChanged(int tab);

@@ -100,6 +100,7 @@
     X(TrayIconID, int, 1)                                                                          \
     X(LastPlayedStation, QString, "")                                                              \
     X(MaxStationsPerPage, int, 200)                                                                \
+    X(MaxReplyStations, int, 5000)                                                                 \
     X(CoverArtProvider, int, 0)                                                                    \
     /* sound, equaliser and volumes */                                                             \
     X(SoundDevice, int, -1)                                                                        \

@@ -1,6 +1,7 @@
 #include "webservicesettings.h"
 
 #include "appsettings.h"
+#include "baseradioapi.h"
 #include "webserviceconfig.h"
 
 #include "googleimages.h"
@@ -29,6 +30,8 @@ void applyWebServiceSettings(const AppSettings &settings)
     config.shoutcastWebUrl = settings.GetShoutcastWebUrl();
     config.shoutcastProxyUrl = settings.GetShoutcastProxyUrl();
     config.shoutcastDevKey = settings.GetShoutcastDevKey();
+    // The most stations the program reads of one directory reply.
+    BASS::BaseRadioAPI::setReplyStationLimit(settings.GetMaxReplyStations());
     // The extension library's own look-ups.
     QT_EXT::GoogleImages::setServiceUrl(settings.GetImageSearchUrl());
     QT_EXT::WorldTime::setServiceUrl(settings.GetWorldTimeUrl());

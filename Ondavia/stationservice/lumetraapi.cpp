@@ -146,6 +146,10 @@ void LumetraAPI::emitPreset()
         station().clear();
         return;
     }
+    if (!admitStation()) {
+        station().clear(); // the reply gave its most stations: no more are read
+        return;
+    }
     BASS::Station &found = station();
     if (m_external) {
         found.setExternal(true);

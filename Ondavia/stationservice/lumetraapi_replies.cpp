@@ -7,6 +7,7 @@
 #include "qtextparse.h"
 #include "settings/clangmanager.h"
 
+#include <QScopeGuard>
 #include <QXmlStreamReader>
 
 namespace {
@@ -135,7 +136,11 @@ bool LumetraAPI::parseReply(BASS::BaseRadioXmlRequest *request)
         state->pending.clear();
     };
 
-    while (!reader->atEnd() && !request->isStopped()) {
+    // The stations reported from here count against the request's maximum.
+    BASS::BaseRadioXmlRequest *const outer = m_reading;
+    m_reading = request;
+    const auto restore = qScopeGuard([this, outer] { m_reading = outer; });
+    while (!reader->atEnd() && request->readsOn()) {
         const QXmlStreamReader::TokenType token = reader->readNext();
         if (reader->error() == QXmlStreamReader::PrematureEndOfDocumentError)
             break; // the rest has not arrived yet; pending text waits for it
@@ -148,7 +153,7 @@ bool LumetraAPI::parseReply(BASS::BaseRadioXmlRequest *request)
             continue;
         case QXmlStreamReader::StartElement:
             flushText();
-            if (request->isStopped())
+            if (!request->readsOn())
                 return false;
             parser.onStartElement();
             if (parser.elementStack().size() == 1) {
@@ -162,7 +167,7 @@ bool LumetraAPI::parseReply(BASS::BaseRadioXmlRequest *request)
             break;
         case QXmlStreamReader::EndElement:
             flushText();
-            if (request->isStopped())
+            if (!request->readsOn())
                 return false;
             parser.onEndElement();
             state->element = ReplyState::NoElement;

@@ -10,6 +10,7 @@
 #include "station.h"
 
 #include <QLatin1String>
+#include <QRegularExpression>
 
 namespace {
 
@@ -61,6 +62,7 @@ void StationsAPI::beginSearch()
 {
     m_results.clear();
     m_resultIndex.clear();
+    m_failureText.clear();
     // What an earlier search still runs belongs to it: stopped, and its
     // finishes (reported while stopping or later) are stale.
     ++m_generation;
@@ -215,16 +217,37 @@ void StationsAPI::onRequestFinished(BASS::BaseRadioAPI *client, int id, bool err
         removeCursor(key);
         return;
     }
+    // A failed request is known as failed before its end is reported, so
+    // that the end never reads as an empty list.
+    QString text;
+    if (client && error) {
+        const QSharedPointer<BASS::BaseRadioXmlRequest> request = client->findRequest(id);
+        if (request && !request->isStopped())
+            text = request->errorString();
+        if (!text.isEmpty())
+            m_failureText = plainText(text);
+    }
     Q_EMIT signal_Finished(m_mode);
     removeCursor(key);
-    if (!client || !error)
+    if (text.isEmpty())
         return;
-    const QSharedPointer<BASS::BaseRadioXmlRequest> request = client->findRequest(id);
-    if (!request || request->isStopped())
-        return;
-    const QString text = request->errorString();
-    if (!text.isEmpty())
-        QT_EXT::msgInformation(text);
+    m_statusText = m_failureText;
+    Q_EMIT signal_statusText(m_statusText);
+    QT_EXT::msgInformation(text);
+}
+
+QString StationsAPI::plainText(const QString &html)
+{
+    QString out = html;
+    out.replace(QRegularExpression(QStringLiteral("<br\\s*/?>"), QRegularExpression::CaseInsensitiveOption),
+                QStringLiteral(" "));
+    out.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+    out.replace(QLatin1String("&lt;"), QLatin1String("<"));
+    out.replace(QLatin1String("&gt;"), QLatin1String(">"));
+    out.replace(QLatin1String("&quot;"), QLatin1String("\""));
+    out.replace(QLatin1String("&#39;"), QLatin1String("'"));
+    out.replace(QLatin1String("&amp;"), QLatin1String("&"));
+    return out.simplified();
 }
 
 void StationsAPI::slot_lmAPIStarted(int id)

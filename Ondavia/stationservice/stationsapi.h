@@ -58,6 +58,9 @@ public:
     int mode() const { return m_mode; }
     const SearchQuery &query() const { return m_query; }
     const QString &statusText() const { return m_statusText; }
+    // The failure that ended a request of the current search, as plain
+    // text (empty while none failed).
+    const QString &failureText() const { return m_failureText; }
     const QString &lastSearchText() const { return m_lastSearchText; }
     int resultCount() const { return m_results.size(); }
     // Busy cursors held for running requests.
@@ -70,10 +73,13 @@ public:
     // colon (at position 1 or later, in a text without "//") and the mode its
     // prefix selects; otherwise the whole text and mode 0.
     static int modeOfText(const QString &text, QString *term = nullptr);
+    // The text of an HTML message without its markup.
+    static QString plainText(const QString &html);
 
 protected:
     virtual void onRequestStarted(BASS::BaseRadioAPI *client, int id);
     virtual void onRequestFinished(BASS::BaseRadioAPI *client, int id, bool error);
+
 
 Q_SIGNALS:
     void signal_searchText(int mode, const QString &term);
@@ -106,6 +112,7 @@ private:
     SearchQuery m_query;
     LumetraAPI m_api;
     QString m_statusText;
+    QString m_failureText;
     QString m_lastSearchText;
     std::map<RequestKey, std::unique_ptr<QT_EXT::BusyCursor>> m_busyCursors;
     QList<PresetPtr> m_results;

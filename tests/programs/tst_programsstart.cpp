@@ -1,9 +1,13 @@
-// Each program starts headless, stays up, and goes away when asked to.
+// Each program starts headless, stays up, and goes away when asked to, also
+// while it reads a large reply of the station service.
+#include "fakestationservice.h"
 #include "qtlocalpeer.h"
 #include "xvfbserver.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -121,6 +125,52 @@ private slots:
         first.terminate();
         QVERIFY(first.waitForFinished(10000));
         QCOMPARE(first.exitCode(), 0);
+    }
+
+    // SIGTERM while the program reads a large reply (the title exclusion
+    // list it asks for at start, one text that does not end): it ends within
+    // 5 s, normally, with its settings written.
+    void termWhileReadingALargeReply()
+    {
+        using TestSupport::FakeStationService;
+        FakeStationService service;
+        service.setOwnThread(true);
+        QVERIFY(service.listen());
+        FakeStationService::Reply reply = FakeStationService::longTextReply(qint64(200) * 1024 * 1024);
+        reply.chunkDelayMs = 5; // about 12 MB a second: still coming when the signal does
+        service.answer(FakeStationService::ExcludeFile, reply);
+
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QString iniFile = home.filePath("data/Ondavia/Data/Quenvale/Ondavia.ini");
+        QVERIFY(QDir().mkpath(QFileInfo(iniFile).path()));
+        {
+            QSettings ini(iniFile, QSettings::IniFormat);
+            ini.setValue("StationServiceUrl", service.baseUrl());
+        }
+        QProcess process;
+        process.setProcessEnvironment(privateEnvironment(home));
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QStringLiteral(ONDAVIA_EXE), QStringList());
+        QVERIFY2(process.waitForStarted(10000), qPrintable(process.errorString()));
+        QVERIFY2(service.waitForHits(FakeStationService::ExcludeFile, 1, 30000), "the list was not asked for");
+        QElapsedTimer reading;
+        reading.start();
+        while (service.server().bodyBytesSent() < 4 * 1024 * 1024 && reading.elapsed() < 30000)
+            QThread::msleep(20);
+        QVERIFY2(service.server().bodyBytesSent() < 30 * 1024 * 1024, "the reply was read before the signal");
+
+        QElapsedTimer clock;
+        clock.start();
+        process.terminate();
+        QVERIFY2(process.waitForFinished(10000), "did not end when asked");
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString("ended after %1 ms").arg(clock.elapsed())));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        // What the window writes as it closes is there, beside what was set.
+        QSettings ini(iniFile, QSettings::IniFormat);
+        QVERIFY2(ini.contains("WindowVantreloClass"), qPrintable(ini.allKeys().join(' ')));
+        QCOMPARE(ini.value("StationServiceUrl").toString(), service.baseUrl());
     }
 
 private:

@@ -263,7 +263,8 @@ private:
         const QByteArray connectionHeader = request.header("Connection").toLower();
         m_keepAlive = request.version == "HTTP/1.1" ? !connectionHeader.contains("close")
                                                     : connectionHeader.contains("keep-alive");
-        if (headerIn(reply.headers, "Connection").toLower().contains("close") || reply.closeDelimited)
+        if (headerIn(reply.headers, "Connection").toLower().contains("close") || reply.closeDelimited
+            || (reply.bodySource && !reply.chunked && !hasHeaderIn(reply.headers, "Content-Length")))
             m_keepAlive = false;
         m_reply = reply;
         m_busy = true;
@@ -272,6 +273,7 @@ private:
         m_bodyBytesSent = 0;
         m_repeatsLeft = reply.repeat;
         m_firstBodyPiece = true;
+        m_sourcePiece = 0;
         appendBodyPieces();
         scheduleNext(reply.firstByteDelayMs);
     }
@@ -290,7 +292,8 @@ private:
         if (m_reply.chunked) {
             if (!hasHeaderIn(m_reply.headers, "Transfer-Encoding"))
                 head += "Transfer-Encoding: chunked\r\n";
-        } else if (!m_reply.closeDelimited && !hasHeaderIn(m_reply.headers, "Content-Length")
+        } else if (!m_reply.closeDelimited && !m_reply.hangAfterHead && !m_reply.bodySource
+                   && !hasHeaderIn(m_reply.headers, "Content-Length")
                    && m_reply.repeat > 0 && !(bodyless && m_reply.body.isEmpty())) {
             head += "Content-Length: " + QByteArray::number(qint64(m_reply.body.size()) * m_reply.repeat) + "\r\n";
         }
@@ -363,7 +366,15 @@ private:
         }
         if (m_pieces.isEmpty() && (m_reply.repeat == 0 || m_repeatsLeft > 0) && !m_reply.body.isEmpty())
             appendBodyPieces();
+        if (m_pieces.isEmpty() && m_reply.bodySource && m_headSent) {
+            Piece piece;
+            piece.data = m_reply.bodySource(m_sourcePiece++);
+            if (!piece.data.isEmpty())
+                m_pieces.append(piece);
+        }
         if (m_pieces.isEmpty()) {
+            if (m_reply.hangAfterHead)
+                return; // nothing more, ever: the connection stays open
             finishReply();
             return;
         }
@@ -377,8 +388,11 @@ private:
             data = data.left(int(m_reply.closeAfterBodyBytes - m_bodyBytesSent));
             cut = true;
         }
-        if (!isHead)
+        if (!isHead) {
             m_bodyBytesSent += data.size();
+            QMutexLocker lock(&m_owner->m_mutex);
+            m_owner->m_bodyBytesSent += data.size();
+        }
         if (!isHead && m_reply.chunked && !data.isEmpty())
             data = QByteArray::number(data.size(), 16) + "\r\n" + data + "\r\n";
         m_socket->write(data);
@@ -389,8 +403,8 @@ private:
             m_socket->disconnectFromHost();
             return;
         }
-        const int delay = m_pieces.isEmpty() ? (m_reply.repeat == 0 || m_repeatsLeft > 0 ? m_reply.chunkDelayMs : 0)
-                                             : m_pieces.first().delayMs;
+        const bool more = m_reply.repeat == 0 || m_repeatsLeft > 0 || (m_reply.bodySource && !isHead);
+        const int delay = m_pieces.isEmpty() ? (more ? m_reply.chunkDelayMs : 0) : m_pieces.first().delayMs;
         scheduleNext(delay);
     }
 
@@ -420,6 +434,7 @@ private:
     QList<Piece> m_pieces;
     qint64 m_bodyBytesSent = 0;
     int m_repeatsLeft = 0;
+    qint64 m_sourcePiece = 0;
 };
 
 // --- the listening socket ---------------------------------------------------
@@ -658,6 +673,12 @@ int FakeHttpServer::connectionCount() const
 {
     QMutexLocker lock(&m_mutex);
     return m_connections;
+}
+
+qint64 FakeHttpServer::bodyBytesSent() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_bodyBytesSent;
 }
 
 bool FakeHttpServer::waitForRequests(int count, int timeoutMs) const

@@ -27,7 +27,15 @@
 // the body is the end of the connection), silent.
 //
 // splitAt (without chunkSize) cuts the body at the given byte offsets instead,
-// chunkDelayMs apart. A route path ending in "*" matches every path with that
+// chunkDelayMs apart.
+//
+// Hostile replies: bodySource makes the body piece by piece as it goes out
+// (called with 0, 1, 2, ... until it returns an empty piece, chunkDelayMs
+// apart), so a reply far larger than memory is never held; without a
+// Content-Length header of its own it ends with the connection (or is
+// chunked when asked). hangAfterHead sends the status line, the headers and
+// whatever body is given, then nothing more, the connection held open.
+// bodyBytesSent() counts the body bytes written so far, all replies together. A route path ending in "*" matches every path with that
 // prefix ("/images/*").
 //
 // Unknown paths get 404. A route without a query matches any query of the path;
@@ -115,6 +123,8 @@ public:
         int closeAfterBodyBytes = -1;
         bool closeDelimited = false;
         bool silent = false;
+        std::function<QByteArray(qint64 piece)> bodySource;
+        bool hangAfterHead = false;
 
         Reply &header(const QByteArray &name, const QByteArray &value);
         static Reply text(int status, const QByteArray &body,
@@ -153,6 +163,7 @@ public:
     void clearRequests();
     bool waitForRequests(int count, int timeoutMs = 5000) const;
     int connectionCount() const;     // connections accepted so far
+    qint64 bodyBytesSent() const;    // body bytes written so far, every reply
 
     // The TLS material made for this process (empty before the first listenTls()).
     static QSslCertificate certificate();
@@ -183,6 +194,7 @@ private:
     QList<RouteEntry> m_routes;
     QList<Request> m_requests;
     int m_connections = 0;
+    qint64 m_bodyBytesSent = 0;
     bool m_ownThread = false;
     bool m_tls = false;
     quint16 m_port = 0;

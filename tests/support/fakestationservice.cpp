@@ -577,6 +577,77 @@ FakeStationService::Reply FakeStationService::hang()
     return out;
 }
 
+// ---- hostile replies ----
+
+namespace {
+
+// Pieces of a made body: the head, `count` middle pieces, the tail.
+FakeStationService::Reply madeReply(const QByteArray &head, qint64 count,
+                                    const std::function<QByteArray(qint64)> &middle, const QByteArray &tail)
+{
+    FakeStationService::Reply out = FakeStationService::xmlReply(QByteArray());
+    out.bodySource = [head, count, middle, tail](qint64 piece) -> QByteArray {
+        if (piece == 0)
+            return head;
+        if (piece <= count)
+            return middle(piece - 1);
+        return piece == count + 1 ? tail : QByteArray();
+    };
+    return out;
+}
+
+} // namespace
+
+FakeStationService::Reply FakeStationService::manyStationsReply(qint64 count)
+{
+    const int perPiece = 100;
+    const qint64 pieces = (count + perPiece - 1) / perPiece;
+    return madeReply(xmlHead + "<Stations>\n", pieces,
+                     [count](qint64 piece) {
+                         QByteArray out;
+                         const qint64 last = qMin(count, (piece + 1) * perPiece);
+                         for (qint64 n = piece * perPiece + 1; n <= last; ++n) {
+                             const QByteArray number = QByteArray::number(n);
+                             out += "<RadioStations><StationID>H" + number + "</StationID><StationName>Hostile "
+                                 + number + "</StationName><Genre>Jazz</Genre><RadioStreams><StreamID>HS" + number
+                                 + "</StreamID><URL>http://127.0.0.1:9/h" + number
+                                 + "</URL><Bitrate>128</Bitrate><StreamType>1</StreamType></RadioStreams>"
+                                   "</RadioStations>\n";
+                         }
+                         return out;
+                     },
+                     "</Stations>\n");
+}
+
+FakeStationService::Reply FakeStationService::longTextReply(qint64 bytes)
+{
+    const int piece = 64 * 1024;
+    const qint64 pieces = (bytes + piece - 1) / piece;
+    return madeReply(xmlHead + "<Stations>\n<RadioStations><StationID>L1</StationID><StationName>", pieces,
+                     [bytes, piece](qint64 n) {
+                         return QByteArray(int(qMin<qint64>(piece, bytes - n * piece)), 'x');
+                     },
+                     "</StationName></RadioStations>\n</Stations>\n");
+}
+
+FakeStationService::Reply FakeStationService::hangAfterHeaders()
+{
+    Reply out = xmlReply(xmlHead + "<Stations>\n");
+    out.hangAfterHead = true;
+    return out;
+}
+
+FakeStationService::Reply FakeStationService::trickle(const Reply &reply, int bytesPerSecond)
+{
+    Reply out = reply;
+    out.chunkSize = 1;
+    out.chunkDelayMs = 1000 / qMax(1, bytesPerSecond);
+    out.splitAt.clear();
+    return out;
+}
+
+// ---- end of hostile replies ----
+
 // ---- station searches: late replies and tag look-ups ----
 
 FakeStationService::Reply FakeStationService::delayed(const Reply &reply, int ms)

@@ -290,6 +290,22 @@ public:
     // A reply that never comes.
     static Reply hang();
 
+    // ---- hostile replies ----
+    // All made as they go out (FakeHttpServer::Reply::bodySource): nothing
+    // of their size is held. Each is a station list that is well-formed as
+    // far as it goes, ending with the connection.
+    // `count` stations "H1".."H<count>" named "Hostile <n>", one stream each.
+    static Reply manyStationsReply(qint64 count);
+    // One station whose name is `bytes` letters long: one text element that
+    // never seems to end.
+    static Reply longTextReply(qint64 bytes);
+    // The status line and headers, the start of a station list, then silence
+    // with the connection open.
+    static Reply hangAfterHeaders();
+    // The reply one byte at a time, `bytesPerSecond` a second.
+    static Reply trickle(const Reply &reply, int bytesPerSecond = 1);
+    // ---- end of hostile replies ----
+
     // ---- station searches: late replies and tag look-ups ----
     // The reply held back for ms milliseconds before its first byte (a reply
     // that arrives after the program has moved on).

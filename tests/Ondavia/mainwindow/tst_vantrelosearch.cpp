@@ -3,12 +3,17 @@
 // merged stations stay with the window; the kinds its callers give (and the
 // ones typed, which are not kinds), the Shoutcast searches, the search
 // shortcuts, and the 30-entry history that recycles its oldest entry.
+// Replies that are broken, large or slow end the search as a failure that
+// says why, with at most the most stations read, the window answering all
+// the while.
 #include "environment.h"
 #include "fakestationservice.h"
 #include "fixturefile.h"
 #include "lineeditfilter.h"
 #include "mainwindow/vantrelo.h"
 #include "menurunner.h"
+#include "messageboxes.h"
+#include "panels/treequicksearchframe.h"
 #include "presets/preset.h"
 #include "settings/appsettings.h"
 #include "settings/ccountriesfile.h"
@@ -23,6 +28,8 @@
 #include "widgets/maininfopanel.h"
 #include "windowplaytesthelpers.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStatusBar>
@@ -32,8 +39,13 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <atomic>
+#include <thread>
+
 using TestSupport::FakeStationService;
 using namespace WindowPlayTest;
+
+Q_DECLARE_METATYPE(TestSupport::FakeHttpServer::Reply)
 
 namespace {
 
@@ -90,6 +102,74 @@ QStringList names(const QList<QSharedPointer<Preset>> &list)
     return out;
 }
 
+// The resident memory of this process, in bytes.
+qint64 residentBytes()
+{
+    QFile file(QStringLiteral("/proc/self/status"));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return 0;
+}
+
+// Asks the GUI thread every 10 ms, from a thread of its own, to answer a
+// queued event, and keeps the longest wait for an answer; the memory of the
+// process is sampled with each answer.
+class AnswerProbe
+{
+public:
+    explicit AnswerProbe(QObject *gui)
+        : m_gui(gui)
+    {
+        m_clock.start();
+        m_thread = std::thread([this] { run(); });
+    }
+    ~AnswerProbe() { stop(); }
+    void stop()
+    {
+        m_running = false;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    qint64 longestWaitMs() const { return m_longest; }
+    qint64 mostMemory() const { return m_memory; }
+    int answers() const { return m_answers; }
+
+private:
+    void run()
+    {
+        while (m_running) {
+            if (!m_pending.exchange(true)) {
+                const qint64 asked = m_clock.elapsed();
+                m_asked = asked;
+                QMetaObject::invokeMethod(m_gui, [this, asked] {
+                    m_longest = qMax<qint64>(m_longest, m_clock.elapsed() - asked);
+                    m_memory = qMax(m_memory.load(), residentBytes());
+                    ++m_answers;
+                    m_pending = false;
+                }, Qt::QueuedConnection);
+            } else {
+                // An answer still outstanding counts as it waits.
+                m_longest = qMax<qint64>(m_longest, m_clock.elapsed() - m_asked);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    QObject *m_gui;
+    QElapsedTimer m_clock;
+    std::thread m_thread;
+    std::atomic<bool> m_running{true};
+    std::atomic<bool> m_pending{false};
+    std::atomic<qint64> m_asked{0};
+    std::atomic<qint64> m_longest{0};
+    std::atomic<qint64> m_memory{0};
+    std::atomic<int> m_answers{0};
+};
+
 } // namespace
 
 class TestVantreloSearch : public QObject
@@ -111,8 +191,17 @@ private slots:
     void cancelStopsAHangingSearch();
     void lookUpAsksTheService();
     void searchByMenuReachesTheService();
+    void failedSearchesSayWhy_data();
+    void failedSearchesSayWhy();
+    void largeRepliesLeaveTheWindowAnswering_data();
+    void largeRepliesLeaveTheWindowAnswering();
+    void slowReplyIsNoEmptyList();
 
 private:
+    // Runs a search of the window as the quick-search entry does and waits
+    // for its end; the boxes it showed are in `boxes`.
+    void searchUntilDone(ProgramWindow &window, QT_EXT::ScopedMessageBoxAnswers &boxes, int timeoutMs);
+
     std::unique_ptr<SettingsFixture> m_settings;
     std::unique_ptr<FakeStationService> m_service;
     BASS::WebServiceConfig m_savedConfig;
@@ -135,6 +224,7 @@ void TestVantreloSearch::init()
 
 void TestVantreloSearch::cleanup()
 {
+    BASS::BaseRadioXmlRequest::setTransferTimeout(30000);
     CLangManager::instance().load(QString());
     m_service.reset();
     m_settings.reset();
@@ -477,3 +567,148 @@ void TestVantreloSearch::searchByMenuReachesTheService()
 
 QTEST_MAIN(TestVantreloSearch)
 #include "tst_vantrelosearch.moc"
+
+void TestVantreloSearch::searchUntilDone(ProgramWindow &window, QT_EXT::ScopedMessageBoxAnswers &, int timeoutMs)
+{
+    window.searchText(QStringLiteral("Jazz"));
+    QVERIFY(m_service->waitForHits(FakeStationService::StationPage, 1, 10000));
+    QTRY_VERIFY_WITH_TIMEOUT(window.stationsApi()->busyCursorCount() == 0, timeoutMs);
+}
+
+// Every way a reply can go wrong ends the search with the failure's text: in
+// the box, on the status bar and where the count would stand; never with
+// "0 stations found" nor with a text of the network layer that says no
+// error happened.
+void TestVantreloSearch::failedSearchesSayWhy_data()
+{
+    QTest::addColumn<FakeStationService::Reply>("reply");
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<int>("stations");
+    QTest::newRow("malformed XML")
+        << FakeStationService::xmlReply("<?xml version=\"1.0\"?><Stations><RadioStations><StationName>A</Genre>")
+        << "The data returned from the server was not in the correct format." << 0;
+    QTest::newRow("HTTP 500") << FakeStationService::Reply::text(500, "<html><body>down</body></html>", "text/html")
+                              << "Error returned Reason: Internal Server Error (500)" << 0;
+    QTest::newRow("HTML page") << FakeStationService::Reply::text(200, "<html><body>Service down</body></html>",
+                                                                  "text/html")
+                               << "The data returned from the server was not in the correct format." << 0;
+    QTest::newRow("hang after headers") << FakeStationService::hangAfterHeaders()
+                                        << "The connection to the remote server timed out" << 0;
+    QTest::newRow("1 byte a second")
+        << FakeStationService::trickle(FakeStationService::stationsReply({serviceStation("T1", "Trickle FM")}))
+        << "The connection to the remote server timed out" << 0;
+    QTest::newRow("1,000,000 stations") << FakeStationService::manyStationsReply(1000000)
+                                        << "The reply of the server holds more than 40 stations" << 40;
+    QTest::newRow("one text of 40 MB") << FakeStationService::longTextReply(40 * 1024 * 1024)
+                                       << "The reply of the server is too large" << 0;
+}
+
+void TestVantreloSearch::failedSearchesSayWhy()
+{
+    QFETCH(FakeStationService::Reply, reply);
+    QFETCH(QString, failure);
+    QFETCH(int, stations);
+    const int timeoutMs = 1500;
+    BASS::BaseRadioXmlRequest::setTransferTimeout(timeoutMs);
+    m_settings->settings().SetMaxReplyStations(40);
+    m_service->answer(FakeStationService::StationPage, FakeStationService::whenField("search", "Jazz"), reply);
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    ProgramWindow window;
+    window.slot_selectFavs();
+    TreeQuickSearchFrame *panel = window.browsePanel();
+    QVERIFY(panel);
+    QElapsedTimer clock;
+    clock.start();
+    searchUntilDone(window, boxes, 20000);
+    // A stalled reply ends with its time-out, not long after.
+    QVERIFY2(clock.elapsed() < timeoutMs + 8000, qPrintable(QString::number(clock.elapsed())));
+
+    QCOMPARE(window.searchResults().size(), stations);
+    QCOMPARE(boxes.count(), 1);
+    const QString box = StationsAPI::plainText(boxes.last().text);
+    QVERIFY2(box.startsWith(failure), qPrintable(box));
+    QVERIFY2(!box.contains(QStringLiteral("No error condition")), qPrintable(box));
+    QVERIFY2(window.statusBar()->currentMessage().startsWith(failure),
+             qPrintable(window.statusBar()->currentMessage()));
+    const QString count = panel->countText(window.searchMode());
+    QVERIFY2(!count.contains(QStringLiteral("stations found")) || stations > 0, qPrintable(count));
+    if (stations > 0)
+        QCOMPARE(count, QStringLiteral("%1 stations found").arg(stations));
+    else
+        QVERIFY2(count.startsWith(failure), qPrintable(count));
+}
+
+// Large replies are read a slice at a time: the window answers a queued
+// event within 100 ms throughout and the memory stays bounded, and a
+// complete reply with no station is the one that finds none.
+void TestVantreloSearch::largeRepliesLeaveTheWindowAnswering_data()
+{
+    QTest::addColumn<FakeStationService::Reply>("reply");
+    QTest::addColumn<int>("stations");
+    QTest::addColumn<QString>("count");
+    QTest::newRow("1,000,000 stations, 1000 read") << FakeStationService::manyStationsReply(1000000) << 1000
+                                                   << "1000 stations found";
+    QTest::newRow("one text of 40 MB") << FakeStationService::longTextReply(40 * 1024 * 1024) << 0
+                                       << "The reply of the server is too large: more than 32 MB.";
+    QTest::newRow("a complete list of none") << FakeStationService::stationsReply({}) << 0 << "0 stations found";
+}
+
+void TestVantreloSearch::largeRepliesLeaveTheWindowAnswering()
+{
+    QFETCH(FakeStationService::Reply, reply);
+    QFETCH(int, stations);
+    QFETCH(QString, count);
+    m_settings->settings().SetMaxReplyStations(1000);
+    m_service->setOwnThread(true);
+    QVERIFY(m_service->listen());
+    m_settings->settings().SetStationServiceUrl(m_service->baseUrl());
+    m_service->answer(FakeStationService::StationPage, FakeStationService::whenField("search", "Jazz"), reply);
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    ProgramWindow window;
+    window.show();
+    window.slot_selectFavs();
+    TreeQuickSearchFrame *panel = window.browsePanel();
+    QVERIFY(panel);
+    const qint64 before = residentBytes();
+    AnswerProbe probe(&window);
+    searchUntilDone(window, boxes, 60000);
+    QTRY_VERIFY(probe.answers() > 0);
+    probe.stop();
+    QCOMPARE(window.searchResults().size(), stations);
+    QCOMPARE(panel->countText(window.searchMode()), count);
+    QCOMPARE(boxes.count(), stations == 0 && count.startsWith(QLatin1String("0 ")) ? 0 : 1);
+    QVERIFY2(probe.longestWaitMs() < 100, qPrintable(QStringLiteral("%1 ms").arg(probe.longestWaitMs())));
+    QVERIFY2(probe.mostMemory() - before < 300 * 1024 * 1024,
+             qPrintable(QStringLiteral("%1 MB").arg((probe.mostMemory() - before) / 1048576)));
+}
+
+// A reply that is still on its way is no list of none: while it comes
+// (longer than a status text of its own would stand) the status bar keeps
+// telling that the search runs, and the count line does not say "0 stations
+// found" before the stations came.
+void TestVantreloSearch::slowReplyIsNoEmptyList()
+{
+    m_service->answer(FakeStationService::StationPage, FakeStationService::whenField("search", "Jazz"),
+                      FakeStationService::delayed(FakeStationService::stationsReply({serviceStation("S1", "Slow One"),
+                                                                                     serviceStation("S2", "Slow Two")}),
+                                                  5000));
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    ProgramWindow window;
+    window.slot_selectFavs();
+    TreeQuickSearchFrame *panel = window.browsePanel();
+    QVERIFY(panel);
+    QStringList whileLoading;
+    connect(window.statusBar(), &QStatusBar::messageChanged, this, [&](const QString &text) {
+        if (window.stationsApi()->api().isBusy())
+            whileLoading << text + QStringLiteral(" | ") + panel->countText(window.searchMode());
+    });
+    window.searchText(QStringLiteral("Jazz"));
+    QVERIFY(m_service->waitForHits(FakeStationService::StationPage, 1, 10000));
+    QTRY_COMPARE_WITH_TIMEOUT(panel->countText(window.searchMode()), QStringLiteral("2 stations found"), 15000);
+    QVERIFY(!whileLoading.isEmpty());
+    for (const QString &seen : qAsConst(whileLoading)) {
+        QVERIFY2(!seen.startsWith(QStringLiteral(" | ")), qPrintable(whileLoading.join("; ")));
+        QVERIFY2(!seen.contains(QStringLiteral("stations found")), qPrintable(whileLoading.join("; ")));
+    }
+    QCOMPARE(boxes.count(), 0);
+}
