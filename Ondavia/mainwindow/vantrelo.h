@@ -724,6 +724,11 @@ public:
     // A stream text made fit for one line: control characters dropped.
     static QString displayText(const QString &text);
     static constexpr int PanelHeight = 80;
+    // The window's size at a first start (no saved geometry): at least
+    // FirstStartWidth wide and wide enough for the panel's size hint, the
+    // form's height, within the screen.
+    QSize firstStartSize() const;
+    static constexpr int FirstStartWidth = 900;
 
 public slots:
     // Every 75 ms: the playing stream's levels to the meters.

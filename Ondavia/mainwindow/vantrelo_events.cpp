@@ -1,5 +1,6 @@
 // The custom events of the main window.
 #include "mainwindow/vantrelo.h"
+#include "widgets/maininfopanel.h"
 
 #include "core/appstream.h"
 #include "presets/favoritestations.h"
@@ -253,8 +254,8 @@ void Vantrelo::slot_LastFMCanceled(AppStream *stream)
     stream->stop(false);
     stream->SetPlayState(AppStream::PlayStateStopped);
     stream->Reset();
-    if (m_statusLabel)
-        m_statusLabel->clear();
+    if (m_nowPlayingPanel)
+        m_nowPlayingPanel->showStatus(QString());
     setWorking(false);
 }
 
