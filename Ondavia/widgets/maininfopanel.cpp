@@ -22,6 +22,7 @@
 #include <QFontMetrics>
 #include <QMenu>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QResizeEvent>
 #include <QTextDocumentFragment>
 
@@ -173,8 +174,12 @@ void MainInfoPanel::showLocation(const QString &location)
 
 QString MainInfoPanel::plainStatus(const QString &text)
 {
+    // Markup: a tag (a name right after "<") or a character entity. A "<"
+    // with a blank after it, as in "a < b > c", is a character.
+    static const QRegularExpression markup(
+        QStringLiteral("</?[A-Za-z][A-Za-z0-9]*(\\s[^<>]*)?/?>|&(#[0-9]+|#[xX][0-9A-Fa-f]+|[A-Za-z][A-Za-z0-9]*);"));
     QString plain = text;
-    if (Qt::mightBeRichText(text)) {
+    if (text.contains(markup)) {
         // The markup is read, not shown: what remains is the text it
         // stands for (entities decoded, line breaks as blanks).
         plain = QTextDocumentFragment::fromHtml(text).toPlainText();
