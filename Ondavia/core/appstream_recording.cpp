@@ -1,15 +1,17 @@
 // The recording rules of an open stream: where a recording starts, what
 // happens at a track change and to a finished file (its tags, or its removal
-// when it is too short). Finished files wait in a queue for their tags,
+// when it is too short, which the status bar tells). Finished files wait in a queue for their tags,
 // written by the stream's tick or when the recording ends. No side file is
 // written beside a recording.
 #include "appstream.h"
 
+#include "core/mainwindowapi.h"
 #include "core/recordingtags.h"
 #include "recordingnames.h"
 #include "settings/appsettings.h"
 #include "station.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDateTime>
 #include <QDebug>
@@ -21,6 +23,13 @@
 #include <QThread>
 
 Q_LOGGING_CATEGORY(lcRecordings, "ondavia.recordings")
+
+namespace {
+
+// How long the status bar names a short recording that was removed.
+constexpr int ShortRecordingNoticeMs = 10000;
+
+} // namespace
 
 bool AppStream::isSplitByTrack()
 {
@@ -232,12 +241,20 @@ void AppStream::writeFileTags(const QueuedTags &entry)
     const int minimum = settings.GetCleanUpSmallRecordingsSecs();
     const int seconds = file.size() == 0 ? 0 : BASS::CBass::GetFileDuration(path);
     if (minimum > 0 && seconds < minimum) {
-        if (QFile::remove(path))
+        if (QFile::remove(path)) {
             qCInfo(lcRecordings).noquote() << QStringLiteral("removed %1: %2 s, shorter than %3 s")
                                                   .arg(QDir::toNativeSeparators(path))
                                                   .arg(seconds)
                                                   .arg(minimum);
-        else
+            // The user learns which file went and why.
+            const QString notice = tr("Deleted a recording shorter than %1 seconds: %2")
+                                       .arg(minimum)
+                                       .arg(file.fileName());
+            QMetaObject::invokeMethod(qApp, [notice] {
+                if (MainWindowApi *window = mainWindowApi())
+                    window->showStatusMessage(notice, ShortRecordingNoticeMs);
+            });
+        } else
             qCWarning(lcRecordings).noquote() << "could not remove the short recording"
                                               << QDir::toNativeSeparators(path);
         return;

@@ -739,6 +739,11 @@ public:
     static QString boundedTitle(const QString &text);
     static constexpr int TitleLength = 256;
     static constexpr int PanelHeight = 80;
+    // The window's size at a first start (no saved geometry): at least
+    // FirstStartWidth wide and wide enough for the panel's size hint, the
+    // form's height, within the screen.
+    QSize firstStartSize() const;
+    static constexpr int FirstStartWidth = 900;
 
 public slots:
     // Every 75 ms: the playing stream's levels to the meters.

@@ -279,8 +279,8 @@ void Vantrelo::streamStarted(AppStream *stream, bool justConnected)
         setCoverArt(stream, stream->coverArt(), true);
 
     // Flag label and the station's details.
-    if (m_lblFlag)
-        m_lblFlag->setText(station.location());
+    if (m_nowPlayingPanel)
+        m_nowPlayingPanel->showLocation(station.location());
     if (station.name().isEmpty())
         station.setName(stream->GetDisplayName());
     if (!stream->isFileStream()) {
@@ -536,8 +536,8 @@ void Vantrelo::updateNowPlaying(AppStream *stream)
     const BASS::Song &song = stream->GetCurrentSong();
     if (stream->isLastFM() && song.isEmpty())
         return;
-    if (!m_streams->anyOpen() && m_statusLabel)
-        m_statusLabel->clear();
+    if (!m_streams->anyOpen() && m_nowPlayingPanel)
+        m_nowPlayingPanel->showStatus(QString());
     if (m_lblStationTime) {
         const QTime time = stream->stationTime();
         m_lblStationTime->setText(time.isValid() ? time.toString(QStringLiteral("h:mm AP")) : QString());
@@ -699,8 +699,9 @@ void Vantrelo::setStreamStatus(AppStream *stream, const QString &text, bool elli
         statusBar()->showMessage(shown, 2000);
         return;
     }
-    if (m_statusLabel)
-        m_statusLabel->setText(displayText(shown));
+    // Markup in a status is read as such; the line shows plain text only.
+    if (m_nowPlayingPanel)
+        m_nowPlayingPanel->showStatus(shown);
     if (m_miniPlayer && (!currentStream() || stream == currentStream()))
-        m_miniPlayer->setStatus(shown);
+        m_miniPlayer->setStatus(MainInfoPanel::plainStatus(shown));
 }

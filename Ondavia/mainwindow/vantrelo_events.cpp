@@ -1,5 +1,6 @@
 // The custom events of the main window.
 #include "mainwindow/vantrelo.h"
+#include "widgets/maininfopanel.h"
 
 #include "core/appstream.h"
 #include "presets/favoritestations.h"
@@ -253,8 +254,8 @@ void Vantrelo::slot_LastFMCanceled(AppStream *stream)
     stream->stop(false);
     stream->SetPlayState(AppStream::PlayStateStopped);
     stream->Reset();
-    if (m_statusLabel)
-        m_statusLabel->clear();
+    if (m_nowPlayingPanel)
+        m_nowPlayingPanel->showStatus(QString());
     setWorking(false);
 }
 
@@ -296,6 +297,18 @@ void Vantrelo::slot_coverArtReady(BASS::BassQt *engine, BASS::CoverArt::coverArt
     case BASS::CoverArt::ARTIST_INFO_START:
         coverArtSearchStarted(stream);
         break;
+    case BASS::CoverArt::COVER_ART_END: {
+        // A look-up that ended with nothing open and no cover shown (no
+        // address to ask, an error, an empty answer): the busy picture
+        // goes and the station's logo stands in, as when nothing was found.
+        const BASS::CoverArt *lookUp = stream->GetCoverArt();
+        const bool open = lookUp && (lookUp->openDownloads() > 0 || lookUp->openFileDownloads() > 0);
+        if (!open && stream == currentStream() && isCoverBusy()) {
+            stream->setProperty("ondavia_coverAttempts", 0);
+            showLogoAsCover(stream);
+        }
+        break;
+    }
     case BASS::CoverArt::COVER_ART_NOT_FOUND: {
         // Once more with the next provider, then the station's logo stands
         // in for the cover.

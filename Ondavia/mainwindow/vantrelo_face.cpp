@@ -23,6 +23,7 @@
 #include <QMovie>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QShortcut>
 #include <QSlider>
 #include <QStackedWidget>
@@ -332,7 +333,9 @@ void Vantrelo::setupPanels()
         m_lblCoverArt->clear();
     setCoverArtVisible(settings.GetShowCoverArt());
 
-    // 30. The saved tool bars, docks and geometry.
+    // 30. The saved tool bars, docks and geometry; a first start, with
+    // nothing saved, opens with room for the whole now-playing panel.
+    resize(firstStartSize());
     settings.RestoreMainWindowState(this);
     settings.RestoreWindowGeometry(this);
     layoutPanels();
@@ -340,6 +343,19 @@ void Vantrelo::setupPanels()
     // 31.
     m_busyMovie->start();
     m_busyMovie->stop();
+}
+
+QSize Vantrelo::firstStartSize() const
+{
+    // The form's size is the least; the panel spans the client area, which
+    // is as wide as the window less its margins.
+    const QMargins margins = contentsMargins();
+    const int panel =
+        m_nowPlayingPanel ? m_nowPlayingPanel->sizeHint().width() + margins.left() + margins.right() : 0;
+    QSize size(qMax(qMax(width(), panel), FirstStartWidth), height());
+    if (const QScreen *shown = screen())
+        size = size.boundedTo(shown->availableSize());
+    return size.expandedTo(minimumSize());
 }
 
 void Vantrelo::layoutPanels()

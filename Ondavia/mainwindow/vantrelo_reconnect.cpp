@@ -1,6 +1,7 @@
 // What follows a connection attempt: its end, a downloaded playlist, a failed
 // download, and the end of a station with its reconnect.
 #include "mainwindow/vantrelo.h"
+#include "widgets/maininfopanel.h"
 
 #include "core/appstream.h"
 #include "messageboxes.h"
@@ -106,7 +107,10 @@ void Vantrelo::slot_StreamError(BASS::Stream *engine, int requestId, const QStri
     if (!stream || !m_streams->contains(stream))
         return;
     endWorking(stream);
-    const QString message = tr("Failed to download station information.") + QStringLiteral("<br><br>") + text;
+    // The reason comes from outside: escaped, so that only the line breaks
+    // are markup.
+    const QString message =
+        tr("Failed to download station information.") + QStringLiteral("<br><br>") + text.toHtmlEscaped();
     logConnection(text, stream);
     const bool wasStopping = m_stopping;
     m_stopping = true;

@@ -1,6 +1,7 @@
 // The sound system: the audio engine's start with its retries, the network
 // agent and the proxy.
 #include "mainwindow/vantrelo.h"
+#include "widgets/maininfopanel.h"
 
 #include "cbass.h"
 #include "messageboxes.h"
@@ -56,8 +57,8 @@ bool Vantrelo::initSoundSystem()
     // start in the meantime makes one attempt of its own.
     if (m_soundAttempts >= MaxSoundAttempts)
         return false;
-    if (m_statusLabel)
-        m_statusLabel->setText(tr("Initializing Bass..."));
+    if (m_nowPlayingPanel)
+        m_nowPlayingPanel->showStatus(tr("Initializing Bass..."));
     ++m_soundAttempts;
     QString error;
     if (!initEngine(AppSettings::instance().GetSoundDevice(), &error)) {

@@ -1,6 +1,7 @@
 // The deferred start-up: what waits until the event loop runs (the sound
 // system, the station lists, the last played station).
 #include "mainwindow/vantrelo.h"
+#include "widgets/maininfopanel.h"
 
 #include "core/appstream.h"
 #include "core/programobjects.h"
@@ -38,8 +39,8 @@ void Vantrelo::slot_selectFavs()
     AppSettings &settings = AppSettings::instance();
     updateTitle();
     settings.SetHelpShown(true);
-    if (m_statusLabel)
-        m_statusLabel->setText(tr("Loading") + QStringLiteral("..."));
+    if (m_nowPlayingPanel)
+        m_nowPlayingPanel->showStatus(tr("Loading") + QStringLiteral("..."));
     g_recentStations.load(true);
     g_favoriteStations.load();
     // The favourites are the program-wide records of their stations: a
@@ -63,7 +64,7 @@ void Vantrelo::slot_selectFavs()
     if (m_stationService)
         m_stationService->requestExcludeList(false);
 
-    if (m_statusLabel && m_statusLabel->text() == tr("Loading") + QStringLiteral("..."))
+    if (streamStatus() == tr("Loading") + QStringLiteral("..."))
         clearStatusMessage();
     m_startingUp = false;
 }

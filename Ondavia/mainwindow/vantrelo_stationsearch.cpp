@@ -147,6 +147,11 @@ void Vantrelo::slot_searchFinished(int mode)
     m_searchResults.clear();
     if (!m_stationsApi)
         return;
+    // The download is over (done, failed or stopped): its progress does not
+    // stay on the status bar.
+    const QString progress = tr("Downloading") + QStringLiteral(": ");
+    if (statusBar()->currentMessage().startsWith(progress))
+        statusBar()->clearMessage();
     // Shared records: the tab keeps its stations when a later search
     // empties the dispatcher's list; only the tab of this search changes.
     m_stationsApi->copyResults(m_searchResults);

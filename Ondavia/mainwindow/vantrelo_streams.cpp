@@ -74,15 +74,15 @@ void Vantrelo::setStreamStatus(const QString &text, bool ellipsis)
 
 QString Vantrelo::streamStatus() const
 {
-    return m_statusLabel ? m_statusLabel->text() : QString();
+    return m_nowPlayingPanel ? m_nowPlayingPanel->statusText() : QString();
 }
 
 void Vantrelo::clearStatusMessage()
 {
     // A message shown until replaced (a web view's status) goes too.
     statusBar()->clearMessage();
-    if (m_statusLabel)
-        m_statusLabel->setText(m_defaultStatus);
+    if (m_nowPlayingPanel)
+        m_nowPlayingPanel->showStatus(m_defaultStatus);
 }
 
 QLabel *Vantrelo::displayLabel(const QString &name) const
@@ -106,6 +106,8 @@ void Vantrelo::clearNowPlaying()
             label->setToolTip(QString());
         }
     }
+    if (m_nowPlayingPanel)
+        m_nowPlayingPanel->showLocation(QString());
     if (m_lblLogo)
         m_lblLogo->clear();
     if (m_lblCoverArt)

@@ -22,7 +22,28 @@
 #include <QFontMetrics>
 #include <QMenu>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QResizeEvent>
+#include <QTextDocumentFragment>
+
+namespace {
+
+// Where the form puts the parts that the panel moves (frameTrackPanel's
+// coordinates): the form is laid out for a panel 675 pixels wide.
+constexpr int FormWidth = 675;
+constexpr int InfoLeft = 216;     // frameInfo and lblStatus
+constexpr int FormCoverLeft = 458; // lblCoverArt
+constexpr int CoverStep = 77;     // the cover and the gap after it
+constexpr int MetersWidth = 25;   // from the left meter's left edge to the panel's right edge
+constexpr int MeterGap = 2;       // between the place's column and the meters
+constexpr int FlagWidth = 51;     // the flag picture's own width
+constexpr int TimeWidth = 59;     // lblStationTime
+constexpr int TextMargin = 4;     // room beside a label's text
+
+// The room the form leaves the place's column at its own width.
+constexpr int FormLocationRoom = FormWidth - MetersWidth - MeterGap - (FormCoverLeft + CoverStep);
+
+} // namespace
 
 // (Q_INIT_RESOURCE declares its function in the enclosing namespace: not
 // in an anonymous one.)
@@ -49,6 +70,9 @@ MainInfoPanel::MainInfoPanel(QWidget *parent)
     QRect cover = ui->lblCoverArt->geometry();
     cover.setBottom(cover.bottom() + 1);
     ui->lblCoverArt->setGeometry(cover);
+    // The place comes with the station: shown as the characters it holds.
+    ui->lblFlag->setTextFormat(Qt::PlainText);
+    m_status = ui->lblStatus->text();
     connectWidgets();
 }
 
@@ -57,16 +81,137 @@ MainInfoPanel::~MainInfoPanel() = default;
 void MainInfoPanel::resizeEvent(QResizeEvent *event)
 {
     QFrame::resizeEvent(event);
-    const int w = event->size().width();
-    const int h = event->size().height();
+    layoutParts(event->size().width(), event->size().height());
+}
+
+int MainInfoPanel::locationWidth() const
+{
+    if (m_location.isEmpty())
+        return TimeWidth;
+    const int text = ui->lblFlag->fontMetrics().horizontalAdvance(m_location) + TextMargin;
+    return qMax(TimeWidth, text);
+}
+
+QSize MainInfoPanel::sizeHint() const
+{
+    // The form's own width, wider by what the place needs beyond the room
+    // the form leaves it.
+    return QSize(FormWidth + qMax(0, locationWidth() - FormLocationRoom), PanelHeight);
+}
+
+QSize MainInfoPanel::minimumSizeHint() const
+{
+    return QSize(InfoLeft + MinInfoWidth + 1 + CoverStep + locationWidth() + MeterGap + MetersWidth, PanelHeight);
+}
+
+void MainInfoPanel::layoutParts(int w, int h)
+{
     ui->frameTrackPanel->resize(w, h);
-    if (!ui->lblSpectrum1 || !ui->lblSpectrum2)
-        return;
-    // Inclusive edges: the right meter's last column lies just outside the
-    // panel, and the left one shares a column with it.
-    const QRect right(QPoint(w - 12, 0), QPoint(w, h - 1));
-    ui->lblSpectrum2->setGeometry(right);
-    ui->lblSpectrum1->setGeometry(QRect(QPoint(right.left() - 13, 0), QPoint(right.left(), h - 1)));
+    if (ui->lblSpectrum1 && ui->lblSpectrum2) {
+        // Inclusive edges: the right meter's last column lies just outside
+        // the panel, and the left one shares a column with it.
+        const QRect right(QPoint(w - 12, 0), QPoint(w, h - 1));
+        ui->lblSpectrum2->setGeometry(right);
+        ui->lblSpectrum1->setGeometry(QRect(QPoint(right.left() - 13, 0), QPoint(right.left(), h - 1)));
+    }
+
+    // From the right: the meters, the place's column (flag and station
+    // time), the cover; the info frame and the status line take the rest.
+    // A place wider than the form's room pushes the cover left, as far as
+    // the info frame's minimum allows.
+    const int columnEnd = w - MetersWidth - MeterGap;
+    const int wanted = locationWidth();
+    int coverLeft = qMin(FormCoverLeft + (w - FormWidth), columnEnd - wanted - CoverStep);
+    coverLeft = qMax(coverLeft, InfoLeft + MinInfoWidth + 1);
+    const int columnLeft = coverLeft + CoverStep;
+    const int room = qMax(0, columnEnd - columnLeft);
+
+    auto moveTo = [](QWidget *part, int x, int width) {
+        QRect place = part->geometry();
+        place.moveLeft(x);
+        place.setWidth(width);
+        part->setGeometry(place);
+    };
+    moveTo(ui->lblCoverArt, coverLeft, ui->lblCoverArt->width());
+    moveTo(ui->lblFlag, columnLeft, qMin(room, m_location.isEmpty() ? FlagWidth : qMax(FlagWidth, wanted)));
+    moveTo(ui->lblStationTime, columnLeft, qMin(room, TimeWidth));
+    // Only a place wider than all the room there is ends in "...".
+    // (A label without a place keeps what it shows: the flag's picture.)
+    if (!m_location.isEmpty()) {
+        const int textRoom = ui->lblFlag->width() - TextMargin;
+        ui->lblFlag->setText(wanted <= ui->lblFlag->width()
+                                 ? m_location
+                                 : ui->lblFlag->fontMetrics().elidedText(m_location, Qt::ElideRight, textRoom));
+    }
+
+    const int infoWidth = coverLeft - 1 - InfoLeft;
+    moveTo(ui->frameInfo, InfoLeft, infoWidth);
+    // The info lines end 5 pixels before the frame's right edge, the status
+    // line 3 pixels (as the form has them).
+    for (QWidget *line : std::initializer_list<QWidget *>{ui->lblInfo, ui->lblTrack, ui->lblStreamType})
+        moveTo(line, line->x(), infoWidth - line->x() - 5);
+    moveTo(ui->lblStatus, InfoLeft, infoWidth - 3);
+    // The cancel button: centred under the info frame's format line.
+    const int cancelWidth = ui->btCancel->width();
+    ui->btCancel->setGeometry(InfoLeft + (infoWidth - cancelWidth) / 2, ui->frameInfo->y() + ui->lblStreamType->y(),
+                              cancelWidth, 22);
+    if (m_quickSearch) {
+        QRect place = ui->lblStatus->geometry();
+        place.setHeight(place.height() + 2);
+        m_quickSearch->setGeometry(place);
+    }
+    showElidedStatus();
+}
+
+void MainInfoPanel::showLocation(const QString &location)
+{
+    // One line, the characters as they are.
+    m_location = plainStatus(location);
+    if (m_location.isEmpty())
+        ui->lblFlag->clear();
+    layoutParts(width(), height());
+}
+
+QString MainInfoPanel::plainStatus(const QString &text)
+{
+    // Markup: a tag (a name right after "<") or a character entity. A "<"
+    // with a blank after it, as in "a < b > c", is a character.
+    static const QRegularExpression markup(
+        QStringLiteral("</?[A-Za-z][A-Za-z0-9]*(\\s[^<>]*)?/?>|&(#[0-9]+|#[xX][0-9A-Fa-f]+|[A-Za-z][A-Za-z0-9]*);"));
+    QString plain = text;
+    if (text.contains(markup)) {
+        // The markup is read, not shown: what remains is the text it
+        // stands for (entities decoded, line breaks as blanks).
+        plain = QTextDocumentFragment::fromHtml(text).toPlainText();
+    }
+    QString shown;
+    shown.reserve(plain.size());
+    for (const QChar c : qAsConst(plain)) {
+        const QChar::Category kind = c.category();
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r')
+            || kind == QChar::Separator_Line || kind == QChar::Separator_Paragraph)
+            shown += QLatin1Char(' ');
+        else if (kind != QChar::Other_Control && kind != QChar::Other_Format)
+            shown += c;
+    }
+    return shown.simplified();
+}
+
+void MainInfoPanel::showStatus(const QString &text)
+{
+    m_status = plainStatus(text);
+    showElidedStatus();
+}
+
+void MainInfoPanel::showElidedStatus()
+{
+    QLabel *line = ui->lblStatus;
+    // The whole text is cut, never a part of it: the label holds plain
+    // text only.
+    const int room = line->contentsRect().width();
+    const QFontMetrics metrics(line->font());
+    line->setText(metrics.horizontalAdvance(m_status) <= room ? m_status
+                                                              : metrics.elidedText(m_status, Qt::ElideRight, room));
 }
 
 void MainInfoPanel::showStationName(const QString &name)

@@ -17,9 +17,11 @@ namespace Ui { class MainInfoPanel; }
 // slider with its mute button, two level meters at the right edge, and the
 // arrows and counter for moving between open streams.
 //
-// Every widget sits at a fixed place of the generated form (no layout), and
-// the main window writes into them by their object names (form()). The
-// panel keeps the level meters at its right edge and hands what its widgets
+// The generated form places every widget (no layout manager), and the main
+// window writes into them by their object names (form()). On every resize
+// the panel keeps the level meters at its right edge, the cover, the
+// station's place and its time just left of them, and gives the info frame
+// and the status line the width in between; it hands what its widgets
 // report to the main window through mainWindowApi():
 //
 //   play button                    togglePlay (Ctrl held: all but the current stop)
@@ -83,6 +85,26 @@ public:
     // otherwise be drawn as rich text).
     static QString plainToolTip(const QString &text);
 
+    // The station's place beside the cover (lblFlag), as plain text: its
+    // column widens to hold the whole text, taking the room from the info
+    // frame; only a text wider than the frame can give is cut with "...".
+    void showLocation(const QString &location);
+    // The status line (lblStatus): a text holding markup shows as the text
+    // the markup stands for; one too long for the line ends in "..." after
+    // its last whole character that fits. statusText() is the whole text.
+    void showStatus(const QString &text);
+    QString statusText() const { return m_status; }
+    // What a status shows: markup read as such (line breaks become blanks),
+    // any other text as it stands, on one line without control characters.
+    static QString plainStatus(const QString &text);
+
+    // Wide enough for the form's parts with the whole place shown, 80 high;
+    // the minimum keeps the info frame MinInfoWidth wide.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    static constexpr int PanelHeight = 80;
+    static constexpr int MinInfoWidth = 160;
+
     // The provider ids of a cover look-up started here.
     static constexpr int LastFMCoverProvider = 10;
     static constexpr int RefreshCoverProvider = 8;
@@ -92,8 +114,15 @@ protected:
 
 private:
     void connectWidgets();
+    // Places the parts for the panel's width (see the class comment).
+    void layoutParts(int width, int height);
+    // The width the station's place needs (at least the form's 59 pixels).
+    int locationWidth() const;
+    void showElidedStatus();
     void coverClicked(const QPoint &globalPos);
 
     std::unique_ptr<Ui::MainInfoPanel> ui;
     LineEditLabel *m_quickSearch = nullptr;
+    QString m_location;
+    QString m_status;
 };

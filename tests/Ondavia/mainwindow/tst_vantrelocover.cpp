@@ -18,6 +18,7 @@
 #include "song.h"
 #include "widgets/popupinfo.h"
 #include "windowplaytesthelpers.h"
+#include "webserviceconfig.h"
 #include "worldtime.h"
 
 #include <QBuffer>
@@ -26,6 +27,7 @@
 #include <QMenu>
 #include <QMovie>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QToolButton>
@@ -93,6 +95,8 @@ private slots:
     void coverIsFittedIntoItsLabel();
     void coverFromTheCoverServiceIsShownFitted();
     void busyPictureClearsItself();
+    void failedLookUpTakesTheBusyPictureOff_data();
+    void failedLookUpTakesTheBusyPictureOff();
     void backgroundStreamResultsChangeNothing();
     void stationLogoFromTheFolderOrTheServer_data();
     void stationLogoFromTheFolderOrTheServer();
@@ -202,6 +206,63 @@ void TestVantreloCover::busyPictureClearsItself()
     QTRY_VERIFY_WITH_TIMEOUT(!window.isCoverBusy(), 2000);
     QVERIFY(!label->movie());
     QVERIFY(label->pixmap(Qt::ReturnByValue).isNull());
+}
+
+void TestVantreloCover::failedLookUpTakesTheBusyPictureOff_data()
+{
+    QTest::addColumn<QString>("service");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("answer");
+    const QByteArray missingPicture =
+        "<albums><album><artist>Alpha</artist><image>@BASE@/img/none.png</image><title>Loops</title></album></albums>";
+    QTest::newRow("no cover service") << QString() << 0 << QByteArray();
+    QTest::newRow("not found") << "@BASE@/store?a={1}&t={2}&c={3}" << 404 << QByteArray("not here");
+    QTest::newRow("server error") << "@BASE@/store?a={1}&t={2}&c={3}" << 500 << QByteArray();
+    QTest::newRow("no album") << "@BASE@/store?a={1}&t={2}&c={3}" << 200 << QByteArray("<albums></albums>");
+    QTest::newRow("picture missing") << "@BASE@/store?a={1}&t={2}&c={3}" << 200 << missingPicture;
+    QTest::newRow("nobody listening") << "http://127.0.0.1:1/store?a={1}&t={2}&c={3}" << 0 << QByteArray();
+}
+
+void TestVantreloCover::failedLookUpTakesTheBusyPictureOff()
+{
+    QFETCH(QString, service);
+    QFETCH(int, status);
+    QFETCH(QByteArray, answer);
+    const QString base = m_http->baseUrl();
+    if (status > 0)
+        m_http->route("GET", "/store",
+                      FakeHttpServer::Reply::text(status, QByteArray(answer).replace("@BASE@", base.toUtf8()),
+                                                  "text/xml; charset=utf-8"));
+    BASS::WebServiceConfig &config = BASS::WebServiceConfig::global();
+    const BASS::WebServiceConfig saved = config;
+    config.storeCoverArtTemplate = QString(service).replace(QStringLiteral("@BASE@"), base);
+    config.lastFmServiceUrl.clear();
+
+    FakeWindow window;
+    FakeAppStream *stream = window.addStream(QStringLiteral("N1"), QStringLiteral("No Cover FM"));
+    window.streamManager().setCurrentStream(stream);
+    QLabel *label = window.label("lblCoverArt");
+    QVERIFY(label);
+    // Only the failure may take the picture off: its own clean-up is far.
+    window.setCoverBusyClearMs(10 * 60 * 1000);
+    auto *movie = window.findChild<QMovie *>();
+    QVERIFY(movie);
+    QSignalSpy started(movie, &QMovie::started);
+    BASS::Song song;
+    song.setArtist(QStringLiteral("Alpha"));
+    song.setTitle(QStringLiteral("First Song"));
+    stream->SetCurrentSong(song);
+    stream->CoverArtLookupFor(song, BASS::CoverArt::SourceStoreUS);
+
+    // The busy picture showed, and goes once the look-up has nothing open.
+    QTRY_VERIFY_WITH_TIMEOUT(started.count() >= 1, 5000);
+    BASS::CoverArt *lookUp = stream->GetCoverArt();
+    QVERIFY(lookUp);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isCoverBusy() && lookUp->openDownloads() == 0 && lookUp->openFileDownloads() == 0,
+                             5000);
+    QVERIFY(!label->movie());
+    QVERIFY(stream->coverArt().isNull());
+    config = saved;
 }
 
 void TestVantreloCover::backgroundStreamResultsChangeNothing()

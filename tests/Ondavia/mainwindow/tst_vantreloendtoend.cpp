@@ -3,7 +3,8 @@
 // typed and Return pressed (xdotool), and the panel shows the playing
 // station: name, title, format, logo, cover art and moving level meters.
 // A screen grab of the window is kept under the build folder's
-// "test-artifacts" and read where the logo and the meters show.
+// "test-artifacts" and read where the logo and the meters show; a second
+// grab shows the window at its first-start size with a station playing.
 #include "requirements.h"
 #include "audiofixtures.h"
 #include "core/appstream.h"
@@ -78,6 +79,7 @@ private slots:
     void init();
     void cleanup();
     void typedAddressPlaysInTheFullWindow();
+    void firstStartWindowGrab();
 
 private:
     // Runs xdotool with the arguments; false when it failed.
@@ -286,6 +288,46 @@ void TestVantreloEndToEnd::typedAddressPlaysInTheFullWindow()
     QVERIFY(!left->isLevelShown());
     QVERIFY(!right->isLevelShown());
     QCOMPARE(window.windowTitle(), QStringLiteral("Ondavia 1.85"));
+    g_mainWindow = nullptr;
+}
+
+void TestVantreloEndToEnd::firstStartWindowGrab()
+{
+    // Nothing saved: the window opens at its first-start size.
+    Vantrelo window;
+    g_mainWindow = &window;
+    const ScopedMainWindowApi api(&window);
+    window.move(0, 0);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.size(), window.firstStartSize());
+    MainInfoPanel *panel = window.nowPlayingPanel();
+    QVERIFY(panel);
+    auto *place = window.findChild<QLabel *>(QStringLiteral("lblFlag"));
+    QVERIFY(place);
+
+    Preset station = stationFor(QStringLiteral("LB1"), QStringLiteral("Loopback FM"),
+                                m_icy.url(QStringLiteral("/live?station_id=LB1")));
+    station.setCountry(QStringLiteral("United States"));
+    AppStream *stream = startAndWaitPlaying(window, station);
+    QVERIFY(stream);
+    QTRY_COMPARE_WITH_TIMEOUT(place->text(), QStringLiteral("United States"), 10000);
+    PeakMeter *left = window.levelMeter(0);
+    QVERIFY(left);
+    QTRY_VERIFY_WITH_TIMEOUT(left->isLevelShown() && left->level() > 0, 10000);
+    QVERIFY(panel->sizeHint().width() <= window.centralWidget()->width());
+
+    QTest::qWait(100);
+    const QImage screen = grabWindow(&window);
+    QVERIFY(!screen.isNull());
+    const QString folder = QStringLiteral(ONDAVIA_TEST_ARTIFACTS_DIR);
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(screen.save(folder + QStringLiteral("/mainwindow-first-start.png")));
+    // The grab is the whole window, the panel inside it.
+    const qreal scale = screen.width() / qreal(window.width());
+    QCOMPARE(qRound(screen.height() / scale), window.height());
+    QVERIFY(window.rect().contains(panel->geometry()));
+    window.stopStream(stream, false, false);
     g_mainWindow = nullptr;
 }
 

@@ -10,6 +10,7 @@
 #include "settingsfixture.h"
 #include "widgets/lineeditlabel.h"
 #include "widgets/maininfopanel.h"
+#include "widgets/peakmeter.h"
 #include "windowplaytesthelpers.h"
 #include "ui_maininfopanel.h"
 
@@ -125,7 +126,7 @@ private slots:
 
         // Over an empty part of the strip: one step quieter.
         window.setVolumeChanged(50, true);
-        const QPoint empty(610, 20);
+        const QPoint empty(ui->lblSpectrum1->x() - 1, 20);
         QCOMPARE(ui->frameTrackPanel->childAt(empty), nullptr);
         wheel(ui->frameTrackPanel, empty, -120);
         QCOMPARE(BASS::CBass::GetVolume(), 49);
@@ -136,6 +137,70 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !second->isOpen(); }, 15000));
         QVERIFY(first->isOpen());
         QTRY_VERIFY_WITH_TIMEOUT(ui->lblActiveStations->isHidden(), 5000);
+        QCOMPARE(boxes.count(), 0);
+        g_mainWindow = nullptr;
+    }
+
+    // A first start, nothing saved: the window opens with room for the whole
+    // panel; a playing station's place is shown whole, the meters are
+    // readable bars inside the window, the status line is whole.
+    void firstStartShowsThePanelWhole()
+    {
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        Vantrelo window;
+        g_mainWindow = &window;
+        ScopedMainWindowApi installed(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        MainInfoPanel *panel = window.nowPlayingPanel();
+        QVERIFY(panel);
+        Ui::MainInfoPanel *ui = panel->form();
+        // Wider than the form's 684 where the screen allows.
+        QCOMPARE(window.size(), window.firstStartSize());
+        QVERIFY(window.width() > 684);
+
+        Preset station = stationFor("US1", "Loopback FM", m_icy.url("/a"));
+        station.setCountry(QStringLiteral("United States"));
+        AppStream *stream = startAndWaitPlaying(window, station);
+        QVERIFY(stream);
+        QTRY_COMPARE_WITH_TIMEOUT(ui->lblFlag->text(), QStringLiteral("United States"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(window.streamStatus(), QStringLiteral("Playing"), 5000);
+
+        // The panel spans the client area and asks for no more than it has.
+        const QRect central = window.centralWidget()->geometry();
+        QCOMPARE(panel->width(), central.width());
+        QVERIFY2(panel->sizeHint().width() <= central.width(), qPrintable(QString::number(panel->sizeHint().width())));
+        QVERIFY(panel->minimumSizeHint().width() <= central.width());
+        QVERIFY(panel->sizeHint().height() <= panel->height());
+
+        const QRect inWindow = window.rect();
+        auto shownPart = [&](QWidget *w) { return QRect(w->mapTo(&window, QPoint(0, 0)), w->size()) & inWindow; };
+        // The place: whole, in a label that holds it, inside the window.
+        QVERIFY(ui->lblFlag->isVisible());
+        const int placeWidth = ui->lblFlag->fontMetrics().horizontalAdvance(ui->lblFlag->text());
+        QVERIFY2(ui->lblFlag->contentsRect().width() >= placeWidth,
+                 qPrintable(QStringLiteral("%1 < %2").arg(ui->lblFlag->contentsRect().width()).arg(placeWidth)));
+        QVERIFY(shownPart(ui->lblFlag).width() >= placeWidth);
+        // Both meters: visible bars at least 8 pixels across, the panel's
+        // height, and clear of the place.
+        for (PeakMeter *meter : {ui->lblSpectrum1, ui->lblSpectrum2}) {
+            QVERIFY2(meter->isVisible(), meter->objectName().toLatin1());
+            const QRect part = shownPart(meter);
+            QVERIFY2(part.width() >= 8 && part.height() >= 8,
+                     qPrintable(QStringLiteral("%1 %2x%3").arg(meter->objectName()).arg(part.width()).arg(part.height())));
+            QCOMPARE(meter->height(), panel->height());
+            QVERIFY(!part.intersects(shownPart(ui->lblFlag)));
+            QVERIFY(!part.intersects(shownPart(ui->lblStationTime)));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(ui->lblSpectrum1->isLevelShown(), 5000);
+        // The status line shows its whole text.
+        QCOMPARE(ui->lblStatus->text(), QStringLiteral("Playing"));
+        QVERIFY(shownPart(ui->lblStatus).width()
+                >= ui->lblStatus->fontMetrics().horizontalAdvance(QStringLiteral("Playing")));
+
+        // A station stopped: the place goes with it.
+        window.stopStream(stream, false, false);
+        QTRY_VERIFY_WITH_TIMEOUT(ui->lblFlag->text().isEmpty(), 5000);
         QCOMPARE(boxes.count(), 0);
         g_mainWindow = nullptr;
     }

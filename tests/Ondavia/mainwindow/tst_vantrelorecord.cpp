@@ -67,6 +67,7 @@ private slots:
     void recordingEndedByQuittingIsTagged();
     void recordingGoesOnAfterAReconnect();
     void shortRecordingIsRemoved();
+    void shortSplitRecordingIsRemovedAndNamed();
     void headerNameStaysInsideTheRecordingsFolder();
     void singleStreamAsksBeforeEndingARecording();
 
@@ -283,6 +284,43 @@ void TestVantreloRecord::shortRecordingIsRemoved()
     window.stopRecording(stream);
     // A few seconds of audio, well above any size limit, below 30 s.
     QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(path), 5000);
+    window.stopStream(stream, false, false);
+}
+
+void TestVantreloRecord::shortSplitRecordingIsRemovedAndNamed()
+{
+    // Titles 10 s apart, recordings kept from 30 s on: the first title's
+    // file is too short and goes at the split, and the status bar says so.
+    m_settings->settings().SetCleanUpSmallRecordingsSecs(30);
+    Vantrelo window;
+    const ScopedMainWindowApi api(&window);
+    QStringList messages;
+    connect(window.statusBar(), &QStatusBar::messageChanged, this,
+            [&messages](const QString &text) { messages << text; });
+    AppStream *stream = playing(window, stationFor(QStringLiteral("SS1"), QStringLiteral("Test Station"),
+                                                   m_icy.url(QStringLiteral("/split"))));
+    QVERIFY(stream);
+    QVERIFY(window.startRecording(stream, false, true));
+    const QString first = stream->recordingPath();
+    QCOMPARE(QFileInfo(first).fileName(), QStringLiteral("Alpha - First Song.mp3"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(first).size() > 0, 10000);
+    // The next title starts the next file.
+    QTRY_VERIFY_WITH_TIMEOUT(stream->recordingPath() != first, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(first), 10000);
+    // The notice names the file and the limit (the start of the recording
+    // named the file too, with its folder).
+    auto notices = [&messages] {
+        QStringList found;
+        for (const QString &text : qAsConst(messages)) {
+            if (text.contains(QStringLiteral("Alpha - First Song.mp3")) && text.contains(QStringLiteral(" 30 ")))
+                found << text;
+        }
+        return found;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(notices().size(), 1, 10000);
+    // The recording goes on into the next title's file.
+    QVERIFY(stream->isRecording());
+    window.stopRecording(stream);
     window.stopStream(stream, false, false);
 }
 

@@ -32,6 +32,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionToolButton>
@@ -189,6 +190,8 @@ private slots:
     void structuredSearchOfTheWindow();
     void historyRecyclesTheOldestWithANewDate();
     void cancelStopsAHangingSearch();
+    void progressLeavesTheStatusBarWhenTheDownloadEnds_data();
+    void progressLeavesTheStatusBarWhenTheDownloadEnds();
     void lookUpAsksTheService();
     void searchByMenuReachesTheService();
     void failedSearchesSayWhy_data();
@@ -463,6 +466,53 @@ void TestVantreloSearch::cancelStopsAHangingSearch()
     window.cancelOperation();
     QCOMPARE(window.stationsApi()->busyCursorCount(), 0);
     QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+}
+
+void TestVantreloSearch::progressLeavesTheStatusBarWhenTheDownloadEnds_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::newRow("done") << "done";
+    QTest::newRow("cut off") << "cut off";
+    QTest::newRow("cancelled") << "cancelled";
+}
+
+void TestVantreloSearch::progressLeavesTheStatusBarWhenTheDownloadEnds()
+{
+    QFETCH(QString, end);
+    QList<FakeStationService::Station> stations;
+    for (int i = 0; i < 40; ++i)
+        stations << serviceStation(QStringLiteral("PG%1").arg(i), QStringLiteral("Progress %1").arg(i));
+    FakeStationService::Reply reply = FakeStationService::stationsReply(stations);
+    const int half = reply.body.size() / 2;
+    if (end == QLatin1String("cut off"))
+        reply.closeAfterBodyBytes = half;
+    else if (end == QLatin1String("cancelled")) {
+        // Slow pieces: the user cancels while they come.
+        reply.chunkSize = 1000;
+        reply.chunkDelayMs = 300;
+    }
+    else
+        reply = FakeStationService::split(reply, {half}, 50);
+    m_service->answer(FakeStationService::StationPage, reply);
+
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    TestWindow window;
+    QStringList messages;
+    connect(window.statusBar(), &QStatusBar::messageChanged, this,
+            [&messages](const QString &text) { messages << text; });
+    QSignalSpy finished(window.stationsApi(), &StationsAPI::signal_Finished);
+    window.playText(QStringLiteral("Progress"), QString(), true);
+    // Half the list has come: the status bar follows the download.
+    QTRY_VERIFY_WITH_TIMEOUT(!messages.filter(QRegularExpression(QStringLiteral("^Downloading: \\d+%$"))).isEmpty(),
+                             10000);
+    if (end == QLatin1String("cancelled"))
+        window.cancelOperation();
+    QTRY_VERIFY_WITH_TIMEOUT(finished.count() >= 1, 10000);
+    // Done, failed or stopped: no progress stays behind.
+    QVERIFY2(!window.statusBar()->currentMessage().startsWith(QStringLiteral("Downloading")),
+             qPrintable(window.statusBar()->currentMessage()));
+    if (end == QLatin1String("done"))
+        QTRY_COMPARE_WITH_TIMEOUT(window.searchResults().size(), 40, 10000);
 }
 
 void TestVantreloSearch::lookUpAsksTheService()

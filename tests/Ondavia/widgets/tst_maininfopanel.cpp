@@ -201,6 +201,141 @@ private slots:
         QCOMPARE(ui->lblSpectrum1->width(), 14);
     }
 
+    // The parts follow the panel's width: the meters at the right edge, the
+    // station's place whole in its column before them, the cover before
+    // that, and the info frame and status line in the room that is left.
+    void partsFollowThePanelWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("place");
+        QTest::newRow("window minimum, United States") << 598 << "United States";
+        QTest::newRow("minimum for United States") << 0 << "United States";
+        QTest::newRow("form width, United States") << 684 << "United States";
+        QTest::newRow("first start, United States") << 900 << "United States";
+        QTest::newRow("form width, long place") << 684 << "Saint Vincent and the Grenadines";
+        QTest::newRow("wide, long place") << 1400 << "Saint Vincent and the Grenadines";
+        QTest::newRow("no place") << 684 << "";
+    }
+    void partsFollowThePanelWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, place);
+        panel->showLocation(place);
+        // 0: the panel's own minimum width for the place.
+        if (width == 0)
+            width = panel->minimumSizeHint().width();
+        showPanel(width, MainInfoPanel::PanelHeight);
+        const QRect info = ui->frameInfo->geometry();
+        const QRect cover = ui->lblCoverArt->geometry();
+        const QRect flag = ui->lblFlag->geometry();
+        const QRect left = ui->lblSpectrum1->geometry();
+        const QRect right = ui->lblSpectrum2->geometry();
+
+        // The meters: each a readable bar the panel's height, at its right edge.
+        QVERIFY(left.width() >= 8 && right.width() >= 8);
+        QCOMPARE(right.top(), 0);
+        QCOMPARE(right.bottom(), MainInfoPanel::PanelHeight - 1);
+        QCOMPARE(right.right(), width);
+        QCOMPARE(left.right(), right.left());
+        // From the panel's minimum width on, the place is whole, not cut, in
+        // a label that holds its text; below it, its start and "...".
+        const QString shown = ui->lblFlag->text();
+        if (width >= panel->minimumSizeHint().width()) {
+            QCOMPARE(shown, place);
+        } else {
+            QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+            QVERIFY(place.startsWith(shown.chopped(1)));
+        }
+        QVERIFY2(ui->lblFlag->contentsRect().width() >= ui->lblFlag->fontMetrics().horizontalAdvance(shown),
+                 qPrintable(QString::number(flag.width())));
+        // Left to right without overlap: info frame, cover, place, meters.
+        QVERIFY(info.right() < cover.left());
+        QVERIFY(cover.right() < flag.left());
+        QVERIFY(flag.right() < left.left());
+        QVERIFY(ui->lblStationTime->geometry().right() < left.left());
+        QCOMPARE(ui->lblStationTime->x(), flag.x());
+        QVERIFY(info.width() >= MainInfoPanel::MinInfoWidth);
+        // The status line and the info lines as wide as the frame lets them.
+        QCOMPARE(ui->lblStatus->x(), info.x());
+        QCOMPARE(ui->lblStatus->width(), info.width() - 3);
+        for (QWidget *line : std::initializer_list<QWidget *>{ui->lblInfo, ui->lblTrack, ui->lblStreamType})
+            QCOMPARE(line->geometry().right(), info.width() - 6);
+        // The cancel button stays within the info frame.
+        QVERIFY(info.contains(ui->btCancel->geometry().center()));
+        QCOMPARE(panel->sizeHint().height(), MainInfoPanel::PanelHeight);
+        QVERIFY(panel->minimumSizeHint().width() <= panel->sizeHint().width());
+        // From the size hint on, the info frame is at least as wide as the
+        // form makes it (241).
+        if (width >= panel->sizeHint().width())
+            QVERIFY2(info.width() >= 241, qPrintable(QString::number(info.width())));
+        else
+            QVERIFY(info.width() < 241);
+    }
+
+    void placeWiderThanAllTheRoomIsCutAtItsEnd()
+    {
+        const QString place = QStringLiteral("The Very Long Name Of A Place Far Away, ").repeated(4);
+        panel->showLocation(place);
+        showPanel(684, MainInfoPanel::PanelHeight);
+        const QString shown = ui->lblFlag->text();
+        QVERIFY(shown.endsWith(QChar(0x2026)));
+        QVERIFY(place.startsWith(shown.chopped(1)));
+        QVERIFY(ui->lblFlag->fontMetrics().horizontalAdvance(shown) <= ui->lblFlag->contentsRect().width());
+        QCOMPARE(ui->frameInfo->width(), MainInfoPanel::MinInfoWidth);
+        // A later station without a place empties the label.
+        panel->showLocation(QString());
+        QVERIFY(ui->lblFlag->text().isEmpty());
+    }
+
+    // What the status line shows of a status: markup read, never shown or
+    // cut in half; a long text cut at its end, whole characters only.
+    void statusIsPlainTextCutWhole_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("plain");
+        const QString failed = QStringLiteral("Failed to download station information.<br><br>");
+        QTest::newRow("plain") << "Playing" << "Playing";
+        QTest::newRow("the failure's line breaks") << failed + "Host 127.0.0.1 not found"
+                                                   << "Failed to download station information. Host 127.0.0.1 not found";
+        QTest::newRow("escaped outside text") << failed + QStringLiteral("<b>x</b> & y").toHtmlEscaped()
+                                              << "Failed to download station information. <b>x</b> & y";
+        QTest::newRow("bold") << "<b>Connecting</b>..." << "Connecting...";
+        QTest::newRow("entities") << "Rock &amp; Roll<br>FM" << "Rock & Roll FM";
+        QTest::newRow("no markup") << "a < b > c" << "a < b > c";
+        QTest::newRow("control characters") << QString("one\ttwo\nthree\x01!") << "one two three!";
+        QTest::newRow("long failure") << failed + QString(300, QLatin1Char('x'))
+                                      << "Failed to download station information. " + QString(300, QLatin1Char('x'));
+        QTest::newRow("long markup") << QStringLiteral("<b>%1</b>").arg(QString(200, QLatin1Char('y')))
+                                     << QString(200, QLatin1Char('y'));
+    }
+    void statusIsPlainTextCutWhole()
+    {
+        QFETCH(QString, status);
+        QFETCH(QString, plain);
+        showPanel(684, MainInfoPanel::PanelHeight);
+        panel->showStatus(status);
+        QCOMPARE(panel->statusText(), plain);
+        QCOMPARE(ui->lblStatus->textFormat(), Qt::PlainText);
+        auto check = [&] {
+            const QString shown = ui->lblStatus->text();
+            const QFontMetrics metrics(ui->lblStatus->font());
+            const int room = ui->lblStatus->contentsRect().width();
+            QVERIFY(metrics.horizontalAdvance(shown) <= room);
+            if (metrics.horizontalAdvance(plain) <= room) {
+                QCOMPARE(shown, plain);
+            } else {
+                QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+                QVERIFY2(plain.startsWith(shown.chopped(1)), qPrintable(shown));
+            }
+        };
+        check();
+        // Narrower and wider again: the whole text is cut each time.
+        panel->resize(598, MainInfoPanel::PanelHeight);
+        check();
+        panel->resize(1600, MainInfoPanel::PanelHeight);
+        check();
+    }
+
     void openStreamsCounter()
     {
         showPanel();
@@ -290,14 +425,16 @@ private slots:
         wheelAt(panel.get(), centreOf(ui->lblLogo, panel.get()), 120);
         // Over the station's info frame (its right margin, beside the lines)
         // and the counter alike.
-        QCOMPARE(panel->childAt(QPoint(216 + 238, 12)), static_cast<QWidget *>(ui->frameInfo));
-        wheelAt(panel.get(), QPoint(216 + 238, 12), -120);
+        const QPoint besideLines(ui->frameInfo->geometry().right() - 1, 12);
+        QCOMPARE(panel->childAt(besideLines), static_cast<QWidget *>(ui->frameInfo));
+        wheelAt(panel.get(), besideLines, -120);
         wheelAt(panel.get(), centreOf(ui->lblActiveStations, panel.get()), 120);
         QCOMPARE(window.calls("selectStream"), (QList<QVariantList>{{-1}, {1}, {-1}, {1}}));
         QCOMPARE(window.count("stepVolume"), 0);
 
-        // Over an empty part of the strip: one step quieter, or louder.
-        const QPoint empty(610, 20);
+        // Over an empty part of the strip (the gap before the meters): one
+        // step quieter, or louder.
+        const QPoint empty(ui->lblSpectrum1->x() - 1, 20);
         QCOMPARE(panel->childAt(empty), static_cast<QWidget *>(ui->frameTrackPanel));
         wheelAt(panel.get(), empty, -120);
         wheelAt(panel.get(), empty, 120);
@@ -429,6 +566,8 @@ private slots:
         const QSize before = panel->size();
         const QSize hint = panel->sizeHint();
         const QSize minimum = panel->minimumSizeHint();
+        const int statusWidth = ui->lblStatus->width();
+        const int infoWidth = ui->lblInfo->width();
         const QString longTitle = title.repeated(70).left(4080);
         QCOMPARE(longTitle.size(), 4080);
         ui->lblTrack->setText(longTitle);
@@ -439,8 +578,8 @@ private slots:
         QCOMPARE(panel->sizeHint(), hint);
         QCOMPARE(panel->minimumSizeHint(), minimum);
         QVERIFY(ui->lblTrack->isScrolling());
-        QCOMPARE(ui->lblStatus->width(), 238);
-        QCOMPARE(ui->lblInfo->width(), 232);
+        QCOMPARE(ui->lblStatus->width(), statusWidth);
+        QCOMPARE(ui->lblInfo->width(), infoWidth);
     }
 
     void rightClickMenuOfTheStrip()
@@ -453,7 +592,7 @@ private slots:
         QCOMPARE(menus.count(), 0);
         // Elsewhere: "Play from clipboard".
         menus.pick({"Play from clipboard"});
-        clickAt(panel.get(), QPoint(610, 20), Qt::RightButton);
+        clickAt(panel.get(), QPoint(ui->lblSpectrum1->x() - 1, 20), Qt::RightButton);
         QCOMPARE(menus.count(), 1);
         QCOMPARE(menus.last().entries.size(), 1);
         QCOMPARE(menus.last().entries.at(0).text, QString("Play from clipboard"));
