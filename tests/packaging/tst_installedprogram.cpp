@@ -1,0 +1,199 @@
+// The installed main program as a user starts it: from its install folder,
+// on an X server (xvfb-run), with a home of its own. Its window opens, and
+// "/play" plays the last played station, a loopback one, so the program
+// found its libraries and the files it ships (the template databases among
+// them). Traced with strace, it names no file under the source or build
+// folder. Run by install-prefix.sh and install-package.sh, which install the
+// program first and say where:
+//   ONDAVIA_INSTALLED_PROGRAM  the installed Ondavia
+//   ONDAVIA_INSTALLED_FILES    its share/ondavia folder
+//   ONDAVIA_TRACE_FORBIDDEN    folders, ':' between them, that no file call may name
+#include "audiofixtures.h"
+#include "fakeicyserver.h"
+#include "requirements.h"
+#include "settings/stationhistorydatabase.h"
+#include "settingsfixture.h"
+#include "stationlistfixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/types.h>
+
+using TestSupport::FakeIcyServer;
+
+class TestInstalledProgram : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void windowOpensAndPlaysLoopbackStation();
+
+private:
+    // The window ids xdotool finds for the title pattern (empty when none).
+    QStringList windowsNamed(const QString &pattern) const;
+    // The lines of the strace log that name a file in one of the folders.
+    static QStringList fileCallsUnder(const QString &log, const QStringList &folders);
+
+    QString m_program;
+    QString m_files;
+    QStringList m_forbidden;
+    QString m_xdotool;
+    QString m_strace;
+    QByteArray m_audio;
+};
+
+void TestInstalledProgram::initTestCase()
+{
+    m_program = qEnvironmentVariable("ONDAVIA_INSTALLED_PROGRAM");
+    m_files = qEnvironmentVariable("ONDAVIA_INSTALLED_FILES");
+    if (m_program.isEmpty() || m_files.isEmpty())
+        QSKIP("started by tests/packaging/install-*.sh, which install the program first");
+    QVERIFY2(QFileInfo(m_program).isExecutable(), qPrintable(m_program));
+    m_forbidden = qEnvironmentVariable("ONDAVIA_TRACE_FORBIDDEN").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    if (qEnvironmentVariable("DISPLAY").isEmpty())
+        ONDAVIA_MISSING("an X server (the script starts the test under xvfb-run)");
+    m_xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    if (m_xdotool.isEmpty())
+        ONDAVIA_MISSING("the xdotool program finds the program's window");
+    if (!m_forbidden.isEmpty()) {
+        m_strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+        if (m_strace.isEmpty())
+            ONDAVIA_MISSING("the strace program lists the files the program opens");
+    }
+    if (!AudioFixtures::ffmpegAvailable())
+        ONDAVIA_MISSING("the ffmpeg program makes the station's audio");
+    QFile mp3(AudioFixtures::sine(QStringLiteral("mp3"), 4.0));
+    QVERIFY(mp3.open(QIODevice::ReadOnly));
+    m_audio = mp3.readAll();
+}
+
+void TestInstalledProgram::windowOpensAndPlaysLoopbackStation()
+{
+    FakeIcyServer icy;
+    QVERIFY(icy.listen());
+    FakeIcyServer::Stream live;
+    live.audio = m_audio;
+    live.loop = true;
+    live.metaint = 8192;
+    live.titles = {{0, FakeIcyServer::streamTitle("Alpha - First Song")}};
+    live.headers = {{"icy-name", "Install FM"}, {"icy-br", "128"}};
+    live.bytesPerSecond = 16000;
+    live.burstBytes = 32000;
+    icy.stream("/live", live);
+
+    // A home in which the loopback station was the last one played: its
+    // record in the station history, its id as the last played station.
+    // The template databases are the installed ones.
+    SettingsFixture fx;
+    fx.installDatabaseTemplates(QDir(m_files).filePath(QStringLiteral("Database")));
+    {
+        std::unique_ptr<Preset> station = TestSupport::StationListFixture::record(
+            QStringLiteral("Install FM;id=INST1;url=") + icy.url(QStringLiteral("/live")));
+        station->setLastPlayedNow();
+        QVERIFY(StationHistoryDatabase::instance()->saveStation(*station, 0));
+        fx.settings().SetLastPlayedStation(QStringLiteral("INST1"));
+    }
+    const QString favorites =
+        QDir(AppSettings::GetUserDataFolder()).filePath(QStringLiteral("Database/stationfavorites.sqlite"));
+    QVERIFY(!QFile::exists(favorites));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString runtime = fx.root() + QStringLiteral("/run");
+    QVERIFY(QDir().mkpath(runtime));
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    env.insert("XDG_RUNTIME_DIR", runtime);
+    env.insert("TMPDIR", runtime);
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("ONDAVIA_AUDIO_DEVICE", "nosound");
+    for (const char *name : {"DBUS_SESSION_BUS_ADDRESS", "LD_LIBRARY_PATH", "QT_PLUGIN_PATH", "ONDAVIA_SOURCE_DIR",
+                             "ONDAVIA_DATABASE_TEMPLATE_DIR"})
+        env.remove(name);
+
+    const QString trace = fx.root() + QStringLiteral("/files.trace");
+    QString command = m_program;
+    QStringList arguments{QStringLiteral("/play")};
+    if (!m_strace.isEmpty()) {
+        command = m_strace;
+        arguments = QStringList{"-f", "-qq", "-e", "trace=%file", "-o", trace, m_program} + arguments;
+    }
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(fx.home());
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(command, arguments);
+    QVERIFY2(process.waitForStarted(10000), qPrintable(process.errorString()));
+    auto stop = qScopeGuard([&] {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(10000);
+        }
+    });
+
+    // The window opens ...
+    QTRY_VERIFY2_WITH_TIMEOUT(!windowsNamed(QStringLiteral("^Ondavia")).isEmpty()
+                                  || process.state() == QProcess::NotRunning,
+                              "no window", 60000);
+    QCOMPARE(process.state(), QProcess::Running);
+    // ... and the station plays: the title it sends shows in the window's title.
+    QTRY_VERIFY_WITH_TIMEOUT(!windowsNamed(QStringLiteral("Alpha - First Song")).isEmpty(), 60000);
+    QCOMPARE(icy.connections("/live"), 1);
+    QVERIFY(QFileInfo(favorites).size() > 0);
+
+    // Ended from outside, it stops the stream and ends normally.
+    const QStringList windows = windowsNamed(QStringLiteral("Alpha - First Song"));
+    QProcess pidOf;
+    pidOf.start(m_xdotool, {QStringLiteral("getwindowpid"), windows.first()});
+    QVERIFY(pidOf.waitForFinished(10000));
+    const pid_t pid = pid_t(pidOf.readAllStandardOutput().trimmed().toLongLong());
+    QVERIFY(pid > 0);
+    QCOMPARE(::kill(pid, SIGTERM), 0);
+    QVERIFY2(process.waitForFinished(30000), "did not end when asked");
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+
+    if (!m_strace.isEmpty()) {
+        const QStringList calls = fileCallsUnder(trace, m_forbidden);
+        QVERIFY2(calls.isEmpty(), qPrintable(QStringLiteral("files under the source or build folder:\n")
+                                             + calls.mid(0, 20).join(QLatin1Char('\n'))));
+        // The trace did see the program read its own files.
+        QVERIFY2(!fileCallsUnder(trace, {m_files}).isEmpty(), qPrintable(trace));
+    }
+}
+
+QStringList TestInstalledProgram::windowsNamed(const QString &pattern) const
+{
+    QProcess search;
+    search.start(m_xdotool, {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern});
+    if (!search.waitForFinished(10000))
+        return QStringList();
+    return QString::fromLatin1(search.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QStringList TestInstalledProgram::fileCallsUnder(const QString &log, const QStringList &folders)
+{
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly))
+        return {QStringLiteral("no trace in ") + log};
+    QStringList hits;
+    while (!file.atEnd()) {
+        const QString line = QString::fromLocal8Bit(file.readLine()).trimmed();
+        for (const QString &folder : folders) {
+            const QString clean = QDir::cleanPath(folder);
+            if (line.contains(QLatin1Char('"') + clean + QLatin1Char('"'))
+                || line.contains(QLatin1Char('"') + clean + QLatin1Char('/'))) {
+                hits << line;
+                break;
+            }
+        }
+    }
+    return hits;
+}
+
+QTEST_MAIN(TestInstalledProgram)
+#include "tst_installedprogram.moc"
