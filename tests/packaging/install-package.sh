@@ -25,9 +25,10 @@ need dpkg-shlibdeps "gives the package its dependencies"
 
 scratch=$(mktemp -d)
 installed=0
+# However the test ends, the package leaves the machine (and dpkg's records).
 cleanup() {
     if [ "$installed" -eq 1 ]; then
-        dpkg -r ondavia >"$scratch/remove.log" 2>&1 || cat "$scratch/remove.log"
+        dpkg --purge ondavia >"$scratch/remove.log" 2>&1 || cat "$scratch/remove.log"
     fi
     rm -rf "$scratch"
 }
@@ -70,7 +71,6 @@ dpkg -i "$deb" >"$scratch/install.log" 2>&1 || { cat "$scratch/install.log"; fai
 check_installed /usr
 run_installed "/usr/$ONDAVIA_BINDIR/Ondavia" "/usr/$ONDAVIA_DATADIR/ondavia"
 dpkg -r ondavia >"$scratch/remove.log" 2>&1 || { cat "$scratch/remove.log"; fail "dpkg -r failed"; }
-installed=0
 left=""
 for f in $(expected_files); do
     [ ! -e "/usr/$f" ] || left="$left /usr/$f"

@@ -17,5 +17,8 @@ prefix=$scratch/prefix
 cmake --install "$ONDAVIA_BUILD_DIR" --prefix "$prefix" >"$scratch/install.log" 2>&1 ||
     { cat "$scratch/install.log"; fail "cmake --install failed"; }
 check_installed "$prefix"
+# An installation is never a portable copy: a marker among its files leaves
+# the user's data in the home's data folder, where the test looks for it.
+: >"$prefix/$ONDAVIA_DATADIR/ondavia/portable"
 run_installed "$prefix/$ONDAVIA_BINDIR/Ondavia" "$prefix/$ONDAVIA_DATADIR/ondavia"
 echo "PASS   : install-prefix: installed under a scratch prefix, started from there and played"

@@ -15,8 +15,10 @@
 #include "settingsfixture.h"
 #include "stationlistfixture.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
@@ -35,8 +37,12 @@ private slots:
     void windowOpensAndPlaysLoopbackStation();
 
 private:
-    // The window ids xdotool finds for the title pattern (empty when none).
-    QStringList windowsNamed(const QString &pattern) const;
+    // The titles of the shown windows, with their ids.
+    QMap<QString, QString> shownWindows() const;
+    // The id of a shown window whose title contains the text; waits up to
+    // timeoutMs (polling, since the window lives in another process).
+    QString waitForWindow(const QString &text, int timeoutMs, const QProcess &process) const;
+    QString xdotool(const QStringList &arguments) const;
     // The lines of the strace log that name a file in one of the folders.
     static QStringList fileCallsUnder(const QString &log, const QStringList &folders);
 
@@ -129,28 +135,33 @@ void TestInstalledProgram::windowOpensAndPlaysLoopbackStation()
     process.start(command, arguments);
     QVERIFY2(process.waitForStarted(10000), qPrintable(process.errorString()));
     auto stop = qScopeGuard([&] {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(10000);
+        if (process.state() == QProcess::NotRunning)
+            return;
+        // The traced program first: strace, killed, would leave it running.
+        const QString self = QString::number(process.processId());
+        QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(self));
+        if (children.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &child : children.readAll().split(' ')) {
+                if (child.trimmed().toLongLong() > 0)
+                    ::kill(pid_t(child.trimmed().toLongLong()), SIGKILL);
+            }
         }
+        process.kill();
+        process.waitForFinished(10000);
     });
 
     // The window opens ...
-    QTRY_VERIFY2_WITH_TIMEOUT(!windowsNamed(QStringLiteral("^Ondavia")).isEmpty()
-                                  || process.state() == QProcess::NotRunning,
-                              "no window", 60000);
-    QCOMPARE(process.state(), QProcess::Running);
+    QVERIFY2(!waitForWindow(QStringLiteral("Ondavia"), 60000, process).isEmpty(),
+             qPrintable(QStringLiteral("no window; shown: ") + QStringList(shownWindows().values()).join(", ")));
     // ... and the station plays: the title it sends shows in the window's title.
-    QTRY_VERIFY_WITH_TIMEOUT(!windowsNamed(QStringLiteral("Alpha - First Song")).isEmpty(), 60000);
+    const QString window = waitForWindow(QStringLiteral(" - Alpha - First Song"), 60000, process);
+    QVERIFY2(!window.isEmpty(),
+             qPrintable(QStringLiteral("not playing; shown: ") + QStringList(shownWindows().values()).join(", ")));
     QCOMPARE(icy.connections("/live"), 1);
     QVERIFY(QFileInfo(favorites).size() > 0);
 
     // Ended from outside, it stops the stream and ends normally.
-    const QStringList windows = windowsNamed(QStringLiteral("Alpha - First Song"));
-    QProcess pidOf;
-    pidOf.start(m_xdotool, {QStringLiteral("getwindowpid"), windows.first()});
-    QVERIFY(pidOf.waitForFinished(10000));
-    const pid_t pid = pid_t(pidOf.readAllStandardOutput().trimmed().toLongLong());
+    const pid_t pid = pid_t(xdotool({QStringLiteral("getwindowpid"), window}).toLongLong());
     QVERIFY(pid > 0);
     QCOMPARE(::kill(pid, SIGTERM), 0);
     QVERIFY2(process.waitForFinished(30000), "did not end when asked");
@@ -166,13 +177,39 @@ void TestInstalledProgram::windowOpensAndPlaysLoopbackStation()
     }
 }
 
-QStringList TestInstalledProgram::windowsNamed(const QString &pattern) const
+QString TestInstalledProgram::xdotool(const QStringList &arguments) const
 {
-    QProcess search;
-    search.start(m_xdotool, {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern});
-    if (!search.waitForFinished(10000))
-        return QStringList();
-    return QString::fromLatin1(search.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QProcess run;
+    run.start(m_xdotool, arguments);
+    if (!run.waitForFinished(10000))
+        return QString();
+    return QString::fromUtf8(run.readAllStandardOutput()).trimmed();
+}
+
+QMap<QString, QString> TestInstalledProgram::shownWindows() const
+{
+    QMap<QString, QString> titles;
+    const QString ids = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                 QStringLiteral(".")});
+    for (const QString &id : ids.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        titles.insert(id, xdotool({QStringLiteral("getwindowname"), id}));
+    return titles;
+}
+
+QString TestInstalledProgram::waitForWindow(const QString &text, int timeoutMs, const QProcess &process) const
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (process.state() == QProcess::Running) {
+        const QMap<QString, QString> windows = shownWindows();
+        for (auto it = windows.cbegin(); it != windows.cend(); ++it) {
+            if (it.value().contains(text))
+                return it.key();
+        }
+        if (deadline.hasExpired())
+            break;
+        QTest::qWait(200);
+    }
+    return QString();
 }
 
 QStringList TestInstalledProgram::fileCallsUnder(const QString &log, const QStringList &folders)
