@@ -73,8 +73,11 @@ AppSettings::AppSettings(const Environment &environment)
       m_programFolder(environment.programFolder),
       m_systemPrefixes(environment.systemPrefixes)
 {
-    if (m_programFolder.isEmpty())
-        m_programFolder = QCoreApplication::applicationDirPath();
+    if (m_programFolder.isEmpty()) {
+        const QString executableFolder = QDir::cleanPath(QCoreApplication::applicationDirPath());
+        m_programFolder = shippedFilesFolder(executableFolder);
+        m_installed = m_programFolder != executableFolder;
+    }
     m_programFolder = QDir::cleanPath(m_programFolder);
     if (m_systemPrefixes.isEmpty())
         m_systemPrefixes = QStringList{QStringLiteral("/usr"), QStringLiteral("/usr/local"), QStringLiteral("/opt")};

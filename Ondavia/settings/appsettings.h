@@ -47,7 +47,8 @@ class AppSettings
 {
 public:
     // Where the program runs. Empty fields take the real values (the folder of
-    // the executable; /usr, /usr/local and /opt as the system prefixes).
+    // the files shipped with the program, shippedFilesFolder of the
+    // executable's folder; /usr, /usr/local and /opt as the system prefixes).
     struct Environment {
         QString programFolder;
         QStringList systemPrefixes;
@@ -80,6 +81,13 @@ public:
     void UseUserSettings(const QString &commonSettingsFile, const UserInfo &user);
 
     // ---- program folder ----------------------------------------------------
+    // The program folder holds what comes with the program (languages, help,
+    // HTML templates, template databases). A build or an unpacked copy keeps
+    // it beside the executable; an installation keeps it in
+    // <prefix>/share/ondavia while the executable lies in <prefix>/bin. Given
+    // the executable's folder, the folder of the installation's files when it
+    // exists there, else that folder itself.
+    static QString shippedFilesFolder(const QString &executableFolder);
     QString GetAppFolder() const;
     QString GetAppFilePath(const QString &name, bool quoted = false) const;
     QString GetLanguagesFolder() const;
@@ -112,7 +120,8 @@ public:
     void DetectPortable();
     // Portable only when the user asked for it: the program folder holds a
     // file named "portable", or the settings file of a portable set-up (a
-    // data folder kept in the program folder before stays in use).
+    // data folder kept in the program folder before stays in use). An
+    // installed program (shippedFilesFolder) is never portable.
     static bool isPortableFolder(const QString &programFolder);
     // <XDG data home>/Ondavia/Data
     static QString GetUserDataFolder();
@@ -348,5 +357,7 @@ private:
     bool m_lastFMSessionAuth = false;
     QMap<QString, QString> m_flagPaths;
     QString m_programFolder;
+    // The program folder is an installation's share folder.
+    bool m_installed = false;
     QStringList m_systemPrefixes;
 };

@@ -38,6 +38,16 @@ QString profileName(AppSettings &settings)
 
 // ---- program folder -------------------------------------------------------------
 
+QString AppSettings::shippedFilesFolder(const QString &executableFolder)
+{
+    // The build names the installation's folders relative to its bin folder.
+    const QString installed =
+        QDir::cleanPath(QDir(executableFolder).filePath(QStringLiteral(ONDAVIA_SHIPPED_FILES_FROM_BIN)));
+    if (QFileInfo(installed).isDir())
+        return installed;
+    return QDir::cleanPath(executableFolder);
+}
+
 QString AppSettings::GetAppFolder() const
 {
     return m_programFolder;
@@ -152,7 +162,7 @@ bool AppSettings::isPortableFolder(const QString &programFolder)
 
 void AppSettings::DetectPortable()
 {
-    m_portable = isPortableFolder(m_programFolder);
+    m_portable = !m_installed && isPortableFolder(m_programFolder);
 }
 
 QString AppSettings::GetUserDataFolder()

@@ -205,6 +205,37 @@ private slots:
         QCOMPARE(s.GetLanguageEntry(QStringLiteral("x")).name, QStringLiteral("Deutsch"));
     }
 
+    // ---- program folder ---------------------------------------------------------------
+    // A build keeps the program's files beside the executable; an
+    // installation keeps the executable in <prefix>/bin and its files in
+    // <prefix>/share/ondavia.
+    void shippedFilesFolder_data()
+    {
+        QTest::addColumn<QString>("executable");
+        QTest::addColumn<QString>("made");
+        QTest::addColumn<QString>("files");
+        QTest::newRow("build folder") << "build/Ondavia" << "build/Ondavia/Languages/" << "build/Ondavia";
+        QTest::newRow("installation") << "prefix/bin" << "prefix/share/ondavia/Languages/" << "prefix/share/ondavia";
+        QTest::newRow("installation, folder given with a slash")
+            << "prefix/bin/" << "prefix/share/ondavia/" << "prefix/share/ondavia";
+        QTest::newRow("bin without the installation's files") << "prefix/bin" << "prefix/share/other/" << "prefix/bin";
+        QTest::newRow("a file where the folder would be") << "prefix/bin" << "prefix/share/ondavia" << "prefix/bin";
+    }
+
+    void shippedFilesFolder()
+    {
+        QFETCH(QString, executable);
+        QFETCH(QString, made);
+        QFETCH(QString, files);
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(dir.filePath(executable)));
+        if (made.endsWith(QLatin1Char('/')))
+            QVERIFY(QDir().mkpath(dir.filePath(made)));
+        else
+            writeFile(dir.filePath(made), "x");
+        QCOMPARE(AppSettings::shippedFilesFolder(dir.filePath(executable)), dir.filePath(files));
+    }
+
     // ---- data folders ---------------------------------------------------------------
     void portableRule_data()
     {
