@@ -381,13 +381,21 @@ void TestVantreloSearch::shortcuts()
         {"text", [&](const QString &t) { window.searchText(t); }},
     };
     QVERIFY(calls.contains(call));
-    // An empty text searches nothing.
+    // An empty text searches nothing: the search that follows it is the
+    // only one that reaches the service (the window's own start-up
+    // requests carry no search).
     calls.value(call)(QString());
-    QTest::qWait(20);
-    QCOMPARE(m_service->hits(FakeStationService::StationPage), 0);
     calls.value(call)(text);
-    QVERIFY(m_service->waitForHits(FakeStationService::StationPage, 1, 10000));
-    QCOMPARE(m_service->lastRequest().field("search"), sent);
+    auto searches = [this] {
+        QStringList texts;
+        for (const auto &request : m_service->requestsTo(FakeStationService::StationPage)) {
+            if (request.fields.contains(QStringLiteral("search")))
+                texts << request.field(QStringLiteral("search"));
+        }
+        return texts;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!searches().isEmpty(), 10000);
+    QCOMPARE(searches(), QStringList{sent});
     // The shortcuts are no typed searches: the history stays as it was.
     QVERIFY(window.searchHistory().isEmpty());
 }
