@@ -19,6 +19,23 @@ inline bool onCiMachine()
     return !ci.isEmpty() && ci != "0" && ci != "false" && ci != "no";
 }
 
+// Whether this suite was built with AddressSanitizer: every step runs a few
+// times slower there, so a bound on how soon the window answers is wider.
+constexpr bool sanitizedBuild()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#else
+    return false;
+#endif
+#else
+    return false;
+#endif
+}
+
 } // namespace TestSupport
 
 #define ONDAVIA_MISSING(what)                                                              \

@@ -91,7 +91,10 @@ void TestVantreloEngine::fastTitlesLeaveTheWindowAnswering()
     auto *track = window.findChild<QT_EXT::ScrollingLabel *>(QStringLiteral("lblTrack"));
     QVERIFY(track);
     int metaDataEvents = 0;
-    QObject::connect(stream, &BASS::BassQt::sig_bassEvent, &window, [&](BASS::BassQt *, uint code, uint) {
+    // The count ends before the window does (its stop at the end posts
+    // events too).
+    QObject counting;
+    QObject::connect(stream, &BASS::BassQt::sig_bassEvent, &counting, [&](BASS::BassQt *, uint code, uint) {
         metaDataEvents += code == BASS::WM_BASS_METADATA ? 1 : 0;
     });
 
@@ -117,7 +120,8 @@ void TestVantreloEngine::fastTitlesLeaveTheWindowAnswering()
     const qint64 flowMs = flow.elapsed();
     QCOMPARE(sent, FastTitles);
     QVERIFY2(probesWhileFlowing >= 3, qPrintable(QString::number(probesWhileFlowing)));
-    QVERIFY2(slowest < 500, qPrintable(QStringLiteral("a probe waited %1 ms").arg(slowest)));
+    const qint64 bound = TestSupport::sanitizedBuild() ? 4000 : 500;
+    QVERIFY2(slowest < bound, qPrintable(QStringLiteral("a probe waited %1 ms").arg(slowest)));
     // The window took the titles folded, at most one every 100 ms.
     QVERIFY2(metaDataEvents <= flowMs / 100 + 3,
              qPrintable(QStringLiteral("%1 title events in %2 ms").arg(metaDataEvents).arg(flowMs)));

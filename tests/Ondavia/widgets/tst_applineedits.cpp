@@ -32,9 +32,11 @@ private slots:
         QTRY_VERIFY(other->hasFocus());
         QTRY_VERIFY(!edit->hasSelectedText());
 
+        // Not at once: the click that gave the focus must not undo it. The
+        // focus of the active window moves at once, and the selection can
+        // only come from the event loop, which has not run before the check.
         edit->setFocus();
-        QTRY_VERIFY(edit->hasFocus());
-        // Not at once: the click that gave the focus must not undo it.
+        QVERIFY(edit->hasFocus());
         QVERIFY(!edit->hasSelectedText());
         QTRY_COMPARE(edit->selectedText(), QStringLiteral("Radio Paradise"));
 
