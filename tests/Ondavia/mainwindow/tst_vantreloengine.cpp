@@ -129,7 +129,8 @@ void TestVantreloEngine::fastTitlesLeaveTheWindowAnswering()
     // The station holds its last title: the window shows that one.
     QCOMPARE(m_icy.metaTexts("/fast").last(), FakeIcyServer::fastTitle(FastTitles));
     const QString last = QStringLiteral("Fast Artist %1 - Fast Title %1").arg(FastTitles);
-    QTRY_COMPARE_WITH_TIMEOUT(track->text(), last, 5000);
+    // (The reader may still be behind the server: far behind in a sanitized build.)
+    QTRY_COMPARE_WITH_TIMEOUT(track->text(), last, TestSupport::sanitizedBuild() ? 30000 : 5000);
     QCOMPARE(window.shownTitle(), last);
     QVERIFY2(window.windowTitle().endsWith(QStringLiteral(" - ") + last), qPrintable(window.windowTitle()));
     QCOMPARE(stream->GetCurrentSong().artistTitle(), last);
