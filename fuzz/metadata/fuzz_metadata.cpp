@@ -7,6 +7,7 @@
 #include "metadataexclusionlist.h"
 #include "metadatasplitter.h"
 #include "tagparser.h"
+#include "textchecks.h"
 
 #include <QByteArray>
 #include <QList>
@@ -22,22 +23,9 @@ using BASS::MetaDataListItem;
 using BASS::MetaDataSplitter;
 using BASS::Song;
 
-namespace {
+using TestSupport::holdsNoText;
 
-// Undecodable bytes, control characters (a song is one line), lone surrogates.
-bool holdsNoText(const QString &text)
-{
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QChar::ReplacementCharacter || c.category() == QChar::Other_Control)
-            return true;
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            ++i;
-        else if (c.isSurrogate())
-            return true;
-    }
-    return false;
-}
+namespace {
 
 void checkSong(const Song &song)
 {

@@ -3,6 +3,7 @@
 #include "metadataexclusionlist.h"
 #include "metadatasplitter.h"
 #include "tagparser.h"
+#include "textchecks.h"
 #include "wmatagparser.h"
 
 #include <QRandomGenerator>
@@ -13,6 +14,8 @@ using BASS::MetaDataExclusionList;
 using BASS::MetaDataListItem;
 using BASS::MetaDataSplitter;
 using BASS::Song;
+
+using TestSupport::holdsNoText;
 
 namespace {
 CMetaData shoutcast(const QString &title)
@@ -44,21 +47,6 @@ QByteArray randomBytes(int count, quint32 seed)
     return bytes;
 }
 
-// Characters no title may hold: undecodable bytes, controls (tab and line
-// breaks included: a title is one line), surrogates without their pair.
-bool holdsNoText(const QString &text)
-{
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QChar::ReplacementCharacter || c.category() == QChar::Other_Control)
-            return true;
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            ++i;
-        else if (c.isSurrogate())
-            return true;
-    }
-    return false;
-}
 } // namespace
 
 class TestMetaDataSplitter : public QObject
