@@ -20,6 +20,7 @@
 #include "settings/stationfavoritesdatabase.h"
 #include "settingsfixture.h"
 #include "stationlistfixture.h"
+#include "stationservice/favoritesindex.h"
 #include "stationservice/searchhistory.h"
 #include "widgets/favoritestabwidget.h"
 
@@ -145,6 +146,9 @@ private slots:
             tree.filterFavorites(filter);
         QCOMPARE(tree.stationsModel()->stationCount(), 3);
 
+        // As the window removes one: the station index forgets it, then the
+        // store lets go of the last record.
+        forgetFavoriteStation(QStringLiteral("B"));
         store().remove(*store().find(QStringLiteral("B")));
         QVERIFY(store().find(QStringLiteral("B")).isNull());
         Preset *row = tree.stationById(QStringLiteral("B"));
