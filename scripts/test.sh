@@ -109,7 +109,8 @@ asan_suites="$asan_suites tst_treelibrary"
 # The station model, its items and its row painting.
 asan_suites="$asan_suites tst_stationsmodel tst_stationitems tst_treestationsdelegate"
 # The quick presets: menu entries used after the preset manager reordered
-# and emptied the slots they stand for.
+# and emptied the slots they stand for; a favourite removed from the menu of
+# the list whose row holds it.
 asan_suites="$asan_suites tst_vantrelopresets tst_vantrelofavorites"
 # The Browse panel: result lists that keep their stations across searches,
 # the icon lists refilled.

@@ -88,6 +88,16 @@ void TreeStationView::linkClicked(const QUrl &url, bool &accept)
     Preset *station = m_stationIndex.value(id);
     if (id.isEmpty() || !station)
         return;
+    // The command may take the station off this list (a favourite removed
+    // from the favourites' own grid): its record stays until the command is
+    // done.
+    PresetPtr held;
+    for (const QList<PresetPtr> *list : {&m_stations, &m_filteredStations}) {
+        for (const PresetPtr &entry : *list) {
+            if (entry.data() == station)
+                held = entry;
+        }
+    }
     MainWindowApi *window = mainWindowApi();
 
     if (command == QLatin1String("cmd6")) {

@@ -10,6 +10,9 @@
 
 #include "mainwindow/vantrelo.h"
 
+#include "browser/browsercategory.h"
+#include "browser/treetabsframe.h"
+#include "browser/treewrapper.h"
 #include "core/appstream.h"
 #include "core/programobjects.h"
 #include "menurunner.h"
@@ -532,9 +535,15 @@ void Vantrelo::slot_favoriteAdded(const Preset &preset)
 {
     if (preset.stationId().isEmpty())
         return;
-    g_favoriteStations.add(preset);
-    if (const QSharedPointer<Preset> stored = g_favoriteStations.find(preset.stationId())) {
+    // The record may be a list's own row or the store's, replaced below:
+    // everything after this works on a copy.
+    const Preset added(preset);
+    g_favoriteStations.add(added);
+    if (const QSharedPointer<Preset> stored = g_favoriteStations.find(added.stationId())) {
         stored->setFavorite(true);
+        // The favourites page: its list (through its wrapper) and its grid.
+        if (TreeWrapper *wrapper = m_treeTabsFrame ? m_treeTabsFrame->wrapper(BrowserCategory::Favorites) : nullptr)
+            wrapper->addStation(*stored, true);
         if (TreeFavoritesFrame *panel = favoritesPanel())
             panel->addStation(stored.data());
     }
@@ -542,47 +551,55 @@ void Vantrelo::slot_favoriteAdded(const Preset &preset)
     // A menu that is up to date gets the entry in place; a stale one is
     // rebuilt when it is next shown.
     if (m_favoritesMenu && !m_favoritesMenu->defaultAction()) {
-        QMenu *letter = favoritesLetterMenu(groupLetter(preset.stationName()), false);
+        QMenu *letter = favoritesLetterMenu(groupLetter(added.stationName()), false);
         if (!letter) {
-            letter = favoritesLetterMenu(groupLetter(preset.stationName()), true);
+            letter = favoritesLetterMenu(groupLetter(added.stationName()), true);
             m_favoritesMenu->addMenu(letter);
         }
         for (QAction *action : letter->actions()) {
-            if (stationIdOf(action) == preset.stationId()) {
+            if (stationIdOf(action) == added.stationId()) {
                 letter->removeAction(action);
                 action->deleteLater();
             }
         }
-        letter->addAction(makeFavoriteMenuAction(preset, letter));
+        letter->addAction(makeFavoriteMenuAction(added, letter));
     }
-    // Every station view marks the station once the station views are part
-    // of the window (TreeTabsFrame::notifyViews).
+    // Every station list marks the station.
+    if (m_treeTabsFrame)
+        m_treeTabsFrame->notifyViews(added.stationId(), true);
     updateFavoriteButtons();
-    const QString notice = preset.stationName() + QLatin1Char(' ') + tr("added to your favorites");
+    const QString notice = added.stationName() + QLatin1Char(' ') + tr("added to your favorites");
     showStatusMessage(notice, 5000);
 }
 
 void Vantrelo::slot_favoriteRemoved(const Preset &preset)
 {
-    updateFavoriteButtons();
+    // The record is often the row of the list whose menu removed it, and the
+    // lists let go of it below: everything after this works on a copy.
+    const Preset gone(preset);
+    if (m_treeTabsFrame)
+        m_treeTabsFrame->notifyViews(gone.stationId(), false);
     if (m_favoritesMenu && !m_favoritesMenu->defaultAction()) {
-        if (QMenu *letter = favoritesLetterMenu(groupLetter(preset.stationName()), false)) {
+        if (QMenu *letter = favoritesLetterMenu(groupLetter(gone.stationName()), false)) {
             for (QAction *action : letter->actions()) {
-                if (stationIdOf(action) == preset.stationId()) {
+                if (stationIdOf(action) == gone.stationId()) {
                     letter->removeAction(action);
                     action->deleteLater();
                 }
             }
         }
     }
+    g_favoriteStations.remove(gone);
+    // The favourite controls read the store: they follow once it has let go.
+    updateFavoriteButtons();
+    if (TreeWrapper *wrapper = m_treeTabsFrame ? m_treeTabsFrame->wrapper(BrowserCategory::Favorites) : nullptr)
+        wrapper->removeStation(gone, true);
     if (TreeFavoritesFrame *panel = favoritesPanel()) {
-        Preset gone = preset;
-        panel->removeStation(&gone);
+        Preset record(gone);
+        panel->removeStation(&record);
     }
-    g_favoriteStations.remove(preset);
     if (g_favoriteStations.stations().isEmpty())
         slot_treeFavsRemoveAll();
-    const QString notice = preset.stationName() + QLatin1Char(' ') + tr("removed from your favorites");
+    const QString notice = gone.stationName() + QLatin1Char(' ') + tr("removed from your favorites");
     showStatusMessage(notice, 5000);
 }
-

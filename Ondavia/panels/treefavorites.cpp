@@ -19,6 +19,8 @@
 #include <QSet>
 #include <QStringMatcher>
 
+#include <algorithm>
+
 TreeFavorites::TreeFavorites(QWidget *parent)
     : TreeStations(parent), client(std::make_unique<LumetraAPI>())
 {
@@ -114,6 +116,7 @@ bool TreeFavorites::rebuildFavorites()
     showStatus(tr("Saving") + QStringLiteral("..."));
     // The model still on the view reads the old list until it is replaced.
     QList<Preset *> rebuilt;
+    QList<PresetPtr> held;
     QSet<QString> listed;
     int counter = 0;
     if (store) {
@@ -122,13 +125,13 @@ bool TreeFavorites::rebuildFavorites()
                 continue;
             favorite->setFavorite(true);
             registerFavoriteStation(favorite);
+            held.append(favorite);
             rebuilt.append(favorite.data());
             listed.insert(favorite->stationId());
             ++counter;
         }
     }
 
-    QList<PresetPtr> externals;
     QList<Preset *> external;
     StationFavoritesDatabase::instance()->selectExternal(external);
     for (Preset *record : qAsConst(external)) {
@@ -141,7 +144,7 @@ bool TreeFavorites::rebuildFavorites()
             continue;
         station->setFavorite(true);
         registerFavoriteStation(station);
-        externals.append(station);
+        held.append(station);
         rebuilt.append(station.data());
         listed.insert(station->stationId());
         showStatus(tr("Saving") + QStringLiteral(" %1 ").arg(counter) + tr("stations"));
@@ -154,8 +157,9 @@ bool TreeFavorites::rebuildFavorites()
     previous.swap(favoriteStations);
     favoriteStations = rebuilt;
     setStations(&favoriteStations);
-    // The external records of the last list stay until its model is gone.
-    externalStations = externals;
+    // The records of the last list stay until its model is gone.
+    releasedStations = heldStations;
+    heldStations = held;
     return counter > 0;
 }
 
@@ -222,6 +226,63 @@ void TreeFavorites::filterFavorites(const QString &text)
     filteredFavorites = pass;
     previous->clear();
     lastFilterText = text;
+}
+
+void TreeFavorites::showChangedList()
+{
+    const bool filtered = sourceStations != &favoriteStations && !lastFilterText.isEmpty();
+    const QString text = lastFilterText;
+    lastFilterText.clear();
+    if (filtered)
+        filterFavorites(text);
+    else
+        setStations(&favoriteStations);
+}
+
+void TreeFavorites::addStation(const Preset &station)
+{
+    // A list never shown reads the store when it is first loaded.
+    const QString id = station.stationId();
+    if (!model || id.isEmpty())
+        return;
+    FavoriteStations *store = WindowObjects::favorites();
+    PresetPtr record = store ? store->find(id) : PresetPtr();
+    if (!record)
+        record = PresetPtr::create(station);
+    record->setFavorite(true);
+    QList<PresetPtr> released;
+    for (int i = heldStations.size() - 1; i >= 0; --i) {
+        if (heldStations.at(i) && heldStations.at(i)->stationId() == id)
+            released.append(heldStations.takeAt(i));
+    }
+    favoriteStations.erase(std::remove_if(favoriteStations.begin(), favoriteStations.end(),
+                                          [&id](const Preset *entry) { return entry && entry->stationId() == id; }),
+                           favoriteStations.end());
+    heldStations.append(record);
+    favoriteStations.append(record.data());
+    showChangedList();
+    releasedStations = released;
+}
+
+void TreeFavorites::removeStationById(const QString &stationId)
+{
+    if (!model || stationId.isEmpty())
+        return;
+    QList<PresetPtr> released;
+    for (int i = heldStations.size() - 1; i >= 0; --i) {
+        if (heldStations.at(i) && heldStations.at(i)->stationId() == stationId)
+            released.append(heldStations.takeAt(i));
+    }
+    const int before = favoriteStations.size();
+    favoriteStations.erase(std::remove_if(favoriteStations.begin(), favoriteStations.end(),
+                                          [&stationId](const Preset *entry) {
+                                              return entry && entry->stationId() == stationId;
+                                          }),
+                           favoriteStations.end());
+    if (favoriteStations.size() == before && released.isEmpty())
+        return;
+    showChangedList();
+    releasedStations = released;
 }
 
 void TreeFavorites::clearFilter()

@@ -34,6 +34,11 @@ public:
     // country, stream type, genre or city hold the text (any case).
     void filterFavorites(const QString &text);
 
+    // One favourite more or less, the filter kept: the row shows the store's
+    // own record (a copy when the store has none for the id).
+    void addStation(const Preset &station) override;
+    void removeStationById(const QString &stationId) override;
+
     void clearFilter() override;
     void setFavoriteFlag(const QString &stationId, bool on) override;
     void reloadStations() override;
@@ -66,10 +71,19 @@ protected:
 
 private:
     void showStatus(const QString &text);
+    // The list shown again after favoriteStations changed, through the
+    // filter that was on.
+    void showChangedList();
 
     std::unique_ptr<LumetraAPI> client;
     QList<Preset *> favoriteStations;
-    QList<QSharedPointer<Preset>> externalStations;
+    // The owners of every listed record, so a favourite dropped from the
+    // store stays readable while a row paints it.
+    QList<QSharedPointer<Preset>> heldStations;
+    // The owners the last change let go of: kept until the next change, so
+    // the model that was replaced (its deletion may wait for the event
+    // loop) never reads a freed record.
+    QList<QSharedPointer<Preset>> releasedStations;
     // Two lists take turns: a filter pass never changes the list the model
     // still on the view reads.
     QList<Preset *> filterPasses[2];

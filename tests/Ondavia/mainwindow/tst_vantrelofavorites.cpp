@@ -4,29 +4,49 @@
 // plays it again. Adding and removing every kind of station (database row,
 // favourites store, station index, menu entry, message), the letter menus,
 // the recent stations by day, the numbered pop-ups and the "Group by" menus.
+// A favourite added or removed reaches every open list at once: the star on
+// the Featured page, the rows of the favourites' List View and Grid View.
+#include "browser/browsercategory.h"
+#include "browser/treetabsframe.h"
 #include "core/appstream.h"
 #include "core/programobjects.h"
 #include "fakeicyserver.h"
+#include "fakestationservice.h"
 #include "htmlviews/treestationview.h"
 #include "menurunner.h"
 #include "messageboxes.h"
+#include "panels/treefavorites.h"
+#include "panels/treefavoritesframe.h"
+#include "panels/treefavoritesview.h"
+#include "panels/treefeaturedframe.h"
+#include "panels/treefeaturedview.h"
 #include "presets/favoritestations.h"
 #include "presets/recentstationlist.h"
+#include "presets/stationsmodel.h"
 #include "requirements.h"
 #include "settings/stationfavoritesdatabase.h"
 #include "settingsfixture.h"
 #include "stationlistfixture.h"
 #include "stationservice/favoritesindex.h"
+#include "webserviceconfig.h"
+#include "widgets/favoritestabwidget.h"
 #include "windowplaytesthelpers.h"
 
+#include <QContextMenuEvent>
 #include <QMenu>
+#include <QTabBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWebElement>
 #include <QtTest>
 
 #include <memory>
 
 using TestSupport::FakeIcyServer;
+using TestSupport::FakeStationService;
 using namespace WindowPlayTest;
 using TestSupport::StationListFixture::loadAndWait;
+using TestSupport::StationListFixture::sel;
 
 namespace {
 
@@ -60,6 +80,29 @@ bool boxSaid(const QT_EXT::ScopedMessageBoxAnswers &boxes, const QString &text)
             return true;
     }
     return false;
+}
+
+// The star of the station's row on an HTML station page.
+bool starShown(TreeStationView *view, const QString &id)
+{
+    const QWebElement mark = view->documentElement().findFirst(sel("idFavoritesImage", id));
+    return !mark.isNull() && !mark.findFirst(QStringLiteral("img.clsFavImage")).isNull();
+}
+
+bool listed(TreeFavorites *tree, const QString &id)
+{
+    return tree->stationsModel() && tree->stationsModel()->indexOfStation(id).isValid();
+}
+
+FakeStationService::Station serviceStation(const QString &id, const QString &name, const QString &url)
+{
+    FakeStationService::Station s;
+    s.id = id;
+    s.name = name;
+    s.genre = QStringLiteral("Pop");
+    s.country = QStringLiteral("France");
+    s.streams << FakeStationService::Stream{id + QStringLiteral("-s"), url};
+    return s;
 }
 
 void forgetStations()
@@ -187,6 +230,159 @@ private slots:
         QCOMPARE(boxes.count(), 1);
         QVERIFY(!window.findFavorite(QStringLiteral("HTML1")));
         QVERIFY(!StationFavoritesDatabase::instance()->stationExists(QStringLiteral("HTML1")));
+    }
+
+    void favouriteReachesEveryListAtOnce_data()
+    {
+        QTest::addColumn<bool>("withKey");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("Add favorite button") << false << false;
+        QTest::newRow("Ctrl+F") << true << false;
+        QTest::newRow("database refuses") << false << true;
+    }
+
+    // The playing Featured station added from the window's controls: its
+    // star on the open Featured page and its rows in the favourites' List
+    // View and Grid View are there when the add returns, before any reload;
+    // removed from the List View's own menu, all three go.
+    void favouriteReachesEveryListAtOnce()
+    {
+        QFETCH(bool, withKey);
+        QFETCH(bool, refused);
+        // The window takes the service's address into the program-wide
+        // configuration; the next test gets the one it had.
+        struct ConfigGuard
+        {
+            BASS::WebServiceConfig saved = BASS::WebServiceConfig::global();
+            ~ConfigGuard() { BASS::WebServiceConfig::global() = saved; }
+        } config;
+        FakeStationService service;
+        QVERIFY(service.listen());
+        m_settings->settings().SetStationServiceUrl(service.baseUrl());
+        m_settings->settings().SetGroupColumn(-1);
+        m_settings->settings().SetFavsView(0);
+        QList<FakeStationService::Station> random;
+        random << serviceStation(QStringLiteral("F01"), QStringLiteral("Alpha One"), m_icy.url("/live"));
+        for (int i = 2; i <= 20; ++i)
+            random << serviceStation(QStringLiteral("F%1").arg(i, 2, 10, QLatin1Char('0')),
+                                     QStringLiteral("Zulu %1").arg(i, 2, 10, QLatin1Char('0')),
+                                     QStringLiteral("http://127.0.0.1:9/F%1").arg(i));
+        service.answer(FakeStationService::StationPage, FakeStationService::whenSqlContains("NEWID()"),
+                       FakeStationService::stationsReply(random));
+
+        QT_EXT::ScopedMessageBoxAnswers boxes(QT_EXT::MsgYes);
+        ProgramWindow window;
+        window.resize(1200, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.slot_selectFavs();
+        QVERIFY(window.treeTabsFrame());
+
+        // Both pages of the favourites are filled (empty), then the Featured
+        // page is the one on screen.
+        QVERIFY(window.showPanel(BrowserCategory::Favorites, false) >= 0);
+        TreeFavoritesFrame *page = window.favoritesPanel();
+        QVERIFY(page);
+        auto *tree = qobject_cast<TreeFavorites *>(page->listTree());
+        auto *grid = qobject_cast<TreeFavoritesView *>(page->gridView());
+        QVERIFY(tree && grid);
+        QTabBar *tabs = page->tabWidget()->tabBar();
+        QVERIFY(loadAndWait(*grid, [&] {
+            QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+        }));
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(0).center());
+        QCOMPARE(page->tabWidget()->currentIndex(), 0);
+        QVERIFY(tree->stationsModel());
+        QCOMPARE(tree->stationsModel()->stationCount(), 0);
+
+        QVERIFY(window.showPanel(BrowserCategory::Featured, false) >= 0);
+        auto *featuredPage = qobject_cast<TreeFeaturedFrame *>(window.categoryPanel(BrowserCategory::Featured));
+        QVERIFY(featuredPage);
+        TreeFeaturedView *featured = featuredPage->featuredView();
+        QTRY_COMPARE_WITH_TIMEOUT(featured->shownStations().size(), 20, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(featured->documentElement().toPlainText().contains(QStringLiteral("Alpha One")),
+                                 10000);
+        QVERIFY(!starShown(featured, QStringLiteral("F01")));
+
+        // The row's play command: the station of the Featured page plays.
+        const Preset *row = featured->findStation(QStringLiteral("F01"));
+        QVERIFY(row);
+        window.connectPreset(*row, true, true);
+        QTRY_VERIFY_WITH_TIMEOUT(window.currentStream()
+                                     && window.currentStream()->GetPlayState() == AppStream::PlayStatePlaying,
+                                 15000);
+        QAction *add = window.findChild<QAction *>(QStringLiteral("actionAdd_Favorite"));
+        QVERIFY(add);
+        QTRY_VERIFY(add->isEnabled());
+
+        StationFavoritesDatabase *database = StationFavoritesDatabase::instance();
+        if (refused)
+            database->setPath(m_settings->root());
+        if (withKey) {
+            QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
+        } else {
+            auto *toolBar = window.findChild<QToolBar *>(QStringLiteral("mainToolBar"));
+            QVERIFY(toolBar);
+            auto *button = qobject_cast<QToolButton *>(toolBar->widgetForAction(add));
+            QVERIFY(button);
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        if (refused)
+            database->setPath(QString());
+        // A station the station service listed is added without a question.
+        QVERIFY(!boxSaid(boxes, QStringLiteral("Add to your favorites?")));
+
+        if (refused) {
+            // Nothing is marked anywhere, and nothing is listed.
+            QVERIFY(boxSaid(boxes, QStringLiteral("The station could not be saved in your favorites.")));
+            QVERIFY(!database->stationExists(QStringLiteral("F01")));
+            QVERIFY(!starShown(featured, QStringLiteral("F01")));
+            QVERIFY(!featured->findStation(QStringLiteral("F01"))->isFavorite());
+            QVERIFY(!listed(tree, QStringLiteral("F01")));
+            QVERIFY(!grid->findStation(QStringLiteral("F01")));
+            QVERIFY(add->isEnabled());
+            QVERIFY(window.stopStream(window.currentStream(), true, false));
+            return;
+        }
+
+        // At once: the star, the List View's row and the Grid View's tile.
+        QVERIFY(database->stationExists(QStringLiteral("F01")));
+        QVERIFY(starShown(featured, QStringLiteral("F01")));
+        QVERIFY(listed(tree, QStringLiteral("F01")));
+        QCOMPARE(tree->stationsModel()->stationCount(), 1);
+        QVERIFY(grid->findStation(QStringLiteral("F01")));
+        QVERIFY(grid->documentElement().toPlainText().contains(QStringLiteral("Alpha One")));
+        QVERIFY(!add->isEnabled());
+        // The List View's row is the favourite the window keeps.
+        QCOMPARE(tree->stationById(QStringLiteral("F01")), window.findFavorite(QStringLiteral("F01")).data());
+
+        // The List View's own menu on the row: "Remove from favorites", Yes.
+        QVERIFY(window.showPanel(BrowserCategory::Favorites, false) >= 0);
+        QTRY_VERIFY(tree->isVisible());
+        const QModelIndex index = tree->stationsModel()->indexOfStation(QStringLiteral("F01"));
+        const QPoint onRow = tree->visualRect(index).center();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, onRow);
+        boxes.clear();
+        QT_EXT::ScopedMenuPicks picks;
+        picks.pick({QStringLiteral("Remove from favorites")});
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, onRow, tree->viewport()->mapToGlobal(onRow));
+        QApplication::sendEvent(tree->viewport(), &menuEvent);
+        QVERIFY(picks.missed().isEmpty());
+        QCOMPARE(boxes.count(), 1);
+        QVERIFY(boxes.last().text.startsWith(QStringLiteral("Remove from your favorites?")));
+
+        QVERIFY(!listed(tree, QStringLiteral("F01")));
+        QCOMPARE(tree->stationsModel()->stationCount(), 0);
+        QVERIFY(!grid->findStation(QStringLiteral("F01")));
+        QVERIFY(!starShown(featured, QStringLiteral("F01")));
+        QVERIFY(window.findFavorite(QStringLiteral("F01")).isNull());
+        QVERIFY(!database->stationExists(QStringLiteral("F01")));
+        // The list repaints over the row that went.
+        tree->viewport()->repaint();
+        QApplication::processEvents();
+        QVERIFY(add->isEnabled());
+
+        QVERIFY(window.stopStream(window.currentStream(), true, false));
     }
 
     void addAndRemove_data()

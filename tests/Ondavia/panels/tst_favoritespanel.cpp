@@ -1,6 +1,6 @@
 // The favourites tree, the favourites HTML view and the favourites page:
 // the list from the store and the external favourites (one row per
-// station), its filter fields, grouping, first-row selection and status
+// station), favourites added and removed one by one, its filter fields, grouping, first-row selection and status
 // texts; the grid filled only when its page is shown, page switching,
 // saved filters kept in step between the pages, the stored sort, the
 // filters of both pages, and loads that overlap.
@@ -20,6 +20,7 @@
 #include "settings/stationfavoritesdatabase.h"
 #include "settingsfixture.h"
 #include "stationlistfixture.h"
+#include "stationservice/favoritesindex.h"
 #include "stationservice/searchhistory.h"
 #include "widgets/favoritestabwidget.h"
 
@@ -120,6 +121,68 @@ private slots:
         // The store's own record is the one listed.
         QVERIFY(tree.favoriteList().contains(store().find(QStringLiteral("B")).data()));
         QCOMPARE(tree.objectName(), QStringLiteral("TreeFavorites"));
+    }
+
+    void favouritesComeAndGoWhileListed_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::newRow("whole list") << QString();
+        QTest::newRow("filtered") << QStringLiteral("a");
+    }
+
+    // The window adds and removes favourites one by one: the store lets go
+    // of its record first, the list's row goes after. The row stays
+    // readable (and paints) until then, one more favourite shows the store's
+    // own record, and the filter that was on stays on.
+    void favouritesComeAndGoWhileListed()
+    {
+        QFETCH(QString, filter);
+        addFavorites({"Alpha;id=A", "Bravo;id=B", "Delta;id=D"});
+        TreeFavorites tree;
+        tree.initHeader();
+        tree.resize(400, 300);
+        tree.loadFavorites(false);
+        if (!filter.isEmpty())
+            tree.filterFavorites(filter);
+        QCOMPARE(tree.stationsModel()->stationCount(), 3);
+
+        // As the window removes one: the station index forgets it, then the
+        // store lets go of the last record.
+        forgetFavoriteStation(QStringLiteral("B"));
+        store().remove(*store().find(QStringLiteral("B")));
+        QVERIFY(store().find(QStringLiteral("B")).isNull());
+        Preset *row = tree.stationById(QStringLiteral("B"));
+        QVERIFY(row);
+        QCOMPARE(row->stationName(), QStringLiteral("Bravo"));
+        QVERIFY(!tree.grab().isNull());
+        tree.removeStationById(QStringLiteral("B"));
+        QVERIFY(!tree.stationById(QStringLiteral("B")));
+        QCOMPARE(sorted(idsOf(tree.favoriteList())), (QStringList{"A", "D"}));
+        QCOMPARE(tree.stationsModel()->stationCount(), 2);
+        QVERIFY(!tree.grab().isNull());
+
+        // A new favourite: the store's record is the row.
+        store().add(*record("Charlie;id=C"));
+        tree.addStation(*record("Charlie;id=C"));
+        QCOMPARE(tree.stationById(QStringLiteral("C")), store().find(QStringLiteral("C")).data());
+        QVERIFY(tree.stationById(QStringLiteral("C"))->isFavorite());
+        QCOMPARE(tree.stationsModel()->stationCount(), 3);
+        if (!filter.isEmpty())
+            QCOMPARE(sorted(idsOf(tree.filteredFavoriteList())), (QStringList{"A", "C", "D"}));
+
+        // The store replaces a record it holds: the row follows, listed once.
+        store().add(*record("Alpha Two;id=A"));
+        tree.addStation(*store().find(QStringLiteral("A")));
+        QCOMPARE(tree.stationById(QStringLiteral("A")), store().find(QStringLiteral("A")).data());
+        QCOMPARE(tree.stationById(QStringLiteral("A"))->stationName(), QStringLiteral("Alpha Two"));
+        QCOMPARE(sorted(idsOf(tree.favoriteList())), (QStringList{"A", "C", "D"}));
+        QCOMPARE(tree.stationsModel()->stationCount(), 3);
+        QVERIFY(!tree.grab().isNull());
+
+        // An id the list does not hold changes nothing.
+        const StationsModel *before = tree.stationsModel();
+        tree.removeStationById(QStringLiteral("Z"));
+        QCOMPARE(tree.stationsModel(), before);
     }
 
     void emptyFavouritesListNothing()
