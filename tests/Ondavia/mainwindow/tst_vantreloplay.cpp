@@ -24,6 +24,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 #include "requirements.h"
 
@@ -82,6 +84,7 @@ private slots:
     void equalizerGoesOnWhenTheStationStarts_data();
     void equalizerGoesOnWhenTheStationStarts();
     void equalizerMenuReachesThePlayingStation();
+    void stopAllMenuListsWhatStillPlays();
     void failedConnectResetsTheStream();
     void refusedConnectNamesTheAddress();
     void failedPlaylistDownloadResetsTheStream();
@@ -467,6 +470,38 @@ void TestVantreloPlay::equalizerMenuReachesThePlayingStation()
     QCOMPARE(bandGains(stream, 2), (QStringList{"-", "-"}));
     QCOMPARE(window.equalizerButton()->toolTip(), QStringLiteral("Click here to set the equalizer"));
     QVERIFY(window.stopStream(stream, true, false));
+}
+
+void TestVantreloPlay::stopAllMenuListsWhatStillPlays()
+{
+    TestWindow window;
+    AppStream *first = playing(window, stationFor(QStringLiteral("SM1"), QStringLiteral("First FM"),
+                                                 m_icy.url(QStringLiteral("/s5"))));
+    AppStream *second = playing(window, stationFor(QStringLiteral("SM2"), QStringLiteral("Second FM"),
+                                                  m_icy.url(QStringLiteral("/s6"))));
+    QVERIFY(first && second && first != second);
+    auto *toolBar = window.findChild<QToolBar *>(QStringLiteral("mainToolBar"));
+    auto *stopAll = window.findChild<QAction *>(QStringLiteral("actionStop_All"));
+    QVERIFY(toolBar && stopAll);
+    auto *button = qobject_cast<QToolButton *>(toolBar->widgetForAction(stopAll));
+    QVERIFY(button);
+    auto entries = [&] {
+        QStringList texts;
+        if (button->menu()) {
+            for (QAction *action : button->menu()->actions())
+                texts << action->text();
+        }
+        return texts;
+    };
+    // One station stops: the other one is what the menu offers.
+    QVERIFY(window.stopStream(second, true, false));
+    QTRY_VERIFY_WITH_TIMEOUT(!second->isOpen(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(entries().size(), 1, 5000);
+    QVERIFY2(!entries().contains(second->GetDisplayName()) && !entries().contains(second->GetHeaderName()),
+             qPrintable(entries().join(", ")));
+    // The last one stops: nothing plays.
+    QVERIFY(window.stopStream(first, true, false));
+    QTRY_COMPARE_WITH_TIMEOUT(entries(), QStringList{QStringLiteral("Nothing playing")}, 5000);
 }
 
 void TestVantreloPlay::failedConnectResetsTheStream()
