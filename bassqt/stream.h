@@ -90,6 +90,9 @@ public:
     virtual void RemoveEQ();
     virtual void ApplyEqualizerBand(int band, float gain);
     virtual void ApplyEQValues(const QString &text);
+    // The gain (dB) one band of the equaliser has on the open stream; false
+    // when no equaliser is on the band.
+    bool GetEQBandGain(int band, float *gain) const;
     void SetEqualizerValues(const QString &text) { ApplyEQValues(text); }
     virtual void ApplyEQPreset(const QString &name);
     virtual void ApplyPreampText(const QString &text);

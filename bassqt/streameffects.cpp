@@ -213,6 +213,18 @@ void Stream::ApplyEqualizerBand(int band, float gain)
         qCDebug(lcStreamEffects) << "band" << band << "not set, error" << BASS_ErrorGetCode();
 }
 
+bool Stream::GetEQBandGain(int band, float *gain) const
+{
+    if (band < 0 || band >= EQ_MAX_BANDS || m_hEQ[band] == 0 || m_effectsStream != GetStreamHandle())
+        return false;
+    BASS_DX8_PARAMEQ params{};
+    if (!BASS_FXGetParameters(m_hEQ[band], &params))
+        return false;
+    if (gain)
+        *gain = params.fGain;
+    return true;
+}
+
 void Stream::ApplyEQValues(const QString &text)
 {
     const QStringList parts = text.split(QLatin1Char(','), Qt::KeepEmptyParts);

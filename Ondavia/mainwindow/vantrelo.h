@@ -714,6 +714,9 @@ public:
     // Fills the client area and the status bar: the now-playing panel, the
     // status-bar read-outs and buttons, the timers, the saved window state.
     void setupPanels();
+    // The theme's style sheet again on the dashboard: the info frame, its
+    // lines and the two level meters.
+    void applyDashboardColors();
     // Puts a status label at the right end of the status bar and shows it /
     // takes it off the status bar and hides it (nothing for a null label).
     void showStatusLabel(QWidget *label);
@@ -813,6 +816,11 @@ public:
     PopupInfo *trackNotice() const { return m_trackNotice; }
     void createEqualizerMenu();
     void updateEqualizerDisplay();
+    // The equaliser of one stream (none: every open stream): with
+    // fromSettings the chosen preset's stored values, else the preset
+    // itself, else the station's own values, then the preamp; without it
+    // the equaliser comes off. The status bar's button follows.
+    void applyEqualizer(AppStream *stream, bool fromSettings);
     QMenu *equalizerMenu() const { return m_equalizerMenu; }
     // The status bar's equaliser button, once the status bar has one.
     void setEqualizerButton(QAbstractButton *button);
@@ -824,6 +832,11 @@ public:
     void stopCoverBusy();
     void showLogoAsCover(AppStream *stream);
     void setCoverArt(AppStream *stream, const QPixmap &picture, bool updateMiniPlayer);
+    // The cover of the stream's new track: looked up with the provider when
+    // the settings allow cover downloads, else the station's logo stands in.
+    void lookUpCover(AppStream *stream, bool, int provider);
+    // Whether a cover look-up was asked for and has not been given up.
+    bool isCoverPending() const { return m_coverPending; }
     // Fits a picture (none: the label's own) into the cover label: scaled
     // down to the label's smaller side only when larger both ways.
     void fitCoverPixmap(const QPixmap *picture);
@@ -854,6 +867,7 @@ private:
     QPointer<QAbstractButton> m_equalizerButton;
     QString m_coverSearchArtist;
     int m_coverBusyClearMs = 20000;
+    bool m_coverPending = false;
     // ==== end of cover art, notices, equaliser menu and logos
 
     // ==== Combo boxes and search-by menus (vantrelo_api.cpp)

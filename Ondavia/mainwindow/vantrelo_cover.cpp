@@ -204,6 +204,28 @@ void Vantrelo::slot_clearCoverArt()
     }
 }
 
+void Vantrelo::lookUpCover(AppStream *stream, bool, int provider)
+{
+    if (!stream)
+        return;
+    AppSettings &settings = AppSettings::instance();
+    if (!stream->isFileStream() && settings.GetDownloadCoverArtLyrics() && settings.GetDownloadCoverArt()) {
+        m_coverPending = true;
+        const BASS::Song &song = stream->GetCurrentSong();
+        if (settings.GetCoverArtArtistOnly()) {
+            BASS::Song artistOnly;
+            artistOnly.setArtist(song.artist());
+            stream->CoverArtLookupFor(artistOnly, provider);
+        } else {
+            stream->CoverArtLookupFor(song, provider);
+        }
+    } else if (!settings.GetDownloadCoverArt()) {
+        showLogoAsCover(stream);
+        if (stream == currentStream())
+            requestStreamLogo(stream);
+    }
+}
+
 void Vantrelo::showLogoAsCover(AppStream *stream)
 {
     stopCoverBusy();
@@ -443,15 +465,44 @@ void Vantrelo::slot_EQMenu(QAction *action)
     }
     settings.SetEqualizerEnabled(enabled);
     // Every open stream follows the choice.
-    QList<AppStream *> open;
-    m_streams->collectOpen(open, false);
-    for (AppStream *stream : qAsConst(open)) {
-        if (enabled) {
-            stream->CreateEQ();
-            stream->ApplyEQPreset(settings.GetEQPreset());
-        } else {
-            stream->RemoveEQ();
+    applyEqualizer(nullptr, enabled);
+}
+
+void Vantrelo::applyEqualizer(AppStream *stream, bool fromSettings)
+{
+    QList<AppStream *> streams;
+    if (stream) {
+        if (stream->GetStreamHandle())
+            streams << stream;
+    } else {
+        m_streams->collectOpen(streams, false);
+    }
+    AppSettings &settings = AppSettings::instance();
+    const QString name = settings.GetEQPreset();
+    const QString values = name.isEmpty() ? QString() : settings.GetEQPresetValues(name);
+    const QString preamp = settings.GetEQPreamp();
+    for (AppStream *each : qAsConst(streams)) {
+        if (!each->GetStreamHandle())
+            continue;
+        if (!fromSettings) {
+            each->RemoveEQ();
+            continue;
         }
+        if (name.isEmpty() && values.isEmpty()) {
+            // No preset chosen: the station's own band values, if it has any.
+            const QString own = each->equalizerName();
+            if (!own.isEmpty()) {
+                each->CreateEQ();
+                each->ApplyEQValues(own);
+            }
+        } else if (values.isEmpty()) {
+            each->ApplyEQPreset(name);
+        } else {
+            each->CreateEQ();
+            each->ApplyEQValues(values);
+        }
+        if (!preamp.isEmpty())
+            each->ApplyPreampText(preamp);
     }
     updateEqualizerDisplay();
 }

@@ -630,6 +630,8 @@ void Vantrelo::updateBitrate(AppStream *stream)
 
 void Vantrelo::streamStopped(AppStream *stream, bool stationEnded)
 {
+    // The open-streams menu of the stop-all button lists what still plays.
+    fillStreamMenu();
     if (!stream)
         return;
     // ==== favourites: "Add to Favorites" once the stream is closed

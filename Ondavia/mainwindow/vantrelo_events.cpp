@@ -263,6 +263,9 @@ void Vantrelo::slot_streamStarted(AppStream *stream)
 {
     if (!stream)
         return;
+    // The chosen equaliser, or the station's own band values, go on the
+    // sound that just started; else it plays without one.
+    applyEqualizer(stream, AppSettings::instance().GetEqualizerEnabled() || !stream->equalizerName().isEmpty());
     if (m_btRecord)
         m_btRecord->show();
 }

@@ -89,6 +89,14 @@ void Vantrelo::createDisplayResources()
     // service's window slots.
 }
 
+void Vantrelo::applyDashboardColors()
+{
+    for (const char *name : {"frameInfo", "lblInfo", "lblStreamType", "lblTrack", "lblSpectrum1", "lblSpectrum2"}) {
+        if (QWidget *part = panelPart<QWidget>(m_nowPlayingPanel, name))
+            applyStyleSheet(part);
+    }
+}
+
 void Vantrelo::setupPanels()
 {
     AppSettings &settings = AppSettings::instance();
@@ -214,10 +222,7 @@ void Vantrelo::setupPanels()
     // slots (slot_Scrobbling_mouseButtonLeft).
     m_lblScrobbling->setCursor(Qt::PointingHandCursor);
     // 15. The theme on the info frame, its lines and the meters.
-    for (const char *name : {"frameInfo", "lblInfo", "lblStreamType", "lblTrack", "lblSpectrum1", "lblSpectrum2"}) {
-        if (QWidget *part = panelPart<QWidget>(panel, name))
-            applyStyleSheet(part);
-    }
+    applyDashboardColors();
     // 16.
     if (m_lblTrack) {
         m_lblTrack->setToolTip(tr("Click here for a menu"));

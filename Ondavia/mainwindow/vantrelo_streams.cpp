@@ -119,6 +119,7 @@ void Vantrelo::clearNowPlaying()
     }
     clearRecordingLabels();
     m_shownInfoText.clear();
+    m_coverPending = false;
     clearStatusMessage();
 }
 
@@ -266,16 +267,8 @@ void Vantrelo::newMetaData(AppStream *stream)
         setCoverArt(stream, stream->coverArt(), true);
         const QPixmap logo = stream->logo();
         showTrackNotice(stream, &logo, false);
-    } else if (!stream->isFileStream() && settings.GetDownloadCoverArtLyrics() && settings.GetDownloadCoverArt()) {
-        if (settings.GetCoverArtArtistOnly()) {
-            BASS::Song artistOnly;
-            artistOnly.setArtist(song.artist());
-            stream->CoverArtLookupFor(artistOnly, provider);
-        } else {
-            stream->CoverArtLookupFor(song, provider);
-        }
     } else {
-        showLogoAsCover(stream);
+        lookUpCover(stream, false, provider);
     }
 
     if (stream == currentStream() && m_trackInfoPane)

@@ -6,6 +6,9 @@
 
 #include "core/appstream.h"
 #include "core/streammanager.h"
+#include "song.h"
+
+#include <QList>
 
 class FakeAppStream : public AppStream
 {
@@ -55,9 +58,23 @@ public:
         AppStream::onSecondTick();
     }
 
+    // The cover look-ups asked of the stream; each still runs as a real
+    // stream's would.
+    void CoverArtLookupFor(const BASS::Song &song, int provider) override
+    {
+        coverLookUps.append(song);
+        coverProviders.append(provider);
+        AppStream::CoverArtLookupFor(song, provider);
+    }
+    // Whether the stream plays a local file (-1: as the real stream says).
+    bool isFileStream() const override { return m_fileStream < 0 ? AppStream::isFileStream() : m_fileStream == 1; }
+    void setFileStream(bool on) { m_fileStream = on ? 1 : 0; }
+
     int stops = 0;
     bool lastFade = true;
     int secondTicks = 0;
+    QList<BASS::Song> coverLookUps;
+    QList<int> coverProviders;
 
 private:
     int m_number = 0;
@@ -68,6 +85,7 @@ private:
     QString m_header;
     QString m_recordingPath;
     bool m_fading = false;
+    int m_fileStream = -1;
 };
 
 // A registry that makes fake streams, numbered from 1 in creation order.

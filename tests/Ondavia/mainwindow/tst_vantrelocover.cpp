@@ -5,6 +5,7 @@
 // world-time page, and the texts made from stream data: the track notice,
 // the HTML page shell, the share text and the open-streams menu.
 #include "core/appstream.h"
+#include "core/eventstream.h"
 #include "coverart.h"
 #include "environment.h"
 #include "fakeappstream.h"
@@ -98,6 +99,8 @@ private slots:
     void failedLookUpTakesTheBusyPictureOff_data();
     void failedLookUpTakesTheBusyPictureOff();
     void backgroundStreamResultsChangeNothing();
+    void newTrackCoverFollowsTheSettings_data();
+    void newTrackCoverFollowsTheSettings();
     void stationLogoFromTheFolderOrTheServer_data();
     void stationLogoFromTheFolderOrTheServer();
     void stationTimeFromTheWorldTimePage_data();
@@ -291,6 +294,87 @@ void TestVantreloCover::backgroundStreamResultsChangeNothing()
     QCOMPARE(centre(cover), qRgb(200, 0, 0));
     QCOMPARE(centre(logo), qRgb(0, 200, 0));
     QCOMPARE(background->logo().toImage().pixel(0, 0), qRgb(9, 9, 9));
+}
+
+void TestVantreloCover::newTrackCoverFollowsTheSettings_data()
+{
+    QTest::addColumn<bool>("coverAndLyrics");
+    QTest::addColumn<bool>("cover");
+    QTest::addColumn<bool>("artistOnly");
+    QTest::addColumn<bool>("localFile");
+    QTest::addColumn<int>("providerSetting");
+    // The look-up asked ("" none), its provider, and whether the logo took
+    // the cover's place.
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<int>("provider");
+    QTest::addColumn<bool>("logoAsCover");
+    QTest::newRow("downloads on") << true << true << false << false << 0 << "Alpha - First Song" << 9 << false;
+    QTest::newRow("chosen provider") << true << true << false << false << 3 << "Alpha - First Song" << 3 << false;
+    QTest::newRow("artist only") << true << true << true << false << 0 << "Alpha - " << 9 << false;
+    QTest::newRow("covers off") << true << false << false << false << 0 << "" << 0 << true;
+    QTest::newRow("everything off") << false << false << false << false << 0 << "" << 0 << true;
+    QTest::newRow("lyrics and covers off, covers on") << false << true << false << false << 0 << "" << 0 << false;
+    QTest::newRow("local file") << true << true << false << true << 0 << "" << 0 << false;
+}
+
+void TestVantreloCover::newTrackCoverFollowsTheSettings()
+{
+    QFETCH(bool, coverAndLyrics);
+    QFETCH(bool, cover);
+    QFETCH(bool, artistOnly);
+    QFETCH(bool, localFile);
+    QFETCH(int, providerSetting);
+    QFETCH(QString, asked);
+    QFETCH(int, provider);
+    QFETCH(bool, logoAsCover);
+    AppSettings &settings = m_settings->settings();
+    settings.SetDownloadCoverArtLyrics(coverAndLyrics);
+    settings.SetDownloadCoverArt(cover);
+    settings.SetCoverArtArtistOnly(artistOnly);
+    settings.SetCoverArtProvider(providerSetting);
+    // Look-ups go nowhere: only what was asked counts here.
+    BASS::WebServiceConfig &config = BASS::WebServiceConfig::global();
+    const BASS::WebServiceConfig saved = config;
+    config.storeCoverArtTemplate.clear();
+    config.lastFmServiceUrl.clear();
+    config.imageSearchUrl.clear();
+
+    FakeWindow window;
+    FakeAppStream *stream = window.addStream(QStringLiteral("T1"), QStringLiteral("Track FM"));
+    if (localFile)
+        stream->setFileStream(true);
+    window.streamManager().setCurrentStream(stream);
+    QLabel *logo = window.label("lblLogo");
+    QVERIFY(logo);
+    stream->setLogo(picture(30, 30, qRgb(0, 200, 0)));
+    stream->setCoverArt(picture(50, 50, qRgb(200, 0, 0)));
+    BASS::Song song;
+    song.setArtist(QStringLiteral("Alpha"));
+    song.setTitle(QStringLiteral("First Song"));
+    stream->SetCurrentSong(song);
+
+    // The stream's new track reaches the window as its metadata event.
+    QCoreApplication::postEvent(&window, new EventStream(stream, QEvent::Type(EventTypeMetaData)));
+    QCoreApplication::sendPostedEvents(&window, EventTypeMetaData);
+
+    QStringList seen;
+    for (const BASS::Song &each : qAsConst(stream->coverLookUps))
+        seen << each.artist() + QStringLiteral(" - ") + each.title();
+    QCOMPARE(seen, asked.isEmpty() ? QStringList() : QStringList{asked});
+    if (!asked.isEmpty())
+        QCOMPARE(stream->coverProviders, QList<int>{provider});
+    QCOMPARE(window.isCoverPending(), !asked.isEmpty());
+    // The station's logo stands in: the stream's cover goes and the logo
+    // label shows the stream's logo. Without a look-up and without the logo
+    // the old cover stays.
+    if (asked.isEmpty())
+        QCOMPARE(stream->coverArt().isNull(), logoAsCover);
+    QCOMPARE(centre(logo) == qRgb(0, 200, 0), logoAsCover);
+
+    // A stop of the stream takes the pending cover with it.
+    window.clearNowPlaying();
+    QVERIFY(!window.isCoverPending());
+    config = saved;
 }
 
 void TestVantreloCover::stationLogoFromTheFolderOrTheServer_data()

@@ -17,6 +17,7 @@
 #include "cbass.h"
 #include "requirements.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QSlider>
 #include <QtTest>
@@ -203,6 +204,45 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(ui->lblFlag->text().isEmpty(), 5000);
         QCOMPARE(boxes.count(), 0);
         g_mainWindow = nullptr;
+    }
+
+    // The dashboard (the info frame, its lines and the two meters) wears the
+    // theme it was built under, and after a colour change the theme of the
+    // moment, as a window built under that theme would; the status line
+    // keeps its own look.
+    void dashboardTakesTheCurrentTheme()
+    {
+        const QStringList dashboard{"frameInfo", "lblInfo", "lblStreamType", "lblTrack", "lblSpectrum1", "lblSpectrum2"};
+        auto sheets = [&](const Vantrelo &window) {
+            QStringList out;
+            for (const QString &name : dashboard) {
+                auto *part = window.nowPlayingPanel()->findChild<QWidget *>(name);
+                out << (part ? part->styleSheet() : QStringLiteral("<missing %1>").arg(name));
+            }
+            return out;
+        };
+        AppSettings &settings = m_settings->settings();
+        settings.SetStyleTheme(2);
+        QStringList dark;
+        {
+            Vantrelo built;
+            dark = sheets(built);
+        }
+        settings.SetStyleTheme(1);
+        Vantrelo window;
+        const QStringList light = sheets(window);
+        for (int i = 0; i < dashboard.size(); ++i) {
+            QVERIFY2(!light.at(i).isEmpty() && !light.at(i).startsWith(QLatin1Char('<')), qPrintable(dashboard.at(i)));
+            QVERIFY2(light.at(i) != dark.at(i), qPrintable(dashboard.at(i)));
+        }
+        auto *status = window.findChild<QLabel *>(QStringLiteral("lblStatus"));
+        QVERIFY(status);
+        const QString statusSheet = status->styleSheet();
+
+        settings.SetStyleTheme(2);
+        window.applyDashboardColors();
+        QCOMPARE(sheets(window), dark);
+        QCOMPARE(status->styleSheet(), statusSheet);
     }
 
 private:

@@ -19,8 +19,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QAbstractButton>
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 #include "requirements.h"
 
@@ -76,6 +81,10 @@ private slots:
     void userStopNeverReconnects();
     void failedScheduledConnectIsTriedTwiceMore();
     void effectsGoOnEveryNewConnection();
+    void equalizerGoesOnWhenTheStationStarts_data();
+    void equalizerGoesOnWhenTheStationStarts();
+    void equalizerMenuReachesThePlayingStation();
+    void stopAllMenuListsWhatStillPlays();
     void failedConnectResetsTheStream();
     void refusedConnectNamesTheAddress();
     void failedPlaylistDownloadResetsTheStream();
@@ -358,6 +367,141 @@ void TestVantreloPlay::effectsGoOnEveryNewConnection()
     QVERIFY(stream->GetStreamHandle() != firstChannel);
     QVERIFY(!stream->IsDynamicAmpOn());
     QVERIFY(stream->GetFXHandle() != 0);
+}
+
+namespace {
+
+// The gains of the first bands of the stream's equaliser ("-" for a band
+// without one).
+QStringList bandGains(const AppStream *stream, int bands)
+{
+    QStringList out;
+    for (int band = 0; band < bands; ++band) {
+        float gain = 0;
+        out << (stream->GetEQBandGain(band, &gain) ? QString::number(double(gain)) : QStringLiteral("-"));
+    }
+    return out;
+}
+
+} // namespace
+
+void TestVantreloPlay::equalizerGoesOnWhenTheStationStarts_data()
+{
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QString>("preset");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("own");
+    QTest::addColumn<QString>("preamp");
+    QTest::addColumn<QStringList>("gains");
+    QTest::addColumn<bool>("preampOn");
+    QTest::newRow("station's own values, equaliser off")
+        << false << QString() << QString() << "4,-3,2" << QString() << QStringList{"4", "-3", "2"} << false;
+    QTest::newRow("stored values of the chosen preset")
+        << true << "Mine" << "5,1,-6" << "1,1,1" << QString() << QStringList{"5", "1", "-6"} << false;
+    QTest::newRow("with the preamp")
+        << true << "Mine" << "2,2,2" << QString() << "6" << QStringList{"2", "2", "2"} << true;
+    QTest::newRow("off, nothing of its own")
+        << false << "Mine" << "5,1,-6" << QString() << QString() << QStringList{"-", "-", "-"} << false;
+}
+
+void TestVantreloPlay::equalizerGoesOnWhenTheStationStarts()
+{
+    QFETCH(bool, enabled);
+    QFETCH(QString, preset);
+    QFETCH(QString, stored);
+    QFETCH(QString, own);
+    QFETCH(QString, preamp);
+    QFETCH(QStringList, gains);
+    QFETCH(bool, preampOn);
+    AppSettings &settings = m_settings->settings();
+    settings.SetEqualizerEnabled(enabled);
+    settings.SetEQPreset(preset);
+    if (!preset.isEmpty())
+        settings.SetEQPresetValues(preset, stored);
+    settings.SetEQPreamp(preamp);
+    TestWindow window;
+    const Preset station = stationFor(QStringLiteral("EQ1"), QStringLiteral("Equalised FM"),
+                                      m_icy.url(QStringLiteral("/s3")));
+    AppStream *stream = window.connectPreset(station, true, true);
+    QVERIFY(stream);
+    // The station's own equaliser is the stream's before its sound starts.
+    stream->setEqualizerName(own);
+    QVERIFY(QTest::qWaitFor(
+        [&] { return window.currentStream() == stream && stream->GetPlayState() == AppStream::PlayStatePlaying; },
+        15000));
+    QTRY_COMPARE_WITH_TIMEOUT(bandGains(stream, 3), gains, 5000);
+    QCOMPARE(stream->IsPreampActive(), preampOn);
+    if (preampOn)
+        QVERIFY(qAbs(stream->GetPreampGain() - 1.995f) < 0.01f);
+    QVERIFY(window.stopStream(stream, true, false));
+}
+
+void TestVantreloPlay::equalizerMenuReachesThePlayingStation()
+{
+    AppSettings &settings = m_settings->settings();
+    settings.SetEqualizerEnabled(false);
+    TestWindow window;
+    AppStream *stream = playing(window, stationFor(QStringLiteral("EQ2"), QStringLiteral("Menu FM"),
+                                                  m_icy.url(QStringLiteral("/s4"))));
+    QVERIFY(stream);
+    QCOMPARE(bandGains(stream, 2), (QStringList{"-", "-"}));
+    QMenu *menu = window.equalizerMenu();
+    QVERIFY(menu);
+    QAction *off = nullptr;
+    QAction *preset = nullptr;
+    for (QAction *action : menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        if (action->text() == QStringLiteral("Off"))
+            off = action;
+        else if (!preset && !action->text().startsWith(QStringLiteral("Manual")))
+            preset = action;
+    }
+    QVERIFY(off && preset);
+    // A preset with values of the user's own: those go on the sound.
+    settings.SetEQPresetValues(preset->text(), QStringLiteral("3,-2"));
+    preset->trigger();
+    QCOMPARE(settings.GetEqualizerEnabled(), true);
+    QCOMPARE(bandGains(stream, 2), (QStringList{"3", "-2"}));
+    QVERIFY(window.equalizerButton());
+    QVERIFY(window.equalizerButton()->toolTip() != QStringLiteral("Click here to set the equalizer"));
+    off->trigger();
+    QCOMPARE(settings.GetEqualizerEnabled(), false);
+    QCOMPARE(bandGains(stream, 2), (QStringList{"-", "-"}));
+    QCOMPARE(window.equalizerButton()->toolTip(), QStringLiteral("Click here to set the equalizer"));
+    QVERIFY(window.stopStream(stream, true, false));
+}
+
+void TestVantreloPlay::stopAllMenuListsWhatStillPlays()
+{
+    TestWindow window;
+    AppStream *first = playing(window, stationFor(QStringLiteral("SM1"), QStringLiteral("First FM"),
+                                                 m_icy.url(QStringLiteral("/s5"))));
+    AppStream *second = playing(window, stationFor(QStringLiteral("SM2"), QStringLiteral("Second FM"),
+                                                  m_icy.url(QStringLiteral("/s6"))));
+    QVERIFY(first && second && first != second);
+    auto *toolBar = window.findChild<QToolBar *>(QStringLiteral("mainToolBar"));
+    auto *stopAll = window.findChild<QAction *>(QStringLiteral("actionStop_All"));
+    QVERIFY(toolBar && stopAll);
+    auto *button = qobject_cast<QToolButton *>(toolBar->widgetForAction(stopAll));
+    QVERIFY(button);
+    auto entries = [&] {
+        QStringList texts;
+        if (button->menu()) {
+            for (QAction *action : button->menu()->actions())
+                texts << action->text();
+        }
+        return texts;
+    };
+    // One station stops: the other one is what the menu offers.
+    QVERIFY(window.stopStream(second, true, false));
+    QTRY_VERIFY_WITH_TIMEOUT(!second->isOpen(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(entries().size(), 1, 5000);
+    QVERIFY2(!entries().contains(second->GetDisplayName()) && !entries().contains(second->GetHeaderName()),
+             qPrintable(entries().join(", ")));
+    // The last one stops: nothing plays.
+    QVERIFY(window.stopStream(first, true, false));
+    QTRY_COMPARE_WITH_TIMEOUT(entries(), QStringList{QStringLiteral("Nothing playing")}, 5000);
 }
 
 void TestVantreloPlay::failedConnectResetsTheStream()
