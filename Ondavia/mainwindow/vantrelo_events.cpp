@@ -1,5 +1,7 @@
 // The custom events of the main window.
 #include "mainwindow/vantrelo.h"
+
+#include "browser/treetabsframe.h"
 #include "widgets/maininfopanel.h"
 
 #include "core/appstream.h"
@@ -117,9 +119,16 @@ void Vantrelo::scheduledStart(const ScheduleStart &schedule)
     // Kept for the retries of a start that fails to connect.
     m_scheduleStarts.insert(station.stationId(), schedule);
     bool alreadyOpen = false;
+    // Started or not, the station's schedule mark goes from every list.
+    const auto unmark = [this, &station] {
+        if (m_treeTabsFrame)
+            m_treeTabsFrame->markStation(station, false);
+    };
     AppStream *stream = connectPreset(station, true, true, nullptr, true, false, &alreadyOpen);
-    if (!stream)
+    if (!stream) {
+        unmark();
         return;
+    }
     if (schedule.records) {
         stream->setStatusText(tr("Scheduled - start recording"));
         if (alreadyOpen)
@@ -135,6 +144,7 @@ void Vantrelo::scheduledStart(const ScheduleStart &schedule)
     stream->setEndAction(schedule.endAction);
     if (schedule.mute)
         setMuted(true);
+    unmark();
 }
 
 void Vantrelo::saveToDatabase(const EventSaveToDatabase &record)
