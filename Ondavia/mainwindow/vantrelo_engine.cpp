@@ -138,6 +138,11 @@ void Vantrelo::showStreamState(AppStream *stream)
     default:
         break;
     }
+    // A stream that moved on while its state was shown (the connected state
+    // starts the stream, which shows "playing" from within) has had its
+    // newer state told already: the older one must not follow it.
+    if (stream->GetPlayState() != state)
+        return;
     if (state == AppStream::PlayStateStopped || state == AppStream::PlayStatePlaying
         || state == AppStream::PlayStateConnecting || state == AppStream::PlayStateConnected
         || state == AppStream::PlayStateDownloading) {
@@ -502,7 +507,7 @@ void Vantrelo::slot_bassEvent(BASS::BassQt *engine, uint code, uint parameter)
         break;
     case BASS::WM_BASS_STOPPED:
         qDebug() << "WM_BASS_STOPPED";
-        setStreamState(stream, AppStream::PlayStateStopped, true);
+        // The stopped state is shown there.
         streamStopped(stream, !stream->isLastFM() && !stream->isTrackList());
         break;
     default:
@@ -644,10 +649,9 @@ void Vantrelo::streamStopped(AppStream *stream, bool stationEnded)
     if (!stream)
         return;
     // Every stopped stream shows as stopped in the station lists, the
-    // current one or not; shown once (the engine's stopped event shows the
-    // state before it gets here).
-    if (stream->GetPlayState() != AppStream::PlayStateStopped)
-        setStreamState(stream, AppStream::PlayStateStopped, true);
+    // current one or not (the stream itself may have stored the state
+    // already, unshown).
+    setStreamState(stream, AppStream::PlayStateStopped, true);
     // ==== favourites: "Add to Favorites" once the stream is closed
     QTimer::singleShot(0, this, [this] { updateFavoriteButtons(); });
     if (stationEnded && stream != currentStream()) {
