@@ -101,6 +101,7 @@ private slots:
     void init();
     void cleanup();
     void playStateReachesTheFeaturedPageAndTheFavorites();
+    void cancelledConnectionShowsStoppedAgain();
     void clearedHistoryLeavesTheRecentMenuEmpty();
 
 private:
@@ -131,6 +132,9 @@ void TestVantreloStationState::initTestCase()
         ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
     QVERIFY(m_icy.listen());
     m_icy.stream("/live", threeTitleStation(m_audio, 320000));
+    FakeIcyServer::Stream hanging = threeTitleStation(m_audio, 320000);
+    hanging.hangBeforeHeadersMs = -1;
+    m_icy.stream("/hang", hanging);
 }
 
 void TestVantreloStationState::init()
@@ -144,11 +148,16 @@ void TestVantreloStationState::init()
     m_service = std::make_unique<FakeStationService>();
     QVERIFY(m_service->listen());
     m_settings->settings().SetStationServiceUrl(m_service->baseUrl());
-    // The 20 featured stations; the third one plays.
+    // The 20 featured stations; the third one plays, the fourth one never
+    // answers.
     QList<FakeStationService::Station> featured;
     for (int i = 1; i <= 20; ++i) {
         const QString id = QStringLiteral("F%1").arg(i, 2, 10, QLatin1Char('0'));
-        const QString url = i == 3 ? m_icy.url(QStringLiteral("/live")) : QStringLiteral("http://127.0.0.1:9/") + id;
+        QString url = QStringLiteral("http://127.0.0.1:9/") + id;
+        if (i == 3)
+            url = m_icy.url(QStringLiteral("/live"));
+        else if (i == 4)
+            url = m_icy.url(QStringLiteral("/hang"));
         featured << serviceStation(id, QStringLiteral("Station %1").arg(i, 2, 10, QLatin1Char('0')), url);
     }
     m_service->answer(FakeStationService::StationPage, FakeStationService::whenSqlContains("NEWID()"),
@@ -315,6 +324,51 @@ void TestVantreloStationState::playStateReachesTheFeaturedPageAndTheFavorites()
     // Nothing plays: the play button shows play again.
     QTRY_COMPARE_WITH_TIMEOUT(iconImage(play->icon()), playTriangle, 5000);
     QVERIFY(!play->toolTip().startsWith(QStringLiteral("Stop playing")));
+}
+
+void TestVantreloStationState::cancelledConnectionShowsStoppedAgain()
+{
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    ProgramWindow window;
+    window.move(0, 0);
+    window.resize(1200, 860);
+    window.show();
+    window.raise();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.slot_selectFavs();
+    QVERIFY(clickCategory(window, QStringLiteral("Featured Stations")));
+    auto *page = qobject_cast<TreeFeaturedFrame *>(window.categoryPanel(BrowserCategory::Featured));
+    QVERIFY(page);
+    TreeFeaturedView *featured = page->featuredView();
+    QTRY_COMPARE_WITH_TIMEOUT(featured->shownStations().size(), 20, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(featured->documentElement().toPlainText().contains(QStringLiteral("Station 20")),
+                             10000);
+    QWebElement icon = featured->documentElement().findFirst(sel("idListenImage", QStringLiteral("F04")));
+    QVERIFY(!icon.isNull());
+    QWebElement cell = icon;
+    while (!cell.isNull() && cell.tagName() != QLatin1String("TD"))
+        cell = cell.parent();
+    QVERIFY(!cell.isNull());
+    QVERIFY(moveTo(featured, onScreen(featured, cell)));
+    QTRY_VERIFY_WITH_TIMEOUT(!icon.geometry().isEmpty(), 5000);
+    QVERIFY(clickAt(featured, onScreen(featured, icon)));
+
+    // Connecting: the row shows the stop icon and the panel its Cancel.
+    QTRY_VERIFY_WITH_TIMEOUT(icon.attribute(QStringLiteral("src")).endsWith(QStringLiteral("stop_large_over.png")),
+                             10000);
+    auto *cancel = window.findChild<QAbstractButton *>(QStringLiteral("btCancel"));
+    QVERIFY(cancel);
+    QTRY_VERIFY_WITH_TIMEOUT(cancel->isVisible(), 5000);
+    QVERIFY(clickAt(cancel, cancel->rect().center()));
+
+    // Cancelled: the row offers play again, and so does the play button.
+    QTRY_VERIFY_WITH_TIMEOUT(icon.attribute(QStringLiteral("src")).endsWith(QStringLiteral("play_large_over.png")),
+                             10000);
+    auto *play = window.findChild<QAbstractButton *>(QStringLiteral("btPlay"));
+    QVERIFY(play);
+    QTRY_COMPARE_WITH_TIMEOUT(iconImage(play->icon()),
+                              iconImage(QIcon(QStringLiteral(":/Vantrelo/Resources/play_large.png"))), 5000);
 }
 
 void TestVantreloStationState::clearedHistoryLeavesTheRecentMenuEmpty()
