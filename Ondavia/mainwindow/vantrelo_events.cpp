@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDebug>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -24,6 +25,16 @@ bool Vantrelo::event(QEvent *event)
         fixLayoutOffset();
     if (event->type() >= QEvent::User + 1 && event->type() <= QEvent::User + 20)
         handleCustomEvent(event);
+    if (event->type() == QEvent::KeyPress) {
+        // Escape ends the working indicator and the busy cursors of every
+        // station list's requests; the key goes on as before.
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Escape && !(key->modifiers() & Qt::ControlModifier)) {
+            setWorking(false);
+            if (m_treeTabsFrame)
+                m_treeTabsFrame->releaseBusyCursors();
+        }
+    }
     // Custom events are never swallowed.
     return QMainWindow::event(event);
 }

@@ -7,6 +7,7 @@
 // card in the "Playing" list reads its title (not "Connecting...") and the
 // play button shows the stop square. Stopped from the List View's own stop
 // icon, both lists show it stopped and the play button shows play again.
+// Cancel and Escape end a connection's busy state.
 // Clearing the station history leaves the "Recently played" menu without a
 // station.
 #include "browser/browsercategory.h"
@@ -102,6 +103,7 @@ private slots:
     void cleanup();
     void playStateReachesTheFeaturedPageAndTheFavorites();
     void cancelledConnectionShowsStoppedAgain();
+    void escapeEndsTheBusyCursor();
     void clearedHistoryLeavesTheRecentMenuEmpty();
 
 private:
@@ -369,6 +371,35 @@ void TestVantreloStationState::cancelledConnectionShowsStoppedAgain()
     QVERIFY(play);
     QTRY_COMPARE_WITH_TIMEOUT(iconImage(play->icon()),
                               iconImage(QIcon(QStringLiteral(":/Vantrelo/Resources/play_large.png"))), 5000);
+}
+
+void TestVantreloStationState::escapeEndsTheBusyCursor()
+{
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    ProgramWindow window;
+    window.move(0, 0);
+    window.resize(1100, 800);
+    window.show();
+    window.raise();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.slot_selectFavs();
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+
+    // A station that never answers keeps the window busy.
+    QVERIFY(window.connectPreset(
+        stationFor(QStringLiteral("H1"), QStringLiteral("Hanging"), m_icy.url(QStringLiteral("/hang"))), true, true));
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::overrideCursor(), 10000);
+    auto *cancel = window.findChild<QAbstractButton *>(QStringLiteral("btCancel"));
+    QVERIFY(cancel);
+    QTRY_VERIFY_WITH_TIMEOUT(cancel->isVisible(), 5000);
+
+    // Escape: the pointer is no longer busy, and Cancel goes.
+    QVERIFY(clickAt(window.treeTabsFrame()->listTabs()->viewport(), QPoint(10, 10)));
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::overrideCursor(), nullptr, 5000);
+    QVERIFY(!cancel->isVisible());
+    window.stopAll(false, false);
 }
 
 void TestVantreloStationState::clearedHistoryLeavesTheRecentMenuEmpty()
