@@ -136,6 +136,7 @@ void TreeLibrary::refresh(const QList<AppStream *> &streams)
         delete row;
         m_streams.remove(key);
         m_pictures.remove(key);
+        m_paintedLines.remove(key);
     }
     for (AppStream *stream : streams)
         updateStream(stream);
@@ -201,6 +202,11 @@ void TreeLibrary::fillStreamRow(QTreeWidgetItem *row, AppStream *stream)
 
 // ---- painting -----------------------------------------------------------------
 
+QString TreeLibrary::paintedSecondLine(const AppStream *stream) const
+{
+    return stream ? m_paintedLines.value(keyOf(stream)) : QString();
+}
+
 QPixmap TreeLibrary::cardPicture(AppStream *stream, int side) const
 {
     if (!stream || side <= 0)
@@ -239,6 +245,7 @@ void TreeLibrary::drawRow(QPainter *painter, const QStyleOptionViewItem &option,
         title = stream->GetHeaderName();
     const QString second = stream->isConnecting() ? tr("Connecting") + QStringLiteral("...")
                                                   : stream->GetCurrentSong().artistTitle();
+    m_paintedLines.insert(keyOf(stream), second);
     QString text = title + QStringLiteral("\n");
     if (!second.isEmpty())
         text += second;

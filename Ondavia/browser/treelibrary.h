@@ -52,6 +52,9 @@ public:
     // per stream until the picture or the side changes.
     QPixmap cardPicture(AppStream *stream, int side) const;
     int theme() const { return m_theme; }
+    // The second line of the stream's card as it was last painted (empty
+    // before the card's first paint); for the tests.
+    QString paintedSecondLine(const AppStream *stream) const;
 
     static constexpr int CardWidth = 128;
     static constexpr int CardHeight = 120;
@@ -108,4 +111,5 @@ private:
         QPixmap scaled;
     };
     mutable QHash<quint64, CachedPicture> m_pictures;
+    mutable QHash<quint64, QString> m_paintedLines;
 };

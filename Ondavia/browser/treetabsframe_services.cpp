@@ -5,6 +5,7 @@
 #include "browser/treetabsframe.h"
 
 #include "browser/treebase.h"
+#include "browser/treelibrary.h"
 #include "core/appstream.h"
 #include "htmlviews/treestationview.h"
 #include "presets/preset.h"
@@ -211,11 +212,14 @@ void TreeTabsFrame::releaseBusyCursors()
 }
 
 // The station trees that take stream states (the Last.fm page's) come with
-// their pages; each finds the stream's station row itself.
+// their pages; each finds the stream's station row itself. The stream's
+// card in the "Playing" list is drawn from the stream's state as well.
 void TreeTabsFrame::showStreamState(AppStream *stream)
 {
     if (!stream)
         return;
+    if (m_library)
+        m_library->refreshStreamItem(stream);
     for (TreeBase *tree : stationTrees())
         QMetaObject::invokeMethod(tree, "showStreamState", Qt::DirectConnection, Q_ARG(AppStream *, stream));
 }

@@ -9,6 +9,7 @@
 #include "mainwindow/vantrelo.h"
 
 #include "core/appstream.h"
+#include "core/streammanager.h"
 #include "settings/appsettings.h"
 #include "services/httplogo.h"
 #include "station.h"
@@ -45,9 +46,15 @@ void Vantrelo::nextTrack()
 
 void Vantrelo::cancelOperation()
 {
+    // The station still connecting (not one that plays already) shows as
+    // stopped again in the window and in every station list.
+    AppStream *connecting = m_streams->firstStream();
+    const bool connected = connecting && connecting->GetStreamHandle();
     slot_Cancel();
     cancelSearch();
     cancelPendingConnect();
+    if (connecting && !connected && m_streams->contains(connecting))
+        setStreamState(connecting, AppStream::PlayStateStopped, true);
     updatePlayButtons();
 }
 

@@ -2,6 +2,7 @@
 #include "mainwindow/vantrelo.h"
 
 #include "browser/browsercategory.h"
+#include "browser/treetabsframe.h"
 
 #include "bassevents.h"
 #include "core/appstream.h"
@@ -137,19 +138,31 @@ void Vantrelo::showStreamState(AppStream *stream)
     default:
         break;
     }
+    // A stream that moved on while its state was shown (the connected state
+    // starts the stream, which shows "playing" from within) has had its
+    // newer state told already: the older one must not follow it.
+    if (stream->GetPlayState() != state)
+        return;
     if (state == AppStream::PlayStateStopped || state == AppStream::PlayStatePlaying
         || state == AppStream::PlayStateConnecting || state == AppStream::PlayStateConnected
         || state == AppStream::PlayStateDownloading) {
-        // The station's records carry the state the views draw.
+        // The station browser first: a list that shares the favourite's
+        // record compares the new state with the one it drew, which is the
+        // record's until the record takes the new one below.
         const QString id = stream->stationID();
+        if (m_treeTabsFrame) {
+            if (!id.isEmpty())
+                m_treeTabsFrame->notifyViewsText(id, state);
+            m_treeTabsFrame->showStreamState(stream);
+        }
+        // The station's records carry the state the views draw.
         if (!id.isEmpty()) {
             if (const QSharedPointer<Preset> recent = g_recentStations.find(id))
                 recent->setState(state);
             if (const QSharedPointer<Preset> favorite = findFavorite(id))
                 favorite->setState(state);
         }
-        // The station browser's views follow the state once the browser is
-        // there.
+        updatePlayButtons();
     }
 }
 
@@ -337,6 +350,8 @@ void Vantrelo::streamStarted(AppStream *stream, bool justConnected)
                 StationHistoryDatabase::instance()->countPlay(counted);
                 if (findFavorite(counted.stationId()))
                     StationFavoritesDatabase::instance()->countPlay(counted);
+                if (m_treeTabsFrame)
+                    m_treeTabsFrame->updatePlayCount(counted.stationId());
             }
         }
         // The sound slides in over the configured fade-in time.
@@ -492,7 +507,7 @@ void Vantrelo::slot_bassEvent(BASS::BassQt *engine, uint code, uint parameter)
         break;
     case BASS::WM_BASS_STOPPED:
         qDebug() << "WM_BASS_STOPPED";
-        setStreamState(stream, AppStream::PlayStateStopped, true);
+        // The stopped state is shown there.
         streamStopped(stream, !stream->isLastFM() && !stream->isTrackList());
         break;
     default:
@@ -630,10 +645,15 @@ void Vantrelo::updateBitrate(AppStream *stream)
 
 void Vantrelo::streamStopped(AppStream *stream, bool stationEnded)
 {
+    updatePlayButtons(stream);
     // The open-streams menu of the stop-all button lists what still plays.
     fillStreamMenu();
     if (!stream)
         return;
+    // Every stopped stream shows as stopped in the station lists, the
+    // current one or not (the stream itself may have stored the state
+    // already, unshown).
+    setStreamState(stream, AppStream::PlayStateStopped, true);
     // ==== favourites: "Add to Favorites" once the stream is closed
     QTimer::singleShot(0, this, [this] { updateFavoriteButtons(); });
     if (stationEnded && stream != currentStream()) {
@@ -649,7 +669,6 @@ void Vantrelo::streamStopped(AppStream *stream, bool stationEnded)
     if (stationEnded && !stream->stationID().isEmpty())
         AppSettings::instance().SetLastPlayedStation(stream->stationID());
     logConnection(tr("Stopped"), stream);
-    stream->SetPlayState(AppStream::PlayStateStopped);
     setWorking(false);
     if (!stationEnded && stream != m_streams->firstActive() && m_streams->anyOpen()) {
         // Another stream plays on: the display stays with it.

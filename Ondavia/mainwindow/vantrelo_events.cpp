@@ -1,5 +1,7 @@
 // The custom events of the main window.
 #include "mainwindow/vantrelo.h"
+
+#include "browser/treetabsframe.h"
 #include "widgets/maininfopanel.h"
 
 #include "core/appstream.h"
@@ -12,6 +14,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDebug>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -22,6 +25,16 @@ bool Vantrelo::event(QEvent *event)
         fixLayoutOffset();
     if (event->type() >= QEvent::User + 1 && event->type() <= QEvent::User + 20)
         handleCustomEvent(event);
+    if (event->type() == QEvent::KeyPress) {
+        // Escape ends the working indicator and the busy cursors of every
+        // station list's requests; the key goes on as before.
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Escape && !(key->modifiers() & Qt::ControlModifier)) {
+            setWorking(false);
+            if (m_treeTabsFrame)
+                m_treeTabsFrame->releaseBusyCursors();
+        }
+    }
     // Custom events are never swallowed.
     return QMainWindow::event(event);
 }
@@ -117,9 +130,16 @@ void Vantrelo::scheduledStart(const ScheduleStart &schedule)
     // Kept for the retries of a start that fails to connect.
     m_scheduleStarts.insert(station.stationId(), schedule);
     bool alreadyOpen = false;
+    // Started or not, the station's schedule mark goes from every list.
+    const auto unmark = [this, &station] {
+        if (m_treeTabsFrame)
+            m_treeTabsFrame->markStation(station, false);
+    };
     AppStream *stream = connectPreset(station, true, true, nullptr, true, false, &alreadyOpen);
-    if (!stream)
+    if (!stream) {
+        unmark();
         return;
+    }
     if (schedule.records) {
         stream->setStatusText(tr("Scheduled - start recording"));
         if (alreadyOpen)
@@ -135,6 +155,7 @@ void Vantrelo::scheduledStart(const ScheduleStart &schedule)
     stream->setEndAction(schedule.endAction);
     if (schedule.mute)
         setMuted(true);
+    unmark();
 }
 
 void Vantrelo::saveToDatabase(const EventSaveToDatabase &record)

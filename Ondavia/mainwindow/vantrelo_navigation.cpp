@@ -32,6 +32,7 @@
 #include <QAction>
 #include <QMetaMethod>
 #include <QDir>
+#include <QMenu>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -400,6 +401,13 @@ void Vantrelo::slot_treeTabsFrameClearContents(uint category)
         // The list's own file is emptied too: a list read from it later
         // must not bring the cleared stations back.
         g_recentStations.clear(false);
+        // The "Recently played" menu lists none of them any more, and is
+        // filled again from the list the next time it opens.
+        markRecentMenuStale();
+        for (QMenu *day : qAsConst(m_recentDayMenus)) {
+            day->clear();
+            day->setEnabled(false);
+        }
         if (!g_recentStations.save())
             QT_EXT::msgWarning(tr("The list of recent stations could not be emptied."),
                                QDir::toNativeSeparators(g_recentStations.filePath()));

@@ -135,6 +135,8 @@ void Vantrelo::setInfoText(const QString &text)
 void Vantrelo::setWorking(bool on)
 {
     if (!on) {
+        if (m_btCancel)
+            m_btCancel->hide();
         m_busyCursor.reset();
         return;
     }
@@ -144,7 +146,12 @@ void Vantrelo::setWorking(bool on)
     const int shown = first->GetPlayState();
     const bool busy = first->isBusy() || shown == AppStream::PlayStateConnecting
         || shown == AppStream::PlayStateDownloading;
-    if (busy && !m_busyCursor)
+    if (!busy)
+        return;
+    // The panel's Cancel ends the connection that keeps the window busy.
+    if (m_btCancel)
+        m_btCancel->show();
+    if (!m_busyCursor)
         m_busyCursor = std::make_unique<QT_EXT::BusyCursor>();
 }
 

@@ -1,0 +1,451 @@
+// The station lists of the real window follow what plays, on a real X server
+// of its own (xvfb-run) and driven through the pointer (xdotool), as a user
+// meets them: "Featured Stations" shows the station service's 20 stations;
+// the play icon of the third row starts the loopback station, which is also
+// a favourite. While it plays, its icon in the Featured page is the stop
+// icon, the Favorites List View offers "Stop playing" for it, the station's
+// card in the "Playing" list reads its title (not "Connecting...") and the
+// play button shows the stop square. Stopped from the List View's own stop
+// icon, both lists show it stopped and the play button shows play again.
+// Cancel and Escape end a connection's busy state.
+// Clearing the station history leaves the "Recently played" menu without a
+// station.
+#include "browser/browsercategory.h"
+#include "browser/treelibrary.h"
+#include "browser/treetabsframe.h"
+#include "core/appstream.h"
+#include "core/programobjects.h"
+#include "fakeicyserver.h"
+#include "fakestationservice.h"
+#include "iconmenu.h"
+#include "messageboxes.h"
+#include "panels/treefavorites.h"
+#include "panels/treefavoritesframe.h"
+#include "panels/treefeaturedframe.h"
+#include "panels/treefeaturedview.h"
+#include "presets/favoritestations.h"
+#include "presets/recentstationlist.h"
+#include "presets/stationsmodel.h"
+#include "requirements.h"
+#include "settings/stationfavoritesdatabase.h"
+#include "settings/stationhistorydatabase.h"
+#include "settingsfixture.h"
+#include "stationlistfixture.h"
+#include "webserviceconfig.h"
+#include "windowplaytesthelpers.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QWebElement>
+#include <QWebFrame>
+#include <QtTest>
+
+#include <memory>
+
+using TestSupport::FakeIcyServer;
+using TestSupport::FakeStationService;
+using namespace TestSupport::StationListFixture;
+using namespace WindowPlayTest;
+
+namespace {
+
+FakeStationService::Station serviceStation(const QString &id, const QString &name, const QString &url)
+{
+    FakeStationService::Station s;
+    s.id = id;
+    s.name = name;
+    s.genre = QStringLiteral("Pop");
+    s.country = QStringLiteral("France");
+    s.dateAdded = QStringLiteral("2026-12-16");
+    s.streams << FakeStationService::Stream{id + QStringLiteral("-s"), url};
+    return s;
+}
+
+// The picture a button shows, for comparing with a resource's.
+QImage iconImage(const QIcon &icon)
+{
+    return icon.pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// Counts, in the page, the calls that change a listen icon of one station.
+const char *const kCountListenCalls =
+    "window.listenCalls = 0;"
+    "(function () {"
+    "  var before = window.changeImageSrc;"
+    "  window.changeImageSrc = function (id, src) {"
+    "    if (String(id).indexOf('%1') === 0) window.listenCalls++;"
+    "    return before.apply(this, arguments);"
+    "  };"
+    "})();"
+    "true;";
+
+// Opens the menu on screen (which fills it) and closes it again.
+void openAndClose(QMenu *menu)
+{
+    menu->popup(QPoint(20, 20));
+    QTRY_VERIFY(menu->isVisible());
+    menu->hide();
+}
+
+} // namespace
+
+class TestVantreloStationState : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void playStateReachesTheFeaturedPageAndTheFavorites();
+    void cancelledConnectionShowsStoppedAgain();
+    void escapeEndsTheBusyCursor();
+    void clearedHistoryLeavesTheRecentMenuEmpty();
+
+private:
+    bool xdotool(const QStringList &arguments);
+    bool moveTo(const QWidget *widget, const QPoint &at);
+    bool clickAt(const QWidget *widget, const QPoint &at);
+    bool clickCategory(Vantrelo &window, const QString &title);
+
+    QString m_xdotool;
+    QByteArray m_audio;
+    FakeIcyServer m_icy;
+    std::unique_ptr<SettingsFixture> m_settings;
+    std::unique_ptr<FakeStationService> m_service;
+    BASS::WebServiceConfig m_savedConfig;
+};
+
+void TestVantreloStationState::initTestCase()
+{
+    if (qEnvironmentVariableIsSet("ONDAVIA_MISSING_XVFB"))
+        ONDAVIA_MISSING("the xvfb-run program gives the window its X server");
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QFAIL("this suite runs under xvfb-run with QT_QPA_PLATFORM=xcb");
+    m_xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    if (m_xdotool.isEmpty())
+        ONDAVIA_MISSING("the xdotool program drives the window's pointer and keys");
+    m_audio = prepareWindowPlaying();
+    if (m_audio.isEmpty())
+        ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
+    QVERIFY(m_icy.listen());
+    m_icy.stream("/live", threeTitleStation(m_audio, 320000));
+    FakeIcyServer::Stream hanging = threeTitleStation(m_audio, 320000);
+    hanging.hangBeforeHeadersMs = -1;
+    m_icy.stream("/hang", hanging);
+}
+
+void TestVantreloStationState::init()
+{
+    m_savedConfig = BASS::WebServiceConfig::global();
+    m_settings = std::make_unique<SettingsFixture>();
+    installDatabaseTemplates(*m_settings);
+    m_settings->settings().SetDownloadCoverArt(false);
+    m_settings->settings().SetMultipleStreams(false);
+    m_settings->settings().SetGroupColumn(-1);
+    m_service = std::make_unique<FakeStationService>();
+    QVERIFY(m_service->listen());
+    m_settings->settings().SetStationServiceUrl(m_service->baseUrl());
+    // The 20 featured stations; the third one plays, the fourth one never
+    // answers.
+    QList<FakeStationService::Station> featured;
+    for (int i = 1; i <= 20; ++i) {
+        const QString id = QStringLiteral("F%1").arg(i, 2, 10, QLatin1Char('0'));
+        QString url = QStringLiteral("http://127.0.0.1:9/") + id;
+        if (i == 3)
+            url = m_icy.url(QStringLiteral("/live"));
+        else if (i == 4)
+            url = m_icy.url(QStringLiteral("/hang"));
+        featured << serviceStation(id, QStringLiteral("Station %1").arg(i, 2, 10, QLatin1Char('0')), url);
+    }
+    m_service->answer(FakeStationService::StationPage, FakeStationService::whenSqlContains("NEWID()"),
+                      FakeStationService::stationsReply(featured));
+}
+
+void TestVantreloStationState::cleanup()
+{
+    Vantrelo::favoriteStations()->stations().clear();
+    g_recentStations.clear(false);
+    m_service.reset();
+    m_settings.reset();
+    BASS::WebServiceConfig::global() = m_savedConfig;
+}
+
+bool TestVantreloStationState::xdotool(const QStringList &arguments)
+{
+    QProcess run;
+    run.start(m_xdotool, arguments);
+    if (!run.waitForFinished(10000) || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0) {
+        qWarning("xdotool %s: %s", qPrintable(arguments.join(QLatin1Char(' '))),
+                 run.readAllStandardError().constData());
+        return false;
+    }
+    return true;
+}
+
+bool TestVantreloStationState::moveTo(const QWidget *widget, const QPoint &at)
+{
+    const QPoint global = widget->mapToGlobal(at);
+    return xdotool({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});
+}
+
+bool TestVantreloStationState::clickAt(const QWidget *widget, const QPoint &at)
+{
+    return moveTo(widget, at) && xdotool({QStringLiteral("click"), QStringLiteral("1")});
+}
+
+bool TestVantreloStationState::clickCategory(Vantrelo &window, const QString &title)
+{
+    QListWidget *list = window.treeTabsFrame() ? window.treeTabsFrame()->listTabs() : nullptr;
+    for (int row = 0; list && row < list->count(); ++row) {
+        QListWidgetItem *item = list->item(row);
+        if (item->text() == title)
+            return clickAt(list->viewport(), list->visualItemRect(item).center());
+    }
+    return false;
+}
+
+void TestVantreloStationState::playStateReachesTheFeaturedPageAndTheFavorites()
+{
+    // The third featured station is a favourite too.
+    Preset favorite = stationFor(QStringLiteral("F03"), QStringLiteral("Station 03"), m_icy.url(QStringLiteral("/live")));
+    QVERIFY(StationFavoritesDatabase::instance()->saveStation(favorite, 1));
+
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    ProgramWindow window;
+    window.move(0, 0);
+    window.resize(1200, 860);
+    window.show();
+    window.raise();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.slot_selectFavs();
+    QVERIFY(window.treeTabsFrame());
+
+    // The Favorites List View holds the station.
+    QVERIFY(clickCategory(window, QStringLiteral("Favorites")));
+    QTRY_COMPARE_WITH_TIMEOUT(window.treeTabsFrame()->currentCategoryId(), int(BrowserCategory::Favorites), 5000);
+    auto *tree = qobject_cast<TreeFavorites *>(window.favoritesPanel()->listTree());
+    QVERIFY(tree);
+    QTRY_VERIFY_WITH_TIMEOUT(tree->stationsModel()
+                                 && tree->stationsModel()->indexOfStation(QStringLiteral("F03")).isValid(),
+                             10000);
+
+    // Featured Stations: the service's 20 stations.
+    QVERIFY(clickCategory(window, QStringLiteral("Featured Stations")));
+    QTRY_COMPARE_WITH_TIMEOUT(window.treeTabsFrame()->currentCategoryId(), int(BrowserCategory::Featured), 5000);
+    auto *page = qobject_cast<TreeFeaturedFrame *>(window.categoryPanel(BrowserCategory::Featured));
+    QVERIFY(page);
+    TreeFeaturedView *featured = page->featuredView();
+    QTRY_COMPARE_WITH_TIMEOUT(featured->shownStations().size(), 20, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(featured->documentElement().toPlainText().contains(QStringLiteral("Station 20")),
+                             10000);
+    const QWebElementCollection icons =
+        featured->documentElement().findAll(QStringLiteral("[id^=\"idListenImage\"]"));
+    QVERIFY(icons.count() >= 3);
+    QWebElement third = icons.at(2);
+    QCOMPARE(third.attribute(QStringLiteral("id")), WebBrowserPage::elementId(QStringLiteral("idListenImage"),
+                                                                            QStringLiteral("F03")));
+    const auto featuredIcon = [&] {
+        return featured->documentElement().findFirst(sel("idListenImage", QStringLiteral("F03")))
+            .attribute(QStringLiteral("src"));
+    };
+    QVERIFY(featuredIcon().endsWith(QStringLiteral("play_large_over.png")));
+    QVERIFY(featured->page()->mainFrame()->evaluateJavaScript(
+        QString::fromLatin1(kCountListenCalls).arg(third.attribute(QStringLiteral("id")))).toBool());
+
+    // The pointer over row 3 shows its play icon; a click starts it.
+    QWebElement cell = third;
+    while (!cell.isNull() && cell.tagName() != QLatin1String("TD"))
+        cell = cell.parent();
+    QVERIFY(!cell.isNull());
+    QVERIFY(moveTo(featured, onScreen(featured, cell)));
+    QTRY_VERIFY_WITH_TIMEOUT(!third.geometry().isEmpty(), 5000);
+    QVERIFY(clickAt(featured, onScreen(featured, third)));
+    QTRY_VERIFY_WITH_TIMEOUT(window.currentStream() && window.currentStream()->stationID() == QLatin1String("F03")
+                                 && window.currentStream()->GetPlayState() == AppStream::PlayStatePlaying,
+                             15000);
+    AppStream *stream = window.currentStream();
+
+    // Playing: the stop icon in the Featured page's row.
+    QTRY_VERIFY_WITH_TIMEOUT(featuredIcon().endsWith(QStringLiteral("stop_large_over.png")), 5000);
+    // The status reads "Playing", and the station's card has its title in
+    // place of "Connecting...".
+    auto *status = window.findChild<QLabel *>(QStringLiteral("lblStatus"));
+    QVERIFY(status);
+    QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("Playing"), 5000);
+    TreeLibrary *cards = window.treeTabsFrame()->library();
+    QVERIFY(cards && cards->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(cards->paintedSecondLine(stream), QStringLiteral("Alpha - First Song"), 10000);
+    // The big play button is the stop square.
+    auto *play = window.findChild<QAbstractButton *>(QStringLiteral("btPlay"));
+    QVERIFY(play);
+    const QImage stopSquare = iconImage(QIcon(QStringLiteral(":/Vantrelo/Resources/stop_large.png")));
+    const QImage playTriangle = iconImage(QIcon(QStringLiteral(":/Vantrelo/Resources/play_large.png")));
+    QCOMPARE(iconImage(play->icon()), stopSquare);
+
+    // The same state shown again changes nothing in the page; the stop below
+    // is the marker: it alone changes the icon, with one call.
+    const int callsWhilePlaying = featured->page()->mainFrame()->evaluateJavaScript(
+        QStringLiteral("window.listenCalls")).toInt();
+    QVERIFY(callsWhilePlaying >= 1);
+    window.setStreamState(stream, AppStream::PlayStatePlaying, true);
+
+    // The Favorites List View shows the station as playing: its row's icon
+    // offers to stop it.
+    QVERIFY(clickCategory(window, QStringLiteral("Favorites")));
+    QTRY_VERIFY_WITH_TIMEOUT(tree->isVisible(), 5000);
+    QT_EXT::IconMenu *strip = tree->iconMenu();
+    const auto hoverRow = [&] {
+        const QModelIndex row = tree->stationsModel()->indexOfStation(QStringLiteral("F03"));
+        const QRect rect = tree->visualRect(row);
+        return moveTo(tree->viewport(), QPoint(rect.left() + 10, rect.center().y() + 1))
+            && moveTo(tree->viewport(), QPoint(rect.left() + 12, rect.center().y()));
+    };
+    QVERIFY(hoverRow());
+    QTRY_VERIFY_WITH_TIMEOUT(strip->toolbar()->isVisible(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(strip->itemAt(0)->toolTip, QStringLiteral("Stop playing"), 5000);
+    QVERIFY(strip->itemAt(0)->alternate);
+
+    // Stopped from the List View's own icon: both lists show it stopped.
+    QVERIFY(clickAt(strip->toolbar(), strip->itemRect(strip->itemAt(0)).center()));
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isStationOpen(QStringLiteral("F03")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(featuredIcon().endsWith(QStringLiteral("play_large_over.png")), 5000);
+    QCOMPARE(featured->page()->mainFrame()->evaluateJavaScript(QStringLiteral("window.listenCalls")).toInt(),
+             callsWhilePlaying + 1);
+    // The pointer leaves the list and comes back over the row.
+    QVERIFY(moveTo(window.treeTabsFrame()->listTabs()->viewport(), QPoint(10, 10)));
+    QTRY_VERIFY_WITH_TIMEOUT(!strip->toolbar()->isVisible(), 5000);
+    QVERIFY(hoverRow());
+    QTRY_COMPARE_WITH_TIMEOUT(strip->itemAt(0)->toolTip, QStringLiteral("Start playing"), 5000);
+    QVERIFY(!strip->itemAt(0)->alternate);
+    // Nothing plays: the play button shows play again.
+    QTRY_COMPARE_WITH_TIMEOUT(iconImage(play->icon()), playTriangle, 5000);
+    QVERIFY(!play->toolTip().startsWith(QStringLiteral("Stop playing")));
+}
+
+void TestVantreloStationState::cancelledConnectionShowsStoppedAgain()
+{
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    ProgramWindow window;
+    window.move(0, 0);
+    window.resize(1200, 860);
+    window.show();
+    window.raise();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.slot_selectFavs();
+    QVERIFY(clickCategory(window, QStringLiteral("Featured Stations")));
+    auto *page = qobject_cast<TreeFeaturedFrame *>(window.categoryPanel(BrowserCategory::Featured));
+    QVERIFY(page);
+    TreeFeaturedView *featured = page->featuredView();
+    QTRY_COMPARE_WITH_TIMEOUT(featured->shownStations().size(), 20, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(featured->documentElement().toPlainText().contains(QStringLiteral("Station 20")),
+                             10000);
+    QWebElement icon = featured->documentElement().findFirst(sel("idListenImage", QStringLiteral("F04")));
+    QVERIFY(!icon.isNull());
+    QWebElement cell = icon;
+    while (!cell.isNull() && cell.tagName() != QLatin1String("TD"))
+        cell = cell.parent();
+    QVERIFY(!cell.isNull());
+    QVERIFY(moveTo(featured, onScreen(featured, cell)));
+    QTRY_VERIFY_WITH_TIMEOUT(!icon.geometry().isEmpty(), 5000);
+    QVERIFY(clickAt(featured, onScreen(featured, icon)));
+
+    // Connecting: the row shows the stop icon and the panel its Cancel.
+    QTRY_VERIFY_WITH_TIMEOUT(icon.attribute(QStringLiteral("src")).endsWith(QStringLiteral("stop_large_over.png")),
+                             10000);
+    auto *cancel = window.findChild<QAbstractButton *>(QStringLiteral("btCancel"));
+    QVERIFY(cancel);
+    QTRY_VERIFY_WITH_TIMEOUT(cancel->isVisible(), 5000);
+    QVERIFY(clickAt(cancel, cancel->rect().center()));
+
+    // Cancelled: the row offers play again, and so does the play button.
+    QTRY_VERIFY_WITH_TIMEOUT(icon.attribute(QStringLiteral("src")).endsWith(QStringLiteral("play_large_over.png")),
+                             10000);
+    auto *play = window.findChild<QAbstractButton *>(QStringLiteral("btPlay"));
+    QVERIFY(play);
+    QTRY_COMPARE_WITH_TIMEOUT(iconImage(play->icon()),
+                              iconImage(QIcon(QStringLiteral(":/Vantrelo/Resources/play_large.png"))), 5000);
+}
+
+void TestVantreloStationState::escapeEndsTheBusyCursor()
+{
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    ProgramWindow window;
+    window.move(0, 0);
+    window.resize(1100, 800);
+    window.show();
+    window.raise();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.slot_selectFavs();
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+
+    // A station that never answers keeps the window busy.
+    QVERIFY(window.connectPreset(
+        stationFor(QStringLiteral("H1"), QStringLiteral("Hanging"), m_icy.url(QStringLiteral("/hang"))), true, true));
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::overrideCursor(), 10000);
+    auto *cancel = window.findChild<QAbstractButton *>(QStringLiteral("btCancel"));
+    QVERIFY(cancel);
+    QTRY_VERIFY_WITH_TIMEOUT(cancel->isVisible(), 5000);
+
+    // Escape: the pointer is no longer busy, and Cancel goes.
+    QVERIFY(clickAt(window.treeTabsFrame()->listTabs()->viewport(), QPoint(10, 10)));
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::overrideCursor(), nullptr, 5000);
+    QVERIFY(!cancel->isVisible());
+    window.stopAll(false, false);
+}
+
+void TestVantreloStationState::clearedHistoryLeavesTheRecentMenuEmpty()
+{
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    ProgramWindow window;
+    window.move(0, 0);
+    window.resize(1100, 800);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.slot_selectFavs();
+
+    // A station played today: the menu lists it under "Today".
+    AppStream *stream = startAndWaitPlaying(
+        window, stationFor(QStringLiteral("R1"), QStringLiteral("Recent One"), m_icy.url(QStringLiteral("/live"))));
+    QVERIFY(stream);
+    QTRY_VERIFY_WITH_TIMEOUT(g_recentStations.find(QStringLiteral("R1")), 5000);
+    QVERIFY(window.stopStream(stream, true, false));
+    QMenu *recent = window.findChild<QMenu *>(QStringLiteral("menuRecentlyPlayed"));
+    QVERIFY(recent);
+    const auto todayNames = [&] {
+        QStringList names;
+        for (QAction *action : window.recentDayMenu(0)->actions())
+            names << action->text().remove(QLatin1Char('&'));
+        return names;
+    };
+    openAndClose(recent);
+    QTRY_VERIFY_WITH_TIMEOUT(todayNames().join(QLatin1Char('|')).contains(QStringLiteral("Recent One")), 5000);
+    QVERIFY(window.recentDayMenu(0)->isEnabled());
+
+    // The clear command of the Recently Played category, answered Yes (the
+    // browser hands the category to the window's clear slot).
+    boxes.answer(QT_EXT::MsgYes);
+    window.slot_treeTabsFrameClearContents(BrowserCategory::Recent);
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(g_recentStations.count(), 0);
+
+    // The menu opens without a station in any day.
+    openAndClose(recent);
+    for (int day = 0; day <= 6; ++day) {
+        QMenu *menu = window.recentDayMenu(day);
+        for (QAction *action : menu->actions())
+            QVERIFY2(!action->text().remove(QLatin1Char('&')).contains(QStringLiteral("Recent One")), qPrintable(action->text()));
+        QVERIFY2(!menu->isEnabled(), qPrintable(menu->title()));
+    }
+}
+
+QTEST_MAIN(TestVantreloStationState)
+#include "tst_vantrelostationstate.moc"
