@@ -265,8 +265,7 @@ void Vantrelo::slot_recentAboutToShow()
         return;
     if (g_recentStations.count() == 0)
         g_recentStations.load(true);
-    if (g_recentStations.count() == 0)
-        return;
+    // The day menus are emptied first: an empty history leaves them empty.
     QMap<int, QDate> dates;
     for (auto it = m_recentDayMenus.constBegin(); it != m_recentDayMenus.constEnd(); ++it) {
         for (QAction *action : it.value()->actions()) {
@@ -274,8 +273,11 @@ void Vantrelo::slot_recentAboutToShow()
             if (action->parent() == it.value() || action->parent() == m_recentMenu)
                 action->deleteLater();
         }
+        it.value()->setEnabled(false);
         dates.insert(it.key(), today.addDays(-it.key()));
     }
+    if (g_recentStations.count() == 0)
+        return;
     QList<Preset *> stations;
     for (const PresetPtr &preset : g_recentStations.list()) {
         if (preset)
