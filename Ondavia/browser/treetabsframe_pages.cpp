@@ -7,6 +7,7 @@
 #include "browser/categoryplaceholder.h"
 #include "browser/treebase.h"
 #include "browser/windowlinks.h"
+#include "htmlviews/currentlyplayingframe.h"
 #include "htmlviews/treestationview.h"
 #include "browser/treelibrary.h"
 #include "panels/treefavoritesframe.h"
@@ -138,8 +139,10 @@ QWidget *TreeTabsFrame::createCurrentlyPlayingPanel(int id)
     const QString title = tr("Currently Playing");
     if (!beginPanel(id, title))
         return nullptr;
-    // The track information page (TreeBrowserFrame).
-    QWidget *page = placeholderPage(title, tr("Information on the track that plays will be here."));
+    // The playing station's information beside the track information page
+    // (TreeBrowserFrame); the window feeds the station panel.
+    auto *page = new CurrentlyPlayingFrame(this);
+    page->setTrackPane(placeholderPage(title, tr("Information on the track that plays will be here.")));
     addPanel(page, title, id, QStringLiteral(":/Vantrelo/Resources/Information.png"), tr("Track information"));
     return page;
 }

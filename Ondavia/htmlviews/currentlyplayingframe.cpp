@@ -4,11 +4,24 @@
 
 #include <QResizeEvent>
 
+#include <algorithm>
+
 CurrentlyPlayingFrame::CurrentlyPlayingFrame(QWidget *parent)
     : QFrame(parent)
 {
+    setObjectName(QStringLiteral("currentlyPlayingFrame"));
     m_infoPanel = new StationInfoPanel(this);
     m_infoPanel->setObjectName(QStringLiteral("stationInfoPanel"));
+}
+
+void CurrentlyPlayingFrame::setTrackPane(QWidget *pane)
+{
+    m_trackPane = pane;
+    if (pane) {
+        pane->setParent(this);
+        pane->show();
+    }
+    resizeEvent(nullptr);
 }
 
 void CurrentlyPlayingFrame::clear()
@@ -26,8 +39,23 @@ void CurrentlyPlayingFrame::setLogo(const QPixmap *picture)
     m_infoPanel->setLogo(picture);
 }
 
+int CurrentlyPlayingFrame::stationPaneWidth(int frameWidth)
+{
+    if (frameWidth <= 180)
+        return std::max(frameWidth, 0);
+    return std::clamp(frameWidth / 3, 180, 300);
+}
+
 void CurrentlyPlayingFrame::resizeEvent(QResizeEvent *event)
 {
-    QFrame::resizeEvent(event);
-    m_infoPanel->setGeometry(rect());
+    if (event)
+        QFrame::resizeEvent(event);
+    const QRect area = rect();
+    if (!m_trackPane) {
+        m_infoPanel->setGeometry(area);
+        return;
+    }
+    const int side = stationPaneWidth(area.width());
+    m_infoPanel->setGeometry(0, 0, side, area.height());
+    m_trackPane->setGeometry(side, 0, area.width() - side, area.height());
 }

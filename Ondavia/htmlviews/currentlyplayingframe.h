@@ -6,9 +6,10 @@ class AppStream;
 class QPixmap;
 class StationInfoPanel;
 
-// The currently-playing frame: the station information panel of the playing
-// stream. The window clears it and shows it each started stream, and hands
-// it the station's logo once one is found.
+// The page of the browser's "Currently Playing" category: the station
+// information panel of the playing stream on the left, the track
+// information pane beside it. The window clears the station panel and shows
+// it each started stream, and hands it the station's logo once one is found.
 class CurrentlyPlayingFrame : public QFrame
 {
     Q_OBJECT
@@ -16,14 +17,22 @@ public:
     explicit CurrentlyPlayingFrame(QWidget *parent = nullptr);
 
     StationInfoPanel *stationInfoPanel() const { return m_infoPanel; }
+    // The pane right of the station panel; the frame takes it as a child.
+    void setTrackPane(QWidget *pane);
+    QWidget *trackPane() const { return m_trackPane; }
 
     void clear();
     void showStream(AppStream *stream);
     void setLogo(const QPixmap *picture);
+
+    // The station panel's width in a frame of the given width: a third of
+    // it, kept between 180 and 300 pixels while the frame is wide enough.
+    static int stationPaneWidth(int frameWidth);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     StationInfoPanel *m_infoPanel = nullptr;
+    QWidget *m_trackPane = nullptr;
 };

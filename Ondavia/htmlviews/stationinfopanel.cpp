@@ -2,6 +2,7 @@
 
 #include "core/appstream.h"
 #include "settings/appsettings.h"
+#include "tracks/trackspanel.h"
 #include "widgets/logolabel.h"
 #include "widgets/themestylesheet.h"
 
@@ -33,8 +34,9 @@ StationInfoFrame::StationInfoFrame(QWidget *parent)
     m_stack = new QStackedWidget(this);
     m_infoPage = new StationInfoPage(m_stack);
     m_infoPage->setObjectName(QStringLiteral("textStationInfo"));
-    m_tracksPanel = new QWidget(m_stack);
+    m_tracksPanel = new TracksPanel(m_stack);
     m_tracksPanel->setObjectName(QStringLiteral("trackInfo"));
+    connect(m_tracksPanel, &TracksPanel::signal_trackActivated, this, &StationInfoFrame::slot_trackActivated);
     m_stack->addWidget(m_infoPage);
     m_stack->addWidget(m_tracksPanel);
     setMainWidget(m_stack);
@@ -44,6 +46,13 @@ StationInfoFrame::StationInfoFrame(QWidget *parent)
 void StationInfoFrame::clear()
 {
     m_infoPage->showEmptyPage();
+    m_tracksPanel->clearCurrentTrack();
+}
+
+void StationInfoFrame::slot_trackActivated(LastFMTracks::Track *track)
+{
+    setFocus();
+    emit signal_trackActivated(track);
 }
 
 void StationInfoFrame::showTracks()

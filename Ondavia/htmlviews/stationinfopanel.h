@@ -5,11 +5,13 @@
 
 #include "browser/treebaseframe.h"
 #include "htmlviews/webbrowserpage.h"
+#include "tracks/lastfmtracks.h"
 
 class AppStream;
 class LogoLabel;
 class QPixmap;
 class QStackedWidget;
+class TracksPanel;
 
 // The HTML page of the station information frame; turning its status
 // messages on also shows its empty page.
@@ -32,21 +34,28 @@ public:
 
     QStackedWidget *stack() const { return m_stack; }
     StationInfoPage *infoPage() const { return m_infoPage; }
-    QWidget *tracksPanel() const { return m_tracksPanel; }
+    TracksPanel *tracksPanel() const { return m_tracksPanel; }
 
-    // The empty information page; the page in front stays in front.
+    // The empty information page and the playing track's mark dropped; the
+    // page in front stays in front.
     void clear();
     void showTracks();
     // An address beginning with "http://" is loaded, any other text is the
     // page's body.
     void showInfo(const QString &text);
 
+signals:
+    void signal_trackActivated(const LastFMTracks::Track *track);
+
+private slots:
+    // A track of the tracks panel: the frame takes the focus and passes it on.
+    void slot_trackActivated(LastFMTracks::Track *track);
+
 private:
     QStackedWidget *m_stack = nullptr;
     StationInfoPage *m_infoPage = nullptr;
-    // The track list of on-demand streams; a plain pane until the tracks
-    // panel is there.
-    QWidget *m_tracksPanel = nullptr;
+    // The track list of on-demand streams.
+    TracksPanel *m_tracksPanel = nullptr;
 };
 
 // The information frame over a square logo of the playing station.

@@ -1127,8 +1127,14 @@ public:
 
     // ==== Currently-playing frame (vantrelo_playingframe.cpp)
 public:
-    // The station information of the playing stream; made with the window.
-    CurrentlyPlayingFrame *currentlyPlayingFrame() const { return m_playingFrame; }
+    // The page of the browser's "Currently Playing" category, with the
+    // station information of the playing stream; null while the category is
+    // hidden.
+    CurrentlyPlayingFrame *currentlyPlayingFrame() const;
+
+public slots:
+    // "Currently Playing" on the toolbar: shows that category.
+    void slot_currentlyPlaying();
 
 private:
     void setupPlayingFrame();
@@ -1136,7 +1142,6 @@ private:
     void showStreamInPlayingFrame(AppStream *stream);
     // The station's logo, for the playing stream only.
     void setPlayingFrameLogo(AppStream *stream, const QPixmap &picture);
-    CurrentlyPlayingFrame *m_playingFrame = nullptr;
     // ==== end of currently-playing frame
     // ==== Favourites, quick presets and recent stations
     // (vantrelo_favorites.cpp, vantrelo_presets.cpp)

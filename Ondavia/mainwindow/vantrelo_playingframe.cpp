@@ -1,30 +1,46 @@
 // The currently-playing frame: the station information of the playing
-// stream and its logo.
+// stream and its logo, on the page of the browser's "Currently Playing"
+// category.
 #include "mainwindow/vantrelo.h"
 
+#include "browser/browsercategory.h"
+#include "browser/treetabsframe.h"
 #include "core/appstream.h"
 #include "htmlviews/currentlyplayingframe.h"
+#include "ui_vantrelo.h"
 
 #include <QPixmap>
 
+CurrentlyPlayingFrame *Vantrelo::currentlyPlayingFrame() const
+{
+    if (!m_treeTabsFrame)
+        return nullptr;
+    return qobject_cast<CurrentlyPlayingFrame *>(m_treeTabsFrame->panelWidget(BrowserCategory::CurrentlyPlaying));
+}
+
 void Vantrelo::setupPlayingFrame()
 {
-    m_playingFrame = new CurrentlyPlayingFrame(this);
-    m_playingFrame->setObjectName(QStringLiteral("currentlyPlayingFrame"));
-    m_playingFrame->hide();
+    connect(ui->actionCurrently_Playing, &QAction::triggered, this, &Vantrelo::slot_currentlyPlaying);
+}
+
+void Vantrelo::slot_currentlyPlaying()
+{
+    showPanel(BrowserCategory::CurrentlyPlaying);
 }
 
 void Vantrelo::showStreamInPlayingFrame(AppStream *stream)
 {
-    if (!m_playingFrame || !stream)
+    CurrentlyPlayingFrame *frame = currentlyPlayingFrame();
+    if (!frame || !stream)
         return;
-    m_playingFrame->clear();
-    m_playingFrame->showStream(stream);
+    frame->clear();
+    frame->showStream(stream);
 }
 
 void Vantrelo::setPlayingFrameLogo(AppStream *stream, const QPixmap &picture)
 {
-    if (!m_playingFrame || !stream || stream != currentStream())
+    CurrentlyPlayingFrame *frame = currentlyPlayingFrame();
+    if (!frame || !stream || stream != currentStream())
         return;
-    m_playingFrame->setLogo(&picture);
+    frame->setLogo(&picture);
 }

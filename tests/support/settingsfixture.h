@@ -21,14 +21,35 @@ class SettingsFixture
 public:
     enum Mode { Portable, Installed };
 
-    explicit SettingsFixture(Mode mode = Installed)
+    explicit SettingsFixture(Mode mode = Installed) { setUp(m_dir.path(), mode); }
+
+    // The home of an earlier fixture, as a later run of the program finds
+    // it: the folder `root` stays when this fixture goes.
+    explicit SettingsFixture(const QString &root, Mode mode = Installed) { setUp(root, mode); }
+
+    ~SettingsFixture()
     {
+        AppSettings::installInstance(nullptr);
+        SecretStore::install(nullptr);
+        QCoreApplication::setOrganizationName(QString::fromLatin1(AppSettings::organizationName()));
+        for (const char *name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
+                                 "DBUS_SESSION_BUS_ADDRESS", "ONDAVIA_SECRET_STORE"}) {
+            if (m_saved.contains(name))
+                qputenv(name, m_saved.value(name));
+            else
+                qunsetenv(name);
+        }
+    }
+
+private:
+    void setUp(const QString &root, Mode mode)
+    {
+        m_root = root;
         for (const char *name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
                                  "DBUS_SESSION_BUS_ADDRESS", "ONDAVIA_SECRET_STORE"}) {
             if (qEnvironmentVariableIsSet(name))
                 m_saved.insert(name, qgetenv(name));
         }
-        const QString root = m_dir.path();
         m_home = root + QStringLiteral("/home");
         QDir().mkpath(m_home);
         qputenv("HOME", QFile::encodeName(m_home));
@@ -50,20 +71,7 @@ public:
         restart();
     }
 
-    ~SettingsFixture()
-    {
-        AppSettings::installInstance(nullptr);
-        SecretStore::install(nullptr);
-        QCoreApplication::setOrganizationName(QString::fromLatin1(AppSettings::organizationName()));
-        for (const char *name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
-                                 "DBUS_SESSION_BUS_ADDRESS", "ONDAVIA_SECRET_STORE"}) {
-            if (m_saved.contains(name))
-                qputenv(name, m_saved.value(name));
-            else
-                qunsetenv(name);
-        }
-    }
-
+public:
     // A new AppSettings over the same home, as at the next start of the program.
     AppSettings &restart()
     {
@@ -87,7 +95,7 @@ public:
     }
 
     AppSettings &settings() { return AppSettings::instance(); }
-    QString root() const { return m_dir.path(); }
+    QString root() const { return m_root; }
     QString home() const { return m_home; }
     // XDG_CACHE_HOME of the temporary home.
     QString cacheHome() const { return m_home + QStringLiteral("/.cache"); }
@@ -97,6 +105,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QString m_root;
     QString m_home;
     AppSettings::Environment m_environment;
     QMap<const char *, QByteArray> m_saved;

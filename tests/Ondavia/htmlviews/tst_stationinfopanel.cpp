@@ -5,8 +5,10 @@
 #include "htmlviews/currentlyplayingframe.h"
 #include "htmlviews/stationinfopanel.h"
 #include "settingsfixture.h"
+#include "tracks/trackspanel.h"
 #include "widgets/logolabel.h"
 
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QWebElement>
 #include <QWebFrame>
@@ -28,6 +30,9 @@ private slots:
     void onlyPlainHttpAddressesAreLoaded();
     void clearKeepsTracksInFrontAndEmptiesLogo();
     void frameHeaderAndPages();
+    void tracksPageMarkIsDroppedByClearAndActivationPassesOn();
+    void playingFramePutsStationPaneLeftOfTrackPane_data();
+    void playingFramePutsStationPaneLeftOfTrackPane();
 
 private:
     std::unique_ptr<SettingsFixture> m_settings;
@@ -166,6 +171,69 @@ void TestStationInfoPanel::frameHeaderAndPages()
     QCOMPARE(frame.stack()->widget(1)->objectName(), QStringLiteral("trackInfo"));
     QCOMPARE(frame.mainWidget(), frame.stack());
     QVERIFY(frame.infoPage()->statusMessagesEnabled());
+}
+
+void TestStationInfoPanel::tracksPageMarkIsDroppedByClearAndActivationPassesOn()
+{
+    StationInfoFrame frame;
+    TracksPanel *tracks = qobject_cast<TracksPanel *>(frame.stack()->widget(1));
+    QVERIFY(tracks);
+    QCOMPARE(tracks, frame.tracksPanel());
+    // A page with one track row and the page function the panel calls.
+    QSignalSpy loaded(tracks, &QWebView::loadFinished);
+    tracks->setHtml(QStringLiteral("<html><head><script>function changeInnerHtml(id, html) {"
+                                   " var e = document.getElementById(id); if (e) e.innerHTML = html; }</script>"
+                                   "</head><body><span id=\"idTrackName_2\">Two</span></body></html>"));
+    QVERIFY(loaded.count() > 0 || loaded.wait(5000));
+    LastFMTracks::Track two;
+    two.name = QStringLiteral("Two");
+    two.rank = 2;
+    tracks->setCurrentTrack(&two);
+    QWebElement name = tracks->documentElement().findFirst(QStringLiteral("#idTrackName_2"));
+    QCOMPARE(name.findAll(QStringLiteral("b")).count(), 1);
+    // Clearing the frame writes the playing track back in plain text; the
+    // track stays remembered, the page in front stays.
+    frame.showTracks();
+    frame.clear();
+    name = tracks->documentElement().findFirst(QStringLiteral("#idTrackName_2"));
+    QCOMPARE(name.findAll(QStringLiteral("b")).count(), 0);
+    QCOMPARE(name.toPlainText(), QStringLiteral("Two"));
+    QCOMPARE(tracks->currentTrack().rank, 2);
+    QCOMPARE(frame.stack()->currentWidget(), static_cast<QWidget *>(tracks));
+
+    // An activated track reaches the frame's own signal, the same record.
+    QList<const LastFMTracks::Track *> passed;
+    connect(&frame, &StationInfoFrame::signal_trackActivated, this,
+            [&](const LastFMTracks::Track *track) { passed << track; });
+    emit tracks->signal_trackActivated(&two);
+    QCOMPARE(passed, QList<const LastFMTracks::Track *>{&two});
+}
+
+void TestStationInfoPanel::playingFramePutsStationPaneLeftOfTrackPane_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("stationWidth");
+    QTest::newRow("a third") << 600 << 200;
+    QTest::newRow("narrow: at least 180") << 400 << 180;
+    QTest::newRow("wide: at most 300") << 1200 << 300;
+    QTest::newRow("narrower than 180: all of it") << 150 << 150;
+}
+
+void TestStationInfoPanel::playingFramePutsStationPaneLeftOfTrackPane()
+{
+    QFETCH(int, width);
+    QFETCH(int, stationWidth);
+    CurrentlyPlayingFrame playing;
+    auto *track = new QWidget;
+    playing.setTrackPane(track);
+    QCOMPARE(track->parentWidget(), static_cast<QWidget *>(&playing));
+    playing.resize(width, 420);
+    playing.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&playing));
+    QCOMPARE(playing.stationInfoPanel()->geometry(), QRect(0, 0, stationWidth, 420));
+    QCOMPARE(track->geometry(), QRect(stationWidth, 0, width - stationWidth, 420));
+    // The station panel lays out its own parts in its width.
+    QCOMPARE(playing.stationInfoPanel()->logoLabel()->width(), stationWidth / 2);
 }
 
 QTEST_MAIN(TestStationInfoPanel)

@@ -4,7 +4,8 @@
 // station: name, title, format, logo, cover art and moving level meters.
 // A screen grab of the window is kept under the build folder's
 // "test-artifacts" and read where the logo and the meters show; a second
-// grab shows the window at its first-start size with a station playing.
+// grab shows the window at its first-start size with a station playing, a
+// third the "Currently Playing" page with the station's information.
 #include "requirements.h"
 #include "audiofixtures.h"
 #include "core/appstream.h"
@@ -12,11 +13,14 @@
 #include "core/programobjects.h"
 #include "fakehttpserver.h"
 #include "fakeicyserver.h"
+#include "htmlviews/currentlyplayingframe.h"
+#include "htmlviews/stationinfopanel.h"
 #include "mainwindow/vantrelo.h"
 #include "presets/presets.h"
 #include "presets/recentstationlist.h"
 #include "settingsfixture.h"
 #include "widgets/lineeditlabel.h"
+#include "widgets/logolabel.h"
 #include "widgets/maininfopanel.h"
 #include "widgets/peakmeter.h"
 #include "windowplaytesthelpers.h"
@@ -33,6 +37,8 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStandardPaths>
+#include <QToolBar>
+#include <QWebElement>
 #include <QWindow>
 #include <QtTest>
 
@@ -80,6 +86,7 @@ private slots:
     void cleanup();
     void typedAddressPlaysInTheFullWindow();
     void firstStartWindowGrab();
+    void currentlyPlayingShowsTheStationInformation();
 
 private:
     // Runs xdotool with the arguments; false when it failed.
@@ -327,6 +334,69 @@ void TestVantreloEndToEnd::firstStartWindowGrab()
     const qreal scale = screen.width() / qreal(window.width());
     QCOMPARE(qRound(screen.height() / scale), window.height());
     QVERIFY(window.rect().contains(panel->geometry()));
+    window.stopStream(stream, false, false);
+    g_mainWindow = nullptr;
+}
+
+void TestVantreloEndToEnd::currentlyPlayingShowsTheStationInformation()
+{
+    Vantrelo window;
+    g_mainWindow = &window;
+    const ScopedMainWindowApi api(&window);
+    window.move(0, 0);
+    window.show();
+    window.raise();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.size(), window.firstStartSize());
+    // The start-up that the program schedules with its window makes the
+    // browser's pages.
+    window.scheduleDeferredStart();
+    QTRY_VERIFY_WITH_TIMEOUT(window.currentlyPlayingFrame(), 10000);
+
+    // A station of the station lists, with its name, plays.
+    AppStream *stream = startAndWaitPlaying(
+        window, stationFor(QStringLiteral("LB1"), QStringLiteral("Loopback FM"),
+                           m_icy.url(QStringLiteral("/live?station_id=LB1"))));
+    QVERIFY(stream);
+
+    // "Currently Playing" on the toolbar, clicked.
+    auto *toolBar = window.findChild<QToolBar *>(QStringLiteral("mainToolBar"));
+    auto *action = window.findChild<QAction *>(QStringLiteral("actionCurrently_Playing"));
+    QVERIFY(toolBar && action && toolBar->widgetForAction(action));
+    QVERIFY(clickAt(toolBar->widgetForAction(action)));
+    CurrentlyPlayingFrame *frame = window.currentlyPlayingFrame();
+    QVERIFY(frame);
+    QTRY_VERIFY_WITH_TIMEOUT(frame->isVisible(), 5000);
+    StationInfoPanel *info = frame->stationInfoPanel();
+    QVERIFY(info->isVisible());
+    // On screen inside the window, beside the track information pane.
+    const QRect shown(info->mapTo(&window, QPoint(0, 0)), info->size());
+    QVERIFY2(window.rect().contains(shown), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(shown.x()).arg(shown.y())
+                                                         .arg(shown.width()).arg(shown.height())));
+    QVERIFY(info->width() >= 150 && info->height() >= 150);
+    QVERIFY(frame->trackPane() && frame->trackPane()->isVisible());
+
+    // The station's name, linked, and its logo from the web server.
+    StationInfoPage *page = info->infoFrame()->infoPage();
+    QVERIFY(page->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(page->documentElement().findFirst(QStringLiteral("a")).toPlainText(),
+                              QStringLiteral("Loopback FM"), 10000);
+    LogoLabel *logo = info->logoLabel();
+    QTRY_VERIFY_WITH_TIMEOUT(!logo->pixmap(Qt::ReturnByValue).isNull()
+                                 && near(logo->pixmap(Qt::ReturnByValue).toImage().pixel(8, 8), LogoColour, 8),
+                             10000);
+
+    QTest::qWait(100);
+    const QImage screen = grabWindow(&window);
+    QVERIFY(!screen.isNull());
+    const QString folder = QStringLiteral(ONDAVIA_TEST_ARTIFACTS_DIR);
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(screen.save(folder + QStringLiteral("/mainwindow-station-info.png")));
+    const qreal scale = screen.width() / qreal(window.width());
+    const QPoint logoCentre = centreIn(logo, &window);
+    const QRgb seen = screen.pixel(int(logoCentre.x() * scale), int(logoCentre.y() * scale));
+    QVERIFY2(near(seen, LogoColour), qPrintable(QString::number(seen, 16)));
     window.stopStream(stream, false, false);
     g_mainWindow = nullptr;
 }

@@ -1,6 +1,7 @@
 // The currently-playing frame of the window: a started station's
 // information page links a web search for its name, the name shown as text
 // however it is written, and the found logo comes with it.
+#include "browser/treetabsframe.h"
 #include "fakeicyserver.h"
 #include "htmlviews/currentlyplayingframe.h"
 #include "htmlviews/stationinfopanel.h"
@@ -55,8 +56,12 @@ void TestVantreloStationInfo::cleanup()
 void TestVantreloStationInfo::playingStationIsLinkedAsText()
 {
     ProgramWindow window;
-    CurrentlyPlayingFrame *frame = window.currentlyPlayingFrame();
-    QVERIFY(frame);
+    // The frame is the page of the browser's "Currently Playing" category,
+    // there once the start-up the program schedules has made the pages.
+    window.scheduleDeferredStart();
+    CurrentlyPlayingFrame *frame = nullptr;
+    QTRY_VERIFY((frame = window.currentlyPlayingFrame()));
+    QCOMPARE(window.treeTabsFrame()->titleOf(frame), QStringLiteral("Currently Playing"));
     StationInfoPanel *panel = frame->stationInfoPanel();
     StationInfoPage *page = panel->infoFrame()->infoPage();
     frame->resize(200, 300);

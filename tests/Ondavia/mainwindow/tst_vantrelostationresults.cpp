@@ -136,6 +136,10 @@ private slots:
         window.resize(1100, 800);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // The start-up the program schedules makes the browser's pages, the
+        // "Currently Playing" one with the station information among them.
+        window.scheduleDeferredStart();
+        QTRY_VERIFY_WITH_TIMEOUT(window.currentlyPlayingFrame(), 10000);
 
         QStringList messages;
         connect(window.statusBar(), &QStatusBar::messageChanged, this,
