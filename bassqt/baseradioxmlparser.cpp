@@ -48,11 +48,26 @@ BaseRadioXmlParser::BaseRadioXmlParser(QXmlStreamReader *reader)
 
 BaseRadioXmlParser::~BaseRadioXmlParser() = default;
 
+// A list repeats the same few element names thousands of times: each is
+// made once and shared. The names kept are bounded, so a reply of ever new
+// names costs no more than one string each.
+QString BaseRadioXmlParser::sharedName(const QStringRef &name)
+{
+    const uint key = qHash(name);
+    const auto it = m_names.constFind(key);
+    if (it != m_names.constEnd() && it.value() == name)
+        return it.value();
+    const QString made = name.toString();
+    if (m_names.size() < MaxSharedNames)
+        m_names.insert(key, made);
+    return made;
+}
+
 void BaseRadioXmlParser::onStartElement()
 {
     if (!m_reader->isStartElement())
         return;
-    m_currentName = m_reader->name().toString();
+    m_currentName = sharedName(m_reader->name());
     m_stack.append(m_currentName);
     if (m_stack.size() >= 2)
         m_parentName = m_stack.at(m_stack.size() - 2);
@@ -62,9 +77,14 @@ void BaseRadioXmlParser::onEndElement()
 {
     if (!m_reader->isEndElement())
         return;
-    m_closedName = m_reader->name().toString();
-    if (!m_stack.isEmpty())
-        m_stack.removeLast();
+    // The element that closes is the one opened last.
+    if (!m_stack.isEmpty() && m_stack.constLast() == m_reader->name())
+        m_closedName = m_stack.takeLast();
+    else {
+        m_closedName = sharedName(m_reader->name());
+        if (!m_stack.isEmpty())
+            m_stack.removeLast();
+    }
 }
 
 QString BaseRadioXmlParser::elementText()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -48,7 +49,11 @@ public:
     QXmlStreamReader *reader() const { return m_reader; }
 
 private:
+    static constexpr int MaxSharedNames = 256;
+    QString sharedName(const QStringRef &name);
+
     QXmlStreamReader *m_reader;
+    QHash<uint, QString> m_names; // element names by their hash
     QStringList m_stack;
     QString m_closedName;
     QString m_parentName;

@@ -231,6 +231,44 @@ void appendSequence(QByteArray &out, const char *sequence, int length)
         out.append(sequence, length);
 }
 
+// The length of the text at the start of the bytes that reads as it is: valid
+// UTF-8 without NUL or U+FEFF, up to a sequence cut off by the end of the
+// bytes. -1 when the bytes hold something that is replaced or dropped.
+int validTextLength(const QByteArray &bytes)
+{
+    const uchar *at = reinterpret_cast<const uchar *>(bytes.constData());
+    const int size = bytes.size();
+    int i = 0;
+    while (i < size) {
+        const uchar lead = at[i];
+        if (lead >= 0x01 && lead < 0x80) {
+            ++i;
+            continue;
+        }
+        const int length = sequenceLength(lead);
+        if (length == 0)
+            return -1;
+        if (i + length > size) {
+            for (int k = i + 1; k < size; ++k) {
+                if ((at[k] & 0xC0) != 0x80)
+                    return -1;
+            }
+            return i;
+        }
+        uint code = lead & (length == 2 ? 0x1F : length == 3 ? 0x0F : 0x07);
+        for (int k = 1; k < length; ++k) {
+            if ((at[i + k] & 0xC0) != 0x80)
+                return -1;
+            code = (code << 6) | (at[i + k] & 0x3F);
+        }
+        const uint least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) || code == 0xFEFF)
+            return -1;
+        i += length;
+    }
+    return size;
+}
+
 } // namespace
 
 // UTF-8 read byte by byte: a sequence a piece ends inside waits in
@@ -241,17 +279,16 @@ void appendSequence(QByteArray &out, const char *sequence, int length)
 QByteArray BaseRadioXmlRequest::decodePiece(const QByteArray &bytes, bool last)
 {
     if (m_undecoded.isEmpty()) {
-        bool plain = true;
-        for (const char c : bytes) {
-            if (c <= 0) { // NUL or the first byte of a sequence
-                plain = false;
-                break;
-            }
-        }
-        if (plain) {
-            if (!bytes.isEmpty())
+        // Text that needs nothing replaced is kept as it is; only a sequence
+        // the piece ends inside waits for the next one.
+        const int whole = validTextLength(bytes);
+        if (whole == bytes.size() || (whole >= 0 && !last)) {
+            if (whole > 0)
                 m_started = true;
-            return bytes;
+            if (whole == bytes.size())
+                return bytes;
+            m_undecoded = bytes.mid(whole);
+            return bytes.left(whole);
         }
     }
     QByteArray out;

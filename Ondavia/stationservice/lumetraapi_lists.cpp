@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include <QStringMatcher>
 
 namespace {
 
@@ -31,7 +32,10 @@ int unsignedNumber(const QString &text)
 // "128" or "128 kbit/s": the number before the first blank.
 int bitrate(const QString &text)
 {
-    return number(text.section(QLatin1Char(' '), 0, 0));
+    const int blank = text.indexOf(QLatin1Char(' '));
+    bool ok = false;
+    const int value = (blank < 0 ? QStringRef(&text) : text.leftRef(blank)).trimmed().toInt(&ok);
+    return ok ? value : 0;
 }
 
 int skipBlanks(const QString &text, int at)
@@ -221,14 +225,21 @@ void LumetraAPI::streamFromAttributes(BASS::BaseRadioXmlParser &parser)
 
 void LumetraAPI::applyComment(const QString &text)
 {
+    // The markers are looked for in every station's comment: matchers made
+    // once, not a search set up again for each.
+    static const QStringMatcher toBeDeleted(QStringLiteral("To be deleted"), Qt::CaseInsensitive);
+    static const QStringMatcher openUrl(QStringLiteral("Open URL"), Qt::CaseInsensitive);
+    static const QStringMatcher customTagMarker(QStringLiteral("Custom Tag"), Qt::CaseInsensitive);
+    static const QStringMatcher lastUrl(QStringLiteral("last URL"), Qt::CaseInsensitive);
+    static const QStringMatcher genresMatcher(QStringLiteral("Genres:"), Qt::CaseInsensitive);
+    static const QStringMatcher commentMatcher(QStringLiteral("Comment:"), Qt::CaseInsensitive);
+
     BASS::Station &record = station();
-    if ((text.contains(QLatin1String("To be deleted"), Qt::CaseInsensitive)
-         || text.contains(QLatin1String("Open URL"), Qt::CaseInsensitive))
-        && !m_keepAll)
+    if ((toBeDeleted.indexIn(text) >= 0 || openUrl.indexIn(text) >= 0) && !m_keepAll)
         m_skip = true;
 
-    const QString customTag = QStringLiteral("Custom Tag");
-    int at = text.indexOf(customTag, 0, Qt::CaseInsensitive);
+    const QString customTag = customTagMarker.pattern();
+    int at = customTagMarker.indexIn(text);
     if (at >= 0) {
         while (text.midRef(at, customTag.size()).compare(customTag, Qt::CaseInsensitive) == 0)
             at += customTag.size();
@@ -237,19 +248,17 @@ void LumetraAPI::applyComment(const QString &text)
         record.setCustomTag(text.mid(skipBlanks(text, at)));
     }
 
-    if (text.contains(QLatin1String("last URL"), Qt::CaseInsensitive))
+    if (lastUrl.indexIn(text) >= 0)
         record.setStartLastUrl(true);
 
-    const QString genresMarker = QStringLiteral("Genres:");
-    const QString commentMarker = QStringLiteral("Comment:");
     QString comment = text;
-    const int genres = text.indexOf(genresMarker, 0, Qt::CaseInsensitive);
+    const int genres = genresMatcher.indexIn(text);
     if (genres >= 0) {
-        const int from = skipBlanks(text, genres + genresMarker.size());
-        const int marker = text.indexOf(commentMarker, from, Qt::CaseInsensitive);
+        const int from = skipBlanks(text, genres + genresMatcher.pattern().size());
+        const int marker = commentMatcher.indexIn(text, from);
         if (marker >= 0) {
             record.setGenre(text.mid(from, marker - from));
-            comment = text.mid(skipBlanks(text, marker + commentMarker.size()));
+            comment = text.mid(skipBlanks(text, marker + commentMatcher.pattern().size()));
         } else {
             record.setGenre(text.mid(from));
             comment.clear();

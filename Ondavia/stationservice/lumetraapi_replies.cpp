@@ -146,7 +146,13 @@ bool LumetraAPI::parseReply(BASS::BaseRadioXmlRequest *request)
             break; // the rest has not arrived yet; pending text waits for it
         switch (token) {
         case QXmlStreamReader::Characters:
-            state->pending += reader->text();
+            // Mostly an element's whole text: one string of its size, a copy
+            // of its own (not a share of the reader's buffer, which the
+            // reader would then copy when it reads on).
+            if (state->pending.isEmpty())
+                state->pending = QString(reader->text().unicode(), reader->text().size());
+            else
+                state->pending += reader->text();
             continue;
         case QXmlStreamReader::StartDocument:
             state->reset();
