@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -49,11 +48,11 @@ public:
     QXmlStreamReader *reader() const { return m_reader; }
 
 private:
-    static constexpr int MaxSharedNames = 256;
-    QString sharedName(const QStringRef &name);
+    static constexpr int SharedNameSlots = 128;
+    const QString &sharedName(const QStringRef &name);
 
     QXmlStreamReader *m_reader;
-    QHash<uint, QString> m_names; // element names by their hash
+    QString m_names[SharedNameSlots]; // element names met, two to a pair of slots
     QStringList m_stack;
     QString m_closedName;
     QString m_parentName;

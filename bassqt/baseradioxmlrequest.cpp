@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QUrlQuery>
 
+#include <cstring>
+
 namespace BASS {
 
 namespace {
@@ -240,6 +242,17 @@ int validTextLength(const QByteArray &bytes)
     const int size = bytes.size();
     int i = 0;
     while (i < size) {
+        // Eight bytes of ASCII without NUL at a time.
+        if (i + 8 <= size) {
+            quint64 word;
+            memcpy(&word, at + i, sizeof word);
+            const quint64 high = Q_UINT64_C(0x8080808080808080);
+            const quint64 zeroByte = (word - Q_UINT64_C(0x0101010101010101)) & ~word & high;
+            if ((word & high) == 0 && zeroByte == 0) {
+                i += 8;
+                continue;
+            }
+        }
         const uchar lead = at[i];
         if (lead >= 0x01 && lead < 0x80) {
             ++i;
@@ -267,6 +280,24 @@ int validTextLength(const QByteArray &bytes)
         i += length;
     }
     return size;
+}
+
+// The last "</" of the text whose '/' lies in [from, to) (from at least 1):
+// the index of its '<', or -1.
+int lastEndTagOpening(const char *text, int from, int to)
+{
+    int end = to - 1; // a '<' before end, its '/' before to
+    const int begin = from - 1;
+    while (end > begin) {
+        const void *found = memrchr(text + begin, '<', size_t(end - begin));
+        if (!found)
+            return -1;
+        const int at = int(static_cast<const char *>(found) - text);
+        if (text[at + 1] == '/')
+            return at;
+        end = at;
+    }
+    return -1;
 }
 
 } // namespace
@@ -347,21 +378,34 @@ void BaseRadioXmlRequest::appendData(const QByteArray &bytes)
         m_heldBack += text;
     // Only what came since the last search is searched for the end of a
     // closing tag ("</name>" or "/>"): the held-back text is never read twice.
+    // The search runs from the end: the last such '>' is the cut.
     int cut = 0;
     const char *held = m_heldBack.constData();
-    for (int i = qMax(1, m_heldScanned); i < m_heldBack.size(); ++i) {
-        if (held[i] == '/' && held[i - 1] == '<') {
-            m_openEndTag = i - 1;
-        } else if (held[i] == '>') {
-            if (m_openEndTag >= 0) {
-                cut = i + 1;
-                m_openEndTag = -1;
-            } else if (held[i - 1] == '/') {
-                cut = i + 1;
+    const int from = qMax(1, m_heldScanned);
+    const int size = m_heldBack.size();
+    if (from < size) {
+        const void *last = memrchr(held + from, '>', size_t(size - from));
+        if (!last) {
+            const int open = lastEndTagOpening(held, from, size);
+            if (open >= 0)
+                m_openEndTag = open;
+        } else {
+            int close = int(static_cast<const char *>(last) - held);
+            const int carried = m_openEndTag;
+            m_openEndTag = lastEndTagOpening(held, close + 1, size);
+            while (close >= from && cut == 0) {
+                // A '>' closes an end tag when "</" came since the '>' before.
+                const void *before = close > from ? memrchr(held + from, '>', size_t(close - from)) : nullptr;
+                const int since = before ? int(static_cast<const char *>(before) - held) + 1 : from;
+                const bool endTag = lastEndTagOpening(held, since, close) >= 0 || (!before && carried >= 0);
+                if (endTag || held[close - 1] == '/')
+                    cut = close + 1;
+                else
+                    close = since - 1;
             }
         }
     }
-    m_heldScanned = m_heldBack.size();
+    m_heldScanned = size;
     if (cut == 0)
         return;
     if (cut == m_heldBack.size()) {

@@ -15,6 +15,13 @@
 
 namespace {
 
+// Most names a station list is read against differ in length from the one
+// at hand: those are told apart without a call.
+inline bool sameText(const QString &text, QLatin1String name)
+{
+    return text.size() == name.size() && text == name;
+}
+
 int number(const QString &text)
 {
     bool ok = false;
@@ -103,17 +110,18 @@ void LumetraAPI::parseStations(BASS::BaseRadioXmlRequest *request)
     BASS::BaseRadioXmlParser &parser = request->parser();
     if (m_atText) {
         const QString &parent = parser.parentName();
-        if (parent == QLatin1String("RadioStreams"))
+        if (sameText(parent, QLatin1String("RadioStreams")))
             streamField(parser.currentName(), m_text);
-        else if (parent == QLatin1String("RadioStations"))
+        else if (sameText(parent, QLatin1String("RadioStations")))
             stationField(parser.currentName(), m_text);
         return;
     }
     if (parser.isStartElement()) {
         const QString &name = parser.currentName();
-        if (name == QLatin1String("RadioStations"))
+        if (sameText(name, QLatin1String("RadioStations")))
             startStationRecord();
-        else if (name == QLatin1String("RadioStreams") && parser.parentName() == QLatin1String("RadioStations"))
+        else if (sameText(name, QLatin1String("RadioStreams"))
+                 && sameText(parser.parentName(), QLatin1String("RadioStations")))
             streamFromAttributes(parser);
         return;
     }
@@ -121,11 +129,11 @@ void LumetraAPI::parseStations(BASS::BaseRadioXmlRequest *request)
         return;
     const QString &closed = parser.closedName();
     BASS::Station &record = station();
-    if (closed == QLatin1String("RadioStreams")) {
+    if (sameText(closed, QLatin1String("RadioStreams"))) {
         const BASS::StationStream &current = record.currentStream();
         if (!current.url().isEmpty() && !record.hasStreamUrl(current.url()))
             record.addStream(current, false);
-    } else if (closed == QLatin1String("RadioStations")) {
+    } else if (sameText(closed, QLatin1String("RadioStations"))) {
         if (!record.name().isEmpty() && !record.streams().isEmpty())
             emitPreset();
     }
@@ -134,42 +142,42 @@ void LumetraAPI::parseStations(BASS::BaseRadioXmlRequest *request)
 void LumetraAPI::stationField(const QString &name, const QString &text)
 {
     BASS::Station &record = station();
-    if (name == QLatin1String("StationID")) {
+    if (sameText(name, QLatin1String("StationID"))) {
         record.setStationID(text);
-    } else if (name == QLatin1String("StationName")) {
+    } else if (sameText(name, QLatin1String("StationName"))) {
         record.setName(text);
-    } else if (name == QLatin1String("City")) {
+    } else if (sameText(name, QLatin1String("City"))) {
         record.setCity(text);
-    } else if (name == QLatin1String("Genre")) {
+    } else if (sameText(name, QLatin1String("Genre"))) {
         QString genre = text;
         translateGenres(genre);
         record.setGenre(genre);
-    } else if (name == QLatin1String("Tags")) {
+    } else if (sameText(name, QLatin1String("Tags"))) {
         record.setTags(text);
-    } else if (name == QLatin1String("Country")) {
+    } else if (sameText(name, QLatin1String("Country"))) {
         record.setCountry(text);
         record.setLocation(CLangManager::instance().originalCountry(text));
-    } else if (name == QLatin1String("CountryState")) {
+    } else if (sameText(name, QLatin1String("CountryState"))) {
         record.setLocation(record.location() + QStringLiteral(", ") + text);
         record.setCountryState(text);
-    } else if (name == QLatin1String("Website")) {
+    } else if (sameText(name, QLatin1String("Website"))) {
         record.setWebsite(text);
-    } else if (name == QLatin1String("OpenAsWebsite")) {
+    } else if (sameText(name, QLatin1String("OpenAsWebsite"))) {
         record.setOpenAsWebsite(number(text) == 1 ? 1 : 0);
-    } else if (name == QLatin1String("CustomTag")) {
+    } else if (sameText(name, QLatin1String("CustomTag"))) {
         record.setCustomTag(text);
-    } else if (name == QLatin1String("Metadata")) {
+    } else if (sameText(name, QLatin1String("Metadata"))) {
         record.setMetadata(number(text));
-    } else if (name == QLatin1String("DateAdded")) {
+    } else if (sameText(name, QLatin1String("DateAdded"))) {
         const int t = text.indexOf(QLatin1Char('T'));
         const QDate date = isoDay(t > 0 ? text.left(t) : text);
         if (date.isValid())
             record.setDateAdded(startOfLocalDay(date));
-    } else if (name == QLatin1String("Logo")) {
+    } else if (sameText(name, QLatin1String("Logo"))) {
         record.setLogoUrl(text);
-    } else if (name == QLatin1String("PlayCount")) {
+    } else if (sameText(name, QLatin1String("PlayCount"))) {
         record.setPlayCount(number(text));
-    } else if (name == QLatin1String("Comment")) {
+    } else if (sameText(name, QLatin1String("Comment"))) {
         applyComment(text);
     }
 }
@@ -177,22 +185,22 @@ void LumetraAPI::stationField(const QString &name, const QString &text)
 void LumetraAPI::streamField(const QString &name, const QString &text)
 {
     BASS::StationStream &stream = station().currentStream();
-    if (name == QLatin1String("StreamID")) {
+    if (sameText(name, QLatin1String("StreamID"))) {
         stream.setStreamID(text);
-    } else if (name == QLatin1String("URL")) {
+    } else if (sameText(name, QLatin1String("URL"))) {
         stream.setUrl(text);
-    } else if (name == QLatin1String("Bitrate")) {
+    } else if (sameText(name, QLatin1String("Bitrate"))) {
         stream.setBitrate(bitrate(text));
-    } else if (name == QLatin1String("StreamType")) {
+    } else if (sameText(name, QLatin1String("StreamType"))) {
         stream.setStreamType(unsignedNumber(text));
-    } else if (name == QLatin1String("OpenAsWebsite")) {
-        if (text == QLatin1String("1"))
+    } else if (sameText(name, QLatin1String("OpenAsWebsite"))) {
+        if (sameText(text, QLatin1String("1")))
             stream.setStreamType(BASS::StreamTypeWebsite);
-    } else if (name == QLatin1String("CustomTag")) {
+    } else if (sameText(name, QLatin1String("CustomTag"))) {
         stream.setCustomTag(text);
-    } else if (name == QLatin1String("Metadata")) {
-        stream.setMetadata(text == QLatin1String("1"));
-    } else if (name == QLatin1String("PlaylistOptions")) {
+    } else if (sameText(name, QLatin1String("Metadata"))) {
+        stream.setMetadata(sameText(text, QLatin1String("1")));
+    } else if (sameText(name, QLatin1String("PlaylistOptions"))) {
         if (number(text) == 1)
             stream.setUseLastUrl(true);
     }
