@@ -16,12 +16,25 @@ const QList<QPair<QString, QString>> &xmlEntities()
 
 void decodeXmlEntities(QString &text)
 {
-    if (!text.contains(QLatin1Char('&')))
-        return;
     const auto &table = xmlEntities();
+    // The entity at the position, or -1.
+    const auto entityAt = [&](int at) {
+        for (int e = 0; e < table.size(); ++e) {
+            if (text.midRef(at, table.at(e).first.size()) == table.at(e).first)
+                return e;
+        }
+        return -1;
+    };
+    // Text with no entity in it stays as it is, '&' or not.
+    int first = text.indexOf(QLatin1Char('&'));
+    while (first >= 0 && entityAt(first) < 0)
+        first = text.indexOf(QLatin1Char('&'), first + 1);
+    if (first < 0)
+        return;
     QString out;
     out.reserve(text.size());
-    int i = 0;
+    out.append(text.constData(), first);
+    int i = first;
     while (i < text.size()) {
         // The text up to the next '&' is taken over as one run.
         int amp = text.indexOf(QLatin1Char('&'), i);
@@ -31,17 +44,13 @@ void decodeXmlEntities(QString &text)
         i = amp;
         if (i >= text.size())
             break;
-        bool matched = false;
-        for (const auto &entry : table) {
-            if (text.midRef(i, entry.first.size()) == entry.first) {
-                out += entry.second;
-                i += entry.first.size();
-                matched = true;
-                break;
-            }
-        }
-        if (!matched)
+        const int entity = entityAt(i);
+        if (entity >= 0) {
+            out += table.at(entity).second;
+            i += table.at(entity).first.size();
+        } else {
             out += text.at(i++);
+        }
     }
     text = out;
 }

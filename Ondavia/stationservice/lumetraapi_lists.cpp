@@ -243,11 +243,15 @@ void LumetraAPI::applyComment(const QString &text)
     static const QStringMatcher commentMatcher(QStringLiteral("Comment:"), Qt::CaseInsensitive);
 
     BASS::Station &record = station();
-    if ((toBeDeleted.indexIn(text) >= 0 || openUrl.indexIn(text) >= 0) && !m_keepAll)
+    // Every marker but the last two holds a blank, those two a colon: a text
+    // without one is not searched for them.
+    const bool blank = text.contains(QLatin1Char(' '));
+    const bool colon = text.contains(QLatin1Char(':'));
+    if (blank && (toBeDeleted.indexIn(text) >= 0 || openUrl.indexIn(text) >= 0) && !m_keepAll)
         m_skip = true;
 
     const QString customTag = customTagMarker.pattern();
-    int at = customTagMarker.indexIn(text);
+    int at = blank ? customTagMarker.indexIn(text) : -1;
     if (at >= 0) {
         while (text.midRef(at, customTag.size()).compare(customTag, Qt::CaseInsensitive) == 0)
             at += customTag.size();
@@ -256,11 +260,11 @@ void LumetraAPI::applyComment(const QString &text)
         record.setCustomTag(text.mid(skipBlanks(text, at)));
     }
 
-    if (lastUrl.indexIn(text) >= 0)
+    if (blank && lastUrl.indexIn(text) >= 0)
         record.setStartLastUrl(true);
 
     QString comment = text;
-    const int genres = genresMatcher.indexIn(text);
+    const int genres = colon ? genresMatcher.indexIn(text) : -1;
     if (genres >= 0) {
         const int from = skipBlanks(text, genres + genresMatcher.pattern().size());
         const int marker = commentMatcher.indexIn(text, from);
