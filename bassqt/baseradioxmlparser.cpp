@@ -16,27 +16,41 @@ const QList<QPair<QString, QString>> &xmlEntities()
 
 void decodeXmlEntities(QString &text)
 {
-    if (!text.contains(QLatin1Char('&')))
-        return;
     const auto &table = xmlEntities();
+    // The entity at the position, or -1.
+    const auto entityAt = [&](int at) {
+        for (int e = 0; e < table.size(); ++e) {
+            if (text.midRef(at, table.at(e).first.size()) == table.at(e).first)
+                return e;
+        }
+        return -1;
+    };
+    // Text with no entity in it stays as it is, '&' or not.
+    int first = text.indexOf(QLatin1Char('&'));
+    while (first >= 0 && entityAt(first) < 0)
+        first = text.indexOf(QLatin1Char('&'), first + 1);
+    if (first < 0)
+        return;
     QString out;
     out.reserve(text.size());
-    int i = 0;
+    out.append(text.constData(), first);
+    int i = first;
     while (i < text.size()) {
-        if (text.at(i) == QLatin1Char('&')) {
-            bool matched = false;
-            for (const auto &entry : table) {
-                if (text.midRef(i, entry.first.size()) == entry.first) {
-                    out += entry.second;
-                    i += entry.first.size();
-                    matched = true;
-                    break;
-                }
-            }
-            if (matched)
-                continue;
+        // The text up to the next '&' is taken over as one run.
+        int amp = text.indexOf(QLatin1Char('&'), i);
+        if (amp < 0)
+            amp = text.size();
+        out.append(text.constData() + i, amp - i);
+        i = amp;
+        if (i >= text.size())
+            break;
+        const int entity = entityAt(i);
+        if (entity >= 0) {
+            out += table.at(entity).second;
+            i += table.at(entity).first.size();
+        } else {
+            out += text.at(i++);
         }
-        out += text.at(i++);
     }
     text = out;
 }
@@ -48,23 +62,62 @@ BaseRadioXmlParser::BaseRadioXmlParser(QXmlStreamReader *reader)
 
 BaseRadioXmlParser::~BaseRadioXmlParser() = default;
 
+// A list repeats the same few element names thousands of times: each is
+// made once and shared. The names are kept in a small table by a cheap
+// hash of their length and a few of their letters, two to a pair of slots,
+// the one met last first; a new name pushes out the older of the pair, so a
+// reply of ever new names costs no more than one string each.
+const QString &BaseRadioXmlParser::sharedName(const QStringRef &name)
+{
+    const int size = name.size();
+    quint64 key = quint64(size);
+    if (size > 0) {
+        const QChar *text = name.unicode();
+        for (const int at : {0, qMin(1, size - 1), size / 2, qMax(0, size - 2), size - 1})
+            key = (key << 11) ^ text[at].unicode();
+    }
+    key ^= key >> 33;
+    key *= Q_UINT64_C(0xff51afd7ed558ccd);
+    key ^= key >> 33;
+    QString *pair = m_names + (key % (SharedNameSlots / 2)) * 2;
+    if (pair[0].size() == size && pair[0] == name)
+        return pair[0];
+    if (pair[1].size() == size && pair[1] == name)
+        pair[0].swap(pair[1]);
+    else {
+        pair[1] = QString(name.unicode(), size);
+        pair[0].swap(pair[1]);
+    }
+    return pair[0];
+}
+
 void BaseRadioXmlParser::onStartElement()
 {
     if (!m_reader->isStartElement())
         return;
-    m_currentName = m_reader->name().toString();
-    m_stack.append(m_currentName);
-    if (m_stack.size() >= 2)
-        m_parentName = m_stack.at(m_stack.size() - 2);
+    const QString &name = sharedName(m_reader->name());
+    if (!m_currentName.isSharedWith(name))
+        m_currentName = name;
+    m_stack.append(name);
+    if (m_stack.size() >= 2) {
+        const QString &parent = m_stack.at(m_stack.size() - 2);
+        if (!m_parentName.isSharedWith(parent))
+            m_parentName = parent;
+    }
 }
 
 void BaseRadioXmlParser::onEndElement()
 {
     if (!m_reader->isEndElement())
         return;
-    m_closedName = m_reader->name().toString();
-    if (!m_stack.isEmpty())
-        m_stack.removeLast();
+    // The element that closes is the one opened last.
+    if (!m_stack.isEmpty() && m_stack.constLast() == m_reader->name())
+        m_closedName = m_stack.takeLast();
+    else {
+        m_closedName = sharedName(m_reader->name());
+        if (!m_stack.isEmpty())
+            m_stack.removeLast();
+    }
 }
 
 QString BaseRadioXmlParser::elementText()

@@ -48,7 +48,11 @@ public:
     QXmlStreamReader *reader() const { return m_reader; }
 
 private:
+    static constexpr int SharedNameSlots = 128;
+    const QString &sharedName(const QStringRef &name);
+
     QXmlStreamReader *m_reader;
+    QString m_names[SharedNameSlots]; // element names met, two to a pair of slots
     QStringList m_stack;
     QString m_closedName;
     QString m_parentName;

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QUrlQuery>
 
+#include <cstring>
+
 namespace BASS {
 
 namespace {
@@ -231,6 +233,73 @@ void appendSequence(QByteArray &out, const char *sequence, int length)
         out.append(sequence, length);
 }
 
+// The length of the text at the start of the bytes that reads as it is: valid
+// UTF-8 without NUL or U+FEFF, up to a sequence cut off by the end of the
+// bytes. -1 when the bytes hold something that is replaced or dropped.
+int validTextLength(const QByteArray &bytes)
+{
+    const uchar *at = reinterpret_cast<const uchar *>(bytes.constData());
+    const int size = bytes.size();
+    int i = 0;
+    while (i < size) {
+        // Eight bytes of ASCII without NUL at a time.
+        if (i + 8 <= size) {
+            quint64 word;
+            memcpy(&word, at + i, sizeof word);
+            const quint64 high = Q_UINT64_C(0x8080808080808080);
+            const quint64 zeroByte = (word - Q_UINT64_C(0x0101010101010101)) & ~word & high;
+            if ((word & high) == 0 && zeroByte == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        const uchar lead = at[i];
+        if (lead >= 0x01 && lead < 0x80) {
+            ++i;
+            continue;
+        }
+        const int length = sequenceLength(lead);
+        if (length == 0)
+            return -1;
+        if (i + length > size) {
+            for (int k = i + 1; k < size; ++k) {
+                if ((at[k] & 0xC0) != 0x80)
+                    return -1;
+            }
+            return i;
+        }
+        uint code = lead & (length == 2 ? 0x1F : length == 3 ? 0x0F : 0x07);
+        for (int k = 1; k < length; ++k) {
+            if ((at[i + k] & 0xC0) != 0x80)
+                return -1;
+            code = (code << 6) | (at[i + k] & 0x3F);
+        }
+        const uint least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) || code == 0xFEFF)
+            return -1;
+        i += length;
+    }
+    return size;
+}
+
+// The last "</" of the text whose '/' lies in [from, to) (from at least 1):
+// the index of its '<', or -1.
+int lastEndTagOpening(const char *text, int from, int to)
+{
+    int end = to - 1; // a '<' before end, its '/' before to
+    const int begin = from - 1;
+    while (end > begin) {
+        const void *found = memrchr(text + begin, '<', size_t(end - begin));
+        if (!found)
+            return -1;
+        const int at = int(static_cast<const char *>(found) - text);
+        if (text[at + 1] == '/')
+            return at;
+        end = at;
+    }
+    return -1;
+}
+
 } // namespace
 
 // UTF-8 read byte by byte: a sequence a piece ends inside waits in
@@ -241,17 +310,16 @@ void appendSequence(QByteArray &out, const char *sequence, int length)
 QByteArray BaseRadioXmlRequest::decodePiece(const QByteArray &bytes, bool last)
 {
     if (m_undecoded.isEmpty()) {
-        bool plain = true;
-        for (const char c : bytes) {
-            if (c <= 0) { // NUL or the first byte of a sequence
-                plain = false;
-                break;
-            }
-        }
-        if (plain) {
-            if (!bytes.isEmpty())
+        // Text that needs nothing replaced is kept as it is; only a sequence
+        // the piece ends inside waits for the next one.
+        const int whole = validTextLength(bytes);
+        if (whole == bytes.size() || (whole >= 0 && !last)) {
+            if (whole > 0)
                 m_started = true;
-            return bytes;
+            if (whole == bytes.size())
+                return bytes;
+            m_undecoded = bytes.mid(whole);
+            return bytes.left(whole);
         }
     }
     QByteArray out;
@@ -310,21 +378,34 @@ void BaseRadioXmlRequest::appendData(const QByteArray &bytes)
         m_heldBack += text;
     // Only what came since the last search is searched for the end of a
     // closing tag ("</name>" or "/>"): the held-back text is never read twice.
+    // The search runs from the end: the last such '>' is the cut.
     int cut = 0;
     const char *held = m_heldBack.constData();
-    for (int i = qMax(1, m_heldScanned); i < m_heldBack.size(); ++i) {
-        if (held[i] == '/' && held[i - 1] == '<') {
-            m_openEndTag = i - 1;
-        } else if (held[i] == '>') {
-            if (m_openEndTag >= 0) {
-                cut = i + 1;
-                m_openEndTag = -1;
-            } else if (held[i - 1] == '/') {
-                cut = i + 1;
+    const int from = qMax(1, m_heldScanned);
+    const int size = m_heldBack.size();
+    if (from < size) {
+        const void *last = memrchr(held + from, '>', size_t(size - from));
+        if (!last) {
+            const int open = lastEndTagOpening(held, from, size);
+            if (open >= 0)
+                m_openEndTag = open;
+        } else {
+            int close = int(static_cast<const char *>(last) - held);
+            const int carried = m_openEndTag;
+            m_openEndTag = lastEndTagOpening(held, close + 1, size);
+            while (close >= from && cut == 0) {
+                // A '>' closes an end tag when "</" came since the '>' before.
+                const void *before = close > from ? memrchr(held + from, '>', size_t(close - from)) : nullptr;
+                const int since = before ? int(static_cast<const char *>(before) - held) + 1 : from;
+                const bool endTag = lastEndTagOpening(held, since, close) >= 0 || (!before && carried >= 0);
+                if (endTag || held[close - 1] == '/')
+                    cut = close + 1;
+                else
+                    close = since - 1;
             }
         }
     }
-    m_heldScanned = m_heldBack.size();
+    m_heldScanned = size;
     if (cut == 0)
         return;
     if (cut == m_heldBack.size()) {

@@ -3,7 +3,6 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutexLocker>
 
 #include <cstring>
 #include <new>
@@ -33,20 +32,21 @@ CRecording::CRecording() = default;
 CRecording::~CRecording()
 {
     m_closing.store(true);
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::mutex> lock(m_mutex);
     closeLocked();
     m_buffer.reset();
 }
 
 void CRecording::ResetBuffer()
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::mutex> lock(m_mutex);
     resetBufferLocked();
 }
 
 void CRecording::resetBufferLocked()
 {
     m_used = 0;
+    noteBufferLocked();
     ResetBufferedSeconds();
     qDebug("CRecording::ResetBuffer()");
 }
@@ -56,7 +56,7 @@ bool CRecording::Open(const QString &path)
     Q_ASSERT_X(!path.isEmpty(), "CRecording::Open", "empty path");
     if (path.isEmpty())
         return false;
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::mutex> lock(m_mutex);
     closeLocked();
     m_path.clear();
     if (openLocked(path))
@@ -87,7 +87,7 @@ void CRecording::Close()
 {
     m_closing.store(true);
     {
-        QMutexLocker lock(&m_mutex);
+        const std::lock_guard<std::mutex> lock(m_mutex);
         closeLocked();
     }
     m_closing.store(false);
@@ -103,31 +103,30 @@ void CRecording::closeLocked()
 
 bool CRecording::IsOpen() const
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::mutex> lock(m_mutex);
     return m_file != nullptr;
 }
 
 bool CRecording::HasBufferedAudio() const
 {
-    QMutexLocker lock(&m_mutex);
-    return m_allocated && m_used != 0;
+    return m_hasBuffered.load();
 }
 
 int CRecording::BufferedBytes() const
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::mutex> lock(m_mutex);
     return m_used;
 }
 
 void CRecording::SetFileName(const QString &path)
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::mutex> lock(m_mutex);
     m_path = path;
 }
 
 QString CRecording::GetFileName() const
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::mutex> lock(m_mutex);
     return m_path;
 }
 
@@ -135,7 +134,7 @@ bool CRecording::Write(const char *bytes, int length, bool encoding)
 {
     if (length < 0 || (length > 0 && !bytes))
         return false;
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::mutex> lock(m_mutex);
     if (m_file) {
         if (m_used > 0 && !encoding) {
             const qint64 done = writeFully(*m_file, m_buffer.get(), m_used);
@@ -144,6 +143,7 @@ bool CRecording::Write(const char *bytes, int length, bool encoding)
                 if (done > 0) {
                     std::memmove(m_buffer.get(), m_buffer.get() + done, size_t(m_used - done));
                     m_used -= int(done);
+                    noteBufferLocked();
                 }
                 return false;
             }
@@ -166,6 +166,7 @@ bool CRecording::Write(const char *bytes, int length, bool encoding)
     if (length > 0)
         std::memcpy(m_buffer.get() + m_used, bytes, size_t(length));
     m_used += length;
+    noteBufferLocked();
     return true;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QMutex>
 #include <QString>
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 class QFile;
 
@@ -51,7 +51,12 @@ private:
     void closeLocked();
     void resetBufferLocked();
 
-    mutable QMutex m_mutex;
+    // Records the buffer's state for HasBufferedAudio; under m_mutex.
+    void noteBufferLocked() { m_hasBuffered.store(m_allocated && m_used != 0); }
+
+    // A pthread mutex, not a QMutex: a contended QMutex waits inside the Qt
+    // library, where the thread sanitizer does not see the hand-over.
+    mutable std::mutex m_mutex;
     QString m_path;
     std::unique_ptr<QFile> m_file;
     std::unique_ptr<char[]> m_buffer;
@@ -59,6 +64,10 @@ private:
     bool m_allocated = false;
     std::atomic<bool> m_closing{false};
     std::atomic<int> m_bufferedSeconds{0};
+    // Whether the buffer holds bytes: written under m_mutex with the buffer,
+    // read without it by the GUI's tick, which so never waits for a write
+    // to the disk and takes no lock after the engine's recording mutex.
+    std::atomic<bool> m_hasBuffered{false};
 };
 
 } // namespace BASS

@@ -22,6 +22,19 @@ Song::Song(const Song &other)
 
 Song::~Song() = default;
 
+namespace {
+
+// Makes the text empty and not null, as the fields of a cleared song hold
+// it; one that already is stays as it is.
+void makeEmpty(QString &text)
+{
+    static const QString empty = QLatin1String("");
+    if (!text.isEmpty() || text.isNull())
+        text = empty;
+}
+
+} // namespace
+
 void Song::clear()
 {
     m_duration = 0;
@@ -32,17 +45,17 @@ void Song::clear()
     m_year = 0;
     m_recordingValue = 0;
     m_lastFmTrackId = 0;
-    m_artist = QLatin1String("");
-    m_album = QLatin1String("");
-    m_title = QLatin1String("");
-    m_genre = QLatin1String("");
-    m_comment = QLatin1String("");
-    m_imageUrl = QLatin1String("");
-    m_filePath = QLatin1String("");
-    m_lyrics = QLatin1String("");
-    m_location = QLatin1String("");
-    m_trackAuth = QLatin1String("");
-    m_errorText = QLatin1String("");
+    makeEmpty(m_artist);
+    makeEmpty(m_album);
+    makeEmpty(m_title);
+    makeEmpty(m_genre);
+    makeEmpty(m_comment);
+    makeEmpty(m_imageUrl);
+    makeEmpty(m_filePath);
+    makeEmpty(m_lyrics);
+    makeEmpty(m_location);
+    makeEmpty(m_trackAuth);
+    makeEmpty(m_errorText);
     m_state = StateNone;
     m_date = QDateTime();
     m_hasLyrics = 0;

@@ -99,6 +99,18 @@ Station::~Station()
     deleteStreams();
 }
 
+namespace {
+
+// Makes the text empty (and not null) as a cleared station holds it; one
+// that already is stays as it is, so clearing a clear station costs little.
+inline void emptyText(QString &text, const QString &empty)
+{
+    if (!text.isEmpty() || text.isNull())
+        text = empty;
+}
+
+} // namespace
+
 void Station::deleteStreams()
 {
     qDeleteAll(m_streams);
@@ -110,20 +122,20 @@ void Station::clear()
     m_currentStream.clear();
     deleteStreams();
     const QString empty = QLatin1String("");
-    m_name = empty;
-    m_website = empty;
-    m_network = empty;
-    m_text1 = empty;
-    m_country = empty;
-    m_comment = empty;
-    m_genre = empty;
-    m_tags = empty;
-    m_customTag = empty;
-    m_editAction = empty;
-    m_logoUrl = empty;
-    m_countryState = empty;
-    m_city = empty;
-    m_location = empty;
+    emptyText(m_name, empty);
+    emptyText(m_website, empty);
+    emptyText(m_network, empty);
+    emptyText(m_text1, empty);
+    emptyText(m_country, empty);
+    emptyText(m_comment, empty);
+    emptyText(m_genre, empty);
+    emptyText(m_tags, empty);
+    emptyText(m_customTag, empty);
+    emptyText(m_editAction, empty);
+    emptyText(m_logoUrl, empty);
+    emptyText(m_countryState, empty);
+    emptyText(m_city, empty);
+    emptyText(m_location, empty);
     m_silent = 0;
     m_dateAdded = QDateTime();
     m_lastPlayed = QDateTime();
@@ -137,8 +149,8 @@ void Station::clear()
     m_favorite = 0;
     m_preset = 0;
     m_openAsWebsite = 0;
-    m_stationID = empty;
-    m_broadcaster = empty;
+    emptyText(m_stationID, empty);
+    emptyText(m_broadcaster, empty);
     m_song.clear();
     m_metadata = 0;
     m_comparison = 5;
@@ -146,8 +158,8 @@ void Station::clear()
     m_recordingFormat = QString();
     m_recordingDateFormat = QString();
     m_recordingFolder = QString();
-    m_userName = empty;
-    m_password = empty;
+    emptyText(m_userName, empty);
+    emptyText(m_password, empty);
     m_flag = false;
     m_startLastUrl = false;
     m_membersOnly = false;

@@ -11,8 +11,16 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include <QStringMatcher>
 
 namespace {
+
+// Most names a station list is read against differ in length from the one
+// at hand: those are told apart without a call.
+inline bool sameText(const QString &text, QLatin1String name)
+{
+    return text.size() == name.size() && text == name;
+}
 
 int number(const QString &text)
 {
@@ -31,7 +39,10 @@ int unsignedNumber(const QString &text)
 // "128" or "128 kbit/s": the number before the first blank.
 int bitrate(const QString &text)
 {
-    return number(text.section(QLatin1Char(' '), 0, 0));
+    const int blank = text.indexOf(QLatin1Char(' '));
+    bool ok = false;
+    const int value = (blank < 0 ? QStringRef(&text) : text.leftRef(blank)).trimmed().toInt(&ok);
+    return ok ? value : 0;
 }
 
 int skipBlanks(const QString &text, int at)
@@ -99,17 +110,18 @@ void LumetraAPI::parseStations(BASS::BaseRadioXmlRequest *request)
     BASS::BaseRadioXmlParser &parser = request->parser();
     if (m_atText) {
         const QString &parent = parser.parentName();
-        if (parent == QLatin1String("RadioStreams"))
+        if (sameText(parent, QLatin1String("RadioStreams")))
             streamField(parser.currentName(), m_text);
-        else if (parent == QLatin1String("RadioStations"))
+        else if (sameText(parent, QLatin1String("RadioStations")))
             stationField(parser.currentName(), m_text);
         return;
     }
     if (parser.isStartElement()) {
         const QString &name = parser.currentName();
-        if (name == QLatin1String("RadioStations"))
+        if (sameText(name, QLatin1String("RadioStations")))
             startStationRecord();
-        else if (name == QLatin1String("RadioStreams") && parser.parentName() == QLatin1String("RadioStations"))
+        else if (sameText(name, QLatin1String("RadioStreams"))
+                 && sameText(parser.parentName(), QLatin1String("RadioStations")))
             streamFromAttributes(parser);
         return;
     }
@@ -117,11 +129,11 @@ void LumetraAPI::parseStations(BASS::BaseRadioXmlRequest *request)
         return;
     const QString &closed = parser.closedName();
     BASS::Station &record = station();
-    if (closed == QLatin1String("RadioStreams")) {
+    if (sameText(closed, QLatin1String("RadioStreams"))) {
         const BASS::StationStream &current = record.currentStream();
         if (!current.url().isEmpty() && !record.hasStreamUrl(current.url()))
             record.addStream(current, false);
-    } else if (closed == QLatin1String("RadioStations")) {
+    } else if (sameText(closed, QLatin1String("RadioStations"))) {
         if (!record.name().isEmpty() && !record.streams().isEmpty())
             emitPreset();
     }
@@ -130,42 +142,42 @@ void LumetraAPI::parseStations(BASS::BaseRadioXmlRequest *request)
 void LumetraAPI::stationField(const QString &name, const QString &text)
 {
     BASS::Station &record = station();
-    if (name == QLatin1String("StationID")) {
+    if (sameText(name, QLatin1String("StationID"))) {
         record.setStationID(text);
-    } else if (name == QLatin1String("StationName")) {
+    } else if (sameText(name, QLatin1String("StationName"))) {
         record.setName(text);
-    } else if (name == QLatin1String("City")) {
+    } else if (sameText(name, QLatin1String("City"))) {
         record.setCity(text);
-    } else if (name == QLatin1String("Genre")) {
+    } else if (sameText(name, QLatin1String("Genre"))) {
         QString genre = text;
         translateGenres(genre);
         record.setGenre(genre);
-    } else if (name == QLatin1String("Tags")) {
+    } else if (sameText(name, QLatin1String("Tags"))) {
         record.setTags(text);
-    } else if (name == QLatin1String("Country")) {
+    } else if (sameText(name, QLatin1String("Country"))) {
         record.setCountry(text);
         record.setLocation(CLangManager::instance().originalCountry(text));
-    } else if (name == QLatin1String("CountryState")) {
+    } else if (sameText(name, QLatin1String("CountryState"))) {
         record.setLocation(record.location() + QStringLiteral(", ") + text);
         record.setCountryState(text);
-    } else if (name == QLatin1String("Website")) {
+    } else if (sameText(name, QLatin1String("Website"))) {
         record.setWebsite(text);
-    } else if (name == QLatin1String("OpenAsWebsite")) {
+    } else if (sameText(name, QLatin1String("OpenAsWebsite"))) {
         record.setOpenAsWebsite(number(text) == 1 ? 1 : 0);
-    } else if (name == QLatin1String("CustomTag")) {
+    } else if (sameText(name, QLatin1String("CustomTag"))) {
         record.setCustomTag(text);
-    } else if (name == QLatin1String("Metadata")) {
+    } else if (sameText(name, QLatin1String("Metadata"))) {
         record.setMetadata(number(text));
-    } else if (name == QLatin1String("DateAdded")) {
+    } else if (sameText(name, QLatin1String("DateAdded"))) {
         const int t = text.indexOf(QLatin1Char('T'));
         const QDate date = isoDay(t > 0 ? text.left(t) : text);
         if (date.isValid())
             record.setDateAdded(startOfLocalDay(date));
-    } else if (name == QLatin1String("Logo")) {
+    } else if (sameText(name, QLatin1String("Logo"))) {
         record.setLogoUrl(text);
-    } else if (name == QLatin1String("PlayCount")) {
+    } else if (sameText(name, QLatin1String("PlayCount"))) {
         record.setPlayCount(number(text));
-    } else if (name == QLatin1String("Comment")) {
+    } else if (sameText(name, QLatin1String("Comment"))) {
         applyComment(text);
     }
 }
@@ -173,22 +185,22 @@ void LumetraAPI::stationField(const QString &name, const QString &text)
 void LumetraAPI::streamField(const QString &name, const QString &text)
 {
     BASS::StationStream &stream = station().currentStream();
-    if (name == QLatin1String("StreamID")) {
+    if (sameText(name, QLatin1String("StreamID"))) {
         stream.setStreamID(text);
-    } else if (name == QLatin1String("URL")) {
+    } else if (sameText(name, QLatin1String("URL"))) {
         stream.setUrl(text);
-    } else if (name == QLatin1String("Bitrate")) {
+    } else if (sameText(name, QLatin1String("Bitrate"))) {
         stream.setBitrate(bitrate(text));
-    } else if (name == QLatin1String("StreamType")) {
+    } else if (sameText(name, QLatin1String("StreamType"))) {
         stream.setStreamType(unsignedNumber(text));
-    } else if (name == QLatin1String("OpenAsWebsite")) {
-        if (text == QLatin1String("1"))
+    } else if (sameText(name, QLatin1String("OpenAsWebsite"))) {
+        if (sameText(text, QLatin1String("1")))
             stream.setStreamType(BASS::StreamTypeWebsite);
-    } else if (name == QLatin1String("CustomTag")) {
+    } else if (sameText(name, QLatin1String("CustomTag"))) {
         stream.setCustomTag(text);
-    } else if (name == QLatin1String("Metadata")) {
-        stream.setMetadata(text == QLatin1String("1"));
-    } else if (name == QLatin1String("PlaylistOptions")) {
+    } else if (sameText(name, QLatin1String("Metadata"))) {
+        stream.setMetadata(sameText(text, QLatin1String("1")));
+    } else if (sameText(name, QLatin1String("PlaylistOptions"))) {
         if (number(text) == 1)
             stream.setUseLastUrl(true);
     }
@@ -221,14 +233,25 @@ void LumetraAPI::streamFromAttributes(BASS::BaseRadioXmlParser &parser)
 
 void LumetraAPI::applyComment(const QString &text)
 {
+    // The markers are looked for in every station's comment: matchers made
+    // once, not a search set up again for each.
+    static const QStringMatcher toBeDeleted(QStringLiteral("To be deleted"), Qt::CaseInsensitive);
+    static const QStringMatcher openUrl(QStringLiteral("Open URL"), Qt::CaseInsensitive);
+    static const QStringMatcher customTagMarker(QStringLiteral("Custom Tag"), Qt::CaseInsensitive);
+    static const QStringMatcher lastUrl(QStringLiteral("last URL"), Qt::CaseInsensitive);
+    static const QStringMatcher genresMatcher(QStringLiteral("Genres:"), Qt::CaseInsensitive);
+    static const QStringMatcher commentMatcher(QStringLiteral("Comment:"), Qt::CaseInsensitive);
+
     BASS::Station &record = station();
-    if ((text.contains(QLatin1String("To be deleted"), Qt::CaseInsensitive)
-         || text.contains(QLatin1String("Open URL"), Qt::CaseInsensitive))
-        && !m_keepAll)
+    // Every marker but the last two holds a blank, those two a colon: a text
+    // without one is not searched for them.
+    const bool blank = text.contains(QLatin1Char(' '));
+    const bool colon = text.contains(QLatin1Char(':'));
+    if (blank && (toBeDeleted.indexIn(text) >= 0 || openUrl.indexIn(text) >= 0) && !m_keepAll)
         m_skip = true;
 
-    const QString customTag = QStringLiteral("Custom Tag");
-    int at = text.indexOf(customTag, 0, Qt::CaseInsensitive);
+    const QString customTag = customTagMarker.pattern();
+    int at = blank ? customTagMarker.indexIn(text) : -1;
     if (at >= 0) {
         while (text.midRef(at, customTag.size()).compare(customTag, Qt::CaseInsensitive) == 0)
             at += customTag.size();
@@ -237,19 +260,17 @@ void LumetraAPI::applyComment(const QString &text)
         record.setCustomTag(text.mid(skipBlanks(text, at)));
     }
 
-    if (text.contains(QLatin1String("last URL"), Qt::CaseInsensitive))
+    if (blank && lastUrl.indexIn(text) >= 0)
         record.setStartLastUrl(true);
 
-    const QString genresMarker = QStringLiteral("Genres:");
-    const QString commentMarker = QStringLiteral("Comment:");
     QString comment = text;
-    const int genres = text.indexOf(genresMarker, 0, Qt::CaseInsensitive);
+    const int genres = colon ? genresMatcher.indexIn(text) : -1;
     if (genres >= 0) {
-        const int from = skipBlanks(text, genres + genresMarker.size());
-        const int marker = text.indexOf(commentMarker, from, Qt::CaseInsensitive);
+        const int from = skipBlanks(text, genres + genresMatcher.pattern().size());
+        const int marker = commentMatcher.indexIn(text, from);
         if (marker >= 0) {
             record.setGenre(text.mid(from, marker - from));
-            comment = text.mid(skipBlanks(text, marker + commentMarker.size()));
+            comment = text.mid(skipBlanks(text, marker + commentMatcher.pattern().size()));
         } else {
             record.setGenre(text.mid(from));
             comment.clear();

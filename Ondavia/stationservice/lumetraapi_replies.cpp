@@ -10,6 +10,8 @@
 #include <QScopeGuard>
 #include <QXmlStreamReader>
 
+#include <utility>
+
 namespace {
 
 // What the reading of one reply keeps between its pieces: the text of the
@@ -117,7 +119,9 @@ bool LumetraAPI::parseReply(BASS::BaseRadioXmlRequest *request)
         if (state->pending.isEmpty())
             return;
         if (hasNonBlank(state->pending)) {
-            QString text = state->pending;
+            // Handed on by moving: a text passes thousands of times per list.
+            QString text = std::move(state->pending);
+            state->pending = QString();
             BASS::decodeXmlEntities(text);
             if (state->element != ReplyState::NoElement && parser.elementStack().size() == 2) {
                 if (state->element == ReplyState::StatusElement)
@@ -126,12 +130,12 @@ bool LumetraAPI::parseReply(BASS::BaseRadioXmlRequest *request)
                     state->message += text;
             }
             const bool wasAtText = m_atText;
-            const QString outerText = m_text;
+            QString outerText = std::exchange(m_text, std::move(text));
             m_atText = true;
-            m_text = text;
             dispatchToken(request);
             m_atText = wasAtText;
-            m_text = outerText;
+            m_text = std::move(outerText);
+            return;
         }
         state->pending.clear();
     };
@@ -142,11 +146,18 @@ bool LumetraAPI::parseReply(BASS::BaseRadioXmlRequest *request)
     const auto restore = qScopeGuard([this, outer] { m_reading = outer; });
     while (!reader->atEnd() && request->readsOn()) {
         const QXmlStreamReader::TokenType token = reader->readNext();
-        if (reader->error() == QXmlStreamReader::PrematureEndOfDocumentError)
+        // Only a token that is no token carries an error.
+        if (token == QXmlStreamReader::Invalid && reader->error() == QXmlStreamReader::PrematureEndOfDocumentError)
             break; // the rest has not arrived yet; pending text waits for it
         switch (token) {
         case QXmlStreamReader::Characters:
-            state->pending += reader->text();
+            // Mostly an element's whole text: one string of its size, a copy
+            // of its own (not a share of the reader's buffer, which the
+            // reader would then copy when it reads on).
+            if (state->pending.isEmpty())
+                state->pending = QString(reader->text().unicode(), reader->text().size());
+            else
+                state->pending += reader->text();
             continue;
         case QXmlStreamReader::StartDocument:
             state->reset();

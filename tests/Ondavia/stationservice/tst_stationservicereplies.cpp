@@ -495,6 +495,19 @@ void TestStationServiceReplies::oddBytesReadAlikeInPieces_data()
     QTest::newRow("content after the root")
         << QByteArray("<Stations>") + QByteArray(station).replace("%1", " ") + "</Stations><Stations><RadioStations>"
         << QStringLiteral("Radio One");
+    // Characters of two, three and four bytes, cut inside by the pieces below.
+    QTest::newRow("two-byte character") << QByteArray("<Stations>") + QByteArray(station).replace("%1", "\xC3\xBC")
+                                               + "</Stations>"
+                                        << QString::fromUtf8("Radio\xC3\xBCOne");
+    QTest::newRow("three-byte character")
+        << QByteArray("<Stations>") + QByteArray(station).replace("%1", "\xE2\x82\xAC") + "</Stations>"
+        << QString::fromUtf8("Radio\xE2\x82\xACOne");
+    QTest::newRow("four-byte character")
+        << QByteArray("<Stations>") + QByteArray(station).replace("%1", "\xF0\x9F\x8E\xB5") + "</Stations>"
+        << QString::fromUtf8("Radio\xF0\x9F\x8E\xB5One");
+    QTest::newRow("zero-width no-break space inside")
+        << QByteArray("<Stations>") + QByteArray(station).replace("%1", "\xEF\xBB\xBF") + "</Stations>"
+        << QStringLiteral("RadioOne");
 }
 
 // Bytes the reader would take differently for each way the reply was cut
@@ -505,7 +518,10 @@ void TestStationServiceReplies::oddBytesReadAlikeInPieces()
     QFETCH(QString, name);
     QStringList first;
     int firstStatus = -1;
-    for (const QList<QByteArray> &pieces : QList<QList<QByteArray>>{{reply}, bytes(reply), cutAt(reply, {3, 40})}) {
+    // The name's fifth letter ends at byte 67: the last cuts fall inside
+    // whatever follows it.
+    const QList<QList<QByteArray>> ways{{reply}, bytes(reply), cutAt(reply, {3, 40}), cutAt(reply, {3, 68, 69, 70})};
+    for (const QList<QByteArray> &pieces : ways) {
         LumetraAPI client;
         QStringList names;
         connect(&client, &BASS::BaseRadioAPI::signal_stationFound, this,
