@@ -55,7 +55,6 @@ public:
     void setAllText(const QString &text) { noChoiceText = text; }
     void setHandForAllItems(bool on) { handForEveryItem = on; }
     bool isHandShown() const { return handShown; }
-    QListWidgetItem *clickedItem() const { return lastClicked; }
 
     // The two timers, for their users' tests: the 500 ms selection timer and
     // the 100 ms single shot of an icon press.
@@ -115,7 +114,6 @@ public:
     // The countries of the current region; nothing when a country is current.
     void regionCountries(QList<NS_COUNTRIES::CountryApp *> &out) const;
     QString untranslatedText(const QListWidgetItem *item) const;
-    const QStringList &previousCountries() const { return previous; }
 
     // The regions listed first, in this order; the countries file's other
     // regions follow in name order.

@@ -85,7 +85,6 @@ public:
     void setLoaded() { loaded = true; }
     void setHeaderRestored() { headerRestored = true; }
     void setHeaderMenuEnabled(bool on);
-    bool isHeaderMenuEnabled() const { return headerMenuEnabled; }
     bool restoreHeaderState(const QByteArray &state);
     void setColumnHidden(int column, bool hide);
     void moveColumnSilently(int logicalIndex, int from, int to);
@@ -98,19 +97,14 @@ public:
     TreeItem *attachItem(QTreeWidgetItem *row, int column, const QSharedPointer<TreeItem> &item);
 
     QTreeWidgetItem *actionItem() const { return actionRow; }
-    QTreeWidgetItem *pagingItem() const { return pagingRow; }
     void setPagingItem(QTreeWidgetItem *row) { pagingRow = row; }
     int ownedItemCount() const { return ownedItems.size(); }
     QAction *expandLastColumnEntry() const { return expandLastColumnAction; }
-    bool showsStatusTips() const { return statusTips; }
     void setStatusTips(bool on) { statusTips = on; }
     void setResetColumnsEntry(bool on) { resetColumnsEntry = on; }
     void setSaveHeaderOnDestroy(bool on) { saveHeaderOnDestroy = on; }
-    QFont regularFont() const { return normalFont; }
     QFont titleFont() const { return boldFont; }
-    const QMap<int, QT_EXT::IconMenu *> &iconStrips() const { return iconMenus; }
     QTreeWidgetItem *hoveredItem() const { return hoveredRow; }
-    int hoveredSection() const { return hoveredColumn; }
     bool isHandCursorShown() const { return handCursorShown; }
 
     // Pixels the paging row's title starts right of the row's left edge.

@@ -14,7 +14,6 @@ public:
     explicit TreeImageFrame(QWidget *parent = nullptr);
 
     void setImageWidth(int width) { imageWidth = width; }
-    int imageWidthSetting() const { return imageWidth; }
     int imageMargin() const { return margin; }
     QT_EXT::LabelEx *imageWidget() const;
 

@@ -63,7 +63,6 @@ public:
     void addPanel(QWidget *page, const QString &title, int id, const QString &iconPath, const QString &toolTip);
 
     bool isCategoryDisallowed(int id) const;
-    const QList<int> &disallowedCategories() const { return m_disallowed; }
     int categoryOfIndex(int index) const;
     QString titleOf(QWidget *page) const { return m_titles.value(page); }
     TreeLibrary *library() const { return m_library; }
@@ -171,7 +170,6 @@ class TreeListTabs : public QListWidget
 public:
     explicit TreeListTabs(QWidget *parent = nullptr);
     void setTabsFrame(TreeTabsFrame *frame) { m_frame = frame; }
-    TreeTabsFrame *tabsFrame() const { return m_frame; }
 
 signals:
     void signal_contextMenu(const QPoint &globalPos);

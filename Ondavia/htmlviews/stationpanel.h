@@ -71,9 +71,6 @@ public:
 
     LabelClick *logoLabel() const;
     StationPanelWebView *webView() const;
-    // The page as built by the last showStation.
-    const QString &pageHtml() const { return m_pageHtml; }
-    HttpScheduleInfo &scheduleInfo() { return m_schedule; }
 
     void setupForm(int orientation);
 

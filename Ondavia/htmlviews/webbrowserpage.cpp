@@ -122,11 +122,6 @@ qint32 WebBrowserPage::tagHash(const char *tag)
     return static_cast<qint32>(h);
 }
 
-int WebBrowserPage::tagCacheSize()
-{
-    return tagCache().size();
-}
-
 QString &WebBrowserPage::replaceTag(QString &html, const char *tag, const QString &value)
 {
     if (!tag)

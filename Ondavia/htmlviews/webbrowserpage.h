@@ -57,8 +57,6 @@ public:
     // ---- tags -----------------------------------------------------------------
     // h = h * 101 + c over the bytes of the tag (signed), wrapping; 0 for none.
     static qint32 tagHash(const char *tag);
-    // The texts of the tags replaced so far, keyed by the tag text itself.
-    static int tagCacheSize();
 
     // ---- paging ---------------------------------------------------------------
     int rowsPerPage() const { return m_rowsPerPage; }
@@ -71,17 +69,12 @@ public:
 
     // The filled page buffer, the found-count text and the rest of the
     // state derived views and tests read.
-    const QString &foundCountText() const { return m_foundCountText; }
     void setFoundCountText(const QString &text) { m_foundCountText = text; }
-    const QString &menuLinkCommand() const { return m_menuLinkCommand; }
-    void setMenuLinkCommand(const QString &command) { m_menuLinkCommand = command; }
     const QString &loadingMessage() const { return m_loadingMessage; }
     void setLoadingMessageText(const QString &text) { m_loadingMessage = text; }
     QAction *clearFiltersAction() const { return m_clearFiltersAction; }
     const QList<QAction *> &sortActions() const { return m_sortActions; }
-    const QHash<int, QMenu *> &filterMenus() const { return m_filterMenus; }
     QString &pageBuffer() { return m_pageBuffer; }
-    static QString pagingPlaceholder() { return QStringLiteral("{REFRESH}"); }
 
     // The page shell every page is wrapped in: the main window's page
     // template, or a plain one while there is no window; "{BODY}" marks the

@@ -138,7 +138,6 @@ public:
     // ---- start-up ---------------------------------------------------------
     bool isConstructed() const { return m_constructed; }
     bool isStartedHidden() const { return m_startedHidden; }
-    void setStartedHidden(bool on) { m_startedHidden = on; }
     // Shows the window at the program's start, except for a scheduled start
     // while the settings ask for it to stay hidden; true when shown.
     bool showAtStart(bool scheduled);
@@ -256,7 +255,6 @@ public:
     void scheduleDeferredStart();
     // The deferred start-up itself (runs once).
     void slot_selectFavs();
-    bool isStartingUp() const { return m_startingUp; }
 
     // ---- play, stop and record core (vantrelo_playback.cpp) ---------------
     // With restart: the current stream's station again, else the selected
@@ -456,7 +454,6 @@ public:
     void hideFilePosition();
     void updateMuteDisplay();
     TrayMenu *trayMenu() const { return m_trayMenu; }
-    AppAction *volumeAction() const { return m_volumeAction; }
 
 public slots:
     void slot_incVolume();
@@ -520,7 +517,6 @@ private:
     void handleStationEnd(AppStream *stream);
     void queueReconnect(const Preset &preset, int delayMs);
     void startAutoRecording(AppStream *stream);
-    void tagStreamSettings(AppStream *stream);
 
     // ---- members living as long as the window, in creation order ----------
     std::unique_ptr<StreamManager> m_streams;
@@ -661,7 +657,6 @@ public slots:
     void slot_connectSchedule();
 
 private:
-    void buildDisplayWidgets();
     void clearRecordingLabels();
     void showStreamTypeLine(AppStream *stream);
     void forgetPlayedRecording();
@@ -840,7 +835,6 @@ public:
     // Fits a picture (none: the label's own) into the cover label: scaled
     // down to the label's smaller side only when larger both ways.
     void fitCoverPixmap(const QPixmap *picture);
-    QString coverSearchArtist() const { return m_coverSearchArtist; }
     bool isCoverBusy() const;
     // How long the busy picture may stand before it clears itself (ms).
     void setCoverBusyClearMs(int ms) { m_coverBusyClearMs = ms; }
@@ -848,7 +842,6 @@ public:
     // Whether the cover label stretches every picture to its size (else
     // pictures are fitted).
     void setStretchCover(bool on) { m_stretchCover = on; }
-    bool stretchCover() const { return m_stretchCover; }
 
 public slots:
     void slot_logoFound(HttpLogo *logo, const QString &key, AppStream *stream, const QPixmap &picture);
@@ -997,9 +990,6 @@ public:
     // Looked up in the stop list, then the start list, then the timed list.
     RecordingMenuEntryPtr findRecordingMenuEntry(QAction *action) const;
     RecordingMenuEntryPtr findRecordingMenuEntryByKind(int kind) const;
-    const QList<RecordingMenuEntryPtr> &stopMenuEntries() const { return m_stopMenuEntries; }
-    const QList<RecordingMenuEntryPtr> &startMenuEntries() const { return m_startMenuEntries; }
-    const QList<RecordingMenuEntryPtr> &timedMenuEntries() const { return m_timedMenuEntries; }
     QMenu *startRecordingMenu() const { return m_startRecordingMenu; }
     QMenu *stopRecordingMenu() const { return m_stopRecordingMenu; }
     // The start menu's "Current song only" entry.
@@ -1267,18 +1257,12 @@ public:
     // The categories shown, each once, the most recent last; Back walks it.
     const QList<int> &panelHistory() const { return m_panelHistory; }
     uint currentCategory() const { return m_currentCategory; }
-    int panelSwitchFlag() const { return m_panelSwitchFlag; }
-    // While set, a category switch only switches (the window's own
-    // switches).
-    void setChangingCategory(bool on) { m_changingCategory = on; }
-    bool isChangingCategory() const { return m_changingCategory; }
     // The wrapper and the page of a category (null when it has none).
     TreeWrapper *categoryWrapper(int category) const;
     QWidget *categoryPanel(int category) const;
     bool isPlayingStation(const QString &stationId) const;
     bool isPreset(const QString &stationId) const { return isPresetStation(stationId); }
     bool isNotFavorite(const QString &stationId) const { return !isFavoriteStation(stationId); }
-    bool isTreeMenuActive() const { return m_treeMenuActive; }
     // The Websites page brought to the front at one of its pages (0 web
     // search, 1 video search, 6 TuneIn); null without it.
     QWidget *showWebsitesPage(int page);

@@ -50,6 +50,10 @@ void Vantrelo::createBrowser()
     m_playingList = m_treeTabsFrame->library();
     connect(m_treeTabsFrame, &TreeTabsFrame::signal_selectionChanged, this,
             &Vantrelo::slot_treeTabsFrameSelectionChanged);
+    // The library tree's clear command empties a category as the
+    // category's own does.
+    if (TreeLibrary *library = m_treeTabsFrame->library())
+        connect(library, &TreeLibrary::signal_clearContents, this, &Vantrelo::slot_treeTabsFrameClearContents);
     // F5 refreshes the page shown (the action's key works from anywhere in
     // the window, menu or not); Ctrl+Z goes back as the back button does.
     addAction(ui->action_Refresh);

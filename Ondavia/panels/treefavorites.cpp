@@ -194,12 +194,6 @@ bool matches(const Preset &station, const QStringMatcher &text, CountryNames &co
 
 } // namespace
 
-bool TreeFavorites::matchesFavorite(const Preset &station, const QString &text)
-{
-    CountryNames countries;
-    return matches(station, QStringMatcher(text, Qt::CaseInsensitive), countries);
-}
-
 void TreeFavorites::filterFavorites(const QString &text)
 {
     // A letter typed onto the last text narrows the last matches; any other

@@ -51,9 +51,6 @@ public:
     const QList<Preset *> &filteredFavoriteList() const { return *filteredFavorites; }
     LumetraAPI *api() const { return client.get(); }
 
-    // The match of filterFavorites, for one station.
-    static bool matchesFavorite(const Preset &station, const QString &text);
-
     // What the favourites page says while there are no favourites: how to
     // add a station by its address and where the directories' addresses
     // are set. Plain text, paragraphs apart by a blank line.

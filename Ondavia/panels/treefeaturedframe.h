@@ -112,9 +112,6 @@ public slots:
     // The same with the program's favourites and recent stations.
     void loadRecentStations(bool force);
 
-public:
-    bool isRecentShown() const { return m_recentShown; }
-
 private:
     TreeRecentView *m_view = nullptr;
     bool m_recentShown = false;

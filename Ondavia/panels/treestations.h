@@ -74,7 +74,6 @@ public:
     QAction *hoverPlayAction() const { return playAction; }
     QAction *hoverStopAction() const { return stopAction; }
     const QStringList &lastDroppedIds() const { return droppedIds; }
-    QString lastDropFolder() const { return dropFolder; }
 
     // ---- virtual operations --------------------------------------------------
     virtual void showStationMenu(Preset *station, const QPoint &globalPos);
@@ -127,8 +126,6 @@ public:
     // The view works on its own model only: the tree widget's item handling
     // is never reached.
     void setSelectionModel(QItemSelectionModel *selectionModel) override;
-
-    static QSize hoverIconSize() { return QSize(16, 16); }
 
 signals:
     void signal_menuActive(bool active);

@@ -5,6 +5,7 @@
 // hides and shows categories, which stay so after a restart.
 #include "browser/browsercategory.h"
 #include "browser/categoryplaceholder.h"
+#include "browser/treelibrary.h"
 #include "browser/treetabsframe.h"
 #include "widgets/apptabwidget.h"
 #include "widgets/librarytoppanel.h"
@@ -299,6 +300,43 @@ private slots:
         QVERIFY(QFile::exists(file));
         QCOMPARE(storedIds().size(), 0);
         QCOMPARE(boxes.count(), 2);
+    }
+
+    void libraryClearCommandAsksOnceAndClearsTheHistory()
+    {
+        // The library tree's clear command runs the category's clear: one
+        // question per command, and the history goes only after a Yes.
+        QT_EXT::ScopedMessageBoxAnswers boxes{int(QT_EXT::MsgNo)};
+        ProgramWindow window;
+        window.show();
+        window.slot_selectFavs();
+        auto *frame = window.findChild<TreeTabsFrame *>();
+        QVERIFY(frame);
+        TreeLibrary *library = frame->library();
+        QVERIFY(library);
+        Preset played = stationFor(QStringLiteral("H2"), QStringLiteral("Library FM"), QStringLiteral("http://127.0.0.1:9/h2"));
+        QVERIFY(StationHistoryDatabase::instance()->saveStation(played, 1));
+        g_recentStations.add(played);
+        auto historyRows = [] {
+            QList<Preset *> rows;
+            StationHistoryDatabase::instance()->selectAll(rows);
+            const int count = rows.size();
+            qDeleteAll(rows);
+            return count;
+        };
+        QCOMPARE(historyRows(), 1);
+
+        emit library->signal_clearContents(uint(BrowserCategory::Recent));
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().text, QStringLiteral("This will erase all of your Station History. Proceed?"));
+        QCOMPARE(historyRows(), 1);
+        QCOMPARE(g_recentStations.list().size(), 1);
+
+        boxes.answer(QT_EXT::MsgYes);
+        emit library->signal_clearContents(uint(BrowserCategory::Recent));
+        QCOMPARE(boxes.count(), 2);
+        QCOMPARE(historyRows(), 0);
+        QVERIFY(g_recentStations.list().isEmpty());
     }
 
     void refreshFromTheServer()
