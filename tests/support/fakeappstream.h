@@ -62,7 +62,7 @@ public:
     // stream's would.
     void CoverArtLookupFor(const BASS::Song &song, int provider) override
     {
-        coverLookUps.append(song);
+        coverLookUps.append(song.artist() + QStringLiteral(" - ") + song.title());
         coverProviders.append(provider);
         AppStream::CoverArtLookupFor(song, provider);
     }
@@ -73,7 +73,8 @@ public:
     int stops = 0;
     bool lastFade = true;
     int secondTicks = 0;
-    QList<BASS::Song> coverLookUps;
+    // "artist - title" of each song asked about.
+    QStringList coverLookUps;
     QList<int> coverProviders;
 
 private:

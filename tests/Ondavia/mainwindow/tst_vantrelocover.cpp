@@ -357,9 +357,7 @@ void TestVantreloCover::newTrackCoverFollowsTheSettings()
     QCoreApplication::postEvent(&window, new EventStream(stream, QEvent::Type(EventTypeMetaData)));
     QCoreApplication::sendPostedEvents(&window, EventTypeMetaData);
 
-    QStringList seen;
-    for (const BASS::Song &each : qAsConst(stream->coverLookUps))
-        seen << each.artist() + QStringLiteral(" - ") + each.title();
+    const QStringList seen = stream->coverLookUps;
     QCOMPARE(seen, asked.isEmpty() ? QStringList() : QStringList{asked});
     if (!asked.isEmpty())
         QCOMPARE(stream->coverProviders, QList<int>{provider});
