@@ -35,8 +35,12 @@ QTemporaryDir *g_dir = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    new QCoreApplication(*argc, *argv);
     g_dir = new QTemporaryDir;
+    // The jar's policies are read from the program's own settings: those of
+    // a home of its own.
+    qputenv("HOME", QFile::encodeName(g_dir->path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(g_dir->filePath(QStringLiteral(".config"))));
+    new QCoreApplication(*argc, *argv);
     QT_EXT::CookieJar::registerTypes();
     return 0;
 }

@@ -30,6 +30,8 @@ int g_cut = 0;
 
 void answer(QTcpSocket *socket)
 {
+    // The second write goes out at once, not after the client's delayed ACK.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     QByteArray *request = new QByteArray;
     QObject::connect(socket, &QTcpSocket::disconnected, socket, [socket, request]() {
         delete request;

@@ -27,15 +27,17 @@ void check(bool ok)
 int readPage(const QString &page, bool member)
 {
     AppSettings::instance().SetLive365VIPMember(member);
-    LumetraAPI api;
+    static LumetraAPI *api = new LumetraAPI;
     int found = 0;
-    QObject::connect(&api, &LumetraAPI::signal_presetFound, &api, [&found](const PresetPtr &p) {
+    const QMetaObject::Connection counting =
+        QObject::connect(api, &LumetraAPI::signal_presetFound, api, [&found](const PresetPtr &p) {
         check(p && !p->stationName().isEmpty());
         check(p->website().startsWith(Base + QStringLiteral("stations/")));
         check(p->currentUrl().startsWith(Base + QStringLiteral("cgi-bin/play.pls?stationid=")));
         ++found;
     });
-    api.parseLive365Page(page);
+    api->parseLive365Page(page);
+    QObject::disconnect(counting);
     return found;
 }
 
