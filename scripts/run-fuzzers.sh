@@ -32,7 +32,15 @@ fi
 [ "$what" != build ] || exit 0
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# Targets that read their input from files (settings, cookie and language
+# files) keep them in memory where it can: the file locks and syncs of a disk
+# would take most of their time. What they leave behind goes with the run.
+fuzz_tmp="$work/tmp"
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    fuzz_tmp=$(mktemp -d /dev/shm/ondavia-fuzz.XXXXXX)
+fi
+mkdir -p "$fuzz_tmp"
+trap 'rm -rf "$work" "$fuzz_tmp"' EXIT
 # One line per target: name, program, corpus, inputs.
 while IFS='|' read -r name corpus percent; do
     [ -n "$name" ] || continue
@@ -43,12 +51,6 @@ while IFS='|' read -r name corpus percent; do
     [ "$inputs" -gt 0 ] || inputs=1
     printf '%s|%s|%s|%s\n' "$name" "$exe" "$corpus" "$inputs"
 done <"$build/fuzzers.txt" >"$work/targets"
-
-# Targets that read their input from files (settings, cookie and language
-# files) keep them in memory where it can: the file locks and syncs of a disk
-# would take most of their time.
-fuzz_tmp=${TMPDIR:-/tmp}
-[ ! -d /dev/shm ] || [ ! -w /dev/shm ] || fuzz_tmp=/dev/shm
 
 echo "run-fuzzers: $(wc -l <"$work/targets") targets, $runs inputs each (or their share), $(nproc) at a time"
 # shellcheck disable=SC2016
