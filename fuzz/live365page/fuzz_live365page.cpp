@@ -16,7 +16,6 @@
 namespace {
 
 const QString Base = QStringLiteral("http://127.0.0.1:9/live/");
-SettingsFixture *g_settings = nullptr;
 
 void check(bool ok)
 {
@@ -47,7 +46,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     new QGuiApplication(*argc, *argv);
-    g_settings = new SettingsFixture;
+    static SettingsFixture *settings = new SettingsFixture;
+    Q_UNUSED(settings);
     BASS::WebServiceConfig::global().live365Url = Base;
     return 0;
 }

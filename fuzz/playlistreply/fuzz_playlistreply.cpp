@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -44,9 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check(entries.size() <= size_t(std::count(body.begin(), body.end(), '\n')) + 1);
     for (const std::string &entry : entries) {
         ondaudio::HttpUrl url;
-        check(ondaudio::HttpUrl::parse(entry, url));
+        const bool parsed = ondaudio::HttpUrl::parse(entry, url);
+        if (!parsed || url.text() != entry) {
+            std::fprintf(stderr, "entry \"%s\" reads back as \"%s\"\n", entry.c_str(),
+                         parsed ? url.text().c_str() : "(nothing)");
+            std::abort();
+        }
         check(url.scheme == "http" || url.scheme == "https");
-        check(url.text() == entry);
     }
     return 0;
 }

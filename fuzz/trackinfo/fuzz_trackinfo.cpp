@@ -10,6 +10,7 @@
 #include <QXmlStreamWriter>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -69,7 +70,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     BASS::TrackInfo again;
     readFirst(out.data(), again);
-    check(fields(again) == fields(track));
+    if (fields(again) != fields(track)) {
+        const QStringList a = fields(track), b = fields(again);
+        for (int i = 0; i < a.size(); ++i) {
+            if (a.at(i) != b.at(i))
+                std::fprintf(stderr, "field %d: \"%s\" read back as \"%s\"\n", i, qPrintable(a.at(i)),
+                             qPrintable(b.at(i)));
+        }
+        abort();
+    }
     check(again.dateTime().isValid() == track.dateTime().isValid());
 
     BASS::TrackInfo named;
