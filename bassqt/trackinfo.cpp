@@ -242,7 +242,8 @@ void TrackInfo::readXml(QXmlStreamReader &reader)
         if (!reader.isStartElement())
             continue;
         const QString element = reader.name().toString();
-        const QString text = reader.readElementText(QXmlStreamReader::IncludeChildElements);
+        // Kept as the list file can hold it, so a record reads back as it was.
+        const QString text = xmlText(reader.readElementText(QXmlStreamReader::IncludeChildElements));
         if (element == QLatin1String("trackUniqueID"))
             m_uniqueID = text;
         else if (element == QLatin1String("trackID"))

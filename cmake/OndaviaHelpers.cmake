@@ -133,12 +133,19 @@ function(ondavia_add_qtest name)
         ENVIRONMENT "QT_QPA_PLATFORM=${platform};ONDAVIA_AUDIO_DEVICE=nosound;ONDAVIA_SOURCE_DIR=${PROJECT_SOURCE_DIR};ONDAVIA_DATABASE_TEMPLATE_DIR=${ONDAVIA_DATABASE_TEMPLATE_DIR};QT_LOGGING_RULES=*.debug=false;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
 endfunction()
 
-# ondavia_add_fuzzer(<name> SOURCES <files>... [LIBS <targets>...] [CORPUS <dir>])
+# ondavia_add_fuzzer(<name> SOURCES <files>... [LIBS <targets>...] [CORPUS <dir>]
+#                    [RUNS_PERCENT <n>])
 # A libFuzzer target; the CI runs it for a short while from its seed corpus.
+# RUNS_PERCENT: a target whose every input costs a connection or a file (a
+# loopback server, a settings file) runs that share of the inputs the others
+# run (default 100), so the fuzz phase stays short.
 function(ondavia_add_fuzzer name)
-    cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "CORPUS;RUNS_PERCENT" "SOURCES;LIBS" ${ARGN})
+    if(NOT ARG_RUNS_PERCENT)
+        set(ARG_RUNS_PERCENT 100)
+    endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-    set_property(GLOBAL APPEND PROPERTY ONDAVIA_FUZZERS "${name}|${ARG_CORPUS}")
+    set_property(GLOBAL APPEND PROPERTY ONDAVIA_FUZZERS "${name}|${ARG_CORPUS}|${ARG_RUNS_PERCENT}")
 endfunction()

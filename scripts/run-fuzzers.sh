@@ -5,7 +5,8 @@
 # "build" or "run" as the argument does only that half.
 #
 # ONDAVIA_FUZZ_RUNS: inputs per target after its corpus (default 20000, 0
-# skips fuzzing). ONDAVIA_FUZZ_SECONDS: an upper bound of each target's time
+# skips fuzzing); a target given RUNS_PERCENT in its CMakeLists.txt (one whose
+# every input costs a loopback connection or a file) runs that share of them. ONDAVIA_FUZZ_SECONDS: an upper bound of each target's time
 # (default 300), so a target that slows down cannot hold the run up.
 # ONDAVIA_FUZZ_BUILD: a sanitized build folder configured with
 # -DONDAVIA_FUZZ=ON to take the targets from (the test command's own);
@@ -31,25 +32,35 @@ fi
 [ "$what" != build ] || exit 0
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-# One line per target: name, program, corpus.
-while IFS='|' read -r name corpus; do
+# Targets that read their input from files (settings, cookie and language
+# files) keep them in memory where it can: the file locks and syncs of a disk
+# would take most of their time. What they leave behind goes with the run.
+fuzz_tmp="$work/tmp"
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    fuzz_tmp=$(mktemp -d /dev/shm/ondavia-fuzz.XXXXXX)
+fi
+mkdir -p "$fuzz_tmp"
+trap 'rm -rf "$work" "$fuzz_tmp"' EXIT
+# One line per target: name, program, corpus, inputs.
+while IFS='|' read -r name corpus percent; do
     [ -n "$name" ] || continue
     exe=$(find "$build/fuzz" -type f -name "$name" -perm -u+x | head -n 1)
     [ -n "$exe" ] || { echo "run-fuzzers: $name was not built"; exit 1; }
     mkdir -p "$work/$name"
-    printf '%s|%s|%s\n' "$name" "$exe" "$corpus"
+    inputs=$((runs * ${percent:-100} / 100))
+    [ "$inputs" -gt 0 ] || inputs=1
+    printf '%s|%s|%s|%s\n' "$name" "$exe" "$corpus" "$inputs"
 done <"$build/fuzzers.txt" >"$work/targets"
 
-echo "run-fuzzers: $(wc -l <"$work/targets") targets, $runs inputs each, $(nproc) at a time"
+echo "run-fuzzers: $(wc -l <"$work/targets") targets, $runs inputs each (or their share), $(nproc) at a time"
 # shellcheck disable=SC2016
 tr '\n' '\0' <"$work/targets" | xargs -0 -n 1 -P "$(nproc)" sh -c '
-    runs=$1 seconds=$2 work=$3
-    IFS="|" read -r name exe corpus <<END
+    seconds=$1 work=$2 fuzz_tmp=$3
+    IFS="|" read -r name exe corpus runs <<END
 $4
 END
     start=$(date +%s)
-    if QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES="*.debug=false" "$exe" -runs="$runs" -max_total_time="$seconds" \
+    if TMPDIR="$fuzz_tmp" QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES="*.debug=false" "$exe" -runs="$runs" -max_total_time="$seconds" \
         -max_len=102400 -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$work/$name/" \
         "$work/$name" ${corpus:+"$corpus"} >"$work/$name.log" 2>&1; then
         echo "run-fuzzers: $name passed in $(( $(date +%s) - start )) s ($(grep -o "Done [0-9]* runs" "$work/$name.log" | tail -n 1))"
@@ -58,4 +69,4 @@ END
         cat "$work/$name.log"
         exit 255
     fi
-' fuzz_one "$runs" "$seconds" "$work" || { echo "run-fuzzers: a target failed"; exit 1; }
+' fuzz_one "$seconds" "$work" "$fuzz_tmp" || { echo "run-fuzzers: a target failed"; exit 1; }

@@ -1,6 +1,7 @@
 // What follows a connection attempt: its end, a downloaded playlist, a failed
 // download, and the end of a station with its reconnect.
 #include "mainwindow/vantrelo.h"
+#include "mainwindow/playlistreplyurls.h"
 #include "widgets/maininfopanel.h"
 
 #include "core/appstream.h"
@@ -146,44 +147,7 @@ void Vantrelo::slot_StreamReady(BASS::Stream *engine, int requestId, const QStri
     if (requestId != stream->playlistRequestId())
         return;
 
-    QStringList urls;
-    const int found = text.indexOf(QLatin1String("<title>302 Found</title>"));
-    if (found > 0) {
-        const int href = text.indexOf(QLatin1String("href="));
-        if (href >= 0) {
-            int start = href + 5;
-            const QChar quote = start < text.size() ? text.at(start) : QChar();
-            if (quote == QLatin1Char('"') || quote == QLatin1Char('\''))
-                ++start;
-            int end = start;
-            while (end < text.size() && text.at(end) != QLatin1Char('"') && text.at(end) != QLatin1Char('\'')
-                   && text.at(end) != QLatin1Char('>') && !text.at(end).isSpace())
-                ++end;
-            urls << text.mid(start, end - start);
-        }
-    } else {
-        stream->ParsePLS(text, urls);
-        if (urls.isEmpty()) {
-            stream->ParseASX(text, urls);
-            if (urls.isEmpty() && text.contains(QLatin1String("<asx"), Qt::CaseInsensitive)
-                && !stream->currentUrl().isEmpty())
-                urls << stream->currentUrl();
-        }
-        if (urls.isEmpty())
-            stream->ParseM3U(text, urls);
-        if (urls.isEmpty())
-            stream->ParseSMIL(text, urls);
-        if (urls.isEmpty()) {
-            // Whatever looks like an address, and the whole text as a last try.
-            const QStringList lines = text.split(QLatin1Char('\n'));
-            for (QString line : lines) {
-                line.remove(QLatin1Char('\r'));
-                if (line.indexOf(QLatin1String("://")) > 0)
-                    urls << line;
-            }
-            urls << text;
-        }
-    }
+    const QStringList urls = playlistReplyUrls(text, stream->currentUrl());
     stream->setPlaylistUrls(urls);
     if (urls.isEmpty()) {
         setStreamStatus(stream, tr("No valid URL found"), false);

@@ -92,6 +92,27 @@ void restrictToOwner(const QString &path)
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
+// The settings reader turns every "@Variant(" value of a file into the type
+// the value names, with that type's own stream reader, as soon as the file is
+// opened: a damaged file naming another type (a polygon of four billion
+// points) takes the program down before the jar sees a value. The jar writes
+// one kind of variant, its cookie list, which its own reader reads safely;
+// a file with any other is not opened.
+bool holdsOnlyCookieLists(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return true; // nothing to read
+    const QByteArray text = file.readAll();
+    static const QByteArray marker = "@Variant(";
+    static const QByteArray cookieList = "@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x16QList<QNetworkCookie>\\0";
+    for (int at = text.indexOf(marker); at >= 0; at = text.indexOf(marker, at + marker.size())) {
+        if (text.mid(at, cookieList.size()) != cookieList)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void CookieJar::registerTypes()
@@ -167,6 +188,21 @@ void CookieJar::load()
     if (loaded || filePath.isEmpty())
         return;
     registerTypes();
+    if (!holdsOnlyCookieLists(filePath)) {
+        // Kept as it is beside a new file; without a place for that the
+        // cookies of this run stay in memory.
+        const QString aside = filePath + QStringLiteral(".damaged");
+        QFile::remove(aside);
+        if (QFile::rename(filePath, aside)) {
+            qCWarning(lcCookies).noquote() << "The cookie file" << filePath << "is damaged; it was kept as" << aside;
+        } else {
+            qCWarning(lcCookies).noquote() << "The cookie file" << filePath
+                                           << "is damaged and cannot be set aside; cookies are kept in memory";
+            filePath.clear();
+        }
+        loadSettings();
+        return;
+    }
     QSettings file(filePath, QSettings::IniFormat);
     setAllCookies(file.value(QStringLiteral("cookies")).value<QList<QNetworkCookie>>());
     file.beginGroup(QStringLiteral("Exceptions"));

@@ -91,10 +91,11 @@ bool parseHostPort(std::string text, std::string &user, std::string &host, int &
             return false;
         host = text.substr(1, close - 1);
         text = text.substr(close + 1);
-        if (!text.empty() && text[0] == ':')
+        // Only a port may follow the bracketed address.
+        if (!text.empty() && text[0] != ':')
+            return false;
+        if (!text.empty())
             text = text.substr(1);
-        else
-            text.clear();
     } else {
         size_t colon = text.find(':');
         host = text.substr(0, colon);
@@ -110,7 +111,7 @@ bool parseHostPort(std::string text, std::string &user, std::string &host, int &
     if (host.empty())
         return false;
     for (char c : host)
-        if (static_cast<unsigned char>(c) <= ' ' || c == '/' || c == '?' || c == '#')
+        if (static_cast<unsigned char>(c) <= ' ' || c == '/' || c == '?' || c == '#' || c == '[' || c == ']')
             return false;
     return true;
 }

@@ -260,6 +260,33 @@ private slots:
         QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
         QCOMPARE(back.artist(), QStringLiteral("ABC\t😀"));
     }
+
+    // A list file in an encoding whose decoding yields characters XML cannot
+    // carry (UTF-7 "+2DQ-" is a lone surrogate): the record holds what its
+    // file will hold, so it reads back the same after it is saved.
+    void readTextIsWhatIsWritten()
+    {
+        const QByteArray file = "<?xml version=\"1.0\" encoding=\"UTF-7\"?>"
+                                "<tracks><track><trackArtist>Salt+2DQ-Road</trackArtist>"
+                                "<trackURL>http://127.0.+2DQ-0.1/live</trackURL></track></tracks>";
+        QXmlStreamReader reader(file);
+        QVERIFY(reader.readNextStartElement());
+        QVERIFY(reader.readNextStartElement());
+        TrackInfo track;
+        track.readXml(reader);
+        QVERIFY(track.artist().startsWith(QLatin1String("Salt")));
+        QByteArray bytes;
+        QXmlStreamWriter writer(&bytes);
+        writer.writeStartDocument();
+        track.writeXml(writer);
+        writer.writeEndDocument();
+        QXmlStreamReader again(bytes);
+        QVERIFY(again.readNextStartElement());
+        TrackInfo back;
+        back.readXml(again);
+        QCOMPARE(back.artist(), track.artist());
+        QCOMPARE(back.url(), track.url());
+    }
 };
 
 QTEST_MAIN(TestTrackInfo)

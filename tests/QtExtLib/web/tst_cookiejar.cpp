@@ -241,6 +241,32 @@ private slots:
         QVERIFY(file.value(QStringLiteral("cookies")).canConvert<QList<QNetworkCookie>>());
     }
 
+    // A damaged file whose value names another stored type (here a polygon
+    // of 0xffffffff points, which the settings reader would try to hold)
+    // is never opened: it is kept beside, the jar starts empty, and what it
+    // gets is saved and read again.
+    void damagedFileIsSetAside()
+    {
+        const QString path = m_folder->filePath(QStringLiteral("cookies.ini"));
+        const QByteArray damaged = "[General]\ncookies=@Variant(\\0\\0\\0G\\0\\xff\\xff\\xff\\xff)\n";
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(damaged);
+        }
+        const QUrl url(QStringLiteral("http://site.test/"));
+        {
+            CookieJar jar(nullptr, m_web, m_folder->path());
+            QVERIFY(jar.cookiesForUrl(url).isEmpty());
+            QVERIFY(jar.setCookiesFromUrl({cookie("kept", "2", QDateTime::currentDateTime().addDays(3))}, url));
+        }
+        QFile aside(path + QStringLiteral(".damaged"));
+        QVERIFY(aside.open(QIODevice::ReadOnly));
+        QCOMPARE(aside.readAll(), damaged);
+        CookieJar restarted(nullptr, m_web, m_folder->path());
+        QCOMPARE(names(restarted.cookiesForUrl(url)), QStringList{QStringLiteral("kept")});
+    }
+
     void changesJoinOneSave()
     {
         CookieJar jar(nullptr, m_web, m_folder->path());

@@ -78,6 +78,8 @@ class TestAudioNet : public QObject
 
 private slots:
     void initTestCase();
+    void addressesReadBackAsTheyAreKept_data();
+    void addressesReadBackAsTheyAreKept();
     void init();
     void icyFramerSplitsAudioAndMetadata_data();
     void icyFramerSplitsAudioAndMetadata();
@@ -795,6 +797,37 @@ void TestAudioNet::wmaScriptCommands()
     QCOMPARE(metaLog.tags, (QList<QByteArray>{"CAPTION=First Artist - First Title", "TUNER=x|Second \xc3\xa9|Title|y"}));
     QCOMPARE(QByteArray(BASS_ChannelGetTags(h, BASS_TAG_WMA_META)), QByteArray("TUNER=x|Second \xc3\xa9|Title|y"));
     QCOMPARE(change.calls.load(), 0); // one header all along
+}
+
+// A stream address the reader keeps (from a playlist, a Location) is one it
+// reads again the same: a bracketed host takes nothing after it but a port,
+// and no host holds a bracket.
+void TestAudioNet::addressesReadBackAsTheyAreKept_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("kept"); // empty: refused
+    QTest::newRow("IPv6 with port") << "http://[::1]:8000/live" << "http://[::1]:8000/live";
+    QTest::newRow("IPv6 without port") << "https://[::1]/a?b" << "https://[::1]/a?b";
+    QTest::newRow("plain host") << "http://127.0.0.1:8000" << "http://127.0.0.1:8000/";
+    QTest::newRow("text after the bracket") << "http://[::1]2/live" << "";
+    QTest::newRow("nested bracket") << "http://[[st]2" << "";
+    QTest::newRow("bracket inside a host") << "http://a]b:80/" << "";
+    QTest::newRow("unclosed bracket") << "http://[::1/x" << "";
+}
+
+void TestAudioNet::addressesReadBackAsTheyAreKept()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, kept);
+    ondaudio::HttpUrl url;
+    const bool parsed = ondaudio::HttpUrl::parse(address.toStdString(), url);
+    QCOMPARE(parsed, !kept.isEmpty());
+    if (!parsed)
+        return;
+    QCOMPARE(QString::fromStdString(url.text()), kept);
+    ondaudio::HttpUrl again;
+    QVERIFY(ondaudio::HttpUrl::parse(url.text(), again));
+    QCOMPARE(QString::fromStdString(again.text()), kept);
 }
 
 QTEST_GUILESS_MAIN(TestAudioNet)
