@@ -425,6 +425,10 @@ void BaseRadioXmlRequest::appendData(const QByteArray &bytes)
 
 void BaseRadioXmlRequest::flushData()
 {
+    // A failed request has read all it will: the sequence a piece ended
+    // inside is not the end of the reply.
+    if (m_id == 0 && m_finished)
+        return;
     if (!m_undecoded.isEmpty() && m_client) {
         const QByteArray rest = decodePiece(QByteArray(), true);
         m_received += rest;

@@ -1,7 +1,8 @@
 // A station service reply of any bytes, read by the client's reply loop
 // once whole and once in pieces of random sizes (the first four bytes seed
 // the sizes, the fifth picks the list the request asks for): nothing may
-// crash, and the pieces must give exactly what the whole reply gives.
+// crash, and the pieces must give exactly what the whole reply gives (a
+// request that fails keeps the text read up to its failure).
 #include "../../tests/support/settingsfixture.h"
 #include "stationservice/favoritesindex.h"
 #include "stationservice/lumetraapi.h"
@@ -40,7 +41,7 @@ QString describe(const BASS::Station &s)
 }
 
 // What one reading reports, in order, and how the request ends.
-QStringList readReply(const QByteArray &reply, const Kind &kind, const QList<int> &sizes)
+QStringList readReply(const QByteArray &reply, const Kind &kind, const QList<int> &sizes, QString *kept)
 {
     LumetraAPI client;
     QStringList log;
@@ -74,6 +75,12 @@ QStringList readReply(const QByteArray &reply, const Kind &kind, const QList<int
     }
     request.flushData();
     log << QStringLiteral("end %1 %2 ").arg(request.resultCode()).arg(request.kind()) + request.errorMessage();
+    if (!request.errorMessage().isEmpty()) {
+        // A failed request reads no further: of a reply cut in pieces, it
+        // keeps what came up to the failing piece.
+        *kept = request.data();
+        return log;
+    }
     log << request.data();
     // The text-only envelope reader, on the same text.
     BASS::BaseRadioXmlRequest envelope(&client);
@@ -109,11 +116,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const quint32 r = seed >> 8;
         sizes << int(r % 8 == 0 ? 1 + r % 1400 : 1 + r % 24);
     }
-    const QStringList whole = readReply(reply, kind, QList<int>());
-    const QStringList pieces = readReply(reply, kind, sizes);
-    if (whole != pieces) {
-        std::fprintf(stderr, "whole:\n%s\npieces:\n%s\n", qPrintable(whole.join(QLatin1Char('\n'))),
-                     qPrintable(pieces.join(QLatin1Char('\n'))));
+    QString wholeKept;
+    QString piecesKept;
+    const QStringList whole = readReply(reply, kind, QList<int>(), &wholeKept);
+    const QStringList pieces = readReply(reply, kind, sizes, &piecesKept);
+    if (whole != pieces || !wholeKept.startsWith(piecesKept)) {
+        std::fprintf(stderr, "whole:\n%s\n%s\npieces:\n%s\n%s\n", qPrintable(whole.join(QLatin1Char('\n'))),
+                     wholeKept.toUtf8().toHex().constData(), qPrintable(pieces.join(QLatin1Char('\n'))),
+                     piecesKept.toUtf8().toHex().constData());
         abort();
     }
     return 0;
