@@ -95,8 +95,10 @@ void TestBassQt::queuedEventNeverReachesDeletedStream()
     worker.join();
     delete engine;
     QVERIFY(!BASS::BassQt::IsAlive(engine));
-    QTest::qWait(50);
-    QCoreApplication::processEvents();
+    // A step queued now runs after the event the worker posted before.
+    bool settled = false;
+    QTimer::singleShot(0, this, [&settled] { settled = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(settled, 5000);
     QCOMPARE(count, 0);
 }
 

@@ -306,7 +306,8 @@ private slots:
         QTest::mouseDClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, iconPoint(list, 2));
         QTest::mouseRelease(list.viewport(), Qt::LeftButton, Qt::NoModifier, iconPoint(list, 2));
         QVERIFY(clicked.wait(2000));
-        QTest::qWait(250);
+        // The press timer has run out: no second report can follow.
+        QTRY_VERIFY_WITH_TIMEOUT(!list.clickTimer()->isActive(), 2000);
         QCOMPARE(clicked.count(), 1);
         QCOMPARE(doubled.count(), 0);
 

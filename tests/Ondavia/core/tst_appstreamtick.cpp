@@ -466,7 +466,11 @@ void TestAppStreamTick::realStream_connectResultAfterStopIsDropped()
     stream.stop(false);
     stream.Reset();
     QVERIFY(QTest::qWaitFor([&] { return !stream.isConnectThreadRunning(); }, 10000));
-    QTest::qWait(100);
+    // Whatever the attempt posted before its thread ended has been handled
+    // once a step queued now has run.
+    bool settled = false;
+    QTimer::singleShot(0, &stream, [&settled] { settled = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(settled, 5000);
     QCOMPARE(finished.count(), 0);
     QVERIFY(!stream.isBusy());
     // Nor does it leave a channel playing on the reset stream.

@@ -230,7 +230,11 @@ private slots:
         QTRY_VERIFY(dlg->results()->count() > 1);
         QVERIFY(dlg->isSearching());
         delete dlg.data();
-        QTest::qWait(20);   // no slice runs on the gone dialog
+        // No slice runs on the gone dialog: a step queued now runs after
+        // any the dialog had posted.
+        bool settled = false;
+        QTimer::singleShot(0, this, [&settled] { settled = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(settled, 5000);
         QVERIFY(dlg.isNull());
         stations.clear();   // the dialog kept no station alive
         QVERIFY(first.isNull());

@@ -76,6 +76,25 @@ QWheelEvent notch(int delta, Qt::KeyboardModifiers eventModifiers = Qt::NoModifi
                        Qt::NoScrollPhase, false);
 }
 
+// The shown page asks for a picture: the engine sends its requests in order,
+// so once this one reached the server anything asked for before it has too.
+// True when it came.
+bool askForMarker(QWebView &view, FakeHttpServer &server)
+{
+    const int before = server.requestCount("/marker.png");
+    view.page()->mainFrame()->evaluateJavaScript(
+        QStringLiteral("new Image().src = '%1/marker.png';").arg(server.baseUrl()));
+    return QTest::qWaitFor([&] { return server.requestCount("/marker.png") > before; }, 10000);
+}
+
+QList<QByteArray> requestedPaths(const FakeHttpServer &server)
+{
+    QList<QByteArray> paths;
+    for (const FakeHttpServer::Request &request : server.requests())
+        paths << request.path;
+    return paths;
+}
+
 } // namespace
 
 class TestAppWebBrowser : public QObject
@@ -156,8 +175,8 @@ private slots:
             if (!path.isEmpty())
                 QCOMPARE(view.offered.first().toString(), base + path);
             // Taken by the view: the engine never asks the server.
-            QTest::qWait(50);
-            QCOMPARE(m_http->requestCount(), 0);
+            QVERIFY(askForMarker(view, *m_http));
+            QCOMPARE(requestedPaths(*m_http), QList<QByteArray>{"/marker.png"});
         } else {
             QVERIFY(m_http->waitForRequests(1));
             QCOMPARE(m_http->lastRequest().path, path.section(QLatin1Char('?'), 0, 0));
@@ -178,15 +197,14 @@ private slots:
         QVERIFY(view.evaluateJavaScript(QStringLiteral("document.getElementById('go').click();")));
         QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 1, 5000);
         QCOMPARE(view.offered, seen);
-        QTest::qWait(50);
-        QCOMPARE(m_http->requestCount(), 0);
 
-        // Nobody refuses: the engine loads the page.
+        // Nobody refuses: the engine loads the page, and that is the one
+        // request the server saw.
         disconnect(&view, &AppWebBrowser::signal_linkClicked, this, nullptr);
         QSignalSpy finished(&view, &QWebView::loadFinished);
         QVERIFY(view.evaluateJavaScript(QStringLiteral("document.getElementById('go').click();")));
         QVERIFY(finished.wait(10000));
-        QCOMPARE(m_http->requestCount("/page"), 1);
+        QCOMPARE(requestedPaths(*m_http), QList<QByteArray>{"/page"});
         QVERIFY(view.isPageLoaded());
     }
 
@@ -201,8 +219,10 @@ private slots:
         QVERIFY(view.evaluateJavaScript(QStringLiteral("document.getElementById('go').click();")));
         QTRY_COMPARE_WITH_TIMEOUT(delegated.count(), 1, 5000);
         QCOMPARE(view.offered.size(), 1);
-        QTest::qWait(50);
-        QCOMPARE(m_http->requestCount(), 0);
+        QVERIFY(askForMarker(view, *m_http));
+        QCOMPARE(requestedPaths(*m_http), QList<QByteArray>{"/marker.png"});
+        QCOMPARE(delegated.count(), 1);
+        QCOMPARE(view.offered.size(), 1);
     }
 
     void unsupportedReplyIsEnded()
@@ -413,9 +433,15 @@ private slots:
         window.load(other);
         QTRY_COMPARE_WITH_TIMEOUT(reported.count(), 1, 5000);
         QCOMPARE(reported.first().at(0).toString(), other.toString());
-        QTest::qWait(50);
-        QCOMPARE(reported.count(), 1);
-        QCOMPARE(m_http->requestCount(), 0);
+        // A second address is reported after it, alone; the engine asked the
+        // server for neither.
+        const QUrl next = m_http->url(QStringLiteral("/next"));
+        window.load(next);
+        QTRY_VERIFY_WITH_TIMEOUT(reported.count() >= 2, 5000);
+        QCOMPARE(reported.count(), 2);
+        QCOMPARE(reported.at(1).at(0).toString(), next.toString());
+        QVERIFY(askForMarker(window, *m_http));
+        QCOMPARE(requestedPaths(*m_http), QList<QByteArray>{"/marker.png"});
     }
 
     void hiddenWindowBoxesKeepHeaderValuesOut()

@@ -234,6 +234,7 @@ private slots:
     void onNowOnlyForStationsWithAnId()
     {
         FakeMainWindow window;
+        QT_EXT::ScopedMessageBoxAnswers boxes;
         TreeStationView view;
         PresetPtr zero = station(QStringLiteral("S1"), QStringLiteral("Zero"));
         zero->setRadiotimeId(QStringLiteral("0"));
@@ -241,9 +242,14 @@ private slots:
         text->setRadiotimeId(QStringLiteral("abc"));
         fill(view, {zero, text, station(QStringLiteral("S3"), QStringLiteral("None"))});
         view.startTuneInOnNowUpdates();
-        QTest::qWait(300);
-        QCOMPARE(m_http.requestCount(), 0);
         QCOMPARE(commentCell(view, QStringLiteral("S1")), QString());
+        // Nothing was queued: the id look-ups start at once, and their first
+        // request is the only one the server saw.
+        view.startTuneInIdUpdates();
+        QCOMPARE(boxes.count(), 0);
+        QVERIFY(m_http.waitForRequests(1, 10000));
+        QCOMPARE(m_http.requestCount(SearchPath), 1);
+        QCOMPARE(m_http.requestCount(), 1);
     }
 
     // A second start while a batch runs cancels it: "Canceled", and the
@@ -276,6 +282,7 @@ private slots:
         slow.firstByteDelayMs = 200;
         m_http.route("GET", SearchPath, slow);
         FakeMainWindow window;
+        QT_EXT::ScopedMessageBoxAnswers boxes;
         TreeStationView view;
         QList<PresetPtr> stations = mixedStations().mid(0, 3);
         QWeakPointer<Preset> first = stations.first();
@@ -288,9 +295,14 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_http.requestCount(SearchPath), 2, 10000);
         view.clear();
         stations.clear();
-        QTest::qWait(600);
-        QCOMPARE(m_http.requestCount(SearchPath), 2);
         QCOMPARE(view.presetList().size(), 0);
+        // Nothing is queued any more: a new batch starts (no "Canceled"),
+        // its one station is looked up once the reply in flight is gone.
+        fill(view, {station(QStringLiteral("N1"), QStringLiteral("New One"))});
+        view.startTuneInIdUpdates();
+        QCOMPARE(boxes.count(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(commentCell(view, QStringLiteral("N1")), QStringLiteral("999"), 10000);
+        QCOMPARE(m_http.requestCount(SearchPath), 3);
     }
 
     // Resting on the logo grid's name link shows the station's tooltip; for

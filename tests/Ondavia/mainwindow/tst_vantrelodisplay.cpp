@@ -424,8 +424,11 @@ void TestVantreloDisplay::scheduledStopEndsPlayAndRecording()
     QVERIFY(!stream->isScheduled());
     QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(), QStringLiteral("Ondavia 1.85"), 5000);
     QVERIFY(window.displayLabel(QStringLiteral("lblRecordTime"))->text().isEmpty());
-    // No reconnect follows the end of a schedule.
-    QTest::qWait(800);
+    // No reconnect follows the end of a schedule: none is queued once the
+    // steps the end posted have run.
+    bool settled = false;
+    QTimer::singleShot(0, &window, [&settled] { settled = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(settled, 5000);
     QCOMPARE(window.pendingReconnects(), 0);
     QVERIFY(!stream->isOpen());
 }

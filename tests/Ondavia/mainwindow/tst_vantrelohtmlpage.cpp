@@ -175,7 +175,10 @@ private slots:
         clickElement(*view, QStringLiteral("#site"));
         QTRY_COMPARE(urls.count(), 1);
         QCOMPARE(urls.last(), QUrl(QStringLiteral("https://example.org/station?id=7")));
-        QTest::qWait(50);
+        // Once a step queued behind the click has run, the list is still shown.
+        bool settled = false;
+        QTimer::singleShot(0, view, [&settled] { settled = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(settled, 5000);
         QCOMPARE(rowTexts(*view).first(), QStringLiteral("Station 25"));
         QVERIFY(!view->documentElement().findFirst(QStringLiteral("#rows")).isNull());
         QCOMPARE(boxes.count(), 0);

@@ -313,9 +313,13 @@ void TestVantreloPlay::userStopNeverReconnects()
     QVERIFY(stream);
     const int before = m_icy.connections("/s1");
     QVERIFY(window.stopStream(stream, true, true));
-    QTest::qWait(1500);
-    QCOMPARE(m_icy.connections("/s1"), before);
+    // Once the steps the stop posted have run, no reconnect is queued (one
+    // would wait its delay there) and none went out.
+    bool settled = false;
+    QTimer::singleShot(0, &window, [&settled] { settled = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(settled, 5000);
     QCOMPARE(window.pendingReconnects(), 0);
+    QCOMPARE(m_icy.connections("/s1"), before);
     QVERIFY(!window.streamManager().anyOpen());
 }
 
@@ -334,9 +338,13 @@ void TestVantreloPlay::failedScheduledConnectIsTriedTwiceMore()
     QTRY_VERIFY_WITH_TIMEOUT(window.streamStatus().startsWith(QStringLiteral("Retry FM failed (")), 40000);
     QCOMPARE(window.connectionLog().filter(QStringLiteral("Retrying Connect")).size(), 2);
     QVERIFY2(clock.elapsed() >= 2000, qPrintable(QString::number(clock.elapsed())));
-    // No further attempt after the failure.
+    // No further attempt after the failure: a retry is logged when it is
+    // decided, before its wait, so none is logged once the steps the
+    // failure posted have run.
     const int attempts = window.connectionLog().filter(QStringLiteral("Retrying Connect")).size();
-    QTest::qWait(1500);
+    bool settled = false;
+    QTimer::singleShot(0, &window, [&settled] { settled = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(settled, 5000);
     QCOMPARE(window.connectionLog().filter(QStringLiteral("Retrying Connect")).size(), attempts);
     QVERIFY(window.streamManager().pendingStreams().isEmpty());
 }

@@ -396,7 +396,8 @@ private slots:
         QVERIFY2(clock.elapsed() - last >= 480, qPrintable(QString::number(clock.elapsed() - last)));
         QCOMPARE(settled.first().first().value<Preset *>()->stationId(), QStringLiteral("C3"));
         QCOMPARE(frame.stationPanel()->shownStation()->stationId(), QStringLiteral("C3"));
-        QTest::qWait(700);
+        // The selection beat has run out: nothing more can be reported.
+        QTRY_VERIFY_WITH_TIMEOUT(!frame.selectionTimer().isActive(), 2000);
         QCOMPARE(settled.count(), 1);
 
         // Nothing current when the time is up: nothing reported, the pane
@@ -404,7 +405,7 @@ private slots:
         tree->clearSelection();
         tree->setCurrentIndex(QModelIndex());
         frame.slot_selChanged(nullptr);
-        QTest::qWait(700);
+        QTRY_VERIFY_WITH_TIMEOUT(!frame.selectionTimer().isActive(), 2000);
         QCOMPARE(settled.count(), 1);
         QCOMPARE(frame.stationPanel()->shownStation()->stationId(), QStringLiteral("C3"));
     }

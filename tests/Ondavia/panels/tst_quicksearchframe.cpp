@@ -279,7 +279,8 @@ private slots:
         QCOMPARE(settled.count(), 1);
         // The station of the last row moved to.
         QCOMPARE(frame->stationPanelView()->shownStation().data(), tree->stationOfIndex(rowsOf(tree)->index(9, 0)));
-        QTest::qWait(700);
+        // The selection beat has run out: nothing more can be reported.
+        QTRY_VERIFY_WITH_TIMEOUT(!frame->selectionTimer()->isActive(), 2000);
         QCOMPARE(settled.count(), 1);
     }
 

@@ -146,8 +146,8 @@ private slots:
         TestSupport::FakeMainWindow window;
         TreeFeaturedView view;
         view.setQuery(value, kind);
-        // Storing the pair loads nothing.
-        QTest::qWait(50);
+        // Storing the pair loads nothing: the load that follows is the only
+        // request (checked once its list is shown).
         QCOMPARE(m_service->hits(FakeStationService::StationPage), 0);
         view.loadList(true);
         QVERIFY(m_service->waitForHits(FakeStationService::StationPage, 1, 10000));
@@ -168,6 +168,7 @@ private slots:
         }
         QVERIFY(waitLoaded(view, 20));
         QVERIFY(view.isLoaded());
+        QCOMPARE(m_service->hits(FakeStationService::StationPage), 1);
     }
 
     void featuredUnforcedLoadOfALoadedViewOnlyRedraws()
@@ -179,13 +180,15 @@ private slots:
         QVERIFY(waitLoaded(view, 20));
         QCOMPARE(m_service->hits(FakeStationService::StationPage), 1);
         view.loadList(false);
-        QTest::qWait(100);
-        QCOMPARE(m_service->hits(FakeStationService::StationPage), 1);
         QCOMPARE(view.shownStations().size(), 20);
-        // Forced: asked again, same pair.
+        // Forced: asked again, same pair; its list (a shorter one) is shown,
+        // and its request is the only one after the first.
+        m_service->answer(FakeStationService::StationPage, FakeStationService::whenSqlContains("Jazz"),
+                          FakeStationService::stationsReply(numbered(3)));
         view.setQuery(QStringLiteral("Jazz"), QStringLiteral("g:"));
         view.loadList(true);
-        QVERIFY(m_service->waitForHits(FakeStationService::StationPage, 2, 10000));
+        QVERIFY(waitLoaded(view, 3));
+        QCOMPARE(m_service->hits(FakeStationService::StationPage), 2);
         QVERIFY(m_service->lastRequest().sqlLiterals().join(QLatin1Char('|')).contains(QStringLiteral("Jazz")));
     }
 
@@ -471,12 +474,13 @@ private slots:
         QVERIFY(!frame.isCountryBoxConnected());
         frame.countryBox()->load(false);
         frame.countryBox()->setCurrentIndex(frame.countryBox()->count() - 1);
-        QTest::qWait(50);
-        QCOMPARE(m_service->hits(FakeStationService::StationPage), 0);
-        // The "New Stations" button asks for the days of the box.
+        // The "New Stations" button asks for the days of the box; its request
+        // is the first the service sees.
         frame.daysBox()->setValue(4);
         QTest::mouseClick(frame.newStationsButton(), Qt::LeftButton);
         QVERIFY(m_service->waitForHits(FakeStationService::StationPage, 1, 10000));
+        QCOMPARE(m_service->requestsTo(FakeStationService::StationPage).first().field("new_stations"),
+                 QStringLiteral("4"));
         QCOMPARE(m_service->lastRequest().field("new_stations"), QStringLiteral("4"));
         // After two seconds the box is set to the program's country and its
         // changes ask for that country's new stations.

@@ -256,6 +256,7 @@ void TestHttpLogo::downloadsLeaveTheDataFolderAlone()
 void TestHttpLogo::oneLookUpPerStreamAtATime()
 {
     m_http->silent("/images/logos/H1.jpg");
+    m_http->silent("/images/logos/H2.jpg");
     FakeAppStream stream(1);
     stream.setStation(QStringLiteral("H1"), QStringLiteral("http://127.0.0.1:1/h1"));
     HttpLogo logo;
@@ -263,13 +264,19 @@ void TestHttpLogo::oneLookUpPerStreamAtATime()
     QVERIFY(logo.getLogo(&stream, QString()));
     QVERIFY(m_http->waitForRequests(1));
     QVERIFY(!logo.getLogo(&stream, QString()));
-    QTest::qWait(100);
-    QCOMPARE(m_http->requestCount(), 1);
+    // Another stream's look-up goes out after it; the refused second ask
+    // for the first stream sent nothing before that.
+    FakeAppStream other(2);
+    other.setStation(QStringLiteral("H2"), QStringLiteral("http://127.0.0.1:1/h2"));
+    QVERIFY(logo.getLogo(&other, QString()));
+    QVERIFY(m_http->waitForRequests(2));
+    QCOMPARE(m_http->requests().at(1).path, QByteArray("/images/logos/H2.jpg"));
+    QCOMPARE(m_http->requestCount("/images/logos/H1.jpg"), 1);
     QVERIFY(reports.list.isEmpty());
     // A reset forgets the look-up: the stream may ask again.
     logo.reset();
     QVERIFY(logo.getLogo(&stream, QString()));
-    QVERIFY(m_http->waitForRequests(2));
+    QTRY_COMPARE_WITH_TIMEOUT(m_http->requestCount("/images/logos/H1.jpg"), 2, 5000);
 }
 
 void TestHttpLogo::failedOrNonPictureDownloadsAreNotWritten_data()

@@ -271,8 +271,18 @@ void TestStationsApi::structuredSearches()
         QVERIFY(env.service.waitForHits(FakeStationService::StationPage, before + 1, 10000));
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 10000);
     } else {
-        QTest::qWait(50);
-        QCOMPARE(env.service.hits(FakeStationService::StationPage), before);
+        // A search sent after it is answered; it is the one request since.
+        api.search(QStringLiteral("genre:Marker"), false);
+        auto markerSent = [&env] {
+            for (const auto &request : env.service.requestsTo(FakeStationService::StationPage)) {
+                if (request.sql.contains(QStringLiteral("Marker"))
+                    || QStringList(request.fields.values()).join(QLatin1Char('|')).contains(QStringLiteral("Marker")))
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(markerSent(), 10000);
+        QCOMPARE(env.service.hits(FakeStationService::StationPage), before + 1);
     }
     QTRY_VERIFY(noBusyCursor());
 }

@@ -158,9 +158,10 @@ void TestStationServiceOutside::live365DirectoryAndPlaylist()
     // Only 1, 2 and 3 say what to look for.
     QCOMPARE(api.requestLive365Directory("jazz", 0), 0);
     QCOMPARE(api.requestLive365Directory("jazz", 4), 0);
-    QTest::qWait(30);
     QCOMPARE(env.service.requests().size(), 0);
-    // Members see every station.
+    // Members see every station. (The refused look-ups would have gone out
+    // before this one: the directory is asked once, checked below once a
+    // later request is in.)
     QVERIFY(api.requestLive365Directory("jazz", 3) != 0);
     QVERIFY(env.service.waitForHits(FakeStationService::Live365Directory, 1));
     QCOMPARE(env.service.lastRequest().field("access"), QStringLiteral("ALL"));
@@ -169,6 +170,7 @@ void TestStationServiceOutside::live365DirectoryAndPlaylist()
     QVERIFY(api.requestLive365Playlist("H1") != 0);
     QVERIFY(env.service.waitForHits(FakeStationService::Live365Playlist, 1));
     QCOMPARE(env.service.lastRequest().field("handle"), QStringLiteral("afl:H1"));
+    QCOMPARE(env.service.hits(FakeStationService::Live365Directory), 1);
     env.fx.settings().SetLive365VIPMember(false);
     QVERIFY(api.requestLive365Playlist("H2") != 0);
     QVERIFY(env.service.waitForHits(FakeStationService::Live365Playlist, 2));

@@ -659,8 +659,17 @@ void TestStationServiceRequests::newStationsTenDaysBackAsksAgain()
     env.service.clearRequests();
     whenDialogShows([](QDialog *dialog) { dialog->reject(); });
     QCOMPARE(env.api().requestNewStationsSince(true, 0), 0);
-    QTest::qWait(50);
-    QCOMPARE(env.service.requests().size(), 0);
+    // The days given after it go out: that request is the only one.
+    QVERIFY(env.api().requestNewStationsSince(true, 5) != 0);
+    auto askedForFive = [&env] {
+        for (const auto &request : env.service.requests()) {
+            if (fieldsAfterSuffix(request) == QStringList{"new_stations=5"})
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(askedForFive(), 5000);
+    QCOMPARE(env.service.requests().size(), 1);
 }
 
 void TestStationServiceRequests::userSuffixOfOtherUserAndCustomLogo()

@@ -62,6 +62,19 @@ struct Entry
     std::function<QString(const QString &)> literal;
 };
 
+// True once a request whose SQL holds the text in one of its literals
+// reached the service.
+bool sentLiteral(const Environment &env, const QString &text)
+{
+    for (const auto &request : env.service.requests()) {
+        for (const QString &literal : request.sqlLiterals()) {
+            if (literal.contains(text))
+                return true;
+        }
+    }
+    return false;
+}
+
 QMap<QString, Entry> entries()
 {
     auto same = [](const QString &v) { return v; };
@@ -317,8 +330,11 @@ void TestStationServiceSql::emptyQuerySendsNothing()
     QVERIFY(env.ok());
     QCOMPARE(env.api().requestStationsByQuery(SearchQuery(), true), 0);
     QCOMPARE(env.api().requestStationsByQuery(query([](SearchQuery &q) { q.bitrate = 100; }), true), 0);
-    QTest::qWait(50);
-    QCOMPARE(env.service.requests().size(), 0);
+    // A query that says what to look for goes out: its request is the only
+    // one.
+    QVERIFY(env.api().requestStationsByQuery(query([](SearchQuery &q) { q.genre = "Marker"; }), true) != 0);
+    QTRY_VERIFY_WITH_TIMEOUT(sentLiteral(env, "Marker"), 5000);
+    QCOMPARE(env.service.requests().size(), 1);
 }
 
 void TestStationServiceSql::top50TakesNoText()
@@ -404,8 +420,10 @@ void TestStationServiceSql::controlCharactersSendNothing()
     Environment env;
     QVERIFY(env.ok());
     QCOMPARE(entries().value(entry).send(env.api(), value), 0);
-    QTest::qWait(30);
-    QCOMPARE(env.service.requests().size(), 0);
+    // A plain value of the same entry goes out: its request is the only one.
+    QVERIFY(entries().value(entry).send(env.api(), "Plain") != 0);
+    QTRY_VERIFY_WITH_TIMEOUT(sentLiteral(env, "Plain"), 5000);
+    QCOMPARE(env.service.requests().size(), 1);
 }
 
 QTEST_MAIN(TestStationServiceSql)

@@ -584,13 +584,22 @@ private slots:
         });
         QHttpExt client;
         Recorder rec(client);
+        server->route("GET", "/slower", [](const FakeHttpServer::Request &) {
+            FakeHttpServer::Reply r = FakeHttpServer::Reply::text(200, "later");
+            r.firstByteDelayMs = 300;
+            return r;
+        });
         const int id = client.get(server->url("/slow").toString());
         client.releaseRequest(id);
         QCOMPARE(client.recordCount(), 0);
         QVERIFY(!client.isBusy());
-        QTest::qWait(400);
+        // A request sent after it, answered after it, is reported; by then the
+        // released one would have been too.
+        const int next = client.get(server->url("/slower").toString());
+        QTRY_VERIFY_WITH_TIMEOUT(!rec.byId(next).null, 10000);
+        QCOMPARE(rec.byId(next).text, QStringLiteral("later"));
         for (const Finished &f : qAsConst(rec.finished))
-            QVERIFY(f.null);
+            QVERIFY(f.null || f.id == next);
     }
 
     void downloadFresh()
@@ -800,7 +809,8 @@ private slots:
         client->get(server->url("/hang").toString());
         QVERIFY(server->waitForRequests(1));
         delete client;
-        QTest::qWait(50);
+        // A client that is gone reports nothing any more: only its
+        // destruction could have.
         QVERIFY(rec.finished.isEmpty());
     }
 

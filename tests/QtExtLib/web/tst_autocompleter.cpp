@@ -83,9 +83,13 @@ private slots:
     void shortTextsAreNotSent()
     {
         QTest::keyClicks(editor, QStringLiteral("ab"));
-        QTest::qWait(1200);
-        QCOMPARE(server->requestCount(), 0);
+        // The typing beat runs out on the short text; the third letter that
+        // follows asks, and its request is the only one that came.
+        QTRY_VERIFY_WITH_TIMEOUT(!completer->suggestTimer()->isActive(), 10000);
         QVERIFY(!completer->popupList()->isVisible());
+        QTest::keyClicks(editor, QStringLiteral("c"));
+        QVERIFY(server->waitForRequests(1, 10000));
+        QCOMPARE(sentTexts(), QStringList{QStringLiteral("abc")});
     }
 
     // Several keys, one request, not before 600 ms after the last key.
@@ -99,13 +103,14 @@ private slots:
         QVERIFY(server->waitForRequests(1, 10000));
         QVERIFY2(sinceLastKey.elapsed() >= 590, qPrintable(QString::number(sinceLastKey.elapsed())));
         QTRY_VERIFY(completer->popupList()->isVisible());
-        QTest::qWait(800);
-        QCOMPARE(server->requestCount(), 1);
         QCOMPARE(server->lastRequest().urlQuery().queryItemValue(QStringLiteral("q")), QStringLiteral("abc"));
-        // Text set by code does not ask.
+        // Text set by code does not ask: no typing beat runs for it, and the
+        // key typed after it brings the only request that follows.
         editor->setText(QStringLiteral("set by code"));
-        QTest::qWait(900);
-        QCOMPARE(server->requestCount(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!completer->suggestTimer()->isActive(), 10000);
+        QTest::keyClicks(editor, QStringLiteral("x"));
+        QVERIFY(server->waitForRequests(2, 10000));
+        QCOMPARE(sentTexts(), (QStringList{QStringLiteral("abc"), QStringLiteral("set by codex")}));
     }
 
     void popupGeometry()
@@ -174,8 +179,7 @@ private slots:
     {
         QTest::keyClicks(editor, QStringLiteral("abc"));
         completer->preventSuggest();
-        QTest::qWait(1000);
-        QCOMPARE(server->requestCount(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!completer->suggestTimer()->isActive(), 10000);
         completer->suggestionsReady({QStringLiteral("one")});
         QVERIFY(!completer->popupList()->isVisible());
         completer->enableSuggest();
@@ -185,6 +189,10 @@ private slots:
         completer->suggestionsReady({});
         QVERIFY(completer->popupList()->isVisible());
         QCOMPARE(completer->popupList()->count(), 1);
+        // Typing once more asks again; the prevented text never went out.
+        QTest::keyClicks(editor, QStringLiteral("d"));
+        QVERIFY(server->waitForRequests(1, 10000));
+        QCOMPARE(sentTexts(), QStringList{QStringLiteral("abcd")});
     }
 
     void secondProviderCutsTheFirst()
@@ -218,6 +226,15 @@ private slots:
     }
 
 private:
+    // The texts asked for, in the order they reached the server.
+    QStringList sentTexts() const
+    {
+        QStringList texts;
+        for (const FakeHttpServer::Request &request : server->requests())
+            texts << request.urlQuery().queryItemValue(QStringLiteral("q"));
+        return texts;
+    }
+
     QScopedPointer<FakeHttpServer> server;
     QScopedPointer<QWidget> window;
     QLineEdit *editor = nullptr;

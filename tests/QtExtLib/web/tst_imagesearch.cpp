@@ -204,14 +204,16 @@ private slots:
         QSignalSpy ready(&wt, &WorldTime::signal_Ready);
         QVERIFY(wt.lookup(place(QStringLiteral("fr"), QString())));
         QTRY_VERIFY(!wt.errorText().isEmpty());
-        QTest::qWait(100);
-        QCOMPARE(ready.count(), 0);
-        // The next look-up that starts clears the old failure.
+        // The next look-up that starts clears the old failure; its answer is
+        // the first and only one reported.
         server->route("GET", "/worldclock/current_time_in_FR.aspx",
                       FakeHttpServer::Reply::text(200, "<span class=\"font7\">10:00</span>"));
         QVERIFY(wt.lookup(place(QStringLiteral("fr"), QString())));
         QVERIFY(wt.errorText().isEmpty());
-        QVERIFY(ready.wait(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(!ready.isEmpty(), 5000);
+        QCOMPARE(ready.count(), 1);
+        QCOMPARE(ready.first().at(0).value<WorldTime::CountryInfo>().time, QStringLiteral("10:00"));
+        QCOMPARE(server->requestCount(), 2);
     }
 
 private:

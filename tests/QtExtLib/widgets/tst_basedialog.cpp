@@ -101,8 +101,13 @@ private slots:
         dlg.hide();
         QTRY_COMPARE_WITH_TIMEOUT(dlg.saves, 1, 2000);
         QVERIFY(!dlg.isSavePending());
-        QTest::qWait(600);
-        QCOMPARE(dlg.saves, 1);
+        // The next hide schedules a save of its own; a second one from the
+        // hide inside the delay would have come before it.
+        dlg.show();
+        dlg.hide();
+        QVERIFY(dlg.isSavePending());
+        QTRY_VERIFY_WITH_TIMEOUT(!dlg.isSavePending(), 2000);
+        QCOMPARE(dlg.saves, 2);
 
         dlg.resize(150, 150);
         dlg.show();
@@ -118,7 +123,6 @@ private slots:
         dlg.show();
         dlg.hide();
         QVERIFY(!dlg.isSavePending());
-        QTest::qWait(600);
         QCOMPARE(dlg.saves, 0);
         QVERIFY(!QSettings().contains(QStringLiteral("WindowNoRemember")));
 
@@ -127,6 +131,15 @@ private slots:
         QCOMPARE(dlg.saves, 1);
         QVERIFY(!dlg.isVisible());
         QVERIFY(QSettings().contains(QStringLiteral("WindowNoRemember")));
+
+        // Remembering again, a hide schedules its save; one from the hides
+        // above would have come before it.
+        dlg.setRememberSize(true);
+        dlg.show();
+        dlg.hide();
+        QVERIFY(dlg.isSavePending());
+        QTRY_VERIFY_WITH_TIMEOUT(!dlg.isSavePending(), 2000);
+        QCOMPARE(dlg.saves, 2);
     }
 
     void destroyedBeforeDeferredSaveSavesNothing()
@@ -138,7 +151,14 @@ private slots:
             dlg.accept();
             QVERIFY(dlg.isSavePending());
         }
-        QTest::qWait(650);
+        // A dialog closed after it saves once its delay is up; the gone
+        // dialog's save would have come first.
+        CountingDialog later;
+        later.setObjectName(QStringLiteral("StackLater"));
+        later.show();
+        later.accept();
+        QVERIFY(later.isSavePending());
+        QTRY_VERIFY_WITH_TIMEOUT(QSettings().contains(QStringLiteral("WindowStackLater")), 2000);
         QVERIFY(!QSettings().contains(QStringLiteral("WindowStack")));
     }
 

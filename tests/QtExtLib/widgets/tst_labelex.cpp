@@ -140,10 +140,16 @@ private slots:
         second.setImage(url, 8, 4);
         QCOMPARE(second.pixmap(Qt::ReturnByValue).size(), QSize(4, 4));
         QVERIFY(!second.isDownloading());
-        QTest::qWait(50);
-        QCOMPARE(server->requestCount("/picture.png"), 1);
         QVERIFY(errors.isEmpty());
-        QVERIFY(finished.isEmpty());
+        // A picture that is not in the folder is asked for; its request is
+        // the only one this label sent.
+        second.setImage(server->url("/missing.png").toString());
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 5000);
+        QCOMPARE(finished.at(0).at(0).toString(), server->url("/missing.png").toString());
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(server->requestCount("/missing.png"), 1);
+        QCOMPARE(server->requestCount("/picture.png"), 1);
+        QCOMPARE(server->requestCount(), 2);
     }
 
     // A second picture asked for while the first is on its way: the first
@@ -153,6 +159,10 @@ private slots:
         FakeHttpServer::Reply slow = FakeHttpServer::Reply::text(404, "late");
         slow.firstByteDelayMs = 150;
         server->route("GET", "/slow.png", slow);
+        // Asked for after the slow one and answered later than it.
+        FakeHttpServer::Reply later = FakeHttpServer::Reply::text(404, "later");
+        later.firstByteDelayMs = 300;
+        server->route("GET", "/later.png", later);
         for (const QString &first : {QStringLiteral("/hang.png"), QStringLiteral("/slow.png")}) {
             LabelEx label;
             QSignalSpy errors(&label, &LabelEx::signal_setImageError);
@@ -161,19 +171,28 @@ private slots:
             QVERIFY(server->waitForRequests(1));
             label.setImage(server->url("/picture.png").toString());
             QVERIFY(finished.wait(5000));
-            QTest::qWait(300);
             QCOMPARE(finished.count(), 1);
             QCOMPARE(finished.at(0).at(0).toString(), server->url("/picture.png").toString());
             QVERIFY(errors.isEmpty());
             QCOMPARE(label.pixmap(Qt::ReturnByValue).size(), QSize(16, 16));
+            // The failure of a later picture is the one error reported.
+            label.setImage(server->url("/later.png").toString());
+            QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 5000);
+            QCOMPARE(finished.at(1).at(0).toString(), server->url("/later.png").toString());
+            QCOMPARE(errors.count(), 1);
             server->clearRequests();
         }
-        // A label that goes away with its download still running.
+        // A label that goes away with its download still running; a label
+        // after it gets the answer to a request that was answered later.
         {
             LabelEx label;
             label.setImage(server->url("/slow.png").toString());
+            QVERIFY(server->waitForRequests(1));
         }
-        QTest::qWait(300);
+        LabelEx next;
+        QSignalSpy errors(&next, &LabelEx::signal_setImageError);
+        next.setImage(server->url("/later.png").toString());
+        QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, 5000);
     }
 
     void filePictures()

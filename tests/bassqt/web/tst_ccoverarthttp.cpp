@@ -235,9 +235,14 @@ private Q_SLOTS:
         QTRY_COMPARE(done.list.size(), 1);
         QCOMPARE(done.list.at(0).id, running);
         QVERIFY(done.list.at(0).error);
-        QTest::qWait(100);
-        QCOMPARE(done.list.size(), 1);
         QCOMPARE(http.recordCount(), 1);
+        // A download started after the abort goes out and is reported; the
+        // forgotten one went out before it, if at all.
+        server.route("GET", "/after", FakeHttpServer::Reply::text(200, "after"));
+        const int after = http.Download(server.baseUrl() + "/after", false);
+        QTRY_COMPARE(done.list.size(), 2);
+        QCOMPARE(done.list.at(1).id, after);
+        QCOMPARE(server.requestCount("/after"), 1);
         QCOMPARE(server.requestCount("/later"), 0);
     }
 

@@ -201,8 +201,12 @@ private Q_SLOTS:
         lastfm.scrobble(artist, title, true);
         QCOMPARE(lastfm.pendingCount(), sent ? 1 : 0);
         if (!sent) {
-            QTest::qWait(50);
-            QCOMPARE(server.requestCount(), 0);
+            // A plain song scrobbled after it goes out, the only request.
+            lastfm.scrobble(QStringLiteral("Band"), QStringLiteral("Marker"), true);
+            QVERIFY(server.waitForRequests(1));
+            QTRY_COMPARE(lastfm.pendingCount(), 0);
+            QCOMPARE(server.requestCount(), 1);
+            QCOMPARE(formOf(server.lastRequest()).value("track"), QStringLiteral("Marker"));
             return;
         }
         QTRY_COMPARE(lastfm.pendingCount(), 0);

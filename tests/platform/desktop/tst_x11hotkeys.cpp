@@ -95,22 +95,26 @@ void TestX11Hotkeys::grabFiresOnce()
     QVERIFY(d);
     pressCombination(d, {XK_Control_L, XK_Alt_L, XK_k});
     QTRY_COMPARE_WITH_TIMEOUT(fired.count(), 1, 3000);
-    QTest::qWait(200);
-    QCOMPARE(fired.count(), 1);
     QCOMPARE(fired.at(0).at(0).toULongLong(), qulonglong(window.winId()));
     QCOMPARE(fired.at(0).at(1).toInt(), 106);
 
     // The key alone, or with other modifiers, is not the shortcut.
     pressCombination(d, {XK_k});
     pressCombination(d, {XK_Control_L, XK_k});
-    QTest::qWait(200);
-    QCOMPARE(fired.count(), 1);
 
-    // The Windows key is the Super modifier.
+    // The Windows key is the Super modifier. Its shortcut, pressed last,
+    // comes right after the first one: the presses between them, and the
+    // first one again, fired nothing.
     QVERIFY(hotkeys->registerHotkey(window.winId(), 101, GlobalHotkeys::Win, 0x53));
     pressCombination(d, {XK_Super_L, XK_s});
-    QTRY_COMPARE_WITH_TIMEOUT(fired.count(), 2, 3000);
-    QCOMPARE(fired.at(1).at(1).toInt(), 101);
+    auto ids = [&fired] {
+        QList<int> list;
+        for (const QList<QVariant> &call : fired)
+            list << call.at(1).toInt();
+        return list;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(ids().contains(101), 3000);
+    QCOMPARE(ids(), (QList<int>{106, 101}));
 
     XCloseDisplay(d);
     hotkeys->unregisterHotkey(window.winId(), 106);
