@@ -31,6 +31,7 @@
 #include "widgets/maininfopanel.h"
 #include "widgets/tabwidgetsearch.h"
 #include "windowplaytesthelpers.h"
+#include "xdotool.h"
 
 #include "scrollinglabel.h"
 
@@ -44,6 +45,7 @@
 
 #include <memory>
 
+using TestSupport::XdoTool;
 using TestSupport::FakeIcyServer;
 using TestSupport::FakeStationService;
 using namespace TestSupport::StationListFixture;
@@ -78,12 +80,7 @@ private slots:
     void searchesFromTheKeysAndThePointer();
 
 private:
-    bool xdotool(const QStringList &arguments);
-    // Moves the pointer to a point of a widget (its coordinates) and clicks
-    // there, `clicks` times.
-    bool clickAt(const QWidget *widget, const QPoint &at, int clicks = 1);
 
-    QString m_xdotool;
     QByteArray m_audio;
     FakeIcyServer m_icy;
     std::unique_ptr<SettingsFixture> m_settings;
@@ -93,13 +90,7 @@ private:
 
 void TestVantreloBrowseEndToEnd::initTestCase()
 {
-    if (qEnvironmentVariableIsSet("ONDAVIA_MISSING_XVFB"))
-        ONDAVIA_MISSING("the xvfb-run program gives the window its X server");
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        QFAIL("this suite runs under xvfb-run with QT_QPA_PLATFORM=xcb");
-    m_xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    if (m_xdotool.isEmpty())
-        ONDAVIA_MISSING("the xdotool program drives the window's pointer and keys");
+    ONDAVIA_NEEDS_XDOTOOL();
     m_audio = prepareWindowPlaying();
     if (m_audio.isEmpty())
         ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
@@ -125,25 +116,6 @@ void TestVantreloBrowseEndToEnd::cleanup()
     m_service.reset();
     m_settings.reset();
     BASS::WebServiceConfig::global() = m_savedConfig;
-}
-
-bool TestVantreloBrowseEndToEnd::xdotool(const QStringList &arguments)
-{
-    QProcess run;
-    run.start(m_xdotool, arguments);
-    if (!run.waitForFinished(10000) || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0) {
-        qWarning("xdotool %s: %s", qPrintable(arguments.join(QLatin1Char(' '))), run.readAllStandardError().constData());
-        return false;
-    }
-    return true;
-}
-
-bool TestVantreloBrowseEndToEnd::clickAt(const QWidget *widget, const QPoint &at, int clicks)
-{
-    const QPoint global = widget->mapToGlobal(at);
-    return xdotool({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())})
-        && xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(clicks),
-                    QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
 }
 
 void TestVantreloBrowseEndToEnd::searchesFromTheKeysAndThePointer()
@@ -178,11 +150,11 @@ void TestVantreloBrowseEndToEnd::searchesFromTheKeysAndThePointer()
     auto *box = topBar->findChild<QT_EXT::LineEditFilter *>(QStringLiteral("teSearch"));
     QVERIFY(box && box->lineEdit() && box->isVisible());
     QLineEdit *edit = box->lineEdit();
-    QVERIFY(clickAt(edit, edit->rect().center()));
+    QVERIFY(XdoTool::clickAt(edit, edit->rect().center()));
     QTRY_VERIFY_WITH_TIMEOUT(edit->hasFocus(), 5000);
-    QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), QStringLiteral("c:France")}));
+    QVERIFY(XdoTool::run({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), QStringLiteral("c:France")}));
     QTRY_COMPARE_WITH_TIMEOUT(edit->text(), QStringLiteral("c:France"), 10000);
-    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+    QVERIFY(XdoTool::run({QStringLiteral("key"), QStringLiteral("Return")}));
 
     QVERIFY(m_service->waitForHits(FakeStationService::StationPage, 1, 10000));
     QCOMPARE(m_service->lastRequest().field("search"), QStringLiteral("France"));
@@ -202,7 +174,7 @@ void TestVantreloBrowseEndToEnd::searchesFromTheKeysAndThePointer()
     QCOMPARE(rowsOf(textTree)->rowCount(), 12);
     const QString thirdId = textTree->stationOfIndex(rowsOf(textTree)->index(2, 0))->stationId();
     const QPoint third = textTree->visualRect(rowsOf(textTree)->index(2, 0)).center();
-    QVERIFY(clickAt(textTree->viewport(), third, 2));
+    QVERIFY(XdoTool::clickAt(textTree->viewport(), third, 2));
     QTRY_VERIFY_WITH_TIMEOUT(window.currentStream()
                                  && window.currentStream()->GetPlayState() == AppStream::PlayStatePlaying,
                              20000);
@@ -212,7 +184,7 @@ void TestVantreloBrowseEndToEnd::searchesFromTheKeysAndThePointer()
     QTRY_COMPARE_WITH_TIMEOUT(track->text(), QStringLiteral("Alpha - First Song"), 15000);
 
     // ---- Countries, Europe, the France link
-    QVERIFY(clickAt(tabs->tabBar(), tabs->tabBar()->tabRect(0).center()));
+    QVERIFY(XdoTool::clickAt(tabs->tabBar(), tabs->tabBar()->tabRect(0).center()));
     QTRY_COMPARE_WITH_TIMEOUT(tabs->currentWidget(), static_cast<QWidget *>(panel->browseTab()), 5000);
     TreeSearchListView *stack = panel->browseTab()->listStack();
     ListCountries *countries = stack->countriesFrame()->countryList();
@@ -220,7 +192,7 @@ void TestVantreloBrowseEndToEnd::searchesFromTheKeysAndThePointer()
     QListWidgetItem *europe = rowOf(countries, QStringLiteral("Europe"));
     QVERIFY(europe);
     const QRect europeRect = countries->visualItemRect(europe);
-    QVERIFY(clickAt(countries->viewport(),
+    QVERIFY(XdoTool::clickAt(countries->viewport(),
                     QPoint(europeRect.left() + countries->iconSize().width() + 40, europeRect.center().y())));
     WeatherBrowserPage *page = stack->countriesFrame()->infoPage();
     QVERIFY(page);
@@ -235,7 +207,7 @@ void TestVantreloBrowseEndToEnd::searchesFromTheKeysAndThePointer()
         }(),
         5000);
     const int hits = m_service->hits(FakeStationService::StationPage);
-    QVERIFY(clickAt(page, onScreen(page, link)));
+    QVERIFY(XdoTool::clickAt(page, onScreen(page, link)));
     QVERIFY(m_service->waitForHits(FakeStationService::StationPage, hits + 1, 10000));
     QCOMPARE(m_service->lastRequest().field("search"), QStringLiteral("country:France"));
     QTRY_COMPARE_WITH_TIMEOUT(tabs->currentWidget(), static_cast<QWidget *>(panel->listFrame(1)), 10000);
@@ -244,7 +216,7 @@ void TestVantreloBrowseEndToEnd::searchesFromTheKeysAndThePointer()
     QCOMPARE(rowsOf(textTree)->rowCount(), 12);
 
     // ---- Canada's icon, "National Stations"
-    QVERIFY(clickAt(tabs->tabBar(), tabs->tabBar()->tabRect(0).center()));
+    QVERIFY(XdoTool::clickAt(tabs->tabBar(), tabs->tabBar()->tabRect(0).center()));
     QTRY_COMPARE_WITH_TIMEOUT(tabs->currentWidget(), static_cast<QWidget *>(panel->browseTab()), 5000);
     QListWidgetItem *canada = rowOf(countries, QStringLiteral("Canada"));
     QVERIFY(canada);
@@ -252,9 +224,9 @@ void TestVantreloBrowseEndToEnd::searchesFromTheKeysAndThePointer()
     picks.pick({QStringLiteral("National Stations")});
     const QPoint icon = countries->visualItemRect(canada).topLeft() + QPoint(6, 6);
     const QPoint beside = countries->viewport()->mapToGlobal(icon + QPoint(120, 0));
-    QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(beside.x()), QString::number(beside.y())}));
+    QVERIFY(XdoTool::run({QStringLiteral("mousemove"), QString::number(beside.x()), QString::number(beside.y())}));
     const int before = m_service->hits(FakeStationService::StationPage);
-    QVERIFY(clickAt(countries->viewport(), icon));
+    QVERIFY(XdoTool::clickAt(countries->viewport(), icon));
     QVERIFY(m_service->waitForHits(FakeStationService::StationPage, before + 1, 10000));
     QCOMPARE(picks.count(), 1);
     QCOMPARE(window.stationsApi()->lastSearchText(), QStringLiteral("country:Canada|state:National Stations"));

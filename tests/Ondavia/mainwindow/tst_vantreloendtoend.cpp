@@ -24,6 +24,7 @@
 #include "widgets/maininfopanel.h"
 #include "widgets/peakmeter.h"
 #include "windowplaytesthelpers.h"
+#include "xdotool.h"
 
 #include "scrollinglabel.h"
 
@@ -42,6 +43,7 @@
 #include <QWindow>
 #include <QtTest>
 
+using TestSupport::XdoTool;
 using namespace WindowPlayTest;
 using TestSupport::FakeHttpServer;
 using TestSupport::FakeIcyServer;
@@ -76,6 +78,16 @@ QPoint centreIn(const QWidget *widget, const QWidget *window)
 
 } // namespace
 
+namespace {
+
+// A click a little inside the widget's left edge, half way down.
+bool clickNearStart(const QWidget *widget)
+{
+    return TestSupport::XdoTool::clickAt(widget, QPoint(6, widget->height() / 2));
+}
+
+} // namespace
+
 class TestVantreloEndToEnd : public QObject
 {
     Q_OBJECT
@@ -90,11 +102,8 @@ private slots:
 
 private:
     // Runs xdotool with the arguments; false when it failed.
-    bool xdotool(const QStringList &arguments);
-    bool clickAt(const QWidget *widget);
     QImage grabWindow(const QWidget *window);
 
-    QString m_xdotool;
     FakeIcyServer m_icy;
     FakeHttpServer m_http;
     std::unique_ptr<SettingsFixture> m_settings;
@@ -103,13 +112,7 @@ private:
 void TestVantreloEndToEnd::initTestCase()
 {
     // The test runs on the X server that xvfb-run starts for it.
-    if (qEnvironmentVariableIsSet("ONDAVIA_MISSING_XVFB"))
-        ONDAVIA_MISSING("the xvfb-run program gives the window its X server");
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        QFAIL("this suite runs under xvfb-run with QT_QPA_PLATFORM=xcb");
-    m_xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    if (m_xdotool.isEmpty())
-        ONDAVIA_MISSING("the xdotool program drives the window's pointer and keys");
+    ONDAVIA_NEEDS_XDOTOOL();
     prepareWindowPlaying();
     if (!AudioFixtures::ffmpegAvailable())
         ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
@@ -161,24 +164,6 @@ void TestVantreloEndToEnd::cleanup()
     m_settings.reset();
 }
 
-bool TestVantreloEndToEnd::xdotool(const QStringList &arguments)
-{
-    QProcess run;
-    run.start(m_xdotool, arguments);
-    if (!run.waitForFinished(10000) || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0) {
-        qWarning("xdotool %s: %s", qPrintable(arguments.join(QLatin1Char(' '))), run.readAllStandardError().constData());
-        return false;
-    }
-    return true;
-}
-
-bool TestVantreloEndToEnd::clickAt(const QWidget *widget)
-{
-    const QPoint at = widget->mapToGlobal(QPoint(6, widget->height() / 2));
-    return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())})
-        && xdotool({QStringLiteral("click"), QStringLiteral("1")});
-}
-
 QImage TestVantreloEndToEnd::grabWindow(const QWidget *window)
 {
     QScreen *screen = window->windowHandle() ? window->windowHandle()->screen() : QGuiApplication::primaryScreen();
@@ -217,13 +202,13 @@ void TestVantreloEndToEnd::typedAddressPlaysInTheFullWindow()
 
     // The pointer clicks the status line, the keys type the address and
     // Return.
-    QVERIFY(clickAt(status));
+    QVERIFY(clickNearStart(status));
     QTRY_VERIFY_WITH_TIMEOUT(panel->quickSearch() && panel->quickSearch()->isVisible(), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(panel->quickSearch()->lineEdit()->hasFocus(), 5000);
     const QString address = m_icy.url(QStringLiteral("/live?station_id=LB1"));
-    QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), address}));
+    QVERIFY(XdoTool::run({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), address}));
     QTRY_COMPARE_WITH_TIMEOUT(panel->quickSearch()->lineEdit()->text(), address, 10000);
-    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+    QVERIFY(XdoTool::run({QStringLiteral("key"), QStringLiteral("Return")}));
 
     QTRY_VERIFY_WITH_TIMEOUT(window.currentStream() && window.currentStream()->IsPlaying()
                                  && window.currentStream()->GetPlayState() == AppStream::PlayStatePlaying,
@@ -287,7 +272,7 @@ void TestVantreloEndToEnd::typedAddressPlaysInTheFullWindow()
     QVERIFY2(barPixels > 2, qPrintable(QString::number(barPixels)));
 
     // A click on the play button stops: the panel empties, the meters rest.
-    QVERIFY(clickAt(play));
+    QVERIFY(clickNearStart(play));
     QTRY_VERIFY_WITH_TIMEOUT(!stream->isOpen(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(info->text().isEmpty(), 5000);
     QVERIFY(track->text().isEmpty());
@@ -364,7 +349,7 @@ void TestVantreloEndToEnd::currentlyPlayingShowsTheStationInformation()
     auto *toolBar = window.findChild<QToolBar *>(QStringLiteral("mainToolBar"));
     auto *action = window.findChild<QAction *>(QStringLiteral("actionCurrently_Playing"));
     QVERIFY(toolBar && action && toolBar->widgetForAction(action));
-    QVERIFY(clickAt(toolBar->widgetForAction(action)));
+    QVERIFY(clickNearStart(toolBar->widgetForAction(action)));
     CurrentlyPlayingFrame *frame = window.currentlyPlayingFrame();
     QVERIFY(frame);
     QTRY_VERIFY_WITH_TIMEOUT(frame->isVisible(), 5000);

@@ -12,6 +12,7 @@
 #include "presets/favoritestations.h"
 #include "requirements.h"
 #include "windowplaytesthelpers.h"
+#include "xdotool.h"
 
 #include <QEventLoop>
 #include <QListWidget>
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using TestSupport::XdoTool;
 using TestSupport::FakeIcyServer;
 using namespace WindowPlayTest;
 
@@ -29,27 +31,9 @@ namespace {
 const char *const RunRoot = "ONDAVIA_RESTART_RUN_ROOT";
 const char *const RunStation = "ONDAVIA_RESTART_RUN_STATION";
 
-bool xdotool(const QStringList &arguments)
-{
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    QProcess run;
-    run.start(program, arguments);
-    if (!run.waitForFinished(10000) || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0) {
-        qWarning("xdotool %s: %s", qPrintable(arguments.join(QLatin1Char(' '))), run.readAllStandardError().constData());
-        return false;
-    }
-    return true;
-}
-
-bool clickAtGlobal(const QPoint &at, int button = 1)
-{
-    return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())})
-        && xdotool({QStringLiteral("click"), QString::number(button)});
-}
-
 bool clickOn(const QWidget *widget, const QPoint &at)
 {
-    return clickAtGlobal(widget->mapToGlobal(at));
+    return XdoTool::clickAt(widget, at);
 }
 
 QMenu *shownPopup()
@@ -117,7 +101,7 @@ bool hideCategory(Vantrelo &window, const QString &title)
         clickOn(menu, menu->actionGeometry(action).center());
     });
     chooser.start();
-    if (!clickAtGlobal(list->viewport()->mapToGlobal(below), 3))
+    if (!XdoTool::clickAt(list->viewport(), below, 1, 3))
         return false;
     return QTest::qWaitFor([&] { return !categoryTitles(window).contains(title); }, 10000);
 }
@@ -167,12 +151,7 @@ private:
 
 void TestVantreloRestartEndToEnd::initTestCase()
 {
-    if (qEnvironmentVariableIsSet("ONDAVIA_MISSING_XVFB"))
-        ONDAVIA_MISSING("the xvfb-run program gives the window its X server");
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        QFAIL("this suite runs under xvfb-run with QT_QPA_PLATFORM=xcb");
-    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-        ONDAVIA_MISSING("the xdotool program drives the window's pointer and keys");
+    ONDAVIA_NEEDS_XDOTOOL();
     prepareWindowPlaying();
     if (!AudioFixtures::ffmpegAvailable())
         ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
@@ -241,9 +220,9 @@ void TestVantreloRestartEndToEnd::firstRun()
     QVERIFY(status && panel);
     QVERIFY(clickOn(status, QPoint(6, status->height() / 2)));
     QTRY_VERIFY_WITH_TIMEOUT(panel->quickSearch() && panel->quickSearch()->lineEdit()->hasFocus(), 5000);
-    QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), station}));
+    QVERIFY(XdoTool::run({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), station}));
     QTRY_COMPARE_WITH_TIMEOUT(panel->quickSearch()->lineEdit()->text(), station, 10000);
-    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+    QVERIFY(XdoTool::run({QStringLiteral("key"), QStringLiteral("Return")}));
     QTRY_VERIFY_WITH_TIMEOUT(window.currentStream()
                                  && window.currentStream()->GetPlayState() == AppStream::PlayStatePlaying,
                              20000);
@@ -252,7 +231,7 @@ void TestVantreloRestartEndToEnd::firstRun()
     auto *add = window.findChild<QAction *>(QStringLiteral("actionAdd_Favorite"));
     QVERIFY(add);
     QTRY_VERIFY(add->isEnabled());
-    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+f")}));
+    QVERIFY(XdoTool::run({QStringLiteral("key"), QStringLiteral("ctrl+f")}));
     QTRY_COMPARE_WITH_TIMEOUT(Vantrelo::favoriteStations()->stations().size(), 1, 5000);
     QVERIFY(boxes.last().text.startsWith(QStringLiteral("Add to your favorites?")));
     QCOMPARE(Vantrelo::favoriteStations()->stations().first()->stationName(), QStringLiteral("Loopback FM"));

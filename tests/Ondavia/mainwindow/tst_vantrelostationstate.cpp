@@ -33,6 +33,7 @@
 #include "stationlistfixture.h"
 #include "webserviceconfig.h"
 #include "windowplaytesthelpers.h"
+#include "xdotool.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -46,6 +47,7 @@
 
 #include <memory>
 
+using TestSupport::XdoTool;
 using TestSupport::FakeIcyServer;
 using TestSupport::FakeStationService;
 using namespace TestSupport::StationListFixture;
@@ -107,12 +109,8 @@ private slots:
     void clearedHistoryLeavesTheRecentMenuEmpty();
 
 private:
-    bool xdotool(const QStringList &arguments);
-    bool moveTo(const QWidget *widget, const QPoint &at);
-    bool clickAt(const QWidget *widget, const QPoint &at);
     bool clickCategory(Vantrelo &window, const QString &title);
 
-    QString m_xdotool;
     QByteArray m_audio;
     FakeIcyServer m_icy;
     std::unique_ptr<SettingsFixture> m_settings;
@@ -122,13 +120,7 @@ private:
 
 void TestVantreloStationState::initTestCase()
 {
-    if (qEnvironmentVariableIsSet("ONDAVIA_MISSING_XVFB"))
-        ONDAVIA_MISSING("the xvfb-run program gives the window its X server");
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        QFAIL("this suite runs under xvfb-run with QT_QPA_PLATFORM=xcb");
-    m_xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    if (m_xdotool.isEmpty())
-        ONDAVIA_MISSING("the xdotool program drives the window's pointer and keys");
+    ONDAVIA_NEEDS_XDOTOOL();
     m_audio = prepareWindowPlaying();
     if (m_audio.isEmpty())
         ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
@@ -175,36 +167,13 @@ void TestVantreloStationState::cleanup()
     BASS::WebServiceConfig::global() = m_savedConfig;
 }
 
-bool TestVantreloStationState::xdotool(const QStringList &arguments)
-{
-    QProcess run;
-    run.start(m_xdotool, arguments);
-    if (!run.waitForFinished(10000) || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0) {
-        qWarning("xdotool %s: %s", qPrintable(arguments.join(QLatin1Char(' '))),
-                 run.readAllStandardError().constData());
-        return false;
-    }
-    return true;
-}
-
-bool TestVantreloStationState::moveTo(const QWidget *widget, const QPoint &at)
-{
-    const QPoint global = widget->mapToGlobal(at);
-    return xdotool({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});
-}
-
-bool TestVantreloStationState::clickAt(const QWidget *widget, const QPoint &at)
-{
-    return moveTo(widget, at) && xdotool({QStringLiteral("click"), QStringLiteral("1")});
-}
-
 bool TestVantreloStationState::clickCategory(Vantrelo &window, const QString &title)
 {
     QListWidget *list = window.treeTabsFrame() ? window.treeTabsFrame()->listTabs() : nullptr;
     for (int row = 0; list && row < list->count(); ++row) {
         QListWidgetItem *item = list->item(row);
         if (item->text() == title)
-            return clickAt(list->viewport(), list->visualItemRect(item).center());
+            return XdoTool::clickAt(list->viewport(), list->visualItemRect(item).center());
     }
     return false;
 }
@@ -263,9 +232,9 @@ void TestVantreloStationState::playStateReachesTheFeaturedPageAndTheFavorites()
     while (!cell.isNull() && cell.tagName() != QLatin1String("TD"))
         cell = cell.parent();
     QVERIFY(!cell.isNull());
-    QVERIFY(moveTo(featured, onScreen(featured, cell)));
+    QVERIFY(XdoTool::moveTo(featured, onScreen(featured, cell)));
     QTRY_VERIFY_WITH_TIMEOUT(!third.geometry().isEmpty(), 5000);
-    QVERIFY(clickAt(featured, onScreen(featured, third)));
+    QVERIFY(XdoTool::clickAt(featured, onScreen(featured, third)));
     QTRY_VERIFY_WITH_TIMEOUT(window.currentStream() && window.currentStream()->stationID() == QLatin1String("F03")
                                  && window.currentStream()->GetPlayState() == AppStream::PlayStatePlaying,
                              15000);
@@ -303,8 +272,8 @@ void TestVantreloStationState::playStateReachesTheFeaturedPageAndTheFavorites()
     const auto hoverRow = [&] {
         const QModelIndex row = tree->stationsModel()->indexOfStation(QStringLiteral("F03"));
         const QRect rect = tree->visualRect(row);
-        return moveTo(tree->viewport(), QPoint(rect.left() + 10, rect.center().y() + 1))
-            && moveTo(tree->viewport(), QPoint(rect.left() + 12, rect.center().y()));
+        return XdoTool::moveTo(tree->viewport(), QPoint(rect.left() + 10, rect.center().y() + 1))
+            && XdoTool::moveTo(tree->viewport(), QPoint(rect.left() + 12, rect.center().y()));
     };
     QVERIFY(hoverRow());
     QTRY_VERIFY_WITH_TIMEOUT(strip->toolbar()->isVisible(), 5000);
@@ -312,13 +281,13 @@ void TestVantreloStationState::playStateReachesTheFeaturedPageAndTheFavorites()
     QVERIFY(strip->itemAt(0)->alternate);
 
     // Stopped from the List View's own icon: both lists show it stopped.
-    QVERIFY(clickAt(strip->toolbar(), strip->itemRect(strip->itemAt(0)).center()));
+    QVERIFY(XdoTool::clickAt(strip->toolbar(), strip->itemRect(strip->itemAt(0)).center()));
     QTRY_VERIFY_WITH_TIMEOUT(!window.isStationOpen(QStringLiteral("F03")), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(featuredIcon().endsWith(QStringLiteral("play_large_over.png")), 5000);
     QCOMPARE(featured->page()->mainFrame()->evaluateJavaScript(QStringLiteral("window.listenCalls")).toInt(),
              callsWhilePlaying + 1);
     // The pointer leaves the list and comes back over the row.
-    QVERIFY(moveTo(window.treeTabsFrame()->listTabs()->viewport(), QPoint(10, 10)));
+    QVERIFY(XdoTool::moveTo(window.treeTabsFrame()->listTabs()->viewport(), QPoint(10, 10)));
     QTRY_VERIFY_WITH_TIMEOUT(!strip->toolbar()->isVisible(), 5000);
     QVERIFY(hoverRow());
     QTRY_COMPARE_WITH_TIMEOUT(strip->itemAt(0)->toolTip, QStringLiteral("Start playing"), 5000);
@@ -352,9 +321,9 @@ void TestVantreloStationState::cancelledConnectionShowsStoppedAgain()
     while (!cell.isNull() && cell.tagName() != QLatin1String("TD"))
         cell = cell.parent();
     QVERIFY(!cell.isNull());
-    QVERIFY(moveTo(featured, onScreen(featured, cell)));
+    QVERIFY(XdoTool::moveTo(featured, onScreen(featured, cell)));
     QTRY_VERIFY_WITH_TIMEOUT(!icon.geometry().isEmpty(), 5000);
-    QVERIFY(clickAt(featured, onScreen(featured, icon)));
+    QVERIFY(XdoTool::clickAt(featured, onScreen(featured, icon)));
 
     // Connecting: the row shows the stop icon and the panel its Cancel.
     QTRY_VERIFY_WITH_TIMEOUT(icon.attribute(QStringLiteral("src")).endsWith(QStringLiteral("stop_large_over.png")),
@@ -362,7 +331,7 @@ void TestVantreloStationState::cancelledConnectionShowsStoppedAgain()
     auto *cancel = window.findChild<QAbstractButton *>(QStringLiteral("btCancel"));
     QVERIFY(cancel);
     QTRY_VERIFY_WITH_TIMEOUT(cancel->isVisible(), 5000);
-    QVERIFY(clickAt(cancel, cancel->rect().center()));
+    QVERIFY(XdoTool::clickAt(cancel, cancel->rect().center()));
 
     // Cancelled: the row offers play again, and so does the play button.
     QTRY_VERIFY_WITH_TIMEOUT(icon.attribute(QStringLiteral("src")).endsWith(QStringLiteral("play_large_over.png")),
@@ -395,8 +364,8 @@ void TestVantreloStationState::escapeEndsTheBusyCursor()
     QTRY_VERIFY_WITH_TIMEOUT(cancel->isVisible(), 5000);
 
     // Escape: the pointer is no longer busy, and Cancel goes.
-    QVERIFY(clickAt(window.treeTabsFrame()->listTabs()->viewport(), QPoint(10, 10)));
-    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+    QVERIFY(XdoTool::clickAt(window.treeTabsFrame()->listTabs()->viewport(), QPoint(10, 10)));
+    QVERIFY(XdoTool::run({QStringLiteral("key"), QStringLiteral("Escape")}));
     QTRY_COMPARE_WITH_TIMEOUT(QApplication::overrideCursor(), nullptr, 5000);
     QVERIFY(!cancel->isVisible());
     window.stopAll(false, false);

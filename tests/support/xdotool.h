@@ -1,0 +1,75 @@
+#pragma once
+// The pointer and the keys of the suites that run the window on the X server
+// of xvfb-run, as a user would use them, through the xdotool program.
+//
+//     ONDAVIA_NEEDS_XDOTOOL();               // in initTestCase
+//     QVERIFY(TestSupport::XdoTool::clickAt(button, button->rect().center()));
+//     QVERIFY(TestSupport::XdoTool::run({"key", "ctrl+f"}));
+
+#include "requirements.h"
+
+#include <QGuiApplication>
+#include <QPoint>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QWidget>
+
+namespace TestSupport {
+
+struct XdoTool
+{
+    // The program's path, empty when it is not installed.
+    static QString path() { return QStandardPaths::findExecutable(QStringLiteral("xdotool")); }
+
+    // Runs xdotool with the arguments; false (and a warning with its
+    // errors) when it did not run or failed.
+    static bool run(const QStringList &arguments)
+    {
+        QProcess xdotool;
+        xdotool.start(path(), arguments);
+        if (!xdotool.waitForFinished(10000) || xdotool.exitStatus() != QProcess::NormalExit
+            || xdotool.exitCode() != 0) {
+            qWarning("xdotool %s: %s", qPrintable(arguments.join(QLatin1Char(' '))),
+                     xdotool.readAllStandardError().constData());
+            return false;
+        }
+        return true;
+    }
+
+    // The pointer to a point of the screen, or of a widget (its coordinates).
+    static bool moveTo(const QPoint &global)
+    {
+        return run({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});
+    }
+    static bool moveTo(const QWidget *widget, const QPoint &at) { return moveTo(widget->mapToGlobal(at)); }
+
+    // Moves there and clicks the button, `clicks` times.
+    static bool clickAt(const QPoint &global, int clicks = 1, int button = 1)
+    {
+        QStringList click{QStringLiteral("click")};
+        if (clicks > 1)
+            click << QStringLiteral("--repeat") << QString::number(clicks) << QStringLiteral("--delay")
+                  << QStringLiteral("80");
+        click << QString::number(button);
+        return moveTo(global) && run(click);
+    }
+    static bool clickAt(const QWidget *widget, const QPoint &at, int clicks = 1, int button = 1)
+    {
+        return clickAt(widget->mapToGlobal(at), clicks, button);
+    }
+};
+
+} // namespace TestSupport
+
+// What these suites need from the machine: the X server of xvfb-run (the
+// test command sets ONDAVIA_MISSING_XVFB when it has none) and xdotool.
+#define ONDAVIA_NEEDS_XDOTOOL()                                                                    \
+    do {                                                                                           \
+        if (qEnvironmentVariableIsSet("ONDAVIA_MISSING_XVFB"))                                     \
+            ONDAVIA_MISSING("the xvfb-run program gives the window its X server");                 \
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))                               \
+            QFAIL("this suite runs under xvfb-run with QT_QPA_PLATFORM=xcb");                      \
+        if (TestSupport::XdoTool::path().isEmpty())                                                \
+            ONDAVIA_MISSING("the xdotool program drives the window's pointer and keys");           \
+    } while (false)
