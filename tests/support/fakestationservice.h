@@ -238,6 +238,20 @@ public:
     static QByteArray xmlText(const QString &text); // escaped for element text
     static QByteArray stationsXml(const QList<Station> &stations, bool streamsAsAttributes = false);
     static Reply stationsReply(const QList<Station> &stations, bool streamsAsAttributes = false);
+    // A Pop station in France with one stream (id + "-s") at the address,
+    // added on the date given (none by default).
+    static Station station(const QString &id, const QString &name, const QString &url,
+                           const QString &dateAdded = QString())
+    {
+        Station s;
+        s.id = id;
+        s.name = name;
+        s.genre = QStringLiteral("Pop");
+        s.country = QStringLiteral("France");
+        s.dateAdded = dateAdded;
+        s.streams << Stream{id + QStringLiteral("-s"), url};
+        return s;
+    }
     // ==== Browse panel
     // `count` stations of a country, ids prefix + 1..count, names
     // "<prefix> Radio <n>", one stream each at url(n).

@@ -94,17 +94,6 @@ bool listed(TreeFavorites *tree, const QString &id)
     return tree->stationsModel() && tree->stationsModel()->indexOfStation(id).isValid();
 }
 
-FakeStationService::Station serviceStation(const QString &id, const QString &name, const QString &url)
-{
-    FakeStationService::Station s;
-    s.id = id;
-    s.name = name;
-    s.genre = QStringLiteral("Pop");
-    s.country = QStringLiteral("France");
-    s.streams << FakeStationService::Stream{id + QStringLiteral("-s"), url};
-    return s;
-}
-
 void forgetStations()
 {
     for (const QString &id : Vantrelo::favoriteStations()->stations().keys())
@@ -262,9 +251,9 @@ private slots:
         m_settings->settings().SetGroupColumn(-1);
         m_settings->settings().SetFavsView(0);
         QList<FakeStationService::Station> random;
-        random << serviceStation(QStringLiteral("F01"), QStringLiteral("Alpha One"), m_icy.url("/live"));
+        random << FakeStationService::station(QStringLiteral("F01"), QStringLiteral("Alpha One"), m_icy.url("/live"));
         for (int i = 2; i <= 20; ++i)
-            random << serviceStation(QStringLiteral("F%1").arg(i, 2, 10, QLatin1Char('0')),
+            random << FakeStationService::station(QStringLiteral("F%1").arg(i, 2, 10, QLatin1Char('0')),
                                      QStringLiteral("Zulu %1").arg(i, 2, 10, QLatin1Char('0')),
                                      QStringLiteral("http://127.0.0.1:9/F%1").arg(i));
         service.answer(FakeStationService::StationPage, FakeStationService::whenSqlContains("NEWID()"),

@@ -41,18 +41,6 @@ using namespace WindowPlayTest;
 
 namespace {
 
-FakeStationService::Station serviceStation(const QString &id, const QString &name, const QString &url)
-{
-    FakeStationService::Station s;
-    s.id = id;
-    s.name = name;
-    s.genre = QStringLiteral("Pop");
-    s.country = QStringLiteral("France");
-    s.dateAdded = QStringLiteral("2026-12-16");
-    s.streams << FakeStationService::Stream{id + QStringLiteral("-s"), url};
-    return s;
-}
-
 // Moves the pointer over the station's row until its play icon shows.
 QWebElement showPlayIcon(TreeStationView *view, const QString &id)
 {
@@ -170,19 +158,19 @@ private slots:
         QVERIFY(m_service->listen());
         m_settings->settings().SetStationServiceUrl(m_service->baseUrl());
         QList<FakeStationService::Station> random;
-        random << serviceStation(QStringLiteral("F01"), QStringLiteral("Alpha One"), m_icy.url("/one"))
-               << serviceStation(QStringLiteral("F02"), QStringLiteral("Bravo Two"), m_icy.url("/two"))
-               << serviceStation(QStringLiteral("F03"), QStringLiteral("Charlie Hang"), m_icy.url("/hang"));
+        random << FakeStationService::station(QStringLiteral("F01"), QStringLiteral("Alpha One"), m_icy.url("/one"), QStringLiteral("2026-12-16"))
+               << FakeStationService::station(QStringLiteral("F02"), QStringLiteral("Bravo Two"), m_icy.url("/two"), QStringLiteral("2026-12-16"))
+               << FakeStationService::station(QStringLiteral("F03"), QStringLiteral("Charlie Hang"), m_icy.url("/hang"), QStringLiteral("2026-12-16"));
         for (int i = 4; i <= 20; ++i)
-            random << serviceStation(QStringLiteral("F%1").arg(i, 2, 10, QLatin1Char('0')),
+            random << FakeStationService::station(QStringLiteral("F%1").arg(i, 2, 10, QLatin1Char('0')),
                                      QStringLiteral("Zulu %1").arg(i, 2, 10, QLatin1Char('0')),
-                                     QStringLiteral("http://127.0.0.1:9/F%1").arg(i));
+                                     QStringLiteral("http://127.0.0.1:9/F%1").arg(i), QStringLiteral("2026-12-16"));
         m_service->answer(FakeStationService::StationPage, FakeStationService::whenSqlContains("NEWID()"),
                           FakeStationService::stationsReply(random));
         m_service->answer(FakeStationService::StationPage, FakeStationService::whenHasField("new_stations"),
                           FakeStationService::stationsReply(
-                              {serviceStation(QStringLiteral("N1"), QStringLiteral("Newcomer"),
-                                              QStringLiteral("http://127.0.0.1:9/N1"))}));
+                              {FakeStationService::station(QStringLiteral("N1"), QStringLiteral("Newcomer"),
+                                              QStringLiteral("http://127.0.0.1:9/N1"), QStringLiteral("2026-12-16"))}));
     }
 
     void cleanup()
@@ -394,8 +382,8 @@ private slots:
     {
         m_service->answer(FakeStationService::StationPage, FakeStationService::whenSqlContains("Top(50)"),
                           FakeStationService::stationsReply(
-                              {serviceStation(QStringLiteral("P2"), QStringLiteral("Zeta"), QStringLiteral("http://127.0.0.1:9/P2")),
-                               serviceStation(QStringLiteral("P1"), QStringLiteral("Alpha"), QStringLiteral("http://127.0.0.1:9/P1"))}));
+                              {FakeStationService::station(QStringLiteral("P2"), QStringLiteral("Zeta"), QStringLiteral("http://127.0.0.1:9/P2"), QStringLiteral("2026-12-16")),
+                               FakeStationService::station(QStringLiteral("P1"), QStringLiteral("Alpha"), QStringLiteral("http://127.0.0.1:9/P1"), QStringLiteral("2026-12-16"))}));
         QT_EXT::ScopedMessageBoxAnswers boxes;
         ProgramWindow window;
         window.resize(1100, 700);

@@ -55,18 +55,6 @@ using namespace WindowPlayTest;
 
 namespace {
 
-FakeStationService::Station serviceStation(const QString &id, const QString &name, const QString &url)
-{
-    FakeStationService::Station s;
-    s.id = id;
-    s.name = name;
-    s.genre = QStringLiteral("Pop");
-    s.country = QStringLiteral("France");
-    s.dateAdded = QStringLiteral("2026-12-16");
-    s.streams << FakeStationService::Stream{id + QStringLiteral("-s"), url};
-    return s;
-}
-
 // The picture a button shows, for comparing with a resource's.
 QImage iconImage(const QIcon &icon)
 {
@@ -152,7 +140,7 @@ void TestVantreloStationState::init()
             url = m_icy.url(QStringLiteral("/live"));
         else if (i == 4)
             url = m_icy.url(QStringLiteral("/hang"));
-        featured << serviceStation(id, QStringLiteral("Station %1").arg(i, 2, 10, QLatin1Char('0')), url);
+        featured << FakeStationService::station(id, QStringLiteral("Station %1").arg(i, 2, 10, QLatin1Char('0')), url, QStringLiteral("2026-12-16"));
     }
     m_service->answer(FakeStationService::StationPage, FakeStationService::whenSqlContains("NEWID()"),
                       FakeStationService::stationsReply(featured));
