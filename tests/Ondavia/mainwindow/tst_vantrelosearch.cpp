@@ -204,6 +204,9 @@ private:
     // Runs a search of the window as the quick-search entry does and waits
     // for its end; the boxes it showed are in `boxes`.
     void searchUntilDone(ProgramWindow &window, QT_EXT::ScopedMessageBoxAnswers &boxes, int timeoutMs);
+    // The search texts that reached the station page, in order (the
+    // window's own start-up requests carry none).
+    QStringList sentSearches() const;
 
     std::unique_ptr<SettingsFixture> m_settings;
     std::unique_ptr<FakeStationService> m_service;
@@ -223,6 +226,16 @@ void TestVantreloSearch::init()
     settings.SetShoutcastWebUrl(m_service->shoutcastWebBase());
     settings.SetShoutcastProxyUrl(m_service->shoutcastProxyBase());
     settings.SetShoutcastDevKey(FakeStationService::shoutcastKey());
+}
+
+QStringList TestVantreloSearch::sentSearches() const
+{
+    QStringList texts;
+    for (const auto &request : m_service->requestsTo(FakeStationService::StationPage)) {
+        if (request.fields.contains(QStringLiteral("search")))
+            texts << request.field(QStringLiteral("search"));
+    }
+    return texts;
 }
 
 void TestVantreloSearch::cleanup()
@@ -263,8 +276,8 @@ void TestVantreloSearch::typedSearchReachesTheService()
     QTest::keyClick(entry, Qt::Key_Return);
 
     QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("Searching for Jazz..."));
-    QVERIFY(m_service->waitForHits(FakeStationService::StationPage, 1, 10000));
-    QCOMPARE(m_service->lastRequest().field("search"), QStringLiteral("Jazz"));
+    QTRY_VERIFY_WITH_TIMEOUT(!sentSearches().isEmpty(), 10000);
+    QCOMPARE(sentSearches(), QStringList{QStringLiteral("Jazz")});
     // The merged list: one station per id, in the reply's order.
     QTRY_COMPARE_WITH_TIMEOUT(names(window.searchResults()), (QStringList{"Jazz Loft", "Blue Note Radio"}), 10000);
     // The download's progress followed on the status bar.
@@ -306,8 +319,8 @@ void TestVantreloSearch::kindsComeFromTheCaller()
     TestWindow window;
     QSignalSpy finished(window.stationsApi(), &StationsAPI::signal_Finished);
     window.playText(text, prefix, false);
-    QVERIFY(m_service->waitForHits(FakeStationService::StationPage, 1, 10000));
-    QCOMPARE(m_service->lastRequest().field("search"), sent);
+    QTRY_VERIFY_WITH_TIMEOUT(!sentSearches().isEmpty(), 10000);
+    QCOMPARE(sentSearches(), QStringList{sent});
     QCOMPARE(window.stationsApi()->mode(), mode);
     QCOMPARE(window.searchHistory().last()->text(), saved);
     QCOMPARE(window.searchHistory().last()->searchType(), prefix);
@@ -386,16 +399,8 @@ void TestVantreloSearch::shortcuts()
     // requests carry no search).
     calls.value(call)(QString());
     calls.value(call)(text);
-    auto searches = [this] {
-        QStringList texts;
-        for (const auto &request : m_service->requestsTo(FakeStationService::StationPage)) {
-            if (request.fields.contains(QStringLiteral("search")))
-                texts << request.field(QStringLiteral("search"));
-        }
-        return texts;
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(!searches().isEmpty(), 10000);
-    QCOMPARE(searches(), QStringList{sent});
+    QTRY_VERIFY_WITH_TIMEOUT(!sentSearches().isEmpty(), 10000);
+    QCOMPARE(sentSearches(), QStringList{sent});
     // The shortcuts are no typed searches: the history stays as it was.
     QVERIFY(window.searchHistory().isEmpty());
 }
@@ -586,8 +591,8 @@ void TestVantreloSearch::searchByMenuReachesTheService()
     // A kind chosen from the menu searches the typed text with it ...
     QTest::keyClicks(box->lineEdit(), QStringLiteral("Jazz"));
     QVERIFY(pickFromArrow(button, {QStringLiteral("Nach Genre")}));
-    QVERIFY(m_service->waitForHits(FakeStationService::StationPage, 1, 10000));
-    QCOMPARE(m_service->lastRequest().field("search"), QStringLiteral("g:Jazz"));
+    QTRY_VERIFY_WITH_TIMEOUT(!sentSearches().isEmpty(), 10000);
+    QCOMPARE(sentSearches(), QStringList{QStringLiteral("g:Jazz")});
     QCOMPARE(window.stationsApi()->mode(), 2);
     QCOMPARE(window.searchHistory().size(), 1);
     QCOMPARE(window.searchHistory().last()->text(), QStringLiteral("Jazz"));
@@ -597,16 +602,16 @@ void TestVantreloSearch::searchByMenuReachesTheService()
     box->lineEdit()->clear();
     QTest::keyClicks(box->lineEdit(), QStringLiteral("Blues"));
     QTest::keyClick(box->lineEdit(), Qt::Key_Return);
-    QVERIFY(m_service->waitForHits(FakeStationService::StationPage, 2, 10000));
-    QCOMPARE(m_service->lastRequest().field("search"), QStringLiteral("g:Blues"));
+    QTRY_VERIFY_WITH_TIMEOUT(sentSearches().size() >= 2, 10000);
+    QCOMPARE(sentSearches(), (QStringList{QStringLiteral("g:Jazz"), QStringLiteral("g:Blues")}));
     QCOMPARE(window.searchHistory().size(), 2);
 
     // A country of the list, shown in the language's words, is searched by
     // its directory name at once and is kept in no history.
     const QString kingdom = QStringLiteral("Vereinigtes K\u00f6nigreich");
     QVERIFY(pickFromArrow(button, {QStringLiteral("Suchmen\u00fc"), QStringLiteral("L\u00e4nder"), kingdom}));
-    QVERIFY(m_service->waitForHits(FakeStationService::StationPage, 3, 10000));
-    QCOMPARE(m_service->lastRequest().field("search"), QStringLiteral("country:United Kingdom"));
+    QTRY_VERIFY_WITH_TIMEOUT(sentSearches().size() >= 3, 10000);
+    QCOMPARE(sentSearches().last(), QStringLiteral("country:United Kingdom"));
     QCOMPARE(window.stationsApi()->mode(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(names(window.searchResults()), (QStringList{"Radio London", "Highland Radio"}), 10000);
     QCOMPARE(window.searchHistory().size(), 2);
