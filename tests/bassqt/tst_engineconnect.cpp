@@ -141,7 +141,11 @@ void TestEngineConnect::connectPlayStallEnd()
     QCOMPARE(stream.GetStreamHandle(), DWORD(0));
     QVERIFY(!stream.GetRecord().HasBufferedAudio());
     QVERIFY(!stream.Stop(0));
-    QTest::qWait(50);
+    // The second stop posted nothing: a step queued now runs after anything
+    // it would have posted.
+    bool settled = false;
+    QTimer::singleShot(0, &stream, [&settled] { settled = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(settled, 5000);
     QCOMPARE(log.count(BASS::WM_BASS_STOPPED), 1);
     QVERIFY(log.allOnGuiThread());
 }

@@ -44,6 +44,23 @@ public:
     QList<Finished> errors;
 };
 
+// The one address of the playlist a later download fetches.
+const QByteArray kMarker = "http://127.0.0.1:1/marker";
+
+// Downloads a later playlist and waits until something is handed on: it passes
+// the same delays as the calls before it, so whatever those hand on comes
+// first. True when the later playlist was the next thing handed on.
+bool laterPlaylistIsNext(Stream &stream, FakeHttpServer &server, const Listener &listener)
+{
+    server.route("GET", "/marker.pls", FakeHttpServer::Reply::text(200, "[playlist]\r\nFile1=" + kMarker + "\r\n"));
+    const int before = listener.ready.size() + listener.errors.size();
+    stream.DownloadPlaylistFile(server.url("/marker.pls").toString());
+    if (!QTest::qWaitFor([&] { return listener.ready.size() + listener.errors.size() > before; }, 5000))
+        return false;
+    return listener.ready.size() + listener.errors.size() == before + 1 && !listener.ready.isEmpty()
+        && listener.ready.last().text.contains(QString::fromLatin1(kMarker));
+}
+
 } // namespace
 
 class TestStream : public QObject
@@ -208,8 +225,8 @@ void TestStream::stopEventAndLateRepliesAreNoPlaylist()
     // for the playlist download that got the same number.
     stream.DownloadPlaylistFile(m_server.url("/radio.pls").toString());
     QTRY_COMPARE(listener.ready.size(), 1);
-    QTest::qWait(2 * Stream::DownloadDelayMs);
-    QCOMPARE(listener.ready.size(), 1);
+    QVERIFY(laterPlaylistIsNext(stream, m_server, listener));
+    QCOMPARE(listener.ready.size(), 2);
     QVERIFY(listener.ready.first().text.contains(QString::fromLatin1(kU1)));
 
     // A reply nobody waits for any more (its id was replaced) is dropped.
@@ -217,8 +234,8 @@ void TestStream::stopEventAndLateRepliesAreNoPlaylist()
     const int stray = stream.GetURLs(m_server.url("/radio.m3u").toString());
     QVERIFY(stray > 0);
     QVERIFY(stationDone.wait());
-    QTest::qWait(2 * Stream::DownloadDelayMs);
-    QCOMPARE(listener.ready.size(), 1);
+    QVERIFY(laterPlaylistIsNext(stream, m_server, listener));
+    QCOMPARE(listener.ready.size(), 3);
     QVERIFY(listener.errors.isEmpty());
 }
 
@@ -236,8 +253,9 @@ void TestStream::abortAndResetForgetDownloads()
     QVERIFY(!stream.IsDownloading());
     QCOMPARE(stream.GetPlayState(), int(Stream::PlayStateStopped));
     QVERIFY(stream.playlistURLs().isEmpty());
-    QTest::qWait(3 * Stream::DownloadDelayMs);
-    QVERIFY(listener.ready.isEmpty());
+    // A later download is the first thing handed on.
+    QVERIFY(laterPlaylistIsNext(stream, m_server, listener));
+    QCOMPARE(listener.ready.size(), 1);
     QVERIFY(listener.errors.isEmpty()); // a stop is no download error
     m_server.clearRequests();
 }
@@ -266,9 +284,15 @@ void TestStream::emptyUrlIsNoDownload()
     QCOMPARE(stream.RequestURL(stream.stationClient(), QString()), 0);
     // Only web addresses are fetched; a playlist address never reads a file.
     QCOMPARE(stream.GetURLs(QStringLiteral("file:///etc/passwd")), 0);
-    QTest::qWait(2 * Stream::DownloadDelayMs);
     QVERIFY(!stream.IsDownloading());
-    QVERIFY(listener.ready.isEmpty() && listener.errors.isEmpty());
+    // A later download is the first thing handed on, and then nothing is
+    // left downloading.
+    m_server.clearRequests();
+    QVERIFY(laterPlaylistIsNext(stream, m_server, listener));
+    QCOMPARE(listener.ready.size(), 1);
+    QVERIFY(listener.errors.isEmpty());
+    QVERIFY(!stream.IsDownloading());
+    QCOMPARE(m_server.requestCount(), 1);
 }
 
 void TestStream::stationIdAndPlayState()

@@ -19,6 +19,7 @@
 
 #include <QCursor>
 #include <QTest>
+#include <QTimer>
 #include <QToolTip>
 #include <QWebElement>
 
@@ -371,7 +372,10 @@ private slots:
         // The pointer rests far from the link when the second is over.
         QCursor::setPos(view.mapToGlobal(QPoint(890, 690)));
         view.showStatusText(QUrl(name.attribute(QStringLiteral("href"))).toString(QUrl::FullyEncoded));
-        QTest::qWait(1400);
+        // A second's beat started after the view's runs out after it.
+        bool over = false;
+        QTimer::singleShot(1000, Qt::PreciseTimer, &view, [&over] { over = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(over, 5000);
         QVERIFY(!QToolTip::isVisible());
     }
 };

@@ -24,6 +24,7 @@
 #include <QGridLayout>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QtTest>
@@ -199,7 +200,12 @@ private slots:
         emit label->linkActivated(linkOf(label, QStringLiteral("rock")));
         QCOMPARE(frame.filterBox()->lineEdit()->text(), QStringLiteral("rock"));
         QCOMPARE(frame.applied, QStringList{"rock"});
-        QTest::qWait(1700);   // the box's typing beat sees no new text
+        // The box's next typing beat sees no new text (no beat runs when the
+        // click started none).
+        if (QTimer *beat = frame.filterBox()->lineEdit()->searchPollTimer()) {
+            QSignalSpy ticked(beat, &QTimer::timeout);
+            QVERIFY(ticked.wait(3000));
+        }
         QCOMPARE(frame.applied, QStringList{"rock"});
         QVERIFY(m_window->calls("searchText").isEmpty());
 

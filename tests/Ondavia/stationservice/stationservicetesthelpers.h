@@ -74,6 +74,20 @@ public:
         return *client;
     }
 
+    // Asks for the Last.fm top tags (the Live365 playlist when `busy` is the
+    // Last.fm page) and waits for that request to reach the service: what a
+    // call before it sent is in by then. The marker counts in
+    // service.requests().
+    bool laterRequestArrives(const QByteArray &busy = QByteArray())
+    {
+        using TestSupport::FakeStationService;
+        const bool tags = busy != FakeStationService::LastFm;
+        const QByteArray page = tags ? FakeStationService::LastFm : FakeStationService::Live365Playlist;
+        const int before = service.hits(page);
+        const int id = tags ? api().requestLastFmTopTags() : api().requestLive365Playlist(QStringLiteral("H9"));
+        return id != 0 && service.waitForHits(page, before + 1);
+    }
+
     SettingsFixture fx;
     TestSupport::FakeStationService service;
     std::unique_ptr<LumetraAPI> client;

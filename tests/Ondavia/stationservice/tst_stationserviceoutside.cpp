@@ -220,8 +220,9 @@ void TestStationServiceOutside::tuneInStation()
     const int id = api.openTuneInStation(preset, search);
     if (page.isEmpty()) {
         QCOMPARE(id, 0);
-        QTest::qWait(50);
-        QCOMPARE(env.service.requests().size(), 0);
+        // Only the later request is in.
+        QVERIFY(env.laterRequestArrives());
+        QCOMPARE(env.service.requests().size(), 1);
         return;
     }
     QVERIFY(id != 0);

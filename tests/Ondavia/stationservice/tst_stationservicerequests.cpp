@@ -226,9 +226,10 @@ void TestStationServiceRequests::urlTable()
             all << name + '=' + sent.field(name);
         QCOMPARE(all, fields);
     }
-    // Exactly one request for one operation.
-    QTest::qWait(50);
-    QCOMPARE(env.service.requests().size(), 1);
+    // Exactly one request for one operation: with a later one in, there are two.
+    QVERIFY(env.laterRequestArrives(page));
+    QCOMPARE(env.service.requests().size(), 2);
+    QCOMPARE(env.service.requestsTo(page).size(), 1);
 }
 
 void TestStationServiceRequests::sqlPages_data()
@@ -280,8 +281,9 @@ void TestStationServiceRequests::nothingSentWithoutBaseOrUser()
     QCOMPARE(api.requestGenres(true), 0);
     QCOMPARE(api.requestExcludeList(true), 0);
     api.reportFailedStation("S1");
-    QTest::qWait(50);
-    QCOMPARE(env.service.requests().size(), 0);
+    // Only the later request is in.
+    QVERIFY(env.laterRequestArrives());
+    QCOMPARE(env.service.requests().size(), 1);
 }
 
 void TestStationServiceRequests::lastFmWithoutUser()
@@ -301,9 +303,12 @@ void TestStationServiceRequests::lastFmWithoutUser()
     QCOMPARE(found.count(), 0);
     QVERIFY(api.lastFmLists().isEmpty());
     QVERIFY(env.service.waitForHits(FakeStationService::LastFm, 1));
-    QTest::qWait(50);
-    QCOMPARE(env.service.requests().size(), 1);
-    QCOMPARE(env.service.lastRequest().field("method"), QStringLiteral("tag.gettoptags"));
+    // With a later request in, the top tags are the only Last.fm one.
+    QVERIFY(env.laterRequestArrives(FakeStationService::LastFm));
+    QCOMPARE(env.service.requests().size(), 2);
+    const QList<FakeStationService::ServiceRequest> lastFm = env.service.requestsTo(FakeStationService::LastFm);
+    QCOMPARE(lastFm.size(), 1);
+    QCOMPARE(lastFm.first().field("method"), QStringLiteral("tag.gettoptags"));
 }
 
 void TestStationServiceRequests::live365SessionId_data()
@@ -354,8 +359,9 @@ void TestStationServiceRequests::live365SessionId()
     }
     if (sent.isEmpty()) {
         QCOMPARE(id, 0);
-        QTest::qWait(50);
-        QCOMPARE(env.service.requests().size(), 0);
+        // Only the later request is in.
+        QVERIFY(env.laterRequestArrives());
+        QCOMPARE(env.service.requests().size(), 1);
         return;
     }
     QVERIFY(id != 0);
@@ -540,8 +546,9 @@ void TestStationServiceRequests::removeHistoryOnlyOverHttps()
         env.signIn("U1", "alice", "s3cret");
         QCOMPARE(env.api().removeHistoryUrl("S5"), QString());
         QCOMPARE(env.api().removeHistory("S5"), 0);
-        QTest::qWait(50);
-        QCOMPARE(env.service.requests().size(), 0);
+        // Only the later request is in.
+        QVERIFY(env.laterRequestArrives());
+        QCOMPARE(env.service.requests().size(), 1);
     }
     Environment env(true);
     QVERIFY(env.ok());

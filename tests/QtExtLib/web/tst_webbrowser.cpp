@@ -236,7 +236,8 @@ private slots:
         connect(page, &WebPage::signal_acceptNavigationRequest, &view, &WebBrowser::slot_acceptNavigationRequest);
         QSignalSpy linkClicked(&view, &WebBrowser::signal_linkClicked);
         QSignalSpy finished(&view, &QWebView::loadFinished);
-        view.setHtml(QStringLiteral("<html><body><a id='a' href='http://127.0.0.1:1/elsewhere'>go</a></body></html>"));
+        view.setHtml(QStringLiteral("<html><body><a id='a' href='http://127.0.0.1:1/elsewhere'>go</a>"
+                                    "<a id='b' href='http://127.0.0.1:1/later'>later</a></body></html>"));
         QTRY_VERIFY(!finished.isEmpty());
         finished.clear();
         view.page()->mainFrame()->evaluateJavaScript(QStringLiteral(
@@ -245,7 +246,14 @@ private slots:
         QTRY_COMPARE(view.asked.size(), 1);
         QCOMPARE(view.asked.first(), QUrl(QStringLiteral("http://127.0.0.1:1/elsewhere")));
         QCOMPARE(linkClicked.count(), 0);
-        QTest::qWait(200);
+        // A later link taken on the same page is asked about as well: the
+        // first one was not followed in the meantime.
+        view.page()->mainFrame()->evaluateJavaScript(QStringLiteral(
+            "var f = document.createEvent('MouseEvents'); f.initMouseEvent('click', true, true, window, 0, 0, 0, 0, 0,"
+            " false, false, false, false, 0, null); document.getElementById('b').dispatchEvent(f);"));
+        QTRY_COMPARE(view.asked.size(), 2);
+        QCOMPARE(view.asked.at(1), QUrl(QStringLiteral("http://127.0.0.1:1/later")));
+        QCOMPARE(linkClicked.count(), 0);
         QVERIFY(view.page()->mainFrame()->url().toString().isEmpty()
                 || view.page()->mainFrame()->url().scheme() != QLatin1String("http"));
     }

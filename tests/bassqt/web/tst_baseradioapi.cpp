@@ -63,6 +63,20 @@ public:
     void parseVersion(BaseRadioXmlRequest *) override {}
 };
 
+// Starts a later search of `client` on a page of its own and waits until it is
+// reported finished: a second report of a request before it is in by then.
+// Gives the later search's id, 0 when it was not reported.
+int finishLaterSearch(TestClient &client, FakeHttpServer &server, const QSignalSpy &finished)
+{
+    server.route("GET", "/later.xml", FakeHttpServer::Reply::text(200, "<stations/>", "text/xml"));
+    client.stationsPath = QStringLiteral("/later.xml");
+    const int before = finished.count();
+    const int id = client.search(QStringLiteral("later"), 0);
+    if (id <= 0 || !QTest::qWaitFor([&] { return finished.count() > before; }, 5000))
+        return 0;
+    return id;
+}
+
 } // namespace
 
 class TestBaseRadioApi : public QObject
@@ -120,8 +134,6 @@ private Q_SLOTS:
         QVERIFY(first != second); // one URL, two requests, two ids
         QVERIFY(client.isBusy());
         QTRY_COMPARE(finished.count(), 2);
-        QTest::qWait(50);
-        QCOMPARE(finished.count(), 2);
         QCOMPARE(started.count(), 2);
         QCOMPARE(found.count(), 6);
         QCOMPARE(client.stationCount(), 6);
@@ -140,7 +152,11 @@ private Q_SLOTS:
         const int third = client.search(QStringLiteral("x"), 0);
         QVERIFY(!client.findRequest(first));
         QVERIFY(client.findRequest(third));
-        QTRY_COMPARE(finished.count(), 3);
+        // Each request is reported finished once: the third one's report is
+        // the next.
+        QTRY_VERIFY(finished.count() >= 3);
+        QCOMPARE(finished.count(), 3);
+        QCOMPARE(finished.at(2).at(0).toInt(), third);
         client.reset();
         QCOMPARE(client.stationCount(), 0);
     }
@@ -197,9 +213,12 @@ private Q_SLOTS:
         QCOMPARE(finished.count(), 1);
         QCOMPARE(finished.at(0).at(0).toInt(), id);
         QVERIFY(!finished.at(0).at(1).toBool());
-        QTest::qWait(100);
 
-        QCOMPARE(finished.count(), 1);
+        // A later search's report is the next one.
+        const int later = finishLaterSearch(client, server, finished);
+        QVERIFY(later > 0);
+        QCOMPARE(finished.count(), 2);
+        QCOMPARE(finished.at(1).at(0).toInt(), later);
         QVERIFY(!client.isBusy());
     }
 
@@ -228,8 +247,11 @@ private Q_SLOTS:
         QSignalSpy errors(&client, &BaseRadioAPI::signal_errorMess);
         const int id = client.search(QStringLiteral("x"), 0);
         QTRY_COMPARE(finished.count(), 1);
-        QTest::qWait(100);
-        QCOMPARE(finished.count(), 1);
+        // A later search's report is the next one.
+        const int later = finishLaterSearch(client, server, finished);
+        QVERIFY(later > 0);
+        QCOMPARE(finished.count(), 2);
+        QCOMPARE(finished.at(1).at(0).toInt(), later);
         QCOMPARE(finished.at(0).at(0).toInt(), id);
         QVERIFY(finished.at(0).at(1).toBool());
         QVERIFY(client.names.isEmpty());
@@ -253,8 +275,12 @@ private Q_SLOTS:
         const int id = client.search(QStringLiteral("x"), 0);
         const auto request = client.findRequest(id);
         QTRY_COMPARE(errors.count(), 1);
-        QTest::qWait(100);
-        QCOMPARE(finished.count(), 1);
+        // A later search's report is the next one.
+        const int later = finishLaterSearch(client, server, finished);
+        QVERIFY(later > 0);
+        QCOMPARE(finished.count(), 2);
+        QCOMPARE(finished.at(1).at(0).toInt(), later);
+        QCOMPARE(errors.count(), 1);
         QCOMPARE(finished.at(0).at(0).toInt(), id);
         QVERIFY(finished.at(0).at(1).toBool());
         QVERIFY(errors.at(0).at(0).toString().startsWith(

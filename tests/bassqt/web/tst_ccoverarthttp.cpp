@@ -125,8 +125,12 @@ private Q_SLOTS:
         Collector done(&http);
         const int id = http.Download(server.baseUrl() + "/old", false);
         QTRY_COMPARE(done.list.size(), 1);
-        QTest::qWait(150);
-        QCOMPARE(done.list.size(), 1);
+        // One report: a download started after it is reported next, and by
+        // then a redirect not followed has not gone out either.
+        server.route("GET", "/after", FakeHttpServer::Reply::text(200, "after"));
+        const int after = http.Download(server.baseUrl() + "/after", false);
+        QTRY_COMPARE(done.list.size(), 2);
+        QCOMPARE(done.list.at(1).id, after);
         QCOMPARE(done.list.at(0).id, id);
         QCOMPARE(done.list.at(0).text, followed ? QStringLiteral("final") : QString::fromUtf8(body));
         QCOMPARE(done.list.at(0).redirects, followed ? 1 : 0);
@@ -218,8 +222,13 @@ private Q_SLOTS:
         QVERIFY(done.list.at(0).error);
         QCOMPARE(done.list.at(0).text, QString());
         QVERIFY(!http.errorString().isEmpty());
-        QTest::qWait(150);
-        QCOMPARE(done.list.size(), 1);
+        // One report: a download started after it that runs out of time is
+        // reported next, so the first one's own time has run out too.
+        server.silent("/after");
+        const int after = http.Download(server.baseUrl() + "/after", false);
+        QTRY_COMPARE_WITH_TIMEOUT(done.list.size(), 2, 5000);
+        QCOMPARE(done.list.at(1).id, after);
+        QVERIFY(done.list.at(1).error);
     }
 
     void abortReportsTheRunningRequestAndForgetsQueuedOnes()

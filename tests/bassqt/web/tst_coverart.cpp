@@ -188,8 +188,15 @@ private Q_SLOTS:
         QCOMPARE(events(spy), (QList<int>{CoverArt::COVER_ART_START, CoverArt::COVER_ART_END}));
         QCOMPARE(status.count(), 1);
         QCOMPARE(status.at(0).at(0).toInt(), int(CoverArt::STATUS_SEARCHING));
-        QTest::qWait(50);
-        QCOMPARE(server.requestCount(), 0);
+        // A song with its own picture looked up after it fetches that
+        // picture: the only request.
+        server.route("GET", "/marker.png", FakeHttpServer::Reply::text(200, pngBytes(), "image/png"));
+        CDownloadInfo marker = song("Other Band", "Marker");
+        marker.setImageUrl(base() + "/marker.png");
+        art.StartCoverArt(marker);
+        QVERIFY(waitForEnds(spy, 2));
+        QCOMPARE(server.requestCount(), 1);
+        QCOMPARE(server.requestCount("/marker.png"), 1);
     }
 
     void secondLookupOfAnOpenSearchIsIgnored()
@@ -238,14 +245,21 @@ private Q_SLOTS:
         now.setImageUrl(base() + "/now.png");
         art.StartCoverArt(now);
         QVERIFY(waitForEnds(spy, 2));
-        QTest::qWait(300);
-        // The picture of the current song stays; the old reply asked for no
-        // picture and filled no record.
-        QCOMPARE(server.requestCount("/img/xl.png"), 0);
+        // Both ends are in, the old reply's too: the picture of the current
+        // song stays; the old reply filled no record.
         QVERIFY(art.albumInfo());
         QCOMPARE(art.albumInfo()->picture().toImage().pixelColor(0, 0), QColor(Qt::green));
         QCOMPARE(art.albumPool().at(1)->bestImageUrl(), QString());
         QCOMPARE(events(spy).count(CoverArt::COVER_ART_NOT_FOUND), 0);
+        // It asked for no picture either: a later song's own picture is
+        // fetched, and the old one's never was.
+        server.route("GET", "/marker.png", FakeHttpServer::Reply::text(200, pngBytes(Qt::red), "image/png"));
+        CDownloadInfo marker = song("Third Band", "Marker");
+        marker.setImageUrl(base() + "/marker.png");
+        art.StartCoverArt(marker);
+        QVERIFY(waitForEnds(spy, 3));
+        QCOMPARE(server.requestCount("/marker.png"), 1);
+        QCOMPARE(server.requestCount("/img/xl.png"), 0);
     }
 
     void searchAddresses_data()
