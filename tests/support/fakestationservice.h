@@ -65,6 +65,7 @@
 #include <QMutex>
 #include <QString>
 #include <QStringList>
+#include <QStringList>
 #include <QUrlQuery>
 
 #include <functional>
@@ -229,6 +230,23 @@ public:
     QList<ServiceRequest> requests() const;
     ServiceRequest lastRequest() const;
     QList<ServiceRequest> requestsTo(const QByteArray &page) const;
+    // The search texts that reached the station page, in order, and the
+    // last of them: the program's own list requests carry none, so a
+    // search is found among them whatever came after it.
+    QStringList searches() const
+    {
+        QStringList texts;
+        for (const ServiceRequest &request : requestsTo(StationPage)) {
+            if (request.fields.contains(QStringLiteral("search")))
+                texts << request.field(QStringLiteral("search"));
+        }
+        return texts;
+    }
+    QString lastSearch() const
+    {
+        const QStringList texts = searches();
+        return texts.isEmpty() ? QString() : texts.last();
+    }
     int hits(const QByteArray &page) const;   // every request to the page, refused ones too
     int refused() const;                      // requests answered 403 by the checks
     void clearRequests();

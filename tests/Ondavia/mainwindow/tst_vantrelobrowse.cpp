@@ -178,8 +178,7 @@ private slots:
 
         // ---- a typed text: the first result tab of the Browse category
         QVERIFY(typeIntoStatusLine(window, QStringLiteral("Jazz")));
-        QVERIFY(m_service->waitForHits(FakeStationService::StationPage, 1, 10000));
-        QCOMPARE(m_service->lastRequest().field("search"), QStringLiteral("Jazz"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_service->lastSearch(), QStringLiteral("Jazz"), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), 5000);
         QCOMPARE(window.treeTabsFrame()->currentPanel(), static_cast<QWidget *>(panel));
         QCOMPARE(shownCategory(window), QStringLiteral("Browse"));
@@ -231,10 +230,8 @@ private slots:
                 return !franceLink.isNull();
             }(),
             5000);
-        const int hits = m_service->hits(FakeStationService::StationPage);
         QTest::mouseClick(page, Qt::LeftButton, Qt::NoModifier, onScreen(page, franceLink));
-        QVERIFY(m_service->waitForHits(FakeStationService::StationPage, hits + 1, 10000));
-        QCOMPARE(m_service->lastRequest().field("search"), QStringLiteral("country:France"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_service->lastSearch(), QStringLiteral("country:France"), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(tabs->currentWidget(), panel->listFrame(1), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(rowsOf(panel->listView(1))->rowCount(), 12, 10000);
         QCOMPARE(tabs->tabText(tabs->indexOf(panel->listFrame(1))), QStringLiteral("France"));

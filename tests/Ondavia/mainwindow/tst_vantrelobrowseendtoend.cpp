@@ -156,8 +156,7 @@ void TestVantreloBrowseEndToEnd::searchesFromTheKeysAndThePointer()
     QTRY_COMPARE_WITH_TIMEOUT(edit->text(), QStringLiteral("c:France"), 10000);
     QVERIFY(XdoTool::run({QStringLiteral("key"), QStringLiteral("Return")}));
 
-    QVERIFY(m_service->waitForHits(FakeStationService::StationPage, 1, 10000));
-    QCOMPARE(m_service->lastRequest().field("search"), QStringLiteral("France"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->lastSearch(), QStringLiteral("France"), 10000);
     TreeQuickSearchFrame *panel = window.browsePanel();
     TabWidgetSearch *tabs = panel->tabWidget();
     QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), 5000);
@@ -206,10 +205,8 @@ void TestVantreloBrowseEndToEnd::searchesFromTheKeysAndThePointer()
             return !link.isNull();
         }(),
         5000);
-    const int hits = m_service->hits(FakeStationService::StationPage);
     QVERIFY(XdoTool::clickAt(page, onScreen(page, link)));
-    QVERIFY(m_service->waitForHits(FakeStationService::StationPage, hits + 1, 10000));
-    QCOMPARE(m_service->lastRequest().field("search"), QStringLiteral("country:France"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->lastSearch(), QStringLiteral("country:France"), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(tabs->currentWidget(), static_cast<QWidget *>(panel->listFrame(1)), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(rowsOf(panel->listView(1))->rowCount(), 12, 10000);
     QCOMPARE(tabs->tabText(tabs->indexOf(panel->listFrame(1))), QStringLiteral("France"));

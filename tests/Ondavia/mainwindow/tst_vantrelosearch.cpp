@@ -204,9 +204,6 @@ private:
     // Runs a search of the window as the quick-search entry does and waits
     // for its end; the boxes it showed are in `boxes`.
     void searchUntilDone(ProgramWindow &window, QT_EXT::ScopedMessageBoxAnswers &boxes, int timeoutMs);
-    // The search texts that reached the station page, in order (the
-    // window's own start-up requests carry none).
-    QStringList sentSearches() const;
 
     std::unique_ptr<SettingsFixture> m_settings;
     std::unique_ptr<FakeStationService> m_service;
@@ -226,16 +223,6 @@ void TestVantreloSearch::init()
     settings.SetShoutcastWebUrl(m_service->shoutcastWebBase());
     settings.SetShoutcastProxyUrl(m_service->shoutcastProxyBase());
     settings.SetShoutcastDevKey(FakeStationService::shoutcastKey());
-}
-
-QStringList TestVantreloSearch::sentSearches() const
-{
-    QStringList texts;
-    for (const auto &request : m_service->requestsTo(FakeStationService::StationPage)) {
-        if (request.fields.contains(QStringLiteral("search")))
-            texts << request.field(QStringLiteral("search"));
-    }
-    return texts;
 }
 
 void TestVantreloSearch::cleanup()
@@ -276,8 +263,8 @@ void TestVantreloSearch::typedSearchReachesTheService()
     QTest::keyClick(entry, Qt::Key_Return);
 
     QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("Searching for Jazz..."));
-    QTRY_VERIFY_WITH_TIMEOUT(!sentSearches().isEmpty(), 10000);
-    QCOMPARE(sentSearches(), QStringList{QStringLiteral("Jazz")});
+    QTRY_VERIFY_WITH_TIMEOUT(!m_service->searches().isEmpty(), 10000);
+    QCOMPARE(m_service->searches(), QStringList{QStringLiteral("Jazz")});
     // The merged list: one station per id, in the reply's order.
     QTRY_COMPARE_WITH_TIMEOUT(names(window.searchResults()), (QStringList{"Jazz Loft", "Blue Note Radio"}), 10000);
     // The download's progress followed on the status bar.
@@ -319,8 +306,8 @@ void TestVantreloSearch::kindsComeFromTheCaller()
     TestWindow window;
     QSignalSpy finished(window.stationsApi(), &StationsAPI::signal_Finished);
     window.playText(text, prefix, false);
-    QTRY_VERIFY_WITH_TIMEOUT(!sentSearches().isEmpty(), 10000);
-    QCOMPARE(sentSearches(), QStringList{sent});
+    QTRY_VERIFY_WITH_TIMEOUT(!m_service->searches().isEmpty(), 10000);
+    QCOMPARE(m_service->searches(), QStringList{sent});
     QCOMPARE(window.stationsApi()->mode(), mode);
     QCOMPARE(window.searchHistory().last()->text(), saved);
     QCOMPARE(window.searchHistory().last()->searchType(), prefix);
@@ -399,8 +386,8 @@ void TestVantreloSearch::shortcuts()
     // requests carry no search).
     calls.value(call)(QString());
     calls.value(call)(text);
-    QTRY_VERIFY_WITH_TIMEOUT(!sentSearches().isEmpty(), 10000);
-    QCOMPARE(sentSearches(), QStringList{sent});
+    QTRY_VERIFY_WITH_TIMEOUT(!m_service->searches().isEmpty(), 10000);
+    QCOMPARE(m_service->searches(), QStringList{sent});
     // The shortcuts are no typed searches: the history stays as it was.
     QVERIFY(window.searchHistory().isEmpty());
 }
@@ -591,8 +578,8 @@ void TestVantreloSearch::searchByMenuReachesTheService()
     // A kind chosen from the menu searches the typed text with it ...
     QTest::keyClicks(box->lineEdit(), QStringLiteral("Jazz"));
     QVERIFY(pickFromArrow(button, {QStringLiteral("Nach Genre")}));
-    QTRY_VERIFY_WITH_TIMEOUT(!sentSearches().isEmpty(), 10000);
-    QCOMPARE(sentSearches(), QStringList{QStringLiteral("g:Jazz")});
+    QTRY_VERIFY_WITH_TIMEOUT(!m_service->searches().isEmpty(), 10000);
+    QCOMPARE(m_service->searches(), QStringList{QStringLiteral("g:Jazz")});
     QCOMPARE(window.stationsApi()->mode(), 2);
     QCOMPARE(window.searchHistory().size(), 1);
     QCOMPARE(window.searchHistory().last()->text(), QStringLiteral("Jazz"));
@@ -602,16 +589,16 @@ void TestVantreloSearch::searchByMenuReachesTheService()
     box->lineEdit()->clear();
     QTest::keyClicks(box->lineEdit(), QStringLiteral("Blues"));
     QTest::keyClick(box->lineEdit(), Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(sentSearches().size() >= 2, 10000);
-    QCOMPARE(sentSearches(), (QStringList{QStringLiteral("g:Jazz"), QStringLiteral("g:Blues")}));
+    QTRY_VERIFY_WITH_TIMEOUT(m_service->searches().size() >= 2, 10000);
+    QCOMPARE(m_service->searches(), (QStringList{QStringLiteral("g:Jazz"), QStringLiteral("g:Blues")}));
     QCOMPARE(window.searchHistory().size(), 2);
 
     // A country of the list, shown in the language's words, is searched by
     // its directory name at once and is kept in no history.
     const QString kingdom = QStringLiteral("Vereinigtes K\u00f6nigreich");
     QVERIFY(pickFromArrow(button, {QStringLiteral("Suchmen\u00fc"), QStringLiteral("L\u00e4nder"), kingdom}));
-    QTRY_VERIFY_WITH_TIMEOUT(sentSearches().size() >= 3, 10000);
-    QCOMPARE(sentSearches().last(), QStringLiteral("country:United Kingdom"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_service->searches().size() >= 3, 10000);
+    QCOMPARE(m_service->searches().last(), QStringLiteral("country:United Kingdom"));
     QCOMPARE(window.stationsApi()->mode(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(names(window.searchResults()), (QStringList{"Radio London", "Highland Radio"}), 10000);
     QCOMPARE(window.searchHistory().size(), 2);

@@ -152,8 +152,7 @@ private slots:
         QCOMPARE(library->currentWidget(), view);
         QVERIFY(view->isVisible());
         view->runSearch(view->api(), QStringLiteral("c:France"), false);
-        QVERIFY(m_service->waitForHits(FakeStationService::StationPage, 1, 10000));
-        QCOMPARE(m_service->lastRequest().field("search"), QStringLiteral("c:France"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_service->lastSearch(), QStringLiteral("c:France"), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(messages.contains(QStringLiteral("Searching...")), 10000);
         // Page 1, sorted by name, once the reply is in.
         QTRY_VERIFY_WITH_TIMEOUT(view->isLoaded(), 10000);
