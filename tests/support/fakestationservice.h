@@ -65,7 +65,6 @@
 #include <QMutex>
 #include <QString>
 #include <QStringList>
-#include <QStringList>
 #include <QUrlQuery>
 
 #include <functional>
