@@ -219,6 +219,7 @@ private slots:
         QVERIFY(searchFor(dlg, QStringLiteral("Artist"), QStringLiteral("Song"), 1));
         // Data no longer held by the search: nothing happens.
         dlg.slot_centerIndexActivated(5);
+        QCOMPARE(dlg.chosenImageUrl(), server->url("/picture.png?full=0").toString());
         QVERIFY(dlg.canAccept());
         QCOMPARE(dlg.trackInfo().file(), server->url("/picture.png?full=0").toString());
     }

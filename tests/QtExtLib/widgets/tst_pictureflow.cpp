@@ -4,6 +4,7 @@
 #include "pictureflow.h"
 
 #include "fakehttpserver.h"
+#include "labelex.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -495,7 +496,9 @@ private slots:
         flow.show();
         QVERIFY(QTest::qWaitForWindowExposed(&flow));
         flow.setSlideSize(QSize(48, 48));
+        QVERIFY(!flow.isListMode());
         flow.setListMode(true);
+        QVERIFY(flow.isListMode());
         PictureListView *list = flow.listView();
         QVERIFY(list);
         QCOMPARE(list->viewMode(), QListView::IconMode);
@@ -640,7 +643,9 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, outcome);
         PictureFlow flow;
+        QCOMPARE(flow.maxImageBytes(), QT_EXT::LabelEx::defaultMaxImageBytes());
         flow.setMaxImageBytes(1024 * 1024);
+        QCOMPARE(flow.maxImageBytes(), 1024 * 1024);
         const QImage placeholder = solid(96, 96, Qt::darkGreen);
         flow.setDefaultPixmap(QPixmap::fromImage(placeholder));
         flow.addSlide(server->url(path).toString(), QStringLiteral("one"), 1);
