@@ -221,7 +221,7 @@ void PictureFlowAnimator::stop(int slide)
 {
     step = 0;
     target = slide;
-    frame = slide << 16;
+    frame = slide * 65536;
     animateTimer.stop();
 }
 
