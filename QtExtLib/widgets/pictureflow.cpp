@@ -689,6 +689,9 @@ PictureFlow::~PictureFlow()
     d->pending.clear();
     d->http.disconnect(this);
     d->http.abortAll();
+    // The list's model reads the slides: it goes before them.
+    delete d->listView;
+    d->listView = nullptr;
     delete d->renderer;
     delete d->animator;
     delete d->state;
