@@ -9,7 +9,9 @@
 // Tests put a recording double in place (tests/support/fakemainwindow.h).
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
+#include <QMap>
 #include <QPoint>
 #include <QSharedPointer>
 #include <QString>
@@ -22,8 +24,9 @@ class QMenu;
 class QToolBar;
 class ScheduleList;
 class SearchQuery;
+class Video;
 
-namespace BASS { class LastFM; class Song; }
+namespace BASS { class LastFM; class Song; class TrackInfo; }
 
 class MainWindowApi
 {
@@ -249,6 +252,21 @@ public:
     // settings on their Services page.
     virtual void showMissingServiceAddress(const QString &key) { Q_UNUSED(key) }
     // ==== end of service addresses
+
+    // ==== bookmarks (the wish lists)
+    // The bookmarked tracks keyed by track id and the bookmarked videos keyed
+    // by video id, as the window keeps them; empty where there are none. The
+    // window answers all four from its own lists once it keeps them (the
+    // backup dialog reads them through here).
+    using TrackWishList = QHash<QString, QSharedPointer<BASS::TrackInfo>>;
+    using VideoWishList = QMap<QString, QSharedPointer<Video>>;
+    virtual TrackWishList trackWishList() { return {}; }
+    virtual VideoWishList videoWishList() { return {}; }
+    // Whether a track (by id, else by artist and title) / a video id is
+    // bookmarked.
+    virtual bool isTrackInWishList(const BASS::TrackInfo &track) { Q_UNUSED(track) return false; }
+    virtual bool isVideoInWishList(const QString &videoId) { Q_UNUSED(videoId) return false; }
+    // ==== end of bookmarks
 };
 
 // The main window as its interface; null before the window exists and after

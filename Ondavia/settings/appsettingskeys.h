@@ -173,6 +173,8 @@
     /* the station service, its report page, Live365 and TuneIn (no built-in values) */            \
     X(StationServiceUrl, QString, "")                                                              \
     X(StationReportUrl, QString, "")                                                               \
+    /* the bookmarks service (https only; empty keeps the bookmarks local) */                     \
+    X(BookmarksServiceUrl, QString, "")                                                            \
     X(Live365Url, QString, "")                                                                     \
     X(TuneInSearchUrl, QString, "")                                                                \
     X(TuneInTuneUrl, QString, "")                                                                  \

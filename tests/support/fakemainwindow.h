@@ -22,7 +22,9 @@
 #include "core/mainwindowapi.h"
 #include "core/programobjects.h"
 #include "presets/preset.h"
+#include "services/video.h"
 #include "stationservice/searchquery.h"
+#include "trackinfo.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -365,6 +367,25 @@ public:
     // ==== service addresses
     void showMissingServiceAddress(const QString &key) override { record("showMissingServiceAddress", {key}); }
     // ==== end of service addresses
+
+    // ==== bookmarks (the wish lists)
+    TrackWishList trackWishes;                 // what trackWishList() hands out
+    VideoWishList videoWishes;                 // what videoWishList() hands out
+    TrackWishList trackWishList() override { return trackWishes; }
+    VideoWishList videoWishList() override { return videoWishes; }
+    // By track id, else by artist and title in any letter case, as the window.
+    bool isTrackInWishList(const BASS::TrackInfo &track) override
+    {
+        if (trackWishes.contains(track.trackID()))
+            return true;
+        for (const auto &entry : qAsConst(trackWishes)) {
+            if (entry && entry->name().compare(track.name(), Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return false;
+    }
+    bool isVideoInWishList(const QString &videoId) override { return videoWishes.contains(videoId); }
+    // ==== end of bookmarks
 
 private:
     void record(const QString &name, const QVariantList &args) { log.append({name, args}); }
