@@ -152,6 +152,8 @@ void Vantrelo::scheduledStart(const ScheduleStart &schedule)
         stream->setStatusText(tr("Scheduled - play only"));
     }
     stream->setScheduledStop(unsigned(schedule.durationMinutes) * 60, true);
+    // Also a schedule without an end (0) stays known as one to the stream.
+    stream->setSchedule(schedule);
     stream->setEndAction(schedule.endAction);
     if (schedule.mute)
         setMuted(true);
@@ -192,6 +194,9 @@ void Vantrelo::slot_stream_TimedOut(AppStream *stream)
     const bool recording = stream->isRecording();
     const int recordMode = recording ? (stream->isSplitByTrack() ? 1 : 2) : 0;
     const bool wasCurrent = stream == currentStream();
+    // Read before the stop, which forgets them.
+    const QString stationId = stream->stationID();
+    const int reconnects = m_reconnects.value(stationId, 0);
     ScheduleStart schedule = m_scheduleStarts.value(stream->stationID());
     if (scheduled && schedule.station.isEmpty(false)) {
         schedule.station = preset;
@@ -210,20 +215,30 @@ void Vantrelo::slot_stream_TimedOut(AppStream *stream)
     stopStream(stream, false, true);
 
     if (scheduled) {
-        // The schedule comes back for the rest of its time only.
+        // The schedule comes back for the rest of its time only; one
+        // without an end comes back without an end.
+        const bool unlimited = schedule.durationMinutes == 0;
         const qint64 left = qint64(schedule.durationMinutes) * 60 - played;
         if (recording) {
             schedule.records = true;
             schedule.recordingMode = recordMode;
         }
-        if (left < 1)
+        if (!unlimited && left < 1)
             return;
-        schedule.durationMinutes = int((left + 59) / 60);
+        if (!unlimited)
+            schedule.durationMinutes = int((left + 59) / 60);
         logConnection(tr("Posting reconnect for schedule"), stream);
         m_timedOutSchedules.append(schedule);
         QTimer::singleShot(1000, this, &Vantrelo::slot_connectSchedule);
         return;
     }
+    // A station that keeps timing out is not called for ever.
+    if (reconnects >= MaxReconnects) {
+        m_reconnects.remove(stationId);
+        logConnection(tr("Reconnects given up"), stream);
+        return;
+    }
+    m_reconnects[stationId] = reconnects + 1;
     logConnection(tr("Posting reconnect"), stream);
     QCoreApplication::postEvent(this, new EventConnectPreset(preset, recordMode, !wasCurrent));
     QCoreApplication::processEvents();
@@ -254,9 +269,9 @@ void Vantrelo::slot_stream_StopSchedule(AppStream *stream)
         stream->clearScheduledStop();
     }
     // The action after the schedule (shut down, sleep, hibernate, exit)
-    // goes to the sleep timer once it is there.
-    if (endAction != 0 && m_shutdown)
-        qDebug() << "Vantrelo: the schedule's end action" << endAction << "is for the sleep timer";
+    // runs a minute later through the sleep timer.
+    if (endAction != 0)
+        armAfterPlaybackAction(endAction);
     if (lastFM && stream == currentStream())
         clearNowPlaying();
 }

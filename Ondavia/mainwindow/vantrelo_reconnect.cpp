@@ -225,16 +225,18 @@ void Vantrelo::handleStationEnd(AppStream *stream)
     const bool scheduled = stream->isScheduled();
     ScheduleStart schedule;
     if (scheduled) {
-        // A scheduled station comes back for the rest of its time only, a
-        // little later than an ordinary one.
-        const qint64 left = qint64(stream->scheduledMinutes()) * 60 - qint64(stream->GetPlaySeconds());
+        // A scheduled station comes back for the rest of its time only (one
+        // without an end without an end), a little later than an ordinary
+        // one.
+        const bool unlimited = stream->scheduledStopSeconds() == 0;
+        const qint64 left = unlimited ? 0 : qint64(stream->scheduledMinutes()) * 60 - qint64(stream->GetPlaySeconds());
         schedule.station = preset;
         schedule.records = recording;
         schedule.recordingMode = recordMode;
         schedule.splitMinutes = stream->splitSeconds() / 60;
         schedule.durationMinutes = int((left + 59) / 60);
         schedule.endAction = stream->endAction();
-        if (left < 1)
+        if (!unlimited && left < 1)
             delay = -1;
         else if (delay > 0)
             delay *= 2;
