@@ -40,7 +40,6 @@ ShutdownDlg::ShutdownDlg(QWidget *parent) : QT_EXT::BaseDialog(parent)
     grid->addWidget(m_lblComputer, 2, 0);
     m_action = new QT_EXT::ComboBoxEx(this);
     m_action->setObjectName(QStringLiteral("cbShutdown"));
-    m_action->setAccessibleName(tr("Computer"));
     grid->addWidget(m_action, 3, 0);
     m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_buttons->setObjectName(QStringLiteral("buttonBox"));
@@ -57,6 +56,9 @@ ShutdownDlg::ShutdownDlg(QWidget *parent) : QT_EXT::BaseDialog(parent)
     }
     for (int code = SystemShutdown::StopPlaying; code <= SystemShutdown::ExitProgram; ++code)
         m_action->addItem(SystemShutdown::actionMenuText(code), code);
+    // Named once filled: the box names itself after its entry on every
+    // change of the selection.
+    m_action->setAccessibleName(tr("Computer"));
 }
 
 void ShutdownDlg::setAction(int action)
