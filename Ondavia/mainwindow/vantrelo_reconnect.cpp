@@ -86,7 +86,7 @@ bool Vantrelo::retryScheduledConnect(AppStream *stream)
     // A schedule is not missed for one failed attempt: twice more, after 5 s
     // when the address could not be opened at all, else after 1 s.
     const int error = stream->GetLastErrorCode();
-    const ScheduleStart again = *schedule;
+    const Schedule again = *schedule;
     logConnection(stream->GetErrorText(), stream);
     logConnection(tr("Retrying Connect"), stream);
     m_connectRetries[stationId] = retries + 1;
@@ -94,7 +94,7 @@ bool Vantrelo::retryScheduledConnect(AppStream *stream)
     m_streams->removePending(stream, false);
     QTimer::singleShot(isNetworkFailure(error) ? 5000 : 1000, this, [this, again] {
         // Stopped or started otherwise meanwhile: the retry is off.
-        if (!m_connectRetries.contains(again.station.stationId()))
+        if (!m_connectRetries.contains(again.station().stationId()))
             return;
         scheduledStart(again);
     });
@@ -223,17 +223,19 @@ void Vantrelo::handleStationEnd(AppStream *stream)
     const QString stationId = preset.stationId();
     int delay = reconnectDelay(stationId);
     const bool scheduled = stream->isScheduled();
-    ScheduleStart schedule;
+    Schedule schedule;
     if (scheduled) {
         // A scheduled station comes back for the rest of its time only, a
         // little later than an ordinary one.
-        const qint64 left = qint64(stream->scheduledMinutes()) * 60 - qint64(stream->GetPlaySeconds());
-        schedule.station = preset;
-        schedule.records = recording;
-        schedule.recordingMode = recordMode;
-        schedule.splitMinutes = stream->splitSeconds() / 60;
-        schedule.durationMinutes = int((left + 59) / 60);
-        schedule.endAction = stream->endAction();
+        const qint64 left = qint64(stream->scheduledStopSeconds()) - qint64(stream->GetPlaySeconds());
+        if (stream->hasSchedule())
+            schedule = stream->schedule();
+        schedule.setStation(preset);
+        schedule.setStartRecording(recording);
+        schedule.setRecordType(recordMode);
+        schedule.setSplitMinutes(stream->splitSeconds() / 60);
+        schedule.setDuration(int(left));
+        schedule.setEndAction(stream->endAction());
         if (left < 1)
             delay = -1;
         else if (delay > 0)
@@ -257,7 +259,7 @@ void Vantrelo::handleStationEnd(AppStream *stream)
     if (scheduled) {
         QTimer::singleShot(delay, this, [this, schedule] {
             // Stopped by the user meanwhile: the station stays off.
-            if (!m_reconnects.contains(schedule.station.stationId()))
+            if (!m_reconnects.contains(schedule.station().stationId()))
                 return;
             scheduledStart(schedule);
         });
