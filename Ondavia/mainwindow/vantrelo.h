@@ -170,7 +170,7 @@ public:
     virtual void playPlaylistTrack(AppStream *stream, const BASS::TrackInfo &track, bool first, bool second);
     virtual void playTrack(AppStream *stream, const TrackEntry &track);
     virtual void playLastFMTrack(AppStream *stream, BASS::Song *track);
-    virtual void scheduledStart(const ScheduleStart &schedule);
+    virtual void scheduledStart(const Schedule &schedule);
     virtual void saveToDatabase(const EventSaveToDatabase &record);
     virtual void newMetaData(AppStream *stream);
     virtual void setMuted(bool on);
@@ -197,6 +197,9 @@ public:
     // The time-stamped lines of what the streams did ("Connecting...",
     // "Playing started", errors).
     void logConnection(const QString &text, AppStream *stream = nullptr);
+    // The same for a stream by its display name (one that was stopped has
+    // lost it).
+    void logConnectionFor(const QString &text, const QString &streamName, bool withName = true);
     const QStringList &connectionLog() const { return m_connectionLog; }
     // The station id carried by an address under the makers' web site
     // ("station_id=" or "id=" up to the next "&"), or empty.
@@ -560,7 +563,7 @@ private:
     QHash<QString, int> m_reconnects;
     // Scheduled starts by station id, and how often each one's connection
     // was tried again after failing.
-    QHash<QString, ScheduleStart> m_scheduleStarts;
+    QHash<QString, Schedule> m_scheduleStarts;
     QHash<QString, int> m_connectRetries;
     QTimer *m_soundRetryTimer = nullptr;
     QString m_lastSoundError;
@@ -683,7 +686,7 @@ private:
     // Exclusion rules received and not yet handed to the engine.
     QVector<BASS::MetaDataListItem> m_pendingExclusionRules;
     void handOverExclusionRules();
-    QList<ScheduleStart> m_timedOutSchedules;
+    QList<Schedule> m_timedOutSchedules;
     QString m_playedRecordingPath;
     QString m_playedRecordingName;
     QList<RecordingTrack> m_recordingTracks;
@@ -1472,6 +1475,22 @@ public slots:
     void slot_searchRemoveFavorite(Preset *preset);
     void slot_streamUpdated(const Preset *preset);
     // ==== end of featured pages and the playing list
+
+    // ==== Schedules (vantrelo_schedules.cpp)
+public:
+    QTimer *scheduleTimer() const { return m_scheduleTimer; }
+
+public slots:
+    // Every 10000 ms: hands a due schedule to the window.
+    void slot_scheduleTimerUpdate();
+    // 60 s after a stream stopped: the fired schedules may fire again.
+    void slot_resetSchedules();
+
+private:
+    // The repeating 10 s timer of the deferred start-up.
+    void startScheduleTimer();
+    QTimer *m_scheduleTimer = nullptr;
+    // ==== end of schedules
 };
 
 

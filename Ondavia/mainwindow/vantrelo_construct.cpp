@@ -13,6 +13,7 @@
 #include "presets/favoritestations.h"
 #include "presets/presets.h"
 #include "presets/recentstationlist.h"
+#include "schedules/schedulelist.h"
 #include "settings/appsettings.h"
 #include "settings/webservicesettings.h"
 #include "settings/apptranslator.h"
@@ -42,8 +43,6 @@ QFont *Vantrelo::appFont() { return &g_appFont; }
 Presets *Vantrelo::quickPresets() { return &g_quickPresets; }
 Presets *Vantrelo::toolbarPresets() { return &g_toolbarPresets; }
 FavoriteStations *Vantrelo::favoriteStations() { return &g_favoriteStations; }
-// The schedule list comes with the recordings and schedules area.
-ScheduleList *Vantrelo::scheduleList() { return nullptr; }
 
 Vantrelo::Vantrelo(QWidget *parent, Qt::WindowFlags flags)
     : QMainWindow(parent, flags)
@@ -170,6 +169,7 @@ void Vantrelo::loadPresetLists()
         g_quickPresets.load(false);
     }
     g_toolbarPresets.load(true);
+    g_scheduleList.load();
 }
 
 void Vantrelo::loadIcons()

@@ -324,14 +324,14 @@ void TestVantrelo::scheduleStartsTheFavouriteRecord()
     FakeAppStream *stream = window.addStream(false);
     window.connectResult = stream;
 
-    ScheduleStart schedule;
-    schedule.station = station(QStringLiteral("F1"), QStringLiteral("Schedule copy"));
-    schedule.records = true;
-    schedule.recordingMode = 3;
-    schedule.splitMinutes = 30;
-    schedule.durationMinutes = 60;
-    schedule.endAction = 2;
-    schedule.mute = true;
+    Schedule schedule;
+    schedule.setStation(station(QStringLiteral("F1"), QStringLiteral("Schedule copy")));
+    schedule.setStartRecording(true);
+    schedule.setRecordType(3);
+    schedule.setSplitMinutes(30);
+    schedule.setDuration(3600);
+    schedule.setEndAction(2);
+    schedule.setMute(true);
     QCoreApplication::postEvent(&window, new EventConnectSchedule(schedule));
     QCoreApplication::processEvents();
     g_favoriteStations.stations().clear();
@@ -352,17 +352,17 @@ void TestVantrelo::scheduleRecordsAtOnceWhenAlreadyOpen()
     FakeAppStream *stream = window.addStream(true);
     window.connectResult = stream;
     window.connectAlreadyOpen = true;
-    ScheduleStart schedule;
-    schedule.station = station(QStringLiteral("S1"), QStringLiteral("Station"));
-    schedule.records = true;
-    schedule.recordingMode = 1;
+    Schedule schedule;
+    schedule.setStation(station(QStringLiteral("S1"), QStringLiteral("Station")));
+    schedule.setStartRecording(true);
+    schedule.setRecordType(1);
     QCoreApplication::postEvent(&window, new EventConnectSchedule(schedule));
     QCoreApplication::processEvents();
     QCOMPARE(window.calls, (QStringList{"connectPreset Station 1110", "startRecording 1 01"}));
 
     // Play only: no recording.
     window.calls.clear();
-    schedule.records = false;
+    schedule.setStartRecording(false);
     QCoreApplication::postEvent(&window, new EventConnectSchedule(schedule));
     QCoreApplication::processEvents();
     QCOMPARE(window.calls, QStringList{"connectPreset Station 1110"});

@@ -83,7 +83,7 @@ public:
         restartSelects << selectWhenCurrent;
         return nullptr;
     }
-    void scheduledStart(const ScheduleStart &schedule) override { schedules << schedule; }
+    void scheduledStart(const Schedule &schedule) override { schedules << schedule; }
     bool stopStream(AppStream *stream, bool byUser, bool fade) override
     {
         stopped << stream;
@@ -92,7 +92,7 @@ public:
 
     QList<Preset> restarted;
     QList<bool> restartSelects;
-    QList<ScheduleStart> schedules;
+    QList<Schedule> schedules;
     QList<AppStream *> stopped;
 };
 
@@ -472,9 +472,9 @@ void TestVantreloDisplay::timedOutScheduleComesBackForItsRest()
     // The timer's work, driven at once.
     window.slot_connectSchedule();
     QTRY_COMPARE(window.schedules.size(), 1);
-    QCOMPARE(window.schedules.first().station.stationId(), QStringLiteral("S1"));
-    QCOMPARE(window.schedules.first().durationMinutes, 30);
-    QVERIFY(!window.schedules.first().records);
+    QCOMPARE(window.schedules.first().station().stationId(), QStringLiteral("S1"));
+    QCOMPARE(window.schedules.first().duration(), 30 * 60);
+    QVERIFY(!window.schedules.first().startRecording());
 
     // A schedule whose time is up is not started again.
     RecordingStream *over = window.addStream(QStringLiteral("S2"), true);
