@@ -3,6 +3,7 @@
 // fake logind (a private D-Bus daemon per test). The streams are fakes; the
 // countdown runs on the display timer's ticks, driven by the test.
 #include "audiofixtures.h"
+#include "bassevents.h"
 #include "core/appstream.h"
 #include "fakeappstream.h"
 #include "fakeicyserver.h"
@@ -181,6 +182,8 @@ private slots:
     void timeOutRestart_data();
     void timeOutRestart();
     void timeOutsOfAStationThatNeverPlaysAreGivenUp();
+    void endedScheduleComesBack_data();
+    void endedScheduleComesBack();
     void currentStreamFillsTheStationRecord();
     void noCurrentStreamLeavesTheRecord();
     void sleepTimerStopsEverythingThenSuspends();
@@ -328,6 +331,44 @@ void TestVantreloSleep::timeOutsOfAStationThatNeverPlaysAreGivenUp()
     restart();
     window.slot_stream_TimedOut(stream);
     QCOMPARE(window.restarted.size(), 9);
+}
+
+void TestVantreloSleep::endedScheduleComesBack_data()
+{
+    QTest::addColumn<int>("duration");
+    QTest::addColumn<int>("played");
+    QTest::addColumn<bool>("restarts");
+    QTest::addColumn<int>("rest");
+    QTest::newRow("time left") << 3600 << 600 << true << 3000;
+    QTest::newRow("its whole time played") << 600 << 600 << false << 0;
+    QTest::newRow("no end: again without an end") << 0 << 7200 << true << 0;
+}
+
+void TestVantreloSleep::endedScheduleComesBack()
+{
+    QFETCH(int, duration);
+    QFETCH(int, played);
+    QFETCH(bool, restarts);
+    QFETCH(int, rest);
+    SleepWindow window;
+    SleepStream *stream = window.addStream(QStringLiteral("E1"));
+    makeScheduled(stream, duration);
+    play(stream, played);
+    // Another scheduled station ends after it: its restart is the marker.
+    SleepStream *marker = window.addStream(QStringLiteral("M1"));
+    makeScheduled(marker, 600);
+
+    window.slot_bassEvent(stream, BASS::WM_BASS_END, 0);
+    window.slot_bassEvent(marker, BASS::WM_BASS_END, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.schedules.isEmpty()
+                                 && window.schedules.last().station().stationId() == QLatin1String("M1"),
+                             5000);
+    QVERIFY(window.restarted.isEmpty());
+    QCOMPARE(window.schedules.size(), restarts ? 2 : 1);
+    if (restarts) {
+        QCOMPARE(window.schedules.first().station().stationId(), QStringLiteral("E1"));
+        QCOMPARE(window.schedules.first().duration(), rest);
+    }
 }
 
 void TestVantreloSleep::currentStreamFillsTheStationRecord()
