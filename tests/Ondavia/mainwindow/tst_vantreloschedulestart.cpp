@@ -106,7 +106,7 @@ public:
 
 } // namespace
 
-class TestVantreloSchedules : public QObject
+class TestVantreloScheduleStart : public QObject
 {
     Q_OBJECT
 
@@ -245,5 +245,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestVantreloSchedules)
-#include "tst_vantreloschedules.moc"
+QTEST_MAIN(TestVantreloScheduleStart)
+#include "tst_vantreloschedulestart.moc"
