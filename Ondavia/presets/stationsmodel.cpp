@@ -3,6 +3,7 @@
 #include "core/mainwindowapi.h"
 #include "core/sharedicons.h"
 #include "preset.h"
+#include "schedules/schedulelist.h"
 #include "favoritestations.h"
 #include "settings/appsettings.h"
 #include "settings/ccountriesfile.h"
@@ -328,11 +329,10 @@ QVariant StationsModel::toolTip(const Preset &station, int columnId) const
     switch (columnId) {
     case ColumnName: {
         QString text;
-        // The summary of the station's schedules (HTML, the program's own)
-        // comes from the schedule list, which the recordings area builds;
-        // until the main window has one there is none to show.
-        if (ScheduleList *schedules = WindowObjects::schedules()) {
-            Q_UNUSED(schedules);
+        // The summary of the station's schedules (HTML, the program's own).
+        if (const ScheduleList *schedules = WindowObjects::schedules()) {
+            if (schedules->isScheduled(station.stationId()))
+                text = schedules->stationSchedulesHtml(station.stationId());
         }
         // A comment, when there is one, is shown in place of the summary.
         if (station.hasComment())
