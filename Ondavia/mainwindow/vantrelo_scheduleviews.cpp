@@ -64,14 +64,15 @@ void Vantrelo::addOrRemoveSchedules(const QList<Schedule *> &schedules, bool rem
     ScheduleList *list = scheduleList();
     if (!list)
         return;
+    QList<Schedule> records;
     for (const Schedule *schedule : schedules) {
-        if (!schedule)
-            continue;
-        if (remove)
-            list->removeSchedule(*schedule);
-        else
-            list->addSchedule(*schedule, false);
+        if (schedule)
+            records.append(*schedule);
     }
+    if (remove)
+        list->removeSchedules(records);
+    else
+        list->addSchedules(records);
     markScheduledStations(schedules);
     list->save();
     fillSchedulesPanel();

@@ -220,7 +220,7 @@ void TreeSchedule::showContextMenu(const QPoint &globalPos)
             &TreeSchedule::editCurrent);
     menu.addSeparator();
     connect(menu.addAction(tr("Delete")), &QAction::triggered, this, &TreeSchedule::removeCurrent);
-    if (!m_removed.isEmpty()) {
+    if (hasRemoved()) {
         menu.addSeparator();
         connect(menu.addAction(tr("Undo")), &QAction::triggered, this, &TreeSchedule::undoRemove);
     }
