@@ -187,6 +187,8 @@ void TreeSchedule::undoRemove()
     const QSharedPointer<Schedule> schedule = m_removed.takeFirst();
     schedule->setExternalName(QString());
     schedule->setAutoStart(false);
+    // It comes back as a new record at the end of the list.
+    schedule->setId(0);
     if (MainWindowApi *window = mainWindowApi())
         window->addOrRemoveSchedules({schedule.data()}, false);
 }

@@ -276,6 +276,68 @@ private slots:
         QCOMPARE(boxes.count(), 0);
     }
 
+    void stationScheduleIconOpensThatStationsSchedules()
+    {
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        Schedule morning = dailyAt(QStringLiteral("LOOP"), QStringLiteral("Loopback FM"), QTime(7, 30));
+        Schedule other = dailyAt(QStringLiteral("ST2"), QStringLiteral("Beta FM"), QTime(8, 0));
+        Schedule evening = dailyAt(QStringLiteral("LOOP"), QStringLiteral("Loopback FM"), QTime(19, 0));
+        store(morning);
+        store(other);
+        store(evening);
+        ProgramWindow window;
+        startWindow(window);
+        TreeStationView *view = window.stationListView();
+        const auto loop = QSharedPointer<Preset>::create(stationFor(
+            QStringLiteral("LOOP"), QStringLiteral("Loopback FM"), QStringLiteral("http://127.0.0.1:9/LOOP")));
+        QVERIFY(TestSupport::StationListFixture::loadAndWait(*view, [&] { window.showStationList({loop}); }));
+        const QWebElement icon = view->documentElement()
+                                     .findFirst(TestSupport::StationListFixture::sel("idScheduledImage", QStringLiteral("LOOP")))
+                                     .findFirst(QStringLiteral("img"));
+        QVERIFY(!icon.isNull());
+
+        QStringList shownRows;
+        QStringList shownTimes;
+        QString title;
+        whenModal<ScheduleListDlg>([&](ScheduleListDlg *dialog) {
+            title = dialog->windowTitle();
+            shownRows = rowNames(dialog->tree());
+            for (int i = 0; i < dialog->tree()->topLevelItemCount(); ++i)
+                shownTimes << dialog->tree()->topLevelItem(i)->text(2);
+            standardButton(dialog, QDialogButtonBox::Ok)->click();
+        });
+        // The pointer over the icon shows the station's schedules beside it;
+        // a click opens them.
+        // (The row's own buttons show while the pointer is over the row and
+        // move the icon along.)
+        QTest::mouseMove(view, TestSupport::StationListFixture::onScreen(view, icon));
+        const QPoint onIcon = TestSupport::StationListFixture::onScreen(view, icon);
+        QTest::mouseMove(view, onIcon);
+        QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, onIcon);
+        QTRY_VERIFY(!shownRows.isEmpty());
+        QCOMPARE(title, QStringLiteral("Scheduled Recordings"));
+        QCOMPARE(shownRows, (QStringList{"Loopback FM", "Loopback FM"}));
+        QCOMPARE(shownTimes, (QStringList{"7:30 AM", "7:00 PM"}));
+        // OK with nothing changed keeps every schedule.
+        QCOMPARE(storedNames(*Vantrelo::scheduleList()), (QStringList{"Loopback FM", "Beta FM", "Loopback FM"}));
+        QCOMPARE(boxes.count(), 0);
+    }
+
+    void refreshShowsSchedulesStoredMeanwhile()
+    {
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        ProgramWindow window;
+        startWindow(window);
+        TreeSchedule *tree = openSchedulesPage(window);
+        QVERIFY(tree);
+        QCOMPARE(tree->topLevelItemCount(), 0);
+        store(dailyAt(QStringLiteral("ST1"), QStringLiteral("Alpha FM"), QTime(7, 30)));
+        QCOMPARE(tree->topLevelItemCount(), 0);
+        QTest::keyClick(tree, Qt::Key_F5);
+        QCOMPARE(rowNames(tree), QStringList{"Alpha FM"});
+        QCOMPARE(boxes.count(), 0);
+    }
+
     void twoSchedulesKeepTheMarkUntilTheLastGoes()
     {
         QT_EXT::ScopedMessageBoxAnswers boxes;
