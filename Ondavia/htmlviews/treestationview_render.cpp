@@ -99,15 +99,17 @@ QString logoAddress(const QString &logo)
 
 bool isStationScheduled(const QString &stationId)
 {
-    const ScheduleList *schedules = WindowObjects::schedules();
-    return schedules && schedules->isScheduled(stationId);
+    if (ScheduleList *schedules = WindowObjects::schedules())
+        return !stationId.isEmpty() && schedules->isScheduled(stationId);
+    return false;
 }
 
 QString stationSchedulesHtml(const QString &stationId)
 {
-    // The schedules' summary (the program's own HTML) from the same list.
-    const ScheduleList *schedules = WindowObjects::schedules();
-    return schedules ? schedules->stationSchedulesHtml(stationId) : QString();
+    // The schedules' summary (the program's own HTML).
+    if (ScheduleList *schedules = WindowObjects::schedules())
+        return schedules->stationSchedulesHtml(stationId);
+    return QString();
 }
 
 } // namespace StationViewText

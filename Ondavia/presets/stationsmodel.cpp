@@ -3,7 +3,6 @@
 #include "core/mainwindowapi.h"
 #include "core/sharedicons.h"
 #include "preset.h"
-#include "schedules/schedulelist.h"
 #include "favoritestations.h"
 #include "settings/appsettings.h"
 #include "settings/ccountriesfile.h"
@@ -12,6 +11,7 @@
 #include "stationsorting.h"
 #include "stationservice/favoritesindex.h"
 #include "stationstandarditem.h"
+#include "schedules/schedulelist.h"
 
 #include <QDebug>
 #include <QMimeData>
@@ -330,10 +330,8 @@ QVariant StationsModel::toolTip(const Preset &station, int columnId) const
     case ColumnName: {
         QString text;
         // The summary of the station's schedules (HTML, the program's own).
-        if (const ScheduleList *schedules = WindowObjects::schedules()) {
-            if (schedules->isScheduled(station.stationId()))
-                text = schedules->stationSchedulesHtml(station.stationId());
-        }
+        if (ScheduleList *schedules = WindowObjects::schedules())
+            text = schedules->stationSchedulesHtml(station.stationId());
         // A comment, when there is one, is shown in place of the summary.
         if (station.hasComment())
             text = plainToolTip(station.comment());

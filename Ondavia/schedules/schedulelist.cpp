@@ -97,8 +97,8 @@ bool ScheduleList::write(QIODevice *device)
         schedule->writeXml(m_writer);
         m_writer.writeEndElement();
     }
+    // The root's end closes the document; no line break follows it.
     m_writer.writeEndElement();
-    m_writer.writeEndDocument();
     const bool ok = !m_writer.hasError();
     m_writer.setDevice(nullptr);
     return ok;
@@ -288,9 +288,9 @@ bool ScheduleList::checkSchedules()
         if (!schedule.startDate().isValid() || today < schedule.startDate() || !schedule.startTime().isValid())
             continue;
         const int minute = schedule.startTime().hour() * 60 + schedule.startTime().minute();
-        // A daily or weekly record fires once on a day, however long its
-        // fired flag stays set.
-        const bool firedToday = schedule.isFired() && schedule.firedDate() == today;
+        // A daily or weekly record fires once a day: on the next day it
+        // fires again whether or not its fired flag was cleared meanwhile.
+        const bool firedToday = schedule.firedDate() == today;
         switch (schedule.frequency()) {
         case Schedule::OneTime:
             if (schedule.startDate() == today && minute <= minuteNow)
@@ -351,7 +351,8 @@ void ScheduleList::slot_sendSchedule()
     if (m_pending.isEmpty())
         return;
     const SchedulePtr schedule = m_pending.takeFirst();
-    if (QObject *window = mainWindowObject())
+    QObject *window = m_receiver ? m_receiver.data() : mainWindowObject();
+    if (window)
         QCoreApplication::postEvent(window, new EventConnectSchedule(*schedule));
     else
         qWarning() << "ScheduleList: no main window for the schedule" << schedule->id();

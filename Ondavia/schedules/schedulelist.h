@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSharedPointer>
 #include <QString>
 #include <QXmlStreamReader>
@@ -61,6 +62,10 @@ public:
     // The due check, when there is anything to check.
     void checkIfAny();
 
+    // The object the scheduled-start events go to; the main window when
+    // none is set.
+    void setReceiver(QObject *receiver) { m_receiver = receiver; }
+
 public Q_SLOTS:
     // Hands the oldest waiting schedule to the main window.
     void slot_sendSchedule();
@@ -78,6 +83,7 @@ private:
     QXmlStreamReader m_reader;
     QXmlStreamWriter m_writer;
     QString m_lastError;
+    QPointer<QObject> m_receiver;
     // The file in force could not be read in full; the next save first keeps
     // a copy of it.
     bool m_readFailed = false;
