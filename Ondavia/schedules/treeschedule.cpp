@@ -55,8 +55,10 @@ TreeSchedule::TreeSchedule(QWidget *parent)
     setIndentation(0);
     setRootIsDecorated(false);
     applyStyleSheet(this);
-    // The columns are there before a saved header state is restored.
+    // The columns are there before a saved header state is restored; the
+    // first one's width is a default the saved state and the user change.
     setColumns();
+    setColumnWidth(ColumnStation, 200);
 }
 
 TreeSchedule::~TreeSchedule() = default;
@@ -65,7 +67,6 @@ void TreeSchedule::setColumns()
 {
     setHeaderLabels({tr("Station name"), tr("Start date"), tr("Start time"), tr("Duration"), tr("Frequency"),
                      tr("Record"), tr("Auto Start")});
-    setColumnWidth(ColumnStation, 200);
 }
 
 void TreeSchedule::setSchedules(const QList<Schedule *> &schedules, bool keepPointers)
