@@ -1,7 +1,9 @@
 // The stored schedules in the real window (offscreen, a fresh home): the
 // "Schedules" category of the station browser shows them; Delete twice and
 // Ctrl+Z twice on its tree remove two and give them back oldest first while
-// the page stays; "Edit scheduled recordings" opens the list of all of them,
+// the page stays; a double click edits a row and saves at once; a
+// station list's schedule icon opens that station's schedules; F5 fills the
+// page again; "Edit scheduled recordings" opens the list of all of them,
 // whose Edit changes one through the schedule editor and OK stores it; a
 // station with two schedules keeps its scheduled icon, the icon's summary
 // and its list tooltip until the last of them is removed.
@@ -105,19 +107,16 @@ void clickRow(QTreeWidget *tree, const QString &name)
 template <typename T>
 void whenModal(std::function<void(T *)> step)
 {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [step, poll] {
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, step] {
         if (auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
             step(dialog);
-            *poll = nullptr;
-            return;
         }
-        QTimer::singleShot(10, [poll] {
-            if (*poll)
-                (*poll)();
-        });
-    };
-    QTimer::singleShot(0, [poll] { (*poll)(); });
+    });
+    timer->start();
 }
 
 QPushButton *standardButton(QWidget *dialog, QDialogButtonBox::StandardButton which)
@@ -221,6 +220,48 @@ private slots:
         QCOMPARE(boxes.count(), 2);
     }
 
+    void doubleClickOnThePageEditsAndSavesAtOnce()
+    {
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        store(dailyAt(QStringLiteral("ST1"), QStringLiteral("Alpha FM"), QTime(7, 30)));
+        store(dailyAt(QStringLiteral("ST2"), QStringLiteral("Beta FM"), QTime(8, 0)));
+        ProgramWindow window;
+        startWindow(window);
+        TreeSchedule *tree = openSchedulesPage(window);
+        QVERIFY(tree);
+        QTRY_VERIFY(tree->isVisible());
+
+        bool edited = false;
+        whenModal<ScheduleDlg>([&](ScheduleDlg *editor) {
+            auto *hours = editor->findChild<QSpinBox *>(QStringLiteral("sbHours"));
+            edited = hours && hours->value() == 1;
+            if (hours)
+                hours->setValue(3);
+            standardButton(editor, QDialogButtonBox::Ok)->click();
+        });
+        const QList<QTreeWidgetItem *> beta = tree->findItems(QStringLiteral("Beta FM"), Qt::MatchExactly, 0);
+        QVERIFY(!beta.isEmpty());
+        const QPoint onRow = tree->visualItemRect(beta.first()).center();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, onRow);
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, onRow);
+        QTRY_VERIFY(edited);
+
+        QList<Schedule *> all;
+        Vantrelo::scheduleList()->schedules(all);
+        QCOMPARE(all.at(1)->duration(), 3 * 3600);
+        QCOMPARE(all.at(0)->duration(), 3600);
+        ScheduleList reread;
+        reread.setFileName(Vantrelo::scheduleList()->fileName());
+        reread.load();
+        QList<Schedule *> saved;
+        reread.schedules(saved);
+        QCOMPARE(saved.size(), 2);
+        QCOMPARE(saved.at(1)->duration(), 3 * 3600);
+        QCOMPARE(rowNames(tree), (QStringList{"Alpha FM", "Beta FM"}));
+        QCOMPARE(tree->topLevelItem(1)->text(3), QStringLiteral("03:00:00"));
+        QCOMPARE(boxes.count(), 0);
+    }
+
     void editScheduledRecordingsStoresOnOk()
     {
         QT_EXT::ScopedMessageBoxAnswers boxes;
@@ -234,6 +275,8 @@ private slots:
         bool listShown = false;
         bool editorShown = false;
         QStringList listRows;
+        QString shownDuration;
+        int storedBeforeOk = 0;
         whenModal<ScheduleListDlg>([&](ScheduleListDlg *dialog) {
             listShown = true;
             listRows = rowNames(dialog->tree());
@@ -247,17 +290,18 @@ private slots:
             });
             dialog->findChild<QPushButton *>(QStringLiteral("btEdit"))->click();
             // The edit shows in the dialog, and only there, until OK.
-            if (dialog->tree()->topLevelItem(1)->text(3) == QStringLiteral("02:00:00")
-                && Vantrelo::scheduleList()->findSchedule(TreeSchedule::scheduleOf(dialog->tree()->topLevelItem(1))->id())
-                           ->duration() == 3600)
-                standardButton(dialog, QDialogButtonBox::Ok)->click();
-            else
-                standardButton(dialog, QDialogButtonBox::Cancel)->click();
+            shownDuration = dialog->tree()->topLevelItem(1)->text(3);
+            const Schedule *stored = Vantrelo::scheduleList()->findSchedule(
+                TreeSchedule::scheduleOf(dialog->tree()->topLevelItem(1))->id());
+            storedBeforeOk = stored ? stored->duration() : -1;
+            standardButton(dialog, QDialogButtonBox::Ok)->click();
         });
         QVERIFY(pickFromMenuBar(window, {QStringLiteral("Recordings"), QStringLiteral("Edit scheduled recordings...")}));
         QTRY_VERIFY(listShown);
         QVERIFY(editorShown);
         QCOMPARE(listRows, (QStringList{"Alpha FM", "Beta FM"}));
+        QCOMPARE(shownDuration, QStringLiteral("02:00:00"));
+        QCOMPARE(storedBeforeOk, 3600);
 
         QList<Schedule *> all;
         Vantrelo::scheduleList()->schedules(all);
