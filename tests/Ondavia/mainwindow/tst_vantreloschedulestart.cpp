@@ -19,6 +19,7 @@
 #include "requirements.h"
 #include "schedules/scheduledlg.h"
 #include "schedules/schedulelist.h"
+#include "schedules/treeschedule.h"
 #include "settingsfixture.h"
 #include "stationservice/favoritesindex.h"
 #include "windowplaytesthelpers.h"
@@ -214,6 +215,15 @@ private slots:
         const QModelIndex row = tree->stationsModel()->indexOfStation(QStringLiteral("LB1"));
         QVERIFY(row.data(Qt::ToolTipRole).toString().contains(QStringLiteral("<b>Morning</b>")));
 
+        // A row on the Schedules page.
+        QVERIFY(window.showPanel(BrowserCategory::Schedules, false) >= 0);
+        auto *schedulesPage = window.categoryPanel(BrowserCategory::Schedules);
+        QVERIFY(schedulesPage);
+        auto *rows = schedulesPage->findChild<TreeSchedule *>();
+        QVERIFY(rows);
+        QCOMPARE(rows->topLevelItemCount(), 1);
+        QCOMPARE(rows->topLevelItem(0)->text(0), QStringLiteral("Loopback FM"));
+
         // Not yet at 07:59.
         clock.set(QDateTime(day, QTime(7, 59, 30)));
         window.slot_scheduleTimerUpdate();
@@ -227,6 +237,8 @@ private slots:
         QCOMPARE(list->count(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(window.currentStream() && window.currentStream()->isRecording(), 15000);
         AppStream *stream = window.currentStream();
+        // The page on screen follows: the fired one-time schedule is gone.
+        QCOMPARE(rows->topLevelItemCount(), 0);
         QVERIFY2(status.texts.contains(QStringLiteral("Scheduled - start recording")),
                  qPrintable(status.texts.join(QStringLiteral(" | "))));
         QCOMPARE(stream->stationID(), QStringLiteral("LB1"));
