@@ -8,6 +8,7 @@
 #include "desktop/fileschedulerbackend.h"
 #include "environment.h"
 #include "fakeicyserver.h"
+#include "fakelogind.h"
 #include "menurunner.h"
 #include "messageboxes.h"
 #include "panels/treefavorites.h"
@@ -29,6 +30,7 @@
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimeEdit>
@@ -116,6 +118,8 @@ private:
     FakeIcyServer m_icy;
     std::unique_ptr<SettingsFixture> m_settings;
     QTemporaryDir m_tasks;
+    std::unique_ptr<TestSupport::PrivateBus> m_bus;
+    std::unique_ptr<TestSupport::FakeLogind> m_logind;
 
 private slots:
     void initTestCase()
@@ -145,12 +149,20 @@ private slots:
 
     void cleanup()
     {
+        m_logind.reset();
+        m_bus.reset();
         forgetStations();
         m_settings.reset();
     }
 
     void favouriteMenuSchedulesARecording()
     {
+        m_bus = std::make_unique<TestSupport::PrivateBus>();
+        if (!m_bus->start())
+            ONDAVIA_MISSING("the dbus-daemon program (package dbus) is needed for the power actions");
+        m_logind = std::make_unique<TestSupport::FakeLogind>();
+        QVERIFY(m_logind->attach(m_bus->address()));
+        m_settings->settings().SetPowerBusAddress(m_bus->address());
         // A week ahead, so that the system task lies in the future too.
         const QDate day = QDate::currentDate().addDays(7);
         QT_EXT::ScopedClock clock(QDateTime(day, QTime(7, 58)));
@@ -253,7 +265,26 @@ private slots:
         ScheduleList afterFiring;
         QVERIFY(afterFiring.load());
         QCOMPARE(afterFiring.count(), 0);
-        window.stopStream(stream, true, false);
+
+        // The hour is up after 3600 played seconds of the display timer:
+        // the recording and the stream stop, and a minute later the
+        // computer is put to sleep.
+        const QString file = stream->recordingPath();
+        for (int i = 0; i < 3599; ++i)
+            window.slot_displayTimerUpdate();
+        QVERIFY(stream->isOpen());
+        QVERIFY(stream->isRecording());
+        window.slot_displayTimerUpdate();
+        QTRY_VERIFY(!window.streamManager().anyOpen());
+        QVERIFY(!stream->isRecording());
+        QVERIFY(QFileInfo(file).size() > 0);
+        QVERIFY(window.sleepTimerButton());
+        QCOMPARE(window.sleepTimerButton()->text(), QStringLiteral("Sleep Computer in 01:00"));
+        for (int i = 0; i < 59; ++i)
+            window.slot_displayTimerUpdate();
+        QVERIFY(m_logind->calls().isEmpty());
+        window.slot_displayTimerUpdate();
+        QTRY_COMPARE(m_logind->methods(), QStringList{"Suspend"});
     }
 };
 
