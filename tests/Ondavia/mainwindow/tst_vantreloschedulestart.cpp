@@ -28,6 +28,7 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -129,6 +130,11 @@ private slots:
             ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
         QVERIFY(m_icy.listen());
         m_icy.stream("/live", threeTitleStation(m_audio, 128000));
+        // Every connection stalls after eight seconds of audio.
+        FakeIcyServer::Stream stalling = threeTitleStation(m_audio, 128000);
+        stalling.pauseAtByte = 128000;
+        stalling.pauseMs = 120000;
+        m_icy.stream("/stall", stalling);
         const QString folder = m_tasks.path();
         PlatformDesktop::SchedulerBackend::setFactory(
             [folder] { return std::make_unique<PlatformDesktop::FileSchedulerBackend>(folder); });
@@ -285,6 +291,74 @@ private slots:
         QVERIFY(m_logind->calls().isEmpty());
         window.slot_displayTimerUpdate();
         QTRY_COMPARE(m_logind->methods(), QStringList{"Suspend"});
+    }
+
+    // A scheduled recording whose station stalls: it times out, comes back
+    // once a second later for the rest of its hour into a new file, and the
+    // file made before the stall stays as it was.
+    void stalledScheduleComesBackForItsRest()
+    {
+        const QDate day = QDate::currentDate().addDays(7);
+        QT_EXT::ScopedClock clock(QDateTime(day, QTime(8, 0)));
+        QT_EXT::ScopedMessageBoxAnswers boxes(QT_EXT::MsgYes);
+        ProgramWindow window;
+        window.resize(1000, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.slot_selectFavs();
+        // The test drives the seconds.
+        window.displayTimer()->stop();
+
+        Schedule schedule;
+        schedule.setStation(stationFor(QStringLiteral("ST1"), QStringLiteral("Stalling FM"), m_icy.url("/stall")));
+        schedule.setFrequency(Schedule::OneTime);
+        schedule.setStartDate(day);
+        schedule.setStartTime(QTime(8, 0));
+        schedule.setDuration(3600);
+        schedule.setRecordType(Schedule::NoSplitting);
+        schedule.setFilePrefix(QStringLiteral("Morning"));
+        Vantrelo::scheduleList()->addSchedule(schedule, true);
+        window.slot_scheduleTimerUpdate();
+        QTRY_VERIFY_WITH_TIMEOUT(window.currentStream() && window.currentStream()->isRecording(), 15000);
+        AppStream *first = window.currentStream();
+        const QString firstFile = first->recordingPath();
+        QVERIFY2(QFileInfo(firstFile).fileName().startsWith(QStringLiteral("Morning_")), qPrintable(firstFile));
+        const int connections = m_icy.connections("/stall");
+
+        for (int i = 0; i < 3000; ++i)
+            window.slot_displayTimerUpdate();
+        QVERIFY(first->isOpen());
+        // The source stalls; the stream stops playing once its buffer is
+        // empty, and half a minute of seconds without sound is a time-out.
+        QTRY_VERIFY_WITH_TIMEOUT(!first->IsPlaying(), 30000);
+        const auto timedOut = [&window] {
+            return window.connectionLog().filter(QStringLiteral("Station timed out!")).size();
+        };
+        const qint64 played = qint64(first->GetPlaySeconds());
+        for (int i = 0; i < 32; ++i)
+            window.slot_displayTimerUpdate();
+        QTRY_COMPARE(timedOut(), 1);
+        const qint64 firstSize = QFileInfo(firstFile).size();
+        QVERIFY(firstSize > 0);
+
+        QElapsedTimer sinceTimeOut;
+        sinceTimeOut.start();
+        QTRY_VERIFY_WITH_TIMEOUT(window.currentStream() && window.currentStream()->isRecording()
+                                     && window.currentStream()->recordingPath() != firstFile,
+                                 15000);
+        QVERIFY2(sinceTimeOut.elapsed() >= 900, qPrintable(QString::number(sinceTimeOut.elapsed())));
+        QCOMPARE(m_icy.connections("/stall"), connections + 1);
+        AppStream *second = window.currentStream();
+        const QString secondFile = second->recordingPath();
+        QVERIFY2(QFileInfo(secondFile).fileName().startsWith(QStringLiteral("Morning_")), qPrintable(secondFile));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(secondFile).size() > 0, 10000);
+        QCOMPARE(QFileInfo(firstFile).size(), firstSize);
+        // For what is left of the hour only (the seconds the engine played).
+        QVERIFY(second->isScheduled());
+        const qint64 left = qint64(second->scheduledStopSeconds());
+        QVERIFY2(left > 0 && qAbs(left - (3600 - played)) <= 2, qPrintable(QString::number(left)));
+        QCOMPARE(second->schedule().filePrefix(), QStringLiteral("Morning"));
+        window.stopStream(second, true, false);
     }
 };
 
