@@ -20,6 +20,7 @@ class Preset;
 class QFont;
 class QMenu;
 class QToolBar;
+class Schedule;
 class ScheduleList;
 class SearchQuery;
 
@@ -169,6 +170,12 @@ public:
     virtual void removeFromFavoritesPrompt(Preset &station) { Q_UNUSED(station) }
     virtual void removeStationFromToolbar(const QString &stationId) { Q_UNUSED(stationId) }
     virtual void showStationSchedules(const Preset &station) { Q_UNUSED(station) }
+    // The schedule views hand their changes back: the schedules removed
+    // from the schedule list (remove) or added to it, the list saved.
+    virtual void addOrRemoveSchedules(const QList<Schedule *> &schedules, bool remove)
+    {
+        Q_UNUSED(schedules) Q_UNUSED(remove)
+    }
     // Random stations whose country equals the text or whose genre or tags
     // contain it, shown in the featured panel.
     virtual void showFeaturedSearch(const QString &text, const QString &kind) { Q_UNUSED(text) Q_UNUSED(kind) }

@@ -85,6 +85,7 @@ class HttpVersion;
 class KeyboardShortcuts;
 class LumetraAPI;
 class LyricsDlg;
+class Schedule;
 class ScheduleList;
 class StationsAPI;
 class SearchQuery;
@@ -1491,6 +1492,28 @@ private:
     void startScheduleTimer();
     QTimer *m_scheduleTimer = nullptr;
     // ==== end of schedules
+
+    // ==== schedule views (vantrelo_scheduleviews.cpp)
+public:
+    // actionEditSchedules opens the list of every schedule; connected at
+    // construction.
+    void setupScheduleViews();
+    // The schedule list dialog on the station's schedules (nothing when it
+    // has none); after OK the station's mark follows the list.
+    void showStationSchedules(const Preset &station) override;
+    void editStationSchedules(const Preset &station) override;
+    // Removes (remove) or adds the schedules, marks their stations as the
+    // list now has them, saves the list and fills the Schedules page again.
+    void addOrRemoveSchedules(const QList<Schedule *> &schedules, bool remove) override;
+    // Each schedule's station marked in every station list while the
+    // schedule list still has a schedule for it, else unmarked.
+    void markScheduledStations(const QList<Schedule *> &schedules);
+    // The Schedules page (when shown in the browser) with every schedule.
+    void fillSchedulesPanel();
+
+public slots:
+    void slot_editSchedules();
+    // ==== end of schedule views
 };
 
 

@@ -147,6 +147,8 @@ void Vantrelo::construct()
     setupPresetMenus();
     setupFavoriteMenus();
     // ==== end of favourites, quick presets and recent stations
+    // "Edit scheduled recordings".
+    setupScheduleViews();
     // ==== currently-playing frame
     setupPlayingFrame();
     // ==== end of currently-playing frame
