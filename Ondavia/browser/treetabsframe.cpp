@@ -6,6 +6,8 @@
 #include "core/appstream.h"
 #include "core/mainwindowapi.h"
 #include "htmlviews/treestationview.h"
+#include "schedules/schedulelist.h"
+#include "schedules/treeschedulesframe.h"
 #include "settings/appsettings.h"
 #include "widgets/apptabwidget.h"
 #include "widgets/librarytoppanel.h"
@@ -373,8 +375,13 @@ void TreeTabsFrame::refreshCurrent()
         }
         break;
     case BrowserCategory::Schedules:
-        // The schedules page is handed every schedule once it and the
-        // schedule list are there.
+        if (auto *page = qobject_cast<TreeSchedulesFrame *>(currentPanel())) {
+            if (ScheduleList *list = WindowObjects::schedules()) {
+                QList<Schedule *> schedules;
+                list->schedules(schedules);
+                page->setSchedules(schedules);
+            }
+        }
         break;
     default:
         break;

@@ -15,6 +15,7 @@
 #include "panels/treefeaturedview.h"
 #include "panels/treequicksearchframe.h"
 #include "panels/treestations.h"
+#include "schedules/treeschedulesframe.h"
 #include "settings/appsettings.h"
 
 QWidget *TreeTabsFrame::createLibraryPane()
@@ -222,8 +223,7 @@ QWidget *TreeTabsFrame::createSchedulesPanel(int id)
     const QString title = tr("Schedules");
     if (!beginPanel(id, title))
         return nullptr;
-    // The schedules page (TreeSchedulesFrame).
-    QWidget *page = placeholderPage(title, tr("Your scheduled recordings will be listed here."));
+    QWidget *page = new TreeSchedulesFrame(this);
     addPanel(page, title, id, QStringLiteral(":/Vantrelo/Resources/recent.ico"), tr("Scheduled recordings"));
     return page;
 }

@@ -82,7 +82,7 @@ void AppStream::Reset()
 {
     // A Last.fm connection keeps its station and schedule for its next song.
     if (!isLastFM()) {
-        m_schedule = ScheduleStart();
+        m_schedule = Schedule();
         m_hasSchedule = false;
         m_lastFMStationUrl.clear();
     }
@@ -253,7 +253,7 @@ void AppStream::stop(bool fade)
         Stop(fade ? 1000 : 0);
     FreeStream();
     SetPlayState(PlayStateStopped);
-    m_schedule = ScheduleStart();
+    m_schedule = Schedule();
     m_hasSchedule = false;
     m_lastFMStationUrl.clear();
 }

@@ -197,8 +197,9 @@ public:
     bool stopsAtLimit() const { return m_stopAtLimit; }
     bool isScheduled() const { return m_scheduledStopSeconds != 0 || m_hasSchedule; }
     // The schedule the stream was started for; empty when none.
-    const ScheduleStart &schedule() const { return m_schedule; }
-    void setSchedule(const ScheduleStart &schedule)
+    const Schedule &schedule() const { return m_schedule; }
+    bool hasSchedule() const { return m_hasSchedule; }
+    void setSchedule(const Schedule &schedule)
     {
         m_schedule = schedule;
         m_hasSchedule = true;
@@ -343,7 +344,7 @@ private:
     QTime m_stationTime;
     QString m_stationTimeText;
     QString m_lastFMStationUrl;
-    ScheduleStart m_schedule;
+    Schedule m_schedule;
     bool m_hasSchedule = false;
     std::function<void(AppStream *)> m_downloadWebsite;
     // Guards the queue and the cover picture as JPEG (the track-change hook

@@ -90,7 +90,10 @@ void AppStream::MakeRecordingFileName(QString &path, int recordMode)
         name = fill(pattern);
     }
     // The station's name and the titles come from the stream: one safe
-    // file-name part, short enough for the counter and the extension.
+    // file-name part, short enough for the counter and the extension. A
+    // scheduled recording's files begin with the schedule's prefix.
+    if (m_hasSchedule)
+        path += m_schedule.fileNamePrefix();
     path += BASS::RecordingNames::safeName(name, 128);
 }
 

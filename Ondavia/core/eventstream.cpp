@@ -45,11 +45,11 @@ EventConnectPreset::EventConnectPreset(const Preset &preset, int recordMode, boo
     m_preset.setRecordMode(recordMode);
 }
 
-EventConnectSchedule::EventConnectSchedule(const ScheduleStart &schedule)
+EventConnectSchedule::EventConnectSchedule(const Schedule &schedule)
     : QEvent(QEvent::Type(EventTypeConnectSchedule))
     , m_schedule(schedule)
 {
-    m_schedule.station.setRecordMode(m_schedule.records ? m_schedule.recordingMode : 0);
+    m_schedule.station().setRecordMode(m_schedule.startRecording() ? m_schedule.recordType() : 0);
 }
 
 EventTrack::EventTrack(AppStream *stream, const TrackEntry *track)

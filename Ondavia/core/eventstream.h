@@ -11,6 +11,7 @@
 // (isStale) instead of acting on the wrong connection.
 
 #include "presets/preset.h"
+#include "schedules/schedule.h"
 #include "trackinfo.h"
 
 #include <QEvent>
@@ -122,30 +123,16 @@ private:
     bool m_selectWhenCurrent = false;
 };
 
-// What a schedule hands over when its start is due: the station and how to
-// play and record it.
-struct ScheduleStart
-{
-    QString id;
-    Preset station;
-    bool records = false;
-    int recordingMode = 0;
-    int splitMinutes = 0;
-    int durationMinutes = 0;
-    int endAction = 0;
-    bool mute = false;
-};
-
 class EventConnectSchedule : public QEvent
 {
 public:
-    // The station's record mode becomes the recording mode when the schedule
-    // records, else 0.
-    explicit EventConnectSchedule(const ScheduleStart &schedule);
-    const ScheduleStart &schedule() const { return m_schedule; }
+    // The station's record mode becomes the schedule's record type when the
+    // schedule records, else 0.
+    explicit EventConnectSchedule(const Schedule &schedule);
+    const Schedule &schedule() const { return m_schedule; }
 
 private:
-    ScheduleStart m_schedule;
+    Schedule m_schedule;
 };
 
 // One entry of a Last.fm or music-recommendation track list.

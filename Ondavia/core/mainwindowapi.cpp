@@ -36,8 +36,7 @@ ScheduleList *schedules()
 {
     if (const MainWindowApi *window = mainWindowApi())
         return window->scheduleStore();
-    // The schedule list comes with the recordings and schedules area.
-    return nullptr;
+    return &g_scheduleList;
 }
 
 } // namespace WindowObjects

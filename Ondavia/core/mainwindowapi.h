@@ -22,6 +22,7 @@ class Preset;
 class QFont;
 class QMenu;
 class QToolBar;
+class Schedule;
 class ScheduleList;
 class SearchQuery;
 class Video;
@@ -172,6 +173,12 @@ public:
     virtual void removeFromFavoritesPrompt(Preset &station) { Q_UNUSED(station) }
     virtual void removeStationFromToolbar(const QString &stationId) { Q_UNUSED(stationId) }
     virtual void showStationSchedules(const Preset &station) { Q_UNUSED(station) }
+    // The schedule views hand their changes back: the schedules removed
+    // from the schedule list (remove) or added to it, the list saved.
+    virtual void addOrRemoveSchedules(const QList<Schedule *> &schedules, bool remove)
+    {
+        Q_UNUSED(schedules) Q_UNUSED(remove)
+    }
     // Random stations whose country equals the text or whose genre or tags
     // contain it, shown in the featured panel.
     virtual void showFeaturedSearch(const QString &text, const QString &kind) { Q_UNUSED(text) Q_UNUSED(kind) }
@@ -222,6 +229,9 @@ public:
     // (wrapping round); nothing without open streams.
     virtual void selectNextStream() {}
     virtual void selectPreviousStream() {}
+    // Fills the station dialog's record from the current stream; null, and
+    // the record untouched, when no stream is current.
+    virtual AppStream *getCurrentStream(Preset &preset) { Q_UNUSED(preset) return nullptr; }
     // The station menu of a recent station (by id) at a screen point.
     virtual void showRecentStationMenu(const QString &stationId, const QPoint &globalPos)
     {

@@ -12,6 +12,7 @@
 class FavoriteStations;
 class Presets;
 class RecentStationList;
+class ScheduleList;
 
 // Recording folder formats, compared with a whole folder-format text.
 constexpr const char FOLDER_STATION_NAME[] = "{FOLDER_STATION_NAME}";
@@ -22,6 +23,8 @@ constexpr const char FOLDER_NONE[] = "{FOLDER_NONE}";
 extern quint32 g_taskbarCreatedMessage;
 
 extern QFont g_appFont;
+// The user's schedules; the main window's construction loads them.
+extern ScheduleList g_scheduleList;
 extern RecentStationList g_recentStations;
 extern FavoriteStations g_favoriteStations;
 // The quick presets ("presets") and the toolbar presets (named "toolbar",

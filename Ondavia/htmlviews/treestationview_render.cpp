@@ -17,6 +17,7 @@
 #include "htmlsanitizer.h"
 #include "presets/preset.h"
 #include "presets/presetstream.h"
+#include "schedules/schedulelist.h"
 #include "settings/appsettings.h"
 #include "settings/clangmanager.h"
 #include "stringhash.h"
@@ -98,22 +99,16 @@ QString logoAddress(const QString &logo)
 
 bool isStationScheduled(const QString &stationId)
 {
-    Q_UNUSED(stationId);
-    // The schedule list comes with the recordings area; until the main
-    // window has one no station is scheduled.
-    if (ScheduleList *schedules = WindowObjects::schedules()) {
-        Q_UNUSED(schedules);
-    }
+    if (ScheduleList *schedules = WindowObjects::schedules())
+        return !stationId.isEmpty() && schedules->isScheduled(stationId);
     return false;
 }
 
 QString stationSchedulesHtml(const QString &stationId)
 {
-    Q_UNUSED(stationId);
-    // The schedules' summary (the program's own HTML) comes from the same list.
-    if (ScheduleList *schedules = WindowObjects::schedules()) {
-        Q_UNUSED(schedules);
-    }
+    // The schedules' summary (the program's own HTML).
+    if (ScheduleList *schedules = WindowObjects::schedules())
+        return schedules->stationSchedulesHtml(stationId);
     return QString();
 }
 

@@ -13,6 +13,7 @@
 #include "presets/favoritestations.h"
 #include "presets/presets.h"
 #include "presets/recentstationlist.h"
+#include "schedules/schedulelist.h"
 #include "settings/appsettings.h"
 #include "settings/webservicesettings.h"
 #include "settings/apptranslator.h"
@@ -42,8 +43,6 @@ QFont *Vantrelo::appFont() { return &g_appFont; }
 Presets *Vantrelo::quickPresets() { return &g_quickPresets; }
 Presets *Vantrelo::toolbarPresets() { return &g_toolbarPresets; }
 FavoriteStations *Vantrelo::favoriteStations() { return &g_favoriteStations; }
-// The schedule list comes with the recordings and schedules area.
-ScheduleList *Vantrelo::scheduleList() { return nullptr; }
 
 Vantrelo::Vantrelo(QWidget *parent, Qt::WindowFlags flags)
     : QMainWindow(parent, flags)
@@ -119,6 +118,8 @@ void Vantrelo::construct()
     m_displayTimer = new QTimer(this);
     m_displayTimer->setInterval(1000);
     connect(m_displayTimer, &QTimer::timeout, this, &Vantrelo::slot_displayTimerUpdate);
+    // The sleep timer counts on the display timer's ticks.
+    setupSleepTimer();
     m_quickTimer = new QTimer(this);
     m_quickTimer->setInterval(75);
     connect(m_quickTimer, &QTimer::timeout, this, &Vantrelo::slot_quickTimerUpdate);
@@ -146,6 +147,8 @@ void Vantrelo::construct()
     setupPresetMenus();
     setupFavoriteMenus();
     // ==== end of favourites, quick presets and recent stations
+    // "Edit scheduled recordings".
+    setupScheduleViews();
     // ==== currently-playing frame
     setupPlayingFrame();
     // ==== end of currently-playing frame
@@ -168,6 +171,7 @@ void Vantrelo::loadPresetLists()
         g_quickPresets.load(false);
     }
     g_toolbarPresets.load(true);
+    g_scheduleList.load();
 }
 
 void Vantrelo::loadIcons()

@@ -650,6 +650,8 @@ void Vantrelo::streamStopped(AppStream *stream, bool stationEnded)
     fillStreamMenu();
     if (!stream)
         return;
+    // A minute later the fired schedules may fire again.
+    QTimer::singleShot(60000, this, &Vantrelo::slot_resetSchedules);
     // Every stopped stream shows as stopped in the station lists, the
     // current one or not (the stream itself may have stored the state
     // already, unshown).

@@ -1,8 +1,10 @@
 // The custom events of the main window.
 #include "mainwindow/vantrelo.h"
 
+#include "browser/browsercategory.h"
 #include "browser/treetabsframe.h"
 #include "widgets/maininfopanel.h"
+#include "widgets/systemshutdown.h"
 
 #include "core/appstream.h"
 #include "presets/favoritestations.h"
@@ -118,14 +120,17 @@ void Vantrelo::handleCustomEvent(QEvent *event)
     }
 }
 
-void Vantrelo::scheduledStart(const ScheduleStart &schedule)
+void Vantrelo::scheduledStart(const Schedule &schedule)
 {
+    // The schedules panel shows the list without the fired one-time record.
+    if (m_treeTabsFrame && m_treeTabsFrame->currentCategoryId() == BrowserCategory::Schedules)
+        m_treeTabsFrame->refreshCurrent();
     // The favourite's record (with its own streams and options) plays in
     // place of the schedule's copy.
-    Preset station = schedule.station;
+    Preset station = schedule.station();
     if (const QSharedPointer<Preset> favorite = findFavorite(station.stationId())) {
         station = *favorite;
-        station.setRecordMode(schedule.station.recordMode());
+        station.setRecordMode(schedule.station().recordMode());
     }
     // Kept for the retries of a start that fails to connect.
     m_scheduleStarts.insert(station.stationId(), schedule);
@@ -140,20 +145,21 @@ void Vantrelo::scheduledStart(const ScheduleStart &schedule)
         unmark();
         return;
     }
-    if (schedule.records) {
+    stream->setSchedule(schedule);
+    if (schedule.startRecording()) {
         stream->setStatusText(tr("Scheduled - start recording"));
         if (alreadyOpen)
             startRecording(stream, false, AppSettings::instance().GetSplitRecordings());
         else
-            stream->setRecordingSplitMode(schedule.recordingMode);
-        if (schedule.splitMinutes != 0)
-            stream->setSplitSeconds(schedule.splitMinutes * 60);
+            stream->setRecordingSplitMode(schedule.recordType());
+        if (schedule.splitMinutes() != 0)
+            stream->setSplitSeconds(schedule.splitMinutes() * 60);
     } else {
         stream->setStatusText(tr("Scheduled - play only"));
     }
-    stream->setScheduledStop(unsigned(schedule.durationMinutes) * 60, true);
-    stream->setEndAction(schedule.endAction);
-    if (schedule.mute)
+    stream->setScheduledStop(unsigned(qMax(0, schedule.duration())), true);
+    stream->setEndAction(schedule.endAction());
+    if (schedule.mute())
         setMuted(true);
     unmark();
 }
@@ -192,12 +198,19 @@ void Vantrelo::slot_stream_TimedOut(AppStream *stream)
     const bool recording = stream->isRecording();
     const int recordMode = recording ? (stream->isSplitByTrack() ? 1 : 2) : 0;
     const bool wasCurrent = stream == currentStream();
-    ScheduleStart schedule = m_scheduleStarts.value(stream->stationID());
-    if (scheduled && schedule.station.isEmpty(false)) {
-        schedule.station = preset;
-        schedule.durationMinutes = stream->scheduledMinutes();
-        schedule.splitMinutes = stream->splitSeconds() / 60;
-        schedule.endAction = stream->endAction();
+    // Read before the stop, which forgets them.
+    const QString stationId = stream->stationID();
+    const int reconnects = m_reconnects.value(stationId, 0);
+    const QString name = stream->GetDisplayName();
+    // The restart goes on from the stream's own copy of its schedule.
+    Schedule schedule = stream->hasSchedule() ? stream->schedule()
+                                              : m_scheduleStarts.value(stream->stationID());
+    if (scheduled && schedule.station().isEmpty(false)) {
+        schedule.setStation(preset);
+        schedule.setStartRecording(false);
+        schedule.setDuration(int(stream->scheduledStopSeconds()));
+        schedule.setSplitMinutes(stream->splitSeconds() / 60);
+        schedule.setEndAction(stream->endAction());
     }
 
     logConnection(tr("Station timed out!"), stream);
@@ -210,21 +223,31 @@ void Vantrelo::slot_stream_TimedOut(AppStream *stream)
     stopStream(stream, false, true);
 
     if (scheduled) {
-        // The schedule comes back for the rest of its time only.
-        const qint64 left = qint64(schedule.durationMinutes) * 60 - played;
+        // The schedule comes back for the rest of its time only; one
+        // without an end comes back without an end.
+        const bool unlimited = schedule.duration() == 0;
+        const qint64 left = qint64(schedule.duration()) - played;
         if (recording) {
-            schedule.records = true;
-            schedule.recordingMode = recordMode;
+            schedule.setStartRecording(true);
+            schedule.setRecordType(recordMode);
         }
-        if (left < 1)
+        if (!unlimited && left < 1)
             return;
-        schedule.durationMinutes = int((left + 59) / 60);
-        logConnection(tr("Posting reconnect for schedule"), stream);
+        if (!unlimited)
+            schedule.setDuration(int(left));
+        logConnectionFor(tr("Posting reconnect for schedule"), name);
         m_timedOutSchedules.append(schedule);
         QTimer::singleShot(1000, this, &Vantrelo::slot_connectSchedule);
         return;
     }
-    logConnection(tr("Posting reconnect"), stream);
+    // A station that keeps timing out is not called for ever.
+    if (reconnects >= MaxReconnects) {
+        m_reconnects.remove(stationId);
+        logConnectionFor(tr("Reconnects given up"), name);
+        return;
+    }
+    m_reconnects[stationId] = reconnects + 1;
+    logConnectionFor(tr("Posting reconnect"), name);
     QCoreApplication::postEvent(this, new EventConnectPreset(preset, recordMode, !wasCurrent));
     QCoreApplication::processEvents();
 }
@@ -233,7 +256,7 @@ void Vantrelo::slot_connectSchedule()
 {
     if (m_timedOutSchedules.isEmpty())
         return;
-    const ScheduleStart schedule = m_timedOutSchedules.takeFirst();
+    const Schedule schedule = m_timedOutSchedules.takeFirst();
     QCoreApplication::postEvent(this, new EventConnectSchedule(schedule));
     QCoreApplication::processEvents();
 }
@@ -254,9 +277,9 @@ void Vantrelo::slot_stream_StopSchedule(AppStream *stream)
         stream->clearScheduledStop();
     }
     // The action after the schedule (shut down, sleep, hibernate, exit)
-    // goes to the sleep timer once it is there.
-    if (endAction != 0 && m_shutdown)
-        qDebug() << "Vantrelo: the schedule's end action" << endAction << "is for the sleep timer";
+    // runs a minute later through the sleep timer.
+    if (endAction != 0)
+        armAfterPlaybackAction(endAction);
     if (lastFM && stream == currentStream())
         clearNowPlaying();
 }

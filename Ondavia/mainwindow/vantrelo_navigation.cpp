@@ -189,6 +189,10 @@ void Vantrelo::slot_treeTabsFrameSelectionChanged(uint category, bool force)
             g_recentStations.load(true);
         invokeOnPage(panel, "loadRecentStations(bool)", force);
         break;
+    case BrowserCategory::Schedules:
+        // Set up above on its first show; every stored schedule, each time.
+        fillSchedulesPanel();
+        break;
     case 7:
         if (TreeWrapper *wrapper = categoryWrapper(7)) {
             if (!wrapper->isLoaded() || force)

@@ -86,7 +86,7 @@ bool Vantrelo::retryScheduledConnect(AppStream *stream)
     // A schedule is not missed for one failed attempt: twice more, after 5 s
     // when the address could not be opened at all, else after 1 s.
     const int error = stream->GetLastErrorCode();
-    const ScheduleStart again = *schedule;
+    const Schedule again = *schedule;
     logConnection(stream->GetErrorText(), stream);
     logConnection(tr("Retrying Connect"), stream);
     m_connectRetries[stationId] = retries + 1;
@@ -94,7 +94,7 @@ bool Vantrelo::retryScheduledConnect(AppStream *stream)
     m_streams->removePending(stream, false);
     QTimer::singleShot(isNetworkFailure(error) ? 5000 : 1000, this, [this, again] {
         // Stopped or started otherwise meanwhile: the retry is off.
-        if (!m_connectRetries.contains(again.station.stationId()))
+        if (!m_connectRetries.contains(again.station().stationId()))
             return;
         scheduledStart(again);
     });
@@ -204,6 +204,7 @@ void Vantrelo::handleStationEnd(AppStream *stream)
 
     const bool recording = stream->isRecording();
     const int recordMode = stream->isSplitByTrack() ? 1 : 2;
+    const QString name = stream->GetDisplayName();
 
     // The station's playlist may hold another address to try.
     if (stream->playlistUrlIndex() == 0)
@@ -223,18 +224,22 @@ void Vantrelo::handleStationEnd(AppStream *stream)
     const QString stationId = preset.stationId();
     int delay = reconnectDelay(stationId);
     const bool scheduled = stream->isScheduled();
-    ScheduleStart schedule;
+    Schedule schedule;
     if (scheduled) {
-        // A scheduled station comes back for the rest of its time only, a
-        // little later than an ordinary one.
-        const qint64 left = qint64(stream->scheduledMinutes()) * 60 - qint64(stream->GetPlaySeconds());
-        schedule.station = preset;
-        schedule.records = recording;
-        schedule.recordingMode = recordMode;
-        schedule.splitMinutes = stream->splitSeconds() / 60;
-        schedule.durationMinutes = int((left + 59) / 60);
-        schedule.endAction = stream->endAction();
-        if (left < 1)
+        // A scheduled station comes back for the rest of its time only (one
+        // without an end without an end), a little later than an ordinary
+        // one.
+        const bool unlimited = stream->scheduledStopSeconds() == 0;
+        const qint64 left = unlimited ? 0 : qint64(stream->scheduledStopSeconds()) - qint64(stream->GetPlaySeconds());
+        if (stream->hasSchedule())
+            schedule = stream->schedule();
+        schedule.setStation(preset);
+        schedule.setStartRecording(recording);
+        schedule.setRecordType(recordMode);
+        schedule.setSplitMinutes(stream->splitSeconds() / 60);
+        schedule.setDuration(int(left));
+        schedule.setEndAction(stream->endAction());
+        if (!unlimited && left < 1)
             delay = -1;
         else if (delay > 0)
             delay *= 2;
@@ -249,7 +254,7 @@ void Vantrelo::handleStationEnd(AppStream *stream)
         // Given up: a station that keeps ending is not called for ever.
         m_reconnects.remove(stationId);
         setStreamStatus(stream, tr("Station finished!"), false);
-        logConnection(tr("Reconnects given up"), stream);
+        logConnectionFor(tr("Reconnects given up"), name);
         return;
     }
     setStreamStatus(stream, tr("Station finished!"), false);
@@ -257,7 +262,7 @@ void Vantrelo::handleStationEnd(AppStream *stream)
     if (scheduled) {
         QTimer::singleShot(delay, this, [this, schedule] {
             // Stopped by the user meanwhile: the station stays off.
-            if (!m_reconnects.contains(schedule.station.stationId()))
+            if (!m_reconnects.contains(schedule.station().stationId()))
                 return;
             scheduledStart(schedule);
         });

@@ -63,6 +63,8 @@ void Vantrelo::slot_selectFavs()
     // from the station service.
     if (m_stationService)
         m_stationService->requestExcludeList(false);
+    // The due check of the schedules, every 10 s from now on.
+    startScheduleTimer();
 
     if (streamStatus() == tr("Loading") + QStringLiteral("..."))
         clearStatusMessage();

@@ -30,13 +30,6 @@ void Vantrelo::addStationToToolbar(const Preset &station)
     showSearchUnavailable(tr("Adding to a toolbar"));
 }
 
-void Vantrelo::addSchedule(const Preset &station)
-{
-    // The schedule editor comes with the schedules.
-    Q_UNUSED(station);
-    showSearchUnavailable(tr("Scheduling"));
-}
-
 void Vantrelo::searchTuneIn(const Preset &station)
 {
     // The TuneIn search goes to the browser helper or the Websites page.

@@ -7,6 +7,7 @@
 #include "core/appstream.h"
 #include "mainwindow/vantrelo_panels.h"
 #include "widgets/peakmeter.h"
+#include "widgets/systemshutdown.h"
 
 #include "scrollinglabel.h"
 
@@ -46,11 +47,14 @@ void Vantrelo::slot_displayTimerUpdate()
     // the start-up is done.
     if (m_startingUp)
         return;
-    // Here, once they are there: the hourly look at old recordings
-    // (m_cleanupRecordings), then after the streams' tick the sleep timer's
-    // countdown and its button (m_shutdown). A changed volume is stored by
-    // slot_volumeTick.
+    // Here, once it is there: the hourly look at old recordings
+    // (m_cleanupRecordings). A changed volume is stored by slot_volumeTick.
     m_streams->tickAll();
+    // The sleep timer's countdown (its end stops the streams and runs the
+    // action) and the remaining time on its button.
+    if (m_shutdown)
+        m_shutdown->tick();
+    updateSleepTimerText();
     // A station that has played for a while has its reconnects back.
     QList<AppStream *> open;
     m_streams->collectOpen(open, false);

@@ -11,6 +11,7 @@
 #include "stationsorting.h"
 #include "stationservice/favoritesindex.h"
 #include "stationstandarditem.h"
+#include "schedules/schedulelist.h"
 
 #include <QDebug>
 #include <QMimeData>
@@ -328,12 +329,9 @@ QVariant StationsModel::toolTip(const Preset &station, int columnId) const
     switch (columnId) {
     case ColumnName: {
         QString text;
-        // The summary of the station's schedules (HTML, the program's own)
-        // comes from the schedule list, which the recordings area builds;
-        // until the main window has one there is none to show.
-        if (ScheduleList *schedules = WindowObjects::schedules()) {
-            Q_UNUSED(schedules);
-        }
+        // The summary of the station's schedules (HTML, the program's own).
+        if (ScheduleList *schedules = WindowObjects::schedules())
+            text = schedules->stationSchedulesHtml(station.stationId());
         // A comment, when there is one, is shown in place of the summary.
         if (station.hasComment())
             text = plainToolTip(station.comment());

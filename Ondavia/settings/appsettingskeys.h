@@ -145,6 +145,8 @@
     X(LastOnlineDirectories, QString, "")                                                          \
     X(ConvertFolder, QString, "")                                                                  \
     X(ScheduleDelaySecs, int, 20)                                                                  \
+    /* the D-Bus address logind is asked on for power actions; empty: the system bus */           \
+    X(PowerBusAddress, QString, "")                                                                \
     /* web services: addresses (scheme, host, port) and keys */                                    \
     X(LastFMApiKey, QString, "5c1e08d7a3f6b2e94d0c7a18e5b3f62d")                                   \
     X(LastFMSecretKey, QString, "b48a0f17c9d3e625af80b3d1c7e4f095")                                \

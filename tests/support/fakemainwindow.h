@@ -22,6 +22,7 @@
 #include "core/mainwindowapi.h"
 #include "core/programobjects.h"
 #include "presets/preset.h"
+#include "schedules/schedulelist.h"
 #include "services/video.h"
 #include "stationservice/searchquery.h"
 #include "trackinfo.h"
@@ -92,7 +93,7 @@ public:
     // FavoriteStations of its own, a font it chose).
     QFont *font = &g_appFont;
     FavoriteStations *favoritesStore = &g_favoriteStations;
-    ScheduleList *schedules = nullptr;
+    ScheduleList *schedules = &g_scheduleList;
     QFont *programFont() const override { return font; }
     FavoriteStations *favoriteStore() const override { return favoritesStore; }
     ScheduleList *scheduleStore() const override { return schedules; }
@@ -297,6 +298,26 @@ public:
     void showStationSchedules(const Preset &station) override
     {
         record("showStationSchedules", {station.stationId()});
+    }
+    // Recorded as (station ids, remove); with a schedule list set the
+    // change is applied to it and the list saved, as the window does.
+    void addOrRemoveSchedules(const QList<Schedule *> &list, bool remove) override
+    {
+        QStringList ids;
+        for (const Schedule *schedule : list)
+            ids << (schedule ? schedule->station().stationId() : QString());
+        record("addOrRemoveSchedules", {ids, remove});
+        if (!schedules)
+            return;
+        for (const Schedule *schedule : list) {
+            if (!schedule)
+                continue;
+            if (remove)
+                schedules->removeSchedule(*schedule);
+            else
+                schedules->addSchedule(*schedule, false);
+        }
+        schedules->save();
     }
     void showFeaturedSearch(const QString &text, const QString &kind) override
     {

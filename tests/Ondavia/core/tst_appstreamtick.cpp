@@ -355,15 +355,15 @@ void TestAppStreamTick::scheduleRecordEndsWithTheStop()
 {
     TickStream stream;
     QVERIFY(!stream.isScheduled());
-    ScheduleStart schedule;
-    schedule.id = QStringLiteral("S1");
-    schedule.durationMinutes = 30;
+    Schedule schedule;
+    schedule.setId(41);
+    schedule.setDuration(1800);
     stream.setSchedule(schedule);
     QVERIFY(stream.isScheduled());
-    QCOMPARE(stream.schedule().durationMinutes, 30);
+    QCOMPARE(stream.schedule().duration(), 1800);
     stream.stop(false);
     QVERIFY(!stream.isScheduled());
-    QVERIFY(stream.schedule().id.isEmpty());
+    QVERIFY(stream.schedule().isNew());
 }
 
 bool TestAppStreamTick::startPlaying(AppStream &stream, const QString &path)

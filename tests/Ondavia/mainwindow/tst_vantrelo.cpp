@@ -324,14 +324,15 @@ void TestVantrelo::scheduleStartsTheFavouriteRecord()
     FakeAppStream *stream = window.addStream(false);
     window.connectResult = stream;
 
-    ScheduleStart schedule;
-    schedule.station = station(QStringLiteral("F1"), QStringLiteral("Schedule copy"));
-    schedule.records = true;
-    schedule.recordingMode = 3;
-    schedule.splitMinutes = 30;
-    schedule.durationMinutes = 60;
-    schedule.endAction = 2;
-    schedule.mute = true;
+    Schedule schedule;
+    schedule.setStation(station(QStringLiteral("F1"), QStringLiteral("Schedule copy")));
+    schedule.setStartRecording(true);
+    schedule.setRecordType(3);
+    schedule.setSplitMinutes(30);
+    schedule.setDuration(3600);
+    schedule.setEndAction(2);
+    schedule.setMute(true);
+    schedule.setFilePrefix(QStringLiteral("Morning"));
     QCoreApplication::postEvent(&window, new EventConnectSchedule(schedule));
     QCoreApplication::processEvents();
     g_favoriteStations.stations().clear();
@@ -344,6 +345,10 @@ void TestVantrelo::scheduleStartsTheFavouriteRecord()
     QVERIFY(stream->stopsAtLimit());
     QCOMPARE(stream->endAction(), 2);
     QCOMPARE(stream->statusText(), QStringLiteral("Scheduled - start recording"));
+    // The stream keeps the schedule, for its file names and its restarts.
+    QVERIFY(stream->hasSchedule());
+    QCOMPARE(stream->schedule().filePrefix(), QStringLiteral("Morning"));
+    QCOMPARE(stream->schedule().duration(), 3600);
 }
 
 void TestVantrelo::scheduleRecordsAtOnceWhenAlreadyOpen()
@@ -352,17 +357,17 @@ void TestVantrelo::scheduleRecordsAtOnceWhenAlreadyOpen()
     FakeAppStream *stream = window.addStream(true);
     window.connectResult = stream;
     window.connectAlreadyOpen = true;
-    ScheduleStart schedule;
-    schedule.station = station(QStringLiteral("S1"), QStringLiteral("Station"));
-    schedule.records = true;
-    schedule.recordingMode = 1;
+    Schedule schedule;
+    schedule.setStation(station(QStringLiteral("S1"), QStringLiteral("Station")));
+    schedule.setStartRecording(true);
+    schedule.setRecordType(1);
     QCoreApplication::postEvent(&window, new EventConnectSchedule(schedule));
     QCoreApplication::processEvents();
     QCOMPARE(window.calls, (QStringList{"connectPreset Station 1110", "startRecording 1 01"}));
 
     // Play only: no recording.
     window.calls.clear();
-    schedule.records = false;
+    schedule.setStartRecording(false);
     QCoreApplication::postEvent(&window, new EventConnectSchedule(schedule));
     QCoreApplication::processEvents();
     QCOMPARE(window.calls, QStringList{"connectPreset Station 1110"});

@@ -83,7 +83,7 @@ public:
         restartSelects << selectWhenCurrent;
         return nullptr;
     }
-    void scheduledStart(const ScheduleStart &schedule) override { schedules << schedule; }
+    void scheduledStart(const Schedule &schedule) override { schedules << schedule; }
     bool stopStream(AppStream *stream, bool byUser, bool fade) override
     {
         stopped << stream;
@@ -92,7 +92,7 @@ public:
 
     QList<Preset> restarted;
     QList<bool> restartSelects;
-    QList<ScheduleStart> schedules;
+    QList<Schedule> schedules;
     QList<AppStream *> stopped;
 };
 
@@ -472,9 +472,9 @@ void TestVantreloDisplay::timedOutScheduleComesBackForItsRest()
     // The timer's work, driven at once.
     window.slot_connectSchedule();
     QTRY_COMPARE(window.schedules.size(), 1);
-    QCOMPARE(window.schedules.first().station.stationId(), QStringLiteral("S1"));
-    QCOMPARE(window.schedules.first().durationMinutes, 30);
-    QVERIFY(!window.schedules.first().records);
+    QCOMPARE(window.schedules.first().station().stationId(), QStringLiteral("S1"));
+    QCOMPARE(window.schedules.first().duration(), 30 * 60);
+    QVERIFY(!window.schedules.first().startRecording());
 
     // A schedule whose time is up is not started again.
     RecordingStream *over = window.addStream(QStringLiteral("S2"), true);
@@ -485,6 +485,29 @@ void TestVantreloDisplay::timedOutScheduleComesBackForItsRest()
     QTest::qWait(50);
     QCOMPARE(window.schedules.size(), 1);
     QCOMPARE(window.restarted.size(), 1); // an unscheduled stream restarts at once
+
+    // A stream started by a schedule comes back from its own copy of it:
+    // the same prefix and end action, for the seconds it has left.
+    RecordingStream *own = window.addStream(QStringLiteral("S3"), true);
+    Schedule schedule;
+    Preset ownStation;
+    ownStation.setFromStation(own->GetStation());
+    schedule.setStation(ownStation);
+    schedule.setFilePrefix(QStringLiteral("Morning"));
+    schedule.setDuration(3600);
+    schedule.setEndAction(2);
+    schedule.setStartRecording(false);
+    own->setSchedule(schedule);
+    own->setScheduledStop(3600, true);
+    own->setEndAction(2);
+    emit own->signal_TimedOut(own);
+    QTRY_COMPARE(window.stopped.size(), 3);
+    window.slot_connectSchedule();
+    QTRY_COMPARE(window.schedules.size(), 2);
+    QCOMPARE(window.schedules.last().station().stationId(), QStringLiteral("S3"));
+    QCOMPARE(window.schedules.last().filePrefix(), QStringLiteral("Morning"));
+    QCOMPARE(window.schedules.last().duration(), 3600);
+    QCOMPARE(window.schedules.last().endAction(), 2);
 }
 
 void TestVantreloDisplay::timedOutStreamOfNoWindowIsIgnored()

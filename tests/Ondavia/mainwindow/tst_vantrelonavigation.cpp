@@ -4,9 +4,10 @@
 // also across a category hidden in between, and the category list's menu
 // hides and shows categories, which stay so after a restart.
 #include "browser/browsercategory.h"
-#include "browser/categoryplaceholder.h"
 #include "browser/treelibrary.h"
 #include "browser/treetabsframe.h"
+#include "schedules/treeschedule.h"
+#include "schedules/treeschedulesframe.h"
 #include "widgets/apptabwidget.h"
 #include "widgets/librarytoppanel.h"
 #include "windowplaytesthelpers.h"
@@ -146,10 +147,13 @@ private slots:
         QVERIFY(clickCategory(window, QStringLiteral("Schedules")));
         QCOMPARE(shownPage(window), QStringLiteral("Schedules"));
         QCOMPARE(window.currentCategory(), uint(BrowserCategory::Schedules));
-        auto *page = qobject_cast<CategoryPlaceholder *>(browser->currentPanel());
+        auto *page = qobject_cast<TreeSchedulesFrame *>(browser->currentPanel());
         QVERIFY(page);
         QCOMPARE(page->headerText(), QStringLiteral("Schedules"));
-        QVERIFY(!page->text().isEmpty());
+        // No schedule stored yet: the tree shows its columns and no row.
+        QVERIFY(page->tree()->isVisible());
+        QCOMPARE(page->tree()->headerItem()->text(0), QStringLiteral("Station name"));
+        QCOMPARE(page->tree()->topLevelItemCount(), 0);
         QVERIFY(boxes.requests().isEmpty());
     }
 

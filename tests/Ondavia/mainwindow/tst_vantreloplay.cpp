@@ -279,10 +279,11 @@ void TestVantreloPlay::scheduledStationReconnectsLater()
     dropping.dropAtByte = 48000;
     m_icy.stream("/sched", dropping);
     TestWindow window;
-    ScheduleStart schedule;
-    schedule.station = stationFor(QStringLiteral("SC1"), QStringLiteral("Scheduled FM"),
-                                  m_icy.url(QStringLiteral("/sched")));
-    schedule.durationMinutes = 10;
+    Schedule schedule;
+    schedule.setStation(stationFor(QStringLiteral("SC1"), QStringLiteral("Scheduled FM"),
+                                   m_icy.url(QStringLiteral("/sched"))));
+    schedule.setStartRecording(false);
+    schedule.setDuration(600);
     QCoreApplication::postEvent(&window, new EventConnectSchedule(schedule));
     QTRY_VERIFY_WITH_TIMEOUT(window.currentStream()
                                  && window.currentStream()->GetPlayState() == AppStream::PlayStatePlaying,
@@ -328,10 +329,11 @@ void TestVantreloPlay::userStopNeverReconnects()
 void TestVantreloPlay::failedScheduledConnectIsTriedTwiceMore()
 {
     TestWindow window;
-    ScheduleStart schedule;
+    Schedule schedule;
+    schedule.setStartRecording(false);
     const QString dead = QStringLiteral("http://127.0.0.1:%1/dead").arg(FakeIcyServer::refusedPort());
-    schedule.station = stationFor(QStringLiteral("SR1"), QStringLiteral("Retry FM"), dead);
-    schedule.durationMinutes = 10;
+    schedule.setStation(stationFor(QStringLiteral("SR1"), QStringLiteral("Retry FM"), dead));
+    schedule.setDuration(600);
     QElapsedTimer clock;
     clock.start();
     QCoreApplication::postEvent(&window, new EventConnectSchedule(schedule));

@@ -1,0 +1,263 @@
+#include "schedules/treeschedule.h"
+
+#include "core/mainwindowapi.h"
+#include "formatting.h"
+#include "menurunner.h"
+#include "messageboxes.h"
+#include "schedules/scheduledlg.h"
+#include "schedules/schedulelist.h"
+#include "widgets/themestylesheet.h"
+
+#include <QDebug>
+#include <QHeaderView>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMenu>
+
+namespace {
+
+enum Column { ColumnStation, ColumnDate, ColumnTime, ColumnDuration, ColumnFrequency, ColumnRecord, ColumnAutoStart };
+
+const QIcon &stationIcon()
+{
+    static const QIcon icon(QStringLiteral(":/Vantrelo/Resources/recent.ico"));
+    return icon;
+}
+
+const QIcon &recordingIcon()
+{
+    static const QIcon icon(QStringLiteral(":/Vantrelo/Resources/Recording_Mini.png"));
+    return icon;
+}
+
+const QIcon &playIcon()
+{
+    static const QIcon icon(QStringLiteral(":/Vantrelo/Resources/play_large.png"));
+    return icon;
+}
+
+bool isUndoKey(const QKeyEvent *key)
+{
+    return key->key() == Qt::Key_Z && (key->modifiers() & Qt::ControlModifier);
+}
+
+bool isDeleteKey(const QKeyEvent *key)
+{
+    return key->key() == Qt::Key_Delete;
+}
+
+} // namespace
+
+TreeSchedule::TreeSchedule(QWidget *parent)
+    : QT_EXT::TreeWidgetBase(parent)
+{
+    setObjectName(QStringLiteral("TreeSchedule"));
+    setIndentation(0);
+    setRootIsDecorated(false);
+    applyStyleSheet(this);
+    // The columns are there before a saved header state is restored; the
+    // first one's width is a default the saved state and the user change.
+    setColumns();
+    setColumnWidth(ColumnStation, 200);
+}
+
+TreeSchedule::~TreeSchedule() = default;
+
+void TreeSchedule::setColumns()
+{
+    setHeaderLabels({tr("Station name"), tr("Start date"), tr("Start time"), tr("Duration"), tr("Frequency"),
+                     tr("Record"), tr("Auto Start")});
+}
+
+void TreeSchedule::setSchedules(const QList<Schedule *> &schedules, bool keepPointers)
+{
+    setColumns();
+    clear();
+    if (!keepPointers) {
+        // The earlier copies go once the rows no longer point to them; the
+        // list given may be the one cleared, so it is copied first.
+        QList<QSharedPointer<Schedule>> copies;
+        for (const Schedule *schedule : schedules) {
+            if (schedule)
+                copies.append(QSharedPointer<Schedule>::create(*schedule));
+        }
+        m_owned = copies;
+        for (const QSharedPointer<Schedule> &copy : qAsConst(m_owned))
+            addRow(copy.data());
+        return;
+    }
+    for (Schedule *schedule : schedules) {
+        if (schedule)
+            addRow(schedule);
+    }
+}
+
+void TreeSchedule::refresh()
+{
+    QList<Schedule *> rows;
+    ownedSchedules(rows);
+    setSchedules(rows, true);
+}
+
+void TreeSchedule::addRow(Schedule *schedule)
+{
+    auto *row = new QTreeWidgetItem(this);
+    const QString name = schedule->station().stationName();
+    row->setText(ColumnStation, name);
+    row->setIcon(ColumnStation, stationIcon());
+    row->setToolTip(ColumnStation, schedule->toHtml());
+    row->setData(ColumnStation, Qt::UserRole, QVariant::fromValue(static_cast<void *>(schedule)));
+    row->setText(ColumnDate, schedule->startDate().toString(Qt::TextDate));
+    row->setText(ColumnTime, schedule->startTime().toString(QStringLiteral("h:mm AP")));
+    row->setText(ColumnDuration, QT_EXT::secondsToTimeText(schedule->duration()));
+    row->setText(ColumnFrequency, schedule->frequencyText());
+    row->setText(ColumnRecord, schedule->recordingText());
+    row->setIcon(ColumnRecord, schedule->startRecording() ? recordingIcon() : playIcon());
+    row->setText(ColumnAutoStart, Schedule::yesNoText(schedule->autoStart()));
+    qDebug() << "Schedule " << name;
+}
+
+Schedule *TreeSchedule::scheduleOf(const QTreeWidgetItem *item)
+{
+    if (!item)
+        return nullptr;
+    return static_cast<Schedule *>(item->data(ColumnStation, Qt::UserRole).value<void *>());
+}
+
+Schedule *TreeSchedule::currentSchedule() const
+{
+    return scheduleOf(currentItem());
+}
+
+void TreeSchedule::editSchedule(Schedule *schedule)
+{
+    if (!schedule)
+        return;
+    ScheduleDlg dialog(nullptr);
+    dialog.setSchedule(*schedule);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    *schedule = dialog.schedule();
+    refresh();
+    emit scheduleChanged(schedule);
+}
+
+void TreeSchedule::editCurrent()
+{
+    if (Schedule *schedule = currentSchedule())
+        editSchedule(schedule);
+}
+
+void TreeSchedule::takeCurrent()
+{
+    QTreeWidgetItem *row = currentItem();
+    Schedule *schedule = scheduleOf(row);
+    if (!schedule)
+        return;
+    m_removed.append(QSharedPointer<Schedule>::create(*schedule));
+    // The row's own copy goes with it: nothing hands it back later.
+    for (int i = 0; i < m_owned.size(); ++i) {
+        if (m_owned.at(i).data() == schedule) {
+            m_owned.removeAt(i);
+            break;
+        }
+    }
+    delete takeTopLevelItem(indexOfTopLevelItem(row));
+    emit scheduleChanged(nullptr);
+}
+
+void TreeSchedule::removeCurrent()
+{
+    if (!currentSchedule())
+        return;
+    if (QT_EXT::msgQuestionYesNo(tr("This will remove the current schedule. Are you sure?")) != QT_EXT::MsgYes)
+        return;
+    takeCurrent();
+    QList<Schedule *> removed;
+    removedSchedules(removed);
+    if (MainWindowApi *window = mainWindowApi())
+        window->addOrRemoveSchedules(removed, true);
+}
+
+void TreeSchedule::undoRemove()
+{
+    if (m_removed.isEmpty())
+        return;
+    // The schedule's system task went with it: the schedule comes back
+    // without one, so it does not claim a task that is not there.
+    const QSharedPointer<Schedule> schedule = m_removed.takeFirst();
+    schedule->setExternalName(QString());
+    schedule->setAutoStart(false);
+    // It comes back as a new record at the end of the list.
+    schedule->setId(0);
+    if (MainWindowApi *window = mainWindowApi())
+        window->addOrRemoveSchedules({schedule.data()}, false);
+}
+
+void TreeSchedule::storeCopies(ScheduleList *list) const
+{
+    if (!list)
+        return;
+    for (const QSharedPointer<Schedule> &copy : m_owned) {
+        if (!copy->isNew() && list->findSchedule(copy->id()))
+            list->addSchedule(*copy, false);
+    }
+}
+
+void TreeSchedule::removedSchedules(QList<Schedule *> &out) const
+{
+    for (const QSharedPointer<Schedule> &schedule : m_removed)
+        out.append(schedule.data());
+}
+
+void TreeSchedule::ownedSchedules(QList<Schedule *> &out) const
+{
+    for (const QSharedPointer<Schedule> &schedule : m_owned)
+        out.append(schedule.data());
+}
+
+void TreeSchedule::showContextMenu(const QPoint &globalPos)
+{
+    QMenu menu(this);
+    connect(menu.addAction(QT_EXT::appendEllipsisText(tr("Edit"))), &QAction::triggered, this,
+            &TreeSchedule::editCurrent);
+    menu.addSeparator();
+    connect(menu.addAction(tr("Delete")), &QAction::triggered, this, &TreeSchedule::removeCurrent);
+    if (hasRemoved()) {
+        menu.addSeparator();
+        connect(menu.addAction(tr("Undo")), &QAction::triggered, this, &TreeSchedule::undoRemove);
+    }
+    QT_EXT::execMenu(&menu, globalPos);
+}
+
+void TreeSchedule::onStationActivated(QTreeWidgetItem *item, int column)
+{
+    Q_UNUSED(column);
+    editSchedule(scheduleOf(item));
+}
+
+bool TreeSchedule::event(QEvent *event)
+{
+    // The tree's own keys win over the window's shortcuts of the same keys.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (isUndoKey(key) || isDeleteKey(key)) {
+            event->accept();
+            return true;
+        }
+    }
+    return QT_EXT::TreeWidgetBase::event(event);
+}
+
+void TreeSchedule::keyPressEvent(QKeyEvent *event)
+{
+    if (isDeleteKey(event)) {
+        removeCurrent();
+        return;
+    }
+    if (isUndoKey(event)) {
+        undoRemove();
+        return;
+    }
+    QT_EXT::TreeWidgetBase::keyPressEvent(event);
+}
