@@ -59,7 +59,6 @@ public:
     // 1 Monday to 7 Sunday, in the order they were added.
     const QList<int> &days() const { return m_days; }
     void setDays(const QList<int> &days) { m_days = days; }
-    void addDay(int day) { m_days.append(day); }
     const Preset &station() const { return m_station; }
     Preset &station() { return m_station; }
     void setStation(const Preset &station) { m_station = station; }

@@ -91,7 +91,7 @@ public:
     // FavoriteStations of its own, a font it chose).
     QFont *font = &g_appFont;
     FavoriteStations *favoritesStore = &g_favoriteStations;
-    ScheduleList *schedules = nullptr;
+    ScheduleList *schedules = &g_scheduleList;
     QFont *programFont() const override { return font; }
     FavoriteStations *favoriteStore() const override { return favoritesStore; }
     ScheduleList *scheduleStore() const override { return schedules; }

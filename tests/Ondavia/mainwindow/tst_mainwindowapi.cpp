@@ -54,11 +54,12 @@ void checkContract(MainWindowApi &api, const Probe &probe, const Preset &station
     const QString id = station.stationId();
 
     // The program-wide objects are the program's own (widgets built before
-    // the window is installed use those); no schedules yet; no clean-up of
-    // old recordings runs.
+    // the window is installed use those); no clean-up of old recordings
+    // runs.
     QCOMPARE(api.programFont(), &g_appFont);
     QCOMPARE(api.favoriteStore(), &g_favoriteStations);
-    QCOMPARE(api.scheduleStore(), nullptr);
+    QCOMPARE(api.scheduleStore(), &g_scheduleList);
+    QCOMPARE(WindowObjects::schedules(), &g_scheduleList);
     QVERIFY(!api.isCleanUpRunning());
 
     // Nothing open at first.

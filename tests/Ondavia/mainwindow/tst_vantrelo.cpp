@@ -332,6 +332,7 @@ void TestVantrelo::scheduleStartsTheFavouriteRecord()
     schedule.setDuration(3600);
     schedule.setEndAction(2);
     schedule.setMute(true);
+    schedule.setFilePrefix(QStringLiteral("Morning"));
     QCoreApplication::postEvent(&window, new EventConnectSchedule(schedule));
     QCoreApplication::processEvents();
     g_favoriteStations.stations().clear();
@@ -344,6 +345,10 @@ void TestVantrelo::scheduleStartsTheFavouriteRecord()
     QVERIFY(stream->stopsAtLimit());
     QCOMPARE(stream->endAction(), 2);
     QCOMPARE(stream->statusText(), QStringLiteral("Scheduled - start recording"));
+    // The stream keeps the schedule, for its file names and its restarts.
+    QVERIFY(stream->hasSchedule());
+    QCOMPARE(stream->schedule().filePrefix(), QStringLiteral("Morning"));
+    QCOMPARE(stream->schedule().duration(), 3600);
 }
 
 void TestVantrelo::scheduleRecordsAtOnceWhenAlreadyOpen()

@@ -485,6 +485,29 @@ void TestVantreloDisplay::timedOutScheduleComesBackForItsRest()
     QTest::qWait(50);
     QCOMPARE(window.schedules.size(), 1);
     QCOMPARE(window.restarted.size(), 1); // an unscheduled stream restarts at once
+
+    // A stream started by a schedule comes back from its own copy of it:
+    // the same prefix and end action, for the seconds it has left.
+    RecordingStream *own = window.addStream(QStringLiteral("S3"), true);
+    Schedule schedule;
+    Preset ownStation;
+    ownStation.setFromStation(own->GetStation());
+    schedule.setStation(ownStation);
+    schedule.setFilePrefix(QStringLiteral("Morning"));
+    schedule.setDuration(3600);
+    schedule.setEndAction(2);
+    schedule.setStartRecording(false);
+    own->setSchedule(schedule);
+    own->setScheduledStop(3600, true);
+    own->setEndAction(2);
+    emit own->signal_TimedOut(own);
+    QTRY_COMPARE(window.stopped.size(), 3);
+    window.slot_connectSchedule();
+    QTRY_COMPARE(window.schedules.size(), 2);
+    QCOMPARE(window.schedules.last().station().stationId(), QStringLiteral("S3"));
+    QCOMPARE(window.schedules.last().filePrefix(), QStringLiteral("Morning"));
+    QCOMPARE(window.schedules.last().duration(), 3600);
+    QCOMPARE(window.schedules.last().endAction(), 2);
 }
 
 void TestVantreloDisplay::timedOutStreamOfNoWindowIsIgnored()
