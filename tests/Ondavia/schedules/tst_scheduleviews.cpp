@@ -211,7 +211,7 @@ void TestScheduleViews::rowsShowTheSchedule()
     QCOMPARE(row->text(0), QStringLiteral("Alpha FM"));
     QCOMPARE(row->toolTip(0), all().first()->toHtml());
     QVERIFY(row->toolTip(0).startsWith(QStringLiteral("<table")));
-    QCOMPARE(row->text(1), QDate(2026, 12, 24).toString(Qt::TextDate));
+    QCOMPARE(row->text(1), QStringLiteral("Thu Dec 24 2026"));
     QTEST(row->text(2), "time");
     QTEST(row->text(3), "durationText");
     QCOMPARE(row->text(4), QStringLiteral("Daily"));
