@@ -117,7 +117,7 @@ void TreeSchedule::addRow(Schedule *schedule)
     row->setText(ColumnRecord, schedule->recordingText());
     row->setIcon(ColumnRecord, schedule->startRecording() ? recordingIcon() : playIcon());
     row->setText(ColumnAutoStart, Schedule::yesNoText(schedule->autoStart()));
-    qDebug() << "Schedule " << name;
+    qDebug().noquote() << QStringLiteral("Schedule ") + name;
 }
 
 Schedule *TreeSchedule::scheduleOf(const QTreeWidgetItem *item)
@@ -263,4 +263,9 @@ void TreeSchedule::keyPressEvent(QKeyEvent *event)
         return;
     }
     QT_EXT::TreeWidgetBase::keyPressEvent(event);
+    // Enter on a row has edited it: the key goes no further (in the list
+    // dialog it would press OK as well).
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && currentItem())
+        event->accept();
 }
