@@ -226,6 +226,9 @@ public:
     // (wrapping round); nothing without open streams.
     virtual void selectNextStream() {}
     virtual void selectPreviousStream() {}
+    // Fills the station dialog's record from the current stream; null, and
+    // the record untouched, when no stream is current.
+    virtual AppStream *getCurrentStream(Preset &preset) { Q_UNUSED(preset) return nullptr; }
     // The station menu of a recent station (by id) at a screen point.
     virtual void showRecentStationMenu(const QString &stationId, const QPoint &globalPos)
     {

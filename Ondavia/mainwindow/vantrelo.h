@@ -114,6 +114,7 @@ class QSlider;
 
 // Favourites, quick presets and recent stations.
 class PresetsDlg;
+class ShutdownDlg;
 
 class Vantrelo : public QMainWindow, public MainWindowApi
 {
@@ -197,6 +198,9 @@ public:
     // The time-stamped lines of what the streams did ("Connecting...",
     // "Playing started", errors).
     void logConnection(const QString &text, AppStream *stream = nullptr);
+    // The same for a stream by its display name (one that was stopped has
+    // lost it).
+    void logConnectionFor(const QString &text, const QString &streamName, bool withName = true);
     const QStringList &connectionLog() const { return m_connectionLog; }
     // The station id carried by an address under the makers' web site
     // ("station_id=" or "id=" up to the next "&"), or empty.
@@ -913,6 +917,73 @@ private:
     QPointer<QPushButton> m_sleepTimerButton;
     PopupWidget *m_popupNotice = nullptr;
     // ==== end of page shell, share text and status widgets
+
+    // ==== Stream switching and the station dialogs' slots (vantrelo_streamswitch.cpp)
+public:
+    // The station of the current stream for a station dialog
+    // (MainWindowApi).
+    AppStream *getCurrentStream(Preset &preset) override;
+    // The address slot_ConnectStationURL starts.
+    void setReconnectUrl(const QString &url) { m_reconnectUrl = url; }
+    // The Last.fm stream slot_StartRecordingLastFM records.
+    void setLastFMStream(AppStream *stream);
+
+public slots:
+    void slot_PrevStream();
+    void slot_NextStream();
+    void slot_lblPrevStationMouseButtonLeft(QWidget *widget, QPoint pos);
+    void slot_lblNextStationMouseButtonLeft(QWidget *widget, QPoint pos);
+    void slot_StreamSelected(AppStream *stream, bool flag);
+    void slot_ConnectStationURL();
+    // The working indicator cancelled: the connection still waiting ends.
+    void slot_workingDlgCanceled();
+    // A station dialog's test: stops the playing stream, else plays.
+    void slot_TestStreamPreset(Preset preset);
+    void slot_TestStreamURL(QString url);
+    void slot_StartRecording();
+    void slot_StartRecordingLastFM();
+    // Every stream but the current one, asking first.
+    void slot_stopOther();
+    // Fills the preset from the current stream; null (preset untouched)
+    // when none is current.
+    AppStream *slot_GetCurrentStream(Preset &preset);
+
+private:
+    QString m_reconnectUrl;
+    QPointer<AppStream> m_lastFMStream;
+    // ==== end of stream switching
+
+    // ==== Sleep timer and after-playback actions (vantrelo_sleep.cpp)
+public:
+    // The after-playback action and its countdown, ticked by the display
+    // timer; made at construction.
+    SystemShutdown *sleepTimer() const { return m_shutdown; }
+    QPushButton *sleepTimerButton() const;
+    // A finished schedule's end action runs this long after its stream
+    // stopped.
+    static constexpr int AfterScheduleDelaySeconds = 60;
+    void armAfterPlaybackAction(int action);
+
+public slots:
+    // The recording stop menu's "Sleep timer...": the dialog, then the
+    // chosen action and delay.
+    void slot_menuSleeperAction();
+    void slot_menuSleeper(QAction *action);
+    // The status-bar button: a menu with "Cancel".
+    void slot_shutdownClicked();
+    // The countdown ran out: every stream stops, then the action runs.
+    void slot_shutdownStarted();
+    void slot_minimizeToTray();
+
+protected:
+    // The modal steps, so that tests can answer them.
+    virtual int runSleepTimerDialog(ShutdownDlg &dialog);
+    virtual QAction *runSleepTimerMenu(QMenu &menu, const QPoint &globalPos);
+
+private:
+    void setupSleepTimer();
+    void reportPowerActionFailure();
+    // ==== end of sleep timer
 
     // ==== Station search: the dispatcher's road (vantrelo_search.cpp, vantrelo_stationsearch.cpp)
 public:

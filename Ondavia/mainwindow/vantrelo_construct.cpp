@@ -118,6 +118,8 @@ void Vantrelo::construct()
     m_displayTimer = new QTimer(this);
     m_displayTimer->setInterval(1000);
     connect(m_displayTimer, &QTimer::timeout, this, &Vantrelo::slot_displayTimerUpdate);
+    // The sleep timer counts on the display timer's ticks.
+    setupSleepTimer();
     m_quickTimer = new QTimer(this);
     m_quickTimer->setInterval(75);
     connect(m_quickTimer, &QTimer::timeout, this, &Vantrelo::slot_quickTimerUpdate);

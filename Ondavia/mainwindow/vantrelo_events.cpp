@@ -198,6 +198,10 @@ void Vantrelo::slot_stream_TimedOut(AppStream *stream)
     const bool recording = stream->isRecording();
     const int recordMode = recording ? (stream->isSplitByTrack() ? 1 : 2) : 0;
     const bool wasCurrent = stream == currentStream();
+    // Read before the stop, which forgets them.
+    const QString stationId = stream->stationID();
+    const int reconnects = m_reconnects.value(stationId, 0);
+    const QString name = stream->GetDisplayName();
     // The restart goes on from the stream's own copy of its schedule.
     Schedule schedule = stream->hasSchedule() ? stream->schedule()
                                               : m_scheduleStarts.value(stream->stationID());
@@ -219,21 +223,31 @@ void Vantrelo::slot_stream_TimedOut(AppStream *stream)
     stopStream(stream, false, true);
 
     if (scheduled) {
-        // The schedule comes back for the rest of its time only.
+        // The schedule comes back for the rest of its time only; one
+        // without an end comes back without an end.
+        const bool unlimited = schedule.duration() == 0;
         const qint64 left = qint64(schedule.duration()) - played;
         if (recording) {
             schedule.setStartRecording(true);
             schedule.setRecordType(recordMode);
         }
-        if (left < 1)
+        if (!unlimited && left < 1)
             return;
-        schedule.setDuration(int(left));
-        logConnection(tr("Posting reconnect for schedule"), stream);
+        if (!unlimited)
+            schedule.setDuration(int(left));
+        logConnectionFor(tr("Posting reconnect for schedule"), name);
         m_timedOutSchedules.append(schedule);
         QTimer::singleShot(1000, this, &Vantrelo::slot_connectSchedule);
         return;
     }
-    logConnection(tr("Posting reconnect"), stream);
+    // A station that keeps timing out is not called for ever.
+    if (reconnects >= MaxReconnects) {
+        m_reconnects.remove(stationId);
+        logConnectionFor(tr("Reconnects given up"), name);
+        return;
+    }
+    m_reconnects[stationId] = reconnects + 1;
+    logConnectionFor(tr("Posting reconnect"), name);
     QCoreApplication::postEvent(this, new EventConnectPreset(preset, recordMode, !wasCurrent));
     QCoreApplication::processEvents();
 }
@@ -263,12 +277,9 @@ void Vantrelo::slot_stream_StopSchedule(AppStream *stream)
         stream->clearScheduledStop();
     }
     // The action after the schedule (shut down, sleep, hibernate, exit)
-    // follows a minute later through the after-playback countdown.
-    if (endAction != 0 && m_shutdown) {
-        m_shutdown->setAction(endAction);
-        m_shutdown->start(60);
-        updateSleepTimerButton();
-    }
+    // runs a minute later through the sleep timer.
+    if (endAction != 0)
+        armAfterPlaybackAction(endAction);
     if (lastFM && stream == currentStream())
         clearNowPlaying();
 }

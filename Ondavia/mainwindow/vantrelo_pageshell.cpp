@@ -2,6 +2,7 @@
 // the share text, the menu of open streams, the scrobbling indicator, the
 // sleep-timer button, short notices and the connection counters.
 #include "mainwindow/vantrelo.h"
+#include "widgets/systemshutdown.h"
 
 #include "core/appstream.h"
 #include "messageboxes.h"
@@ -154,23 +155,37 @@ void Vantrelo::updateScrobbleIndicator()
 
 void Vantrelo::updateSleepTimerButton()
 {
-    // The after-playback power action keeps the delay; without it no delay
-    // is set and the button goes.
-    if (!m_shutdown) {
+    const bool counting = m_shutdown && m_shutdown->limit() > 0;
+    if (m_sleepTimerAction)
+        m_sleepTimerAction->setChecked(counting);
+    if (!counting) {
         if (m_sleepTimerButton) {
             statusBar()->removeWidget(m_sleepTimerButton);
             delete m_sleepTimerButton.data();
         }
         return;
     }
+    if (!m_sleepTimerButton) {
+        m_sleepTimerButton = new QPushButton(statusBar());
+        m_sleepTimerButton->setObjectName(QStringLiteral("btSleepTimer"));
+        m_sleepTimerButton->setFlat(true);
+        m_sleepTimerButton->setCursor(Qt::PointingHandCursor);
+        statusBar()->addPermanentWidget(m_sleepTimerButton);
+        connect(m_sleepTimerButton.data(), &QPushButton::clicked, this, &Vantrelo::slot_shutdownClicked);
+        m_sleepTimerButton->show();
+    }
+    // The warning picture after a power action that the system refused.
+    const QString icon = m_shutdown->lastActionFailed() ? QStringLiteral(":/Vantrelo/Resources/failed.ico")
+                                                        : QStringLiteral(":/Vantrelo/Resources/shutdown.ico");
+    m_sleepTimerButton->setIcon(QIcon(icon));
     updateSleepTimerText();
 }
 
 void Vantrelo::updateSleepTimerText()
 {
-    // The remaining time of the power action, once it is there.
-    if (!m_sleepTimerButton || !m_shutdown)
+    if (!m_sleepTimerButton || !m_shutdown || m_shutdown->limit() == 0)
         return;
+    m_sleepTimerButton->setText(m_shutdown->statusText());
 }
 
 void Vantrelo::showNotice(const QString &title, const QString &text, int ms, QWidget *anchor)

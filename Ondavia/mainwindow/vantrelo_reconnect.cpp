@@ -204,6 +204,7 @@ void Vantrelo::handleStationEnd(AppStream *stream)
 
     const bool recording = stream->isRecording();
     const int recordMode = stream->isSplitByTrack() ? 1 : 2;
+    const QString name = stream->GetDisplayName();
 
     // The station's playlist may hold another address to try.
     if (stream->playlistUrlIndex() == 0)
@@ -225,9 +226,11 @@ void Vantrelo::handleStationEnd(AppStream *stream)
     const bool scheduled = stream->isScheduled();
     Schedule schedule;
     if (scheduled) {
-        // A scheduled station comes back for the rest of its time only, a
-        // little later than an ordinary one.
-        const qint64 left = qint64(stream->scheduledStopSeconds()) - qint64(stream->GetPlaySeconds());
+        // A scheduled station comes back for the rest of its time only (one
+        // without an end without an end), a little later than an ordinary
+        // one.
+        const bool unlimited = stream->scheduledStopSeconds() == 0;
+        const qint64 left = unlimited ? 0 : qint64(stream->scheduledStopSeconds()) - qint64(stream->GetPlaySeconds());
         if (stream->hasSchedule())
             schedule = stream->schedule();
         schedule.setStation(preset);
@@ -236,7 +239,7 @@ void Vantrelo::handleStationEnd(AppStream *stream)
         schedule.setSplitMinutes(stream->splitSeconds() / 60);
         schedule.setDuration(int(left));
         schedule.setEndAction(stream->endAction());
-        if (left < 1)
+        if (!unlimited && left < 1)
             delay = -1;
         else if (delay > 0)
             delay *= 2;
@@ -251,7 +254,7 @@ void Vantrelo::handleStationEnd(AppStream *stream)
         // Given up: a station that keeps ending is not called for ever.
         m_reconnects.remove(stationId);
         setStreamStatus(stream, tr("Station finished!"), false);
-        logConnection(tr("Reconnects given up"), stream);
+        logConnectionFor(tr("Reconnects given up"), name);
         return;
     }
     setStreamStatus(stream, tr("Station finished!"), false);

@@ -152,13 +152,15 @@ int Vantrelo::stopRecording(AppStream *stream, bool fromMenu, int action)
     if (!stream || !stream->isRecording())
         return 0;
     // The recording menu's stop choices: 2 stops after the current track,
-    // 3 is the sleep timer's (which comes with the sleep-timer dialog).
+    // 3 opens the sleep timer; the recording goes on either way.
     if (fromMenu && action == 2) {
         stream->setStopAfterTrack(true);
         return 0;
     }
-    if (fromMenu && action == 3)
+    if (fromMenu && action == 3) {
+        slot_menuSleeperAction();
         return 0;
+    }
     stream->stopRecordingFile();
     updateRecordControls(stream);
     if (m_playingList)

@@ -262,7 +262,7 @@ void Vantrelo::slot_stopRecording(QAction *action)
         stream->setStopAfterTrack(false);
         return;
     }
-    // Kind 3 is the sleep timer's, which comes with the sleep timer dialog.
+    // Kind 3 opens the sleep timer.
     stopRecording(stream, true, kind);
 }
 

@@ -39,10 +39,15 @@ bool isLastFMAddress(const QString &url)
 
 void Vantrelo::logConnection(const QString &text, AppStream *stream)
 {
-    QString line = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + QStringLiteral(" - ")
-        + text;
-    if (stream)
-        line += QStringLiteral(" - ") + stream->GetStation().name();
+    logConnectionFor(text, stream ? stream->GetDisplayName() : QString(), stream != nullptr);
+}
+
+void Vantrelo::logConnectionFor(const QString &text, const QString &streamName, bool withName)
+{
+    // "Fri Dec 18 03:27:51 2026 - Playing started - Jazz FM"
+    QString line = QDateTime::currentDateTime().toString(Qt::TextDate) + QStringLiteral(" - ") + text;
+    if (withName)
+        line += QStringLiteral(" - ") + streamName;
     m_connectionLog.append(line);
     qDebug().noquote() << "Connection:" << line;
 }

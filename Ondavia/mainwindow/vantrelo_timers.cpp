@@ -6,8 +6,8 @@
 
 #include "core/appstream.h"
 #include "mainwindow/vantrelo_panels.h"
-#include "widgets/systemshutdown.h"
 #include "widgets/peakmeter.h"
+#include "widgets/systemshutdown.h"
 
 #include "scrollinglabel.h"
 
@@ -50,7 +50,8 @@ void Vantrelo::slot_displayTimerUpdate()
     // Here, once it is there: the hourly look at old recordings
     // (m_cleanupRecordings). A changed volume is stored by slot_volumeTick.
     m_streams->tickAll();
-    // The after-playback action's countdown, and its time on the button.
+    // The sleep timer's countdown (its end stops the streams and runs the
+    // action) and the remaining time on its button.
     if (m_shutdown)
         m_shutdown->tick();
     updateSleepTimerText();

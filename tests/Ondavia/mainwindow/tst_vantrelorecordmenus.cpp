@@ -6,6 +6,8 @@
 // "Timed record". A real icecast2 server, raw copy, no-sound device.
 #include "audiofixtures.h"
 #include "core/appstream.h"
+#include "dialogs/shutdowndlg.h"
+#include "comboboxex.h"
 #include "icecastserver.h"
 #include "inputdialogs.h"
 #include "mainwindow/vantrelo.h"
@@ -21,6 +23,12 @@
 #include <taglib/tag.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -89,6 +97,7 @@ private slots:
     void splitSongsWithANumberedTemplate();
     void currentSongOnlyGivesOneFile();
     void timedRecordStopsAfterItsTicks();
+    void sleepTimerFromTheStopMenu();
 
 private:
     QToolButton *recordButton(Vantrelo &window) const;
@@ -622,6 +631,78 @@ void TestVantreloRecordMenus::timedRecordStopsAfterItsTicks()
     QCOMPARE(window.currentStream(), stream);
     QCOMPARE(stream->GetPlayState(), int(AppStream::PlayStatePlaying));
     QCOMPARE(recordings().size(), 1);
+    window.stopStream(stream, false, false);
+}
+
+void TestVantreloRecordMenus::sleepTimerFromTheStopMenu()
+{
+    Vantrelo window;
+    AppStream *stream = playStation(window);
+    QVERIFY(stream);
+    window.displayTimer()->stop();
+    QVERIFY(pickFromButtonMenu(recordButton(window), {"No splitting"}));
+    QVERIFY(stream->isRecording());
+    QCOMPARE(recordButton(window)->menu(), window.stopRecordingMenu());
+
+    // The dialog, once it shows: 30 minutes and "Sleep Computer" picked with
+    // the keys, then OK.
+    QString shownTitle;
+    bool answered = false;
+    QTimer dialogWatch;
+    dialogWatch.setInterval(20);
+    connect(&dialogWatch, &QTimer::timeout, &window, [&] {
+        auto *dialog = qobject_cast<ShutdownDlg *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        dialogWatch.stop();
+        shownTitle = dialog->windowTitle();
+        QComboBox *delays = dialog->timerBox();
+        delays->setFocus();
+        QTest::keyClick(delays, Qt::Key_Home);
+        while (delays->currentText() != QLatin1String("30 minutes") && delays->currentIndex() + 1 < delays->count())
+            QTest::keyClick(delays, Qt::Key_Down);
+        QComboBox *actions = dialog->actionBox();
+        actions->setFocus();
+        QTest::keyClick(actions, Qt::Key_Home);
+        QTest::keyClick(actions, Qt::Key_Down);
+        QTest::keyClick(actions, Qt::Key_Down);
+        QTest::mouseClick(dialog->buttonBox()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        answered = true;
+    });
+    dialogWatch.start();
+    QVERIFY(pickFromButtonMenu(recordButton(window), {"Sleep timer..."}));
+    QTRY_VERIFY_WITH_TIMEOUT(answered, 10000);
+    QCOMPARE(shownTitle, QStringLiteral("Sleep timer"));
+    // The recording goes on; the status bar counts down.
+    QVERIFY(stream->isRecording());
+    auto *button = window.statusBar()->findChild<QPushButton *>(QStringLiteral("btSleepTimer"));
+    QVERIFY(button);
+    QTRY_VERIFY(button->isVisible());
+    QCOMPARE(button->text(), QStringLiteral("Sleep Computer in 30:00"));
+    window.slot_displayTimerUpdate();
+    QCOMPARE(button->text(), QStringLiteral("Sleep Computer in 29:59"));
+
+    // Its click offers "Cancel", which ends the countdown.
+    QStringList entries;
+    QTimer menuWatch;
+    menuWatch.setInterval(20);
+    connect(&menuWatch, &QTimer::timeout, &window, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        menuWatch.stop();
+        for (QAction *action : menu->actions())
+            entries << action->text();
+        menu->setActiveAction(menu->actions().value(0));
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    menuWatch.start();
+    QPointer<QPushButton> watched(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(watched.isNull(), 10000);
+    QCOMPARE(entries, QStringList{"Cancel"});
+    QVERIFY(!window.statusBar()->findChild<QPushButton *>(QStringLiteral("btSleepTimer")));
+    QVERIFY(stream->isOpen());
     window.stopStream(stream, false, false);
 }
 

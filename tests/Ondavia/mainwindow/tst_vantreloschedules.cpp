@@ -1,108 +1,129 @@
-// Schedules through the real window: a favourite's menu entry "Schedule
-// recording..." opens the editor, OK stores the schedule and marks the
-// station; at its time the 10-second check starts the station, which records
-// under the schedule's prefix.
+// The stored schedules in the real window (offscreen, a fresh home): the
+// "Schedules" category of the station browser shows them; Delete twice and
+// Ctrl+Z twice on its tree remove two and give them back oldest first while
+// the page stays; a double click edits a row and saves at once; a
+// station list's schedule icon opens that station's schedules; F5 fills the
+// page again; "Edit scheduled recordings" opens the list of all of them,
+// whose Edit changes one through the schedule editor and OK stores it; a
+// station with two schedules keeps its scheduled icon, the icon's summary
+// and its list tooltip until the last of them is removed.
 #include "browser/browsercategory.h"
-#include "core/appstream.h"
-#include "core/programobjects.h"
-#include "desktop/fileschedulerbackend.h"
-#include "environment.h"
-#include "fakeicyserver.h"
-#include "menurunner.h"
+#include "browser/treetabsframe.h"
+#include "htmlviews/treestationview.h"
 #include "messageboxes.h"
-#include "panels/treefavorites.h"
-#include "panels/treefavoritesframe.h"
-#include "presets/favoritestations.h"
-#include "presets/recentstationlist.h"
 #include "presets/stationsmodel.h"
-#include "settings/stationfavoritesdatabase.h"
-#include "requirements.h"
-#include "schedules/scheduledlg.h"
+#include "schedules/schedule.h"
 #include "schedules/schedulelist.h"
+#include "schedules/schedulelistdlg.h"
+#include "schedules/scheduledlg.h"
+#include "schedules/treeschedule.h"
+#include "schedules/treeschedulesframe.h"
 #include "settingsfixture.h"
-#include "stationservice/favoritesindex.h"
+#include "stationlistfixture.h"
 #include "windowplaytesthelpers.h"
 
-#include <QCalendarWidget>
-#include <QComboBox>
+#include <QApplication>
 #include <QDialogButtonBox>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTemporaryDir>
-#include <QTimeEdit>
+#include <QWebElement>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
-using TestSupport::FakeIcyServer;
 using namespace WindowPlayTest;
 
 namespace {
 
-void forgetStations()
+Schedule dailyAt(const QString &stationId, const QString &name, const QTime &at)
 {
-    for (const QString &id : Vantrelo::favoriteStations()->stations().keys())
-        forgetFavoriteStation(id);
-    Vantrelo::favoriteStations()->stations().clear();
-    g_recentStations.list().clear();
+    Schedule s;
+    s.setStation(stationFor(stationId, name, QStringLiteral("http://127.0.0.1:9/") + stationId));
+    s.setStartDate(QDate(2026, 12, 24));
+    s.setStartTime(at);
+    s.setFrequency(Schedule::Daily);
+    s.setDuration(3600);
+    return s;
+}
+
+QStringList rowNames(const QTreeWidget *tree)
+{
+    QStringList names;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        names << tree->topLevelItem(i)->text(0);
+    return names;
+}
+
+QStringList storedNames(const ScheduleList &list)
+{
     QList<Schedule *> all;
-    Vantrelo::scheduleList()->schedules(all);
-    QList<Schedule> copies;
-    for (const Schedule *schedule : qAsConst(all))
-        copies << *schedule;
-    Vantrelo::scheduleList()->removeSchedules(copies);
+    list.schedules(all);
+    QStringList names;
+    for (const Schedule *s : qAsConst(all))
+        names << s->station().stationName();
+    return names;
 }
 
-// Fills the editor as the user does once it is on screen, and presses OK.
-struct EditorFill
+// What the schedule list's file holds.
+QStringList savedNames()
 {
-    QTime start;
-    int hours = 0;
-    QString recordType;
-    QString prefix;
-    QString endAction;
-    bool done = false;
-};
-
-void fillEditorWhenShown(QObject *context, std::shared_ptr<EditorFill> fill)
-{
-    auto *poll = new QTimer(context);
-    QObject::connect(poll, &QTimer::timeout, context, [poll, fill] {
-        auto *dialog = qobject_cast<ScheduleDlg *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        dialog->findChild<QTimeEdit *>(QStringLiteral("timeEdit"))->setTime(fill->start);
-        dialog->findChild<QSpinBox *>(QStringLiteral("sbHours"))->setValue(fill->hours);
-        auto *types = dialog->findChild<QComboBox *>(QStringLiteral("cbRecTypes"));
-        types->setCurrentIndex(types->findText(fill->recordType));
-        QLineEdit *prefix = dialog->findChild<QLineEdit *>(QStringLiteral("teFilePrefix"));
-        prefix->clear();
-        QTest::keyClicks(prefix, fill->prefix);
-        auto *actions = dialog->findChild<QComboBox *>(QStringLiteral("cbEndAction"));
-        actions->setCurrentIndex(actions->findText(fill->endAction));
-        QPushButton *ok = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))
-                              ->button(QDialogButtonBox::Ok);
-        fill->done = true;
-        QTest::mouseClick(ok, Qt::LeftButton);
-    });
-    poll->start(10);
+    ScheduleList reread;
+    reread.setFileName(Vantrelo::scheduleList()->fileName());
+    reread.load();
+    return storedNames(reread);
 }
 
-// The status texts the streams give the window.
-class StatusTexts : public QObject
+QListWidgetItem *categoryRow(Vantrelo &window, const QString &title)
 {
-public:
-    QStringList texts;
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Type(EventTypeStatusMess))
-            texts << static_cast<EventStatusMess *>(event)->text();
-        return QObject::eventFilter(watched, event);
+    QListWidget *list = window.treeTabsFrame() ? window.treeTabsFrame()->listTabs() : nullptr;
+    for (int row = 0; list && row < list->count(); ++row) {
+        if (list->item(row)->text() == title)
+            return list->item(row);
     }
-};
+    return nullptr;
+}
+
+bool clickCategory(Vantrelo &window, const QString &title)
+{
+    QListWidgetItem *item = categoryRow(window, title);
+    if (!item)
+        return false;
+    QListWidget *list = item->listWidget();
+    list->scrollToItem(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(item).center());
+    return true;
+}
+
+void clickRow(QTreeWidget *tree, const QString &name)
+{
+    const QList<QTreeWidgetItem *> found = tree->findItems(name, Qt::MatchExactly, 0);
+    QVERIFY(!found.isEmpty());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(found.first()).center());
+    QCOMPARE(tree->currentItem(), found.first());
+}
+
+// Runs `step` on the next modal dialog of type T once it shows.
+template <typename T>
+void whenModal(std::function<void(T *)> step)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, step] {
+        if (auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            step(dialog);
+        }
+    });
+    timer->start();
+}
+
+QPushButton *standardButton(QWidget *dialog, QDialogButtonBox::StandardButton which)
+{
+    auto *box = dialog->findChild<QDialogButtonBox *>();
+    return box ? box->button(which) : nullptr;
+}
 
 } // namespace
 
@@ -111,137 +132,315 @@ class TestVantreloSchedules : public QObject
     Q_OBJECT
 
 private:
-    QByteArray m_audio;
-    FakeIcyServer m_icy;
     std::unique_ptr<SettingsFixture> m_settings;
-    QTemporaryDir m_tasks;
 
-private slots:
-    void initTestCase()
+    static void store(const Schedule &s) { Vantrelo::scheduleList()->addSchedule(s, true); }
+
+    void startWindow(ProgramWindow &window)
     {
-        m_audio = prepareWindowPlaying();
-        if (m_audio.isEmpty())
-            ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
-        QVERIFY(m_icy.listen());
-        m_icy.stream("/live", threeTitleStation(m_audio, 128000));
-        const QString folder = m_tasks.path();
-        PlatformDesktop::SchedulerBackend::setFactory(
-            [folder] { return std::make_unique<PlatformDesktop::FileSchedulerBackend>(folder); });
+        window.resize(1100, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // The deferred start-up makes the category list's pages.
+        window.slot_selectFavs();
+        QVERIFY(window.treeTabsFrame());
     }
 
-    void cleanupTestCase() { PlatformDesktop::SchedulerBackend::setFactory(nullptr); }
+    TreeSchedule *openSchedulesPage(ProgramWindow &window)
+    {
+        if (!clickCategory(window, QStringLiteral("Schedules")))
+            return nullptr;
+        if (window.treeTabsFrame()->currentCategoryId() != BrowserCategory::Schedules)
+            return nullptr;
+        auto *page = qobject_cast<TreeSchedulesFrame *>(window.treeTabsFrame()->currentPanel());
+        return page ? page->tree() : nullptr;
+    }
+
+private slots:
+    void initTestCase() { prepareWindowPlaying(); }
 
     void init()
     {
-        forgetStations();
         m_settings = std::make_unique<SettingsFixture>();
         installDatabaseTemplates(*m_settings);
-        AppSettings &settings = m_settings->settings();
-        settings.SetDownloadCoverArt(false);
-        settings.SetMusicRecordingsFolder(m_settings->home() + QStringLiteral("/Recordings"));
-        settings.SetCleanUpSmallRecordingsSecs(0);
+        m_settings->settings().SetDownloadCoverArt(false);
+        QVERIFY(Vantrelo::scheduleList());
+        QCOMPARE(Vantrelo::scheduleList()->count(), 0);
     }
 
     void cleanup()
     {
-        forgetStations();
+        // The list lives as long as the program: the next test starts empty.
+        if (ScheduleList *list = Vantrelo::scheduleList()) {
+            QList<Schedule *> all;
+            list->schedules(all);
+            QList<Schedule> copies;
+            for (const Schedule *s : qAsConst(all))
+                copies << *s;
+            list->removeSchedules(copies);
+        }
         m_settings.reset();
     }
 
-    void favouriteMenuSchedulesARecording()
+    void schedulesPageRemovesAndUndoesOnItsKeys()
     {
-        // A week ahead, so that the system task lies in the future too.
-        const QDate day = QDate::currentDate().addDays(7);
-        QT_EXT::ScopedClock clock(QDateTime(day, QTime(7, 58)));
-        QT_EXT::ScopedMessageBoxAnswers boxes(QT_EXT::MsgYes);
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        store(dailyAt(QStringLiteral("ST1"), QStringLiteral("Alpha FM"), QTime(7, 30)));
+        store(dailyAt(QStringLiteral("ST2"), QStringLiteral("Beta FM"), QTime(8, 0)));
+        store(dailyAt(QStringLiteral("ST3"), QStringLiteral("Gamma FM"), QTime(9, 0)));
         ProgramWindow window;
-        window.resize(1000, 700);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.slot_selectFavs();
-        QVERIFY(window.scheduleTimer());
-        QVERIFY(window.scheduleTimer()->isActive());
-        QCOMPARE(window.scheduleTimer()->interval(), 10000);
+        startWindow(window);
+        // Another page first, so going back would have somewhere to go.
+        QVERIFY(clickCategory(window, QStringLiteral("Recently Played")));
+        TreeSchedule *tree = openSchedulesPage(window);
+        QVERIFY(tree);
+        QTRY_VERIFY(tree->isVisible());
+        QCOMPARE(rowNames(tree), (QStringList{"Alpha FM", "Beta FM", "Gamma FM"}));
+        QCOMPARE(tree->topLevelItem(1)->text(2), QStringLiteral("8:00 AM"));
+        QCOMPARE(tree->topLevelItem(1)->text(4), QStringLiteral("Daily"));
 
-        Preset loopback = stationFor(QStringLiteral("LB1"), QStringLiteral("Loopback FM"), m_icy.url("/live"));
-        window.addToFavoritesPrompt(loopback, false);
-        QVERIFY(window.showPanel(BrowserCategory::Favorites, false) >= 0);
-        TreeFavoritesFrame *page = window.favoritesPanel();
+        boxes.answer(QT_EXT::MsgYes);
+        boxes.answer(QT_EXT::MsgYes);
+        clickRow(tree, QStringLiteral("Alpha FM"));
+        QTest::keyClick(tree, Qt::Key_Delete);
+        QCOMPARE(boxes.last().text, QStringLiteral("This will remove the current schedule. Are you sure?"));
+        QCOMPARE(rowNames(tree), (QStringList{"Beta FM", "Gamma FM"}));
+        clickRow(tree, QStringLiteral("Gamma FM"));
+        QTest::keyClick(tree, Qt::Key_Delete);
+        QCOMPARE(rowNames(tree), QStringList{"Beta FM"});
+        QCOMPARE(savedNames(), QStringList{"Beta FM"});
+
+        QTest::keyClick(tree, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(window.treeTabsFrame()->currentCategoryId(), int(BrowserCategory::Schedules));
+        QCOMPARE(rowNames(tree), (QStringList{"Beta FM", "Alpha FM"}));
+        QTest::keyClick(tree, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(window.treeTabsFrame()->currentCategoryId(), int(BrowserCategory::Schedules));
+        QCOMPARE(rowNames(tree), (QStringList{"Beta FM", "Alpha FM", "Gamma FM"}));
+        QCOMPARE(savedNames(), (QStringList{"Beta FM", "Alpha FM", "Gamma FM"}));
+        QCOMPARE(boxes.count(), 2);
+    }
+
+    void doubleClickOnThePageEditsAndSavesAtOnce()
+    {
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        store(dailyAt(QStringLiteral("ST1"), QStringLiteral("Alpha FM"), QTime(7, 30)));
+        store(dailyAt(QStringLiteral("ST2"), QStringLiteral("Beta FM"), QTime(8, 0)));
+        ProgramWindow window;
+        startWindow(window);
+        TreeSchedule *tree = openSchedulesPage(window);
+        QVERIFY(tree);
+        QTRY_VERIFY(tree->isVisible());
+
+        bool edited = false;
+        whenModal<ScheduleDlg>([&](ScheduleDlg *editor) {
+            auto *hours = editor->findChild<QSpinBox *>(QStringLiteral("sbHours"));
+            edited = hours && hours->value() == 1;
+            if (hours)
+                hours->setValue(3);
+            standardButton(editor, QDialogButtonBox::Ok)->click();
+        });
+        const QList<QTreeWidgetItem *> beta = tree->findItems(QStringLiteral("Beta FM"), Qt::MatchExactly, 0);
+        QVERIFY(!beta.isEmpty());
+        const QPoint onRow = tree->visualItemRect(beta.first()).center();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, onRow);
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, onRow);
+        QTRY_VERIFY(edited);
+
+        QList<Schedule *> all;
+        Vantrelo::scheduleList()->schedules(all);
+        QCOMPARE(all.at(1)->duration(), 3 * 3600);
+        QCOMPARE(all.at(0)->duration(), 3600);
+        ScheduleList reread;
+        reread.setFileName(Vantrelo::scheduleList()->fileName());
+        reread.load();
+        QList<Schedule *> saved;
+        reread.schedules(saved);
+        QCOMPARE(saved.size(), 2);
+        QCOMPARE(saved.at(1)->duration(), 3 * 3600);
+        QCOMPARE(rowNames(tree), (QStringList{"Alpha FM", "Beta FM"}));
+        QCOMPARE(tree->topLevelItem(1)->text(3), QStringLiteral("03:00:00"));
+        QCOMPARE(boxes.count(), 0);
+    }
+
+    void editScheduledRecordingsStoresOnOk()
+    {
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        store(dailyAt(QStringLiteral("ST1"), QStringLiteral("Alpha FM"), QTime(7, 30)));
+        store(dailyAt(QStringLiteral("ST2"), QStringLiteral("Beta FM"), QTime(8, 0)));
+        ProgramWindow window;
+        startWindow(window);
+        TreeSchedule *page = openSchedulesPage(window);
         QVERIFY(page);
-        auto *tree = qobject_cast<TreeFavorites *>(page->listTree());
-        QVERIFY(tree && tree->stationsModel());
-        QTRY_VERIFY(tree->stationsModel()->indexOfStation(QStringLiteral("LB1")).isValid());
-        const QSharedPointer<Preset> favorite = window.findFavorite(QStringLiteral("LB1"));
-        QVERIFY(favorite);
 
-        auto fill = std::make_shared<EditorFill>();
-        fill->start = QTime(8, 0);
-        fill->hours = 1;
-        fill->recordType = QStringLiteral("No splitting");
-        fill->prefix = QStringLiteral("Morning");
-        fill->endAction = QStringLiteral("Sleep Computer");
-        fillEditorWhenShown(this, fill);
-        boxes.clear();
-        {
-            QT_EXT::ScopedMenuPicks picks;
-            picks.pick({QStringLiteral("Schedule recording...")});
-            tree->showStationMenu(favorite.data(), tree->mapToGlobal(QPoint(10, 10)));
-            QVERIFY(picks.missed().isEmpty());
-        }
-        QVERIFY(fill->done);
-        QCOMPARE(boxes.count(), 1);
-        QVERIFY2(boxes.last().text.startsWith(QStringLiteral("New schedule added: ")), qPrintable(boxes.last().text));
+        bool listShown = false;
+        bool editorShown = false;
+        QStringList listRows;
+        QString shownDuration;
+        int storedBeforeOk = 0;
+        whenModal<ScheduleListDlg>([&](ScheduleListDlg *dialog) {
+            listShown = true;
+            listRows = rowNames(dialog->tree());
+            dialog->tree()->setCurrentItem(dialog->tree()->topLevelItem(1));
+            whenModal<ScheduleDlg>([&](ScheduleDlg *editor) {
+                editorShown = true;
+                auto *hours = editor->findChild<QSpinBox *>(QStringLiteral("sbHours"));
+                if (hours)
+                    hours->setValue(2);
+                standardButton(editor, QDialogButtonBox::Ok)->click();
+            });
+            dialog->findChild<QPushButton *>(QStringLiteral("btEdit"))->click();
+            // The edit shows in the dialog, and only there, until OK.
+            shownDuration = dialog->tree()->topLevelItem(1)->text(3);
+            const Schedule *stored = Vantrelo::scheduleList()->findSchedule(
+                TreeSchedule::scheduleOf(dialog->tree()->topLevelItem(1))->id());
+            storedBeforeOk = stored ? stored->duration() : -1;
+            standardButton(dialog, QDialogButtonBox::Ok)->click();
+        });
+        QVERIFY(pickFromMenuBar(window, {QStringLiteral("Recordings"), QStringLiteral("Edit scheduled recordings...")}));
+        QTRY_VERIFY(listShown);
+        QVERIFY(editorShown);
+        QCOMPARE(listRows, (QStringList{"Alpha FM", "Beta FM"}));
+        QCOMPARE(shownDuration, QStringLiteral("02:00:00"));
+        QCOMPARE(storedBeforeOk, 3600);
 
-        // Stored, with its system task, and the station shows its summary.
-        ScheduleList *list = Vantrelo::scheduleList();
-        QCOMPARE(list->count(), 1);
-        QList<Schedule *> stored;
-        list->schedules(stored);
-        const Schedule schedule = *stored.first();
-        QCOMPARE(schedule.frequency(), int(Schedule::OneTime));
-        QCOMPARE(schedule.startDate(), day);
-        QCOMPARE(schedule.startTime(), QTime(8, 0));
-        QCOMPARE(schedule.duration(), 3600);
-        QCOMPARE(schedule.recordType(), int(Schedule::NoSplitting));
-        QCOMPARE(schedule.endAction(), int(Schedule::Sleep));
-        QCOMPARE(schedule.filePrefix(), QStringLiteral("Morning"));
-        QVERIFY(!schedule.externalName().isEmpty());
-        QVERIFY(PlatformDesktop::FileSchedulerBackend(m_tasks.path()).hasTask(schedule.externalName()));
-        ScheduleList onDisk;
-        QVERIFY(onDisk.load());
-        QCOMPARE(onDisk.count(), 1);
-        QVERIFY(list->isScheduled(QStringLiteral("LB1")));
-        const QModelIndex row = tree->stationsModel()->indexOfStation(QStringLiteral("LB1"));
-        QVERIFY(row.data(Qt::ToolTipRole).toString().contains(QStringLiteral("<b>Morning</b>")));
+        QList<Schedule *> all;
+        Vantrelo::scheduleList()->schedules(all);
+        QCOMPARE(all.size(), 2);
+        QCOMPARE(all.at(0)->duration(), 3600);
+        QCOMPARE(all.at(1)->duration(), 7200);
+        // Saved, and the Schedules page shows it.
+        ScheduleList reread;
+        reread.setFileName(Vantrelo::scheduleList()->fileName());
+        reread.load();
+        QList<Schedule *> saved;
+        reread.schedules(saved);
+        QCOMPARE(saved.size(), 2);
+        QCOMPARE(saved.at(1)->duration(), 7200);
+        QCOMPARE(page->topLevelItem(1)->text(3), QStringLiteral("02:00:00"));
+        QCOMPARE(boxes.count(), 0);
+    }
 
-        // Not yet at 07:59.
-        clock.set(QDateTime(day, QTime(7, 59, 30)));
-        window.slot_scheduleTimerUpdate();
-        QCOMPARE(list->count(), 1);
+    void stationScheduleIconOpensThatStationsSchedules()
+    {
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        Schedule morning = dailyAt(QStringLiteral("LOOP"), QStringLiteral("Loopback FM"), QTime(7, 30));
+        Schedule other = dailyAt(QStringLiteral("ST2"), QStringLiteral("Beta FM"), QTime(8, 0));
+        Schedule evening = dailyAt(QStringLiteral("LOOP"), QStringLiteral("Loopback FM"), QTime(19, 0));
+        store(morning);
+        store(other);
+        store(evening);
+        ProgramWindow window;
+        startWindow(window);
+        TreeStationView *view = window.stationListView();
+        const auto loop = QSharedPointer<Preset>::create(stationFor(
+            QStringLiteral("LOOP"), QStringLiteral("Loopback FM"), QStringLiteral("http://127.0.0.1:9/LOOP")));
+        QVERIFY(TestSupport::StationListFixture::loadAndWait(*view, [&] { window.showStationList({loop}); }));
+        const QWebElement icon = view->documentElement()
+                                     .findFirst(TestSupport::StationListFixture::sel("idScheduledImage", QStringLiteral("LOOP")))
+                                     .findFirst(QStringLiteral("img"));
+        QVERIFY(!icon.isNull());
 
-        // The program's check at 08:05 (what the 10 s timer runs).
-        StatusTexts status;
-        window.installEventFilter(&status);
-        clock.set(QDateTime(day, QTime(8, 5)));
-        window.slot_scheduleTimerUpdate();
-        QCOMPARE(list->count(), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(window.currentStream() && window.currentStream()->isRecording(), 15000);
-        AppStream *stream = window.currentStream();
-        QVERIFY2(status.texts.contains(QStringLiteral("Scheduled - start recording")),
-                 qPrintable(status.texts.join(QStringLiteral(" | "))));
-        QCOMPARE(stream->stationID(), QStringLiteral("LB1"));
-        QVERIFY(stream->isScheduled());
-        QCOMPARE(stream->schedule().filePrefix(), QStringLiteral("Morning"));
-        QVERIFY(!stream->isSplitByTrack());
-        QCOMPARE(stream->scheduledStopSeconds(), 3600u);
-        QCOMPARE(stream->endAction(), int(Schedule::Sleep));
-        QVERIFY2(QFileInfo(stream->recordingPath()).fileName().startsWith(QStringLiteral("Morning_")),
-                 qPrintable(stream->recordingPath()));
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(stream->recordingPath()).size() > 0, 10000);
-        ScheduleList afterFiring;
-        QVERIFY(afterFiring.load());
-        QCOMPARE(afterFiring.count(), 0);
-        window.stopStream(stream, true, false);
+        QStringList shownRows;
+        QStringList shownTimes;
+        QString title;
+        whenModal<ScheduleListDlg>([&](ScheduleListDlg *dialog) {
+            title = dialog->windowTitle();
+            shownRows = rowNames(dialog->tree());
+            for (int i = 0; i < dialog->tree()->topLevelItemCount(); ++i)
+                shownTimes << dialog->tree()->topLevelItem(i)->text(2);
+            standardButton(dialog, QDialogButtonBox::Ok)->click();
+        });
+        // The pointer over the icon shows the station's schedules beside it;
+        // a click opens them.
+        // (The row's own buttons show while the pointer is over the row and
+        // move the icon along.)
+        QTest::mouseMove(view, TestSupport::StationListFixture::onScreen(view, icon));
+        const QPoint onIcon = TestSupport::StationListFixture::onScreen(view, icon);
+        QTest::mouseMove(view, onIcon);
+        QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, onIcon);
+        QTRY_VERIFY(!shownRows.isEmpty());
+        QCOMPARE(title, QStringLiteral("Scheduled Recordings"));
+        QCOMPARE(shownRows, (QStringList{"Loopback FM", "Loopback FM"}));
+        QCOMPARE(shownTimes, (QStringList{"7:30 AM", "7:00 PM"}));
+        // OK with nothing changed keeps every schedule.
+        QCOMPARE(storedNames(*Vantrelo::scheduleList()), (QStringList{"Loopback FM", "Beta FM", "Loopback FM"}));
+        QCOMPARE(boxes.count(), 0);
+    }
+
+    void refreshShowsSchedulesStoredMeanwhile()
+    {
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        ProgramWindow window;
+        startWindow(window);
+        TreeSchedule *tree = openSchedulesPage(window);
+        QVERIFY(tree);
+        QCOMPARE(tree->topLevelItemCount(), 0);
+        store(dailyAt(QStringLiteral("ST1"), QStringLiteral("Alpha FM"), QTime(7, 30)));
+        QCOMPARE(tree->topLevelItemCount(), 0);
+        QTest::keyClick(tree, Qt::Key_F5);
+        QCOMPARE(rowNames(tree), QStringList{"Alpha FM"});
+        QCOMPARE(boxes.count(), 0);
+    }
+
+    void twoSchedulesKeepTheMarkUntilTheLastGoes()
+    {
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        Schedule morning = dailyAt(QStringLiteral("LOOP"), QStringLiteral("Loopback FM"), QTime(7, 30));
+        morning.setFilePrefix(QStringLiteral("Morning"));
+        Schedule evening = dailyAt(QStringLiteral("LOOP"), QStringLiteral("Loopback FM"), QTime(19, 0));
+        evening.setFilePrefix(QStringLiteral("Evening"));
+        store(morning);
+        store(evening);
+        ProgramWindow window;
+        startWindow(window);
+
+        // The station in an HTML station list of the window that every
+        // schedule change reaches.
+        TreeStationView *view = window.stationListView();
+        window.treeTabsFrame()->addStationView(view);
+        const Preset loop = stationFor(QStringLiteral("LOOP"), QStringLiteral("Loopback FM"),
+                                       QStringLiteral("http://127.0.0.1:9/LOOP"));
+        QVERIFY(TestSupport::StationListFixture::loadAndWait(
+            *view, [&] { window.showStationList({QSharedPointer<Preset>::create(loop)}); }));
+        auto scheduledIcon = [&] {
+            return view->documentElement()
+                .findFirst(TestSupport::StationListFixture::sel("idScheduledImage", QStringLiteral("LOOP")))
+                .toInnerXml();
+        };
+        // A station list's tooltip of the station's name.
+        QList<Preset *> listed{const_cast<Preset *>(&loop)};
+        StationsModel model;
+        model.addColumn(StationsModel::ColumnName);
+        model.setSource(&listed, QFont(), -1, false);
+        auto tooltip = [&] { return model.data(model.indexOfStation(QStringLiteral("LOOP")), Qt::ToolTipRole).toString(); };
+
+        QVERIFY(scheduledIcon().contains(QStringLiteral("cmd23")));
+        QVERIFY(scheduledIcon().contains(QStringLiteral("Morning")));
+        QVERIFY(scheduledIcon().contains(QStringLiteral("Evening")));
+        QVERIFY(tooltip().contains(QStringLiteral("Morning")));
+        QVERIFY(tooltip().contains(QStringLiteral("Evening")));
+
+        TreeSchedule *tree = openSchedulesPage(window);
+        QVERIFY(tree);
+        QCOMPARE(tree->topLevelItemCount(), 2);
+        boxes.answer(QT_EXT::MsgYes);
+        boxes.answer(QT_EXT::MsgYes);
+        tree->setCurrentItem(tree->topLevelItem(0));
+        QTest::keyClick(tree, Qt::Key_Delete);
+        QCOMPARE(tree->topLevelItemCount(), 1);
+        // One schedule left: the mark, its summary and the tooltip stay.
+        QVERIFY(scheduledIcon().contains(QStringLiteral("cmd23")));
+        QVERIFY(!scheduledIcon().contains(QStringLiteral("Morning")));
+        QVERIFY(scheduledIcon().contains(QStringLiteral("Evening")));
+        QVERIFY(!tooltip().contains(QStringLiteral("Morning")));
+        QVERIFY(tooltip().contains(QStringLiteral("Evening")));
+
+        tree->setCurrentItem(tree->topLevelItem(0));
+        QTest::keyClick(tree, Qt::Key_Delete);
+        QCOMPARE(tree->topLevelItemCount(), 0);
+        QCOMPARE(scheduledIcon(), QString());
+        QVERIFY(!tooltip().contains(QStringLiteral("Evening")));
+        QCOMPARE(boxes.count(), 2);
     }
 };
 

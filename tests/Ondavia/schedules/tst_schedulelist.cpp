@@ -57,6 +57,7 @@ private slots:
     void saveAndLoadKeepTheRecords();
     void idsStayUnique();
     void replacingKeepsThePlace();
+    void mergeReplacesAndAppends();
     void removalDeletesTheTaskFirst();
     void stationQuestions();
 
@@ -179,6 +180,36 @@ void TestScheduleList::replacingKeepsThePlace()
     changed.setId(12345);
     QVERIFY(m_list->addSchedule(changed, false) != first);
     QCOMPARE(m_list->count(), 3);
+}
+
+// An imported list joins the stored one: records of a stored id replace
+// it, the others come at the end with ids of their own.
+void TestScheduleList::mergeReplacesAndAppends()
+{
+    const quint32 kept = m_list->addSchedule(
+        makeSchedule(Schedule::Daily, Day1, QTime(8, 0), scheduledStation("A", "Alpha")), false);
+    QTemporaryDir dir;
+    ScheduleList imported;
+    imported.setFileName(dir.path() + QStringLiteral("/imported.xml"));
+    Schedule changed = *m_list->findSchedule(kept);
+    changed.setStartTime(QTime(9, 30));
+    // The copy of the stored record, under its id.
+    imported.findSchedule(imported.addSchedule(changed, false))->setId(kept);
+    imported.addSchedule(makeSchedule(Schedule::Weekly, Day1, QTime(10, 0), scheduledStation("B", "Beta"), {2}),
+                         true);
+    QCOMPARE(imported.count(), 2);
+    ScheduleList reread;
+    reread.setFileName(imported.fileName());
+    QVERIFY(reread.load());
+
+    m_list->merge(reread);
+    QList<Schedule *> all;
+    m_list->schedules(all);
+    QCOMPARE(all.size(), 2);
+    QCOMPARE(all.at(0)->id(), kept);
+    QCOMPARE(all.at(0)->startTime(), QTime(9, 30));
+    QCOMPARE(all.at(1)->station().stationName(), QStringLiteral("Beta"));
+    QVERIFY(all.at(1)->id() != kept);
 }
 
 void TestScheduleList::removalDeletesTheTaskFirst()
