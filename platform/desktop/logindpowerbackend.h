@@ -36,7 +36,9 @@ private:
 
     QString m_connectionName;
     QDBusConnection m_bus;
-    int m_timeoutMs = 25000;
+    // logind answers a non-interactive call at once; a silent one must not
+    // hold the window for long.
+    int m_timeoutMs = 10000;
 };
 
 } // namespace PlatformDesktop

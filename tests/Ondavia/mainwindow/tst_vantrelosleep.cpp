@@ -2,8 +2,11 @@
 // a station dialog, and the sleep timer with its after-playback actions on a
 // fake logind (a private D-Bus daemon per test). The streams are fakes; the
 // countdown runs on the display timer's ticks, driven by the test.
+#include "audiofixtures.h"
+#include "bassevents.h"
 #include "core/appstream.h"
 #include "fakeappstream.h"
+#include "fakeicyserver.h"
 #include "fakelogind.h"
 #include "mainwindow/vantrelo.h"
 #include "messageboxes.h"
@@ -13,10 +16,12 @@
 #include "schedules/schedule.h"
 #include "settingsfixture.h"
 #include "streamheaders.h"
+#include "windowplaytesthelpers.h"
 #include "widgets/systemshutdown.h"
 
 #include "comboboxex.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
@@ -177,6 +182,8 @@ private slots:
     void timeOutRestart_data();
     void timeOutRestart();
     void timeOutsOfAStationThatNeverPlaysAreGivenUp();
+    void endedScheduleComesBack_data();
+    void endedScheduleComesBack();
     void currentStreamFillsTheStationRecord();
     void noCurrentStreamLeavesTheRecord();
     void sleepTimerStopsEverythingThenSuspends();
@@ -186,6 +193,7 @@ private slots:
     void refusedPowerActionIsShownAndMarked();
     void finishedScheduleRunsItsEndActionAMinuteLater();
     void exitAsksFirst();
+    void stalledScheduledRecordingRecordsAnew();
 
 private:
     bool startLogind();
@@ -198,6 +206,7 @@ private:
 void TestVantreloSleep::init()
 {
     m_settings = std::make_unique<SettingsFixture>();
+    WindowPlayTest::installDatabaseTemplates(*m_settings);
     m_settings->settings().SetMultipleStreams(true);
     m_settings->settings().SetDownloadCoverArt(false);
 }
@@ -322,6 +331,44 @@ void TestVantreloSleep::timeOutsOfAStationThatNeverPlaysAreGivenUp()
     restart();
     window.slot_stream_TimedOut(stream);
     QCOMPARE(window.restarted.size(), 9);
+}
+
+void TestVantreloSleep::endedScheduleComesBack_data()
+{
+    QTest::addColumn<int>("duration");
+    QTest::addColumn<int>("played");
+    QTest::addColumn<bool>("restarts");
+    QTest::addColumn<int>("rest");
+    QTest::newRow("time left") << 3600 << 600 << true << 3000;
+    QTest::newRow("its whole time played") << 600 << 600 << false << 0;
+    QTest::newRow("no end: again without an end") << 0 << 7200 << true << 0;
+}
+
+void TestVantreloSleep::endedScheduleComesBack()
+{
+    QFETCH(int, duration);
+    QFETCH(int, played);
+    QFETCH(bool, restarts);
+    QFETCH(int, rest);
+    SleepWindow window;
+    SleepStream *stream = window.addStream(QStringLiteral("E1"));
+    makeScheduled(stream, duration);
+    play(stream, played);
+    // Another scheduled station ends after it: its restart is the marker.
+    SleepStream *marker = window.addStream(QStringLiteral("M1"));
+    makeScheduled(marker, 600);
+
+    window.slot_bassEvent(stream, BASS::WM_BASS_END, 0);
+    window.slot_bassEvent(marker, BASS::WM_BASS_END, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.schedules.isEmpty()
+                                 && window.schedules.last().station().stationId() == QLatin1String("M1"),
+                             5000);
+    QVERIFY(window.restarted.isEmpty());
+    QCOMPARE(window.schedules.size(), restarts ? 2 : 1);
+    if (restarts) {
+        QCOMPARE(window.schedules.first().station().stationId(), QStringLiteral("E1"));
+        QCOMPARE(window.schedules.first().duration(), rest);
+    }
 }
 
 void TestVantreloSleep::currentStreamFillsTheStationRecord()
@@ -533,6 +580,69 @@ void TestVantreloSleep::exitAsksFirst()
     window.tickSeconds(300);
     QCOMPARE(window.questions,
              QStringList{"The system will now shutdown. Are you sure you wish to continue?|30"});
+}
+
+void TestVantreloSleep::stalledScheduledRecordingRecordsAnew()
+{
+    const QByteArray audio = WindowPlayTest::prepareWindowPlaying();
+    if (audio.isEmpty() || !AudioFixtures::ffprobeAvailable())
+        ONDAVIA_MISSING("the ffmpeg and ffprobe programs are needed for the fixtures");
+    // Real time after a burst, then the source stops sending for a minute:
+    // every connection runs dry after about four seconds of sound.
+    TestSupport::FakeIcyServer icy;
+    QVERIFY(icy.listen());
+    TestSupport::FakeIcyServer::Stream stalling = WindowPlayTest::threeTitleStation(audio, 320000);
+    stalling.pauseAtByte = 96000;
+    stalling.pauseMs = 60000;
+    icy.stream("/stall", stalling);
+    AppSettings &settings = m_settings->settings();
+    const QString folder = m_settings->home() + QStringLiteral("/Recordings");
+    settings.SetMusicRecordingsFolder(folder);
+    settings.SetRecordingType(0);
+    settings.SetCleanUpSmallRecordingsSecs(0);
+
+    Vantrelo window;
+    g_mainWindow = &window;
+    window.displayTimer()->stop();
+    Schedule schedule;
+    schedule.setStation(WindowPlayTest::stationFor(QStringLiteral("ST1"), QStringLiteral("Stall FM"),
+                                                   icy.url(QStringLiteral("/stall"))));
+    schedule.setDuration(3600);
+    schedule.setStartRecording(true);
+    schedule.setRecordType(Schedule::NoSplitting);
+    window.scheduledStart(schedule);
+    QTRY_VERIFY_WITH_TIMEOUT(window.currentStream(), 15000);
+    AppStream *stream = window.currentStream();
+    QTRY_VERIFY_WITH_TIMEOUT(stream->isRecording(), 15000);
+    const QString first = stream->recordingPath();
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(first).size() > 16000, 10000);
+
+    // The source stops sending; once the sound has run dry, 31 seconds
+    // without play make the time-out.
+    QTRY_VERIFY_WITH_TIMEOUT(!stream->IsPlaying(), 20000);
+    for (int tick = 0; tick < 31; ++tick)
+        window.slot_displayTimerUpdate();
+    QTRY_COMPARE_WITH_TIMEOUT(window.connectionLog().filter(QStringLiteral(" - Station timed out! - Stall FM")).size(),
+                              1, 5000);
+    QCOMPARE(window.connectionLog().filter(QStringLiteral(" - Posting reconnect for schedule - Stall FM")).size(), 1);
+    // The file of the first connection is finished and plays.
+    const qint64 firstSize = QFileInfo(first).size();
+    const AudioFixtures::Probe probe = AudioFixtures::probe(first);
+    QCOMPARE(probe.codec, QStringLiteral("mp3"));
+    QVERIFY2(probe.seconds > 1.0, qPrintable(QString::number(probe.seconds)));
+
+    // A second later the schedule starts again and records a file of its own.
+    QTRY_VERIFY_WITH_TIMEOUT(window.currentStream() && window.currentStream()->isRecording(), 15000);
+    AppStream *again = window.currentStream();
+    const QString second = again->recordingPath();
+    QVERIFY2(second != first, qPrintable(second));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(second).size() > 16000, 10000);
+    QVERIFY(again->isScheduled());
+    QVERIFY(again->scheduledStopSeconds() < 3600);
+    QCOMPARE(QFileInfo(first).size(), firstSize);
+    QCOMPARE(QDir(QFileInfo(first).path()).entryList(QDir::Files).size(), 2);
+    window.stopStream(again, false, false);
+    g_mainWindow = nullptr;
 }
 
 QTEST_MAIN(TestVantreloSleep)
