@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMenu>
 
 namespace {
@@ -107,14 +108,16 @@ void TreeSchedule::addRow(Schedule *schedule)
     row->setIcon(ColumnStation, stationIcon());
     row->setToolTip(ColumnStation, schedule->toHtml());
     row->setData(ColumnStation, Qt::UserRole, QVariant::fromValue(static_cast<void *>(schedule)));
-    row->setText(ColumnDate, schedule->startDate().toString(Qt::TextDate));
-    row->setText(ColumnTime, schedule->startTime().toString(QStringLiteral("h:mm AP")));
+    // The dates and times as the schedule's summary writes them.
+    const QLocale locale = QLocale::system();
+    row->setText(ColumnDate, locale.toString(schedule->startDate(), QStringLiteral("ddd MMM d yyyy")));
+    row->setText(ColumnTime, locale.toString(schedule->startTime(), QStringLiteral("h:mm AP")));
     row->setText(ColumnDuration, QT_EXT::secondsToTimeText(schedule->duration()));
     row->setText(ColumnFrequency, schedule->frequencyText());
     row->setText(ColumnRecord, schedule->recordingText());
     row->setIcon(ColumnRecord, schedule->startRecording() ? recordingIcon() : playIcon());
     row->setText(ColumnAutoStart, Schedule::yesNoText(schedule->autoStart()));
-    qDebug() << "Schedule " << name;
+    qDebug().noquote() << QStringLiteral("Schedule ") + name;
 }
 
 Schedule *TreeSchedule::scheduleOf(const QTreeWidgetItem *item)
@@ -260,4 +263,9 @@ void TreeSchedule::keyPressEvent(QKeyEvent *event)
         return;
     }
     QT_EXT::TreeWidgetBase::keyPressEvent(event);
+    // Enter on a row has edited it: the key goes no further (in the list
+    // dialog it would press OK as well).
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && currentItem())
+        event->accept();
 }

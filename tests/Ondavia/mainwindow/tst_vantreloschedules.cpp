@@ -364,6 +364,27 @@ private slots:
         QCOMPARE(shownTimes, (QStringList{"7:30 AM", "7:00 PM"}));
         // OK with nothing changed keeps every schedule.
         QCOMPARE(storedNames(*Vantrelo::scheduleList()), (QStringList{"Loopback FM", "Beta FM", "Loopback FM"}));
+
+        // A station without schedules opens nothing: the dialog would run
+        // before the call returns.
+        {
+            QObject scope;
+            bool opened = false;
+            auto *watch = new QTimer(&scope);
+            watch->setInterval(10);
+            connect(watch, &QTimer::timeout, &scope, [&opened] {
+                if (auto *dialog = qobject_cast<ScheduleListDlg *>(QApplication::activeModalWidget())) {
+                    opened = true;
+                    dialog->reject();
+                }
+            });
+            watch->start();
+            window.showStationSchedules(stationFor(QStringLiteral("NONE"), QStringLiteral("Nobody FM"),
+                                                   QStringLiteral("http://127.0.0.1:9/NONE")));
+            window.editStationSchedules(stationFor(QStringLiteral("NONE"), QStringLiteral("Nobody FM"),
+                                                   QStringLiteral("http://127.0.0.1:9/NONE")));
+            QVERIFY(!opened);
+        }
         QCOMPARE(boxes.count(), 0);
     }
 

@@ -10,6 +10,7 @@
 #include "messageboxes.h"
 #include "presets/presetstream.h"
 #include "schedules/schedule.h"
+#include "schedules/scheduledlg.h"
 #include "schedules/schedulelist.h"
 #include "schedules/schedulelistdlg.h"
 #include "schedules/treeschedule.h"
@@ -21,6 +22,7 @@
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -126,6 +128,7 @@ private slots:
     void dialogEditsWaitForOk();
     void dialogDeletionOutlivesCancel();
     void noAnswerYesRemovesNothing();
+    void enterOnARowEditsWithoutClosingTheDialog();
 
 private:
     std::unique_ptr<SettingsFixture> m_settings;
@@ -211,7 +214,7 @@ void TestScheduleViews::rowsShowTheSchedule()
     QCOMPARE(row->text(0), QStringLiteral("Alpha FM"));
     QCOMPARE(row->toolTip(0), all().first()->toHtml());
     QVERIFY(row->toolTip(0).startsWith(QStringLiteral("<table")));
-    QCOMPARE(row->text(1), QDate(2026, 12, 24).toString(Qt::TextDate));
+    QCOMPARE(row->text(1), QStringLiteral("Thu Dec 24 2026"));
     QTEST(row->text(2), "time");
     QTEST(row->text(3), "durationText");
     QCOMPARE(row->text(4), QStringLiteral("Daily"));
@@ -444,6 +447,35 @@ void TestScheduleViews::noAnswerYesRemovesNothing()
     tree.editCurrent();
     QCOMPARE(boxes.count(), 1);
     QCOMPARE(m_window->count(QStringLiteral("addOrRemoveSchedules")), 0);
+}
+
+void TestScheduleViews::enterOnARowEditsWithoutClosingTheDialog()
+{
+    store(schedule(QStringLiteral("ST1"), QStringLiteral("Alpha FM"), QTime(7, 30), Schedule::Daily));
+    ScheduleListDlg dialog;
+    dialog.setSchedules(all());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QApplication::setActiveWindow(&dialog);
+    dialog.tree()->setFocus();
+    dialog.tree()->setCurrentItem(dialog.tree()->topLevelItem(0));
+
+    // The editor comes up on the row; it is cancelled.
+    QString editorTitle;
+    auto *poll = new QTimer(&dialog);
+    poll->setInterval(10);
+    connect(poll, &QTimer::timeout, poll, [&editorTitle, poll] {
+        if (auto *editor = qobject_cast<ScheduleDlg *>(QApplication::activeModalWidget())) {
+            poll->stop();
+            editorTitle = editor->windowTitle();
+            editor->reject();
+        }
+    });
+    poll->start();
+    QTest::keyClick(dialog.tree(), Qt::Key_Return);
+    QCOMPARE(editorTitle, QStringLiteral("Alpha FM"));
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.result(), 0);
 }
 
 QTEST_MAIN(TestScheduleViews)
