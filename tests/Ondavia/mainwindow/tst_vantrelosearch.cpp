@@ -403,10 +403,17 @@ void TestVantreloSearch::structuredSearchOfTheWindow()
     window.searchStations(query, false);
     QCOMPARE(window.searchMode(), 3);
     QCOMPARE(window.searchTerm(), QStringLiteral("BBC"));
-    QVERIFY(m_service->waitForHits(FakeStationService::StationPage, 1, 10000));
-    QVERIFY(m_service->lastRequest().hasSql);
-    QVERIFY2(m_service->lastRequest().sqlLiterals().contains(QStringLiteral("BBC")),
-             qPrintable(m_service->lastRequest().sql));
+    // The program's own list requests may come before or after it: the
+    // search is the page's request that carries a query.
+    const auto sqlRequest = [this] {
+        for (const auto &request : m_service->requestsTo(FakeStationService::StationPage)) {
+            if (request.hasSql)
+                return request;
+        }
+        return decltype(m_service->lastRequest())();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(sqlRequest().hasSql, 10000);
+    QVERIFY2(sqlRequest().sqlLiterals().contains(QStringLiteral("BBC")), qPrintable(sqlRequest().sql));
 
     window.searchByStationQuery(QStringLiteral("Bavaria"));
     QCOMPARE(window.stationsApi()->query().countryState, QStringLiteral("Bavaria"));

@@ -154,9 +154,7 @@ void TestVantreloSearchDialog::searchByCountryFromTheDialog()
     QCOMPARE(m_menuTexts, (QStringList{"By Name", "By Genre", "By Country", "By Country State", "-", "Open as URL",
                                        "-", "Clear history"}));
 
-    QTRY_VERIFY_WITH_TIMEOUT(!m_service->requestsTo(FakeStationService::StationPage).isEmpty(), 10000);
-    QCOMPARE(m_service->requestsTo(FakeStationService::StationPage).last().field(QStringLiteral("search")),
-             QStringLiteral("c:France"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->searches(), QStringList{QStringLiteral("c:France")}, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(resultNames(window), (QStringList{"Paris Jazz", "Radio Lyon"}), 10000);
 
     // The search is kept with its kind, in the window and in the settings.
