@@ -3,6 +3,7 @@
 #include "environment.h"
 #include "settings/appsettings.h"
 #include "stringhash.h"
+#include "widgets/systemshutdown.h"
 
 #include <QDebug>
 #include <QLocale>
@@ -132,51 +133,6 @@ QString Schedule::durationText(int seconds)
     return QStringLiteral("%1:%2:%3").arg(twoDigits(hours), twoDigits(minutes), twoDigits(secs));
 }
 
-QString Schedule::endActionText(int action)
-{
-    switch (action) {
-    case Shutdown:
-        return tr("Shutdown Computer");
-    case Sleep:
-        return tr("Sleep Computer");
-    case Hibernate:
-        return tr("Hibernate Computer");
-    case ExitProgram:
-        return tr("Exit Application");
-    default:
-        return tr("Stop Playing");
-    }
-}
-
-QString Schedule::endActionWord(int action)
-{
-    switch (action) {
-    case Shutdown:
-        return QStringLiteral("Shutdown");
-    case Sleep:
-        return QStringLiteral("Sleep");
-    case Hibernate:
-        return QStringLiteral("Hibernate");
-    case ExitProgram:
-        return QStringLiteral("Exit");
-    default:
-        return QString();
-    }
-}
-
-int Schedule::endActionFromWord(const QString &word)
-{
-    if (word == QLatin1String("Sleep"))
-        return Sleep;
-    if (word == QLatin1String("Hibernate"))
-        return Hibernate;
-    if (word == QLatin1String("Shutdown"))
-        return Shutdown;
-    if (word == QLatin1String("Exit"))
-        return ExitProgram;
-    return StopPlaying;
-}
-
 QString Schedule::toHtml() const
 {
     const QLocale locale = QLocale::system();
@@ -194,7 +150,7 @@ QString Schedule::toHtml() const
     html += row(tr("Auto Start"), yesNoText(m_autoStart));
     html += row(tr("Mute volume"), yesNoText(m_mute));
     html += row(tr("File Prefix"), m_filePrefix);
-    html += row(tr("End Action"), endActionText(m_endAction));
+    html += row(tr("End Action"), SystemShutdown::actionMenuText(m_endAction));
     html += QStringLiteral("</table>");
     return html;
 }
@@ -212,7 +168,7 @@ void Schedule::writeXml(QXmlStreamWriter &writer) const
     textElement(writer, "rectype", QString::number(m_recordType));
     textElement(writer, "splitmins", QString::number(m_splitMinutes));
     textElement(writer, "fileprefix", m_filePrefix);
-    textElement(writer, "endaction", endActionWord(m_endAction));
+    textElement(writer, "endaction", SystemShutdown::actionName(m_endAction));
     writer.writeStartElement(QStringLiteral("days"));
     for (const int day : m_days)
         textElement(writer, "day", QString::number(day));
@@ -248,7 +204,7 @@ void Schedule::readToXml(QXmlStreamReader &reader)
         } else if (name == QLatin1String("splitmins")) {
             m_splitMinutes = decimal(reader.readElementText());
         } else if (name == QLatin1String("endaction")) {
-            m_endAction = endActionFromWord(reader.readElementText());
+            m_endAction = SystemShutdown::actionFromName(reader.readElementText());
         } else if (name == QLatin1String("externalname")) {
             m_externalName = reader.readElementText();
             if (!m_externalName.isEmpty())

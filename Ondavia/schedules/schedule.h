@@ -84,10 +84,6 @@ public:
     QString recordingText() const;
     // "mm:ss", from an hour on "hh:mm:ss".
     static QString durationText(int seconds);
-    static QString endActionText(int action);
-    // The English word stored in the file for an end action, and back.
-    static QString endActionWord(int action);
-    static int endActionFromWord(const QString &word);
     QString toHtml() const;
 
     // The children of one "schedule" element; the caller writes the element.

@@ -5,6 +5,7 @@
 #include "settings/appsettings.h"
 #include "settings/clangmanager.h"
 #include "taskscheduler.h"
+#include "widgets/systemshutdown.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -95,7 +96,7 @@ ScheduleDlg::ScheduleDlg(QWidget *parent) : QDialog(parent)
 
     for (const int action : {int(Schedule::StopPlaying), int(Schedule::Sleep), int(Schedule::Hibernate),
                              int(Schedule::ExitProgram)})
-        m_cbEndAction->addItem(Schedule::endActionText(action), action);
+        m_cbEndAction->addItem(SystemShutdown::actionMenuText(action), action);
 
     m_calendarWidget->setFirstDayOfWeek(locale.firstDayOfWeek());
     slot_calendarSelectionChanged();

@@ -104,17 +104,19 @@ bool SystemShutdown::abortShutdown()
     return finish(ok, error);
 }
 
+// The short names are what schedule files store: never translated, so a
+// file reads back the same under every interface language.
 QString SystemShutdown::actionName(int action)
 {
     switch (action) {
     case Shutdown:
-        return text("Shutdown");
+        return QStringLiteral("Shutdown");
     case Sleep:
-        return text("Sleep");
+        return QStringLiteral("Sleep");
     case Hibernate:
-        return text("Hibernate");
+        return QStringLiteral("Hibernate");
     case ExitProgram:
-        return text("Exit");
+        return QStringLiteral("Exit");
     default:
         return QString();
     }
