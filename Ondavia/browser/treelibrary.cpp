@@ -329,8 +329,8 @@ void TreeLibrary::keyPressEvent(QKeyEvent *event)
 }
 
 // ---- actions --------------------------------------------------------------------
-// The backup dialog and the wish list come with the bookmarks; until then
-// these do nothing.
+// The backup dialog comes with the bookmarks; until then its actions do
+// nothing. "Play all" plays the bookmarked tracks.
 
 void TreeLibrary::slot_refreshAction() {}
 void TreeLibrary::slot_clearAction() {}
@@ -338,5 +338,9 @@ void TreeLibrary::slot_uploadAction() {}
 void TreeLibrary::slot_downloadAction() {}
 void TreeLibrary::slot_exportAction() {}
 void TreeLibrary::slot_importAction() {}
-void TreeLibrary::slot_playAllAction() {}
+void TreeLibrary::slot_playAllAction()
+{
+    if (MainWindowApi *window = mainWindowApi())
+        window->playWishList();
+}
 void TreeLibrary::slot_Favorites() {}
