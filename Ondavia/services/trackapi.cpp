@@ -276,6 +276,9 @@ void TrackAPI::signal_trackFound(QString key, QString text, QVariant value)
     if (!m_currentTrack)
         return;
     if (key == QLatin1String("SongTitle")) {
+        // A bookmark without a title (a video's) keeps its name as it is.
+        if (text.isEmpty())
+            return;
         QString name = m_currentTrack->name();
         if (!name.isEmpty())
             name += QStringLiteral(" - ");
@@ -296,6 +299,9 @@ void TrackAPI::signal_videoFound(QString key, QString text, QVariant value)
         m_currentVideo = video.data();
         m_videoRecord.title = text;
     } else if (key == QLatin1String("SongTitle")) {
+        // Videos are bookmarked without a song title: the title stays whole.
+        if (text.isEmpty())
+            return;
         if (!m_videoRecord.title.isEmpty())
             m_videoRecord.title += QStringLiteral(" - ");
         m_videoRecord.title += text;
