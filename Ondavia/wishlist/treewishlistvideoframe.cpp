@@ -231,14 +231,12 @@ void TreeWishListVideoFrame::slot_videoSelected(const Video *video)
     label->setToolTip(video->title());
     if (m_thumbnailMap.contains(key) && m_videoList) {
         const QSharedPointer<Video> shown = m_videoList->videoById(m_thumbnailMap.value(key));
-#ifdef WISHLIST_VIDEO_THUMBNAILS
         if (shown && !shown->hasNoThumbnail()) {
             QPixmap picture;
             shown->loadThumbnail(picture);
             label->setPixmap(picture);
             return;
         }
-#endif
     }
     m_thumbnailMap.insert(key, video->videoId());
     label->setImage(key);
@@ -252,10 +250,8 @@ void TreeWishListVideoFrame::slot_setImageFinished(QString url)
     const QPixmap *picture = label->pixmap();
     if (!picture || picture->isNull())
         return;
-#ifdef WISHLIST_VIDEO_THUMBNAILS
     if (const QSharedPointer<Video> video = m_videoList->videoById(m_thumbnailMap.value(url)))
         video->storeThumbnail(*picture);
-#endif
 }
 
 void TreeWishListVideoFrame::slot_labelMouseButtonLeft(QWidget *widget, QPoint pos)

@@ -22,6 +22,8 @@
 #include "core/mainwindowapi.h"
 #include "core/programobjects.h"
 #include "presets/preset.h"
+#include "services/video.h"
+#include "trackinfo.h"
 #include "stationservice/searchquery.h"
 
 #include <QDateTime>
@@ -361,6 +363,41 @@ public:
     void showPopularStations() override { record("showPopularStations", {}); }
     void startBrowserHelper(const QString &url) override { record("startBrowserHelper", {url}); }
     // ==== end of featured pages and the playing list
+
+    // ==== track and video commands of the bookmark pages
+    // showInTrackPanel records the tracks' names (sorted), the position and
+    // the video flag; the searches and players their texts or track names.
+    TrackWishList wishTracks;   // trackWishList() answers these
+    VideoWishList wishVideos;   // videoWishList() answers these
+    TrackWishList trackWishList() override { return wishTracks; }
+    VideoWishList videoWishList() override { return wishVideos; }
+    void showInTrackPanel(const QHash<QString, QSharedPointer<BASS::TrackInfo>> &tracks, int position,
+                          bool asVideo) override
+    {
+        QStringList names;
+        for (const auto &track : tracks)
+            names << track->name();
+        names.sort();
+        lastTrackPanelTracks = tracks;
+        record("showInTrackPanel", {names, position, asVideo});
+    }
+    QHash<QString, QSharedPointer<BASS::TrackInfo>> lastTrackPanelTracks;
+    void showArtistTracks(const QString &artist) override { record("showArtistTracks", {artist}); }
+    void playOnDemand(const QString &text, int kind) override { record("playOnDemand", {text, kind}); }
+    void playYouTubeUrl(const QString &videoId, int kind) override { record("playYouTubeUrl", {videoId, kind}); }
+    void searchYouTubeForTrack(const BASS::TrackInfo *track, int kind) override
+    {
+        record("searchYouTubeForTrack", {track ? track->name() : QString(), kind});
+    }
+    void searchGoogle(const QString &text, bool show) override { record("searchGoogle", {text, show}); }
+    void searchGoogleForTrack(const BASS::TrackInfo *track, bool show) override
+    {
+        record("searchGoogleForTrack", {track ? track->name() : QString(), show});
+    }
+    void storeVideoTitle(const Video &video) override { record("storeVideoTitle", {video.videoId(), video.title()}); }
+    void refreshCurrentPanel() override { record("refreshCurrentPanel", {}); }
+    void playWishList() override { record("playWishList", {}); }
+    // ==== end of track and video commands of the bookmark pages
 
     // ==== service addresses
     void showMissingServiceAddress(const QString &key) override { record("showMissingServiceAddress", {key}); }
