@@ -6,10 +6,7 @@
 #include "environment.h"
 #include "menurunner.h"
 #include "settings/appsettings.h"
-#if __has_include("tracks/trackpropertiesdlg.h")
 #include "tracks/trackpropertiesdlg.h"
-#define WISHLIST_HAS_PROPERTIES 1
-#endif
 #include "widgets/themestylesheet.h"
 #include "wishlist/treewishlistview.h"
 #include "wishlist/wishlistmodel.h"
@@ -228,7 +225,6 @@ void TreeWishListAudioFrame::runAction(int code)
     case ActionRemove:
         emit signal_removeFromWishList(track.data());
         break;
-#ifdef WISHLIST_HAS_PROPERTIES
     case ActionProperties: {
         TrackPropertiesDlg dialog(this, true);
         dialog.setTrack(*track);
@@ -242,7 +238,6 @@ void TreeWishListAudioFrame::runAction(int code)
         updateTrack(&edited);
         break;
     }
-#endif
     case ActionArtistTracks:
         if (window)
             window->showArtistTracks(track->artist());

@@ -7,10 +7,7 @@
 #include "menurunner.h"
 #include "services/video.h"
 #include "settings/appsettings.h"
-#if __has_include("tracks/trackpropertiesdlg.h")
 #include "tracks/trackpropertiesdlg.h"
-#define WISHLIST_HAS_PROPERTIES 1
-#endif
 #include "widgets/themestylesheet.h"
 #include "wishlist/treewishlistview.h"
 
@@ -143,7 +140,6 @@ void TreeWishListVideoFrame::runAction(int code)
     case ActionRemove:
         emit signal_removeFromWishList(video.data());
         break;
-#ifdef WISHLIST_HAS_PROPERTIES
     case ActionProperties: {
         TrackPropertiesDlg dialog(this, false);
         TrackInfo named;
@@ -163,7 +159,6 @@ void TreeWishListVideoFrame::runAction(int code)
         updateVideo(&retitled);
         break;
     }
-#endif
     case ActionAddToPlaylist:
     case ActionAddToPlaylistAsVideo: {
         TrackHash records;

@@ -6,11 +6,16 @@
 #include "trackinfo.h"
 
 #include <QMap>
+#include <QMetaType>
 #include <QSharedPointer>
 #include <QString>
 
-class Video;
+#include "services/video.h"
 
 using TrackInfo = BASS::TrackInfo;
 // The bookmarked videos by video id.
 using WishListVideoMap = QMap<QString, QSharedPointer<Video>>;
+
+// Record pointers as signal arguments (queued connections, signal spies).
+Q_DECLARE_METATYPE(const BASS::TrackInfo *)
+Q_DECLARE_METATYPE(const Video *)
