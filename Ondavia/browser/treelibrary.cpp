@@ -3,6 +3,7 @@
 #include "core/appstream.h"
 #include "core/mainwindowapi.h"
 #include "environment.h"
+#include "presets/backupdlg.h"
 #include "settings/appsettings.h"
 #include "widgets/panelheader.h"
 #include "widgets/themestylesheet.h"
@@ -329,15 +330,39 @@ void TreeLibrary::keyPressEvent(QKeyEvent *event)
 }
 
 // ---- actions --------------------------------------------------------------------
-// The backup dialog comes with the bookmarks; until then its actions do
-// nothing. "Play all" plays the bookmarked tracks.
+// The bookmarks: upload and download through the bookmarks service, export
+// and import through the data folder's files, each in the backup dialog run
+// modally; "Play all" plays the bookmarked tracks.
 
 void TreeLibrary::slot_refreshAction() {}
 void TreeLibrary::slot_clearAction() {}
-void TreeLibrary::slot_uploadAction() {}
-void TreeLibrary::slot_downloadAction() {}
-void TreeLibrary::slot_exportAction() {}
-void TreeLibrary::slot_importAction() {}
+
+void TreeLibrary::runBackupDialog(bool backup, bool local)
+{
+    BackupDlg dialog(this, backup, local);
+    dialog.exec();
+}
+
+void TreeLibrary::slot_uploadAction()
+{
+    runBackupDialog(true, false);
+}
+
+void TreeLibrary::slot_downloadAction()
+{
+    runBackupDialog(false, false);
+}
+
+void TreeLibrary::slot_exportAction()
+{
+    runBackupDialog(true, true);
+}
+
+void TreeLibrary::slot_importAction()
+{
+    runBackupDialog(false, true);
+}
+
 void TreeLibrary::slot_playAllAction()
 {
     if (MainWindowApi *window = mainWindowApi())

@@ -83,6 +83,8 @@ protected:
     void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     // The keys held now (tests hold their own).
     virtual Qt::KeyboardModifiers heldModifiers() const;
+    // The bookmarks backup dialog in one of its modes, modally.
+    void runBackupDialog(bool backup, bool local);
 
 private:
     QPixmap m_playOverlay;

@@ -23,8 +23,8 @@
 #include "core/programobjects.h"
 #include "presets/preset.h"
 #include "services/video.h"
-#include "trackinfo.h"
 #include "stationservice/searchquery.h"
+#include "trackinfo.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -367,10 +367,7 @@ public:
     // ==== track and video commands of the bookmark pages
     // showInTrackPanel records the tracks' names (sorted), the position and
     // the video flag; the searches and players their texts or track names.
-    TrackWishList wishTracks;   // trackWishList() answers these
-    VideoWishList wishVideos;   // videoWishList() answers these
-    TrackWishList trackWishList() override { return wishTracks; }
-    VideoWishList videoWishList() override { return wishVideos; }
+    // The wish lists are the bookmarks block's trackWishes and videoWishes.
     void showInTrackPanel(const QHash<QString, QSharedPointer<BASS::TrackInfo>> &tracks, int position,
                           bool asVideo) override
     {
@@ -402,6 +399,25 @@ public:
     // ==== service addresses
     void showMissingServiceAddress(const QString &key) override { record("showMissingServiceAddress", {key}); }
     // ==== end of service addresses
+
+    // ==== bookmarks (the wish lists)
+    TrackWishList trackWishes;                 // what trackWishList() hands out
+    VideoWishList videoWishes;                 // what videoWishList() hands out
+    TrackWishList trackWishList() override { return trackWishes; }
+    VideoWishList videoWishList() override { return videoWishes; }
+    // By track id, else by artist and title in any letter case, as the window.
+    bool isTrackInWishList(const BASS::TrackInfo &track) override
+    {
+        if (trackWishes.contains(track.trackID()))
+            return true;
+        for (const auto &entry : qAsConst(trackWishes)) {
+            if (entry && entry->name().compare(track.name(), Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return false;
+    }
+    bool isVideoInWishList(const QString &videoId) override { return videoWishes.contains(videoId); }
+    // ==== end of bookmarks
 
 private:
     void record(const QString &name, const QVariantList &args) { log.append({name, args}); }

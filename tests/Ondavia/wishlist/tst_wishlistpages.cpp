@@ -109,15 +109,15 @@ class TestWishListPages : public QObject
     {
         for (const TrackPtr &t : {bookmark(QStringLiteral("Beta - Second Song")),
                                   bookmark(QStringLiteral("Alpha - First Song"))})
-            m_window->wishTracks.insert(t->trackID(), t);
+            m_window->trackWishes.insert(t->trackID(), t);
         auto page = std::make_unique<TreeWishListAudioFrame>();
         page->resize(300, 400);
-        page->setTracks(m_window->wishTracks);
+        page->setTracks(m_window->trackWishes);
         return page;
     }
     TrackPtr listed(const QString &name) const
     {
-        for (const auto &t : m_window->wishTracks) {
+        for (const auto &t : m_window->trackWishes) {
             if (t->name() == name)
                 return t;
         }
@@ -198,7 +198,7 @@ private slots:
         QCOMPARE(removed.at(0).at(0).value<const TrackInfo *>(), listed(QStringLiteral("Beta - Second Song")).data());
         // The window's answer: the list refilled without it.
         const TrackPtr gone = listed(QStringLiteral("Beta - Second Song"));
-        m_window->wishTracks.remove(gone->trackID());
+        m_window->trackWishes.remove(gone->trackID());
         page->removeTrack(gone->uniqueID());
         QCOMPARE(rowTexts(page->listView()), QStringList{"Alpha - First Song"});
     }
@@ -233,7 +233,7 @@ private slots:
                  (QList<QVariantList>{{expected, 0, asVideo}}));
         // New records, not the bookmarks themselves; no check marks left.
         for (const auto &record : m_window->lastTrackPanelTracks)
-            QVERIFY(!m_window->wishTracks.values().contains(record));
+            QVERIFY(!m_window->trackWishes.values().contains(record));
         QList<BASS::TrackInfo *> stillChecked;
         page->listView()->checkedTracks(stillChecked);
         QVERIFY(stillChecked.isEmpty());
@@ -258,10 +258,10 @@ private slots:
         const QString url = m_http->baseUrl() + QStringLiteral("/covers/alpha.png");
         const TrackPtr song = bookmark(QStringLiteral("Alpha - First Song"), url);
         const TrackPtr plain = bookmark(QStringLiteral("Beta - Second Song"));
-        m_window->wishTracks.insert(song->trackID(), song);
-        m_window->wishTracks.insert(plain->trackID(), plain);
+        m_window->trackWishes.insert(song->trackID(), song);
+        m_window->trackWishes.insert(plain->trackID(), plain);
         TreeWishListAudioFrame page;
-        page.setTracks(m_window->wishTracks);
+        page.setTracks(m_window->trackWishes);
         QT_EXT::LabelEx *label = page.imageLabel();
         QVERIFY(label);
         QSignalSpy finished(label, &QT_EXT::LabelEx::signal_setImageFinished);
@@ -283,12 +283,12 @@ private slots:
     {
         const QString url = QStringLiteral("http://127.0.0.1:9/late.png");
         const TrackPtr song = bookmark(QStringLiteral("Alpha - First Song"), url);
-        m_window->wishTracks.insert(song->trackID(), song);
+        m_window->trackWishes.insert(song->trackID(), song);
         TreeWishListAudioFrame page;
-        page.setTracks(m_window->wishTracks);
+        page.setTracks(m_window->trackWishes);
         page.slot_trackSelected(song.data());
         QCOMPARE(page.pendingPictures(), 1);
-        m_window->wishTracks.clear();
+        m_window->trackWishes.clear();
         page.removeTrack(song->uniqueID());
         // The picture arrives for the removed track.
         QPixmap picture(10, 10);
@@ -324,10 +324,10 @@ private slots:
 
     void videoPageCommands()
     {
-        m_window->wishVideos.insert(QStringLiteral("v1"), videoRecord(QStringLiteral("v1"), QStringLiteral("Zed - Clip")));
-        m_window->wishVideos.insert(QStringLiteral("v2"), videoRecord(QStringLiteral("v2"), QStringLiteral("Ann - Live")));
+        m_window->videoWishes.insert(QStringLiteral("v1"), videoRecord(QStringLiteral("v1"), QStringLiteral("Zed - Clip")));
+        m_window->videoWishes.insert(QStringLiteral("v2"), videoRecord(QStringLiteral("v2"), QStringLiteral("Ann - Live")));
         TreeWishListVideoFrame page;
-        page.setVideos(m_window->wishVideos);
+        page.setVideos(m_window->videoWishes);
         QCOMPARE(rowTexts(page.videoListView()), (QStringList{"Ann - Live", "Zed - Clip"}));
         Video *zed = page.videoListView()->videoAt(1);
 
@@ -355,17 +355,17 @@ private slots:
         picks.pick({QStringLiteral("Remove from bookmarks")});
         page.showVideoContextMenu(zed);
         QCOMPARE(removed.count(), 1);
-        m_window->wishVideos.remove(QStringLiteral("v1"));
+        m_window->videoWishes.remove(QStringLiteral("v1"));
         page.removeVideo(QStringLiteral("v1"));
         QCOMPARE(rowTexts(page.videoListView()), QStringList{"Ann - Live"});
     }
 
     void videoRetitledThroughProperties()
     {
-        m_window->wishVideos.insert(QStringLiteral("v1"), videoRecord(QStringLiteral("v1"), QStringLiteral("Zed - Clip")));
-        m_window->wishVideos.insert(QStringLiteral("v2"), videoRecord(QStringLiteral("v2"), QStringLiteral("Bob - Live")));
+        m_window->videoWishes.insert(QStringLiteral("v1"), videoRecord(QStringLiteral("v1"), QStringLiteral("Zed - Clip")));
+        m_window->videoWishes.insert(QStringLiteral("v2"), videoRecord(QStringLiteral("v2"), QStringLiteral("Bob - Live")));
         TreeWishListVideoFrame page;
-        page.setVideos(m_window->wishVideos);
+        page.setVideos(m_window->videoWishes);
         QSignalSpy updated(&page, qOverload<const Video *>(&TreeWishListVideoFrame::signal_updateWishList));
         QSignalSpy added(&page, qOverload<const Video *>(&TreeWishListVideoFrame::signal_addToWishList));
         bool coverShown = true;
@@ -379,7 +379,7 @@ private slots:
         page.showVideoContextMenu(page.videoListView()->videoAt(1));
         QVERIFY(!coverShown);
         QCOMPARE(m_window->calls(QStringLiteral("storeVideoTitle")), (QList<QVariantList>{{"v1", "Abe - Clip"}}));
-        QCOMPARE(m_window->wishVideos.value(QStringLiteral("v1"))->title(), QStringLiteral("Abe - Clip"));
+        QCOMPARE(m_window->videoWishes.value(QStringLiteral("v1"))->title(), QStringLiteral("Abe - Clip"));
         // New text and place, and no wish-list signal.
         QCOMPARE(rowTexts(page.videoListView()), (QStringList{"Abe - Clip", "Bob - Live"}));
         QCOMPARE(updated.count() + added.count(), 0);
@@ -388,9 +388,9 @@ private slots:
     void thumbnailFetchedOnce()
     {
         const QString url = m_http->baseUrl() + QStringLiteral("/thumbs/v1.png");
-        m_window->wishVideos.insert(QStringLiteral("v1"), videoRecord(QStringLiteral("v1"), QStringLiteral("Clip"), url));
+        m_window->videoWishes.insert(QStringLiteral("v1"), videoRecord(QStringLiteral("v1"), QStringLiteral("Clip"), url));
         TreeWishListVideoFrame page;
-        page.setVideos(m_window->wishVideos);
+        page.setVideos(m_window->videoWishes);
         Video *clip = page.videoListView()->videoAt(0);
         QSignalSpy finished(page.imageLabel(), &QT_EXT::LabelEx::signal_setImageFinished);
         page.slot_videoSelected(clip);
@@ -443,11 +443,11 @@ private slots:
         two->setTrackID(QStringLiteral("other-id"));
         const TrackPtr three = bookmark(QStringLiteral("Third - Song"));
         for (const TrackPtr &t : {one, two, three})
-            m_window->wishTracks.insert(t->trackID(), t);
+            m_window->trackWishes.insert(t->trackID(), t);
         const QSharedPointer<Video> v1 = videoRecord(QStringLiteral("v1"), QStringLiteral("Clip - One"));
-        m_window->wishVideos.insert(QStringLiteral("v1"), v1);
+        m_window->videoWishes.insert(QStringLiteral("v1"), v1);
         TreeWishListFrame panel;
-        panel.loadWishLists(m_window->wishTracks, m_window->wishVideos);
+        panel.loadWishLists(m_window->trackWishes, m_window->videoWishes);
 
         // Nothing checked: the playlist is still shown, with nothing.
         panel.addCheckedAction()->trigger();
