@@ -136,6 +136,9 @@ asan_suites="$asan_suites tst_treestationviewtunein"
 # A station with a new title after every byte, played in the window (the
 # song the engine writes on its thread while the window reads its own).
 asan_suites="$asan_suites tst_vantreloengine"
+# The cover flow's renderer at sizes where its divisions meet zero, and the
+# cover search of the track properties dialog (a pick outliving its search).
+asan_suites="$asan_suites tst_pictureflow tst_trackpropertiesdlg"
 phase asan-build
 fresh_build_dir "$root/build-asan" "clang++-14"
 CC=clang-14 CXX=clang++-14 cmake -G Ninja -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug \

@@ -7,6 +7,9 @@
 #include <QColor>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMutexLocker>
 #include <QPointer>
 #include <QProcess>
@@ -598,6 +601,30 @@ void FakeHttpServer::pictureRoutes(qint64 hugeBytes)
     route("GET", "/huge.png", Reply::oversized(hugeBytes, true));
     route("GET", "/huge-unannounced.png", Reply::oversized(hugeBytes, false));
     silent("/hang.png");
+}
+
+FakeHttpServer::Reply FakeHttpServer::Reply::imageSearch(const QList<ImageSearchResult> &results,
+                                                         const QString &base)
+{
+    auto address = [&base](const QString &path) { return path.startsWith('/') ? base + path : path; };
+    QJsonArray list;
+    for (const ImageSearchResult &r : results) {
+        list.append(QJsonObject{{QStringLiteral("GsearchResultClass"), QStringLiteral("GimageSearch")},
+                                {QStringLiteral("tbUrl"), address(r.thumbnail)},
+                                {QStringLiteral("unescapedUrl"), address(r.picture)},
+                                {QStringLiteral("url"), address(r.picture)},
+                                {QStringLiteral("contentNoFormatting"), r.caption},
+                                {QStringLiteral("width"), QStringLiteral("16")},
+                                {QStringLiteral("height"), QStringLiteral("16")}});
+    }
+    const QJsonObject reply{{QStringLiteral("responseData"), QJsonObject{{QStringLiteral("results"), list}}},
+                            {QStringLiteral("responseStatus"), 200}};
+    return text(200, QJsonDocument(reply).toJson(QJsonDocument::Compact), "application/json");
+}
+
+void FakeHttpServer::imageSearchRoute(const QList<ImageSearchResult> &results)
+{
+    route("GET", imageSearchPath(), Reply::imageSearch(results, baseUrl()));
 }
 
 void FakeHttpServer::clearRoutes()

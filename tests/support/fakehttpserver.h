@@ -58,6 +58,13 @@
 //                                     "/huge.png" (oversized, announced),
 //                                     "/huge-unannounced.png" and "/hang.png" (silent)
 //
+// Image search (tests of the cover search): the route of the image-search
+// service answers with one result object per entry:
+//   server.imageSearchRoute({{"/picture.png", "/picture.png?full", "Cover one"},
+//                            {"/missing.png", "/missing.png", "Gone"}});
+//   (paths starting with "/" are made addresses on this server; others stay)
+//   Reply::imageSearch(results, base)   the reply alone, addresses under base
+//
 // TLS: listenTls() serves HTTPS with a self-signed certificate for 127.0.0.1
 // and "localhost", made with the openssl program once per process.
 // certificate() gives it, so a client can be tested to refuse the server by
@@ -107,6 +114,14 @@ public:
         QUrlQuery urlQuery() const;
     };
 
+    // One result of the fake image search: thumbnail, full picture, caption.
+    struct ImageSearchResult
+    {
+        QString thumbnail;
+        QString picture;
+        QString caption;
+    };
+
     struct Reply
     {
         int status = 200;
@@ -132,6 +147,7 @@ public:
         static Reply redirectTo(const QByteArray &location, int status = 302);
         static Reply png(int width = 16, int height = 16, unsigned rgb = 0x3366cc);
         static Reply oversized(qint64 bytes, bool announceLength = true);
+        static Reply imageSearch(const QList<ImageSearchResult> &results, const QString &base);
     };
 
     using Handler = std::function<Reply(const Request &)>;
@@ -155,6 +171,9 @@ public:
     void clearRoutes();
     // The picture routes listed at the top; "/huge*.png" are `hugeBytes` long.
     void pictureRoutes(qint64 hugeBytes = 20 * 1024 * 1024);
+    // GET "/ajax/services/search/images" (any query) answers with these results.
+    void imageSearchRoute(const QList<ImageSearchResult> &results);
+    static QByteArray imageSearchPath() { return "/ajax/services/search/images"; }
 
     QList<Request> requests() const;
     Request lastRequest() const;
