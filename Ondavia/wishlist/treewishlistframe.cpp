@@ -3,6 +3,7 @@
 #include "core/mainwindowapi.h"
 #include "environment.h"
 #include "menurunner.h"
+#include "presets/backupdlg.h"
 #include "services/video.h"
 #include "settings/appsettings.h"
 #include "widgets/themestylesheet.h"
@@ -216,13 +217,22 @@ void TreeWishListFrame::slot_buttonSelPlaylistClicked()
 
 void TreeWishListFrame::slot_exportAction()
 {
-    // The bookmarks backup dialog, in its local export mode.
+    BackupDlg dialog(this, true, true);
+    dialog.exec();
 }
 
 void TreeWishListFrame::slot_importAction()
 {
-    // The bookmarks backup dialog in restore mode: from local files, or with
-    // Ctrl held from the bookmarks service.
+    // From the data folder's files; with Ctrl held from the bookmarks
+    // service.
+    const bool fromService = QT_EXT::keyboardModifiers() & Qt::ControlModifier;
+    BackupDlg dialog(this, false, !fromService);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (MainWindowApi *window = mainWindowApi()) {
+        window->refreshCurrentPanel();
+        window->promptRestart(false, false);
+    }
 }
 
 void TreeWishListFrame::slot_textTextChanged(QString text)

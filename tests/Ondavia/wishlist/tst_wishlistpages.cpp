@@ -12,6 +12,7 @@
 #include "labelex.h"
 #include "menurunner.h"
 #include "pictureflow.h"
+#include "presets/backupdlg.h"
 #include "services/video.h"
 #include "tracks/trackpropertiesdlg.h"
 #include "wishlist/treewishlistaudioframe.h"
@@ -73,12 +74,13 @@ QStringList entryTexts(const QList<QT_EXT::MenuEntry> &entries)
 }
 
 // Runs `drive` on the modal dialog as soon as it shows.
-void whenDialogShows(const std::function<void(TrackPropertiesDlg *)> &drive)
+template<typename Dialog = TrackPropertiesDlg, typename Drive>
+void whenDialogShows(const Drive &drive)
 {
     auto *timer = new QTimer;
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [timer, drive] {
-        if (auto *dialog = qobject_cast<TrackPropertiesDlg *>(QApplication::activeModalWidget())) {
+        if (auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget())) {
             timer->stop();
             timer->deleteLater();
             drive(dialog);
@@ -434,6 +436,47 @@ private slots:
 
         panel.loadWishLists({}, {});
         QVERIFY(panel.isLoaded());
+    }
+
+    void importAndExport_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("ctrl");
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("import, closed") << "Import..." << false << true << "Import";
+        QTest::newRow("import with ctrl: download") << "Import..." << true << true << "Download";
+        QTest::newRow("import cancelled") << "Import..." << false << false << "Import";
+        QTest::newRow("export") << "Export..." << false << true << "Export";
+    }
+
+    void importAndExport()
+    {
+        QFETCH(QString, entry);
+        QFETCH(bool, ctrl);
+        QFETCH(bool, accept);
+        QFETCH(QString, title);
+        TreeWishListFrame panel;
+        QString shownTitle;
+        whenDialogShows<BackupDlg>([&](BackupDlg *dialog) {
+            shownTitle = dialog->windowTitle();
+            if (accept)
+                dialog->slot_Close();
+            else
+                dialog->reject();
+        });
+        {
+            QT_EXT::ScopedKeyboardModifiers keys(ctrl ? Qt::ControlModifier : Qt::NoModifier);
+            QT_EXT::ScopedMenuPicks picks;
+            picks.pick({entry});
+            QTest::mouseClick(panel.optionsButton(), Qt::LeftButton);
+        }
+        QCOMPARE(shownTitle, title);
+        // Only an accepted import reloads and offers the restart.
+        const bool reloads = accept && entry == QLatin1String("Import...");
+        QCOMPARE(m_window->count(QStringLiteral("refreshCurrentPanel")), reloads ? 1 : 0);
+        const QList<QVariantList> restart = reloads ? QList<QVariantList>{{false, false}} : QList<QVariantList>();
+        QCOMPARE(m_window->calls(QStringLiteral("promptRestart")), restart);
     }
 
     void checkAllAndAddChecked()
