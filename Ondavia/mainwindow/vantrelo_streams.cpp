@@ -285,11 +285,6 @@ void Vantrelo::newMetaData(AppStream *stream)
         m_trackHistory->addToTrackHistory(stream);
     // Scrobbling comes with the Last.fm client; without a session nothing is
     // sent.
-    // "Bookmark Song" for a playing song that is not bookmarked yet.
-    if (stream == currentStream()) {
-        const BASS::TrackInfo playing = nowPlayingTrack();
-        setBookmarkEnabled(!playing.isArtistEmpty() && !isTrackInWishList(playing));
-    }
     if (settings.GetScrobbleLastFM() && settings.HasLastFMSessionKey() && m_lastFM)
         qDebug() << "Vantrelo: now playing for Last.fm" << song.artist() << song.title()
                  << (stream->isTrackList() || stream->isTrackFile());
