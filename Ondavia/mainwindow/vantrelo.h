@@ -1413,7 +1413,6 @@ public:
     // The bookmarks service client (its address from "BookmarksServiceUrl")
     // and the form's "Bookmark Song"; made once at construction.
     void setupWishLists();
-    TrackAPI *trackApi() const { return m_trackApi; }
     // The Bookmarks category's page; null while it is hidden or not made.
     TreeWishListFrame *wishListPanel() const;
     // The bookmarked tracks by track id (read at start-up) and videos by id.

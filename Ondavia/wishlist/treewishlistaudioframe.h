@@ -53,7 +53,6 @@ public:
     void setTracks(const TrackHash &tracks);
 
     TreeWishListView *listView() const { return m_list; }
-    TreeImageFrame *imageFrame() const { return m_imageFrame; }
     QT_EXT::LabelEx *imageLabel() const;
     QAction *action(int code) const;
     const QList<QAction *> &menuActions() const { return m_actions; }

@@ -47,7 +47,6 @@ public:
     QAction *importAction() const { return m_importAction; }
     QAction *checkAllAction() const { return m_checkAllAction; }
     QAction *addCheckedAction() const { return m_addCheckedAction; }
-    bool isCheckAllOn() const { return m_checkAll; }
 
 signals:
     void signal_addToWishList(const TrackInfo *track);

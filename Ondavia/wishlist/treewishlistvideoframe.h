@@ -23,7 +23,6 @@ public:
     void setVideos(const WishListVideoMap &videos);
 
     TreeWishListVideoView *videoListView() const { return m_videoList; }
-    int pendingThumbnails() const { return m_thumbnailMap.size(); }
     void showVideoContextMenu(const Video *video);
 
 signals:

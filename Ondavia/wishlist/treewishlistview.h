@@ -84,7 +84,6 @@ public:
     void uncheckAll();
     void videos(QList<Video *> &out) const;
     void checkedVideos(QList<Video *> &out) const;
-    WishListVideosModel *videoModel() const { return m_videoModel; }
 
     void itemSelected(const QModelIndex &index) override;
     void itemActivated(const QModelIndex &index) override;
