@@ -23,6 +23,7 @@
 #include "dialogs/userinfo.h"
 #include "wishlist/treewishlistaudioframe.h"
 #include "wishlist/treewishlistframe.h"
+#include "wishlist/treewishlistvideoframe.h"
 #include "wishlist/treewishlistview.h"
 
 #include <QDialogButtonBox>
@@ -252,6 +253,52 @@ private slots:
         QCOMPARE(changeLog(*m_service).last(), QStringLiteral("remove ") + track.trackID());
         QVERIFY(databaseRows().isEmpty());
         QVERIFY(window.trackWishList().isEmpty());
+    }
+
+    void videoBookmarks()
+    {
+        QT_EXT::ScopedMessageBoxAnswers boxes{int(QT_EXT::MsgOk)};
+        ProgramWindow window;
+        window.slot_selectFavs();
+        QVERIFY(window.showPanel(BrowserCategory::Bookmarks) >= 0);
+        window.slot_treeTabsFrameSelectionChanged(BrowserCategory::Bookmarks, false);
+        TreeWishListFrame *panel = window.wishListPanel();
+        QVERIFY(panel && panel->isLoaded());
+        DownloadVideo record;
+        record.videoId = QStringLiteral("vid1");
+        record.title = QStringLiteral("Alpha - Live");
+        const Video video(record);
+        window.slot_addToWishList(&video);
+        QVERIFY(m_service->waitForLog(1));
+        QVERIFY(window.isVideoInWishList(QStringLiteral("vid1")));
+        QCOMPARE(rowTexts(panel->videoPage()->videoListView()), QStringList{"Alpha - Live"});
+        // Again: the user hears it is there, and nothing goes out; the
+        // removal after it is the next entry of the service's log.
+        window.slot_addToWishList(&video);
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().text, QStringLiteral("Video already exists in your wish list"));
+        // A changed record replaces the old one everywhere.
+        Video retitled(video);
+        retitled.setTitle(QStringLiteral("Alpha - Live Again"));
+        window.slot_updateWishList(&retitled);
+        QCOMPARE(window.videoWishList().value(QStringLiteral("vid1"))->title(), QStringLiteral("Alpha - Live Again"));
+        QCOMPARE(rowTexts(panel->videoPage()->videoListView()), QStringList{"Alpha - Live Again"});
+        AppDatabase::VideoMap stored;
+        AppDatabase::instance()->loadWishListVideos(stored);
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored.first()->title(), QStringLiteral("Alpha - Live Again"));
+        window.slot_removeFromWishList(&retitled);
+        QVERIFY(m_service->waitForLog(4));
+        const QList<FakeBookmarksService::LogEntry> changes = m_service->changes();
+        // The add; the update's remove and add; the removal.
+        QCOMPARE(changes.size(), 4);
+        QVERIFY(changes.at(0).isAdd());
+        QCOMPARE(std::count_if(changes.begin(), changes.end(), [](const auto &e) { return e.isRemove(); }), 2);
+        QVERIFY(!window.isVideoInWishList(QStringLiteral("vid1")));
+        QVERIFY(panel->videoPage()->videoListView()->isEmpty());
+        stored.clear();
+        AppDatabase::instance()->loadWishListVideos(stored);
+        QVERIFY(stored.isEmpty());
     }
 
     void bookmarkSongThroughTheBookmarksPage()
