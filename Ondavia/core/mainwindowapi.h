@@ -18,13 +18,13 @@
 
 class AppStream;
 class FavoriteStations;
-class Video;
 class Preset;
 class QFont;
 class QMenu;
 class QToolBar;
 class ScheduleList;
 class SearchQuery;
+class Video;
 
 namespace BASS { class LastFM; class Song; class TrackInfo; }
 
@@ -280,7 +280,9 @@ public:
 
     // ==== bookmarks (the wish lists)
     // The bookmarked tracks keyed by track id and the bookmarked videos keyed
-    // by video id, as the window keeps them; empty where there are none.
+    // by video id, as the window keeps them; empty where there are none. The
+    // window answers all four from its own lists once it keeps them (the
+    // backup dialog reads them through here).
     using TrackWishList = QHash<QString, QSharedPointer<BASS::TrackInfo>>;
     using VideoWishList = QMap<QString, QSharedPointer<Video>>;
     virtual TrackWishList trackWishList() { return {}; }

@@ -113,7 +113,7 @@ void TestTrackApi::requestsGoOutInTheServiceForm_data()
     QTest::newRow("audio add, & and ? in the texts")
         << "audio add" << FakeBookmarksService::AddPage
         << QStringList{"userid", "trackid", "artist", "song", "cover_art", "type"}
-        << QStringList{"ann", "t1", "Tom & Jerry", "Why? Because=yes", "https://img.test/a.jpg?s=1&t=2", "0"};
+        << QStringList{"ann", "t1", "Tom & Jérry", "Why? Because=yes + 100%", "https://img.test/a.jpg?s=1&t=2", "0"};
     QTest::newRow("audio remove") << "audio remove" << FakeBookmarksService::RemovePage
                                   << QStringList{"userid", "trackid", "type"} << QStringList{"ann", "t1", "0"};
     QTest::newRow("video add") << "video add" << FakeBookmarksService::AddPage
@@ -139,7 +139,7 @@ void TestTrackApi::requestsGoOutInTheServiceForm()
     else if (operation == QLatin1String("video list"))
         sent = api.requestVideoBookmarks();
     else if (operation == QLatin1String("audio add"))
-        sent = api.addAudioBookmark(track("t1", "Tom & Jerry", "Why? Because=yes", "https://img.test/a.jpg?s=1&t=2"));
+        sent = api.addAudioBookmark(track("t1", "Tom & Jérry", "Why? Because=yes + 100%", "https://img.test/a.jpg?s=1&t=2"));
     else if (operation == QLatin1String("audio remove"))
         sent = api.removeAudioBookmark(track("t1", "Tom & Jerry", "Why", ""));
     else if (operation == QLatin1String("video add"))
