@@ -80,6 +80,9 @@ void TrackPropertiesDlg::slot_imagesReady(QString errorText, bool failed)
     imageSearch.results(results);
     for (int i = 0; i < results.size(); ++i)
         ui->coverFlow->addSlide(results.at(i).tbUrl, results.at(i).contentNoFormatting, i);
+    // The flow keeps its place across a refill: the new results start at
+    // their first, which is where the pictures load from.
+    ui->coverFlow->setCenterIndex(0);
     ui->coverFlow->loadVisibleSlides();
 }
 

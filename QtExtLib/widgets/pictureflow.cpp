@@ -221,7 +221,7 @@ void PictureFlowAnimator::stop(int slide)
 {
     step = 0;
     target = slide;
-    frame = slide << 16;
+    frame = slide * 65536;
     animateTimer.stop();
 }
 
@@ -689,6 +689,9 @@ PictureFlow::~PictureFlow()
     d->pending.clear();
     d->http.disconnect(this);
     d->http.abortAll();
+    // The list's model reads the slides: it goes before them.
+    delete d->listView;
+    d->listView = nullptr;
     delete d->renderer;
     delete d->animator;
     delete d->state;

@@ -141,10 +141,16 @@ private slots:
         QCOMPARE(server->lastRequest().urlQuery().hasQueryItem(QStringLiteral("thumb")), true);
         QCOMPARE(flow->slide(0).size(), QSize(16, 16));
 
-        // A second search starts from an empty flow.
+        // A second search, made while the flow stood on a later slide,
+        // starts from an empty flow at its first slide, and loads it.
+        flow->setCenterIndex(2);
         server->imageSearchRoute({{"/picture.png?thumb=9", "/picture.png?full=9", "Only"}});
         QVERIFY(searchFor(dlg, QStringLiteral("Other"), QString(), 1));
         QCOMPARE(flow->slideText(0), QStringLiteral("Only"));
+        QCOMPARE(flow->centerIndex(), 0);
+        QTRY_COMPARE(flow->pendingRequestCount(), 0);
+        QCOMPARE(server->requestCount("/picture.png"), 2);
+        QCOMPARE(flow->slide(0).size(), QSize(16, 16));
     }
 
     void failedSearchShowsTheError()
