@@ -255,6 +255,41 @@ private slots:
         QVERIFY(window.trackWishList().isEmpty());
     }
 
+    void clearAsksThenEmptiesBoth()
+    {
+        ProgramWindow window;
+        window.slot_selectFavs();
+        window.addTrackToWishList(trackNamed(QStringLiteral("Alpha - First Song")));
+        DownloadVideo record;
+        record.videoId = QStringLiteral("vid1");
+        record.title = QStringLiteral("Alpha - Live");
+        window.addVideoRecord(Video(record));
+        QVERIFY(window.showPanel(BrowserCategory::Bookmarks) >= 0);
+        window.slot_treeTabsFrameSelectionChanged(BrowserCategory::Bookmarks, false);
+        TreeWishListFrame *panel = window.wishListPanel();
+        QCOMPARE(rowTexts(panel->audioPage()->listView()), QStringList{"Alpha - First Song"});
+        QCOMPARE(rowTexts(panel->videoPage()->videoListView()), QStringList{"Alpha - Live"});
+        {
+            // No: everything stays.
+            QT_EXT::ScopedMessageBoxAnswers boxes{int(QT_EXT::MsgNo)};
+            window.slot_treeTabsFrameClearContents(BrowserCategory::Bookmarks);
+            QCOMPARE(boxes.count(), 1);
+            QCOMPARE(boxes.last().text, QStringLiteral("This will erase all of your Bookmarks. Proceed?"));
+            QCOMPARE(databaseRows().size(), 1);
+        }
+        {
+            QT_EXT::ScopedMessageBoxAnswers boxes{int(QT_EXT::MsgYes)};
+            window.slot_treeTabsFrameClearContents(BrowserCategory::Bookmarks);
+        }
+        QVERIFY(databaseRows().isEmpty());
+        AppDatabase::VideoMap videos;
+        AppDatabase::instance()->loadWishListVideos(videos);
+        QVERIFY(videos.isEmpty());
+        QVERIFY(window.trackWishList().isEmpty());
+        QVERIFY(panel->audioPage()->listView()->isEmpty());
+        QVERIFY(panel->videoPage()->videoListView()->isEmpty());
+    }
+
     void videoBookmarks()
     {
         QT_EXT::ScopedMessageBoxAnswers boxes{int(QT_EXT::MsgOk)};
