@@ -24,7 +24,11 @@ TreeWishListView::TreeWishListView(QWidget *parent, bool showPlayIcon)
         addIconMenuAction(m_playAction, QStringLiteral(":/Vantrelo/Resources/playing.ico"), kPlayIconX);
 }
 
-TreeWishListView::~TreeWishListView() = default;
+TreeWishListView::~TreeWishListView()
+{
+    // The models have no parent: the view owns the one it shows.
+    delete m_trackModel;
+}
 
 void TreeWishListView::replaceModel(QAbstractItemModel *model)
 {
@@ -157,6 +161,11 @@ void TreeWishListView::contextMenuEvent(QContextMenuEvent *event)
 TreeWishListVideoView::TreeWishListVideoView(QWidget *parent, bool showPlayIcon)
     : TreeWishListView(parent, showPlayIcon)
 {
+}
+
+TreeWishListVideoView::~TreeWishListVideoView()
+{
+    delete m_videoModel;
 }
 
 void TreeWishListVideoView::setVideos(const WishListVideoMap &videos)

@@ -74,6 +74,7 @@ class TreeWishListVideoView : public TreeWishListView
     Q_OBJECT
 public:
     TreeWishListVideoView(QWidget *parent, bool showPlayIcon);
+    ~TreeWishListVideoView() override;
 
     void setVideos(const WishListVideoMap &videos);
     bool isEmpty() const;
