@@ -43,8 +43,6 @@ public:
     QPushButton *audioButton() const { return m_audioButton; }
     QPushButton *videoButton() const { return m_videoButton; }
     QPushButton *optionsButton() const { return m_optionsButton; }
-    QAction *exportAction() const { return m_exportAction; }
-    QAction *importAction() const { return m_importAction; }
     QAction *checkAllAction() const { return m_checkAllAction; }
     QAction *addCheckedAction() const { return m_addCheckedAction; }
 
