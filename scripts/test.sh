@@ -139,6 +139,9 @@ asan_suites="$asan_suites tst_vantreloengine"
 # The cover flow's renderer at sizes where its divisions meet zero, and the
 # cover search of the track properties dialog (a pick outliving its search).
 asan_suites="$asan_suites tst_pictureflow tst_trackpropertiesdlg"
+# The bookmark lists, their pages (a picture arriving for a removed bookmark,
+# models replaced under their views) and the bookmarks in the window.
+asan_suites="$asan_suites tst_wishlistviews tst_wishlistpages tst_vantrelowishlist"
 phase asan-build
 fresh_build_dir "$root/build-asan" "clang++-14"
 CC=clang-14 CXX=clang++-14 cmake -G Ninja -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug \

@@ -332,7 +332,7 @@ void TreeLibrary::keyPressEvent(QKeyEvent *event)
 // ---- actions --------------------------------------------------------------------
 // The bookmarks: upload and download through the bookmarks service, export
 // and import through the data folder's files, each in the backup dialog run
-// modally.
+// modally; "Play all" plays the bookmarked tracks.
 
 void TreeLibrary::slot_refreshAction() {}
 void TreeLibrary::slot_clearAction() {}
@@ -362,5 +362,10 @@ void TreeLibrary::slot_importAction()
 {
     runBackupDialog(false, true);
 }
-void TreeLibrary::slot_playAllAction() {}
+
+void TreeLibrary::slot_playAllAction()
+{
+    if (MainWindowApi *window = mainWindowApi())
+        window->playWishList();
+}
 void TreeLibrary::slot_Favorites() {}

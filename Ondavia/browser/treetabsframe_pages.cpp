@@ -17,6 +17,7 @@
 #include "panels/treestations.h"
 #include "schedules/treeschedulesframe.h"
 #include "settings/appsettings.h"
+#include "wishlist/treewishlistframe.h"
 
 QWidget *TreeTabsFrame::createLibraryPane()
 {
@@ -187,11 +188,11 @@ QWidget *TreeTabsFrame::createBookmarksPanel(int id)
     const QString title = tr("Bookmarks");
     if (!beginPanel(id, title))
         return nullptr;
-    // The wish lists page (TreeWishListFrame): its signal_addToWishList,
+    // The wish lists page: its signal_addToWishList,
     // signal_removeFromWishList and signal_updateWishList, each for a
     // const TrackInfo* and a const Video*, go to the window's slots of the
-    // same names.
-    QWidget *page = placeholderPage(title, tr("Your bookmarked songs and videos will be here."));
+    // same names. The window fills it when it is first shown.
+    auto *page = new TreeWishListFrame(this);
     QObject *main = owningWindow();
     connectToWindow(page, "signal_addToWishList(const TrackInfo*)", main, "slot_addToWishList(const TrackInfo*)");
     connectToWindow(page, "signal_addToWishList(const Video*)", main, "slot_addToWishList(const Video*)");

@@ -256,6 +256,31 @@ public:
     virtual BASS::LastFM *lastFM() const { return nullptr; }
     // ==== end of Last.fm and help
 
+    // ==== track and video commands of the bookmark pages
+    // The artist playlist shows the tracks (position: where they go; asVideo:
+    // they play as videos), the artist panel an artist's tracks; a track or
+    // text plays on demand, a video by its id; the video site or the web
+    // search looks for a track or a text. Nothing happens where the window
+    // has no such panel yet.
+    virtual void showInTrackPanel(const QHash<QString, QSharedPointer<BASS::TrackInfo>> &tracks, int position,
+                                  bool asVideo)
+    {
+        Q_UNUSED(tracks) Q_UNUSED(position) Q_UNUSED(asVideo)
+    }
+    virtual void showArtistTracks(const QString &artist) { Q_UNUSED(artist) }
+    virtual void playOnDemand(const QString &text, int kind) { Q_UNUSED(text) Q_UNUSED(kind) }
+    virtual void playYouTubeUrl(const QString &videoId, int kind) { Q_UNUSED(videoId) Q_UNUSED(kind) }
+    virtual void searchYouTubeForTrack(const BASS::TrackInfo *track, int kind) { Q_UNUSED(track) Q_UNUSED(kind) }
+    virtual void searchGoogle(const QString &text, bool show) { Q_UNUSED(text) Q_UNUSED(show) }
+    virtual void searchGoogleForTrack(const BASS::TrackInfo *track, bool show) { Q_UNUSED(track) Q_UNUSED(show) }
+    // A bookmarked video's new title into the database.
+    virtual void storeVideoTitle(const Video &video) { Q_UNUSED(video) }
+    // The page shown loads again (the bookmarks after an import).
+    virtual void refreshCurrentPanel() {}
+    // Plays the bookmarked tracks one after the other.
+    virtual void playWishList() {}
+    // ==== end of track and video commands of the bookmark pages
+
     // ==== service addresses
     // Says on the status bar that a service's settings key has no value
     // (ServiceAddresses::missingText); a click on the text opens the

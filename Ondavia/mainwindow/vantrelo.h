@@ -31,6 +31,7 @@
 #include <QMainWindow>
 
 #include "tracks/lastfmtracks.h"
+#include "wishlist/wishlisttypes.h"
 #include <QNetworkProxy>
 #include <QPixmap>
 #include <QPointer>
@@ -55,6 +56,8 @@ class TrackInfoPane;
 class TreeStationView;
 class TreeFavoritesFrame;
 class TreeTabsFrame;
+class TreeWishListFrame;
+class Video;
 struct ColorSet;
 class TreeWrapper;
 class CurrentlyPlayingFrame;
@@ -1514,6 +1517,76 @@ public:
 public slots:
     void slot_editSchedules();
     // ==== end of schedule views
+
+    // ==== Wish lists and track actions (vantrelo_wishlist.cpp)
+public:
+    // The bookmarks service client (its address from "BookmarksServiceUrl")
+    // and the form's "Bookmark Song"; made once at construction.
+    void setupWishLists();
+    // The Bookmarks category's page; null while it is hidden or not made.
+    TreeWishListFrame *wishListPanel() const;
+    // The bookmarked tracks by track id (read at start-up) and videos by id.
+    TrackWishList trackWishList() override { return m_trackWishList; }
+    VideoWishList videoWishList() override { return m_videoWishList; }
+    bool isTrackInWishList(const BASS::TrackInfo &track) override;
+    bool isVideoInWishList(const QString &videoId) override;
+    void addTrackToWishList(const BASS::TrackInfo &track);
+    // The playing stream's track into the bookmarks; false without a stream
+    // or an artist.
+    bool addNowPlayingToWishList();
+    void addVideoRecord(const Video &video);
+    void removeVideoFromWishList(const QString &videoId);
+    void storeVideoTitle(const Video &video) override;
+    void syncHistoryWishFlag(const BASS::TrackInfo &track);
+    // "Bookmark Song" (and the taskbar's bookmark button) together.
+    void setBookmarkEnabled(bool on);
+    void addAudioBookmarkOnline(const BASS::TrackInfo *track);
+    void removeAudioBookmarkOnline(const BASS::TrackInfo *track);
+    // The track wish list read again from the database (start-up).
+    void loadTrackWishList();
+    // The Bookmarks category shown: both lists handed to it once (again and
+    // from the database with force).
+    void loadWishListPanel(bool force);
+    // Both wish lists emptied, in the database too, and the page told.
+    void clearWishLists();
+    // The playing stream's song as a bookmark record (no artist: empty).
+    BASS::TrackInfo nowPlayingTrack() const;
+    // Plays the whole track wish list.
+    void playWishList() override;
+
+    // The bookmark pages' commands for panels still to come.
+    void showInTrackPanel(const QHash<QString, QSharedPointer<BASS::TrackInfo>> &tracks, int position,
+                          bool asVideo) override;
+    void showArtistTracks(const QString &artist) override;
+    void playOnDemand(const QString &text, int kind) override;
+    void playYouTubeUrl(const QString &videoId, int kind) override;
+    void searchYouTubeForTrack(const BASS::TrackInfo *track, int kind) override;
+    void searchGoogle(const QString &text, bool show) override;
+    void searchGoogleForTrack(const BASS::TrackInfo *track, bool show) override;
+    void refreshCurrentPanel() override { slot_Refresh(); }
+
+public slots:
+    void slot_addToWishList(const TrackInfo *track);
+    void slot_updateWishList(const TrackInfo *track);
+    void slot_removeFromWishList(const TrackInfo *track);
+    void slot_addToWishList(const Video *video);
+    void slot_updateWishList(const Video *video);
+    void slot_removeFromWishList(const Video *video);
+    void slot_addNowPlayingToWishList();
+    void slot_trackFinished(const QString &id, const QString &errorText);
+    void slot_downloadVideo(const QString &videoId);
+    void slot_TreeDownloadStarted();
+    void slot_TreeDownloadFinished();
+    void slot_DownloadCoverArt(int unused);
+    void slot_trackAction(QAction *action);
+    void slot_NextTrack();
+    void slot_PurchaseTrack();
+
+private:
+    TrackWishList m_trackWishList;
+    VideoWishList m_videoWishList;
+    bool m_videoWishListLoaded = false;
+    // ==== end of wish lists and track actions
 };
 
 

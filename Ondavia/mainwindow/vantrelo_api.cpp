@@ -10,6 +10,7 @@
 
 #include "core/appstream.h"
 #include "core/streammanager.h"
+#include "mainwindow/vantrelo_panels.h"
 #include "settings/appsettings.h"
 #include "services/httplogo.h"
 #include "station.h"
@@ -138,4 +139,47 @@ void Vantrelo::clearSearchHistory()
 {
     m_searchHistory.clear();
     AppSettings::instance().ClearSearchHistory();
+}
+
+// ---- what the bookmark pages ask --------------------------------------------
+// The artist playlist, the artist panel, the on-demand and video players and
+// the web search page are not part of the window yet: these do nothing
+// until they are.
+
+void Vantrelo::showInTrackPanel(const QHash<QString, QSharedPointer<BASS::TrackInfo>> &tracks, int position,
+                                bool asVideo)
+{
+    Q_UNUSED(tracks) Q_UNUSED(position) Q_UNUSED(asVideo)
+}
+
+void Vantrelo::showArtistTracks(const QString &artist)
+{
+    Q_UNUSED(artist)
+}
+
+void Vantrelo::playOnDemand(const QString &text, int kind)
+{
+    Q_UNUSED(kind)
+    if (m_onDemand)
+        m_onDemand->playOnDemand(text);
+}
+
+void Vantrelo::playYouTubeUrl(const QString &videoId, int kind)
+{
+    Q_UNUSED(videoId) Q_UNUSED(kind)
+}
+
+void Vantrelo::searchYouTubeForTrack(const BASS::TrackInfo *track, int kind)
+{
+    Q_UNUSED(track) Q_UNUSED(kind)
+}
+
+void Vantrelo::searchGoogle(const QString &text, bool show)
+{
+    Q_UNUSED(text) Q_UNUSED(show)
+}
+
+void Vantrelo::searchGoogleForTrack(const BASS::TrackInfo *track, bool show)
+{
+    Q_UNUSED(track) Q_UNUSED(show)
 }

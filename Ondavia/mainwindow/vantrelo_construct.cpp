@@ -152,6 +152,8 @@ void Vantrelo::construct()
     // ==== currently-playing frame
     setupPlayingFrame();
     // ==== end of currently-playing frame
+    // The bookmarks service client and "Bookmark Song".
+    setupWishLists();
     // The record button's menus, then the last touches on every menu.
     createRecordingMenus();
     updateStreamButtons(currentStream());

@@ -568,6 +568,9 @@ void Vantrelo::updateNowPlaying(AppStream *stream)
     updatePlayingPanel(stream);
     if (stream != currentStream())
         return;
+    // "Bookmark Song" for a song that is not bookmarked yet.
+    const BASS::TrackInfo playing = nowPlayingTrack();
+    setBookmarkEnabled(!playing.isArtistEmpty() && !isTrackInWishList(playing));
 
     QString header = stream->GetHeaderName();
     QString name = nowPlayingName(stream->GetDisplayName(), header, stream->isLastFM(),

@@ -193,6 +193,9 @@ void Vantrelo::slot_treeTabsFrameSelectionChanged(uint category, bool force)
         // Set up above on its first show; every stored schedule, each time.
         fillSchedulesPanel();
         break;
+    case BrowserCategory::Bookmarks:
+        loadWishListPanel(force);
+        break;
     case 7:
         if (TreeWrapper *wrapper = categoryWrapper(7)) {
             if (!wrapper->isLoaded() || force)
@@ -424,7 +427,7 @@ void Vantrelo::slot_treeTabsFrameClearContents(uint category)
     } else if (category == uint(BrowserCategory::Bookmarks)) {
         if (QT_EXT::msgQuestionYesNo(question.arg(tr("Bookmarks"))) != QT_EXT::MsgYes)
             return;
-        // The bookmarks page and its wish lists come with the wish lists.
+        clearWishLists();
     }
     if (m_treeTabsFrame) {
         QWidget *panel = m_treeTabsFrame->panelWidget(int(category));

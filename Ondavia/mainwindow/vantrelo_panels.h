@@ -12,7 +12,7 @@
 
 class AppStream;
 struct TrackEntry;
-namespace BASS { class Song; }
+namespace BASS { class Song; class TrackInfo; }
 
 // The library panel's list of open streams.
 class PlayingListPanel
@@ -84,6 +84,9 @@ class TrackHistoryKeeper
 public:
     virtual ~TrackHistoryKeeper() = default;
     virtual void addToTrackHistory(AppStream *stream) = 0;
+    // The history's entry of a track (by unique id) takes the track's
+    // wish-list mark, and its row is drawn again.
+    virtual void syncWishFlag(const BASS::TrackInfo &track) { Q_UNUSED(track); }
 };
 
 // Tracks played on demand (a video site's player) and the track lists of

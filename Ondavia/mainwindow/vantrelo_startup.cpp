@@ -59,6 +59,10 @@ void Vantrelo::slot_selectFavs()
             connectPreset(*station, true, true);
     }
 
+    // The bookmarked tracks, known from now on whether or not the Bookmarks
+    // page is ever shown.
+    loadTrackWishList();
+
     // The stream title exclusion rules: from their fresh cache file, else
     // from the station service.
     if (m_stationService)

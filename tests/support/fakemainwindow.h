@@ -385,6 +385,38 @@ public:
     void startBrowserHelper(const QString &url) override { record("startBrowserHelper", {url}); }
     // ==== end of featured pages and the playing list
 
+    // ==== track and video commands of the bookmark pages
+    // showInTrackPanel records the tracks' names (sorted), the position and
+    // the video flag; the searches and players their texts or track names.
+    // The wish lists are the bookmarks block's trackWishes and videoWishes.
+    void showInTrackPanel(const QHash<QString, QSharedPointer<BASS::TrackInfo>> &tracks, int position,
+                          bool asVideo) override
+    {
+        QStringList names;
+        for (const auto &track : tracks)
+            names << track->name();
+        names.sort();
+        lastTrackPanelTracks = tracks;
+        record("showInTrackPanel", {names, position, asVideo});
+    }
+    QHash<QString, QSharedPointer<BASS::TrackInfo>> lastTrackPanelTracks;
+    void showArtistTracks(const QString &artist) override { record("showArtistTracks", {artist}); }
+    void playOnDemand(const QString &text, int kind) override { record("playOnDemand", {text, kind}); }
+    void playYouTubeUrl(const QString &videoId, int kind) override { record("playYouTubeUrl", {videoId, kind}); }
+    void searchYouTubeForTrack(const BASS::TrackInfo *track, int kind) override
+    {
+        record("searchYouTubeForTrack", {track ? track->name() : QString(), kind});
+    }
+    void searchGoogle(const QString &text, bool show) override { record("searchGoogle", {text, show}); }
+    void searchGoogleForTrack(const BASS::TrackInfo *track, bool show) override
+    {
+        record("searchGoogleForTrack", {track ? track->name() : QString(), show});
+    }
+    void storeVideoTitle(const Video &video) override { record("storeVideoTitle", {video.videoId(), video.title()}); }
+    void refreshCurrentPanel() override { record("refreshCurrentPanel", {}); }
+    void playWishList() override { record("playWishList", {}); }
+    // ==== end of track and video commands of the bookmark pages
+
     // ==== service addresses
     void showMissingServiceAddress(const QString &key) override { record("showMissingServiceAddress", {key}); }
     // ==== end of service addresses

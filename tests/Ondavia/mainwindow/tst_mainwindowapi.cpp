@@ -16,6 +16,7 @@
 #include "presets/recentstationlist.h"
 #include "settingsfixture.h"
 #include "stationservice/searchhistory.h"
+#include "trackinfo.h"
 #include "windowplaytesthelpers.h"
 
 #include <QLabel>
@@ -104,6 +105,24 @@ void checkContract(MainWindowApi &api, const Probe &probe, const Preset &station
     api.panelBack();
     QCOMPARE(api.currentStream(), nullptr);
     QVERIFY(!api.isStationOpen(id));
+
+    // Both wish lists start empty; playing the empty one opens nothing, and
+    // the bookmark pages' commands for panels still to come change nothing.
+    QVERIFY(api.trackWishList().isEmpty());
+    QVERIFY(api.videoWishList().isEmpty());
+    api.playWishList();
+    BASS::TrackInfo track;
+    track.setName(QStringLiteral("Alpha - First Song"));
+    api.showInTrackPanel({{track.trackID(), QSharedPointer<BASS::TrackInfo>::create(track)}}, 0, true);
+    api.showArtistTracks(QStringLiteral("Alpha"));
+    api.playOnDemand(QStringLiteral("Alpha - First Song"), 0);
+    api.playYouTubeUrl(QStringLiteral("vid1"), 2);
+    api.searchYouTubeForTrack(&track, 1);
+    api.searchGoogle(QStringLiteral("Alpha"), true);
+    api.searchGoogleForTrack(&track, true);
+    api.searchGoogleForTrack(nullptr, true);
+    QCOMPARE(api.currentStream(), nullptr);
+    QVERIFY(api.trackWishList().isEmpty());
 
     // What cannot start or stop fails without opening anything.
     Preset nowhere;
