@@ -40,6 +40,22 @@ const OutputType OutputTypes[] = {
     {"OGG", 4, ":/Vantrelo/Resources/Ogg.ico"},
 };
 
+// The dialog's own stream: a converted file is the user's, not a
+// recording, so it is neither tagged as one nor removed for being short, and
+// the engine's errors go to the rows rather than to message boxes.
+class ConversionStream : public AppStream
+{
+protected:
+    void OnRecordingStopped() override { BASS::CBass::OnRecordingStopped(); }
+
+public:
+    void ShowError(const QString &text, bool show) override
+    {
+        Q_UNUSED(text)
+        Q_UNUSED(show)
+    }
+};
+
 // The input path without the suffix of its file name (the dot stays): a dot
 // in a folder's name is not a suffix.
 QString withoutSuffix(const QString &input)
@@ -198,7 +214,7 @@ bool SaveAudioFileDlg::eventFilter(QObject *watched, QEvent *event)
 void SaveAudioFileDlg::runBatch()
 {
     if (!m_stream)
-        m_stream = new AppStream();
+        m_stream = new ConversionStream();
     m_cancel = false;
     ScopedFlag running(&m_batchRunning, true);
     qApp->installEventFilter(this);
