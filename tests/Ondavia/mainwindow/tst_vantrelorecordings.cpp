@@ -1,0 +1,254 @@
+// The Recordings category in the real window, on an X server of its own:
+// the recordings of every folder level listed newest first, a double click
+// and the window's Play play one, two selected files converted to OGG, and
+// the Recordings menu's folder and conversion commands.
+#include "audiofixtures.h"
+#include "browser/browsercategory.h"
+#include "browser/treetabsframe.h"
+#include "core/appstream.h"
+#include "dialogs/changerecordingfolderdlg.h"
+#include "messageboxes.h"
+#include "recordings/saveaudiofiledlg.h"
+#include "recordings/treemusicrecordings.h"
+#include "recordings/treerecordingsframe.h"
+#include "requirements.h"
+#include "settingsfixture.h"
+#include "urlcapture.h"
+#include "windowplaytesthelpers.h"
+
+#include <QComboBox>
+#include <QFileSystemModel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace WindowPlayTest;
+
+namespace {
+
+QString placeRecording(const QString &source, const QString &path, int daysOld)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile::remove(path);
+    if (!QFile::copy(source, path))
+        return QString();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return QString();
+    file.setFileTime(QDateTime(QDate::currentDate().addDays(-daysOld), QTime(12, 0)),
+                     QFileDevice::FileModificationTime);
+    return path;
+}
+
+bool clickCategory(Vantrelo &window, const QString &title)
+{
+    QListWidget *list = window.treeTabsFrame() ? window.treeTabsFrame()->listTabs() : nullptr;
+    for (int i = 0; list && i < list->count(); ++i) {
+        QListWidgetItem *item = list->item(i);
+        if (item->text() != title)
+            continue;
+        list->scrollToItem(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(item).center());
+        return true;
+    }
+    return false;
+}
+
+// The file rows directly under a folder of the tree, top to bottom.
+QStringList fileRows(TreeMusicRecordings *tree, const QModelIndex &parent)
+{
+    QStringList names;
+    QFileSystemModel *model = tree->fileModel();
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        if (!model->isDir(index))
+            names << model->fileName(index);
+    }
+    return names;
+}
+
+bool playsFile(Vantrelo &window, const QString &name)
+{
+    AppStream *stream = window.currentStream();
+    return stream && stream->isFileStream() && stream->GetStation().name() == name
+        && stream->GetPlayState() == AppStream::PlayStatePlaying;
+}
+
+} // namespace
+
+class TestVantreloRecordings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void recordingsArePlayedAndConverted();
+    void menuCommandsOpenTheirDialogs();
+
+private:
+    QTreeView *showRecordings(ProgramWindow &window);
+
+    std::unique_ptr<SettingsFixture> m_settings;
+    QString m_folder;
+};
+
+void TestVantreloRecordings::initTestCase()
+{
+    if (prepareWindowPlaying().isEmpty() || !AudioFixtures::ffprobeAvailable())
+        ONDAVIA_MISSING("the ffmpeg and ffprobe programs are needed for the fixtures");
+    if (QStandardPaths::findExecutable(QStringLiteral("oggenc")).isEmpty())
+        ONDAVIA_MISSING("the encoder program oggenc is needed");
+}
+
+void TestVantreloRecordings::init()
+{
+    m_settings = std::make_unique<SettingsFixture>();
+    installDatabaseTemplates(*m_settings);
+    AppSettings &settings = m_settings->settings();
+    settings.SetDownloadCoverArt(false);
+    settings.SetMultipleStreams(false);
+    settings.SetCleanUpOldRecordingsDays(7);
+    m_folder = m_settings->home() + QStringLiteral("/Recordings");
+    settings.SetMusicRecordingsFolder(m_folder);
+    settings.SetVideoRecordingsFolder(m_settings->home() + QStringLiteral("/Videos"));
+    const QString mp3 = AudioFixtures::sine(QStringLiteral("mp3"), 3.0);
+    const QString flac = AudioFixtures::sine(QStringLiteral("flac"), 3.0);
+    QVERIFY(!placeRecording(mp3, m_folder + QStringLiteral("/Morning.mp3"), 1).isEmpty());
+    QVERIFY(!placeRecording(mp3, m_folder + QStringLiteral("/Station/Noon.mp3"), 10).isEmpty());
+    QVERIFY(!placeRecording(mp3, m_folder + QStringLiteral("/Station/2024/Night.mp3"), 20).isEmpty());
+    QVERIFY(!placeRecording(flac, m_folder + QStringLiteral("/Evening.flac"), 5).isEmpty());
+}
+
+void TestVantreloRecordings::cleanup()
+{
+    m_settings.reset();
+}
+
+QTreeView *TestVantreloRecordings::showRecordings(ProgramWindow &window)
+{
+    window.resize(1100, 800);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return nullptr;
+    window.slot_selectFavs();
+    if (!clickCategory(window, QStringLiteral("Recordings")))
+        return nullptr;
+    auto *page = qobject_cast<TreeRecordingsFrame *>(window.treeTabsFrame()->currentPanel());
+    return page ? page->audioList() : nullptr;
+}
+
+void TestVantreloRecordings::recordingsArePlayedAndConverted()
+{
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    ProgramWindow window;
+    QTreeView *view = showRecordings(window);
+    QVERIFY(view);
+    auto *tree = qobject_cast<TreeMusicRecordings *>(view);
+    QVERIFY(tree->isVisible());
+    QCOMPARE(window.treeTabsFrame()->currentCategoryId(), int(BrowserCategory::Recordings));
+    QFileSystemModel *model = tree->fileModel();
+    QVERIFY(model);
+    QCOMPARE(model->filePath(tree->rootIndex()), m_folder);
+
+    // Newest first at every level the user opens.
+    QTRY_COMPARE(fileRows(tree, tree->rootIndex()), (QStringList{"Morning.mp3", "Evening.flac"}));
+    const QModelIndex station = model->index(m_folder + QStringLiteral("/Station"));
+    tree->expand(station);
+    QTRY_COMPARE(fileRows(tree, station), QStringList{QStringLiteral("Noon.mp3")});
+    const QModelIndex year = model->index(m_folder + QStringLiteral("/Station/2024"));
+    tree->expand(year);
+    QTRY_COMPARE(fileRows(tree, year), QStringList{QStringLiteral("Night.mp3")});
+
+    // A double click plays the recording.
+    auto select = [tree, model](const QStringList &paths) {
+        tree->selectionModel()->clearSelection();
+        for (const QString &path : paths)
+            tree->selectionModel()->select(model->index(path),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        tree->selectionModel()->setCurrentIndex(model->index(paths.first()), QItemSelectionModel::NoUpdate);
+    };
+    const QString noon = m_folder + QStringLiteral("/Station/Noon.mp3");
+    select({noon});
+    tree->scrollTo(model->index(noon));
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(model->index(noon)).center());
+    QTRY_VERIFY_WITH_TIMEOUT(playsFile(window, QStringLiteral("Noon.mp3")), 15000);
+    window.stopStream(window.currentStream(), false, false);
+    QTRY_VERIFY(!window.currentStream() || !window.currentStream()->isOpen());
+
+    // The window's Play plays the selected row.
+    const QString evening = m_folder + QStringLiteral("/Evening.flac");
+    select({evening});
+    auto *play = window.findChild<QPushButton *>(QStringLiteral("btPlay"));
+    QVERIFY(play);
+    QTest::mouseClick(play, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(playsFile(window, QStringLiteral("Evening.flac")), 15000);
+    window.stopStream(window.currentStream(), false, false);
+
+    // Two selected, Convert from the list's menu, OGG, Start.
+    const QString morning = m_folder + QStringLiteral("/Morning.mp3");
+    select({morning, evening});
+    QStringList statuses;
+    QTimer::singleShot(0, this, [&statuses]() {
+        auto *dialog = qobject_cast<SaveAudioFileDlg *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        QComboBox *types = dialog->typeList();
+        types->setCurrentIndex(types->findText(QStringLiteral("OGG")));
+        QTest::mouseClick(dialog->startButton(), Qt::LeftButton);
+        for (int i = 0; i < dialog->fileList()->topLevelItemCount(); ++i)
+            statuses << dialog->fileList()->topLevelItem(i)->text(SaveAudioFileDlg::StatusColumn);
+        QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
+    });
+    auto *page = qobject_cast<TreeRecordingsFrame *>(window.treeTabsFrame()->currentPanel());
+    page->convertAction()->trigger();
+    QCOMPARE(statuses, (QStringList{"Converted", "Converted"}));
+    for (const QString &name : {QStringLiteral("Morning.ogg"), QStringLiteral("Evening.ogg")}) {
+        const AudioFixtures::Probe probe = AudioFixtures::probe(m_folder + QLatin1Char('/') + name);
+        QCOMPARE(probe.codec, QStringLiteral("vorbis"));
+        QVERIFY2(qAbs(probe.seconds - 3.0) <= 0.1, qPrintable(QString::number(probe.seconds)));
+    }
+    QTRY_VERIFY(model->index(m_folder + QStringLiteral("/Morning.ogg")).isValid());
+    QCOMPARE(boxes.count(), 0);
+}
+
+void TestVantreloRecordings::menuCommandsOpenTheirDialogs()
+{
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    TestSupport::UrlCapture urls;
+    ProgramWindow window;
+    QVERIFY(showRecordings(window));
+
+    QStringList seen;
+    auto closeNext = [this, &seen]() {
+        QTimer::singleShot(0, this, [&seen]() {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            seen << modal->objectName();
+            if (auto *dialog = qobject_cast<SaveAudioFileDlg *>(modal))
+                seen << QString::number(dialog->fileList()->topLevelItemCount());
+            if (auto *folders = qobject_cast<ChangeRecordingFolderDlg *>(modal))
+                seen << folders->musicFolderEdit()->text();
+            modal->close();
+        });
+    };
+    auto text = [&window](const char *name) {
+        QAction *action = window.findChild<QAction *>(QLatin1String(name));
+        return action ? action->text().remove(QLatin1Char('&')) : QString();
+    };
+    closeNext();
+    QVERIFY(pickFromMenuBar(window, {"File", text("actionConvert_file")}));
+    closeNext();
+    QVERIFY(pickFromMenuBar(window, {"Recordings", text("action_Change_recording_folder")}));
+    QVERIFY(pickFromMenuBar(window, {"Recordings", text("actionOpen_Recording_folder")}));
+    QCOMPARE(seen, (QStringList{"SaveAudioFileDlg", "0", "ChangeRecordingFolderDlgClass",
+                                QDir::toNativeSeparators(m_folder)}));
+    QCOMPARE(urls.urls(), QList<QUrl>{QUrl::fromLocalFile(m_folder)});
+}
+
+QTEST_MAIN(TestVantreloRecordings)
+#include "tst_vantrelorecordings.moc"
