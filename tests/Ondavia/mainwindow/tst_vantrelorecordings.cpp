@@ -248,6 +248,18 @@ void TestVantreloRecordings::menuCommandsOpenTheirDialogs()
     QCOMPARE(seen, (QStringList{"SaveAudioFileDlg", "0", "ChangeRecordingFolderDlgClass",
                                 QDir::toNativeSeparators(m_folder)}));
     QCOMPARE(urls.urls(), QList<QUrl>{QUrl::fromLocalFile(m_folder)});
+
+    // A finished recording: the page lists it the next time it is chosen.
+    auto *page = qobject_cast<TreeRecordingsFrame *>(window.treeTabsFrame()->currentPanel());
+    QVERIFY(page);
+    QFileSystemModel *before = page->audioList()->fileModel();
+    window.recordingFinished(nullptr);
+    QVERIFY(window.isRecordingsPanelStale());
+    QVERIFY(clickCategory(window, QStringLiteral("Favorites")));
+    QVERIFY(clickCategory(window, QStringLiteral("Recordings")));
+    QVERIFY(!window.isRecordingsPanelStale());
+    QVERIFY(page->audioList()->fileModel() != before);
+    QCOMPARE(page->audioList()->rootFolder(), m_folder);
 }
 
 QTEST_MAIN(TestVantreloRecordings)
