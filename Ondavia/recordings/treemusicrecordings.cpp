@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -75,7 +76,10 @@ void TreeMusicRecordings::setRootFolder(const QString &folder, const QStringList
     model->setNameFilterDisables(false);
     model->setReadOnly(false);
     QFileSystemModel *previous = m_model;
+    QItemSelectionModel *previousSelection = selectionModel();
     setModel(model);
+    if (previousSelection)
+        previousSelection->deleteLater();
     applyStyleSheet(this);
     setRootIndex(model->index(folder));
     m_model = model;

@@ -1,6 +1,7 @@
 #include "recordings/treerecordingsframe.h"
 
 #include "core/mainwindowapi.h"
+#include "environment.h"
 #include "recordings/saveaudiofiledlg.h"
 #include "recordings/treemusicrecordings.h"
 #include "settings/appsettings.h"
@@ -191,8 +192,9 @@ void TreeRecordingsFrame::slot_Convert()
 
 void TreeRecordingsFrame::slot_Delete()
 {
+    // With Shift held the files are deleted for good, not trashed.
     if (TreeMusicRecordings *list = currentList())
-        list->deleteSelected(false);
+        list->deleteSelected(QT_EXT::keyboardModifiers().testFlag(Qt::ShiftModifier));
 }
 
 void TreeRecordingsFrame::slot_addToPlaylist()
