@@ -4,7 +4,6 @@
 
 #include <QString>
 
-class BassQt;
 class QAction;
 class QGridLayout;
 class QLabel;
@@ -12,7 +11,7 @@ class QMenu;
 class QPushButton;
 class QToolButton;
 class TreeRecordingFiles;
-namespace BASS { class Stream; }
+namespace BASS { class BassQt; class Stream; }
 
 // The recordings clean-up dialog: finds recordings in the music recordings
 // folder by age or by size, lists them checked (newest first), deletes the
@@ -41,7 +40,7 @@ public slots:
     void slot_CheckAll();
     void slot_Play();
     void slot_fileActivated(const QString &path);
-    void slot_bassEvent(BassQt *stream, uint code, uint parameter);
+    void slot_bassEvent(BASS::BassQt *stream, uint code, uint parameter);
 
 private:
     void buildForm();
