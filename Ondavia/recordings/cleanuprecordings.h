@@ -62,9 +62,13 @@ public:
 
     // The audio recordings a run looks at, below a folder.
     static QStringList listRecordings(const QString &folder);
-    // When a file came into being: the earlier of a valid birth time and the
-    // modification time; invalid when the file has neither.
-    static QDateTime creationTime(const QString &path);
+    // A file's birth time (invalid where the file system keeps none) and its
+    // last modification; false when the file cannot be read.
+    static bool fileTimes(const QString &path, QDateTime &birth, QDateTime &modified);
+    // Whether a file came into being before the cutoff day: it did on the
+    // earlier of a valid birth time and a valid modification; with neither
+    // it is not taken as old.
+    static bool createdBefore(const QDateTime &birth, const QDateTime &modified, const QDate &cutoff);
     static QStringList nameFilters();
 
 signals:
