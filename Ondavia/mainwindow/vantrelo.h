@@ -164,7 +164,7 @@ public:
                              bool *alreadyOpen = nullptr) override;
     bool stopStream(AppStream *stream, bool byUser, bool fade) override;
     bool startRecording(AppStream *stream, bool interactive, bool splitPerTrack, int action = 0) override;
-    virtual void playFile(const QString &path, const QString &text);
+    void playFile(const QString &path, const QString &text) override;
     virtual void playTrackFile(AppStream *stream, const TrackFileEntry &file);
     virtual void playPlaylistTrack(AppStream *stream, const BASS::TrackInfo &track, bool first, bool second);
     virtual void playTrack(AppStream *stream, const TrackEntry &track);
@@ -1133,6 +1133,30 @@ private:
     // The station's logo, for the playing stream only.
     void setPlayingFrameLogo(AppStream *stream, const QPixmap &picture);
     // ==== end of currently-playing frame
+    // ==== recordings panel and recording folders (vantrelo_recordingspanel.cpp)
+public:
+    // The "Recordings" category's page; null while it is hidden.
+    QWidget *recordingsPanel() const;
+    // The panel shows the recordings folders again the next time it is
+    // chosen (set when a recording ends).
+    bool isRecordingsPanelStale() const { return m_recordingsStale; }
+
+public slots:
+    // Recordings menu: the conversion dialog (empty), the folders dialog
+    // and the audio recordings folder in the file browser.
+    void slot_convertFile();
+    void slot_changeRecordingFolder();
+    void slot_openRecordingFolder();
+
+private:
+    void setupRecordingsPanel();
+    // The category switch's part for the Recordings page.
+    void showRecordingsCategory(QWidget *panel, bool force);
+    // When the audio recordings folder cannot be made or written to: the
+    // folders dialog, proposing the default folders; true when accepted.
+    bool askForRecordingFolder();
+    bool m_recordingsStale = false;
+    // ==== end of recordings panel and recording folders
     // ==== Favourites, quick presets and recent stations
     // (vantrelo_favorites.cpp, vantrelo_presets.cpp)
 public:

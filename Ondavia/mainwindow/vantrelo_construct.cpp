@@ -148,6 +148,7 @@ void Vantrelo::construct()
     // ==== end of favourites, quick presets and recent stations
     // ==== currently-playing frame
     setupPlayingFrame();
+    setupRecordingsPanel();
     // ==== end of currently-playing frame
     // The record button's menus, then the last touches on every menu.
     createRecordingMenus();
