@@ -1,20 +1,43 @@
 #include "recordings/cleanuprecordings.h"
 
 #include "desktop/trash.h"
-#include "desktophelpers.h"
 #include "environment.h"
 #include "settings/appsettings.h"
 
 #include <QFile>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <strings.h>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace {
 
-QDateTime fromStatx(const struct statx_timestamp &stamp)
+qint64 msecs(const struct statx_timestamp &stamp)
 {
-    return QDateTime::fromMSecsSinceEpoch(qint64(stamp.tv_sec) * 1000 + stamp.tv_nsec / 1000000);
+    return qint64(stamp.tv_sec) * 1000 + stamp.tv_nsec / 1000000;
+}
+
+// One of the four audio types, in any case: "*.mp3", "*.ogg", "*.wma",
+// "*.aac".
+bool isRecordingName(const char *name)
+{
+    const size_t length = ::strlen(name);
+    if (length < 5 || name[length - 4] != '.')
+        return false;
+    const char *suffix = name + length - 3;
+    for (const char *known : {"mp3", "ogg", "wma", "aac"}) {
+        if (::strncasecmp(suffix, known, 3) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The first local moment of a day.
+qint64 startOfDayMs(const QDate &day)
+{
+    return day.startOfDay().toMSecsSinceEpoch();
 }
 
 } // namespace
@@ -75,58 +98,83 @@ bool CleanupRecordings::stop(bool force)
     return true;
 }
 
-QStringList CleanupRecordings::nameFilters()
+QList<CleanupRecordings::Recording> CleanupRecordings::findRecordings(const QString &folder)
 {
-    return {QStringLiteral("*.mp3"), QStringLiteral("*.ogg"), QStringLiteral("*.wma"), QStringLiteral("*.aac")};
-}
-
-QStringList CleanupRecordings::listRecordings(const QString &folder)
-{
-    QStringList files;
+    QList<Recording> found;
     if (folder.isEmpty())
-        return files;
-    // Every depth; dot-folders and links to folders are not entered.
-    QT_EXT::listFilesRecursive(files, folder, nameFilters());
-    return files;
+        return found;
+    // A plain walk of the folders: the entry types come with the listing,
+    // and only the recordings are asked for their times, relative to their
+    // open folder.
+    QList<QByteArray> pending{QFile::encodeName(folder)};
+    while (!pending.isEmpty()) {
+        const QByteArray current = pending.takeLast();
+        DIR *dir = ::opendir(current.constData());
+        if (!dir)
+            continue;
+        const int dirFd = ::dirfd(dir);
+        while (const struct dirent *entry = ::readdir(dir)) {
+            const char *name = entry->d_name;
+            if (name[0] == '.')
+                continue;
+            unsigned char type = entry->d_type;
+            if (type == DT_UNKNOWN) {
+                struct stat info = {};
+                if (::fstatat(dirFd, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+                    continue;
+                type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISLNK(info.st_mode) ? DT_LNK : S_ISREG(info.st_mode) ? DT_REG : DT_UNKNOWN;
+            }
+            if (type == DT_DIR) {
+                pending.append(current + '/' + name);
+                continue;
+            }
+            if ((type != DT_REG && type != DT_LNK) || !isRecordingName(name))
+                continue;
+            if (type == DT_LNK) {
+                // A link counts when it leads to a file.
+                struct stat target = {};
+                if (::fstatat(dirFd, name, &target, 0) != 0 || !S_ISREG(target.st_mode))
+                    continue;
+            }
+            Recording recording;
+            recording.path = QFile::decodeName(current + '/' + name);
+            struct statx info = {};
+            if (::statx(dirFd, name, AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_MTIME, &info) == 0) {
+                if (info.stx_mask & STATX_BTIME)
+                    recording.birthMs = msecs(info.stx_btime);
+                if (info.stx_mask & STATX_MTIME)
+                    recording.modifiedMs = msecs(info.stx_mtime);
+            }
+            found.append(recording);
+        }
+        ::closedir(dir);
+    }
+    return found;
 }
 
-bool CleanupRecordings::fileTimes(const QString &path, QDateTime &birth, QDateTime &modified)
+bool CleanupRecordings::createdBefore(qint64 birthMs, qint64 modifiedMs, qint64 limitMs)
 {
-    birth = QDateTime();
-    modified = QDateTime();
-    struct statx info = {};
-    const QByteArray native = QFile::encodeName(path);
-    if (::statx(AT_FDCWD, native.constData(), AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_MTIME, &info) != 0)
-        return false;
-    if (info.stx_mask & STATX_BTIME)
-        birth = fromStatx(info.stx_btime);
-    if (info.stx_mask & STATX_MTIME)
-        modified = fromStatx(info.stx_mtime);
-    return true;
-}
-
-bool CleanupRecordings::createdBefore(const QDateTime &birth, const QDateTime &modified, const QDate &cutoff)
-{
-    QDateTime created = birth;
-    if (!created.isValid() || (modified.isValid() && modified < created))
-        created = modified;
-    return created.isValid() && created.date() < cutoff;
+    qint64 created = birthMs;
+    if (created < 0 || (modifiedMs >= 0 && modifiedMs < created))
+        created = modifiedMs;
+    return created >= 0 && created < limitMs;
 }
 
 int CleanupRecordings::cleanup()
 {
     if (m_days <= 0)
         return 0;
-    const QStringList files = listRecordings(m_folder);
+    const QList<Recording> files = findRecordings(m_folder);
+    // Created on a day before the cutoff: before the cutoff day's first
+    // local moment.
+    const qint64 limit = startOfDayMs(m_cutoff);
     int count = 0;
-    for (const QString &path : files) {
+    for (const Recording &file : files) {
         if (m_abortRequested)
             break;
-        QDateTime birth;
-        QDateTime modified;
-        if (!fileTimes(path, birth, modified) || !createdBefore(birth, modified, m_cutoff))
+        if (!createdBefore(file.birthMs, file.modifiedMs, limit))
             continue;
-        if (PlatformDesktop::Trash::moveToTrash(path))
+        if (PlatformDesktop::Trash::moveToTrash(file.path))
             ++count;
     }
     return count;

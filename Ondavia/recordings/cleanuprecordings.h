@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -60,16 +61,22 @@ public:
     // The run itself, on the worker thread: the number of files trashed.
     int cleanup();
 
-    // The audio recordings a run looks at, below a folder.
-    static QStringList listRecordings(const QString &folder);
-    // A file's birth time (invalid where the file system keeps none) and its
-    // last modification; false when the file cannot be read.
-    static bool fileTimes(const QString &path, QDateTime &birth, QDateTime &modified);
-    // Whether a file came into being before the cutoff day: it did on the
-    // earlier of a valid birth time and a valid modification; with neither
-    // it is not taken as old.
-    static bool createdBefore(const QDateTime &birth, const QDateTime &modified, const QDate &cutoff);
-    static QStringList nameFilters();
+    // An audio recording a run looks at, with its birth time (-1 where the
+    // file system keeps none) and its last modification, in ms since the
+    // epoch (-1 when unknown).
+    struct Recording
+    {
+        QString path;
+        qint64 birthMs = -1;
+        qint64 modifiedMs = -1;
+    };
+    // The audio recordings at every depth below a folder; hidden (dot)
+    // folders and links to folders are not entered, hidden files skipped.
+    static QList<Recording> findRecordings(const QString &folder);
+    // Whether a file came into being before a moment: it did on the earlier
+    // of a valid birth time and a valid modification; with neither it is
+    // not taken as old.
+    static bool createdBefore(qint64 birthMs, qint64 modifiedMs, qint64 limitMs);
 
 signals:
     // The files moved to the trash by the run that just ended, and the flag

@@ -197,7 +197,9 @@ void TestCleanupRecordings::creationDate()
     QFETCH(QDateTime, birth);
     QFETCH(QDateTime, modified);
     QFETCH(bool, old);
-    QCOMPARE(CleanupRecordings::createdBefore(birth, modified, QDate::currentDate().addDays(-7)), old);
+    const auto ms = [](const QDateTime &time) { return time.isValid() ? time.toMSecsSinceEpoch() : qint64(-1); };
+    const QDateTime cutoff = QDate::currentDate().addDays(-7).startOfDay();
+    QCOMPARE(CleanupRecordings::createdBefore(ms(birth), ms(modified), ms(cutoff)), old);
 }
 
 QTEST_MAIN(TestCleanupRecordings)
