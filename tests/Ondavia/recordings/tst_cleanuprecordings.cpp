@@ -155,6 +155,7 @@ void TestCleanupRecordings::stopDuringALongRunReportsTheCountSoFar()
     CleanupRecordings cleanup;
     QSignalSpy finished(&cleanup, &CleanupRecordings::signal_finished);
     cleanup.start(true);
+    QVERIFY(cleanup.announceResult());
     QElapsedTimer timer;
     timer.start();
     QVERIFY(cleanup.stop(false));

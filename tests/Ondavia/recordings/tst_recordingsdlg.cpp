@@ -1,7 +1,11 @@
 // The recordings clean-up dialog: its searches by size and by age chosen
 // from its menus, newest first, a second choice that stops a running
 // search, and deleting the checked files.
+#include "audiofixtures.h"
+#include "cbass.h"
 #include "fixturefile.h"
+#include "requirements.h"
+#include "stream.h"
 #include "messageboxes.h"
 #include "recordings/recordingsdlg.h"
 #include "recordings/treerecordingfiles.h"
@@ -67,6 +71,7 @@ private slots:
     void searchByDateListsTheDayItselfNewestFirst();
     void aSecondChoiceStopsTheSearch();
     void deleteKeepsAFileThatCannotGo();
+    void previewPlaysAndStops();
 
 private:
     QString rec(const QString &name) const { return m_folder + QLatin1Char('/') + name; }
@@ -187,6 +192,42 @@ void TestRecordingsDlg::deleteKeepsAFileThatCannotGo()
     QCOMPARE(dialog.files()->topLevelItem(0)->checkState(0), Qt::Checked);
     QVERIFY(QFile::exists(rec(QStringLiteral("held/kept.mp3"))));
     QVERIFY(!QFile::exists(rec(QStringLiteral("free/one.mp3"))));
+}
+
+void TestRecordingsDlg::previewPlaysAndStops()
+{
+    if (!AudioFixtures::ffmpegAvailable())
+        ONDAVIA_MISSING("the ffmpeg program is needed for the fixture");
+    QVERIFY(BASS::CBass::InitBass(-1) || BASS_ErrorGetCode() == BASS_ERROR_ALREADY);
+    const QString sine = AudioFixtures::sine(QStringLiteral("mp3"), 2.0);
+    QVERIFY(!sine.isEmpty());
+    QDir().mkpath(rec(QStringLiteral("Station")));
+    QVERIFY(QFile::copy(sine, rec(QStringLiteral("Station/tone.mp3"))));
+    QFile tone(rec(QStringLiteral("Station/tone.mp3")));
+    QVERIFY(tone.open(QIODevice::ReadWrite));
+    QVERIFY(tone.setFileTime(daysAgo(30), QFileDevice::FileModificationTime));
+    tone.close();
+
+    RecordingsDlg dialog;
+    // No row: Play does nothing.
+    QTest::mouseClick(dialog.playButton(), Qt::LeftButton);
+    QCOMPARE(dialog.playButton()->text(), QStringLiteral("Play"));
+    QCOMPARE(dialog.previewStream()->GetStreamHandle(), DWORD(0));
+
+    entry(dialog.searchByDateButton(), QStringLiteral("Older than 1 week "))->trigger();
+    QCOMPARE(dialog.files()->topLevelItemCount(), 1);
+    dialog.files()->setCurrentItem(dialog.files()->topLevelItem(0));
+    QTest::mouseClick(dialog.playButton(), Qt::LeftButton);
+    QVERIFY(dialog.previewStream()->GetStreamHandle() != 0);
+    QCOMPARE(dialog.playButton()->text(), QStringLiteral("Stop"));
+    // A second click on a playing preview stops it.
+    QTest::mouseClick(dialog.playButton(), Qt::LeftButton);
+    QCOMPARE(dialog.playButton()->text(), QStringLiteral("Play"));
+    // Played again, the end of the file gives the button back.
+    QTRY_COMPARE_WITH_TIMEOUT(dialog.previewStream()->GetStreamHandle(), DWORD(0), 5000);
+    QTest::mouseClick(dialog.playButton(), Qt::LeftButton);
+    QCOMPARE(dialog.playButton()->text(), QStringLiteral("Stop"));
+    QTRY_COMPARE_WITH_TIMEOUT(dialog.playButton()->text(), QStringLiteral("Play"), 15000);
 }
 
 QTEST_MAIN(TestRecordingsDlg)
