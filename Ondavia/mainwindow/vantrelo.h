@@ -1065,11 +1065,7 @@ public:
     // Hands the stored encoder options of the recording type to every open
     // stream, so the next recording uses them.
     void applyRecordingSettings();
-    // The clean-up of old recordings (its worker comes with the recordings
-    // clean-up): whether it runs, start it (userAsked: "Delete now"), stop it.
-    bool isCleanUpRunning() const override;
-    void startCleanUp(bool userAsked) override;
-    void stopCleanUp(bool force) override;
+    // The clean-up of old recordings it starts: vantrelo_cleanup.cpp.
 
 public slots:
     // The settings command: the panel, modally, with its report connected.
@@ -1428,6 +1424,44 @@ public slots:
     void slot_searchRemoveFavorite(Preset *preset);
     void slot_streamUpdated(const Preset *preset);
     // ==== end of featured pages and the playing list
+
+    // ==== Clean-up of old recordings, local caches, restore (vantrelo_cleanup.cpp)
+public:
+    // The clean-up worker and the commands of this block; at construction.
+    void setupCleanUp();
+    // Whether a clean-up of old recordings runs; start one (announce: its
+    // count is reported at the end; a run already active is stopped
+    // instead; days of 0 or less start nothing); stop one (force: wait for
+    // its end, else at most 2000 ms).
+    bool isCleanUpRunning() const override;
+    void startCleanUp(bool announce) override;
+    void stopCleanUp(bool force) override;
+    // The display tick's hourly look at whether a clean-up is due.
+    void lookForDueCleanUp();
+    // Deletes the station service's stored replies (not the exclusion
+    // rules) and empties the web cache; returns the files deleted.
+    int clearLocalCache(bool report);
+    // The bookmarks backup dialog in restore mode, modally.
+    void showBackupDialog();
+    // The recordings clean-up dialog, modal over parent (the window when
+    // none), deleted when it closes.
+    void showRecordingsCleanUp(QWidget *parent) override;
+    CleanupRecordings *cleanupRecordings() const { return m_cleanupRecordings; }
+    QLabel *cleanUpLabel() const { return m_cleanUpLabel; }
+
+public slots:
+    void slot_cleanUpOldRecordings();
+    void slot_cleanUpLinkClicked(const QString &link);
+    void slot_cleanupRecsFinished(int count, bool announce);
+    void slot_cleanUpRecordingFolder();
+    void slot_clearLocalCache();
+    void slot_clearCache();
+    void slot_restoreSettingsFile();
+
+private:
+    QLabel *m_cleanUpLabel = nullptr;
+    int m_cleanUpTicks = 0;
+    // ==== end of clean-up of old recordings, local caches, restore
 };
 
 

@@ -137,6 +137,8 @@ void Vantrelo::construct()
     setupFileCommands();
     // Configure menu and toolbar: the settings panel.
     setupSettingsPanel();
+    // Clean-up of old recordings, the caches and the restore.
+    setupCleanUp();
     // ==== Help menu: the help window
     setupHelp();
     // ==== end of help window

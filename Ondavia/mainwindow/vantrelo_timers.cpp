@@ -46,10 +46,10 @@ void Vantrelo::slot_displayTimerUpdate()
     // the start-up is done.
     if (m_startingUp)
         return;
-    // Here, once they are there: the hourly look at old recordings
-    // (m_cleanupRecordings), then after the streams' tick the sleep timer's
-    // countdown and its button (m_shutdown). A changed volume is stored by
-    // slot_volumeTick.
+    // The hourly look at old recordings; here, once it is there, after the
+    // streams' tick the sleep timer's countdown and its button
+    // (m_shutdown). A changed volume is stored by slot_volumeTick.
+    lookForDueCleanUp();
     m_streams->tickAll();
     // A station that has played for a while has its reconnects back.
     QList<AppStream *> open;
