@@ -1,4 +1,5 @@
-// The Recordings category in the real window, on an X server of its own:
+// The Recordings category in the real window, on an X server of its own,
+// driven with xdotool:
 // the recordings of every folder level listed newest first, a double click
 // and the window's Play play one, two selected files converted to OGG, and
 // the Recordings menu's folder and conversion commands.
@@ -15,10 +16,12 @@
 #include "settingsfixture.h"
 #include "urlcapture.h"
 #include "windowplaytesthelpers.h"
+#include "xdotool.h"
 
 #include <QComboBox>
 #include <QFileSystemModel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -50,8 +53,10 @@ bool clickCategory(Vantrelo &window, const QString &title)
         if (item->text() != title)
             continue;
         list->scrollToItem(item);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(item).center());
-        return true;
+        return TestSupport::XdoTool::clickAt(list->viewport(), list->visualItemRect(item).center())
+            && QTest::qWaitFor([&window, title]() {
+                   return window.treeTabsFrame()->titleOf(window.treeTabsFrame()->currentPanel()) == title;
+               });
     }
     return false;
 }
@@ -98,6 +103,7 @@ private:
 
 void TestVantreloRecordings::initTestCase()
 {
+    ONDAVIA_NEEDS_XDOTOOL();
     if (prepareWindowPlaying().isEmpty() || !AudioFixtures::ffprobeAvailable())
         ONDAVIA_MISSING("the ffmpeg and ffprobe programs are needed for the fixtures");
     if (QStandardPaths::findExecutable(QStringLiteral("oggenc")).isEmpty())
@@ -164,48 +170,66 @@ void TestVantreloRecordings::recordingsArePlayedAndConverted()
     QTRY_COMPARE(fileRows(tree, year), QStringList{QStringLiteral("Night.mp3")});
 
     // A double click plays the recording.
-    auto select = [tree, model](const QStringList &paths) {
-        tree->selectionModel()->clearSelection();
-        for (const QString &path : paths)
-            tree->selectionModel()->select(model->index(path),
-                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        tree->selectionModel()->setCurrentIndex(model->index(paths.first()), QItemSelectionModel::NoUpdate);
+    auto rowPoint = [tree, model](const QString &path) {
+        const QModelIndex index = model->index(path);
+        tree->scrollTo(index);
+        QRect rect = tree->visualRect(index);
+        return QPoint(rect.left() + 30, rect.center().y());
     };
     const QString noon = m_folder + QStringLiteral("/Station/Noon.mp3");
-    select({noon});
-    tree->scrollTo(model->index(noon));
-    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(model->index(noon)).center());
+    QVERIFY(TestSupport::XdoTool::clickAt(tree->viewport(), rowPoint(noon), 2));
     QTRY_VERIFY_WITH_TIMEOUT(playsFile(window, QStringLiteral("Noon.mp3")), 15000);
     window.stopStream(window.currentStream(), false, false);
     QTRY_VERIFY(!window.currentStream() || !window.currentStream()->isOpen());
 
     // The window's Play plays the selected row.
     const QString evening = m_folder + QStringLiteral("/Evening.flac");
-    select({evening});
+    QVERIFY(TestSupport::XdoTool::clickAt(tree->viewport(), rowPoint(evening)));
+    QTRY_VERIFY(tree->selectionModel()->isRowSelected(model->index(evening).row(), model->index(evening).parent()));
     auto *play = window.findChild<QPushButton *>(QStringLiteral("btPlay"));
-    QVERIFY(play);
-    QTest::mouseClick(play, Qt::LeftButton);
+    QVERIFY(play && play->isVisible());
+    QVERIFY(TestSupport::XdoTool::clickAt(play, play->rect().center()));
     QTRY_VERIFY_WITH_TIMEOUT(playsFile(window, QStringLiteral("Evening.flac")), 15000);
     window.stopStream(window.currentStream(), false, false);
 
-    // Two selected, Convert from the list's menu, OGG, Start.
+    // Two selected (a click, then Ctrl and a click), Convert from the
+    // list's menu, OGG, Start.
     const QString morning = m_folder + QStringLiteral("/Morning.mp3");
-    select({morning, evening});
+    QVERIFY(TestSupport::XdoTool::clickAt(tree->viewport(), rowPoint(morning)));
+    QVERIFY(TestSupport::XdoTool::run({QStringLiteral("keydown"), QStringLiteral("ctrl")}));
+    QVERIFY(TestSupport::XdoTool::clickAt(tree->viewport(), rowPoint(evening)));
+    QVERIFY(TestSupport::XdoTool::run({QStringLiteral("keyup"), QStringLiteral("ctrl")}));
+    QTRY_COMPARE(tree->selectionModel()->selectedRows().size(), 2);
+    // The list's menu runs its own loop, and so does the dialog: a timer
+    // plays the user's part in both.
     QStringList statuses;
-    QTimer::singleShot(0, this, [&statuses]() {
-        auto *dialog = qobject_cast<SaveAudioFileDlg *>(QApplication::activeModalWidget());
-        if (!dialog)
+    bool menuShown = false;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, &answer, [&statuses, &answer, &menuShown]() {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            for (QAction *action : menu->actions()) {
+                if (action->text() == QLatin1String("Convert") && !menuShown) {
+                    menuShown = true;
+                    TestSupport::XdoTool::clickAt(menu, menu->actionGeometry(action).center());
+                }
+            }
             return;
+        }
+        auto *dialog = qobject_cast<SaveAudioFileDlg *>(QApplication::activeModalWidget());
+        if (!dialog || dialog->isBatchRunning())
+            return;
+        answer.stop();
         QComboBox *types = dialog->typeList();
         types->setCurrentIndex(types->findText(QStringLiteral("OGG")));
         QTest::mouseClick(dialog->startButton(), Qt::LeftButton);
         for (int i = 0; i < dialog->fileList()->topLevelItemCount(); ++i)
             statuses << dialog->fileList()->topLevelItem(i)->text(SaveAudioFileDlg::StatusColumn);
-        QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
+        dialog->closeButton()->click();
     });
-    auto *page = qobject_cast<TreeRecordingsFrame *>(window.treeTabsFrame()->currentPanel());
-    page->convertAction()->trigger();
-    QCOMPARE(statuses, (QStringList{"Converted", "Converted"}));
+    answer.start(50);
+    QVERIFY(TestSupport::XdoTool::clickAt(tree->viewport(), rowPoint(evening), 1, 3));
+    QTRY_COMPARE_WITH_TIMEOUT(statuses, (QStringList{"Converted", "Converted"}), 30000);
+    QVERIFY(menuShown);
     for (const QString &name : {QStringLiteral("Morning.ogg"), QStringLiteral("Evening.ogg")}) {
         const AudioFixtures::Probe probe = AudioFixtures::probe(m_folder + QLatin1Char('/') + name);
         QCOMPARE(probe.codec, QStringLiteral("vorbis"));
