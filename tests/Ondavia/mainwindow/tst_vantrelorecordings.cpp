@@ -93,6 +93,7 @@ private slots:
     void cleanup();
     void recordingsArePlayedAndConverted();
     void menuCommandsOpenTheirDialogs();
+    void quittingStopsAConversion();
 
 private:
     QTreeView *showRecordings(ProgramWindow &window);
@@ -284,6 +285,35 @@ void TestVantreloRecordings::menuCommandsOpenTheirDialogs()
     QVERIFY(!window.isRecordingsPanelStale());
     QVERIFY(page->audioList()->fileModel() != before);
     QCOMPARE(page->audioList()->rootFolder(), m_folder);
+}
+
+void TestVantreloRecordings::quittingStopsAConversion()
+{
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    ProgramWindow window;
+    QVERIFY(showRecordings(window));
+    const QString input = m_folder + QStringLiteral("/Long.flac");
+    QVERIFY(!placeRecording(AudioFixtures::sine(QStringLiteral("flac"), 30.0), input, 0).isEmpty());
+    QString status;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, &answer, [&]() {
+        auto *dialog = qobject_cast<SaveAudioFileDlg *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        answer.stop();
+        dialog->addFiles({input});
+        // File > Exit while the file converts.
+        connect(dialog, &SaveAudioFileDlg::signal_fileStarted, dialog,
+                [&window]() { QTimer::singleShot(0, &window, [&window]() { window.slot_Quit(); }); });
+        dialog->startButton()->click();
+        status = dialog->fileList()->topLevelItem(0)->text(SaveAudioFileDlg::StatusColumn);
+    });
+    answer.start(20);
+    window.slot_convertFile();
+    QCOMPARE(status, QStringLiteral("Failed to save  - Operation canceled"));
+    // Nothing half written is left.
+    QCOMPARE(QDir(m_folder).entryList({QStringLiteral("Long.*")}, QDir::Files),
+             QStringList{QStringLiteral("Long.flac")});
 }
 
 QTEST_MAIN(TestVantreloRecordings)

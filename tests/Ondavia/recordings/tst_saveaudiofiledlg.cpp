@@ -57,6 +57,7 @@ private slots:
     void stopEndsTheBatchAndLeavesNoFiles();
     void closingMidBatchStopsFirst();
     void checkAllTogglesAndFillsTheFolderSetting();
+    void existingOutputAsksFirst();
 
 private:
     std::unique_ptr<SettingsFixture> m_settings;
@@ -235,6 +236,38 @@ void TestSaveAudioFileDlg::checkAllTogglesAndFillsTheFolderSetting()
     QVERIFY(isChecked(dialog, 0) && isChecked(dialog, 1));
     QCOMPARE(dialog.typeList()->currentText(), QStringLiteral("MP3"));
     QCOMPARE(dialog.typeList()->count(), 4);
+}
+
+void TestSaveAudioFileDlg::existingOutputAsksFirst()
+{
+    const QString dir = m_dir->filePath(QStringLiteral("same"));
+    const QString input = copyInto(AudioFixtures::sine(QStringLiteral("mp3"), 1.0), dir, QStringLiteral("take.mp3"));
+    const QByteArray original = [&input]() {
+        QFile file(input);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    SaveAudioFileDlg dialog;
+    dialog.addFiles({input});
+    // Refused: nothing is written.
+    m_boxes->answer(QT_EXT::MsgNo);
+    QTest::mouseClick(dialog.startButton(), Qt::LeftButton);
+    QCOMPARE(statusOf(dialog, 0), QStringLiteral("Failed to save  - Operation canceled"));
+    QCOMPARE(m_boxes->last().text,
+             QDir::toNativeSeparators(input) + QStringLiteral(" already exists.\n\nOverwrite?"));
+    QCOMPARE(QDir(dir).entryList(QDir::Files), QStringList{QStringLiteral("take.mp3")});
+    // Yes on its own name: the input stays and the result gets a free name.
+    m_boxes->answer(QT_EXT::MsgYes);
+    QTest::mouseClick(dialog.startButton(), Qt::LeftButton);
+    QCOMPARE(statusOf(dialog, 0), QStringLiteral("Converted"));
+    QFile file(input);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), original);
+    const QStringList files = QDir(dir).entryList(QDir::Files);
+    QCOMPARE(files.size(), 2);
+    for (const QString &name : files) {
+        if (name != QLatin1String("take.mp3"))
+            QCOMPARE(AudioFixtures::probe(QDir(dir).filePath(name)).codec, QStringLiteral("mp3"));
+    }
 }
 
 QTEST_MAIN(TestSaveAudioFileDlg)
