@@ -52,11 +52,7 @@ TreeRecordingFiles::FileRecord *TreeRecordingFiles::recordOf(QTreeWidgetItem *it
     if (address == 0)
         return nullptr;
     // Only records this list still holds.
-    for (const FileRecordPtr &record : files) {
-        if (quint64(quintptr(record.data())) == address)
-            return record.data();
-    }
-    return nullptr;
+    return recordIndex.value(address, nullptr);
 }
 
 QString TreeRecordingFiles::filePath(QTreeWidgetItem *item) const
@@ -102,6 +98,7 @@ void TreeRecordingFiles::searchFolder(const QString &folder, const std::function
             record->size = info.size();
             record->modified = info.lastModified();
             files.append(record);
+            recordIndex.insert(quint64(quintptr(record.data())), record.data());
         }
     }
 }
@@ -113,6 +110,7 @@ void TreeRecordingFiles::search(const QString &folder, const std::function<bool(
     abortRequested = false;
     clear();
     files.clear();
+    recordIndex.clear();
 
     // Folders breadth first: the given one, then every sub-folder that is
     // not hidden, not named with a leading dot and not a link.
@@ -198,6 +196,7 @@ int TreeRecordingFiles::deleteChecked()
             continue;
         ++count;
         const FileRecord *gone = record;
+        recordIndex.remove(quint64(quintptr(gone)));
         delete takeTopLevelItem(i);
         files.erase(std::remove_if(files.begin(), files.end(),
                                    [gone](const FileRecordPtr &entry) { return entry.data() == gone; }),

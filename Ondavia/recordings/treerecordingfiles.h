@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QSharedPointer>
 #include <QString>
@@ -60,6 +61,8 @@ private:
     FileRecord *recordOf(QTreeWidgetItem *item) const;
 
     QList<FileRecordPtr> files;
+    // The records of files by the address their rows keep.
+    QHash<quint64, FileRecord *> recordIndex;
     bool busy = false;
     bool abortRequested = false;
 };
