@@ -15,6 +15,7 @@
 #include "panels/treefeaturedview.h"
 #include "panels/treequicksearchframe.h"
 #include "panels/treestations.h"
+#include "recordings/treerecordingsframe.h"
 #include "schedules/treeschedulesframe.h"
 #include "settings/appsettings.h"
 #include "wishlist/treewishlistframe.h"
@@ -210,11 +211,10 @@ QWidget *TreeTabsFrame::createRecordingsPanel(int id)
     const QString title = tr("Recordings");
     if (!beginPanel(id, title))
         return nullptr;
-    // The recordings page (TreeRecordingsFrame), set up at once rather than
-    // on its first show.
-    QWidget *page = placeholderPage(title, tr("Your audio and video recordings will be listed here."));
-    if (auto *frame = qobject_cast<TreeBaseFrame *>(page))
-        frame->initPanel();
+    // The recordings page, set up at once rather than on its first show; it
+    // lists the folders when the window first shows it.
+    auto *page = new TreeRecordingsFrame(this);
+    page->initPanel();
     addPanel(page, title, id, QStringLiteral(":/Vantrelo/Resources/Recordings.png"), tr("Audio recordings"));
     return page;
 }

@@ -26,6 +26,7 @@ class Schedule;
 class ScheduleList;
 class SearchQuery;
 class Video;
+class QWidget;
 
 namespace BASS { class LastFM; class Song; class TrackInfo; }
 
@@ -302,6 +303,22 @@ public:
     virtual bool isTrackInWishList(const BASS::TrackInfo &track) { Q_UNUSED(track) return false; }
     virtual bool isVideoInWishList(const QString &videoId) { Q_UNUSED(videoId) return false; }
     // ==== end of bookmarks
+
+    // ==== recordings
+    // Plays a local file (a recording) in the window, with the text as the
+    // name shown for it.
+    virtual void playFile(const QString &path, const QString &text) { Q_UNUSED(path) Q_UNUSED(text) }
+    // The tracks as a playlist in the track panel; nothing where there is
+    // no track panel.
+    virtual void showInTrackPanel(const QMap<QString, QSharedPointer<BASS::TrackInfo>> &tracks, int first,
+                                  int second)
+    {
+        Q_UNUSED(tracks) Q_UNUSED(first) Q_UNUSED(second)
+    }
+    // The recordings clean-up dialog (by age or size), modal over parent;
+    // nothing where the window has none.
+    virtual void showRecordingsCleanUp(QWidget *parent) { Q_UNUSED(parent) }
+    // ==== end of recordings
 };
 
 // The main window as its interface; null before the window exists and after

@@ -169,7 +169,7 @@ public:
                              bool *alreadyOpen = nullptr) override;
     bool stopStream(AppStream *stream, bool byUser, bool fade) override;
     bool startRecording(AppStream *stream, bool interactive, bool splitPerTrack, int action = 0) override;
-    virtual void playFile(const QString &path, const QString &text);
+    void playFile(const QString &path, const QString &text) override;
     virtual void playTrackFile(AppStream *stream, const TrackFileEntry &file);
     virtual void playPlaylistTrack(AppStream *stream, const BASS::TrackInfo &track, bool first, bool second);
     virtual void playTrack(AppStream *stream, const TrackEntry &track);
@@ -1140,11 +1140,7 @@ public:
     // Hands the stored encoder options of the recording type to every open
     // stream, so the next recording uses them.
     void applyRecordingSettings();
-    // The clean-up of old recordings (its worker comes with the recordings
-    // clean-up): whether it runs, start it (userAsked: "Delete now"), stop it.
-    bool isCleanUpRunning() const override;
-    void startCleanUp(bool userAsked) override;
-    void stopCleanUp(bool force) override;
+    // The clean-up of old recordings it starts: vantrelo_cleanup.cpp.
 
 public slots:
     // The settings command: the panel, modally, with its report connected.
@@ -1208,6 +1204,30 @@ private:
     // The station's logo, for the playing stream only.
     void setPlayingFrameLogo(AppStream *stream, const QPixmap &picture);
     // ==== end of currently-playing frame
+    // ==== recordings panel and recording folders (vantrelo_recordingspanel.cpp)
+public:
+    // The "Recordings" category's page; null while it is hidden.
+    QWidget *recordingsPanel() const;
+    // The panel shows the recordings folders again the next time it is
+    // chosen (set when a recording ends).
+    bool isRecordingsPanelStale() const { return m_recordingsStale; }
+
+public slots:
+    // Recordings menu: the conversion dialog (empty), the folders dialog
+    // and the audio recordings folder in the file browser.
+    void slot_convertFile();
+    void slot_changeRecordingFolder();
+    void slot_openRecordingFolder();
+
+private:
+    void setupRecordingsPanel();
+    // The category switch's part for the Recordings page.
+    void showRecordingsCategory(QWidget *panel, bool force);
+    // When the audio recordings folder cannot be made or written to: the
+    // folders dialog, proposing the default folders; true when accepted.
+    bool askForRecordingFolder();
+    bool m_recordingsStale = false;
+    // ==== end of recordings panel and recording folders
     // ==== Favourites, quick presets and recent stations
     // (vantrelo_favorites.cpp, vantrelo_presets.cpp)
 public:
@@ -1587,6 +1607,44 @@ private:
     VideoWishList m_videoWishList;
     bool m_videoWishListLoaded = false;
     // ==== end of wish lists and track actions
+
+    // ==== Clean-up of old recordings, local caches, restore (vantrelo_cleanup.cpp)
+public:
+    // The clean-up worker and the commands of this block; at construction.
+    void setupCleanUp();
+    // Whether a clean-up of old recordings runs; start one (announce: its
+    // count is reported at the end; a run already active is stopped
+    // instead; days of 0 or less start nothing); stop one (force: wait for
+    // its end, else at most 2000 ms).
+    bool isCleanUpRunning() const override;
+    void startCleanUp(bool announce) override;
+    void stopCleanUp(bool force) override;
+    // The display tick's hourly look at whether a clean-up is due.
+    void lookForDueCleanUp();
+    // Deletes the station service's stored replies (not the exclusion
+    // rules) and empties the web cache; returns the files deleted.
+    int clearLocalCache(bool report);
+    // The bookmarks backup dialog in restore mode, modally.
+    void showBackupDialog();
+    // The recordings clean-up dialog, modal over parent (the window when
+    // none), deleted when it closes.
+    void showRecordingsCleanUp(QWidget *parent) override;
+    CleanupRecordings *cleanupRecordings() const { return m_cleanupRecordings; }
+    QLabel *cleanUpLabel() const { return m_cleanUpLabel; }
+
+public slots:
+    void slot_cleanUpOldRecordings();
+    void slot_cleanUpLinkClicked(const QString &link);
+    void slot_cleanupRecsFinished(int count, bool announce);
+    void slot_cleanUpRecordingFolder();
+    void slot_clearLocalCache();
+    void slot_clearCache();
+    void slot_restoreSettingsFile();
+
+private:
+    QLabel *m_cleanUpLabel = nullptr;
+    int m_cleanUpTicks = 0;
+    // ==== end of clean-up of old recordings, local caches, restore
 };
 
 

@@ -138,6 +138,8 @@ void Vantrelo::construct()
     setupFileCommands();
     // Configure menu and toolbar: the settings panel.
     setupSettingsPanel();
+    // Clean-up of old recordings, the caches and the restore.
+    setupCleanUp();
     // ==== Help menu: the help window
     setupHelp();
     // ==== end of help window
@@ -151,6 +153,7 @@ void Vantrelo::construct()
     setupScheduleViews();
     // ==== currently-playing frame
     setupPlayingFrame();
+    setupRecordingsPanel();
     // ==== end of currently-playing frame
     // The bookmarks service client and "Bookmark Song".
     setupWishLists();

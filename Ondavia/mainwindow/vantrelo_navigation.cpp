@@ -173,7 +173,11 @@ void Vantrelo::slot_treeTabsFrameSelectionChanged(uint category, bool force)
     if (frame && !frame->isInitialized())
         frame->initPanel();
 
+    m_activeBrowserPanel = panel;
     switch (int(category)) {
+    case BrowserCategory::Recordings:
+        showRecordingsCategory(panel, force);
+        break;
     case BrowserCategory::Favorites:
         // The favourites page reloads itself (its second page is handed the
         // favourites again); without that operation its wrapper loads.

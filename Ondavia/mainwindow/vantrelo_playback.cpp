@@ -95,6 +95,11 @@ void Vantrelo::play(bool restart)
         connectPreset(m_preset, true, true, nullptr);
         return;
     }
+    // On the recordings page Play plays the selected recording.
+    if (m_recordingsPanel && m_activeBrowserPanel == m_recordingsPanel) {
+        slot_connectSelectedStation();
+        return;
+    }
     const QSharedPointer<Preset> selected = selectedStation();
     if (!selected) {
         slot_connectSelectedStation();

@@ -111,12 +111,25 @@ bool Vantrelo::beginRecording(AppStream *stream, bool interactive, bool splitPer
         return false;
     }
 
-    const QString path = recordingFolderFor(stream, splitPerTrack);
+    QString path = recordingFolderFor(stream, splitPerTrack);
     if (path.isEmpty())
         return false;
-    if (!QFileInfo(path).isDir())
-        QDir().mkpath(path);
-    if (!QFileInfo(path).isDir()) {
+    auto usable = [](const QString &folder) {
+        if (!QFileInfo(folder).isDir())
+            QDir().mkpath(folder);
+        const QFileInfo info(folder);
+        return info.isDir() && info.isWritable();
+    };
+    // A folder that cannot be made or written to: the user picks the
+    // folders (the defaults proposed); Cancel records nothing.
+    if (!usable(path) && interactive) {
+        if (!askForRecordingFolder())
+            return false;
+        path = recordingFolderFor(stream, splitPerTrack);
+        if (path.isEmpty())
+            return false;
+    }
+    if (!usable(path)) {
         const QString text = tr("Failed to create recording path.") + QStringLiteral("<br><b>") + path
             + QStringLiteral("</b>");
         if (interactive)
@@ -172,6 +185,8 @@ int Vantrelo::stopRecording(AppStream *stream, bool fromMenu, int action)
 void Vantrelo::recordingFinished(AppStream *stream)
 {
     m_lastRecordingSize = 0;
+    // The recordings page lists the new file the next time it is shown.
+    m_recordingsStale = true;
     clearRecordingLabels();
     updateRecordControls(stream);
     if (m_playingList && stream)

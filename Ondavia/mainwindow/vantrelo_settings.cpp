@@ -1,6 +1,6 @@
 // The settings panel of the settings command, what its OK applies to the
 // window and its streams, the clickable status text of a service address
-// that is not set, and the clean-up of old recordings it can start.
+// that is not set.
 #include "mainwindow/vantrelo.h"
 
 #include "core/appstream.h"
@@ -63,33 +63,4 @@ void Vantrelo::slot_settingsChanged(bool restartNeeded)
         return;
     }
     showStatusMessage(tr("Settings applied"), 3000);
-}
-
-bool Vantrelo::isCleanUpRunning() const
-{
-    // No worker yet: nothing can be running.
-    return false;
-}
-
-void Vantrelo::startCleanUp(bool userAsked)
-{
-    Q_UNUSED(userAsked)
-    if (AppSettings::instance().GetCleanUpOldRecordingsDays() == 0)
-        return;
-    if (isCleanUpRunning()) {
-        stopCleanUp(true);
-        return;
-    }
-    // The worker that deletes old recordings comes with the recordings
-    // clean-up; until then nothing starts (and no date is stored as if a
-    // run had taken place).
-    if (!m_cleanupRecordings)
-        return;
-}
-
-void Vantrelo::stopCleanUp(bool force)
-{
-    Q_UNUSED(force)
-    if (!m_cleanupRecordings)
-        return;
 }

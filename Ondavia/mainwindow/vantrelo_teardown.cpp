@@ -173,6 +173,10 @@ void Vantrelo::quit()
 {
     if (!confirmStop(true, QString(), 10))
         return;
+    // A dialog busy with work of its own (a conversion) stops it when it
+    // is closed.
+    if (QWidget *modal = QApplication::activeModalWidget())
+        modal->close();
     shutdownHelpers();
     QCoreApplication::exit(0);
 }

@@ -47,8 +47,9 @@ void Vantrelo::slot_displayTimerUpdate()
     // the start-up is done.
     if (m_startingUp)
         return;
-    // Here, once it is there: the hourly look at old recordings
-    // (m_cleanupRecordings). A changed volume is stored by slot_volumeTick.
+    // The hourly look at old recordings. A changed volume is stored by
+    // slot_volumeTick.
+    lookForDueCleanUp();
     m_streams->tickAll();
     // The sleep timer's countdown (its end stops the streams and runs the
     // action) and the remaining time on its button.

@@ -114,7 +114,7 @@ bool AppSettings::IsCleanUpOn() const
 bool AppSettings::IsCleanUpDue() const
 {
     const int days = GetCleanUpOldRecordingsDays();
-    if (days == 0)
+    if (days <= 0)
         return false;
     const QDate today = QDate::currentDate();
     const QString stored = GetCleanUpOldRecordingsDate();

@@ -285,6 +285,8 @@ public:
     virtual QString tagsFileName() const;
     virtual QString networksFileName() const;
     static QString excludeListFileName();
+    // The name a cache file is stored under (".xml" kept as ".vtr").
+    static QString storedCacheName(const QString &name);
     // "favorites_<service user>.xml" and "favorites_external_<user>.xml",
     // made valid file names.
     virtual QString favoritesFileName() const;

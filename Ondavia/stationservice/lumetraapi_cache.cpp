@@ -72,6 +72,11 @@ QString LumetraAPI::excludeListFileName()
     return QStringLiteral("ExcludeList.xml");
 }
 
+QString LumetraAPI::storedCacheName(const QString &name)
+{
+    return storedName(name);
+}
+
 QString LumetraAPI::favoritesFileName() const
 {
     QString name = QStringLiteral("favorites_%1.xml").arg(BASS::BaseRadioAPI::userAccount().userName);

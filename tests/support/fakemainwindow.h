@@ -440,6 +440,19 @@ public:
     bool isVideoInWishList(const QString &videoId) override { return videoWishes.contains(videoId); }
     // ==== end of bookmarks
 
+    // ==== recordings
+    void playFile(const QString &path, const QString &text) override { record("playFile", {path, text}); }
+    void showInTrackPanel(const QMap<QString, QSharedPointer<BASS::TrackInfo>> &tracks, int first,
+                          int second) override
+    {
+        record("showInTrackPanel", {tracks.size(), first, second});
+    }
+    void showRecordingsCleanUp(QWidget *parent) override
+    {
+        record("showRecordingsCleanUp", {QVariant::fromValue<void *>(parent)});
+    }
+    // ==== end of recordings
+
 private:
     void record(const QString &name, const QVariantList &args) { log.append({name, args}); }
     // The station each handed-out stream was started for.

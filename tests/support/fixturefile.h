@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 class QTemporaryDir;
 
@@ -15,3 +16,19 @@ QString writeFixtureFile(const QTemporaryDir &dir, const QString &name, const QB
 // compiled-in paths, so a build in another folder compiles the same objects.
 QString testsSourceDir();
 QString databaseTemplateDir();
+
+// Makes a folder read-only for its lifetime, so its files cannot be moved or
+// deleted. Root ignores folder rights, so there the folder's files are made
+// immutable as well. Everything is restored when it goes.
+class ScopedRemovalLock
+{
+public:
+    explicit ScopedRemovalLock(const QString &folder);
+    ~ScopedRemovalLock();
+    ScopedRemovalLock(const ScopedRemovalLock &) = delete;
+    ScopedRemovalLock &operator=(const ScopedRemovalLock &) = delete;
+
+private:
+    QString m_folder;
+    QStringList m_immutable;
+};

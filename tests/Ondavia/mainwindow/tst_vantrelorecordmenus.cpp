@@ -6,8 +6,9 @@
 // "Timed record". A real icecast2 server, raw copy, no-sound device.
 #include "audiofixtures.h"
 #include "core/appstream.h"
-#include "dialogs/shutdowndlg.h"
 #include "comboboxex.h"
+#include "dialogs/changerecordingfolderdlg.h"
+#include "dialogs/shutdowndlg.h"
 #include "icecastserver.h"
 #include "inputdialogs.h"
 #include "mainwindow/vantrelo.h"
@@ -26,6 +27,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
@@ -93,6 +95,7 @@ private slots:
     void timedChoices_data();
     void timedChoices();
     void failedStartLeavesNoTimedStop();
+    void unusableFolderAcceptedDefaultsRecord();
     void currentSongOnlyFollowsTheStream();
     void splitSongsWithANumberedTemplate();
     void currentSongOnlyGivesOneFile();
@@ -504,14 +507,62 @@ void TestVantreloRecordMenus::failedStartLeavesNoTimedStop()
     AppStream *stream = playStation(window);
     QVERIFY(stream);
     QT_EXT::ScopedMessageBoxAnswers boxes;
+    // The folders dialog offers the default folders; Cancel records nothing.
+    QStringList offered;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, &answer, [&offered]() {
+        if (auto *dialog = qobject_cast<ChangeRecordingFolderDlg *>(QApplication::activeModalWidget())) {
+            offered << dialog->musicFolderEdit()->text();
+            dialog->buttons()->button(QDialogButtonBox::Cancel)->click();
+        }
+    });
+    answer.start(20);
     for (const QStringList &path : {QStringList{"Timed record", "10 mins"}, QStringList{"Timed split", "20 mins"}}) {
         QVERIFY(pickFromButtonMenu(recordButton(window), path));
         QVERIFY(!stream->isRecording());
         QCOMPARE(int(stream->scheduledStopSeconds()), 0);
         QCOMPARE(stream->splitSeconds(), 0);
     }
-    QCOMPARE(boxes.count(), 2);
-    QVERIFY(boxes.last().text.startsWith(QStringLiteral("Failed to create recording path.")));
+    answer.stop();
+    const QString defaults = QDir::toNativeSeparators(m_settings->settings().GetDefaultMusicFolder(false));
+    QCOMPARE(offered, (QStringList{defaults, defaults}));
+    QCOMPARE(boxes.count(), 0);
+    QCOMPARE(m_settings->settings().GetMusicRecordingsFolder(), blocker + QStringLiteral("/Recordings"));
+    window.stopStream(stream, false, false);
+}
+
+void TestVantreloRecordMenus::unusableFolderAcceptedDefaultsRecord()
+{
+    const QString blocker = m_settings->home() + QStringLiteral("/blocker");
+    {
+        QFile file(blocker);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    m_settings->settings().SetMusicRecordingsFolder(blocker + QStringLiteral("/Recordings"));
+    Vantrelo window;
+    AppStream *stream = playStation(window);
+    QVERIFY(stream);
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    int asked = 0;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, &answer, [&asked]() {
+        if (auto *dialog = qobject_cast<ChangeRecordingFolderDlg *>(QApplication::activeModalWidget())) {
+            ++asked;
+            dialog->buttons()->button(QDialogButtonBox::Ok)->click();
+        }
+    });
+    answer.start(20);
+    QVERIFY(pickFromButtonMenu(recordButton(window), {"Timed record", "10 mins"}));
+    answer.stop();
+    QCOMPARE(asked, 1);
+    // On OK the recording looks the folder up again: the default one.
+    const QString defaults = m_settings->settings().GetDefaultMusicFolder(false);
+    QCOMPARE(QDir::cleanPath(m_settings->settings().GetMusicRecordingsFolder()), QDir::cleanPath(defaults));
+    QVERIFY(stream->isRecording());
+    QVERIFY2(QDir::cleanPath(stream->recordingPath()).startsWith(QDir::cleanPath(defaults) + QLatin1Char('/')),
+             qPrintable(stream->recordingPath()));
+    QCOMPARE(boxes.count(), 0);
+    window.stopRecording(stream, false);
     window.stopStream(stream, false, false);
 }
 
