@@ -55,6 +55,8 @@ ScopedRemovalLock::ScopedRemovalLock(const QString &folder) : m_folder(folder)
             const QString path = QDir(folder).filePath(name);
             if (setImmutable(path, true))
                 m_immutable.append(path);
+            else
+                m_effective = false;
         }
     }
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup

@@ -27,8 +27,13 @@ public:
     ~ScopedRemovalLock();
     ScopedRemovalLock(const ScopedRemovalLock &) = delete;
     ScopedRemovalLock &operator=(const ScopedRemovalLock &) = delete;
+    // False where the files can still be removed: root without the right to
+    // mark files immutable (a container without that capability, a file
+    // system without the flag).
+    bool isEffective() const { return m_effective; }
 
 private:
     QString m_folder;
     QStringList m_immutable;
+    bool m_effective = true;
 };

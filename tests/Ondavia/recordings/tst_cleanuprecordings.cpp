@@ -139,6 +139,8 @@ void TestCleanupRecordings::aFileThatCannotMoveIsSkipped()
     writeFile(rec(QStringLiteral("b/free.mp3")), old);
     writeFile(rec(QStringLiteral("c/free.ogg")), old);
     ScopedRemovalLock lock(rec(QStringLiteral("a")));
+    if (!lock.isEffective())
+        QSKIP("this user can remove files from a read-only folder and cannot mark them immutable");
     QCOMPARE(run(true), 2);
     QVERIFY(QFile::exists(rec(QStringLiteral("a/held.mp3"))));
     QVERIFY(!QFile::exists(rec(QStringLiteral("b/free.mp3"))));

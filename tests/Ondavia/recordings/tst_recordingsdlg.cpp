@@ -183,6 +183,8 @@ void TestRecordingsDlg::deleteKeepsAFileThatCannotGo()
     entry(dialog.searchByDateButton(), QStringLiteral("Older than 1 week "))->trigger();
     QCOMPARE(dialog.files()->topLevelItemCount(), 3);
     ScopedRemovalLock lock(rec(QStringLiteral("held")));
+    if (!lock.isEffective())
+        QSKIP("this user can remove files from a read-only folder and cannot mark them immutable");
     QT_EXT::ScopedMessageBoxAnswers boxes;
     boxes.answer(QT_EXT::MsgYes);
     QTest::mouseClick(dialog.deleteButton(), Qt::LeftButton);
