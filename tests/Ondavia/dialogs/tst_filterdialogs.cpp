@@ -200,7 +200,8 @@ private slots:
     void listEmptiedWhileSearching()
     {
         QStringList names;
-        for (int i = 0; i < 10 * FilterByTextDlg::SliceSize; ++i)
+        // Enough slices that the search still runs when the test looks.
+        for (int i = 0; i < 200 * FilterByTextDlg::SliceSize; ++i)
             names << QStringLiteral("Name %1").arg(i);
         auto owned = std::make_unique<Stations>(stationsNamed(names));
         FilterByTextDlg dlg;
