@@ -149,6 +149,7 @@ void Vantrelo::construct()
     // ==== end of favourites, quick presets and recent stations
     // "Edit scheduled recordings".
     setupScheduleViews();
+    setupStationBackup();
     // ==== currently-playing frame
     setupPlayingFrame();
     // ==== end of currently-playing frame
