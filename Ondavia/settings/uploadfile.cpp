@@ -241,7 +241,16 @@ bool UploadFile::upload(bool wait)
     }
     const QString path = makeArchive(QString(), false);
     m_finished = false;
-    if (!sendArchive(path))
+    // The credentials just checked (the password perhaps just typed) go
+    // with this one request and are dropped once its body is made.
+    m_pendingId = id;
+    m_pendingPassword = password;
+    password.fill(QLatin1Char(' '));
+    const bool sent = sendArchive(path);
+    m_pendingPassword.fill(QLatin1Char(' '));
+    m_pendingPassword.clear();
+    m_pendingId.clear();
+    if (!sent)
         return false;
     if (wait) {
         QT_EXT::BusyCursor busy;
@@ -315,9 +324,9 @@ bool UploadFile::postArchive(const QString &archivePath)
     QString reason;
     const QString address =
         checkedAddress(AppSettings::instance().GetBackupUploadUrl(), QStringLiteral("/station.aspx"), reason);
-    QString id;
-    QString password;
-    if (address.isEmpty() || !credentials(id, password, m_interactive, reason)) {
+    QString id = m_pendingId;
+    QString password = m_pendingPassword;
+    if (address.isEmpty() || (password.isEmpty() && !credentials(id, password, m_interactive, reason))) {
         fail(reason);
         m_finished = true;
         emit signal_Finished(reason);

@@ -104,6 +104,8 @@ private:
     bool m_interactive = false;
     int m_timeoutMs = 0;
     QString m_replyText;
+    QString m_pendingId;
+    QString m_pendingPassword;
     Outcome m_folderOutcome;
     Outcome m_uploadOutcome;
     QPointer<QNetworkReply> m_reply;
