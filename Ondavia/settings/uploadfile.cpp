@@ -347,7 +347,6 @@ bool UploadFile::postArchive(const QString &archivePath)
 
     m_finished = false;
     m_timedOut = false;
-    m_replyText.clear();
     m_uploadOutcome = {Outcome::Pending, QString()};
     auto *manager = new QNetworkAccessManager(this);
     QNetworkRequest request{QUrl(address)};
@@ -408,7 +407,6 @@ void UploadFile::slot_ServerReply(QNetworkReply *reply)
     reply->manager()->deleteLater();
     if (m_reply == reply)
         m_reply = nullptr;
-    m_replyText = text;
     m_finished = true;
     emit signal_Finished(text.isEmpty() && m_uploadOutcome.state == Outcome::Failed ? m_uploadOutcome.text : text);
 }
@@ -506,6 +504,8 @@ int UploadFile::restore(const QString &archivePath, bool overwrite)
     zip.extractAll(scratch.path(), true, false);
     for (const QString &rejected : zip.rejectedEntries())
         m_errorText += tr("Not unpacked") + QStringLiteral(": ") + rejected + QLatin1Char('\n');
+    for (const QString &failed : zip.failedEntries())
+        m_errorText += tr("Failed to unzip") + QStringLiteral(": ") + failed + QLatin1Char('\n');
     zip.close();
 
     // Only the archive's own six files are taken from it.

@@ -62,11 +62,9 @@ public:
     // The archive in the cache folder, sent; wait blocks until the reply.
     bool upload(bool wait);
 
-    // The path given to the last backupToFolder's archive (empty: none made).
+    // How the last backupToFolder and the last upload ended.
     Outcome folderOutcome() const { return m_folderOutcome; }
     Outcome uploadOutcome() const { return m_uploadOutcome; }
-    // The reply text of the last upload.
-    QString replyText() const { return m_replyText; }
 
     // Fetches the user's archive into the cache folder ("db_temp.zip"); its path.
     virtual QString download();
@@ -103,7 +101,6 @@ private:
     bool m_timedOut = false;
     bool m_interactive = false;
     int m_timeoutMs = 0;
-    QString m_replyText;
     QString m_pendingId;
     QString m_pendingPassword;
     Outcome m_folderOutcome;
