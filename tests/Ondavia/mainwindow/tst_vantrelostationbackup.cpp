@@ -144,6 +144,40 @@ private slots:
         QVERIFY(boxes.last().informativeText.contains(archive));
         QCOMPARE(service.requests().size(), 2);
     }
+
+    void dueBackupAtStartUpCopiesLocallyWithoutLogin()
+    {
+        FakeHttpServer service;
+        QVERIFY(service.listenTls());
+        service.route("POST", "/station.aspx", FakeHttpServer::Reply::text(200, "OK"));
+        QTemporaryDir backups;
+        AppSettings &settings = m_settings->settings();
+        settings.SetBackupUploadUrl(service.url("/").toString());
+        settings.SetBackupFolder(backups.path());
+        settings.SetAutoBackupOnline(true);
+        settings.SetBackupOnlineDays(1);
+        AppSettings::writeValue(QStringLiteral("RefreshDate"), QDate::currentDate().addDays(-3).toString(Qt::TextDate));
+        QVERIFY(settings.IsOnlineBackupDue());
+        signIn(QString(), QString());
+
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        ProgramWindow window;
+        window.show();
+        // As the program does once its window is up.
+        window.scheduleDeferredStart();
+        const QString archive = QDir(backups.path()).filePath(QStringLiteral("backup.zip"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(archive), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!settings.IsOnlineBackupDue(), 5000);
+        QCOMPARE(boxes.count(), 0);
+        QVERIFY(window.backupWorker());
+        QCOMPARE(window.backupWorker()->uploadOutcome().state, UploadFile::Outcome::Failed);
+
+        // Signed in, the menu's backup is the first request the service sees.
+        signIn(QStringLiteral("4711"), QStringLiteral("right-one"));
+        windowAction(window, QStringLiteral("Backup settings file"))->trigger();
+        QCOMPARE(boxes.last().text, QStringLiteral("Settings file backed up."));
+        QCOMPARE(service.requests().size(), 1);
+    }
 };
 
 QTEST_MAIN(TestVantreloStationBackup)
