@@ -361,6 +361,42 @@ private slots:
         QCOMPARE(settings().GetLastFMSessionKey(), QString::fromLatin1(kSessionKey));
         QCOMPARE(settings().GetLastFMApiKey(), QString::fromLatin1(kApiKey));
     }
+
+    void restoreFetchesTheArchiveOverHttps()
+    {
+        QTemporaryDir out;
+        UploadFile upload;
+        const QByteArray archive = readFile(upload.makeArchive(out.path(), false));
+        QVERIFY(!archive.isEmpty());
+        m_server->route("POST", "/sqlite/4711.zip", [archive](const FakeHttpServer::Request &request) {
+            const QUrlQuery form(QString::fromUtf8(request.body));
+            if (form.queryItemValue("user_id") != "4711" || form.queryItemValue("password") != "typed-At-Sign-In")
+                return FakeHttpServer::Reply::text(401, "Not signed in");
+            return FakeHttpServer::Reply::text(200, archive, "application/zip");
+        });
+        settings().SetBackupDownloadUrl(m_server->url("/").toString());
+        settings().SetScheduleDelaySecs(55);
+        QSettings().sync();
+
+        QCOMPARE(upload.restore(QString(), true), 6);
+        QCOMPARE(m_server->requests().size(), 1);
+        QVERIFY(!m_server->lastRequest().target.contains("typed-At-Sign-In"));
+        QSettings().sync();
+        QCOMPARE(settings().GetScheduleDelaySecs(), 33);
+
+        // Over plain HTTP nothing is fetched and nothing restored.
+        FakeHttpServer plain;
+        QVERIFY(plain.listen());
+        plain.route("POST", "/sqlite/4711.zip", FakeHttpServer::Reply::text(200, archive, "application/zip"));
+        settings().SetBackupDownloadUrl(plain.url("/").toString());
+        QCOMPARE(upload.restore(QString(), true), 0);
+        QVERIFY(!upload.errorText().isEmpty());
+        // The refused download was not merely slow: a later fetch over HTTPS is the next request.
+        settings().SetBackupDownloadUrl(m_server->url("/").toString());
+        QCOMPARE(upload.restore(QString(), true), 6);
+        QCOMPARE(m_server->requests().size(), 2);
+        QCOMPARE(plain.requests().size(), 0);
+    }
 };
 
 QTEST_MAIN(TestUploadFile)
