@@ -192,6 +192,8 @@ QString UploadFile::makeArchive(const QString &folder, bool withTimeStamp)
         QFile::remove(path);
         return QString();
     }
+    // It holds the settings and the databases: the user's alone, like the settings file.
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return path;
 }
 

@@ -132,6 +132,8 @@ private slots:
         const QString archive = upload.makeArchive(out.path(), false);
         QCOMPARE(archive, out.filePath("4711.zip"));
         QCOMPARE(upload.errorText(), QString());
+        QCOMPARE(QFile::permissions(archive) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
         QT_EXT::CZip zip;
         QVERIFY(zip.open(archive));
