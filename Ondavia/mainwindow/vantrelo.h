@@ -97,6 +97,7 @@ class TaskBarWinApp;
 class TrackAPI;
 class TreeQuickSearchFrame;
 class CMediaTags;
+class UploadFile;
 namespace BASS { class BassQt; class LastFM; class Song; class Station; class Stream; }
 namespace QT_EXT { class HttpDownloadDlg; class QHttpExt; class WorldTime; }
 
@@ -1645,6 +1646,24 @@ private:
     QLabel *m_cleanUpLabel = nullptr;
     int m_cleanUpTicks = 0;
     // ==== end of clean-up of old recordings, local caches, restore
+
+    // ==== the backup of the user's data (vantrelo_stationbackup.cpp)
+public:
+    // The online step (with "BackupOnline") and then the copy in the backup
+    // folder. With report the outcome is shown: "Settings file backed up."
+    // only when an archive was made and nothing failed. False after
+    // reporting, true otherwise.
+    bool backupSettingsFile(bool report);
+    // Created on the first backup; null before.
+    UploadFile *backupWorker() const { return m_backupWorker; }
+
+public slots:
+    void slot_backupSettingsFile();
+
+private:
+    void setupStationBackup();
+    UploadFile *m_backupWorker = nullptr;
+    // ==== end of the backup of the user's data
 };
 
 

@@ -151,6 +151,7 @@ void Vantrelo::construct()
     // ==== end of favourites, quick presets and recent stations
     // "Edit scheduled recordings".
     setupScheduleViews();
+    setupStationBackup();
     // ==== currently-playing frame
     setupPlayingFrame();
     setupRecordingsPanel();

@@ -39,6 +39,12 @@ void Vantrelo::slot_selectFavs()
     AppSettings &settings = AppSettings::instance();
     updateTitle();
     settings.SetHelpShown(true);
+    // The automatic backup of the user's data when it is due (no message),
+    // then today as the date it was last done.
+    if (settings.IsOnlineBackupDue()) {
+        backupSettingsFile(false);
+        settings.SetRefreshDate();
+    }
     if (m_nowPlayingPanel)
         m_nowPlayingPanel->showStatus(tr("Loading") + QStringLiteral("..."));
     g_recentStations.load(true);

@@ -188,4 +188,12 @@
     X(ShoutcastApiUrl, QString, "")                                                                \
     X(ShoutcastWebUrl, QString, "")                                                                \
     X(ShoutcastProxyUrl, QString, "")                                                              \
-    X(ShoutcastDevKey, QString, "")
+    X(ShoutcastDevKey, QString, "")                                                                \
+    /* ==== online backup of the user's data (https only; empty: nothing is sent) */              \
+    /* the station web service that takes the archive ("/station.aspx" is added) */               \
+    X(BackupUploadUrl, QString, "")                                                                \
+    /* the web server that gives it back ("/sqlite/<archive name>" is added) */                   \
+    X(BackupDownloadUrl, QString, "")                                                              \
+    /* seconds an upload or download may take before it is given up */                            \
+    X(BackupTimeoutSecs, int, 120)                                                                 \
+    /* ==== end of online backup */
