@@ -23,6 +23,7 @@
 #include "busycursor.h"
 #include "worldtime.h"
 #include "metadatalistitem.h"
+#include "trackinfo.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -1514,7 +1515,42 @@ public:
 public slots:
     void slot_editSchedules();
     // ==== end of schedule views
+    // ==== station import and export, the connection log (vantrelo_stationimport.cpp)
+public:
+    // Import..., Export..., "Import favorites", "Export favorites" and
+    // "Connect Log"; connected at construction.
+    void setupStationImport();
+    // Takes the stations into the favourites; the number added. Stops at
+    // the Cancel command.
+    int importStations(const QList<Preset> &stations, bool showMessage);
+    void importStations(const QList<QSharedPointer<Preset>> &stations, bool report) override;
+    void importFavoritesDatabase(const QString &path, bool showMessage);
+    void importPresets(const QString &path, bool showMessage);
+    void importSchedules(const QString &path, bool showMessage);
+    // A database or playlist file dropped on the window: kept, then offered
+    // half a second later.
+    void importDroppedFile(const QString &path);
+    // The stations of the browser panel shown (the records stay the panels').
+    void currentPanelStations(QList<QSharedPointer<Preset>> &list) override;
+    // The tracks that played, oldest first (filled by the track history).
+    QList<BASS::TrackInfo> &trackHistoryList() { return m_trackHistoryList; }
+    // The Connect Log while it is open.
+    QObject *connectLogWindow() const { return m_logWindow; }
+
+public slots:
+    void slot_importFavorites();
+    void slot_importStations();
+    void slot_importPlaylist();
+    void slot_exportFavorites();
+    void slot_exportTrackHistory();
+    void slot_ConnectLog();
+
+private:
+    QString m_droppedFile;
+    QList<BASS::TrackInfo> m_trackHistoryList;
+    // ==== end of station import and export
 };
+
 
 
 

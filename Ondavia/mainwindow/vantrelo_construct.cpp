@@ -149,6 +149,8 @@ void Vantrelo::construct()
     // ==== end of favourites, quick presets and recent stations
     // "Edit scheduled recordings".
     setupScheduleViews();
+    // Import, export and the Connect Log.
+    setupStationImport();
     // ==== currently-playing frame
     setupPlayingFrame();
     // ==== end of currently-playing frame
