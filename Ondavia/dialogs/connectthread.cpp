@@ -162,11 +162,6 @@ void ConnectThread::downloadPlaylist(const QString &url)
     m_urls.clear();
     QString next = url;
     for (int redirects = 0; !next.isEmpty(); ++redirects) {
-        if (redirects > MaxRedirects) {
-            emit signal_setLogMess(QStringLiteral("Too many redirections"), url);
-            m_urls.clear();
-            return;
-        }
         if (m_stop.load() || !m_network)
             return;
         QNetworkRequest request{QUrl(next)};
@@ -200,15 +195,21 @@ void ConnectThread::downloadPlaylist(const QString &url)
             m_urls.clear();
             return;
         }
-        next = slot_downloadFinished(reply);
+        next = slot_downloadFinished(reply, redirects < MaxRedirects);
     }
 }
 
-QString ConnectThread::slot_downloadFinished(QNetworkReply *reply)
+QString ConnectThread::slot_downloadFinished(QNetworkReply *reply, bool mayRedirect)
 {
     reply->deleteLater();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status == 301 || status == 303 || status == 307) {
+        if (!mayRedirect) {
+            // A redirection loop ends here, with nothing to connect to.
+            emit signal_setLogMess(QStringLiteral("Too many redirections"), reply->url().toString());
+            m_urls.clear();
+            return QString();
+        }
         const QUrl target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
         const QString resolved = reply->url().resolved(target).toString();
         emit signal_setLogMess(QStringLiteral("Redirecting: "), resolved);

@@ -76,9 +76,9 @@ private:
     // Fetches a playlist (following at most MaxRedirects redirections) into
     // the URL list; the list stays empty on a failure, a time-out or a stop.
     void downloadPlaylist(const QString &url);
-    // One finished reply: a redirection's target, or "" when the body was
-    // parsed into the URL list.
-    QString slot_downloadFinished(QNetworkReply *reply);
+    // One finished reply: a redirection's target (followed only while
+    // mayRedirect), or "" when the body was parsed into the URL list.
+    QString slot_downloadFinished(QNetworkReply *reply, bool mayRedirect);
 
     QNetworkAccessManager *m_network = nullptr; // the run's, on this thread
     std::atomic<bool> m_stop{false};

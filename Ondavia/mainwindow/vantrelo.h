@@ -74,6 +74,8 @@ class LabelClick;
 class LineEditLabel;
 class MainInfoPanel;
 class QAbstractButton;
+class QDragEnterEvent;
+class QDropEvent;
 class QMovie;
 class QPushButton;
 namespace QT_EXT { class ScrollingLabel; }
@@ -1544,6 +1546,11 @@ public slots:
     void slot_exportFavorites();
     void slot_exportTrackHistory();
     void slot_ConnectLog();
+
+protected:
+    // A dropped local ".sqlite" or ".txt" file goes to importDroppedFile.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     QString m_droppedFile;
