@@ -15,6 +15,7 @@
 #include "messageboxes.h"
 #include "presets/favoritestations.h"
 #include "presets/presets.h"
+#include "schedules/schedule.h"
 #include "schedules/schedulelist.h"
 #include "settings/appsettings.h"
 #include "settings/stationfavoritesdatabase.h"
@@ -177,6 +178,12 @@ void Vantrelo::importSchedules(const QString &path, bool showMessage)
     ScheduleList imported;
     imported.setFileName(QDir::fromNativeSeparators(path));
     imported.load();
+    // The other installation numbered its schedules on its own: taken in
+    // under new numbers, so none replaces one of ours.
+    QList<Schedule *> incoming;
+    imported.schedules(incoming);
+    for (Schedule *schedule : incoming)
+        schedule->setId(0);
     ScheduleList own;
     own.setFileName(scheduleList()->fileName());
     own.load();
