@@ -27,6 +27,7 @@
 
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -231,6 +232,74 @@ private slots:
             QCOMPARE(favouriteRows(), 12);
         }
         QVERIFY(window->isFavoriteStation("S12"));
+    }
+
+    // The Cancel command stops the import after the station in progress.
+    void cancelStopsTheImport()
+    {
+        QList<Preset> stations;
+        for (int i = 1; i <= 12; ++i)
+            stations << numbered(i);
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        auto window = openWindow();
+        QVERIFY(window);
+        QMetaObject::invokeMethod(window.get(), "slot_Cancel", Qt::QueuedConnection);
+        QCOMPARE(window->importStations(stations, true), 1);
+        QCOMPARE(boxes.requests().first().text, QString("1 stations imported"));
+        QCOMPARE(favouriteRows(), 1);
+    }
+
+    // A dropped favourites file is offered for import at once; another
+    // database is first offered for playing.
+    void droppedDatabase_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("playAnswer");
+        QTest::addColumn<QStringList>("questions");
+        QTest::addColumn<int>("imported");
+        QTest::newRow("favourites file") << "stationfavorites.sqlite" << 0
+                                         << QStringList{"Do you wish to import your stations?"} << 1;
+        QTest::newRow("other database, not played") << "other.sqlite" << int(QT_EXT::MsgNo)
+                                                    << QStringList{"Do you wish to play %1?"} << 0;
+    }
+    void droppedDatabase()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, playAnswer);
+        QFETCH(QStringList, questions);
+        QFETCH(int, imported);
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).filePath(name);
+        QVERIFY(QFile::copy(StationFavoritesDatabase::instance()->path(), path));
+        {
+            StationFavoritesDatabase other;
+            other.setPath(path);
+            Preset own = numbered(42);
+            QVERIFY(other.saveStation(own, 1));
+        }
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        if (playAnswer)
+            boxes.answer(playAnswer);
+        else
+            boxes.answer(QT_EXT::MsgYes);
+        auto window = openWindow();
+        QVERIFY(window);
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &drop);
+        QTRY_VERIFY(boxes.count() >= 1);
+        QCOMPARE(boxes.requests().first().text, questions.first().arg(path));
+        if (imported) {
+            QCOMPARE(boxes.requests().at(1).text, QString("1 stations imported"));
+            QVERIFY(window->isFavoriteStation("S42"));
+        } else {
+            QCOMPARE(boxes.count(), 1);
+            QVERIFY(!window->isFavoriteStation("S42"));
+        }
     }
 
     // A database of the other program's layout, in a file whose name says
