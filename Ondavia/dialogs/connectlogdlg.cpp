@@ -133,7 +133,7 @@ void ConnectLogDlg::stopTest()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_thread->requestStop();
     // The run ends at its next check; it is waited for, at most the limit.
-    m_thread->wait(QDeadlineTimer(m_stopWaitMs));
+    m_thread->wait(QDeadlineTimer(StopWaitMs));
     if (m_thread->isRunning()) {
         // Given up: its late lines no longer reach this dialog, and the next
         // test gets a thread of its own.

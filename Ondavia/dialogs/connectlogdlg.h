@@ -37,8 +37,6 @@ public:
     QCheckBox *chkIgnoreOnlyStations() const { return m_chkIgnoreOnlyStations; }
     nsConnectLog::ConnectThread *connectThread() const { return m_thread; }
     int total() const { return m_total; }
-    // The longest wait for the test to end after Stop (10 s unless set).
-    void setStopWaitMs(int ms) { m_stopWaitMs = ms; }
 
 public slots:
     // A line of the window's own log, as it is written.
@@ -77,6 +75,7 @@ private:
     QString m_savedButtonText;
     int m_total = 0;
     QList<QSharedPointer<Preset>> m_stations;
-    int m_stopWaitMs = 10000;
+    // The longest wait for the test to end after Stop.
+    static constexpr int StopWaitMs = 10000;
     bool m_closing = false;
 };

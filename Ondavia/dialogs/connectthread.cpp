@@ -49,8 +49,10 @@ void ConnectThread::setup(const StationList &stations, bool reverse, bool ignore
 
 void ConnectThread::requestStop()
 {
-    m_checker->CancelConnect();
+    // The flag first: a connection that begins after the check still sees
+    // the cancel, one that began before it is cancelled.
     m_stop.store(true);
+    m_checker->CancelConnect();
 }
 
 void ConnectThread::run()

@@ -61,7 +61,6 @@ public:
     int downloadTimeoutMs() const { return m_downloadTimeoutMs; }
     // Redirections (301, 303, 307) followed for one playlist at most.
     static constexpr int MaxRedirects = 5;
-    CheckStream *checker() const { return m_checker.get(); }
 
 signals:
     void signal_setLogMess(const QString &first, const QString &second);
