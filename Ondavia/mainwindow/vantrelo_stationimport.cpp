@@ -262,10 +262,13 @@ void Vantrelo::slot_importStations()
 
 void Vantrelo::slot_importPlaylist()
 {
-    // The artist-playlist panel (category 14) comes with the track panels;
-    // without it a dropped list has nowhere to go.
-    if (!m_treeTabsFrame || !m_treeTabsFrame->panelWidget(BrowserCategory::Playlist))
+    // The artist-playlist panel (category 14) opens the file as its
+    // playlist; the page that stands in for it until the track panels come
+    // has no such command, and the call does nothing there.
+    QWidget *panel = m_treeTabsFrame ? m_treeTabsFrame->panelWidget(BrowserCategory::Playlist) : nullptr;
+    if (!panel)
         return;
+    QMetaObject::invokeMethod(panel, "openPlaylistFile", Q_ARG(QString, m_droppedFile));
     m_treeTabsFrame->indexOfCategory(BrowserCategory::Playlist);
 }
 

@@ -501,6 +501,40 @@ private slots:
         QCOMPARE(boxes.last().text, path + " Exported");
     }
 
+    // Anyone sees the log, newest first, and lines written while it is
+    // open; no test controls.
+    void connectLogShowsTheLog()
+    {
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        auto window = openWindow();
+        QVERIFY(window);
+        window->logConnection("First line");
+        window->logConnection("Second line");
+        QStringList before;
+        QString added;
+        bool testHidden = false;
+        ProgramWindow *shown = window.get();
+        auto done = whenModal<ConnectLogDlg>([&](ConnectLogDlg *dialog) {
+            for (int i = 0; i < dialog->listLog()->count(); ++i)
+                before << dialog->listLog()->item(i)->text();
+            testHidden = dialog->btTest()->isHidden();
+            shown->logConnection("Written while open");
+            added = dialog->listLog()->item(0)->text();
+            dialog->btClose()->click();
+            return true;
+        });
+        QVERIFY(pickFromMenuBar(*window, {"View", "Connect Log..."}));
+        QVERIFY(*done);
+        QVERIFY(testHidden);
+        const int first = before.indexOf(QRegularExpression(".* - First line$"));
+        const int second = before.indexOf(QRegularExpression(".* - Second line$"));
+        QVERIFY(first >= 0 && second >= 0);
+        QVERIFY(second < first);
+        QVERIFY(added.endsWith(" - Written while open"));
+        QVERIFY(!window->connectLogWindow());
+        QCOMPARE(boxes.count(), 0);
+    }
+
     // View -> Connect Log as administrator, "Test Stations" over the
     // favourites page: one of two stations fails.
     void connectLogTestsTheFavourites()
