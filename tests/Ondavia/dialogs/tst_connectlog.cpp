@@ -286,6 +286,29 @@ private slots:
         }
     }
 
+    // A stop while a playlist download hangs ends the download and the run
+    // (the 15 s time-out is left as it is).
+    void stopDuringPlaylistDownload()
+    {
+        m_http.clearRequests();
+        ConnectThread thread;
+        QObject context;
+        RunRecord record;
+        record.attach(thread, &context);
+        thread.setup({station("S", "Silent", {m_http.url("/silent.m3u").toString()})}, false, false);
+        QElapsedTimer clock;
+        clock.start();
+        thread.start();
+        QVERIFY(m_http.waitForRequests(1));
+        QTRY_VERIFY(record.hasLineStarting("Downloading playlist file"));
+        thread.requestStop();
+        QVERIFY(QTest::qWaitFor([&]() { return !record.finished.isEmpty() && thread.isFinished(); }, 10000));
+        QVERIFY(clock.elapsed() < 15000);
+        QVERIFY(!record.hasLineStarting("Stream (1)"));
+        QCOMPARE(record.finished, QList<int>{0});
+        QVERIFY(QFile::exists(thread.reportPath()));
+    }
+
     // A stop while a connection hangs: that stream has no result, the
     // station is counted, the report is written and the end is told.
     void stopDuringConnect()
