@@ -189,6 +189,9 @@ public:
     {
         Q_UNUSED(stations) Q_UNUSED(report)
     }
+    // Appends the stations of the browser panel shown (the station test's
+    // list); the records stay the panels'.
+    virtual void currentPanelStations(QList<QSharedPointer<Preset>> &list) { Q_UNUSED(list) }
     // The station panel's commands for parts of the window still to come:
     // the schedule editor of a station, the station menu of the list beside
     // the panel (showMenu: the list selects the station's row and opens its

@@ -23,6 +23,7 @@
 #include "busycursor.h"
 #include "worldtime.h"
 #include "metadatalistitem.h"
+#include "trackinfo.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -76,6 +77,8 @@ class LabelClick;
 class LineEditLabel;
 class MainInfoPanel;
 class QAbstractButton;
+class QDragEnterEvent;
+class QDropEvent;
 class QMovie;
 class QPushButton;
 namespace QT_EXT { class ScrollingLabel; }
@@ -1664,7 +1667,48 @@ private:
     void setupStationBackup();
     UploadFile *m_backupWorker = nullptr;
     // ==== end of the backup of the user's data
+
+    // ==== station import and export, the connection log (vantrelo_stationimport.cpp)
+public:
+    // Import..., Export..., "Import favorites", "Export favorites" and
+    // "Connect Log"; connected at construction.
+    void setupStationImport();
+    // Takes the stations into the favourites; the number added. Stops at
+    // the Cancel command.
+    int importStations(const QList<Preset> &stations, bool showMessage);
+    void importStations(const QList<QSharedPointer<Preset>> &stations, bool report) override;
+    void importFavoritesDatabase(const QString &path, bool showMessage);
+    void importPresets(const QString &path, bool showMessage);
+    void importSchedules(const QString &path, bool showMessage);
+    // A database or playlist file dropped on the window: kept, then offered
+    // half a second later.
+    void importDroppedFile(const QString &path);
+    // The stations of the browser panel shown (the records stay the panels').
+    void currentPanelStations(QList<QSharedPointer<Preset>> &list) override;
+    // The tracks that played, oldest first (filled by the track history).
+    QList<BASS::TrackInfo> &trackHistoryList() { return m_trackHistoryList; }
+    // The Connect Log while it is open.
+    QObject *connectLogWindow() const { return m_logWindow; }
+
+public slots:
+    void slot_importFavorites();
+    void slot_importStations();
+    void slot_importPlaylist();
+    void slot_exportFavorites();
+    void slot_exportTrackHistory();
+    void slot_ConnectLog();
+
+protected:
+    // A dropped local ".sqlite" or ".txt" file goes to importDroppedFile.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    QString m_droppedFile;
+    QList<BASS::TrackInfo> m_trackHistoryList;
+    // ==== end of station import and export
 };
+
 
 
 

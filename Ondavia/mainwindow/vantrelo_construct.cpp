@@ -152,6 +152,8 @@ void Vantrelo::construct()
     // "Edit scheduled recordings".
     setupScheduleViews();
     setupStationBackup();
+    // Import, export and the Connect Log.
+    setupStationImport();
     // ==== currently-playing frame
     setupPlayingFrame();
     setupRecordingsPanel();

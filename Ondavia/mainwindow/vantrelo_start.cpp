@@ -49,6 +49,9 @@ void Vantrelo::logConnectionFor(const QString &text, const QString &streamName, 
     if (withName)
         line += QStringLiteral(" - ") + streamName;
     m_connectionLog.append(line);
+    // The open Connect Log shows it at once.
+    if (m_logWindow)
+        QMetaObject::invokeMethod(m_logWindow, "addLogLine", Qt::DirectConnection, Q_ARG(QString, line));
     qDebug().noquote() << "Connection:" << line;
 }
 
