@@ -136,6 +136,9 @@ asan_suites="$asan_suites tst_treestationviewtunein"
 # A station with a new title after every byte, played in the window (the
 # song the engine writes on its thread while the window reads its own).
 asan_suites="$asan_suites tst_vantreloengine"
+# The cookie file and the settings file read back: a variant whose reader
+# would make room for a count it reads from the file never reaches it.
+asan_suites="$asan_suites tst_cookiejar tst_settingsvariants tst_appsettings"
 phase asan-build
 fresh_build_dir "$root/build-asan" "clang++-14"
 CC=clang-14 CXX=clang++-14 cmake -G Ninja -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug \
