@@ -57,7 +57,6 @@ public:
 
     int playlistRequestId() const { return m_playlistRequestId; }
     int stationRequestId() const { return m_stationRequestId; }
-    const QString &downloadedText() const { return m_downloadedText; }
     const QString &downloadErrorText() const { return m_errorText; }
 
     int GetPlayState() const { return m_playState; }
@@ -70,7 +69,6 @@ public:
     void GetLevels(int &left, int &right);
     void ResetLevelHistory() { m_levelIndex = 0; }
     int levelHistoryLeft(int index) const;
-    int levelHistoryRight(int index) const;
 
     // Bitrate of an open local file in kbit/s from its size and length (0
     // without a stream or without a length).
