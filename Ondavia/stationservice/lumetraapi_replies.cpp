@@ -123,7 +123,7 @@ bool LumetraAPI::parseReply(BASS::BaseRadioXmlRequest *request)
             QString text = std::move(state->pending);
             state->pending = QString();
             BASS::decodeXmlEntities(text);
-            if (state->element != ReplyState::NoElement && parser.elementStack().size() == 2) {
+            if (state->element != ReplyState::NoElement && parser.depth() == 2) {
                 if (state->element == ReplyState::StatusElement)
                     state->status += text;
                 else if (state->element == ReplyState::MessageElement)
@@ -167,9 +167,9 @@ bool LumetraAPI::parseReply(BASS::BaseRadioXmlRequest *request)
             if (!request->readsOn())
                 return false;
             parser.onStartElement();
-            if (parser.elementStack().size() == 1) {
+            if (parser.depth() == 1) {
                 state->reset();
-            } else if (parser.elementStack().size() == 2) {
+            } else if (parser.depth() == 2) {
                 state->element = envelopeElement(reader->name());
                 state->seen |= state->element;
             } else {
@@ -192,7 +192,7 @@ bool LumetraAPI::parseReply(BASS::BaseRadioXmlRequest *request)
             continue;
         }
         dispatchToken(request);
-        if (token == QXmlStreamReader::EndElement && parser.elementStack().isEmpty()
+        if (token == QXmlStreamReader::EndElement && parser.depth() == 0
             && state->seen == ReplyState::WholeEnvelope) {
             // The root closed over "return", "status" and "message": the
             // service's result envelope, whatever the request asked for.
@@ -200,7 +200,7 @@ bool LumetraAPI::parseReply(BASS::BaseRadioXmlRequest *request)
             request->setResultCode(isOk(withoutLeadingBlanks(state->status)) ? 1 : 2);
             request->setErrorMessage(state->message);
         }
-        if (token == QXmlStreamReader::EndElement && parser.elementStack().isEmpty()) {
+        if (token == QXmlStreamReader::EndElement && parser.depth() == 0) {
             state->finished = true;
             return true;
         }
