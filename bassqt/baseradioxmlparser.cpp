@@ -54,10 +54,21 @@ QString staticName(const QChar *text, int size)
     return name;
 }
 
+// Element names are short: compared in place, from the end (names of one
+// list mostly differ there or in their length).
 inline bool sameName(const QString &known, const QStringRef &name)
 {
-    return known.size() == name.size()
-        && std::memcmp(known.constData(), name.unicode(), size_t(name.size()) * sizeof(QChar)) == 0;
+    int size = name.size();
+    if (known.size() != size)
+        return false;
+    const QChar *a = known.constData();
+    const QChar *b = name.unicode();
+    while (size > 0) {
+        --size;
+        if (a[size] != b[size])
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -76,8 +87,19 @@ const QList<QPair<QString, QString>> &xmlEntities()
 
 void decodeXmlEntities(QString &text)
 {
-    // Most texts hold no "&" at all.
-    int first = text.indexOf(QLatin1Char('&'));
+    // Most texts hold no "&" at all; most are short, and looked at here.
+    int first = -1;
+    if (text.size() <= 64) {
+        const QChar *chars = text.constData();
+        for (int i = 0; i < text.size(); ++i) {
+            if (chars[i] == QLatin1Char('&')) {
+                first = i;
+                break;
+            }
+        }
+    } else {
+        first = text.indexOf(QLatin1Char('&'));
+    }
     if (first < 0)
         return;
     const auto &table = xmlEntities();

@@ -150,15 +150,17 @@ bool LumetraAPI::parseReply(BASS::BaseRadioXmlRequest *request)
         if (token == QXmlStreamReader::Invalid && reader->error() == QXmlStreamReader::PrematureEndOfDocumentError)
             break; // the rest has not arrived yet; pending text waits for it
         switch (token) {
-        case QXmlStreamReader::Characters:
+        case QXmlStreamReader::Characters: {
             // Mostly an element's whole text: one string of its size, a copy
             // of its own (not a share of the reader's buffer, which the
             // reader would then copy when it reads on).
+            const QStringRef text = reader->text();
             if (state->pending.isEmpty())
-                state->pending = QString(reader->text().unicode(), reader->text().size());
+                state->pending = QString(text.unicode(), text.size());
             else
-                state->pending += reader->text();
+                state->pending += text;
             continue;
+        }
         case QXmlStreamReader::StartDocument:
             state->reset();
             continue;
