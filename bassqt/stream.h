@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <mutex>
 
 namespace BASS {
 
@@ -142,6 +143,9 @@ protected:
     HFX m_hDynamicAmp = 0;
     HFX m_hEQ[EQ_MAX_BANDS] = {};
     DWORD m_effectsStream = 0; // the stream handle the effect handles belong to
+    // The connect thread puts the effects on a new channel while the window
+    // may already set them on its own: the handles above change under this.
+    mutable std::recursive_mutex m_effectsMutex;
 
 private:
     // Forgets effect handles of a stream freed without OnFreeStream; true
