@@ -1,6 +1,77 @@
 #include "baseradioxmlparser.h"
 
+#include <QHash>
+#include <QMutex>
+
+#include <cstdlib>
+#include <cstring>
+
 namespace BASS {
+
+namespace {
+
+// Element names are kept as strings of the static kind, made once for the
+// whole run: their copies (the open elements, the current, parent and
+// closed names, and whatever a reader keeps of them) take and drop no
+// reference, where a list of thousands of records would otherwise count
+// several references per element. Long names and names past the first
+// few thousand are ordinary strings, so a reply of ever new names costs no
+// lasting memory.
+constexpr int MaxStaticNameLength = 64;
+constexpr int MaxStaticNames = 4096;
+
+struct StaticNames
+{
+    QMutex mutex;
+    QHash<QString, QString> names;
+};
+
+QString staticName(const QChar *text, int size)
+{
+    if (size > MaxStaticNameLength)
+        return QString(text, size);
+    // Never freed: the strings handed out must outlive every copy.
+    static StaticNames *const pool = new StaticNames;
+    QMutexLocker lock(&pool->mutex);
+    const auto found = pool->names.constFind(QString::fromRawData(text, size));
+    if (found != pool->names.constEnd())
+        return found.value();
+    if (pool->names.size() >= MaxStaticNames)
+        return QString(text, size);
+    void *block = std::malloc(sizeof(QStringData) + size_t(size + 1) * sizeof(ushort));
+    if (!block)
+        return QString(text, size);
+    auto *data = static_cast<QStringData *>(block);
+    data->ref.atomic.storeRelaxed(-1); // static: never counted, never freed
+    data->size = size;
+    data->alloc = 0;
+    data->capacityReserved = 0;
+    data->offset = sizeof(QStringData);
+    std::memcpy(data->data(), text, size_t(size) * sizeof(ushort));
+    data->data()[size] = 0;
+    const QString name(QStringDataPtr{data});
+    pool->names.insert(QString(text, size), name);
+    return name;
+}
+
+// Element names are short: compared in place, from the end (names of one
+// list mostly differ there or in their length).
+inline bool sameName(const QString &known, const QStringRef &name)
+{
+    int size = name.size();
+    if (known.size() != size)
+        return false;
+    const QChar *a = known.constData();
+    const QChar *b = name.unicode();
+    while (size > 0) {
+        --size;
+        if (a[size] != b[size])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 const QList<QPair<QString, QString>> &xmlEntities()
 {
@@ -16,6 +87,21 @@ const QList<QPair<QString, QString>> &xmlEntities()
 
 void decodeXmlEntities(QString &text)
 {
+    // Most texts hold no "&" at all; most are short, and looked at here.
+    int first = -1;
+    if (text.size() <= 64) {
+        const QChar *chars = text.constData();
+        for (int i = 0; i < text.size(); ++i) {
+            if (chars[i] == QLatin1Char('&')) {
+                first = i;
+                break;
+            }
+        }
+    } else {
+        first = text.indexOf(QLatin1Char('&'));
+    }
+    if (first < 0)
+        return;
     const auto &table = xmlEntities();
     // The entity at the position, or -1.
     const auto entityAt = [&](int at) {
@@ -26,7 +112,6 @@ void decodeXmlEntities(QString &text)
         return -1;
     };
     // Text with no entity in it stays as it is, '&' or not.
-    int first = text.indexOf(QLatin1Char('&'));
     while (first >= 0 && entityAt(first) < 0)
         first = text.indexOf(QLatin1Char('&'), first + 1);
     if (first < 0)
@@ -80,12 +165,12 @@ const QString &BaseRadioXmlParser::sharedName(const QStringRef &name)
     key *= Q_UINT64_C(0xff51afd7ed558ccd);
     key ^= key >> 33;
     QString *pair = m_names + (key % (SharedNameSlots / 2)) * 2;
-    if (pair[0].size() == size && pair[0] == name)
+    if (sameName(pair[0], name))
         return pair[0];
-    if (pair[1].size() == size && pair[1] == name)
+    if (sameName(pair[1], name))
         pair[0].swap(pair[1]);
     else {
-        pair[1] = QString(name.unicode(), size);
+        pair[1] = staticName(name.unicode(), size);
         pair[0].swap(pair[1]);
     }
     return pair[0];
@@ -111,9 +196,10 @@ void BaseRadioXmlParser::onEndElement()
     if (!m_reader->isEndElement())
         return;
     // The element that closes is the one opened last.
-    if (!m_stack.isEmpty() && m_stack.constLast() == m_reader->name())
-        m_closedName = m_stack.takeLast();
-    else {
+    if (!m_stack.isEmpty() && sameName(m_stack.last(), m_reader->name())) {
+        m_closedName = std::move(m_stack.last());
+        m_stack.removeLast();
+    } else {
         m_closedName = sharedName(m_reader->name());
         if (!m_stack.isEmpty())
             m_stack.removeLast();
@@ -151,6 +237,15 @@ QString BaseRadioXmlParser::readText()
     QString text = m_reader->text().toString();
     decodeXmlEntities(text);
     return text;
+}
+
+QStringList BaseRadioXmlParser::elementStack() const
+{
+    QStringList names;
+    names.reserve(m_stack.size());
+    for (const QString &name : m_stack)
+        names << name;
+    return names;
 }
 
 void BaseRadioXmlParser::clear()

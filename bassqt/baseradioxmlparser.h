@@ -4,6 +4,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <QXmlStreamReader>
 
 namespace BASS {
@@ -41,7 +42,9 @@ public:
     bool isEndElement() const { return m_reader->isEndElement(); }
     bool isText() const { return m_reader->isCharacters() && !m_reader->isWhitespace(); }
 
-    const QStringList &elementStack() const { return m_stack; }
+    // The open elements, outermost first, and how many there are.
+    QStringList elementStack() const;
+    int depth() const { return m_stack.size(); }
     const QString &closedName() const { return m_closedName; }
     const QString &parentName() const { return m_parentName; }
     const QString &currentName() const { return m_currentName; }
@@ -53,7 +56,7 @@ private:
 
     QXmlStreamReader *m_reader;
     QString m_names[SharedNameSlots]; // element names met, two to a pair of slots
-    QStringList m_stack;
+    QVarLengthArray<QString, 16> m_stack;
     QString m_closedName;
     QString m_parentName;
     QString m_currentName;

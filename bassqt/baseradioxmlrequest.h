@@ -93,11 +93,9 @@ public:
     void flushData();
 
     HttpWire *http();
-    HttpWire *existingHttp() const { return m_http; }
     int httpId() const { return m_httpId; }
     void setHttpId(int id) { m_httpId = id; }
     QNetworkAccessManager *networkManager();
-    QNetworkReply *networkReply() const { return m_reply; }
     void setNetworkReply(QNetworkReply *reply);
     // Aborts the transport, keeping its objects.
     void abortTransport();

@@ -379,9 +379,6 @@ public:
     // Recording settings and the encoder option sets, per recording format.
     int GetRecordMode() const { return m_recordMode; }
     void SetRecordMode(int mode) { m_recordMode = mode; }
-    int GetRecordFormat() const { return m_recordFormat; }
-    int GetRecordBitrate() const { return m_recordBitrate; }
-    void SetRecordBitrate(int value) { m_recordBitrate = value; }
     void AddCopyableType(int streamType) { m_copyTypes.insert(streamType, true); }
     void RemoveCopyableType(int streamType) { m_copyTypes.remove(streamType); }
     void ClearCopyableTypes() { m_copyTypes.clear(); }

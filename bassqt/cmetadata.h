@@ -17,7 +17,6 @@ public:
     void Clear();
 
     bool isTitleEmpty() const { return m_title.isEmpty(); }
-    bool sameTitle(const CMetaData &other) const { return m_title == other.m_title; }
 
     const QString &title() const { return m_title; }
     void setTitle(const QString &text) { m_title = text; }

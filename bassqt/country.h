@@ -43,8 +43,6 @@ public:
     void setText2(const QString &text) { m_text2 = text; }
     int number1() const { return m_number1; }
     void setNumber1(int number) { m_number1 = number; }
-    int number2() const { return m_number2; }
-    void setNumber2(int number) { m_number2 = number; }
 
 private:
     QList<QSharedPointer<Country>> m_states;

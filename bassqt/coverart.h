@@ -104,10 +104,6 @@ public:
     static QString sourceDisplayName(int source); // "USA", ... "Google"
 
     // Scraping descriptions; the constructor sets the presets.
-    const WebSiteInfo &artistInfoSite() const { return m_WebSiteArtistInfo; }
-    const WebSiteInfo &lyricsSite() const { return m_WebSiteLyrics; }
-    void setArtistInfoSite(const WebSiteInfo &site) { m_WebSiteArtistInfo = site; }
-    void setLyricsSite(const WebSiteInfo &site) { m_WebSiteLyrics = site; }
     static WebSiteInfo artistInfoPreset();
     static WebSiteInfo lyricsPreset();
 

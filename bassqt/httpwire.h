@@ -65,7 +65,6 @@ public:
     void abort();
 
     int currentId() const { return m_current ? m_current->id : 0; }
-    bool hasPendingRequests() const { return m_current || !m_queue.isEmpty(); }
     // True while the request waits behind the running one.
     bool isQueued(int id) const;
     QString errorString() const { return m_errorString; }

@@ -178,7 +178,6 @@ public:
     Songs &operator=(const Songs &) = delete;
     virtual ~Songs();
 
-    bool ownsItems() const { return m_owns; }
     void add(Song *song) { m_items.append(song); }
     int count() const { return m_items.size(); }
     bool isEmpty() const { return m_items.isEmpty(); }

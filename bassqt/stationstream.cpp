@@ -53,21 +53,23 @@ void StationStream::setBitrate(const QString &text)
     const QString number = blank >= 0 ? text.left(blank) : text;
     bool ok = false;
     const int value = number.toInt(&ok, 10);
-    m_bitrate = ok ? value : 0;
+    m_bitrate.store(ok ? value : 0);
 }
 
 QString StationStream::bitrateText() const
 {
-    if (m_bitrate == 0 || m_bitrate > 32786)
+    const int bitrate = m_bitrate.load();
+    if (bitrate == 0 || bitrate > 32786)
         return QString();
-    return QString::number(m_bitrate);
+    return QString::number(bitrate);
 }
 
 QString StationStream::bitrateKbpsText() const
 {
-    if (m_bitrate == 0)
+    const int bitrate = m_bitrate.load();
+    if (bitrate == 0)
         return QString();
-    const int kbps = m_bitrate > 1000 ? m_bitrate / 1000 : m_bitrate;
+    const int kbps = bitrate > 1000 ? bitrate / 1000 : bitrate;
     return QStringLiteral("%1 kbps").arg(kbps);
 }
 

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <atomic>
+
 namespace BASS {
 
 // One stream of a station: its address, format, bitrate and ids. A plain
@@ -55,14 +57,36 @@ public:
     bool useLastUrl() const { return m_useLastUrl; }
     void setUseLastUrl(bool on) { m_useLastUrl = on; }
 
-    int bitrate() const { return m_bitrate; }
-    void setBitrate(int kbps) { m_bitrate = kbps; }
+    int bitrate() const { return m_bitrate.load(); }
+    void setBitrate(int kbps) { m_bitrate.store(kbps); }
     // "128" and "128 kbps" both give 128; anything else 0.
     void setBitrate(const QString &text);
     QString bitrateText() const;
     QString bitrateKbpsText() const;
 
 private:
+    // The download thread measures the bitrate of the playing stream while
+    // the window reads and sets it; copies take the value as it is now.
+    struct SharedInt
+    {
+        SharedInt() = default;
+        SharedInt(const SharedInt &other) : value(other.load()) {}
+        SharedInt &operator=(const SharedInt &other)
+        {
+            store(other.load());
+            return *this;
+        }
+        SharedInt &operator=(int v)
+        {
+            store(v);
+            return *this;
+        }
+        operator int() const { return load(); }
+        int load() const { return value.load(std::memory_order_relaxed); }
+        void store(int v) { value.store(v, std::memory_order_relaxed); }
+        std::atomic<int> value{0};
+    };
+
     int m_streamType;
     int m_option;
     QString m_url;
@@ -71,7 +95,7 @@ private:
     QString m_streamID;
     bool m_metadata;
     bool m_useLastUrl;
-    int m_bitrate;
+    SharedInt m_bitrate;
 };
 
 } // namespace BASS

@@ -234,11 +234,6 @@ int Stream::levelHistoryLeft(int index) const
     return index >= 0 && index < LevelHistorySize ? m_levelHistoryLeft[index] : 0;
 }
 
-int Stream::levelHistoryRight(int index) const
-{
-    return index >= 0 && index < LevelHistorySize ? m_levelHistoryRight[index] : 0;
-}
-
 int Stream::GetLocalFileBitrate()
 {
     if (!IsLocalFile()) {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <mutex>
 
 namespace BASS {
 
@@ -57,7 +58,6 @@ public:
 
     int playlistRequestId() const { return m_playlistRequestId; }
     int stationRequestId() const { return m_stationRequestId; }
-    const QString &downloadedText() const { return m_downloadedText; }
     const QString &downloadErrorText() const { return m_errorText; }
 
     int GetPlayState() const { return m_playState; }
@@ -70,7 +70,6 @@ public:
     void GetLevels(int &left, int &right);
     void ResetLevelHistory() { m_levelIndex = 0; }
     int levelHistoryLeft(int index) const;
-    int levelHistoryRight(int index) const;
 
     // Bitrate of an open local file in kbit/s from its size and length (0
     // without a stream or without a length).
@@ -144,6 +143,9 @@ protected:
     HFX m_hDynamicAmp = 0;
     HFX m_hEQ[EQ_MAX_BANDS] = {};
     DWORD m_effectsStream = 0; // the stream handle the effect handles belong to
+    // The connect thread puts the effects on a new channel while the window
+    // may already set them on its own: the handles above change under this.
+    mutable std::recursive_mutex m_effectsMutex;
 
 private:
     // Forgets effect handles of a stream freed without OnFreeStream; true

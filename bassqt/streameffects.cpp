@@ -136,6 +136,7 @@ const EQPreset *Stream::FindEQPreset(const QString &name)
 
 bool Stream::adoptEffectsStream()
 {
+    const std::lock_guard<std::recursive_mutex> lock(m_effectsMutex);
     const DWORD stream = GetStreamHandle();
     if (stream == m_effectsStream)
         return false;
@@ -162,6 +163,7 @@ bool Stream::adoptEffectsStream()
 
 void Stream::CreateEQ()
 {
+    const std::lock_guard<std::recursive_mutex> lock(m_effectsMutex);
     adoptEffectsStream();
     const DWORD stream = GetStreamHandle();
     if (!stream)
@@ -174,6 +176,7 @@ void Stream::CreateEQ()
 
 void Stream::RemoveEQ()
 {
+    const std::lock_guard<std::recursive_mutex> lock(m_effectsMutex);
     adoptEffectsStream();
     const DWORD stream = GetStreamHandle();
     for (HFX &fx : m_hEQ) {
@@ -185,6 +188,7 @@ void Stream::RemoveEQ()
 
 void Stream::ApplyEqualizerBand(int band, float gain)
 {
+    const std::lock_guard<std::recursive_mutex> lock(m_effectsMutex);
     adoptEffectsStream();
     if (!GetStreamHandle())
         return;
@@ -215,6 +219,7 @@ void Stream::ApplyEqualizerBand(int band, float gain)
 
 bool Stream::GetEQBandGain(int band, float *gain) const
 {
+    const std::lock_guard<std::recursive_mutex> lock(m_effectsMutex);
     if (band < 0 || band >= EQ_MAX_BANDS || m_hEQ[band] == 0 || m_effectsStream != GetStreamHandle())
         return false;
     BASS_DX8_PARAMEQ params{};
@@ -227,6 +232,7 @@ bool Stream::GetEQBandGain(int band, float *gain) const
 
 void Stream::ApplyEQValues(const QString &text)
 {
+    const std::lock_guard<std::recursive_mutex> lock(m_effectsMutex);
     const QStringList parts = text.split(QLatin1Char(','), Qt::KeepEmptyParts);
     for (int band = 0; band < parts.size() && band < EQ_MAX_BANDS; ++band) {
         bool ok = false;
@@ -237,6 +243,7 @@ void Stream::ApplyEQValues(const QString &text)
 
 void Stream::ApplyEQPreset(const QString &name)
 {
+    const std::lock_guard<std::recursive_mutex> lock(m_effectsMutex);
     const EQPreset *preset = FindEQPreset(name);
     if (!preset || !GetStreamHandle())
         return;
@@ -272,6 +279,7 @@ void Stream::ApplyPreamp(float db)
 
 void Stream::EnablePreamp(bool on)
 {
+    const std::lock_guard<std::recursive_mutex> lock(m_effectsMutex);
     adoptEffectsStream();
     if (on && GetStreamHandle()) {
         m_preampSampleBytes.store(dspSampleBytes(*this));
@@ -325,6 +333,7 @@ void Stream::DSPProc(HDSP dsp, DWORD channel, void *buffer, DWORD length)
 
 BOOL Stream::SetDynamicAmp(const BASS_BFX_DAMP &params)
 {
+    const std::lock_guard<std::recursive_mutex> lock(m_effectsMutex);
     adoptEffectsStream();
     const DWORD stream = GetStreamHandle();
     if (!stream)
@@ -338,6 +347,7 @@ BOOL Stream::SetDynamicAmp(const BASS_BFX_DAMP &params)
 
 void Stream::RemoveDynamicAmp()
 {
+    const std::lock_guard<std::recursive_mutex> lock(m_effectsMutex);
     adoptEffectsStream();
     const DWORD stream = GetStreamHandle();
     if (!m_hDynamicAmp)
@@ -351,6 +361,7 @@ void Stream::RemoveDynamicAmp()
 
 void Stream::EnableDynamicAmp(bool on)
 {
+    const std::lock_guard<std::recursive_mutex> lock(m_effectsMutex);
     if (on)
         SetDynamicAmp(ondaudio::kDynamicAmpDefault);
     else
@@ -361,6 +372,7 @@ void Stream::EnableDynamicAmp(bool on)
 
 void Stream::ApplyGainCompressor(int gain)
 {
+    const std::lock_guard<std::recursive_mutex> lock(m_effectsMutex);
     adoptEffectsStream();
     if (!GetStreamHandle())
         return;
@@ -372,6 +384,7 @@ void Stream::ApplyGainCompressor(int gain)
 
 void Stream::RemoveCompressor()
 {
+    const std::lock_guard<std::recursive_mutex> lock(m_effectsMutex);
     ResetLevelHistory();
     adoptEffectsStream();
     if (GetStreamHandle())
@@ -382,6 +395,7 @@ void Stream::RemoveCompressor()
 
 void Stream::OnFreeStream()
 {
+    const std::lock_guard<std::recursive_mutex> lock(m_effectsMutex);
     RemoveEQ();
     DisablePreamp();
     RemoveDynamicAmp();

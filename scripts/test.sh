@@ -142,6 +142,9 @@ asan_suites="$asan_suites tst_pictureflow tst_trackpropertiesdlg"
 # The bookmark lists, their pages (a picture arriving for a removed bookmark,
 # models replaced under their views) and the bookmarks in the window.
 asan_suites="$asan_suites tst_wishlistviews tst_wishlistpages tst_vantrelowishlist"
+# The cookie file and the settings file read back: a variant whose reader
+# would make room for a count it reads from the file never reaches it.
+asan_suites="$asan_suites tst_cookiejar tst_settingsvariants tst_appsettings"
 phase asan-build
 fresh_build_dir "$root/build-asan" "clang++-14"
 CC=clang-14 CXX=clang++-14 cmake -G Ninja -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug \

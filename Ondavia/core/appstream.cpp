@@ -201,6 +201,7 @@ void AppStream::reapplyEffects()
     // values before the preset's own; then the preamp. Dynamic amplification
     // follows the setting, and the station's dynamic boost adds the gain
     // compressor.
+    const std::lock_guard<std::recursive_mutex> lock(m_effectsMutex);
     if (!GetStreamHandle())
         return;
     AppSettings &settings = AppSettings::instance();

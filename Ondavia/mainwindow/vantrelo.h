@@ -219,6 +219,8 @@ public:
     bool initSoundSystem();
     bool isSoundReady() const { return m_soundReady; }
     int soundAttempts() const { return m_soundAttempts; }
+    // True while the timer holds a next attempt.
+    bool isSoundRetryPending() const;
     static constexpr int MaxSoundAttempts = 10;
     // "user:password@host:port" or "host:port" as an HTTP proxy; the
     // credentials end at the last "@" (a password may hold one).

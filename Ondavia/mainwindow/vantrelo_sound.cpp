@@ -95,6 +95,11 @@ bool Vantrelo::initSoundSystem()
     return true;
 }
 
+bool Vantrelo::isSoundRetryPending() const
+{
+    return m_soundRetryTimer && m_soundRetryTimer->isActive();
+}
+
 void Vantrelo::retrySoundSystem()
 {
     initSoundSystem();

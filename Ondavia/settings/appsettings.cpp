@@ -4,6 +4,7 @@
 #include "presets/customwebsites.h"
 #include "settings/ccountriesfile.h"
 #include "settings.h"
+#include "settingsvariants.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -89,6 +90,9 @@ AppSettings::AppSettings(const Environment &environment)
 
     DetectPortable();
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, GetDataFolder());
+    // Before anything reads the file: a value the settings reader cannot read
+    // safely is taken out (the file as it was is kept beside it).
+    QT_EXT::removeUnboundedVariants(GetSettingsFileName());
 
     NS_COUNTRIES::loadShippedTables(*m_countries);
     createDataFolders();

@@ -3,6 +3,7 @@
 #include "dialogs/userinfo.h"
 #include "settings/settingsmessages.h"
 #include "settings.h"
+#include "settingsvariants.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -190,10 +191,13 @@ QString AppSettings::GetDataFolder()
     // data folder, where SetDataFolder also keeps it, so that it survives a
     // restart; later look-ups read the file in force.
     QString chosen;
-    if (m_dataFolder.isEmpty())
-        chosen = QSettings(bootstrapSettingsFile(), QSettings::IniFormat).value(QStringLiteral("DataFolder")).toString();
-    else
+    if (m_dataFolder.isEmpty()) {
+        const QString bootstrap = bootstrapSettingsFile();
+        QT_EXT::removeUnboundedVariants(bootstrap);
+        chosen = QSettings(bootstrap, QSettings::IniFormat).value(QStringLiteral("DataFolder")).toString();
+    } else {
         chosen = GetDataFolderSetting();
+    }
     if (!chosen.isEmpty() && QFileInfo(chosen).isDir()) {
         chosen = QDir::cleanPath(chosen);
         if (chosen != m_dataFolder) {

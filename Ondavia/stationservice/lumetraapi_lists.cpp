@@ -19,7 +19,17 @@ namespace {
 // at hand: those are told apart without a call.
 inline bool sameText(const QString &text, QLatin1String name)
 {
-    return text.size() == name.size() && text == name;
+    const int size = name.size();
+    if (text.size() != size)
+        return false;
+    // Short names, compared here rather than through a call.
+    const QChar *chars = text.constData();
+    const char *latin = name.data();
+    for (int i = 0; i < size; ++i) {
+        if (chars[i].unicode() != uchar(latin[i]))
+            return false;
+    }
+    return true;
 }
 
 int number(const QString &text)

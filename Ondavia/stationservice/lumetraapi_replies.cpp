@@ -123,7 +123,7 @@ bool LumetraAPI::parseReply(BASS::BaseRadioXmlRequest *request)
             QString text = std::move(state->pending);
             state->pending = QString();
             BASS::decodeXmlEntities(text);
-            if (state->element != ReplyState::NoElement && parser.elementStack().size() == 2) {
+            if (state->element != ReplyState::NoElement && parser.depth() == 2) {
                 if (state->element == ReplyState::StatusElement)
                     state->status += text;
                 else if (state->element == ReplyState::MessageElement)
@@ -150,15 +150,17 @@ bool LumetraAPI::parseReply(BASS::BaseRadioXmlRequest *request)
         if (token == QXmlStreamReader::Invalid && reader->error() == QXmlStreamReader::PrematureEndOfDocumentError)
             break; // the rest has not arrived yet; pending text waits for it
         switch (token) {
-        case QXmlStreamReader::Characters:
+        case QXmlStreamReader::Characters: {
             // Mostly an element's whole text: one string of its size, a copy
             // of its own (not a share of the reader's buffer, which the
             // reader would then copy when it reads on).
+            const QStringRef text = reader->text();
             if (state->pending.isEmpty())
-                state->pending = QString(reader->text().unicode(), reader->text().size());
+                state->pending = QString(text.unicode(), text.size());
             else
-                state->pending += reader->text();
+                state->pending += text;
             continue;
+        }
         case QXmlStreamReader::StartDocument:
             state->reset();
             continue;
@@ -167,9 +169,9 @@ bool LumetraAPI::parseReply(BASS::BaseRadioXmlRequest *request)
             if (!request->readsOn())
                 return false;
             parser.onStartElement();
-            if (parser.elementStack().size() == 1) {
+            if (parser.depth() == 1) {
                 state->reset();
-            } else if (parser.elementStack().size() == 2) {
+            } else if (parser.depth() == 2) {
                 state->element = envelopeElement(reader->name());
                 state->seen |= state->element;
             } else {
@@ -192,7 +194,7 @@ bool LumetraAPI::parseReply(BASS::BaseRadioXmlRequest *request)
             continue;
         }
         dispatchToken(request);
-        if (token == QXmlStreamReader::EndElement && parser.elementStack().isEmpty()
+        if (token == QXmlStreamReader::EndElement && parser.depth() == 0
             && state->seen == ReplyState::WholeEnvelope) {
             // The root closed over "return", "status" and "message": the
             // service's result envelope, whatever the request asked for.
@@ -200,7 +202,7 @@ bool LumetraAPI::parseReply(BASS::BaseRadioXmlRequest *request)
             request->setResultCode(isOk(withoutLeadingBlanks(state->status)) ? 1 : 2);
             request->setErrorMessage(state->message);
         }
-        if (token == QXmlStreamReader::EndElement && parser.elementStack().isEmpty()) {
+        if (token == QXmlStreamReader::EndElement && parser.depth() == 0) {
             state->finished = true;
             return true;
         }

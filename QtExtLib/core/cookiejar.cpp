@@ -15,6 +15,7 @@
 
 #include "messageboxes.h"
 #include "networkaccessmanager.h"
+#include "settingsvariants.h"
 
 Q_LOGGING_CATEGORY(lcCookies, "ondavia.cookies")
 
@@ -92,25 +93,16 @@ void restrictToOwner(const QString &path)
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-// The settings reader turns every "@Variant(" value of a file into the type
-// the value names, with that type's own stream reader, as soon as the file is
-// opened: a damaged file naming another type (a polygon of four billion
-// points) takes the program down before the jar sees a value. The jar writes
-// one kind of variant, its cookie list, which its own reader reads safely;
-// a file with any other is not opened.
+// The jar writes one kind of variant, its cookie list, which its own reader
+// reads safely; a file with any other is not opened (see settingsvariants.h).
 bool holdsOnlyCookieLists(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return true; // nothing to read
-    const QByteArray text = file.readAll();
-    static const QByteArray marker = "@Variant(";
-    static const QByteArray cookieList = "@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x16QList<QNetworkCookie>\\0";
-    for (int at = text.indexOf(marker); at >= 0; at = text.indexOf(marker, at + marker.size())) {
-        if (text.mid(at, cookieList.size()) != cookieList)
-            return false;
-    }
-    return true;
+    return QT_EXT::refusedVariantLines(file.readAll(), [](const QT_EXT::SettingsVariantHead &head) {
+               return head.type == QMetaType::User && head.typeName == "QList<QNetworkCookie>";
+           }).isEmpty();
 }
 
 } // namespace

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "audio/bass.h"
-#include "benchcpu.h"
+#include "../benchfigures.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ double ffmpegCpu(const QString &file)
     int status = 0;
     rusage u{};
     wait4(pid, &status, 0, &u);
-    return BenchCpu::seconds(u);
+    return BenchFigures::cpuSeconds(u);
 }
 
 std::atomic<int> g_ended{0};
@@ -60,7 +60,7 @@ double layerCpu(const QString &file, double *audioSeconds)
 {
     std::u16string name(reinterpret_cast<const char16_t *>(file.utf16()), size_t(file.size()));
     g_ended = 0;
-    double before = BenchCpu::self();
+    double before = BenchFigures::processCpuSeconds();
     HSTREAM h = BASS_StreamCreateFile(FALSE, name.c_str(), 0, 0, BASS_UNICODE);
     if (!h) {
         std::fprintf(stderr, "cannot open %s: %d\n", qPrintable(file), BASS_ErrorGetCode());
@@ -72,7 +72,7 @@ double layerCpu(const QString &file, double *audioSeconds)
     while (g_ended.load() == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     BASS_StreamFree(h);
-    return BenchCpu::self() - before;
+    return BenchFigures::processCpuSeconds() - before;
 }
 
 } // namespace
@@ -138,13 +138,13 @@ int main(int argc, char **argv)
         streams.push_back(h);
     }
     BASS_SetConfig(BASS_CONFIG_UNDERRUNS, 0);
-    double before = BenchCpu::self();
+    double before = BenchFigures::processCpuSeconds();
     auto start = std::chrono::steady_clock::now();
     for (HSTREAM h : streams)
         BASS_ChannelPlay(h, FALSE);
     std::this_thread::sleep_for(std::chrono::seconds(manySeconds));
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    double cpu = BenchCpu::self() - before;
+    double cpu = BenchFigures::processCpuSeconds() - before;
     int playing = 0;
     for (HSTREAM h : streams)
         playing += BASS_ChannelIsActive(h) == BASS_ACTIVE_PLAYING;

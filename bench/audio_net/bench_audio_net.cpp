@@ -31,7 +31,7 @@
 #include <unistd.h>
 
 #include "audio/bass.h"
-#include "benchcpu.h"
+#include "../benchfigures.h"
 #include "benchserver.h"
 #include "audio/httpreader.h"
 #include "audio/icyparser.h"
@@ -65,7 +65,7 @@ double runProgram(std::vector<std::string> args)
     int status = 0;
     rusage u{};
     wait4(pid, &status, 0, &u);
-    return WIFEXITED(status) && WEXITSTATUS(status) != 127 ? BenchCpu::seconds(u) : -1;
+    return WIFEXITED(status) && WEXITSTATUS(status) != 127 ? BenchFigures::cpuSeconds(u) : -1;
 }
 
 QByteArray readFile(const std::string &path)
@@ -179,7 +179,7 @@ void benchDownload(quint16 port)
     no.url = url(port, "/loop.mp3");
     no.proc = &countBytes;
     g_downloaded = 0;
-    double cpu0 = BenchCpu::self();
+    double cpu0 = BenchFigures::processCpuSeconds();
     auto t = Clock::now();
     ondaudio::NetSource source(std::move(reader), no);
     source.attach(128000, [](DWORD, DWORD) {});
@@ -192,7 +192,7 @@ void benchDownload(quint16 port)
         got += uint64_t(n);
     }
     double wall = seconds(t);
-    double cpu = BenchCpu::self() - cpu0;
+    double cpu = BenchFigures::processCpuSeconds() - cpu0;
     source.close();
     std::printf("2. NetSource over loopback: %.0f MB of audio (metaint 16000) in %.2f s: %.0f MB/s, "
                 "DOWNLOADPROC %.0f MB; our CPU %.2f s (%.2f ms per MB)\n",
@@ -208,7 +208,7 @@ void onEnd(HSYNC, DWORD, DWORD, void *)
 double layerPlayCpu(quint16 port, double *audio)
 {
     g_ended = 0;
-    double before = BenchCpu::self();
+    double before = BenchFigures::processCpuSeconds();
     HSTREAM h = BASS_StreamCreateURL(url(port, "/flat.mp3").c_str(), 0, 0, nullptr, nullptr);
     if (!h)
         return -1;
@@ -218,7 +218,7 @@ double layerPlayCpu(quint16 port, double *audio)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     *audio = BASS_ChannelBytes2Seconds(h, BASS_ChannelGetPosition(h, BASS_POS_BYTE));
     BASS_StreamFree(h);
-    return BenchCpu::self() - before;
+    return BenchFigures::processCpuSeconds() - before;
 }
 
 void benchCpu(quint16 port)
@@ -303,13 +303,13 @@ void benchMany(quint16 port, int secs)
     }
     BASS_SetConfig(BASS_CONFIG_UNDERRUNS, 0);
     g_stalls = 0;
-    double before = BenchCpu::self();
+    double before = BenchFigures::processCpuSeconds();
     auto t = Clock::now();
     for (HSTREAM h : streams)
         BASS_ChannelPlay(h, FALSE);
     std::this_thread::sleep_for(std::chrono::seconds(secs));
     double wall = seconds(t);
-    double cpu = BenchCpu::self() - before;
+    double cpu = BenchFigures::processCpuSeconds() - before;
     int playing = 0;
     for (HSTREAM h : streams)
         playing += BASS_ChannelIsActive(h) == BASS_ACTIVE_PLAYING;

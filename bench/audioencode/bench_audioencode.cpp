@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "audio/bass.h"
-#include "benchcpu.h"
+#include "../benchfigures.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ double cpu(int who)
 {
     rusage u{};
     getrusage(who, &u);
-    return BenchCpu::seconds(u);
+    return BenchFigures::cpuSeconds(u);
 }
 
 double ffmpegCpu(const QString &file)
@@ -44,7 +44,7 @@ double ffmpegCpu(const QString &file)
     int status = 0;
     rusage u{};
     wait4(pid, &status, 0, &u);
-    return BenchCpu::seconds(u);
+    return BenchFigures::cpuSeconds(u);
 }
 
 unsigned long long g_bytes = 0;

@@ -2,6 +2,7 @@
 // some with the words the list leaves out) against a list that appends the
 // same reports unchecked. Prints the median of each and the ratio; goal: at
 // most 2.
+#include "../benchfigures.h"
 #include "../../tests/support/settingsfixture.h"
 #include "browser/listwidgetbase.h"
 #include "genre.h"
@@ -12,6 +13,8 @@
 
 #include <algorithm>
 #include <vector>
+
+using BenchFigures::median;
 
 namespace {
 
@@ -29,12 +32,6 @@ std::vector<BASS::Genre> makeGenres()
         genres[size_t(i)].setName(name);
     }
     return genres;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace

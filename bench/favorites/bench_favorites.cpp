@@ -2,6 +2,7 @@
 // letter of a few words (the list shown again each time), against a bare
 // case-insensitive scan of the same eight fields over the same records.
 // Prints the median times and their ratio with the goal (at most 2).
+#include "../benchfigures.h"
 #include "../../tests/support/fakemainwindow.h"
 #include "../../tests/support/settingsfixture.h"
 #include "core/mainwindowapi.h"
@@ -19,6 +20,8 @@
 
 #include <algorithm>
 #include <vector>
+
+using BenchFigures::median;
 
 namespace {
 
@@ -66,12 +69,6 @@ int bareScan(const QList<Preset *> &list, const QString &text, QList<Preset *> &
             out.append(p);
     }
     return out.size();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 } // namespace

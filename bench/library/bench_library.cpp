@@ -3,6 +3,7 @@
 // paint, which scales each cover once) against drawing the same number of
 // pre-scaled pictures into the same rectangles. Prints the ratio with its
 // goal (at most 1.5).
+#include "../benchfigures.h"
 #include "../../tests/support/fakeappstream.h"
 #include "../../tests/support/settingsfixture.h"
 #include "browser/treelibrary.h"
@@ -17,16 +18,12 @@
 #include <memory>
 #include <vector>
 
+using BenchFigures::median;
+
 namespace {
 
 constexpr int CardCount = 32;
 constexpr int Rounds = 200;
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
 
 } // namespace
 

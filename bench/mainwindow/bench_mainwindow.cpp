@@ -11,7 +11,7 @@
 // window with the meters on against off (goal: at most 1.15 times the CPU),
 // and in a hidden window with the meters on against off (goal: at most 1.02
 // times). With "meters" only this part runs.
-#include "benchcpu.h"
+#include "../benchfigures.h"
 #include "benchserver.h"
 #include "core/appstream.h"
 #include "fakeicyserver.h"
@@ -66,12 +66,12 @@ QString url(quint16 port, int i)
 // CPU seconds of this process over the given wall time, the event loop running.
 double cpuOver(int secs, double *wall)
 {
-    const double before = BenchCpu::self();
+    const double before = BenchFigures::processCpuSeconds();
     QElapsedTimer clock;
     clock.start();
     QTest::qWait(secs * 1000);
     *wall = clock.elapsed() / 1000.0;
-    return BenchCpu::self() - before;
+    return BenchFigures::processCpuSeconds() - before;
 }
 
 double bare(quint16 port, int count, int secs)

@@ -11,7 +11,7 @@
 // of the runs counts (default 3).
 #include "audio/bass.h"
 #include "bassqt.h"
-#include "benchcpu.h"
+#include "../benchfigures.h"
 #include "benchserver.h"
 #include "fakeicyserver.h"
 #include "threads.h"
@@ -56,7 +56,7 @@ double runProgram(std::vector<std::string> args)
     int status = 0;
     rusage u{};
     wait4(pid, &status, 0, &u);
-    return WIFEXITED(status) && WEXITSTATUS(status) != 127 ? BenchCpu::seconds(u) : -1;
+    return WIFEXITED(status) && WEXITSTATUS(status) != 127 ? BenchFigures::cpuSeconds(u) : -1;
 }
 
 // The engine's stream; titles "Artist - Title" become its current song.
@@ -106,7 +106,7 @@ struct Run
 Run playOnce(const QString &url, const QString &folder)
 {
     Run run;
-    const double before = BenchCpu::self();
+    const double before = BenchFigures::processCpuSeconds();
     BenchStream stream;
     stream.SetConnectAttempts(1);
     stream.GetStation().currentStream().setUrl(url);
@@ -139,7 +139,7 @@ Run playOnce(const QString &url, const QString &folder)
         run.files = QDir(folder).entryList(QDir::Files).size();
     }
     stream.Stop(0);
-    run.cpu = BenchCpu::self() - before;
+    run.cpu = BenchFigures::processCpuSeconds() - before;
     return run;
 }
 

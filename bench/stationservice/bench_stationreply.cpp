@@ -1,57 +1,32 @@
 // Reads a station list reply of 50,000 stations through the data path of a
 // directory request, in the pieces a network reply hands over, and the same
-// bytes with a bare QXmlStreamReader pass; prints the time and the peak
-// memory of each and the ratios against the goals: the request at most 1.5
-// times the bare pass, its peak memory at most twice the reply's size. Then
+// bytes with a bare QXmlStreamReader pass, in turns for a few rounds (other
+// work on the machine only ever adds to a round); prints the best time and
+// the highest peak memory of each and the ratios against the goals: the
+// request at most 1.5 times the bare pass, its peak memory at most twice the
+// reply's size. Then
 // one text element of 20 MB read the same way, for the time it takes.
 // Exits 1 when a goal is missed.
 //
 //   bench_stationreply [stations] [text-megabytes]
+#include "../benchfigures.h"
 #include "../../tests/support/fakestationservice.h"
 #include "../../tests/support/settingsfixture.h"
 #include "stationservice/favoritesindex.h"
 #include "stationservice/lumetraapi.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QXmlStreamReader>
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 
 using TestSupport::FakeStationService;
 
 namespace {
 
 const int PieceSize = 16 * 1024;
-
-qint64 cpuNow()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
-// Resident memory now and its peak since the last reset, in bytes.
-qint64 statusValue(const char *key)
-{
-    QFile file(QStringLiteral("/proc/self/status"));
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return -1;
-}
-
-void resetPeak()
-{
-    QFile file(QStringLiteral("/proc/self/clear_refs"));
-    if (file.open(QIODevice::WriteOnly))
-        file.write("5");
-}
+const int Rounds = 5;
 
 struct Figures
 {
@@ -63,13 +38,13 @@ struct Figures
 template<typename Work>
 Figures measure(Work work)
 {
-    resetPeak();
-    const qint64 before = statusValue("VmRSS:");
+    BenchFigures::resetPeakResident();
+    const qint64 before = BenchFigures::statusBytes("VmRSS:");
     Figures out;
-    const qint64 start = cpuNow();
+    const qint64 start = BenchFigures::threadCpuNanos();
     out.records = work();
-    out.nsecs = cpuNow() - start;
-    out.peakBytes = statusValue("VmHWM:") - before;
+    out.nsecs = BenchFigures::threadCpuNanos() - start;
+    out.peakBytes = BenchFigures::peakResidentBytes() - before;
     return out;
 }
 
@@ -164,11 +139,21 @@ int main(int argc, char **argv)
     bool ok = true;
     {
         const QByteArray reply = stationList(stations);
-        const Figures bare = measure([&] { return readBare(reply); });
-        const Figures read = measure([&] { return readByRequest(client, reply, stations); });
+        // The two in turns, so that a busy moment of the machine falls on
+        // both alike.
+        Figures bare, read;
+        for (int round = 0; round < Rounds; ++round) {
+            const Figures bareRound = measure([&] { return readBare(reply); });
+            const Figures readRound = measure([&] { return readByRequest(client, reply, stations); });
+            bare = round == 0 || bareRound.nsecs < bare.nsecs ? bareRound : bare;
+            read.nsecs = round == 0 ? readRound.nsecs : qMin(read.nsecs, readRound.nsecs);
+            read.peakBytes = qMax(read.peakBytes, readRound.peakBytes);
+            read.records = readRound.records;
+        }
         const double ratio = double(read.nsecs) / double(qMax<qint64>(1, bare.nsecs));
         const double memory = double(read.peakBytes) / double(reply.size());
-        std::printf("station list of %d stations, %.1f MB\n", stations, reply.size() / 1048576.0);
+        std::printf("station list of %d stations, %.1f MB (thread CPU time, best of %d rounds)\n", stations,
+                    reply.size() / 1048576.0, Rounds);
         std::printf("bare reader: %.1f ms, peak %.1f MB (%d stations)\n", bare.nsecs / 1e6, bare.peakBytes / 1048576.0,
                     bare.records);
         std::printf("request:     %.1f ms, peak %.1f MB (%d stations)\n", read.nsecs / 1e6, read.peakBytes / 1048576.0,

@@ -6,6 +6,7 @@
 // reply at most 4 times the bare pass. The goals are the reading's: the
 // stations are counted, not handed on; the whole road with the hand-off to
 // shared presets is printed for scale. Exits 1 when a goal is missed.
+#include "../benchfigures.h"
 #include "../../tests/support/fakestationservice.h"
 #include "../../tests/support/settingsfixture.h"
 #include "stationservice/favoritesindex.h"
@@ -16,8 +17,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 
+using BenchFigures::CpuTimer;
 using TestSupport::FakeStationService;
 
 namespace {
@@ -25,24 +26,6 @@ namespace {
 const int Stations = 5000;
 const int PieceSize = 1400;
 const int Rounds = 7;
-
-// Times are the CPU time of this thread, so that other work on the machine
-// does not count.
-class CpuTimer
-{
-public:
-    void start() { m_start = now(); }
-    qint64 nsecsElapsed() const { return now() - m_start; }
-
-private:
-    static qint64 now()
-    {
-        timespec ts{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-        return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-    }
-    qint64 m_start = 0;
-};
 
 QByteArray makeReply()
 {

@@ -3,6 +3,7 @@
 // 60 Hz frame, an 800 x 600 paint with the tree's row painter against the
 // same tree with the standard one, and the resident memory after 200 filter
 // passes against that after 10. Prints each figure with its goal.
+#include "../benchfigures.h"
 #include "../../tests/support/fakemainwindow.h"
 #include "../../tests/support/settingsfixture.h"
 #include "panels/treestations.h"
@@ -21,6 +22,9 @@
 #include <algorithm>
 #include <memory>
 #include <vector>
+
+using BenchFigures::median;
+using BenchFigures::residentKb;
 
 namespace {
 
@@ -51,25 +55,6 @@ std::vector<std::unique_ptr<Preset>> makeStations(QList<Preset *> &list)
         records.push_back(std::move(preset));
     }
     return records;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
-// The resident set in kilobytes.
-long residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return 0;
 }
 
 const QStringList kTexts = {"rock", "12", "Spain", "jazz", "128", "the", "9", "Peru", "x", ""};

@@ -3,6 +3,7 @@
 // loadFinished against loading the same finished HTML into a plain QWebView
 // (goal <= 1.5 x), and the resident memory after 50 page builds against that
 // after one (goal: within 5%). Prints each figure with its goal.
+#include "../benchfigures.h"
 #include "fakemainwindow.h"
 #include "settingsfixture.h"
 #include "stationlistfixture.h"
@@ -22,27 +23,12 @@
 #include <algorithm>
 #include <vector>
 
+using BenchFigures::median;
+using BenchFigures::residentKb;
+
 namespace {
 
 constexpr int StationCount = 10000;
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
-long residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return 0;
-}
 
 bool waitLoaded(QSignalSpy &spy)
 {

@@ -3,6 +3,7 @@
 // check and the loading message for every entry) against the same intake
 // with the check and the message off. Goal: at most 1.5 x. Prints both
 // medians and the ratio.
+#include "../benchfigures.h"
 #include "fakemainwindow.h"
 #include "htmlviews/treestationview.h"
 #include "settingsfixture.h"
@@ -16,17 +17,13 @@
 #include <algorithm>
 #include <vector>
 
+using BenchFigures::median;
+
 namespace {
 
 constexpr int StationCount = 5000;
 constexpr int FavoriteCount = 500;
 constexpr int Runs = 7;
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
 
 // Fresh entries for one run: the view takes what it is given.
 QList<PresetPtr> copies(const QList<PresetPtr> &stations)

@@ -2,6 +2,7 @@
 // over 10,000 stations with two streams each, against one 60 Hz frame
 // (16.7 ms) each. Prints the median of several runs per sort column and for
 // the collection, with the ratio to the goal.
+#include "../benchfigures.h"
 #include "htmlviews/treestationview.h"
 #include "presets/preset.h"
 #include "presets/presetstream.h"
@@ -15,6 +16,8 @@
 #include <algorithm>
 #include <memory>
 #include <vector>
+
+using BenchFigures::median;
 
 namespace {
 
@@ -59,12 +62,6 @@ QList<PresetPtr> makeStations()
         out << preset;
     }
     return out;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 void report(QTextStream &out, const QString &what, double ms)

@@ -1,6 +1,7 @@
 // An artist.getinfo reply of any text, handed to the artist reader as its
 // download ends. Checks: the reader always answers, keeps no CDATA markers
 // in its texts, and a failed download leaves no texts behind.
+#include "../fuzzstart.h"
 #include "artistinfo.h"
 
 #include <QCoreApplication>
@@ -10,17 +11,11 @@
 
 namespace {
 
-void check(bool ok)
-{
-    if (!ok)
-        abort();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    new QCoreApplication(*argc, *argv);
+    FuzzStart::startCoreApplication(argc, argv);
     return 0;
 }
 

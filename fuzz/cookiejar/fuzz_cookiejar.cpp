@@ -2,6 +2,7 @@
 // the rest is the stored cookie list itself; odd, it is the whole
 // "cookies.ini" the jar loads. Checks: a stored list writes and reads back
 // as the same cookies, and a loaded jar answers for a site and saves.
+#include "../fuzzstart.h"
 #include "cookiejar.h"
 
 #include <QCoreApplication>
@@ -14,12 +15,6 @@
 #include <cstdlib>
 
 namespace {
-
-void check(bool ok)
-{
-    if (!ok)
-        abort();
-}
 
 QList<QByteArray> rawForms(const QList<QNetworkCookie> &cookies)
 {
@@ -40,7 +35,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     // a home of its own.
     qputenv("HOME", QFile::encodeName(g_dir->path()));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(g_dir->filePath(QStringLiteral(".config"))));
-    new QCoreApplication(*argc, *argv);
+    FuzzStart::startCoreApplication(argc, argv);
     QT_EXT::CookieJar::registerTypes();
     return 0;
 }

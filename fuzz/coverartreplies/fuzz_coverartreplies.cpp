@@ -2,6 +2,7 @@
 // Input: one byte that picks the source, then the reply. Checks that the
 // pool never grows past its ten records and that the selected album stays
 // inside it.
+#include "../fuzzstart.h"
 #include "coverart.h"
 
 #include <QGuiApplication>
@@ -11,19 +12,12 @@
 
 namespace {
 
-void check(bool ok)
-{
-    if (!ok)
-        abort();
-}
-
 } // namespace
 
 // Album records hold a picture, so the GUI side of Qt must be up.
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QGuiApplication(*argc, *argv);
+    FuzzStart::startGuiApplication(argc, argv);
     return 0;
 }
 

@@ -4,6 +4,7 @@
 // reads back the same from its text form; a split message gives back its
 // text; number lists hold at most 100 numbers and no 0; escaped names turn
 // back into the name.
+#include "../fuzzstart.h"
 #include "desktop/scheduledtask.h"
 #include "desktop/unitname.h"
 #include "hotkey.h"
@@ -17,12 +18,6 @@
 #include <cstdlib>
 
 namespace {
-
-void check(bool ok)
-{
-    if (!ok)
-        abort();
-}
 
 } // namespace
 

@@ -2,18 +2,13 @@
 // through the data path, the parse loop, the element tracker and the status
 // envelope. Checks that the reply text is kept whole and that a reply found
 // not well-formed ends its request.
+#include "../fuzzstart.h"
 #include "baseradioapi.h"
 
 #include <cstdint>
 #include <cstdlib>
 
 namespace {
-
-void check(bool ok)
-{
-    if (!ok)
-        abort();
-}
 
 class Client : public BASS::BaseRadioAPI
 {

@@ -2,6 +2,7 @@
 // frame tag and no tag with an event attribute, and sanitising it again
 // changes nothing. Every "<" left in the output opens a real tag (text ones
 // are escaped), so "onerror=" in plain text is harmless and not counted.
+#include "../fuzzstart.h"
 #include "htmlsanitizer.h"
 
 #include <QRegularExpression>
@@ -11,12 +12,6 @@
 #include <cstdlib>
 
 namespace {
-
-void check(bool ok)
-{
-    if (!ok)
-        abort();
-}
 
 // True when a tag of the sanitiser's output carries an event attribute. The
 // output writes every attribute value in double quotes with quotes escaped,

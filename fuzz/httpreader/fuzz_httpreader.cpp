@@ -4,6 +4,7 @@
 // first bytes go out in) and closes. Nothing may crash or hang; a body never
 // holds more than the reply, or more than a Content-Length announces, and an
 // unframed body is the reply's own bytes.
+#include "../fuzzstart.h"
 #include "audio/httpreader.h"
 #include "loopbacksocket.h"
 
@@ -20,12 +21,6 @@
 #include <thread>
 
 namespace {
-
-void check(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
 
 std::mutex g_lock;
 std::string g_reply;

@@ -4,6 +4,7 @@
 // ends; a body never holds more than the reply, or more than a
 // Content-Length announces, and a body that is not chunked is the reply's
 // own bytes.
+#include "../fuzzstart.h"
 #include "httpwire.h"
 
 #include <QCoreApplication>
@@ -17,12 +18,6 @@
 #include <cstdlib>
 
 namespace {
-
-void check(bool ok)
-{
-    if (!ok)
-        abort();
-}
 
 QTcpServer *g_server = nullptr;
 QByteArray g_reply;
@@ -57,7 +52,7 @@ void answer(QTcpSocket *socket)
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    new QCoreApplication(*argc, *argv);
+    FuzzStart::startCoreApplication(argc, argv);
     g_server = new QTcpServer;
     check(g_server->listen(QHostAddress::LocalHost));
     QObject::connect(g_server, &QTcpServer::newConnection, g_server, []() {

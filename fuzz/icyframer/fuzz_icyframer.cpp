@@ -2,6 +2,7 @@
 // with any metadata interval must never crash the framer, every byte must be
 // accounted for as audio, length byte or metadata, and the result must not
 // depend on how the body is cut into network reads.
+#include "../fuzzstart.h"
 #include "audio/icyparser.h"
 
 #include <cstdint>
@@ -10,12 +11,6 @@
 #include <vector>
 
 namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 struct Events
 {

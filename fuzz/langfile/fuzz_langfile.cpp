@@ -1,5 +1,6 @@
 // Feeds one input to the language-file reader and, as a countries table and a
 // capitals table, to the countries file; then runs their look-ups.
+#include "../fuzzstart.h"
 #include "settings/ccountriesfile.h"
 #include "settings/clangmanager.h"
 
@@ -16,8 +17,7 @@ QTemporaryDir *g_dir = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QGuiApplication(*argc, *argv);
+    FuzzStart::startGuiApplication(argc, argv);
     g_dir = new QTemporaryDir;
     return 0;
 }

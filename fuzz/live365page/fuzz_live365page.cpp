@@ -2,7 +2,8 @@
 // a members' one: nothing may crash, every station found is named, lives
 // under the configured base and plays through its playlist address, and a
 // members' listener sees at least the stations a public one sees.
-#include "../../tests/support/settingsfixture.h"
+#define FUZZ_WITH_SETTINGS
+#include "../fuzzstart.h"
 #include "presets/preset.h"
 #include "stationservice/lumetraapi.h"
 
@@ -16,12 +17,6 @@
 namespace {
 
 const QString Base = QStringLiteral("http://127.0.0.1:9/live/");
-
-void check(bool ok)
-{
-    if (!ok)
-        abort();
-}
 
 int readPage(const QString &page, bool member)
 {
@@ -44,10 +39,8 @@ int readPage(const QString &page, bool member)
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QGuiApplication(*argc, *argv);
-    static SettingsFixture *settings = new SettingsFixture;
-    Q_UNUSED(settings);
+    FuzzStart::startGuiApplication(argc, argv);
+    FuzzStart::useOwnSettings();
     BASS::WebServiceConfig::global().live365Url = Base;
     return 0;
 }

@@ -3,6 +3,7 @@
 // Checks: every entry is an absolute http(s) address that reads back as
 // itself, the entries are no more than the body's lines, and the kind and
 // text tests hold for anything.
+#include "../fuzzstart.h"
 #include "audio/httpreader.h"
 #include "audio/playlistreply.h"
 
@@ -13,12 +14,6 @@
 #include <string>
 
 namespace {
-
-void check(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // first line is the stream's own address, the rest the reply. Checks: a
 // reply that is no redirect page always names something to try, and the
 // list stays within the readers' caps or the reply's line count.
+#include "../fuzzstart.h"
 #include "mainwindow/playlistreplyurls.h"
 
 #include <QString>
@@ -11,12 +12,6 @@
 #include <cstdlib>
 
 namespace {
-
-void check(bool ok)
-{
-    if (!ok)
-        abort();
-}
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // the text. Checks that the cursor never leaves 0..length, that the text never
 // changes, that reads return exactly the part of the text they passed over,
 // and that entity encoding and decoding round-trip.
+#include "../fuzzstart.h"
 #include "qtextparse.h"
 
 #include <QString>
@@ -13,12 +14,6 @@
 using QT_EXT::QtTextParse;
 
 namespace {
-
-void check(bool ok)
-{
-    if (!ok)
-        abort();
-}
 
 // A read from `from` must be the text between `from` and the cursor, or a
 // prefix of what lies ahead (readUntil and the like skip past their marker).

@@ -5,7 +5,8 @@
 // there, and the replies are handed to the reader as its downloads end.
 // Checks: a chain that ends sets the station's on-now text, which never holds
 // a script the reply wrote.
-#include "../../tests/support/settingsfixture.h"
+#define FUZZ_WITH_SETTINGS
+#include "../fuzzstart.h"
 #include "presets/preset.h"
 #include "services/httpscheduleinfo.h"
 #include "stationservice/lumetraapi.h"
@@ -20,20 +21,12 @@
 
 namespace {
 
-void check(bool ok)
-{
-    if (!ok)
-        abort();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QGuiApplication(*argc, *argv);
-    static SettingsFixture *settings = new SettingsFixture;
-    Q_UNUSED(settings);
+    FuzzStart::startGuiApplication(argc, argv);
+    FuzzStart::useOwnSettings();
     QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), 9));
     BASS::WebServiceConfig::global().tuneInTuneUrl = QStringLiteral("http://127.0.0.1:9/tune/");
     BASS::WebServiceConfig::global().tuneInSearchUrl = QStringLiteral("http://127.0.0.1:9/dir/search");

@@ -4,7 +4,8 @@
 // the recent countries) and the per-view sort value. Checks: the proxy reads
 // back the same after it is stored again, and the numbered lists stay within
 // their lengths and hold no empty web site.
-#include "../../tests/support/settingsfixture.h"
+#define FUZZ_WITH_SETTINGS
+#include "../fuzzstart.h"
 #include "stationservice/searchhistory.h"
 
 #include <QCoreApplication>
@@ -16,19 +17,12 @@
 
 namespace {
 
-void check(bool ok)
-{
-    if (!ok)
-        abort();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    new QCoreApplication(*argc, *argv);
-    static SettingsFixture *settings = new SettingsFixture;
-    Q_UNUSED(settings);
+    FuzzStart::startCoreApplication(argc, argv);
+    FuzzStart::useOwnSettings();
     return 0;
 }
 

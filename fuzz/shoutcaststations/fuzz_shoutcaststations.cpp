@@ -4,7 +4,8 @@
 // same stations from it. (That a reply cut into
 // pieces reads as the whole one is the reply loop's own, and its own
 // target checks it.)
-#include "../../tests/support/settingsfixture.h"
+#define FUZZ_WITH_SETTINGS
+#include "../fuzzstart.h"
 #include "stationservice/shoutcastapi.h"
 
 #include "baseradioxmlrequest.h"
@@ -19,12 +20,6 @@
 namespace {
 
 const QString Site = QStringLiteral("http://127.0.0.1:9/sc/");
-
-void check(bool ok)
-{
-    if (!ok)
-        abort();
-}
 
 QStringList readReply(ShoutcastAPI &client, const QByteArray &reply)
 {
@@ -52,10 +47,8 @@ QStringList readReply(ShoutcastAPI &client, const QByteArray &reply)
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QGuiApplication(*argc, *argv);
-    static SettingsFixture *settings = new SettingsFixture;
-    Q_UNUSED(settings);
+    FuzzStart::startGuiApplication(argc, argv);
+    FuzzStart::useOwnSettings();
     BASS::WebServiceConfig::global().shoutcastWebUrl = Site;
     return 0;
 }

@@ -1,18 +1,13 @@
 // Dropped station data comes from any program: whatever the bytes, the
 // reader must not crash, must give only non-empty ids within the limits, and
 // what it read must read back the same once written again.
+#include "../fuzzstart.h"
 #include "presets/stationdragdata.h"
 
 #include <cstdint>
 #include <cstdlib>
 
 namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 } // namespace
 

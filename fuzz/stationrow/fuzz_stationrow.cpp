@@ -3,7 +3,8 @@
 // state, city, address and logo), in the list and in the grid layout.
 // Checks: every tag of the row template is filled, and no text of the
 // station makes a tag of its own in the row.
-#include "../../tests/support/settingsfixture.h"
+#define FUZZ_WITH_SETTINGS
+#include "../fuzzstart.h"
 #include "htmlviews/treestationview.h"
 #include "presets/preset.h"
 #include "presets/presetstream.h"
@@ -40,10 +41,8 @@ extern "C" const char *__lsan_default_suppressions()
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QApplication(*argc, *argv);
-    static SettingsFixture *settings = new SettingsFixture;
-    Q_UNUSED(settings);
+    FuzzStart::startWidgetsApplication(argc, argv);
+    FuzzStart::useOwnSettings();
     g_view = new TreeStationView;
     return 0;
 }

@@ -3,7 +3,8 @@
 // the sizes, the fifth picks the list the request asks for): nothing may
 // crash, and the pieces must give exactly what the whole reply gives (a
 // request that fails keeps the text read up to its failure).
-#include "../../tests/support/settingsfixture.h"
+#define FUZZ_WITH_SETTINGS
+#include "../fuzzstart.h"
 #include "stationservice/favoritesindex.h"
 #include "stationservice/lumetraapi.h"
 
@@ -94,10 +95,8 @@ QStringList readReply(const QByteArray &reply, const Kind &kind, const QList<int
 // must be up. The settings live in a temporary home.
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QGuiApplication(*argc, *argv);
-    static SettingsFixture *settings = new SettingsFixture;
-    Q_UNUSED(settings);
+    FuzzStart::startGuiApplication(argc, argv);
+    FuzzStart::useOwnSettings();
     installFavoriteIndex();
     return 0;
 }

@@ -1,6 +1,7 @@
 // A tag.search reply of any bytes read by the tag completer. Checks: the
 // completions are appended after what the list held, and the reading does
 // not depend on it.
+#include "../fuzzstart.h"
 #include "tracks/tagsuggester.h"
 
 #include <QCoreApplication>
@@ -10,17 +11,11 @@
 
 namespace {
 
-void check(bool ok)
-{
-    if (!ok)
-        abort();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    new QCoreApplication(*argc, *argv);
+    FuzzStart::startCoreApplication(argc, argv);
     return 0;
 }
 

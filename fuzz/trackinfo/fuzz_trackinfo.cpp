@@ -2,6 +2,7 @@
 // readers hand it over (the reader stands on the start element). Checks:
 // what it read writes as a track element that reads back the same, and its
 // derived texts (name, time, duration) never fail.
+#include "../fuzzstart.h"
 #include "trackinfo.h"
 
 #include <QBuffer>
@@ -14,12 +15,6 @@
 #include <cstdlib>
 
 namespace {
-
-void check(bool ok)
-{
-    if (!ok)
-        abort();
-}
 
 QStringList fields(const BASS::TrackInfo &t)
 {
@@ -45,7 +40,7 @@ void readFirst(const QByteArray &bytes, BASS::TrackInfo &track)
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    new QCoreApplication(*argc, *argv);
+    FuzzStart::startCoreApplication(argc, argv);
     return 0;
 }
 

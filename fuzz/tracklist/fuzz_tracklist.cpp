@@ -1,6 +1,7 @@
 // Track list files come from disk and from backups: arbitrary bytes must never
 // crash the reader, what it reads must write back as a file it reads again
 // with the same records, and a cut-off file keeps the records before the cut.
+#include "../fuzzstart.h"
 #include "tracklist.h"
 
 #include <QBuffer>
@@ -10,12 +11,6 @@
 #include <cstdlib>
 
 namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 bool sameRecords(const BASS::TrackList &a, const BASS::TrackList &b)
 {

@@ -1,6 +1,7 @@
 // The small readers of web-service replies: Last.fm radio playlists and
 // playlist lists, the IP-location reply, the image-search JSON with the JSON
 // item walker, and the world-time page.
+#include "../fuzzstart.h"
 #include "googleimages.h"
 #include "iplocation.h"
 #include "jsonparser.h"
@@ -12,12 +13,6 @@
 #include <cstdlib>
 
 namespace {
-
-void check(bool ok)
-{
-    if (!ok)
-        abort();
-}
 
 } // namespace
 

@@ -398,11 +398,3 @@ BOOL BASS_FXGetParameters(HFX handle, void *params)
         return fail(BASS_ERROR_ILLPARAM);
     return onEffect(handle, [params](Effect &e) { return e.getParameters(params); });
 }
-
-BOOL BASS_FXReset(HFX handle)
-{
-    return onEffect(handle, [](Effect &e) {
-        e.reset();
-        return true;
-    });
-}

@@ -84,14 +84,6 @@ HPLUGIN BASS_PluginLoad(const char *file, DWORD)
     return HandleTable::instance().add(std::make_shared<PluginHandle>());
 }
 
-BOOL BASS_PluginFree(HPLUGIN handle)
-{
-    if (!HandleTable::instance().findAs<PluginHandle>(handle, HandleKind::Plugin))
-        return fail(BASS_ERROR_HANDLE);
-    HandleTable::instance().remove(handle);
-    return ok();
-}
-
 DWORD BASS_GetVersion()
 {
     setError(BASS_OK);
@@ -168,11 +160,6 @@ BOOL BASS_Stop()
     return ok();
 }
 
-BOOL BASS_Pause()
-{
-    return BASS_Stop();
-}
-
 BOOL BASS_SetVolume(float volume)
 {
     Device *dev = DeviceManager::instance().current();
@@ -182,13 +169,4 @@ BOOL BASS_SetVolume(float volume)
         return fail(BASS_ERROR_ILLPARAM);
     dev->mixer->masterVolume = volume;
     return ok();
-}
-
-float BASS_GetVolume()
-{
-    Device *dev = DeviceManager::instance().current();
-    if (!dev)
-        return fail(BASS_ERROR_INIT, -1.0f);
-    setError(BASS_OK);
-    return dev->mixer->masterVolume;
 }

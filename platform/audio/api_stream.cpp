@@ -61,12 +61,6 @@ HSTREAM BASS_FLAC_StreamCreateURL(const char *url, DWORD offset, DWORD flags, DO
     return createUrlStream(CreatorKind::Flac, url, offset, flags, proc, user);
 }
 
-HSTREAM BASS_StreamCreate(DWORD, DWORD, DWORD, STREAMPROC *, void *)
-{
-    // User streams: the engine never makes one.
-    return fail(BASS_ERROR_NOTAVAIL, HSTREAM(0));
-}
-
 BOOL BASS_StreamFree(HSTREAM handle)
 {
     return freeChannel(handle) ? ok() : fail(BASS_ERROR_HANDLE);

@@ -354,7 +354,6 @@ int BASS_ErrorGetCode();
 // and empty texts when the last call left none. Changes neither.
 BOOL BASS_ErrorGetDetail(BASS_ERRORDETAIL *info);
 HPLUGIN BASS_PluginLoad(const char *file, DWORD flags);
-BOOL BASS_PluginFree(HPLUGIN handle);
 DWORD BASS_GetVersion();
 BOOL BASS_GetDeviceInfo(DWORD device, BASS_DEVICEINFO *info);
 BOOL BASS_SetDevice(DWORD device);
@@ -364,14 +363,11 @@ BOOL BASS_Update(DWORD length);
 float BASS_GetCPU();
 BOOL BASS_Start();
 BOOL BASS_Stop();
-BOOL BASS_Pause();
 BOOL BASS_SetVolume(float volume);
-float BASS_GetVolume();
 
 // ---- Streams ----------------------------------------------------------------
 HSTREAM BASS_StreamCreateFile(BOOL mem, const void *file, QWORD offset, QWORD length, DWORD flags);
 HSTREAM BASS_StreamCreateURL(const char *url, DWORD offset, DWORD flags, DOWNLOADPROC *proc, void *user);
-HSTREAM BASS_StreamCreate(DWORD freq, DWORD chans, DWORD flags, STREAMPROC *proc, void *user);
 BOOL BASS_StreamFree(HSTREAM handle);
 QWORD BASS_StreamGetFilePosition(HSTREAM handle, DWORD mode);
 
@@ -416,7 +412,6 @@ HFX BASS_ChannelSetFX(DWORD handle, DWORD type, int priority);
 BOOL BASS_ChannelRemoveFX(DWORD handle, HFX fx);
 BOOL BASS_FXSetParameters(HFX handle, const void *params);
 BOOL BASS_FXGetParameters(HFX handle, void *params);
-BOOL BASS_FXReset(HFX handle);
 
 // ---- Encoding (encoder programs and WMA files) ----------------------------
 HENCODE BASS_Encode_Start(DWORD handle, const char *cmdline, DWORD flags, ENCODEPROC *proc, void *user);

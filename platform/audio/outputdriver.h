@@ -38,7 +38,7 @@ public:
     // Opens a device for rate Hz stereo and starts pulling from source.
     // Returns 0 or a layer error code.
     virtual int open(const std::string &device, int rate, MixSource *source) = 0;
-    // Pauses or resumes pulling (BASS_Pause / BASS_Start).
+    // Pauses or resumes pulling (BASS_Stop / BASS_Start).
     virtual bool start() = 0;
     virtual bool pause() = 0;
     // Stops the thread and closes the device; no render runs after it.

@@ -57,12 +57,6 @@ int fftSize(DWORD request)
     return 256 << n;
 }
 
-int fftOutputCount(DWORD request, int chans)
-{
-    int size = fftSize(request);
-    return (request & BASS_DATA_FFT_INDIVIDUAL) ? size / 2 * chans : size / 2;
-}
-
 bool computeFft(const float *frames, int size, int chans, DWORD request, float *out)
 {
     Transform *t = transformFor(size);

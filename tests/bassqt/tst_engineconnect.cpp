@@ -277,7 +277,9 @@ void TestEngineConnect::cancelDuringBufferWait()
     QSignalSpy finished(&thread, &BASS::QtBassConnectThread::signal_Finished);
     thread.start();
     QVERIFY(waitFor([&] { return stream.logs().contains(QStringLiteral("Connection succeeded")); }, 5000));
-    QTest::qWait(300);
+    // The paced bytes after the burst are coming in: the thread waits for
+    // its buffer, far from full.
+    QVERIFY(waitFor([&] { return m_server.servedAudio("/slow").size() > s.burstBytes; }, 5000));
     QCOMPARE(finished.count(), 0); // still waiting for the buffer
     thread.cancel();
     QVERIFY(waitFor([&] { return finished.count() == 1; }, 3000));

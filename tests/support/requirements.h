@@ -19,14 +19,15 @@ inline bool onCiMachine()
     return !ci.isEmpty() && ci != "0" && ci != "false" && ci != "no";
 }
 
-// Whether this suite was built with AddressSanitizer: every step runs a few
-// times slower there, so a bound on how soon the window answers is wider.
+// Whether this suite was built with AddressSanitizer or ThreadSanitizer:
+// every step runs a few times slower there, so a bound on how soon the window
+// answers is wider.
 constexpr bool sanitizedBuild()
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     return true;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
     return true;
 #else
     return false;

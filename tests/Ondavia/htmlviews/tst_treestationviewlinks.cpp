@@ -101,6 +101,18 @@ struct ScopedServiceConfig
     BASS::WebServiceConfig saved;
 };
 
+// Page 1 after a search comes only from the view's first-page timer: with
+// that timer idle and the events queued so far handled, none is on its way.
+bool noFirstPageComing(TreeStationView &view)
+{
+    bool handled = false;
+    QTimer::singleShot(0, &view, [&handled] { handled = true; });
+    if (!QTest::qWaitFor([&handled] { return handled; }, 5000))
+        return false;
+    const auto *timer = view.findChild<QTimer *>(QStringLiteral("firstPageTimer"));
+    return !timer || !timer->isActive();
+}
+
 } // namespace
 
 class TestTreeStationViewLinks : public QObject
@@ -347,7 +359,7 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(view.isLoaded(), 5000);
             QVERIFY(view.documentElement().toInnerXml().contains(QStringLiteral("Aa01 Radio")));
         } else {
-            QTest::qWait(400);
+            QVERIFY(noFirstPageComing(view));
             QVERIFY(!view.isLoaded());
             QCOMPARE(view.documentElement().findFirst(QStringLiteral("body")).toPlainText().trimmed(), body);
         }
@@ -649,10 +661,12 @@ private slots:
         bool pageDrawnAtEnd = true;
         bool timerRunningAtEnd = false;
         int timerInterval = 0;
+        bool lookedAtEnd = false;
         connect(&view, &TreeStationView::signal_downloadFinished, this, [&] {
             loadingTexts << view.documentElement().findFirst(QStringLiteral("#idLoadingMess")).toPlainText();
             // Just after the end was handled: page 1 waits for its timer.
             QTimer::singleShot(0, &view, [&] {
+                lookedAtEnd = true;
                 pageDrawnAtEnd = view.isLoaded();
                 if (auto *timer = view.findChild<QTimer *>(QStringLiteral("firstPageTimer"))) {
                     timerRunningAtEnd = timer->isActive() && timer->isSingleShot();
@@ -662,7 +676,7 @@ private slots:
         });
         view.runSearch(view.api(), QStringLiteral("c:France"), false);
         QTRY_COMPARE_WITH_TIMEOUT(loadingTexts.size(), 1, 10000);
-        QTest::qWait(0);
+        QTRY_VERIFY_WITH_TIMEOUT(lookedAtEnd, 5000);
         // The loading page stands at the end: the station count, or the
         // download's progress when that came last.
         QVERIFY2(loadingTexts.first() == QLatin1String("Loading 3 stations...")
@@ -742,7 +756,7 @@ private slots:
         QSignalSpy finished(&view, &TreeStationView::signal_downloadFinished);
         view.runSearch(view.api(), QStringLiteral("c:Nowhere"), false);
         QVERIFY(finished.wait(10000));
-        QTest::qWait(400);
+        QVERIFY(noFirstPageComing(view));
         QVERIFY(!view.isLoaded());
         const QString body = view.documentElement().findFirst(QStringLiteral("body")).toPlainText().trimmed();
         if (kind == 0) {

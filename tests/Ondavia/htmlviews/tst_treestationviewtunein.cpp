@@ -219,17 +219,42 @@ private slots:
         QList<PresetPtr> stations;
         for (const QString &id : {QStringLiteral("S1"), QStringLiteral("S2")}) {
             PresetPtr p = station(id, QStringLiteral("Radio ") + id);
-            p->setRadiotimeId(QStringLiteral("10"));
+            p->setRadiotimeId(id == QLatin1String("S1") ? QStringLiteral("10") : QStringLiteral("20"));
             stations << p;
         }
         fill(view, stations);
         view.startTuneInOnNowUpdates();
         QTRY_VERIFY_WITH_TIMEOUT(!view.findStation(QStringLiteral("S1"))->comment().isEmpty(), 10000);
-        QTest::qWait(300);
         // The error text is the station's comment; the cell and the batch
-        // stop there.
-        QCOMPARE(m_http.requestCount(TunePath), 1);
+        // stop there: the second station was never started.
         QCOMPARE(commentCell(view, QStringLiteral("S1")), QStringLiteral("Downloading..."));
+        QCOMPARE(commentCell(view, QStringLiteral("S2")), QString());
+
+        // The second station is still queued, so the next start cancels it;
+        // the start after that asks for the first station again. That
+        // request is the second the server sees: none went out for the
+        // second station in between.
+        auto stationIds = [this] {
+            QStringList ids;
+            for (const FakeHttpServer::Request &r : m_http.requests()) {
+                if (r.path == TunePath)
+                    ids << r.urlQuery().queryItemValue(QStringLiteral("StationId"));
+            }
+            return ids;
+        };
+        m_http.route("GET", TunePath,
+                     FakeHttpServer::Reply::text(200, "{\"Schedule\":[{\"Title\":\"Later Show\"}]}"));
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        view.startTuneInOnNowUpdates();
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().text, QStringLiteral("Canceled"));
+        view.startTuneInOnNowUpdates();
+        QTRY_VERIFY_WITH_TIMEOUT(m_http.requestCount(TunePath) >= 2, 10000);
+        QCOMPARE(stationIds().mid(0, 2), (QStringList{QStringLiteral("10"), QStringLiteral("10")}));
+        // A batch that succeeds goes on to the next station, and ends there.
+        QTRY_COMPARE_WITH_TIMEOUT(commentCell(view, QStringLiteral("S2")), QStringLiteral("On Now: Later Show"), 10000);
+        QCOMPARE(stationIds(), (QStringList{QStringLiteral("10"), QStringLiteral("10"), QStringLiteral("20")}));
+        QCOMPARE(boxes.count(), 1);
     }
 
     void onNowOnlyForStationsWithAnId()
@@ -269,9 +294,16 @@ private slots:
         QCOMPARE(boxes.count(), 1);
         QCOMPARE(boxes.last().text, QStringLiteral("Canceled"));
         QTRY_COMPARE_WITH_TIMEOUT(commentCell(view, QStringLiteral("M01")), QStringLiteral("Nothing found"), 10000);
-        QTest::qWait(500);
-        QCOMPARE(m_http.requestCount(SearchPath), 1);
+        // The reply ended the canceled batch: the next station never started.
         QCOMPARE(commentCell(view, QStringLiteral("M02")), QString());
+        // Nothing is queued any more: a third start begins afresh (no box)
+        // with the first station, and its request is the second the server
+        // sees.
+        view.startTuneInIdUpdates();
+        QCOMPARE(boxes.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_http.requestCount(SearchPath), 2, 10000);
+        QCOMPARE(m_http.lastRequest().urlQuery().queryItemValue(QStringLiteral("query"), QUrl::FullyDecoded),
+                 QStringLiteral("Aa01 Radio"));
     }
 
     // The view drops its stations while a look-up is in flight: the reply
@@ -289,7 +321,10 @@ private slots:
         QWeakPointer<Preset> first = stations.first();
         fill(view, stations);
         view.startTuneInIdUpdates();
-        QCOMPARE(m_http.requestCount(SearchPath) <= 1, true);
+        // One look-up at a time: the first station's request, its reply
+        // still held back by the server.
+        QVERIFY(m_http.waitForRequests(1, 10000));
+        QCOMPARE(m_http.requestCount(SearchPath), 1);
         view.removeStation(QStringLiteral("M01"), false);
         stations.removeFirst();
         QVERIFY(!first);   // the view held the last reference

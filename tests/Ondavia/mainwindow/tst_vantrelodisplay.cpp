@@ -482,8 +482,16 @@ void TestVantreloDisplay::timedOutScheduleComesBackForItsRest()
     emit over->signal_TimedOut(over);
     QTRY_COMPARE(window.stopped.size(), 2);
     window.slot_connectSchedule();
-    QTest::qWait(50);
-    QCOMPARE(window.schedules.size(), 1);
+    // A later schedule with time left is the marker: it comes back, and it
+    // is the only one after the first.
+    RecordingStream *later = window.addStream(QStringLiteral("S3"), true);
+    later->setScheduledStop(10 * 60, true);
+    emit later->signal_TimedOut(later);
+    QTRY_COMPARE(window.stopped.size(), 3);
+    window.slot_connectSchedule();
+    QTRY_COMPARE(window.schedules.size(), 2);
+    QCOMPARE(window.schedules.last().station.stationId(), QStringLiteral("S3"));
+    QCOMPARE(window.schedules.last().durationMinutes, 10);
     QCOMPARE(window.restarted.size(), 1); // an unscheduled stream restarts at once
 
     // A stream started by a schedule comes back from its own copy of it:

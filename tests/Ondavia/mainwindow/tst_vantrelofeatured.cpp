@@ -17,8 +17,10 @@
 #include "fakeicyserver.h"
 #include "fakestationservice.h"
 #include "messageboxes.h"
+#include "queuedmarker.h"
 #include "panels/treefeaturedframe.h"
 #include "panels/treefeaturedview.h"
+#include "stationservice/lumetraapi.h"
 #include "requirements.h"
 #include "settings/appsettings.h"
 #include "settingsfixture.h"
@@ -232,7 +234,10 @@ private slots:
         // icons start three stations.
         const int requests = m_service->hits(FakeStationService::StationPage);
         QVERIFY(clickCategory(window, QStringLiteral("Featured Stations")));
-        QTest::qWait(100);
+        // Whatever the click started has started: the page's client has no
+        // request under way and the service saw none.
+        QVERIFY(TestSupport::handleQueuedEvents(&window));
+        QVERIFY(!featured->api()->isBusy());
         QCOMPARE(m_service->hits(FakeStationService::StationPage), requests);
         QVERIFY(clickPlayIcon(featured, QStringLiteral("F01")));
         QTRY_VERIFY_WITH_TIMEOUT(window.currentStream()

@@ -649,8 +649,13 @@ void TestVantreloPlay::soundStartIsRetriedFromATimer()
     broken.failEngineStarts = 100;
     broken.initSoundSystem();
     QTRY_COMPARE_WITH_TIMEOUT(broken.soundAttempts(), 10, 20000);
-    QTest::qWait(1500);
+    // The tenth attempt was the timer's: none is left waiting to come.
+    QVERIFY(!broken.isSoundRetryPending());
     QCOMPARE(broken.soundAttempts(), 10);
+    // A start after the last failure makes no attempt of its own.
+    QVERIFY(!broken.initSoundSystem());
+    QCOMPARE(broken.soundAttempts(), 10);
+    QVERIFY(!broken.isSoundRetryPending());
     QVERIFY(!broken.isSoundReady());
     QCOMPARE(boxes.count(), 1);
     QVERIFY(boxes.last().text.startsWith(QStringLiteral("Failed to initialize sound libraries")));

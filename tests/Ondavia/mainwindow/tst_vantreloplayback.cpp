@@ -632,7 +632,10 @@ void TestVantreloPlayback::soundThatCannotStartNeverClaimsToPlay()
         shown << window.status();
         window.initSoundSystem();
     }
-    QTest::qWait(300);
+    // The retry the ninth failure left on its timer has come and gone: all
+    // that the failures start has run.
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isSoundRetryPending(), 5000);
+    QCOMPARE(window.soundAttempts(), Vantrelo::MaxSoundAttempts);
     shown << window.status();
     QVERIFY(!window.isSoundReady());
     QCOMPARE(boxes.count(), 1);

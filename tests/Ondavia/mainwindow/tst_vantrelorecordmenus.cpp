@@ -652,9 +652,11 @@ void TestVantreloRecordMenus::currentSongOnlyGivesOneFile()
     QVERIFY(stream->isOpen());
     QCOMPARE(recordings().size(), 1);
     QCOMPARE(folder() + QLatin1Char('/') + recordings().first(), QDir::cleanPath(path));
-    // Some seconds of the next title later, still the one file.
+    // The title after it has come too: still the one file, and no new
+    // recording started.
     const qint64 size = QFileInfo(path).size();
-    QTest::qWait(1500);
+    QVERIFY(nextTitle(stream, "Gamma - Third Song", QStringLiteral("Gamma")));
+    QVERIFY(!stream->isRecording());
     QCOMPARE(recordings().size(), 1);
     QVERIFY(QFileInfo(path).size() >= size);
     QCOMPARE(recordButton(window)->menu(), window.startRecordingMenu());

@@ -73,6 +73,35 @@ const char *const kCountListenCalls =
     "})();"
     "true;";
 
+// The window shown at the top left of the screen, raised and active, its
+// deferred start-up done.
+bool showWindow(ProgramWindow &window, const QSize &size)
+{
+    window.move(0, 0);
+    window.resize(size);
+    window.show();
+    window.raise();
+    window.activateWindow();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return false;
+    window.slot_selectFavs();
+    return window.treeTabsFrame() != nullptr;
+}
+
+// A station's listen icon in an HTML list clicked as a user does: the
+// pointer comes to rest on its row (which shows the icon), then clicks it.
+bool clickListenIcon(TreeStationView *view, const QWebElement &icon)
+{
+    QWebElement cell = icon;
+    while (!cell.isNull() && cell.tagName() != QLatin1String("TD"))
+        cell = cell.parent();
+    if (cell.isNull() || !XdoTool::moveTo(view, onScreen(view, cell)))
+        return false;
+    if (!QTest::qWaitFor([&icon] { return !icon.geometry().isEmpty(); }, 5000))
+        return false;
+    return XdoTool::clickAt(view, onScreen(view, icon));
+}
+
 // Opens the menu on screen (which fills it) and closes it again.
 void openAndClose(QMenu *menu)
 {
@@ -98,6 +127,9 @@ private slots:
 
 private:
     bool clickCategory(Vantrelo &window, const QString &title);
+    // The Featured Stations page chosen in the category list, its 20
+    // stations drawn; null when it does not come.
+    TreeFeaturedView *openFeatured(Vantrelo &window);
 
     QByteArray m_audio;
     FakeIcyServer m_icy;
@@ -166,6 +198,22 @@ bool TestVantreloStationState::clickCategory(Vantrelo &window, const QString &ti
     return false;
 }
 
+TreeFeaturedView *TestVantreloStationState::openFeatured(Vantrelo &window)
+{
+    if (!clickCategory(window, QStringLiteral("Featured Stations")))
+        return nullptr;
+    if (!QTest::qWaitFor(
+            [&] { return window.treeTabsFrame()->currentCategoryId() == int(BrowserCategory::Featured); }, 5000))
+        return nullptr;
+    auto *page = qobject_cast<TreeFeaturedFrame *>(window.categoryPanel(BrowserCategory::Featured));
+    TreeFeaturedView *featured = page ? page->featuredView() : nullptr;
+    if (!featured || !QTest::qWaitFor([featured] { return featured->shownStations().size() == 20; }, 10000))
+        return nullptr;
+    const bool drawn = QTest::qWaitFor(
+        [featured] { return featured->documentElement().toPlainText().contains(QStringLiteral("Station 20")); }, 10000);
+    return drawn ? featured : nullptr;
+}
+
 void TestVantreloStationState::playStateReachesTheFeaturedPageAndTheFavorites()
 {
     // The third featured station is a favourite too.
@@ -174,14 +222,7 @@ void TestVantreloStationState::playStateReachesTheFeaturedPageAndTheFavorites()
 
     QT_EXT::ScopedMessageBoxAnswers boxes;
     ProgramWindow window;
-    window.move(0, 0);
-    window.resize(1200, 860);
-    window.show();
-    window.raise();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.slot_selectFavs();
-    QVERIFY(window.treeTabsFrame());
+    QVERIFY(showWindow(window, QSize(1200, 860)));
 
     // The Favorites List View holds the station.
     QVERIFY(clickCategory(window, QStringLiteral("Favorites")));
@@ -193,14 +234,8 @@ void TestVantreloStationState::playStateReachesTheFeaturedPageAndTheFavorites()
                              10000);
 
     // Featured Stations: the service's 20 stations.
-    QVERIFY(clickCategory(window, QStringLiteral("Featured Stations")));
-    QTRY_COMPARE_WITH_TIMEOUT(window.treeTabsFrame()->currentCategoryId(), int(BrowserCategory::Featured), 5000);
-    auto *page = qobject_cast<TreeFeaturedFrame *>(window.categoryPanel(BrowserCategory::Featured));
-    QVERIFY(page);
-    TreeFeaturedView *featured = page->featuredView();
-    QTRY_COMPARE_WITH_TIMEOUT(featured->shownStations().size(), 20, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(featured->documentElement().toPlainText().contains(QStringLiteral("Station 20")),
-                             10000);
+    TreeFeaturedView *featured = openFeatured(window);
+    QVERIFY(featured);
     const QWebElementCollection icons =
         featured->documentElement().findAll(QStringLiteral("[id^=\"idListenImage\"]"));
     QVERIFY(icons.count() >= 3);
@@ -216,13 +251,7 @@ void TestVantreloStationState::playStateReachesTheFeaturedPageAndTheFavorites()
         QString::fromLatin1(kCountListenCalls).arg(third.attribute(QStringLiteral("id")))).toBool());
 
     // The pointer over row 3 shows its play icon; a click starts it.
-    QWebElement cell = third;
-    while (!cell.isNull() && cell.tagName() != QLatin1String("TD"))
-        cell = cell.parent();
-    QVERIFY(!cell.isNull());
-    QVERIFY(XdoTool::moveTo(featured, onScreen(featured, cell)));
-    QTRY_VERIFY_WITH_TIMEOUT(!third.geometry().isEmpty(), 5000);
-    QVERIFY(XdoTool::clickAt(featured, onScreen(featured, third)));
+    QVERIFY(clickListenIcon(featured, third));
     QTRY_VERIFY_WITH_TIMEOUT(window.currentStream() && window.currentStream()->stationID() == QLatin1String("F03")
                                  && window.currentStream()->GetPlayState() == AppStream::PlayStatePlaying,
                              15000);
@@ -289,29 +318,12 @@ void TestVantreloStationState::cancelledConnectionShowsStoppedAgain()
 {
     QT_EXT::ScopedMessageBoxAnswers boxes;
     ProgramWindow window;
-    window.move(0, 0);
-    window.resize(1200, 860);
-    window.show();
-    window.raise();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.slot_selectFavs();
-    QVERIFY(clickCategory(window, QStringLiteral("Featured Stations")));
-    auto *page = qobject_cast<TreeFeaturedFrame *>(window.categoryPanel(BrowserCategory::Featured));
-    QVERIFY(page);
-    TreeFeaturedView *featured = page->featuredView();
-    QTRY_COMPARE_WITH_TIMEOUT(featured->shownStations().size(), 20, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(featured->documentElement().toPlainText().contains(QStringLiteral("Station 20")),
-                             10000);
+    QVERIFY(showWindow(window, QSize(1200, 860)));
+    TreeFeaturedView *featured = openFeatured(window);
+    QVERIFY(featured);
     QWebElement icon = featured->documentElement().findFirst(sel("idListenImage", QStringLiteral("F04")));
     QVERIFY(!icon.isNull());
-    QWebElement cell = icon;
-    while (!cell.isNull() && cell.tagName() != QLatin1String("TD"))
-        cell = cell.parent();
-    QVERIFY(!cell.isNull());
-    QVERIFY(XdoTool::moveTo(featured, onScreen(featured, cell)));
-    QTRY_VERIFY_WITH_TIMEOUT(!icon.geometry().isEmpty(), 5000);
-    QVERIFY(XdoTool::clickAt(featured, onScreen(featured, icon)));
+    QVERIFY(clickListenIcon(featured, icon));
 
     // Connecting: the row shows the stop icon and the panel its Cancel.
     QTRY_VERIFY_WITH_TIMEOUT(icon.attribute(QStringLiteral("src")).endsWith(QStringLiteral("stop_large_over.png")),
@@ -334,13 +346,7 @@ void TestVantreloStationState::escapeEndsTheBusyCursor()
 {
     QT_EXT::ScopedMessageBoxAnswers boxes;
     ProgramWindow window;
-    window.move(0, 0);
-    window.resize(1100, 800);
-    window.show();
-    window.raise();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.slot_selectFavs();
+    QVERIFY(showWindow(window, QSize(1100, 800)));
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 
     // A station that never answers keeps the window busy.

@@ -521,6 +521,26 @@ private slots:
         QVERIFY(QFileInfo::exists(chosen + QStringLiteral("/Quenvale/Ondavia.bak")));
     }
 
+    // A settings file with a value the settings reader would turn into four
+    // billion list entries: the program starts, the value is gone, the other
+    // settings are read, and the file as it was is kept beside it.
+    void unboundedVariantIsTakenOutAtStart()
+    {
+        SettingsFixture fx;
+        fx.settings().SetVolume(7);
+        const QString file = fx.settings().GetSettingsFileName();
+        QSettings().sync();
+        QByteArray text = readFile(file);
+        QVERIFY(text.contains("[General]"));
+        text.replace("[General]\n", "[General]\nHugeList=@Variant(\\0\\0\\0\\t\\xff\\xff\\xff\\xff)\n");
+        writeFile(file, text);
+
+        AppSettings &next = fx.restart();
+        QCOMPARE(next.GetVolume(), 7);
+        QVERIFY(!fileHasKey(file, QStringLiteral("HugeList")));
+        QCOMPARE(readFile(file + QStringLiteral(".damaged")), text);
+    }
+
     // A secret found in clear in the settings file is sealed at the start,
     // and neither the file nor its backup can be read by others or holds it.
     void plainSecretsSealedAtStartAndFilesPrivate()

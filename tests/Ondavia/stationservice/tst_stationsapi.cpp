@@ -6,6 +6,7 @@
 #include "stationservicetesthelpers.h"
 
 #include "messageboxes.h"
+#include "queuedmarker.h"
 #include "presets/preset.h"
 #include "station.h"
 #include "stationservice/shoutcastapi.h"
@@ -17,6 +18,7 @@
 
 using StationServiceTest::Environment;
 using TestSupport::FakeStationService;
+using TestSupport::handleQueuedEvents;
 
 namespace {
 
@@ -381,11 +383,19 @@ void TestStationsApi::lateShoutcastReplyIsDropped()
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
     QCOMPARE(resultNames(api), QStringList{"Rock One"});
 
-    // Past the moment the directory's reply went out: neither its station
-    // nor its finish reach the new search.
-    QTest::qWait(delayMs + 300);
-    QCOMPARE(finished.size(), 1);
-    QCOMPARE(resultNames(api), QStringList{"Rock One"});
+    // A later search whose reply the service holds back longer than the
+    // directory's is the marker: when it has finished, the directory's reply
+    // went out before it, and neither its station nor its finish reached a
+    // search.
+    env.service.answer(FakeStationService::StationPage, FakeStationService::whenField("search", "Pop"),
+                       FakeStationService::delayed(
+                           FakeStationService::stationsReply({serviceStation("P1", "Pop One")}), delayMs + 200));
+    api.search(QStringLiteral("Pop"), true);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 10000);
+    QCOMPARE(resultNames(api), QStringList{"Pop One"});
+    QVERIFY(handleQueuedEvents(&api));
+    QCOMPARE(finished.size(), 2);
+    QCOMPARE(resultNames(api), QStringList{"Pop One"});
     QCOMPARE(api.busyCursorCount(), 0);
     QVERIFY(noBusyCursor());
 }

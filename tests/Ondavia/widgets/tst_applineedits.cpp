@@ -8,6 +8,9 @@
 #include <QContextMenuEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+
+#include <memory>
 
 class TestAppLineEdits : public QObject
 {
@@ -40,15 +43,22 @@ private slots:
         QVERIFY(!edit->hasSelectedText());
         QTRY_COMPARE(edit->selectedText(), QStringLiteral("Radio Paradise"));
 
+        // The edit's step comes a moment after a focus change: a beat longer
+        // than that moment, started after the change, runs out after it.
+        auto stepHasRun = [edit] {
+            auto over = std::make_shared<bool>(false);
+            QTimer::singleShot(150, Qt::PreciseTimer, edit, [over] { *over = true; });
+            return QTest::qWaitFor([over] { return *over; }, 5000);
+        };
         other->setFocus();
         QTRY_VERIFY(!edit->hasSelectedText());
-        QTest::qWait(150);   // the step after leaving has run
+        QVERIFY(stepHasRun()); // the step after leaving has run
 
         // The combo box closing its list: the next focus change selects nothing.
         edit->skipNextSelectAll();
         edit->setFocus();
-        QTRY_VERIFY(edit->hasFocus());
-        QTest::qWait(150);
+        QVERIFY(edit->hasFocus());
+        QVERIFY(stepHasRun());
         QVERIFY(!edit->hasSelectedText());
         other->setFocus();
         edit->setFocus();

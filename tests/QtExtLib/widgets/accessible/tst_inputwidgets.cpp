@@ -151,11 +151,14 @@ private slots:
         box.setWindowTitle("T");
         box.setText("x");
         box.show();
+        // A second's beat started after the box's own runs out after it.
+        bool over = false;
+        QTimer::singleShot(1000, Qt::PreciseTimer, &box, [&over] { over = true; });
         if (closeEarly) {
             QTest::qWait(200);
             box.hide();
         }
-        QTest::qWait(1300);
+        QTRY_VERIFY_WITH_TIMEOUT(over, 5000);
         QCOMPARE(box.windowTitle(), QString("T"));
         for (QAbstractButton *b : box.buttons())
             QVERIFY(b->toolTip().isEmpty());
