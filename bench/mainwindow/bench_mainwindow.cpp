@@ -17,7 +17,8 @@
 //     plays it (from the connect on, over 40 s) against `ffmpeg -f null`
 //     (and mpv --no-video --ao=null when it is installed) reading the same
 //     stream over the same 40 s, as child processes.
-// With "meters" only this part runs.
+// With "meters" only this part runs. With BENCH_TIMERS set, the hidden runs
+// also print what timer events the GUI thread still gets.
 #include "benchcpu.h"
 #include "benchrounds.h"
 #include "benchserver.h"
@@ -34,6 +35,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -151,6 +153,36 @@ double window(quint16 port, int count, int secs)
     return cpu * 100 / wall / count;
 }
 
+// Counts the timer events of the GUI thread by who gets them (a QTimer by
+// its parent's class and name), to show what still wakes a hidden window.
+class TimerCounter : public QObject
+{
+public:
+    QMap<QString, int> counts;
+    bool eventFilter(QObject *receiver, QEvent *event) override
+    {
+        if (event->type() == QEvent::Timer) {
+            QString who = QString::fromLatin1(receiver->metaObject()->className());
+            if (!receiver->objectName().isEmpty())
+                who += QLatin1Char(' ') + receiver->objectName();
+            if (QObject *parent = receiver->parent())
+                who += QStringLiteral(" in ") + QString::fromLatin1(parent->metaObject()->className()) + QLatin1Char(' ')
+                       + parent->objectName();
+            ++counts[who];
+        }
+        return false;
+    }
+    void print(double secs) const
+    {
+        QList<QPair<int, QString>> sorted;
+        for (auto it = counts.begin(); it != counts.end(); ++it)
+            sorted << qMakePair(it.value(), it.key());
+        std::sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+        for (int i = 0; i < sorted.size() && i < 8; ++i)
+            std::printf("      %6.1f timer events/s  %s\n", sorted.at(i).first / secs, qPrintable(sorted.at(i).second));
+    }
+};
+
 // One stream in a window whose meters are on or off, shown or hidden: CPU
 // in percent of a core.
 double meterRun(quint16 port, bool meters, bool shown, int secs, SettingsFixture &settings)
@@ -171,12 +203,17 @@ double meterRun(quint16 port, bool meters, bool shown, int secs, SettingsFixture
     if (!shown)
         window.hide();
     QTest::qWait(2000);
+    TimerCounter timers;
+    qApp->installEventFilter(&timers);
     double wall = 0;
     const double cpu = cpuOver(secs, &wall);
+    qApp->removeEventFilter(&timers);
     const bool playing = stream && stream->IsPlaying();
     std::printf("  meters %-3s %-6s window: %s, quick timer %s, CPU %.2f s in %.1f s = %.2f %% of a core\n",
                 meters ? "on" : "off", shown ? "shown" : "hidden", playing ? "playing" : "NOT PLAYING",
                 window.quickTimer()->isActive() ? "running" : "stopped", cpu, wall, cpu * 100 / wall);
+    if (!shown && qEnvironmentVariableIsSet("BENCH_TIMERS"))
+        timers.print(wall);
     if (stream)
         window.stopStream(stream, false, false);
     QTest::qWait(500);

@@ -61,6 +61,9 @@ double viewPage(TreeStationView &view, int page)
     timer.start();
     view.showPage(page, true);
     waitLoaded(finished);
+    // What the view leaves queued behind the load (letting go of the page
+    // before) is its own cost, not the plain view's that comes next.
+    QCoreApplication::processEvents();
     return timer.nsecsElapsed() / 1e6;
 }
 
