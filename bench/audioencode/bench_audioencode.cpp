@@ -9,15 +9,18 @@
 //    this program run again with "--encode FILE COMMAND"). Goal: median
 //    ratio at most 1.2.
 // 2. decoding plus a raw copy of the samples to a program (cat) against
-//    decoding alone, both measured the same way as in 1 (CPU of this
-//    program's side without the program it feeds).
+//    decoding alone: both sides child processes as in 1, measured by their
+//    own CPU without the program fed (each reports its own at its end), so
+//    the ratio is what feeding the pipe costs the layer (goal: 1.05).
 // A and B alternate over the rounds (default 5); the minimum and median of
 // the per-round ratios are printed.
 #include <QCoreApplication>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -57,20 +60,36 @@ int encodeFile(const char *path, const char *command)
         BASS_Encode_Stop(enc);
     BASS_StreamFree(h);
     BASS_Free();
+    // The side's own CPU, for the comparison that leaves the program fed out.
+    if (const char *report = std::getenv("BENCH_SELF_CPU_FILE")) {
+        if (FILE *f = std::fopen(report, "w")) {
+            std::fprintf(f, "%.6f\n", BenchRounds::selfCpu());
+            std::fclose(f);
+        }
+    }
     return 0;
 }
 
-// CPU of a child running this program's "--encode" side: its own, and the
-// whole of it with the programs it started (through *all).
-double ourSide(const std::string &self, const std::string &file, const std::string &command, double *all)
+// CPU of a child running this program's "--encode" side, with the program
+// it feeds (a waited-for child of it); its own alone through *own.
+double ourSide(const std::string &self, const std::string &file, const std::string &command, double *own)
 {
+    const std::string report = QDir::temp().filePath(QStringLiteral("bench-encode-%1.cpu").arg(getpid())).toStdString();
+    setenv("BENCH_SELF_CPU_FILE", report.c_str(), 1);
     const pid_t pid = BenchRounds::spawn({self, "--encode", file, command});
+    unsetenv("BENCH_SELF_CPU_FILE");
     int status = 0;
     rusage u{};
     if (wait4(pid, &status, 0, &u) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return -1;
-    *all = BenchRounds::cpuSeconds(u);
-    return *all; // the encoder is a waited-for child of the side, counted with it
+    *own = -1;
+    if (FILE *f = std::fopen(report.c_str(), "r")) {
+        if (std::fscanf(f, "%lf", own) != 1)
+            *own = -1;
+        std::fclose(f);
+    }
+    std::remove(report.c_str());
+    return BenchRounds::cpuSeconds(u);
 }
 
 // CPU of `ffmpeg -i FILE -f s16le - | lame ...`, both programs' together.
@@ -121,15 +140,23 @@ int main(int argc, char **argv)
     }
     const std::string self = BenchRounds::selfExe();
     std::printf("600 s of music-like MP3 audio, %d rounds, %d cores\n", rounds, int(sysconf(_SC_NPROCESSORS_ONLN)));
-    double all = 0;
+    double own = 0;
     const BenchRounds::Ratios lame = BenchRounds::alternate(
-        rounds, [&] { return ourSide(self, mp3, "lame -V 4 -r -s 44.1 - -", &all); },
+        rounds, [&] { return ourSide(self, mp3, "lame -V 4 -r -s 44.1 - -", &own); },
         [&] { return ffmpegFedLame(mp3); });
     BenchRounds::report("1. decode + PCM to lame through the layer / lame fed by ffmpeg", lame, 1.2);
     // For the copy, the program fed (cat) is the same on both sides: the
     // difference is what the layer spends feeding it.
     const BenchRounds::Ratios copy = BenchRounds::alternate(
-        rounds, [&] { return ourSide(self, mp3, "cat", &all); }, [&] { return ourSide(self, mp3, "", &all); });
+        rounds,
+        [&] {
+            ourSide(self, mp3, "cat", &own);
+            return own;
+        },
+        [&] {
+            ourSide(self, mp3, "", &own);
+            return own;
+        });
     BenchRounds::report("2. decode + raw copy to a program (cat) / decode alone", copy, 1.05);
     return 0;
 }
