@@ -20,6 +20,24 @@
 
 Q_LOGGING_CATEGORY(lcAppWebBrowser, "ondavia.htmlviews")
 
+namespace {
+
+// The engine keeps decoded pictures, style sheets and scripts of pages gone
+// without limit unless told: the program's pages are made in memory and
+// rebuilt on every change, so little of them is worth keeping. No page
+// cache either (the views show their pages with setHtml, never go back).
+void limitWebCaches()
+{
+    static const bool done = [] {
+        QWebSettings::setObjectCacheCapacities(0, 2 * 1024 * 1024, 16 * 1024 * 1024);
+        QWebSettings::setMaximumPagesInCache(0);
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+} // namespace
+
 // ---- the page -------------------------------------------------------------
 
 AppWebBrowserPage::AppWebBrowserPage(QObject *parent)
@@ -83,6 +101,7 @@ void AppWebBrowserPage::slot_unsupportedContent(QNetworkReply *reply)
 AppWebBrowser::AppWebBrowser(QWidget *parent)
     : QWebView(parent)
 {
+    limitWebCaches();
     setAcceptDrops(false);
     setRenderHints(QPainter::SmoothPixmapTransform);
     auto *webPage = new AppWebBrowserPage(this);

@@ -22,6 +22,7 @@ class PresetStream;
 class QAction;
 class QMenu;
 class QTimer;
+class StationSortKeys;
 
 namespace BASS { class Station; }
 namespace QT_EXT { class BusyCursor; }
@@ -213,7 +214,9 @@ public:
     void updateSortChecks();
     QMenu *sortMenu();
     // Sorts a list in place the way sortStations() sorts the shown list.
-    static void sortPresets(QList<PresetPtr> &list, int column, int order);
+    // With keys, the collation keys of earlier sorts are used again for
+    // every station whose text is unchanged, so a re-sort is a key sort.
+    static void sortPresets(QList<PresetPtr> &list, int column, int order, StationSortKeys *keys = nullptr);
 
     // ---- filtering ------------------------------------------------------------
     QMenu *addFilterMenu(int column);
@@ -370,6 +373,7 @@ protected:
     QString m_menuStation;
     QString m_pendingToolTipLink;
     QMenu *m_sortMenu = nullptr;
+    std::shared_ptr<StationSortKeys> m_sortKeys; // kept between sorts of the shown list
     QTimer *m_firstPageTimer = nullptr;
     // A station count waits for the loading page (showLoadingCount).
     bool m_loadingCountPending = false;

@@ -8,6 +8,7 @@
 // without touching an action the user holds checked.
 
 #include "htmlviews/treestationview.h"
+#include "htmlviews/stationsortkeys.h"
 
 #include "core/sharedicons.h"
 #include "dialogs/filterbytextdlg.h"
@@ -87,16 +88,8 @@ QString countryAndState(const Preset &preset)
     return preset.country() + QStringLiteral(", ") + preset.countryState();
 }
 
-// Sorting runs over keys made once per station, so that a list of ten
-// thousand sorts within a frame; the comparison of two keys is the column's
-// comparison of the two stations.
-struct SortItem
-{
-    QCollatorSortKey key;
-    int index;
-};
-
 } // namespace
+
 
 // ---- sorting ------------------------------------------------------------------------
 
@@ -177,10 +170,12 @@ void TreeStationView::sortStations()
 {
     if (m_keepOrder || !m_shownStations)
         return;
-    sortPresets(*m_shownStations, m_sortColumn, m_sortOrder);
+    if (!m_sortKeys)
+        m_sortKeys = std::make_shared<StationSortKeys>();
+    sortPresets(*m_shownStations, m_sortColumn, m_sortOrder, m_sortKeys.get());
 }
 
-void TreeStationView::sortPresets(QList<PresetPtr> &list, int column, int order)
+void TreeStationView::sortPresets(QList<PresetPtr> &list, int column, int order, StationSortKeys *kept)
 {
     if (list.size() < 2)
         return;
@@ -196,7 +191,7 @@ void TreeStationView::sortPresets(QList<PresetPtr> &list, int column, int order)
     };
     // Sorts the indexes by a strict weak order "less"; descending order
     // compares the other way round.
-    auto sortIndexes = [&](const std::function<bool(int, int)> &less) {
+    auto sortIndexes = [&](const auto &less) {
         std::vector<int> indexes(n);
         for (int i = 0; i < n; ++i)
             indexes[i] = i;
@@ -215,8 +210,10 @@ void TreeStationView::sortPresets(QList<PresetPtr> &list, int column, int order)
         QCollator collator;
         if (column == SortStreamType)
             collator.setCaseSensitivity(Qt::CaseInsensitive);
-        std::vector<QCollatorSortKey> keys;
-        keys.reserve(n);
+        std::vector<const Preset *> stations;
+        std::vector<QString> texts;
+        stations.reserve(size_t(n));
+        texts.reserve(size_t(n));
         for (const PresetPtr &p : qAsConst(list)) {
             QString text;
             if (p) {
@@ -229,9 +226,12 @@ void TreeStationView::sortPresets(QList<PresetPtr> &list, int column, int order)
             }
             if (column == SortStreamType)
                 text = text.toCaseFolded();
-            keys.push_back(collator.sortKey(text));
+            stations.push_back(p.data());
+            texts.push_back(text);
         }
-        sortIndexes([&keys](int a, int b) { return keys[a].compare(keys[b]) < 0; });
+        StationSortKeys once;
+        const std::vector<int> ranks = (kept ? kept : &once)->ranks(column, stations, texts, collator);
+        sortIndexes([&ranks](int a, int b) { return ranks[size_t(a)] < ranks[size_t(b)]; });
         break;
     }
     case SortBitrate: {
@@ -268,20 +268,25 @@ void TreeStationView::sortPresets(QList<PresetPtr> &list, int column, int order)
         QCollator collator;
         collator.setCaseSensitivity(Qt::CaseInsensitive);
         std::vector<int> played(n);
-        std::vector<QCollatorSortKey> names;
-        names.reserve(n);
+        std::vector<const Preset *> stations;
+        std::vector<QString> names;
+        stations.reserve(size_t(n));
+        names.reserve(size_t(n));
         for (int i = 0; i < n; ++i) {
             const PresetPtr &p = list.at(i);
             played[i] = p ? p->played() : 0;
-            names.push_back(collator.sortKey(p ? p->stationName().toCaseFolded() : QString()));
+            stations.push_back(p.data());
+            names.push_back(p ? p->stationName().toCaseFolded() : QString());
         }
+        StationSortKeys once;
+        const std::vector<int> nameRanks = (kept ? kept : &once)->ranks(column, stations, names, collator);
         std::vector<int> indexes(n);
         for (int i = 0; i < n; ++i)
             indexes[i] = i;
         std::stable_sort(indexes.begin(), indexes.end(), [&](int a, int b) {
             if (played[a] != played[b])
                 return played[a] > played[b];
-            return names[a].compare(names[b]) < 0;
+            return nameRanks[size_t(a)] < nameRanks[size_t(b)];
         });
         reorder(indexes);
         break;

@@ -5,7 +5,9 @@
 #include <QCursor>
 #include <QMenu>
 #include <QScopedPointer>
+#include <QTimer>
 #include <QUrl>
+#include <QWebSettings>
 #include <algorithm>
 
 #include "core/mainwindowapi.h"
@@ -358,7 +360,24 @@ void WebBrowserPage::setLoadingMessage(const QString &text, bool addDots)
 
 void WebBrowserPage::setPageHtml(const QString &html)
 {
+    // A page that replaces one shown before: once it has loaded, the engine
+    // lets go of what it still holds of the old one (its dead objects, its
+    // decoded pictures, its script heap), so paging through a long list
+    // keeps the memory of one page.
+    if (m_pagesShown++ > 0 && !m_releaseOnLoad) {
+        m_releaseOnLoad = true;
+        connect(this, &QWebView::loadFinished, this, &WebBrowserPage::releaseReplacedPage, Qt::UniqueConnection);
+    }
     setHtml(html, QUrl());
+}
+
+void WebBrowserPage::releaseReplacedPage()
+{
+    if (!m_releaseOnLoad)
+        return;
+    m_releaseOnLoad = false;
+    // After everything else the load tells, so the page shows first.
+    QTimer::singleShot(0, this, [] { QWebSettings::clearMemoryCaches(); });
 }
 
 // ---- menus ----------------------------------------------------------------------

@@ -129,4 +129,10 @@ protected:
     int m_currentPage = 0;
     int m_rowsPerPage = 10;
     const QString m_pagingPlaceholder = QStringLiteral("{REFRESH}");
+
+private:
+    // After a replaced page's successor loaded: the engine's memory caches go.
+    void releaseReplacedPage();
+    int m_pagesShown = 0;
+    bool m_releaseOnLoad = false;
 };

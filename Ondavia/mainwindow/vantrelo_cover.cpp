@@ -142,7 +142,8 @@ const QPixmap &Vantrelo::noCoverPicture()
 
 bool Vantrelo::isCoverBusy() const
 {
-    return m_busyMovie && m_busyMovie->state() == QMovie::Running;
+    // Resting while the window cannot be seen still counts as busy.
+    return m_busyMovie && m_busyMovie->state() != QMovie::NotRunning;
 }
 
 void Vantrelo::coverArtSearchStarted(AppStream *stream)
@@ -156,9 +157,10 @@ void Vantrelo::showCoverBusy(AppStream *stream)
     if (!stream || stream != currentStream())
         return;
     QMovie *movie = coverBusyMovie();
-    if (movie->state() != QMovie::Running) {
+    if (movie->state() == QMovie::NotRunning) {
         movie->start();
         QCoreApplication::processEvents();
+        followVisibility(); // in a window nobody sees, the picture rests
     }
     m_coverSearchArtist.clear();
     if (QLabel *label = coverLabel()) {

@@ -12,6 +12,7 @@
 #include "scrollinglabel.h"
 
 #include <QEvent>
+#include <QMovie>
 #include <QTimer>
 
 void Vantrelo::slot_quickTimerUpdate()
@@ -102,6 +103,9 @@ void Vantrelo::followVisibility()
     // The station-name ticker of the now-playing panel likewise.
     if (auto *ticker = findChild<QT_EXT::ScrollingLabel *>(QStringLiteral("lblInfo")))
         ticker->setPaused(!seen);
+    // The cover's busy picture has a timer of its own: it rests unseen.
+    if (m_busyMovie && m_busyMovie->state() != QMovie::NotRunning)
+        m_busyMovie->setPaused(!seen);
 }
 
 void Vantrelo::showEvent(QShowEvent *event)

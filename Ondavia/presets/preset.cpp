@@ -30,6 +30,37 @@ static void initPictureResources()
 
 namespace {
 const char *const kFullDateFormat = "yyyy-MM-dd hh:mm:ss";
+
+// The stored "yyyy-MM-dd hh:mm:ss" form read by hand: the general parser
+// costs more than the rest of a station's row, and lists load thousands.
+// Anything else, or a date the digits do not make, goes to the parser.
+QDateTime fullDate(const QString &text)
+{
+    if (text.isEmpty())
+        return QDateTime();
+    if (text.size() == 19 && text.at(4) == QLatin1Char('-') && text.at(7) == QLatin1Char('-')
+        && text.at(10) == QLatin1Char(' ') && text.at(13) == QLatin1Char(':') && text.at(16) == QLatin1Char(':')) {
+        bool digits = true;
+        auto number = [&text, &digits](int from, int count) {
+            int value = 0;
+            for (int i = from; i < from + count; ++i) {
+                const ushort c = text.at(i).unicode();
+                if (c < '0' || c > '9')
+                    digits = false;
+                value = value * 10 + int(c - '0');
+            }
+            return value;
+        };
+        const QDate date(number(0, 4), number(5, 2), number(8, 2));
+        const QTime time(number(11, 2), number(14, 2), number(17, 2));
+        if (digits && date.isValid() && time.isValid()) {
+            const QDateTime when(date, time);
+            if (when.isValid())
+                return when;
+        }
+    }
+    return QDateTime::fromString(text, QLatin1String(kFullDateFormat));
+}
 // Qt's text date form, written with the C locale so that every reader can
 // parse it whatever its own language.
 const char *const kXmlDateFormat = "ddd MMM d hh:mm:ss yyyy";
@@ -396,12 +427,12 @@ QString Preset::lastPlayedText(bool full) const
 
 void Preset::setDateAddedText(const QString &text)
 {
-    m_dateAdded = QDateTime::fromString(text, kFullDateFormat);
+    m_dateAdded = fullDate(text);
 }
 
 void Preset::setLastPlayedText(const QString &text)
 {
-    m_lastPlayed = QDateTime::fromString(text, kFullDateFormat);
+    m_lastPlayed = fullDate(text);
 }
 
 QString Preset::xmlDateText(const QDateTime &when)

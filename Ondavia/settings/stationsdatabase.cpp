@@ -8,7 +8,10 @@
 #include "presets/presetstream.h"
 
 #include <QDebug>
+#include <QHash>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QVector>
 #include <QSqlRecord>
 
 const QString StationsDatabase::kStations = QStringLiteral("Stations");
@@ -60,8 +63,9 @@ void StationsDatabase::loadStations(QList<Preset *> &list, int count, const QStr
             auto *preset = new Preset;
             readStation(query, *preset);
             list.append(preset);
-            loadStreams(conn, preset);
         }
+        query.finish();
+        loadAllStreams(conn, list);
     } catch (const SqliteException &e) {
         handleException(e, sql, true);
     }
@@ -88,6 +92,51 @@ void StationsDatabase::readStation(const QSqlQuery &query, Preset &preset)
         preset.setFolder(query.value(15).toString());
 }
 
+namespace {
+
+// One row of the Streams table added to the station; the first row marked
+// current is remembered.
+void addStreamRow(const QSqlQuery &query, Preset &preset, QString *currentId, bool *haveCurrent)
+{
+    PresetStream stream;
+    stream.setUrl(query.value(0).toString());
+    stream.setListenUrl(query.value(1).toString());
+    if (query.value(2).isNull())
+        stream.setBitrateText(QString());
+    else
+        stream.setBitrate(query.value(2).toInt());
+    stream.setMetadata(query.value(3).toInt() != 0);
+    stream.setStreamType(query.value(4).toInt());
+    stream.setStreamId(query.value(6).toString());
+    const bool current = query.value(7).toInt() != 0;
+    stream.setUseLastUrl(query.value(8).toInt() != 0);
+    stream.setCustomTag(query.value(9).toString());
+    const PresetStreamPtr added = preset.addStream(stream, false);
+    if (added && current && !*haveCurrent) {
+        *currentId = added->streamId();
+        *haveCurrent = true;
+    }
+}
+
+// Without a row marked current, the first MP3 stream is, else the first.
+void chooseCurrentStream(Preset &preset, QString currentId, bool haveCurrent)
+{
+    if (preset.streams().isEmpty())
+        return;
+    if (!haveCurrent) {
+        currentId = preset.streams().first()->streamId();
+        for (const PresetStreamPtr &stream : preset.streams()) {
+            if (stream->streamType() == kMp3) {
+                currentId = stream->streamId();
+                break;
+            }
+        }
+    }
+    preset.setCurrentStream(currentId);
+}
+
+} // namespace
+
 void StationsDatabase::loadStreams(SqliteDatabaseConn &conn, Preset *preset)
 {
     if (!preset)
@@ -97,41 +146,76 @@ void StationsDatabase::loadStreams(SqliteDatabaseConn &conn, Preset *preset)
         QSqlQuery &query = conn.runPrepared(sql, {preset->stationId()});
         QString currentId;
         bool haveCurrent = false;
-        while (query.next()) {
-            PresetStream stream;
-            stream.setUrl(query.value(0).toString());
-            stream.setListenUrl(query.value(1).toString());
-            if (query.value(2).isNull())
-                stream.setBitrateText(QString());
-            else
-                stream.setBitrate(query.value(2).toInt());
-            stream.setMetadata(query.value(3).toInt() != 0);
-            stream.setStreamType(query.value(4).toInt());
-            stream.setStreamId(query.value(6).toString());
-            const bool current = query.value(7).toInt() != 0;
-            stream.setUseLastUrl(query.value(8).toInt() != 0);
-            stream.setCustomTag(query.value(9).toString());
-            const PresetStreamPtr added = preset->addStream(stream, false);
-            if (added && current && !haveCurrent) {
-                currentId = added->streamId();
-                haveCurrent = true;
-            }
-        }
-        if (preset->streams().isEmpty())
-            return;
-        if (!haveCurrent) {
-            currentId = preset->streams().first()->streamId();
-            for (const PresetStreamPtr &stream : preset->streams()) {
-                if (stream->streamType() == kMp3) {
-                    currentId = stream->streamId();
-                    break;
-                }
-            }
-        }
-        preset->setCurrentStream(currentId);
+        while (query.next())
+            addStreamRow(query, *preset, &currentId, &haveCurrent);
+        chooseCurrentStream(*preset, currentId, haveCurrent);
     } catch (const SqliteException &e) {
         e.message(sql);
         preset->streams().clear();
+    }
+}
+
+void StationsDatabase::loadAllStreams(SqliteDatabaseConn &conn, const QList<Preset *> &list)
+{
+    struct Found
+    {
+        QVector<Preset *> presets; // a station listed twice gets its rows twice, as one by one
+        QString currentId;
+        bool haveCurrent = false;
+    };
+    QHash<QString, Found> byStation;
+    QStringList ids;
+    byStation.reserve(list.size());
+    for (Preset *preset : list) {
+        if (!preset)
+            continue;
+        Found &found = byStation[preset->stationId()];
+        if (found.presets.isEmpty())
+            ids.append(preset->stationId());
+        found.presets.append(preset);
+    }
+    // The stations' rows in a few statements of many keys each instead of
+    // one statement per station; within a station the rows come in their
+    // stored order, as they would one station at a time.
+    QString sql;
+    try {
+        for (int from = 0; from < ids.size(); from += kStreamKeysPerStatement) {
+            const int n = qMin(kStreamKeysPerStatement, ids.size() - from);
+            QString marks = QStringLiteral("?");
+            marks.reserve(2 * n);
+            for (int i = 1; i < n; ++i)
+                marks += QStringLiteral(",?");
+            sql = QStringLiteral("select * from Streams where StationID in (%1)").arg(marks);
+            QVariantList keys;
+            keys.reserve(n);
+            for (int i = from; i < from + n; ++i)
+                keys.append(ids.at(i));
+            QSqlQuery query = conn.run(sql, keys);
+            const int stationColumn = query.record().indexOf(QStringLiteral("StationID"));
+            if (stationColumn < 0)
+                throw SqliteException(QSqlError(QStringLiteral("the Streams table has no StationID column"),
+                                                QString(), QSqlError::StatementError));
+            while (query.next()) {
+                const auto it = byStation.find(query.value(stationColumn).toString());
+                if (it == byStation.end())
+                    continue;
+                Found &found = it.value();
+                // The copies of a station take the same rows: what the first
+                // marks current holds for all.
+                for (Preset *preset : qAsConst(found.presets))
+                    addStreamRow(query, *preset, &found.currentId, &found.haveCurrent);
+            }
+        }
+        for (const Found &found : qAsConst(byStation)) {
+            for (Preset *preset : found.presets)
+                chooseCurrentStream(*preset, found.currentId, found.haveCurrent);
+        }
+    } catch (const SqliteException &e) {
+        e.message(sql);
+        for (Preset *preset : list) {
+            if (preset)
+                preset->streams().clear();
+        }
     }
 }
 

@@ -65,6 +65,11 @@ protected:
                               const QVariantList &values = QVariantList());
     // Loads the stream rows of one station on the caller's connection.
     virtual void loadStreams(SqliteDatabaseConn &conn, Preset *preset);
+    // Loads the stream rows of every station in the list, many stations a
+    // statement.
+    void loadAllStreams(SqliteDatabaseConn &conn, const QList<Preset *> &list);
+    // Station keys bound to one statement (SQLite takes up to 999).
+    static constexpr int kStreamKeysPerStatement = 500;
 
     // The steps below run on the caller's connection and throw
     // SqliteException when a statement fails.

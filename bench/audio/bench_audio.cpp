@@ -1,18 +1,23 @@
-// bench_audio [seconds-of-the-32-stream-run]
+// bench_audio [seconds-of-the-32-stream-run] [rounds]
 //
-// 1. Decodes and plays a 60 s MP3 and OGG on the untimed no-sound device
-//    and compares the CPU time with `ffmpeg -i FILE -f null -`.
+// 1. Decodes and plays a 600 s music-like MP3 and OGG file on the untimed
+//    no-sound device and compares the CPU time with
+//    `ffmpeg -i FILE -f null -`. Both sides run as child processes measured
+//    by the kernel, start-up included: the layer side is this program run
+//    again with "--play FILE". A and B alternate over the rounds (5 by
+//    default); the minimum and median of the per-round ratios are printed
+//    (goal: median at most 1.05).
 // 2. Plays 32 streams at once on the real-time no-sound device (30 s by
 //    default) and reports the CPU it takes and the underruns.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
@@ -21,33 +26,9 @@
 
 #include "audio/bass.h"
 #include "../benchfigures.h"
+#include "benchrounds.h"
 
 namespace {
-
-bool makeFixture(const QString &path, const QStringList &codec, int seconds)
-{
-    QStringList args{"-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-f", "lavfi", "-i",
-                     QStringLiteral("sine=frequency=440:sample_rate=44100:duration=%1,aformat=channel_layouts=stereo")
-                         .arg(seconds)};
-    args << codec << path;
-    return QProcess::execute("ffmpeg", args) == 0;
-}
-
-// CPU seconds of `ffmpeg -i file -f null -` (its own and its children's).
-double ffmpegCpu(const QString &file)
-{
-    QByteArray path = file.toLocal8Bit();
-    pid_t pid = fork();
-    if (pid == 0) {
-        execlp("ffmpeg", "ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-i", path.constData(), "-f",
-               "null", "-", static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    rusage u{};
-    wait4(pid, &status, 0, &u);
-    return BenchFigures::cpuSeconds(u);
-}
 
 std::atomic<int> g_ended{0};
 
@@ -56,68 +37,77 @@ void onEnd(HSYNC, DWORD, DWORD, void *)
     g_ended.fetch_add(1);
 }
 
-double layerCpu(const QString &file, double *audioSeconds)
+// The layer side of a comparison, in a child process of its own: plays the
+// file (or URL) to its end on the untimed no-sound device. Exit status 0 when
+// it played.
+int playToEnd(const char *source)
 {
-    std::u16string name(reinterpret_cast<const char16_t *>(file.utf16()), size_t(file.size()));
-    g_ended = 0;
-    double before = BenchFigures::processCpuSeconds();
-    HSTREAM h = BASS_StreamCreateFile(FALSE, name.c_str(), 0, 0, BASS_UNICODE);
-    if (!h) {
-        std::fprintf(stderr, "cannot open %s: %d\n", qPrintable(file), BASS_ErrorGetCode());
-        return -1;
+    BASS_SetConfig(BASS_CONFIG_NOSOUND_UNTIMED, 1);
+    if (!BASS_Init(0, 44100, 0, nullptr, nullptr))
+        return 2;
+    HSTREAM h = 0;
+    if (std::strncmp(source, "http://", 7) == 0) {
+        h = BASS_StreamCreateURL(source, 0, 0, nullptr, nullptr);
+    } else {
+        const QString file = QString::fromLocal8Bit(source);
+        std::u16string name(reinterpret_cast<const char16_t *>(file.utf16()), size_t(file.size()));
+        h = BASS_StreamCreateFile(FALSE, name.c_str(), 0, 0, BASS_UNICODE);
     }
-    *audioSeconds = BASS_ChannelBytes2Seconds(h, BASS_ChannelGetLength(h, BASS_POS_BYTE));
+    if (!h)
+        return 3;
     BASS_ChannelSetSync(h, BASS_SYNC_END, 0, onEnd, nullptr);
     BASS_ChannelPlay(h, FALSE);
-    while (g_ended.load() == 0)
+    while (g_ended.load() == 0 && BASS_ChannelIsActive(h) != BASS_ACTIVE_STOPPED)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     BASS_StreamFree(h);
-    return BenchFigures::processCpuSeconds() - before;
+    BASS_Free();
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc > 2 && std::strcmp(argv[1], "--play") == 0)
+        return playToEnd(argv[2]);
     QCoreApplication app(argc, argv);
     int manySeconds = argc > 1 ? atoi(argv[1]) : 30;
+    const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
     QTemporaryDir dir;
     const QString mp3 = dir.filePath("bench.mp3");
     const QString ogg = dir.filePath("bench.ogg");
-    const QString tiny = dir.filePath("tiny.mp3");
-    if (!makeFixture(mp3, {"-c:a", "libmp3lame", "-b:a", "128k"}, 60)
-        || !makeFixture(ogg, {"-c:a", "libvorbis", "-q:a", "4"}, 60)
-        || !makeFixture(tiny, {"-c:a", "libmp3lame", "-b:a", "128k"}, 1)) {
+    if (!BenchRounds::makeMusicLike(mp3.toStdString(), 600, {"-c:a", "libmp3lame", "-b:a", "128k"})
+        || !BenchRounds::makeMusicLike(ogg.toStdString(), 600, {"-c:a", "libvorbis", "-q:a", "4"})) {
         std::fprintf(stderr, "ffmpeg could not make the fixtures\n");
         return 1;
     }
 
-    std::printf("1. Decode and play at full speed (untimed no-sound device), CPU per second of audio\n");
-    BASS_SetConfig(BASS_CONFIG_NOSOUND_UNTIMED, 1);
-    if (!BASS_Init(0, 44100, 0, nullptr, nullptr)) {
-        std::fprintf(stderr, "BASS_Init failed: %d\n", BASS_ErrorGetCode());
-        return 1;
-    }
-    // ffmpeg's own start-up (codec and filter registration), from a 1 s file.
-    double startup = 1e9;
-    for (int i = 0; i < 3; ++i)
-        startup = std::min(startup, ffmpegCpu(tiny));
-    std::printf("   ffmpeg start-up: %.3f s CPU; \"net\" below leaves it out\n", startup);
+    std::printf("1. 600 s of music-like audio from a file, decoded and played as fast as it goes; both sides\n"
+                "   are child processes, CPU with start-up; %d rounds, %d cores\n",
+                rounds, int(sysconf(_SC_NPROCESSORS_ONLN)));
+    const std::string self = BenchRounds::selfExe();
     for (const QString &file : {mp3, ogg}) {
-        double audio = 0;
-        // Best of three for both, to keep the noise of a shared machine out.
-        double ours = 1e9, theirs = 1e9;
-        for (int i = 0; i < 3; ++i) {
-            ours = std::min(ours, layerCpu(file, &audio));
-            theirs = std::min(theirs, ffmpegCpu(file));
-        }
-        double net = std::max(1e-6, theirs - startup);
-        std::printf("   %-4s %5.1f s audio: layer %.3f s CPU (%.2f ms/s), ffmpeg %.3f s CPU (%.2f ms/s), "
-                    "ratio %.2f, net ratio %.2f\n",
-                    qPrintable(QFileInfo(file).suffix()), audio, ours, ours * 1000 / audio, theirs,
-                    theirs * 1000 / audio, ours / theirs, ours / net);
+        const std::string path = file.toStdString();
+        double oursSum = 0, theirsSum = 0;
+        const BenchRounds::Ratios r = BenchRounds::alternate(
+            rounds,
+            [&] {
+                const double cpu = BenchRounds::childCpu({self, "--play", path});
+                oursSum += std::max(0.0, cpu);
+                return cpu;
+            },
+            [&] {
+                const double cpu
+                    = BenchRounds::childCpu({"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-i", path,
+                                             "-f", "null", "-"});
+                theirsSum += std::max(0.0, cpu);
+                return cpu;
+            });
+        std::printf("   %-4s layer %.3f s CPU a round, ffmpeg %.3f s (means)\n", qPrintable(QFileInfo(file).suffix()),
+                    oursSum / rounds, theirsSum / rounds);
+        BenchRounds::report(qPrintable(QStringLiteral("%1 file: layer / ffmpeg -f null").arg(QFileInfo(file).suffix())),
+                            r, 1.05);
     }
-    BASS_Free();
 
     std::printf("2. 32 streams at once on the real-time no-sound device for %d s\n", manySeconds);
     BASS_SetConfig(BASS_CONFIG_NOSOUND_UNTIMED, 0);

@@ -1,4 +1,4 @@
-// bench_audio_net [seconds-of-the-32-stream-run]
+// bench_audio_net [seconds-of-the-32-stream-run] [rounds]
 //
 // Internet streams over loopback, served by the tests' ICY server in a
 // child process (so its CPU is not counted as ours):
@@ -6,9 +6,13 @@
 //    every block).
 // 2. The download side's bytes/s: our HTTP reader and NetSource reading a
 //    looping ICY stream flat out, DOWNLOADPROC counting the audio bytes.
-// 3. A 600 s 128 kbit/s MP3 stream played on the untimed no-sound device
-//    against `ffmpeg -i http://... -f null -` on the same stream: CPU per
-//    second of audio and their ratio.
+// 3. A 600 s 128 kbit/s music-like MP3 stream, sent as fast as it is read,
+//    played on the untimed no-sound device against
+//    `ffmpeg -i http://... -f null -` on the same stream. Both sides are child
+//    processes measured by the kernel, start-up included (the layer side is
+//    this program run again with "--play URL"); they alternate over the
+//    rounds and the minimum and median of the per-round ratios are printed
+//    (goal: median at most 1.10).
 // 4. Time from the creator call to the first decoded sample.
 // 5. 32 real-time loopback streams at once on 2 cores (real-time no-sound
 //    device): stalls, underruns, CPU.
@@ -32,6 +36,7 @@
 
 #include "audio/bass.h"
 #include "../benchfigures.h"
+#include "benchrounds.h"
 #include "benchserver.h"
 #include "audio/httpreader.h"
 #include "audio/icyparser.h"
@@ -92,7 +97,7 @@ bool makeMp3(const std::string &path, int secs)
 }
 
 // The server child: serves the routes until the parent goes (its pipe closes).
-quint16 startServer(const QByteArray &mp3, const QByteArray &tiny, pid_t *child)
+quint16 startServer(const QByteArray &mp3, const QByteArray &music, pid_t *child)
 {
     return BenchServer::startIcyChild(
         [&](TestSupport::FakeIcyServer &server) {
@@ -110,10 +115,8 @@ quint16 startServer(const QByteArray &mp3, const QByteArray &tiny, pid_t *child)
                     s.titles.append({qint64(i) * 16000, TestSupport::FakeIcyServer::streamTitle("Title " + QByteArray::number(i))});
                 return s;
             };
-            // Ten times the minute: long enough for the decoding to outweigh
-            // ffmpeg's start-up noise.
-            server.stream("/flat.mp3", stream(mp3.repeated(10), false, 0, 0));
-            server.stream("/tiny.mp3", stream(tiny, false, 0, 0));
+            // Ten minutes of music-like audio, sent as fast as it is read.
+            server.stream("/flat.mp3", stream(music, false, 0, 0));
             server.stream("/loop.mp3", stream(mp3, true, 0, 0));
             server.stream("/live.mp3", stream(mp3, true, 16000, 64000));
         },
@@ -205,44 +208,50 @@ void onEnd(HSYNC, DWORD, DWORD, void *)
     g_ended.fetch_add(1);
 }
 
-double layerPlayCpu(quint16 port, double *audio)
+// The layer side in a child process of its own: plays the URL to its end on
+// the untimed no-sound device.
+int playToEnd(const char *address)
 {
-    g_ended = 0;
-    double before = BenchFigures::processCpuSeconds();
-    HSTREAM h = BASS_StreamCreateURL(url(port, "/flat.mp3").c_str(), 0, 0, nullptr, nullptr);
+    BASS_SetConfig(BASS_CONFIG_NET_TIMEOUT, 5000);
+    BASS_SetConfig(BASS_CONFIG_NOSOUND_UNTIMED, 1);
+    if (!BASS_Init(0, 44100, 0, nullptr, nullptr))
+        return 2;
+    HSTREAM h = BASS_StreamCreateURL(address, 0, 0, nullptr, nullptr);
     if (!h)
-        return -1;
+        return 3;
     BASS_ChannelSetSync(h, BASS_SYNC_END, 0, onEnd, nullptr);
     BASS_ChannelPlay(h, FALSE);
-    while (g_ended.load() == 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    *audio = BASS_ChannelBytes2Seconds(h, BASS_ChannelGetPosition(h, BASS_POS_BYTE));
+    while (g_ended.load() == 0 && BASS_ChannelIsActive(h) != BASS_ACTIVE_STOPPED)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const double audio = BASS_ChannelBytes2Seconds(h, BASS_ChannelGetPosition(h, BASS_POS_BYTE));
     BASS_StreamFree(h);
-    return BenchFigures::processCpuSeconds() - before;
+    BASS_Free();
+    return audio > 590 ? 0 : 4;
 }
 
-void benchCpu(quint16 port)
+void benchCpu(quint16 port, int rounds)
 {
-    BASS_SetConfig(BASS_CONFIG_NOSOUND_UNTIMED, 1);
-    BASS_Init(0, 44100, 0, nullptr, nullptr);
-    auto ffmpeg = [&](const char *path) {
-        // ffmpeg takes the end of a stream without a length for an error: quiet.
-        return runProgram({"ffmpeg", "-hide_banner", "-loglevel", "fatal", "-nostdin", "-i", url(port, path), "-f",
-                           "null", "-"});
-    };
-    double startup = 1e9;
-    for (int i = 0; i < 3; ++i)
-        startup = std::min(startup, ffmpeg("/tiny.mp3"));
-    double ours = 1e9, theirs = 1e9, audio = 0;
-    for (int i = 0; i < 3; ++i) {
-        ours = std::min(ours, layerPlayCpu(port, &audio));
-        theirs = std::min(theirs, ffmpeg("/flat.mp3"));
-    }
-    const double net = std::max(1e-6, theirs - startup);
-    std::printf("3. 128 kbit/s MP3 over loopback, %.1f s audio: layer %.3f s CPU (%.2f ms/s), ffmpeg %.3f s "
-                "(%.2f ms/s; start-up %.3f s); ratio %.2f, without ffmpeg's start-up %.2f\n",
-                audio, ours, ours * 1000 / audio, theirs, theirs * 1000 / audio, startup, ours / theirs, ours / net);
-    BASS_Free();
+    const std::string self = BenchRounds::selfExe();
+    const std::string address = url(port, "/flat.mp3");
+    double oursSum = 0, theirsSum = 0;
+    const BenchRounds::Ratios r = BenchRounds::alternate(
+        rounds,
+        [&] {
+            const double cpu = BenchRounds::childCpu({self, "--play", address});
+            oursSum += std::max(0.0, cpu);
+            return cpu;
+        },
+        [&] {
+            // ffmpeg takes the end of a stream without a length for an error: quiet.
+            const double cpu = BenchRounds::childCpu(
+                {"ffmpeg", "-hide_banner", "-loglevel", "fatal", "-nostdin", "-i", address, "-f", "null", "-"});
+            theirsSum += std::max(0.0, cpu);
+            return cpu;
+        });
+    std::printf("3. 600 s 128 kbit/s music-like MP3 over loopback as fast as read, child processes with start-up:\n"
+                "   layer %.3f s CPU a round, ffmpeg %.3f s (means over %d rounds, %d cores)\n",
+                oursSum / rounds, theirsSum / rounds, rounds, int(sysconf(_SC_NPROCESSORS_ONLN)));
+    BenchRounds::report("loopback ICY stream: layer / ffmpeg -f null", r, 1.10);
 }
 
 void benchFirstSample(quint16 port)
@@ -326,21 +335,24 @@ void benchMany(quint16 port, int secs)
 
 int main(int argc, char **argv)
 {
+    if (argc > 2 && std::strcmp(argv[1], "--play") == 0)
+        return playToEnd(argv[2]);
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     const int manySeconds = argc > 1 ? std::atoi(argv[1]) : 20;
     char dirTemplate[] = "/tmp/bench-audio-net-XXXXXX";
     const char *dir = mkdtemp(dirTemplate);
     if (!dir)
         return 1;
     const std::string mp3 = std::string(dir) + "/bench.mp3";
-    const std::string tiny = std::string(dir) + "/tiny.mp3";
-    if (!makeMp3(mp3, 60) || !makeMp3(tiny, 1)) {
+    const std::string music = std::string(dir) + "/music.mp3";
+    if (!makeMp3(mp3, 60) || !BenchRounds::makeMusicLike(music, 600, {"-c:a", "libmp3lame", "-b:a", "128k"})) {
         std::fprintf(stderr, "ffmpeg could not make the fixtures\n");
         return 1;
     }
     pid_t child = 0;
-    const quint16 port = startServer(readFile(mp3), readFile(tiny), &child);
+    const quint16 port = startServer(readFile(mp3), readFile(music), &child);
     unlink(mp3.c_str());
-    unlink(tiny.c_str());
+    unlink(music.c_str());
     rmdir(dir);
     if (!port) {
         std::fprintf(stderr, "the loopback server did not start\n");
@@ -349,7 +361,7 @@ int main(int argc, char **argv)
     BASS_SetConfig(BASS_CONFIG_NET_TIMEOUT, 5000);
     benchFramer();
     benchDownload(port);
-    benchCpu(port);
+    benchCpu(port, rounds);
     benchFirstSample(port);
     benchMany(port, manySeconds);
     kill(child, SIGTERM);

@@ -1,4 +1,4 @@
-// bench_mainwindow [seconds-per-run] [meters]
+// bench_mainwindow [seconds-per-run] [meters] [rounds] [paced-seconds]
 //
 // The main window with 1, 8 and 32 real-time loopback streams playing, each
 // recorded raw into one file, against the same number of bare streams of
@@ -7,11 +7,20 @@
 // stream server is the tests' ICY server in a child process, so its CPU is
 // not counted. The no-sound device runs in real time.
 //
-// Then the level meters of the now-playing panel: one stream in a shown
-// window with the meters on against off (goal: at most 1.15 times the CPU),
-// and in a hidden window with the meters on against off (goal: at most 1.02
-// times). With "meters" only this part runs.
+// Then one stream, each pair measured the same way (this process's CPU over
+// the same seconds once the stream plays), alternating over the rounds
+// (default 5), the minimum and median of the per-round ratios printed:
+//   - a hidden window (meters on) against the bare audio layer playing the
+//     same stream (goal: at most 1.05);
+//   - a shown window with the meters on against off (goal: at most 1.15);
+//   - the stream paced in real time, the window shown, played as a user
+//     plays it (from the connect on, over 40 s) against `ffmpeg -f null`
+//     (and mpv --no-video --ao=null when it is installed) reading the same
+//     stream over the same 40 s, as child processes.
+// With "meters" only this part runs. With BENCH_TIMERS set, the hidden runs
+// also print what timer events the GUI thread still gets.
 #include "../benchfigures.h"
+#include "benchrounds.h"
 #include "benchserver.h"
 #include "core/appstream.h"
 #include "fakeicyserver.h"
@@ -26,6 +35,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -143,6 +153,36 @@ double window(quint16 port, int count, int secs)
     return cpu * 100 / wall / count;
 }
 
+// Counts the timer events of the GUI thread by who gets them (a QTimer by
+// its parent's class and name), to show what still wakes a hidden window.
+class TimerCounter : public QObject
+{
+public:
+    QMap<QString, int> counts;
+    bool eventFilter(QObject *receiver, QEvent *event) override
+    {
+        if (event->type() == QEvent::Timer) {
+            QString who = QString::fromLatin1(receiver->metaObject()->className());
+            if (!receiver->objectName().isEmpty())
+                who += QLatin1Char(' ') + receiver->objectName();
+            if (QObject *parent = receiver->parent())
+                who += QStringLiteral(" in ") + QString::fromLatin1(parent->metaObject()->className()) + QLatin1Char(' ')
+                       + parent->objectName();
+            ++counts[who];
+        }
+        return false;
+    }
+    void print(double secs) const
+    {
+        QList<QPair<int, QString>> sorted;
+        for (auto it = counts.begin(); it != counts.end(); ++it)
+            sorted << qMakePair(it.value(), it.key());
+        std::sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+        for (int i = 0; i < sorted.size() && i < 8; ++i)
+            std::printf("      %6.1f timer events/s  %s\n", sorted.at(i).first / secs, qPrintable(sorted.at(i).second));
+    }
+};
+
 // One stream in a window whose meters are on or off, shown or hidden: CPU
 // in percent of a core.
 double meterRun(quint16 port, bool meters, bool shown, int secs, SettingsFixture &settings)
@@ -163,12 +203,17 @@ double meterRun(quint16 port, bool meters, bool shown, int secs, SettingsFixture
     if (!shown)
         window.hide();
     QTest::qWait(2000);
+    TimerCounter timers;
+    qApp->installEventFilter(&timers);
     double wall = 0;
     const double cpu = cpuOver(secs, &wall);
+    qApp->removeEventFilter(&timers);
     const bool playing = stream && stream->IsPlaying();
     std::printf("  meters %-3s %-6s window: %s, quick timer %s, CPU %.2f s in %.1f s = %.2f %% of a core\n",
                 meters ? "on" : "off", shown ? "shown" : "hidden", playing ? "playing" : "NOT PLAYING",
                 window.quickTimer()->isActive() ? "running" : "stopped", cpu, wall, cpu * 100 / wall);
+    if (!shown && qEnvironmentVariableIsSet("BENCH_TIMERS"))
+        timers.print(wall);
     if (stream)
         window.stopStream(stream, false, false);
     QTest::qWait(500);
@@ -176,24 +221,107 @@ double meterRun(quint16 port, bool meters, bool shown, int secs, SettingsFixture
     return cpu * 100 / wall;
 }
 
-void meterBench(quint16 port, int secs, SettingsFixture &settings)
+// The bare layer playing the same stream, measured as meterRun measures.
+double bareOne(quint16 port, int secs)
 {
-    // The machine's other work shows as noise: three rounds in turn, the
-    // least CPU of each kind counts.
-    std::printf("Level meters, one stream, %d s per run, three rounds\n", secs);
-    double off = 1e9, on = 1e9, hiddenOff = 1e9, hiddenOn = 1e9;
-    for (int round = 0; round < 3; ++round) {
-        off = qMin(off, meterRun(port, false, true, secs, settings));
-        on = qMin(on, meterRun(port, true, true, secs, settings));
-        hiddenOff = qMin(hiddenOff, meterRun(port, false, false, secs, settings));
-        hiddenOn = qMin(hiddenOn, meterRun(port, true, false, secs, settings));
+    const QByteArray address = url(port, 0).toUtf8();
+    const HSTREAM h = BASS_StreamCreateURL(address.constData(), 0, 0, nullptr, nullptr);
+    if (!h)
+        return -1;
+    BASS_ChannelPlay(h, FALSE);
+    QTest::qWait(2000);
+    double wall = 0;
+    const double cpu = cpuOver(secs, &wall);
+    const bool playing = BASS_ChannelIsActive(h) == BASS_ACTIVE_PLAYING;
+    BASS_StreamFree(h);
+    std::printf("  bare layer:                  %s, CPU %.2f s in %.1f s = %.2f %% of a core\n",
+                playing ? "playing" : "NOT PLAYING", cpu, wall, cpu * 100 / wall);
+    QTest::qWait(500);
+    return playing ? cpu * 100 / wall : -1;
+}
+
+// A shown window from the connect on, over the given seconds.
+double pacedWindow(quint16 port, int secs, SettingsFixture &settings)
+{
+    settings.settings().SetShowSpectrumBars(true);
+    Vantrelo window;
+    g_mainWindow = &window;
+    window.resize(900, 640);
+    window.show();
+    QTest::qWait(1000);
+    Preset preset;
+    preset.setStationId(QStringLiteral("P1"));
+    preset.setStationName(QStringLiteral("Paced FM"));
+    PresetStream entry;
+    entry.setUrl(url(port, 0));
+    preset.addStream(entry, true);
+    const double before = BenchFigures::processCpuSeconds();
+    AppStream *stream = window.connectPreset(preset, true, true);
+    QTest::qWait(secs * 1000);
+    const double cpu = BenchFigures::processCpuSeconds() - before;
+    const bool playing = stream && stream->IsPlaying();
+    if (stream)
+        window.stopStream(stream, false, false);
+    QTest::qWait(500);
+    g_mainWindow = nullptr;
+    std::printf("  paced, window shown:         %s, CPU %.3f s over %d s\n", playing ? "playing" : "NOT PLAYING", cpu,
+                secs);
+    return playing ? cpu : -1;
+}
+
+// A program reading the same stream for the given seconds; its CPU, or -1
+// when it is not installed.
+double pacedProgram(const std::vector<std::string> &args, int secs)
+{
+    const pid_t pid = BenchRounds::spawn(args);
+    if (pid <= 0)
+        return -1;
+    QElapsedTimer clock;
+    clock.start();
+    int status = 0;
+    rusage u{};
+    while (clock.elapsed() < secs * 1000) {
+        QTest::qWait(200);
+        if (wait4(pid, &status, WNOHANG, &u) == pid) // ended early: not installed, or the stream failed
+            return WIFEXITED(status) && WEXITSTATUS(status) == 127 ? -1 : BenchFigures::cpuSeconds(u);
     }
-    const double shownRatio = off > 0 ? on / off : 0.0;
-    const double hiddenRatio = hiddenOff > 0 ? hiddenOn / hiddenOff : 0.0;
-    std::printf("  shown:  meters on/off %.3f (goal at most 1.15) %s\n", shownRatio,
-                shownRatio <= 1.15 ? "met" : "MISSED");
-    std::printf("  hidden: meters on/off %.3f (goal at most 1.02) %s\n", hiddenRatio,
-                hiddenRatio <= 1.02 ? "met" : "MISSED");
+    kill(pid, SIGKILL);
+    wait4(pid, &status, 0, &u);
+    const double cpu = BenchFigures::cpuSeconds(u);
+    std::printf("  paced, %-21s CPU %.3f s over %d s\n", (args.front() + ":").c_str(), cpu, secs);
+    return cpu;
+}
+
+void meterBench(quint16 port, int secs, int rounds, int pacedSecs, SettingsFixture &settings)
+{
+    std::printf("One stream, %d s per run, %d rounds, %d cores\n", secs, rounds, int(sysconf(_SC_NPROCESSORS_ONLN)));
+    const BenchRounds::Ratios hidden = BenchRounds::alternate(
+        rounds, [&] { return meterRun(port, true, false, secs, settings); }, [&] { return bareOne(port, secs); });
+    const BenchRounds::Ratios shown = BenchRounds::alternate(
+        rounds, [&] { return meterRun(port, true, true, secs, settings); },
+        [&] { return meterRun(port, false, true, secs, settings); });
+    BenchRounds::report("window hidden (meters on) / bare layer", hidden, 1.05);
+    BenchRounds::report("window shown: meters on / off", shown, 1.15);
+
+    if (pacedSecs <= 0)
+        return;
+    const std::string address = url(port, 0).toStdString();
+    const BenchRounds::Ratios againstFfmpeg = BenchRounds::alternate(
+        rounds, [&] { return pacedWindow(port, pacedSecs, settings); },
+        [&] {
+            return pacedProgram({"ffmpeg", "-hide_banner", "-loglevel", "fatal", "-nostdin", "-i", address, "-f",
+                                 "null", "-"},
+                                pacedSecs);
+        });
+    BenchRounds::reportNoGoal("paced stream, window shown / ffmpeg -f null", againstFfmpeg);
+    if (pacedProgram({"mpv", "--version"}, 5) < 0) {
+        std::printf("  paced stream against mpv: mpv is not installed\n");
+        return;
+    }
+    const BenchRounds::Ratios againstMpv = BenchRounds::alternate(
+        rounds, [&] { return pacedWindow(port, pacedSecs, settings); },
+        [&] { return pacedProgram({"mpv", "--no-video", "--ao=null", "--really-quiet", address}, pacedSecs); });
+    BenchRounds::report("paced stream, window shown / mpv --no-video --ao=null", againstMpv, 1.00);
 }
 
 } // namespace
@@ -248,6 +376,8 @@ int main(int argc, char *argv[])
     std::printf("CPU per stream, %d s per run, real-time no-sound device, %d cores\n", secs,
                 int(sysconf(_SC_NPROCESSORS_ONLN)));
     const bool metersOnly = argc > 2 && qstrcmp(argv[2], "meters") == 0;
+    const int rounds = argc > 3 ? qMax(1, atoi(argv[3])) : 5;
+    const int pacedSecs = argc > 4 ? atoi(argv[4]) : 40;
     for (int count : {1, 8, 32}) {
         if (metersOnly)
             break;
@@ -255,7 +385,7 @@ int main(int argc, char *argv[])
         const double w = window(port, count, secs);
         std::printf("  %2d streams: window/bare %.2f\n", count, b > 0 ? w / b : 0.0);
     }
-    meterBench(port, secs, settings);
+    meterBench(port, secs, rounds, pacedSecs, settings);
     kill(child, SIGTERM);
     waitpid(child, nullptr, 0);
     return 0;

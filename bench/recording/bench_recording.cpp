@@ -1,4 +1,4 @@
-// bench_recording [runs]
+// bench_recording [rounds]
 //
 // What a recording costs while a station plays: a 600 s 128 kbit/s MP3
 // station with a new title every minute, served over loopback by the tests'
@@ -7,11 +7,15 @@
 //   a. playing alone;
 //   b. playing with a raw copy split at every title (one file per title);
 // CPU per second of audio for both and their ratio (goal: at most 1.05),
-// with `ffmpeg -i URL -c copy` on the same stream printed beside it. The best
-// of the runs counts (default 3).
+// with `ffmpeg -i URL -c copy` on the same stream printed beside it. Both
+// sides are measured the same way in this process (the stream's connection
+// to its end); a and b alternate over the rounds (default 5) and the minimum
+// and median of the per-round ratios are printed. The audio is music-like
+// (noise mixed with tones).
 #include "audio/bass.h"
 #include "bassqt.h"
 #include "../benchfigures.h"
+#include "benchrounds.h"
 #include "benchserver.h"
 #include "fakeicyserver.h"
 #include "threads.h"
@@ -155,15 +159,11 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "%s\n", qPrintable(text));
     });
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
 
     QTemporaryDir dir;
     const QString mp3 = dir.filePath(QStringLiteral("bench.mp3"));
-    if (runProgram({"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-f", "lavfi", "-i",
-                    "sine=frequency=440:sample_rate=44100:duration=" + std::to_string(AudioSeconds)
-                        + ",aformat=channel_layouts=stereo",
-                    "-c:a", "libmp3lame", "-b:a", "128k", mp3.toStdString()})
-        < 0) {
+    if (!BenchRounds::makeMusicLike(mp3.toStdString(), AudioSeconds, {"-c:a", "libmp3lame", "-b:a", "128k"})) {
         std::fprintf(stderr, "ffmpeg could not make the station's audio\n");
         return 1;
     }
@@ -203,20 +203,28 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    // Per audio second, so a run that ended a little early still compares.
     Run alone, recording;
-    for (int i = 0; i < runs; ++i) {
-        const Run a = playOnce(url, QString());
-        QTemporaryDir out;
-        const Run b = playOnce(url, out.path());
-        if (a.cpu < 0 || b.cpu < 0) {
-            std::fprintf(stderr, "a run did not play\n");
-            return 1;
-        }
-        if (alone.cpu < 0 || a.cpu / a.audio < alone.cpu / alone.audio)
-            alone = a;
-        if (recording.cpu < 0 || b.cpu / b.audio < recording.cpu / recording.audio)
-            recording = b;
-    }
+    bool failed = false;
+    const BenchRounds::Ratios r = BenchRounds::alternate(
+        runs,
+        [&] {
+            QTemporaryDir out;
+            const Run b = playOnce(url, out.path());
+            failed = failed || b.cpu < 0;
+            if (b.cpu >= 0)
+                recording = b;
+            return b.cpu < 0 ? -1 : b.cpu / std::max(1.0, b.audio);
+        },
+        [&] {
+            const Run a = playOnce(url, QString());
+            failed = failed || a.cpu < 0;
+            if (a.cpu >= 0)
+                alone = a;
+            return a.cpu < 0 ? -1 : a.cpu / std::max(1.0, a.audio);
+        });
+    if (failed)
+        std::fprintf(stderr, "a run did not play\n");
     double ffmpeg = 1e9;
     for (int i = 0; i < runs; ++i) {
         QTemporaryDir out;
@@ -227,13 +235,13 @@ int main(int argc, char **argv)
 
     const double perAlone = alone.cpu * 1000 / std::max(1.0, alone.audio);
     const double perRecording = recording.cpu * 1000 / std::max(1.0, recording.audio);
-    const double ratio = perRecording / perAlone;
-    std::printf("128 kbit/s MP3 station over loopback, %.0f s of audio, a title a minute (best of %d):\n", alone.audio,
-                runs);
-    std::printf("  playing alone:                    %.3f s CPU (%.3f ms per audio second)\n", alone.cpu, perAlone);
-    std::printf("  playing + raw copy split by title: %.3f s CPU (%.3f ms per audio second), %d files\n",
+    std::printf("128 kbit/s MP3 station over loopback, %.0f s of audio, a title a minute, %d rounds, %d cores:\n",
+                alone.audio, runs, int(sysconf(_SC_NPROCESSORS_ONLN)));
+    std::printf("  last playing alone:                    %.3f s CPU (%.3f ms per audio second)\n", alone.cpu,
+                perAlone);
+    std::printf("  last playing + raw copy split by title: %.3f s CPU (%.3f ms per audio second), %d files\n",
                 recording.cpu, perRecording, recording.files);
-    std::printf("  ratio %.3f (goal: at most 1.05) %s\n", ratio, ratio <= 1.05 ? "met" : "NOT met");
+    BenchRounds::report("raw recording while playing / playing alone", r, 1.05);
     if (ffmpeg < 1e9 && ffmpeg >= 0)
         std::printf("  beside it: ffmpeg -i URL -c copy: %.3f s CPU (%.3f ms per audio second)\n", ffmpeg,
                     ffmpeg * 1000 / std::max(1.0, alone.audio));

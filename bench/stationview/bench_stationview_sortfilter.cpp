@@ -1,9 +1,11 @@
 // The HTML station list's sorting and the collection of its filter values
 // over 10,000 stations with two streams each, against one 60 Hz frame
 // (16.7 ms) each. Prints the median of several runs per sort column and for
-// the collection, with the ratio to the goal.
-#include "../benchfigures.h"
+// the collection, with the ratio to the goal: a first sort (every key made)
+// and a re-sort of the unchanged list with the view's kept keys, as the
+// user's clicks on a column header sort it.
 #include "htmlviews/treestationview.h"
+#include "htmlviews/stationsortkeys.h"
 #include "presets/preset.h"
 #include "presets/presetstream.h"
 
@@ -16,8 +18,6 @@
 #include <algorithm>
 #include <memory>
 #include <vector>
-
-using BenchFigures::median;
 
 namespace {
 
@@ -62,6 +62,12 @@ QList<PresetPtr> makeStations()
         out << preset;
     }
     return out;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 void report(QTextStream &out, const QString &what, double ms)
@@ -116,6 +122,21 @@ int main(int argc, char **argv)
                    QStringLiteral("sortStations %1 %2")
                        .arg(column.second, order == 1 ? QStringLiteral("ascending") : QStringLiteral("descending")),
                    median(times));
+            // Re-sorts with the keys kept from a sort before.
+            StationSortKeys kept;
+            std::vector<double> again;
+            for (int run = 0; run <= Runs; ++run) {
+                QList<PresetPtr> list = stations;
+                QElapsedTimer timer;
+                timer.start();
+                TreeStationView::sortPresets(list, column.first, order, &kept);
+                if (run > 0)
+                    again.push_back(timer.nsecsElapsed() / 1e6);
+            }
+            report(out,
+                   QStringLiteral("  re-sort %1 %2, keys kept")
+                       .arg(column.second, order == 1 ? QStringLiteral("ascending") : QStringLiteral("descending")),
+                   median(again));
         }
     }
 

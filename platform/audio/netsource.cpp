@@ -21,7 +21,10 @@ namespace {
 
 constexpr size_t kMinBuffer = 16 * 1024;
 constexpr size_t kMaxBlockBuffer = 32u << 20;
-constexpr size_t kMaxGrowingBuffer = 64u << 20;
+// Without BASS_STREAM_BLOCK the buffer holds this many seconds of the
+// stream beyond NET_BUFFER: a server that sends faster than the decoder
+// reads is simply read less often.
+constexpr DWORD kStreamAheadMs = 3000;
 constexpr size_t kMaxMetaBlocks = 32;
 constexpr int kDefaultBitrate = 128000;
 
@@ -60,10 +63,11 @@ struct NetCore
     mutable std::mutex lock;
     std::condition_variable dataReady;
     std::condition_variable spaceReady;
-    std::vector<uint8_t> ring;
+    std::unique_ptr<uint8_t[]> ring; // capacity bytes, never cleared: only written bytes are read
     size_t head = 0;           // first buffered byte
     size_t count = 0;          // buffered bytes
-    size_t capacity = 0;       // the most the buffer may hold
+    size_t capacity = 0;       // the ring's size
+    size_t limit = 0;          // the most the buffer holds (at most capacity)
     uint64_t downloaded = 0;   // audio bytes received
     uint64_t consumed = 0;     // audio bytes read by the decoder
     bool ended = false;        // the download is over
@@ -78,17 +82,56 @@ struct NetCore
 
     bool fixedBuffer() const { return (options.flags & BASS_STREAM_BLOCK) != 0; }
 
-    // Copies the buffered bytes into storage of at least size bytes.
-    void reshape(size_t size)
+    // The buffer's size for a bitrate (bit/s; 0: not known yet).
+    size_t bufferSize(int bitrate) const
     {
-        std::vector<uint8_t> next(size);
-        for (size_t i = 0; i < count; ++i)
-            next[i] = ring[(head + i) % ring.size()];
-        ring.swap(next);
-        head = 0;
+        const size_t held = NetSource::blockBufferSize(bitrate, options.netBufferMs);
+        if (fixedBuffer())
+            return held;
+        return held + NetSource::blockBufferSize(bitrate, kStreamAheadMs);
     }
 
-    // Audio bytes of the stream, in order (download thread).
+    // Another limit, the ring made to fit it with the buffered bytes kept
+    // (under the lock; once, when the stream's bitrate becomes known). Bytes
+    // beyond a lower limit stay until the decoder has read them.
+    void setLimit(size_t size)
+    {
+        limit = size;
+        const size_t ringSize = std::max(size, count);
+        if (ringSize != capacity) {
+            std::unique_ptr<uint8_t[]> next(new uint8_t[ringSize]);
+            copyOut(next.get(), count);
+            ring.swap(next);
+            head = 0;
+            capacity = ringSize;
+        }
+        spaceReady.notify_all();
+    }
+
+    // The room the download thread waits for before it adds more: a full
+    // buffer is refilled in slices, not after every read of the decoder.
+    size_t refillRoom() const { return std::min<size_t>(limit / 4, 16384); }
+
+    // Copies the first n buffered bytes out, in at most two pieces.
+    void copyOut(uint8_t *to, size_t n) const
+    {
+        const size_t first = std::min(n, capacity - head);
+        std::memcpy(to, ring.get() + head, first);
+        std::memcpy(to + first, ring.get(), n - first);
+    }
+
+    // Appends n bytes behind the buffered ones, in at most two pieces.
+    void copyIn(const uint8_t *from, size_t n)
+    {
+        const size_t tail = (head + count) % capacity;
+        const size_t first = std::min(n, capacity - tail);
+        std::memcpy(ring.get() + tail, from, first);
+        std::memcpy(ring.get(), from + first, n - first);
+    }
+
+    // Audio bytes of the stream, in order (download thread). DOWNLOADPROC
+    // (a raw recording) gets them where the framer found them in the
+    // network buffer; the decoder's buffer takes the one copy.
     void audio(const uint8_t *data, size_t size)
     {
         {
@@ -100,15 +143,13 @@ struct NetCore
             options.proc(data, DWORD(size), options.user);
         while (size > 0) {
             std::unique_lock<std::mutex> g(lock);
-            spaceReady.wait(g, [&] { return closing || count < capacity; });
+            spaceReady.wait(g, [&] {
+                return closing || (count < limit && limit - count >= std::min(size, refillRoom()));
+            });
             if (closing)
                 return;
-            size_t room = capacity - count;
-            if (ring.size() < count + std::min(room, size))
-                reshape(std::min(capacity, std::max(count + std::min(room, size), ring.size() * 2)));
-            size_t n = std::min(room, size);
-            for (size_t i = 0; i < n; ++i)
-                ring[(head + count + i) % ring.size()] = data[i];
+            const size_t n = std::min(limit - count, size);
+            copyIn(data, n);
             count += n;
             downloaded += n;
             data += n;
@@ -208,11 +249,8 @@ NetSource::NetSource(std::unique_ptr<HttpReader> reader, const NetSourceOptions 
     std::string len = c.response.header("Content-Length");
     if (!len.empty())
         c.contentLength = std::strtoll(len.c_str(), nullptr, 10);
-    if (c.fixedBuffer())
-        c.capacity = blockBufferSize(headerBitrate(c.response), options.netBufferMs);
-    else
-        c.capacity = kMaxGrowingBuffer;
-    c.ring.resize(std::min(c.capacity, size_t(256 * 1024)));
+    c.capacity = c.limit = c.bufferSize(headerBitrate(c.response));
+    c.ring.reset(new uint8_t[c.capacity]);
     std::shared_ptr<NetCore> core = m_core;
     c.thread = std::thread([core] { core->run(); });
 }
@@ -242,12 +280,12 @@ int NetSource::read(uint8_t *buffer, int size)
     if (c.count == 0)
         return AVERROR_EOF;
     size_t n = std::min(size_t(size), c.count);
-    for (size_t i = 0; i < n; ++i)
-        buffer[i] = c.ring[(c.head + i) % c.ring.size()];
-    c.head = (c.head + n) % c.ring.size();
+    c.copyOut(buffer, n);
+    c.head = (c.head + n) % c.capacity;
     c.count -= n;
     c.consumed += n;
-    c.spaceReady.notify_all();
+    if (c.count < c.limit && c.limit - c.count >= c.refillRoom())
+        c.spaceReady.notify_all();
     return int(n);
 }
 
@@ -267,7 +305,7 @@ QWORD NetSource::filePosition(DWORD mode) const
     case BASS_FILEPOS_DOWNLOAD: return c.downloaded;
     case BASS_FILEPOS_END:
         if (c.fixedBuffer())
-            return c.capacity;
+            return c.limit;
         return c.contentLength >= 0 ? QWORD(c.contentLength) : c.downloaded;
     case BASS_FILEPOS_START: return 0;
     case BASS_FILEPOS_CONNECTED: return c.ended ? 0 : 1;
@@ -346,11 +384,11 @@ void NetSource::attach(int bitrate, SourceEventFn events)
     c.attached = true;
     if (!c.closing)
         c.events = std::move(events);
-    if (c.fixedBuffer() && bitrate > 0 && headerBitrate(c.response) == 0) {
-        c.capacity = blockBufferSize(bitrate, c.options.netBufferMs);
-        if (c.ring.size() > c.capacity && c.count <= c.capacity)
-            c.reshape(c.capacity);
-        c.spaceReady.notify_all();
+    if (bitrate > 0 && headerBitrate(c.response) == 0) {
+        // Sized for the bitrate the decoder found; never below what it holds.
+        const size_t size = c.bufferSize(bitrate);
+        if (size != c.limit)
+            c.setLimit(size);
     }
 }
 

@@ -8,9 +8,13 @@
 // the block and before it gets any byte after it. A raw recording split on
 // that sync therefore cuts the stream exactly at the block.
 //
-// With BASS_STREAM_BLOCK the buffer is fixed: it holds NET_BUFFER ms at the
-// stream's bitrate, and FILEPOS_END is its length. Without it the buffer
-// grows as needed (up to a limit) and END is the length the server gave.
+// The buffer is a ring of fixed size, allocated once (again at most once,
+// when the decoder finds the bitrate the headers did not give), filled and
+// read in bulk copies. With BASS_STREAM_BLOCK it holds NET_BUFFER ms at the
+// stream's bitrate, and FILEPOS_END is its length. Without it, it holds a
+// few seconds more, and END is the length the server gave. A server that
+// sends faster than the decoder reads waits on a full buffer, and is read
+// again in slices as the decoder makes room.
 #pragma once
 
 #include <memory>

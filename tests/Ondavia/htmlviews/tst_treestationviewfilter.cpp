@@ -27,6 +27,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -161,6 +162,58 @@ private slots:
         view->showSortMenu(QString::number(column));
         QCOMPARE(view->sortOrder(), 1);
         QCOMPARE(namesOf(view->shownStations()), ascending);
+    }
+
+    // The sorts keep what they made of the stations' texts between clicks:
+    // a station whose text changed, one added and one removed between two
+    // sorts still take their places by their texts of now.
+    void aSortAgainFollowsChangedStations_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QStringList>("ascending");
+        QTest::newRow("Name") << 2 << QStringList{"Bravo", "charlie", "echo", "zulu"};
+        // Country: alpha (Germany) moves to Andorra; echo comes from Canada.
+        QTest::newRow("Country") << 3 << QStringList{"zulu", "Bravo", "echo", "charlie"};
+        // Played: alpha and echo share a count, so the new name moves alpha behind.
+        QTest::newRow("Played") << 9 << QStringList{"Bravo", "charlie", "echo", "zulu"};
+    }
+
+    void aSortAgainFollowsChangedStations()
+    {
+        QFETCH(int, column);
+        QFETCH(QStringList, ascending);
+        auto view = makeView(kSortable, QStringLiteral("ResortView"));
+        view->showSortMenu(QString::number(column == 3 ? 4 : 3));
+        view->showSortMenu(QString::number(column));
+        view->showSortMenu(QString::number(column));
+        QCOMPARE(view->sortOrder(), 2);
+
+        Preset *alpha = nullptr;
+        for (const PresetPtr &p : view->shownStations()) {
+            if (p->stationName() == QLatin1String("alpha"))
+                alpha = p.data();
+        }
+        QVERIFY(alpha);
+        alpha->setStationName(QStringLiteral("zulu"));
+        alpha->setCountry(QStringLiteral("Andorra"));
+        QString deltaId;
+        for (const PresetPtr &p : view->shownStations()) {
+            if (p->stationName() == QLatin1String("Delta"))
+                deltaId = p->stationId();
+        }
+        view->removeStation(deltaId, false);
+        for (const PresetPtr &p :
+             TestSupport::StationListFixture::sharedStations({QStringLiteral("echo;country=Canada;played=5")}))
+            view->addEntry(p);
+
+        view->showSortMenu(QString::number(column));
+        QCOMPARE(view->sortOrder(), 1);
+        QCOMPARE(namesOf(view->shownStations()), ascending);
+        view->showSortMenu(QString::number(column));
+        QStringList descending = ascending;
+        if (column != 9)
+            std::reverse(descending.begin(), descending.end());
+        QCOMPARE(namesOf(view->shownStations()), descending);
     }
 
     void metadataSortsWithMetadataFirstAscending()

@@ -96,6 +96,7 @@ private slots:
     void coverIsFittedIntoItsLabel();
     void coverFromTheCoverServiceIsShownFitted();
     void busyPictureClearsItself();
+    void busyPictureRestsWhileNobodySeesIt();
     void failedLookUpTakesTheBusyPictureOff_data();
     void failedLookUpTakesTheBusyPictureOff();
     void backgroundStreamResultsChangeNothing();
@@ -209,6 +210,38 @@ void TestVantreloCover::busyPictureClearsItself()
     QTRY_VERIFY_WITH_TIMEOUT(!window.isCoverBusy(), 2000);
     QVERIFY(!label->movie());
     QVERIFY(label->pixmap(Qt::ReturnByValue).isNull());
+}
+
+// The busy picture's own timer stops while the window is hidden or
+// minimised; the search still counts as running, and the picture moves
+// again once the window shows.
+void TestVantreloCover::busyPictureRestsWhileNobodySeesIt()
+{
+    FakeWindow window;
+    FakeAppStream *stream = window.addStream(QStringLiteral("R1"), QStringLiteral("Rest FM"));
+    window.streamManager().setCurrentStream(stream);
+    window.setCoverBusyClearMs(10 * 60 * 1000);
+    // A search that starts before the window shows: the picture rests.
+    emit stream->sig_coverArtReady(stream, BASS::CoverArt::COVER_ART_START);
+    auto *movie = window.findChild<QMovie *>();
+    QVERIFY(movie);
+    QVERIFY(window.isCoverBusy());
+    QCOMPARE(movie->state(), QMovie::Paused);
+
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(movie->state(), QMovie::Running);
+    window.hide();
+    QCOMPARE(movie->state(), QMovie::Paused);
+    QVERIFY(window.isCoverBusy());
+    window.show();
+    QCOMPARE(movie->state(), QMovie::Running);
+
+    window.showMinimized();
+    QTRY_COMPARE(movie->state(), QMovie::Paused);
+    QVERIFY(window.isCoverBusy());
+    window.showNormal();
+    QTRY_COMPARE(movie->state(), QMovie::Running);
 }
 
 void TestVantreloCover::failedLookUpTakesTheBusyPictureOff_data()

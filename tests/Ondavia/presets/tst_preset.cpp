@@ -50,6 +50,8 @@ private slots:
     void ids_data();
     void ids();
     void ensureIds();
+    void storedDateTexts_data();
+    void storedDateTexts();
     void newRecord();
     void copyAndAssign();
     void clearKeepsSome();
@@ -445,6 +447,40 @@ void TestPreset::fromStation()
     QVERIFY(preset.stationId().isEmpty());
     QCOMPARE(preset.stationName(), QStringLiteral("Engine"));
     QCOMPARE(preset.played(), 9);
+}
+
+void TestPreset::storedDateTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDateTime>("expected");
+    QTest::newRow("date and time") << "2024-03-01 12:34:56" << QDateTime(QDate(2024, 3, 1), QTime(12, 34, 56));
+    QTest::newRow("midnight") << "1999-12-31 00:00:00" << QDateTime(QDate(1999, 12, 31), QTime(0, 0, 0));
+    QTest::newRow("leap day") << "2024-02-29 23:59:59" << QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59));
+    QTest::newRow("empty") << "" << QDateTime();
+    QTest::newRow("no such day") << "2023-02-29 10:00:00" << QDateTime();
+    QTest::newRow("hour 24") << "2024-03-01 24:00:00" << QDateTime();
+    QTest::newRow("minute 60") << "2024-03-01 10:60:00" << QDateTime();
+    QTest::newRow("letters") << "2024-0a-01 10:00:00" << QDateTime();
+    QTest::newRow("other form") << "01.03.2024 10:00" << QDateTime();
+    QTest::newRow("words") << "yesterday" << QDateTime();
+}
+
+// The stored form "yyyy-MM-dd hh:mm:ss" reads back as the local date and
+// time it says; a text that does not fit gives an invalid date.
+void TestPreset::storedDateTexts()
+{
+    QFETCH(QString, text);
+    QFETCH(QDateTime, expected);
+    Preset preset;
+    preset.setDateAddedText(text);
+    preset.setLastPlayedText(text);
+    QCOMPARE(preset.dateAdded().isValid(), expected.isValid());
+    QCOMPARE(preset.lastPlayed().isValid(), expected.isValid());
+    if (!expected.isValid())
+        return;
+    QCOMPARE(preset.dateAdded(), expected);
+    QCOMPARE(preset.lastPlayed(), expected);
+    QCOMPARE(preset.dateAdded().timeSpec(), Qt::LocalTime);
 }
 
 QTEST_GUILESS_MAIN(TestPreset)

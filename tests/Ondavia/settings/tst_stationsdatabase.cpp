@@ -116,6 +116,7 @@ private slots:
     void roundTripEveryColumn();
     void currentStreamFallback_data();
     void currentStreamFallback();
+    void manyStationsEachGetTheirOwnStreams();
     void saveModes();
     void refusesEmptyStations();
     void sharedStreamIdsStayWithTheirStation();
@@ -262,6 +263,73 @@ void TestStationsDatabase::currentStreamFallback()
     for (const PresetStreamPtr &stream : back.streams())
         flagged += stream->isCurrent() ? 1 : 0;
     QCOMPARE(flagged, 1);
+}
+
+// Over a thousand stations, 0 to 3 streams each: every station loads its
+// own streams and no other's, with the current stream chosen as for one
+// station (the first flagged, else the first MP3, else the first), in the
+// whole list and in a short one.
+void TestStationsDatabase::manyStationsEachGetTheirOwnStreams()
+{
+    DatabaseSandbox box;
+    StationFavoritesDatabase db;
+    Preset seed = makeStation("seed");
+    QVERIFY(db.saveStation(seed, 1));
+    DatabaseSandbox::sql(db.path(), "delete from Streams");
+    DatabaseSandbox::sql(db.path(), "delete from Stations");
+    constexpr int kCount = 1203;
+    // Stored in reverse, so the table's order is not the stations' keys'.
+    DatabaseSandbox::sql(db.path(), QString("insert into Stations (StationID, StationName, PlayCount) "
+                                            "with recursive n(i) as (select %1 union all select i - 1 from n where i > 0) "
+                                            "select 'S' || i, 'Station ' || i, i from n")
+                                        .arg(kCount - 1));
+    // Station i has i % 4 streams; stream 1 is the MP3 one; stations with
+    // i % 3 == 0 flag their last stream current.
+    DatabaseSandbox::sql(db.path(),
+                         QString("insert into Streams "
+                                 "with recursive n(i) as (select %1 union all select i - 1 from n where i > 0), "
+                                 "k(j) as (values (0), (1), (2)) "
+                                 "select 'http://s' || i || '.example/' || j, '', 128, 0, case when j = 1 then 1 else 4 end, "
+                                 "'S' || i, 'ID' || i || '_' || j, case when i % 3 = 0 and j = i % 4 - 1 then 1 else 0 end, 0, '' "
+                                 "from n, k where j < i % 4 order by i, j")
+                             .arg(kCount - 1));
+    QCOMPARE(rowCount(db, "select count(*) from Streams"), (kCount / 4) * 6 + 3);
+
+    auto check = [](const Preset &station) {
+        const int i = station.stationId().mid(1).toInt();
+        const int streams = i % 4;
+        QCOMPARE(station.streamCount(), streams);
+        QStringList urls, expectedUrls;
+        for (const PresetStreamPtr &stream : station.streams())
+            urls << stream->url();
+        for (int j = 0; j < streams; ++j)
+            expectedUrls << QString("http://s%1.example/%2").arg(i).arg(j);
+        urls.sort();
+        QCOMPARE(urls, expectedUrls);
+        if (streams == 0) {
+            QVERIFY(station.currentStream().isNull());
+            return;
+        }
+        const int current = i % 3 == 0 ? streams - 1 : (streams > 1 ? 1 : 0);
+        QCOMPARE(station.currentStream()->streamId(), QString("ID%1_%2").arg(i).arg(current));
+    };
+    {
+        Loaded loaded;
+        db.selectAll(loaded.list);
+        QCOMPARE(loaded.list.size(), kCount);
+        for (const Preset *station : qAsConst(loaded.list)) {
+            check(*station);
+            if (QTest::currentTestFailed())
+                QFAIL(qPrintable("station " + station->stationId()));
+        }
+    }
+    Loaded most;
+    db.selectMostPlayed(most.list, 20);
+    QCOMPARE(most.list.size(), 20);
+    for (const Preset *station : qAsConst(most.list)) {
+        QVERIFY(station->stationId().mid(1).toInt() >= kCount - 20);
+        check(*station);
+    }
 }
 
 void TestStationsDatabase::saveModes()

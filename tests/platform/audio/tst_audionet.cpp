@@ -95,6 +95,7 @@ private slots:
     void faultyServersEndCleanly_data();
     void faultyServersEndCleanly();
     void blockBufferPositions();
+    void fasterServerWaitsForTheDecoder();
     void stallThenResume();
     void serverEndThenEndSync();
     void chainedOggUpdatesTags();
@@ -541,6 +542,52 @@ void TestAudioNet::blockBufferPositions()
     QVERIFY(BASS_ChannelGetLength(h, BASS_POS_BYTE) == ~QWORD(0) || true);
     QVERIFY(BASS_ChannelSetPosition(h, 0, BASS_POS_BYTE) == FALSE);
     BASS_StreamFree(h);
+}
+
+void TestAudioNet::fasterServerWaitsForTheDecoder()
+{
+    // A stream without BASS_STREAM_BLOCK from a server that sends as fast as
+    // it can: the buffer fills to about NET_BUFFER at the stream's bitrate
+    // and at most a few seconds more, and the download goes on only as the
+    // decoder reads; the bytes still arrive whole and in order.
+    BASS_SetConfig(BASS_CONFIG_NET_BUFFER, 1000);
+    const qint64 perSecond = 128000 / 8;
+    const qint64 most = perSecond * (1 + 5);
+    FakeIcyServer::Stream s = mp3Stream(m_mp3, 0);
+    s.loop = true;
+    m_server.stream("/flat", s);
+    DownloadLog log;
+    HSTREAM h = openUrl(m_server.url("/flat"), BASS_STREAM_DECODE, &log);
+    QVERIFY(h);
+    StreamGuard guard{h};
+    auto buffered = [h] { return qint64(BASS_StreamGetFilePosition(h, BASS_FILEPOS_BUFFER)); };
+    auto position = [h](DWORD mode) { return qint64(BASS_StreamGetFilePosition(h, mode)); };
+    std::vector<char> pcm(16384);
+    for (int round = 0; round < 4; ++round) {
+        // Full, or past the bound.
+        QVERIFY2(waitFor([&] { return buffered() >= perSecond || buffered() > most; }, 5000),
+                 qPrintable(QString::number(buffered())));
+        QVERIFY2(buffered() <= most, qPrintable(QString::number(buffered())));
+        // What left the socket is what the decoder read, what waits for it,
+        // and at most one network read on its way in.
+        const qint64 taken = log.bytes().size();
+        QVERIFY2(taken <= position(BASS_FILEPOS_CURRENT) + most + 65536,
+                 qPrintable(QStringLiteral("%1 taken, %2 read").arg(taken).arg(position(BASS_FILEPOS_CURRENT))));
+        // The decoder reads a good part of the buffer: the download resumes.
+        const qint64 target = position(BASS_FILEPOS_CURRENT) + most;
+        QVERIFY(waitFor([&] {
+            const DWORD n = BASS_ChannelGetData(h, pcm.data(), DWORD(pcm.size()));
+            return n == 0xFFFFFFFFu || position(BASS_FILEPOS_CURRENT) >= target;
+        }, 10000));
+        QVERIFY(position(BASS_FILEPOS_CURRENT) >= target);
+    }
+    // Byte for byte the looped stream.
+    const QByteArray got = log.bytes();
+    QVERIFY(got.size() > 4 * most);
+    for (qint64 at = 0; at < got.size(); at += m_mp3.size()) {
+        const int n = int(qMin<qint64>(m_mp3.size(), got.size() - at));
+        QVERIFY2(std::memcmp(got.constData() + at, m_mp3.constData(), size_t(n)) == 0, qPrintable(QString::number(at)));
+    }
 }
 
 void TestAudioNet::stallThenResume()
