@@ -490,8 +490,8 @@ void TestVantreloDisplay::timedOutScheduleComesBackForItsRest()
     QTRY_COMPARE(window.stopped.size(), 3);
     window.slot_connectSchedule();
     QTRY_COMPARE(window.schedules.size(), 2);
-    QCOMPARE(window.schedules.last().station.stationId(), QStringLiteral("S3"));
-    QCOMPARE(window.schedules.last().durationMinutes, 10);
+    QCOMPARE(window.schedules.last().station().stationId(), QStringLiteral("S3"));
+    QCOMPARE(window.schedules.last().duration(), 10 * 60);
     QCOMPARE(window.restarted.size(), 1); // an unscheduled stream restarts at once
 
     // A stream started by a schedule comes back from its own copy of it:
