@@ -509,9 +509,9 @@ void TestVantreloDisplay::timedOutScheduleComesBackForItsRest()
     own->setScheduledStop(3600, true);
     own->setEndAction(2);
     emit own->signal_TimedOut(own);
-    QTRY_COMPARE(window.stopped.size(), 3);
+    QTRY_COMPARE(window.stopped.size(), 4);
     window.slot_connectSchedule();
-    QTRY_COMPARE(window.schedules.size(), 2);
+    QTRY_COMPARE(window.schedules.size(), 3);
     QCOMPARE(window.schedules.last().station().stationId(), QStringLiteral("S3"));
     QCOMPARE(window.schedules.last().filePrefix(), QStringLiteral("Morning"));
     QCOMPARE(window.schedules.last().duration(), 3600);
