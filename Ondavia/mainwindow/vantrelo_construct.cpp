@@ -138,6 +138,8 @@ void Vantrelo::construct()
     setupFileCommands();
     // Configure menu and toolbar: the settings panel.
     setupSettingsPanel();
+    // Station reports, suggestions, new stations and likes.
+    setupStationReports();
     // ==== Help menu: the help window
     setupHelp();
     // ==== end of help window
