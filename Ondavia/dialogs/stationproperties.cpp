@@ -214,6 +214,9 @@ QString StationProperties::logoTarget()
 {
     if (m_preset.stationId().isEmpty())
         m_preset.ensureIds();
+    // A station without an id (no stream address yet) has no logo name.
+    if (m_preset.stationId().isEmpty())
+        return QString();
     QString name = m_preset.stationId() + QStringLiteral(".png");
     QT_EXT::makeFileNameSafe(name);
     const QString path = AppSettings::instance().GetLogoFilePath(name);
@@ -276,17 +279,20 @@ void StationProperties::slot_Accepted()
         if (!m_pastedFile.isEmpty()) {
             // The pasted picture takes the station's logo name only now.
             m_logoFile = logoTarget();
-            QFile::remove(m_logoFile);
-            if (QFile::rename(m_pastedFile, m_logoFile))
-                m_pastedFile.clear();
-            else
-                m_logoFile.clear();
+            if (!m_logoFile.isEmpty()) {
+                QFile::remove(m_logoFile);
+                if (QFile::rename(m_pastedFile, m_logoFile))
+                    m_pastedFile.clear();
+                else
+                    m_logoFile.clear();
+            }
+            dropPastedLogo();
         }
         if (m_logoFile.isEmpty()) {
             const QPixmap logo = labelPicture(ui->lblLogo);
             if (!logo.isNull() && !m_defaultLogo) {
                 const QString path = logoTarget();
-                if (logo.save(path))
+                if (!path.isEmpty() && logo.save(path))
                     m_logoFile = path;
             }
         }
@@ -406,9 +412,10 @@ void StationProperties::slot_pasteLogo()
     ui->lblLogo->setPixmap(picture);
     m_defaultLogo = false;
     // The picture waits beside the logos until OK names it after the station.
-    const QString target = logoTarget();
+    const QString folder = QFileInfo(AppSettings::instance().GetLogoFilePath(QStringLiteral("x.png"))).absolutePath();
+    QDir().mkpath(folder);
     dropPastedLogo();
-    QTemporaryFile file(QFileInfo(target).absolutePath() + QStringLiteral("/pasted-XXXXXX.png"));
+    QTemporaryFile file(folder + QStringLiteral("/pasted-XXXXXX.png"));
     file.setAutoRemove(false);
     if (file.open()) {
         m_pastedFile = file.fileName();
