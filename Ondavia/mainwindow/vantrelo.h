@@ -393,7 +393,7 @@ public:
     void reportStationProblem(const Preset &station) override;
     void lookUpStation(const Preset &station, bool interactive) override;
     void searchByGenre(const QString &genre, bool shortPrefix) override;
-    bool showStationProperties(Preset &station, bool asNew) override;
+    bool showStationProperties(Preset &station, bool readOnly) override;
 
     // ---- engine events and the now-playing display -------------------
     // Picks or makes a stream object for a start and attaches it.

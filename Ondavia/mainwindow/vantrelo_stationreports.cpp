@@ -208,11 +208,20 @@ void Vantrelo::slot_addComment()
 
 void Vantrelo::slot_addNewStation()
 {
-    Preset station;
-    showStationProperties(station, true);
+    StationProperties dialog(this, false);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    Preset station(dialog.preset());
+    station.ensureIds();
+    station.setDateAdded(QDateTime::currentDateTime());
+    station.setFavorite(true);
+    if (addFavorite(station))
+        slot_favoriteAdded(station);
 }
 
-bool Vantrelo::showStationProperties(Preset &station, bool asNew)
+// The station lists pass a read-only flag: a station that is no favourite
+// is only shown.
+bool Vantrelo::showStationProperties(Preset &station, bool readOnly)
 {
     AppSettings::FtpLogin login;
     AppSettings::instance().GetFtpLogin(login);
@@ -223,27 +232,15 @@ bool Vantrelo::showStationProperties(Preset &station, bool asNew)
         return false;
     }
 
-    if (!asNew) {
-        if (const QSharedPointer<Preset> favorite = findFavorite(station.stationId()))
-            if (favorite.data() != &station)
-                station = *favorite;
-    }
-    StationProperties dialog(this, false);
+    if (const QSharedPointer<Preset> favorite = findFavorite(station.stationId()))
+        if (favorite.data() != &station)
+            station = *favorite;
+    StationProperties dialog(this, readOnly);
     dialog.setPreset(&station);
-    if (dialog.exec() != QDialog::Accepted)
+    if (dialog.exec() != QDialog::Accepted || readOnly)
         return false;
 
-    Preset edited(dialog.preset());
-    if (asNew) {
-        edited.ensureIds();
-        edited.setDateAdded(QDateTime::currentDateTime());
-        edited.setFavorite(true);
-        station = edited;
-        if (addFavorite(edited))
-            slot_favoriteAdded(edited);
-        return true;
-    }
-
+    const Preset edited(dialog.preset());
     AppStream *stream = currentStream();
     if (edited.volume() != station.volume() && stream && !station.stationId().isEmpty()
         && stream->stationID() == station.stationId())
