@@ -462,6 +462,55 @@ private slots:
         QCOMPARE(shownName, QStringLiteral("Harbour Two"));
         QCOMPARE(boxes.count(), 0);
     }
+
+    // Nothing playing: "Like" sends nothing and says nothing; a share page
+    // opens with an empty text after "Nothing playing".
+    void shareAndLikeWithNothingPlaying()
+    {
+        m_settings->settings().SetTwitterShareUrl(QStringLiteral("https://tweet.example"));
+        routeSitePage(*m_site, "/site/likestation.aspx", Site::Ok);
+        routeSitePage(*m_site, "/site/add_failed_station_post.php", Site::Ok);
+        QT_EXT::ScopedMessageBoxAnswers boxes(QT_EXT::MsgOk);
+        TestSupport::UrlCapture urls;
+        ProgramWindow window;
+        showWindow(window);
+        window.slot_shareLike();
+        // A later post is the marker: it is the only request the site saw.
+        window.reportStationProblem(harbourStation());
+        QVERIFY(m_site->waitForRequests(1));
+        QCOMPARE(m_site->lastRequest().path, QByteArray("/site/add_failed_station_post.php"));
+        QTRY_COMPARE(boxTexts(boxes), QStringList{QStringLiteral("Report sent. Thank you.")});
+        QCOMPARE(m_site->requestCount(), 1);
+
+        boxes.clear();
+        window.slot_shareTwitter();
+        QCOMPARE(boxTexts(boxes), QStringList{QStringLiteral("Nothing playing")});
+        QCOMPARE(urls.count(), 1);
+        QCOMPARE(urls.last().path(), QStringLiteral("/intent/tweet"));
+        QCOMPARE(QUrlQuery(urls.last()).queryItemValue(QStringLiteral("text")), QString());
+    }
+
+    // With a complete FTP login and Ctrl held, the station service's own
+    // editor would open: this build says "Not available" and edits nothing.
+    void ctrlWithFtpLoginIsNotAvailable()
+    {
+        struct CtrlWindow : ProgramWindow
+        {
+            Qt::KeyboardModifiers heldModifiers() const override { return Qt::ControlModifier; }
+        };
+        AppSettings::FtpLogin login;
+        login.host = QStringLiteral("ftp.example");
+        login.userName = QStringLiteral("user");
+        login.password = QStringLiteral("secret");
+        m_settings->settings().SetFtpLogin(login);
+        QT_EXT::ScopedMessageBoxAnswers boxes(QT_EXT::MsgOk);
+        CtrlWindow window;
+        showWindow(window);
+        Preset station = harbourStation();
+        QVERIFY(!window.showStationProperties(station, false));
+        QCOMPARE(boxTexts(boxes), QStringList{QStringLiteral("Not available")});
+        QCOMPARE(station.stationName(), QStringLiteral("Harbour Radio"));
+    }
 };
 
 QTEST_MAIN(TestVantreloStationReports)
