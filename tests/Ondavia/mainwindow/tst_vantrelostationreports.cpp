@@ -511,6 +511,25 @@ private slots:
         QCOMPARE(boxTexts(boxes), QStringList{QStringLiteral("Not available")});
         QCOMPARE(station.stationName(), QStringLiteral("Harbour Radio"));
     }
+
+    // Without a site address nothing is sent and nobody is thanked.
+    void noSiteSendsNothing()
+    {
+        routeSitePage(*m_site, "/site/add_failed_station_post.php", Site::Ok);
+        m_settings->settings().SetStationSiteUrl(QString());
+        QT_EXT::ScopedMessageBoxAnswers boxes(QT_EXT::MsgOk);
+        ProgramWindow window;
+        showWindow(window);
+        window.reportStationProblem(harbourStation());
+        QVERIFY(!window.statusBar()->currentMessage().isEmpty());
+        QCOMPARE(window.pendingSitePosts(), 0);
+        // With the address back, the next report is the site's first request.
+        m_settings->settings().SetStationSiteUrl(m_site->baseUrl() + QStringLiteral("/site"));
+        window.reportStationProblem(harbourStation());
+        QVERIFY(m_site->waitForRequests(1));
+        QTRY_COMPARE(boxTexts(boxes), QStringList{QStringLiteral("Report sent. Thank you.")});
+        QCOMPARE(m_site->requestCount(), 1);
+    }
 };
 
 QTEST_MAIN(TestVantreloStationReports)
