@@ -320,6 +320,21 @@ private slots:
                                                QStringLiteral("You need to enter a website or url")}));
         QCOMPARE(logoFiles(), QStringList());
     }
+
+    // A look-up that finds nothing says so and gives the country text back;
+    // the boxes stay marked red.
+    void lookUpWithoutResult()
+    {
+        QT_EXT::ScopedMessageBoxAnswers boxes(QT_EXT::MsgOk);
+        StationProperties dialog(nullptr, false);
+        Ui_StationPropertiesClass *ui = dialog.form();
+        ui->teWebsite->setText(QStringLiteral("http://127.0.0.1:9/"));
+        ui->cbCountries->setEditText(QStringLiteral("Atlantis"));
+        QTest::mouseClick(ui->btLookUp, Qt::LeftButton);
+        QCOMPARE(boxTexts(boxes), QStringList{QStringLiteral("Nothing Found")});
+        QCOMPARE(ui->cbCountries->currentText(), QStringLiteral("Atlantis"));
+        QCOMPARE(ui->cbStates->styleSheet(), QStringLiteral("QLineEdit { color: red; }"));
+    }
 };
 
 QTEST_MAIN(TestStationProperties)
