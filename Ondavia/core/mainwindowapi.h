@@ -138,9 +138,10 @@ public:
     virtual void lookUpStation(const Preset &station, bool interactive) = 0;
     // The stations of a genre ("g:" + genre in the short form).
     virtual void searchByGenre(const QString &genre, bool shortPrefix) = 0;
-    // The station's properties dialog (asNew: for a station that is no
-    // favourite); true when the user changed the station.
-    virtual bool showStationProperties(Preset &station, bool asNew) = 0;
+    // The station's properties dialog (readOnly: the station is only shown,
+    // as for a station that is no favourite); true when the user changed the
+    // station.
+    virtual bool showStationProperties(Preset &station, bool readOnly) = 0;
 
     // ---- settings ------------------------------------------------------------
     // Restarts the program for an option that needs it: after asking, or

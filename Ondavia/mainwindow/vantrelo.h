@@ -18,6 +18,7 @@
 #include "core/eventstream.h"
 #include "core/mainwindowapi.h"
 #include "core/streammanager.h"
+#include "qhttpext.h"
 #include "presets/preset.h"
 #include "coverart.h"
 #include "busycursor.h"
@@ -401,7 +402,7 @@ public:
     void reportStationProblem(const Preset &station) override;
     void lookUpStation(const Preset &station, bool interactive) override;
     void searchByGenre(const QString &genre, bool shortPrefix) override;
-    bool showStationProperties(Preset &station, bool asNew) override;
+    bool showStationProperties(Preset &station, bool readOnly) override;
 
     // ---- engine events and the now-playing display -------------------
     // Picks or makes a stream object for a start and attaches it.
@@ -1709,6 +1710,57 @@ private:
     QString m_droppedFile;
     QList<BASS::TrackInfo> m_trackHistoryList;
     // ==== end of station import and export
+
+    // ==== Station reports, suggestions, new stations, sharing and liking
+    // (vantrelo_stationreports.cpp)
+public:
+    // What the station service's editing dialog reports when it closes.
+    struct AddStationOutcome
+    {
+        bool changedOnline = false;
+        bool deletedOnline = false;
+        bool addedOnline = false;
+        bool logoUploaded = false;
+        Preset preset;
+    };
+    // The station menus' and the Help menu's actions; connected at construction.
+    void setupStationReports();
+    // "Ondavia 1.85", with " (country)" when the program has a country.
+    QString reportSourceText() const { return productText(); }
+    // The form fields of a failed-station report and of a suggestion.
+    QMap<QString, QString> failedStationForm(const Preset &station) const;
+    QMap<QString, QString> suggestionForm(const Preset &station) const;
+    // The share pages with the text, percent-encoded (empty: no page set up).
+    QString facebookShareAddress(const QString &text) const;
+    QString twitterShareAddress(const QString &text) const;
+    void reportFailedStation(Preset *station);
+    void likeStationId(const QString &stationId);
+    // The posts to the makers' site still waiting for an answer.
+    int pendingSitePosts() const { return m_sitePosts.size(); }
+
+public slots:
+    void slot_reportFailedStation();
+    void slot_suggestNewStation();
+    void slot_addComment();
+    void slot_addNewStation();
+    void slot_shareFacebook();
+    void slot_shareTwitter();
+    void slot_shareLike();
+    void slot_httpExtReady(const QT_EXT::QHttpExt::httpInfo *info);
+    void slot_httpLogoReady(const QT_EXT::QHttpExt::httpInfo *info);
+    void slot_AddStationDlg_Accepted(const AddStationOutcome &outcome);
+
+private:
+    // A post to the makers' site; the thanks are shown once the site says OK.
+    struct SitePost
+    {
+        QString thanks;
+        QTimer *timer = nullptr;
+    };
+    void postToStationSite(const QString &address, const QMap<QString, QString> &fields, const QString &thanks);
+    void sitePostTimedOut(int id);
+    QMap<int, SitePost> m_sitePosts;
+    // ==== end of station reports, suggestions, sharing and liking
 };
 
 

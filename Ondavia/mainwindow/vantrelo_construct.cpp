@@ -140,6 +140,8 @@ void Vantrelo::construct()
     setupSettingsPanel();
     // Clean-up of old recordings, the caches and the restore.
     setupCleanUp();
+    // Station reports, suggestions, new stations and likes.
+    setupStationReports();
     // ==== Help menu: the help window
     setupHelp();
     // ==== end of help window

@@ -25,6 +25,7 @@
 #include "presets/recentstationlist.h"
 #include "settings/appsettings.h"
 #include "settings/stationfavoritesdatabase.h"
+#include "stationservice/favoritesindex.h"
 #include "settings/stationhistorydatabase.h"
 #include "stationservice/lumetraapi.h"
 #include "widgets/apptabwidget.h"
@@ -313,6 +314,11 @@ void Vantrelo::updateStationEntry(Preset *station, bool clearSelection)
     if (const QSharedPointer<Preset> favorite = findFavorite(station->stationId())) {
         if (favorite.data() != station)
             *favorite = *station;
+        // The favourites index too: the station views refresh their rows
+        // from it.
+        if (const PresetPtr indexed = findFavoriteStation(station->stationId()))
+            if (indexed.data() != station && indexed != favorite)
+                *indexed = *station;
         StationFavoritesDatabase::instance()->saveStation(*favorite, 1);
     }
     if (!m_treeTabsFrame)

@@ -1,10 +1,9 @@
 // What a station list's station menu asks of the window beyond starting and
 // stopping: whether a station is a quick preset or on a toolbar, and the
-// station actions. The dialogs and services most of the actions lead to (the
-// quick-preset and toolbar dialogs, the schedule editor, the station
-// properties, TuneIn, the makers' web pages, the station directory) belong
-// to later areas of the window; until they are there an action is reported
-// on the status line and changes nothing.
+// station actions. The dialogs and services some of the actions lead to (the
+// toolbar dialog, TuneIn) belong to later areas of the window; until they are
+// there an action is reported on the status line and changes nothing. The
+// station properties, the report and the like live with the station reports.
 #include "mainwindow/vantrelo.h"
 #include "stationservice/favoritesindex.h"
 #include "stationservice/stationsapi.h"
@@ -47,20 +46,6 @@ void Vantrelo::clearPlayCount(const Preset &station)
         database->setPlayCount(station.stationId(), 0);
 }
 
-void Vantrelo::likeStation(const Preset &station)
-{
-    // The like is sent to the makers' web site.
-    Q_UNUSED(station);
-    showSearchUnavailable(tr("Liking a station"));
-}
-
-void Vantrelo::reportStationProblem(const Preset &station)
-{
-    // The report is posted to the makers' web site.
-    Q_UNUSED(station);
-    showSearchUnavailable(tr("Reporting a problem"));
-}
-
 void Vantrelo::lookUpStation(const Preset &station, bool interactive)
 {
     // The station directory's client of the searches looks the station up.
@@ -75,13 +60,4 @@ void Vantrelo::lookUpStation(const Preset &station, bool interactive)
     // The station's entries in the lists and views take the new record once
     // the station lists are part of the window.
     Q_UNUSED(found);
-}
-
-bool Vantrelo::showStationProperties(Preset &station, bool asNew)
-{
-    // The station properties dialog comes with the dialogs.
-    Q_UNUSED(station);
-    Q_UNUSED(asNew);
-    showSearchUnavailable(tr("The station properties"));
-    return false;
 }

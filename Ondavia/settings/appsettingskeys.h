@@ -180,6 +180,16 @@
     X(Live365Url, QString, "")                                                                     \
     X(TuneInSearchUrl, QString, "")                                                                \
     X(TuneInTuneUrl, QString, "")                                                                  \
+    /* the makers' station site: report and suggestion forms, support mail, sharing and like */   \
+    /* pages, the share pages of Facebook and Twitter (no built-in values: nothing is sent), */    \
+    /* and how long a post to the site may wait for its answer (milliseconds) */                   \
+    X(StationSiteUrl, QString, "")                                                                 \
+    X(SupportMailAddress, QString, "")                                                             \
+    X(StationSharePageUrl, QString, "")                                                            \
+    X(StationLikePageUrl, QString, "")                                                             \
+    X(FacebookShareUrl, QString, "")                                                               \
+    X(TwitterShareUrl, QString, "")                                                                \
+    X(StationSiteTimeout, int, 20000)                                                              \
     /* the outside station directories of the featured page's directories menu */               \
     X(TuneInDirectoryUrl, QString, "https://tunein.com")                                           \
     X(BBCPodcastsUrl, QString, "https://www.bbc.co.uk/podcasts")                                   \
