@@ -368,7 +368,10 @@ void TreeStations::showProperties(Preset *station)
         return;
     const QString id = station->stationId();
     Preset copy = *station;
-    if (!window->showStationProperties(copy, !station->isFavorite()))
+    // Editable exactly when the menu offered "Edit station": the station is
+    // among the favourites, whatever the flag of this list's copy says.
+    const bool favorite = !window->findFavorite(id).isNull();
+    if (!window->showStationProperties(copy, !favorite))
         return;
     // The dialog ran its own event loop: the record is looked up again.
     menuStationKey = id;
