@@ -52,6 +52,7 @@ class QSlider;
 class PlayingListPanel;
 class CurrentlyPlayingPanel;
 class MiniPlayerPanel;
+class MiniPanel;
 class TrackInfoPane;
 class TreeStationView;
 class TreeFavoritesFrame;
@@ -551,7 +552,7 @@ private:
     QTimer *m_displayTimer = nullptr;
     QTimer *m_quickTimer = nullptr;
     QSystemTrayIcon *m_trayIcon = nullptr;
-    QWidget *m_miniPanel = nullptr;
+    MiniPanel *m_miniPanel = nullptr;
     QWidget *m_notice = nullptr;
     QT_EXT::HttpDownloadDlg *m_videoDownloadBox = nullptr;
     HelpDlg *m_helpWindow = nullptr;
@@ -1645,6 +1646,27 @@ private:
     QLabel *m_cleanUpLabel = nullptr;
     int m_cleanUpTicks = 0;
     // ==== end of clean-up of old recordings, local caches, restore
+
+    // ==== the mini player and its options (vantrelo_miniplayer.cpp)
+public:
+    void setupMiniPlayer();
+    // The mini player in place of the main window.
+    void showMiniPlayer();
+    void toggleMiniPanelOrientation() override;
+    void updateStreamDisplay(AppStream *stream);
+    MiniPanel *miniPanel() const { return m_miniPanel; }
+    void setMiniPlayerVolume(int volume) override;
+    void toggleVolumeMute() override;
+    void showQuickPresetsMenu(const QPoint &globalPos) override;
+    void restoreFromMiniPlayer() override;
+public slots:
+    void slot_miniPanel();
+    void slot_setSpectrumBars();
+    void slot_configureLiveMessengerString();
+private:
+    // Gives the mini player the volume and mute state of the engine.
+    void showMiniVolume();
+    // ==== end of the mini player
 };
 
 
