@@ -1659,8 +1659,13 @@ public:
     void toggleVolumeMute() override;
     void showQuickPresetsMenu(const QPoint &globalPos) override;
     void restoreFromMiniPlayer() override;
+    // After the settings dialog: the mini player's bars shown or hidden, and
+    // a mini player with an outdated opacity dropped (the next one takes
+    // the new value).
+    void applyMiniPlayerSettings();
 public slots:
     void slot_miniPanel();
+    void slot_alwaysOnTop();
     void slot_setSpectrumBars();
     void slot_configureLiveMessengerString();
 private:

@@ -24,6 +24,40 @@ void Vantrelo::setupMiniPlayer()
     connect(ui->actionConfigure_Spectrumbars, &QAction::triggered, this, &Vantrelo::slot_setSpectrumBars);
     connect(ui->actionLive_Messenger_string, &QAction::triggered, this,
             &Vantrelo::slot_configureLiveMessengerString);
+    ui->actionMini_player_always_on_top->setChecked(AppSettings::instance().GetMiniStayOnTop());
+    connect(ui->actionMini_player_always_on_top, &QAction::triggered, this, &Vantrelo::slot_alwaysOnTop);
+}
+
+void Vantrelo::slot_alwaysOnTop()
+{
+    AppSettings &settings = AppSettings::instance();
+    if (!m_miniPanel)
+        settings.ToggleMiniStayOnTop();
+    else
+        m_miniPanel->setStayOnTop(!settings.GetMiniStayOnTop());
+    ui->actionMini_player_always_on_top->setChecked(settings.GetMiniStayOnTop());
+}
+
+void Vantrelo::applyMiniPlayerSettings()
+{
+    AppSettings &settings = AppSettings::instance();
+    m_showMiniSpectrum = settings.GetShowSpectrumBarsMP();
+    if (!m_miniPanel)
+        return;
+    if (!qFuzzyCompare(m_miniPanel->restingOpacity(), settings.GetMiniPlayerOpacity())) {
+        const bool wasShown = m_miniPanel->isVisible();
+        m_miniPlayer = nullptr;
+        m_miniPanel->hide();
+        m_miniPanel->deleteLater();
+        m_miniPanel = nullptr;
+        if (wasShown)
+            restoreFromMiniPlayer();
+        return;
+    }
+    if (m_showMiniSpectrum)
+        m_miniPanel->showSpectrum();
+    else
+        m_miniPanel->hideSpectrum();
 }
 
 void Vantrelo::slot_miniPanel()

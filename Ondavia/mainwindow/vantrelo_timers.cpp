@@ -76,12 +76,12 @@ void Vantrelo::slot_displayTimerUpdate()
         updateRecordingTimes(current);
     }
     if (m_displayTicks >= 5) {
-        // The bitrate of a variable stream; the mini player takes the track
+        // The bitrate of a variable stream; the mini player takes the info
         // line (the station trees' columns follow with the station browser).
         if (current->isOpen())
             updateBitrate(current);
-        if (m_miniPlayer && m_lblTrack)
-            m_miniPlayer->setTrack(m_lblTrack->text());
+        if (m_miniPlayer && m_lblInfo)
+            m_miniPlayer->setInfo(m_lblInfo->text());
         m_displayTicks = 0;
     }
     if (current->isOpen() && current->isFileStream())

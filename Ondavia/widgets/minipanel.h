@@ -34,7 +34,6 @@ public:
     ~MiniPanel() override;
 
     int orientation() const { return m_orientation; }
-    int playState() const { return m_playState; }
     double restingOpacity() const { return m_opacity; }
 
     void setVolume(int volume, int muteState);

@@ -78,6 +78,7 @@ private slots:
     void wheelAndStopWithThreeStreams();
     void layoutSwitchKeepsEachLayoutsPlace();
     void unknownLayoutStaysAsStored();
+    void alwaysOnTopAndChangedOpacity();
     void spectrumDialog_data();
     void spectrumDialog();
     void messengerDialog_data();
@@ -230,6 +231,44 @@ void TestVantreloMiniPlayer::unknownLayoutStaysAsStored()
     window.toggleMiniPanelOrientation();
     QCOMPARE(m_settings->settings().GetMiniPanelOrientation(), 0);
     QVERIFY(shownMiniPanel(window));
+}
+
+void TestVantreloMiniPlayer::alwaysOnTopAndChangedOpacity()
+{
+    AppSettings &settings = m_settings->settings();
+    ProgramWindow window;
+    window.show();
+    auto *onTop = window.findChild<QAction *>(QStringLiteral("actionMini_player_always_on_top"));
+    QVERIFY(onTop);
+    // Without a mini player only the setting turns.
+    QVERIFY(settings.GetMiniStayOnTop());
+    onTop->trigger();
+    QVERIFY(!settings.GetMiniStayOnTop());
+    QVERIFY(!onTop->isChecked());
+
+    // A new mini player always starts on top.
+    window.slot_miniPanel();
+    MiniPanel *panel = shownMiniPanel(window);
+    QVERIFY(panel);
+    QVERIFY(settings.GetMiniStayOnTop());
+    QVERIFY(panel->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    onTop->trigger();
+    QVERIFY(!settings.GetMiniStayOnTop());
+    QVERIFY(!panel->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+
+    // Settings applied without a new opacity keep the mini player; a new
+    // opacity drops it, and the next one is built with the new value.
+    window.slot_settingsChanged(false);
+    QCOMPARE(window.miniPanel(), panel);
+    settings.SetMiniPlayerOpacity(0.5);
+    QPointer<MiniPanel> old(panel);
+    window.slot_settingsChanged(false);
+    QVERIFY(!window.miniPanel());
+    QTRY_VERIFY(!old);
+    QVERIFY(window.isVisible());
+    window.slot_miniPanel();
+    QVERIFY(shownMiniPanel(window));
+    QVERIFY(qAbs(window.miniPanel()->windowOpacity() - 0.5) < 0.01);
 }
 
 void TestVantreloMiniPlayer::spectrumDialog_data()
