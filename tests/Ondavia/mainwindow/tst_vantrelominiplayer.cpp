@@ -139,6 +139,8 @@ void TestVantreloMiniPlayer::miniPlayerShowsThePlayingStationAndCloses()
     QTRY_COMPARE(info->text(), QStringLiteral("Mini FM 1"));
     QCOMPARE(stop->toolTip(), QStringLiteral("Stop playing"));
     QVERIFY(panel->windowTitle().startsWith(QStringLiteral("Ondavia 1.85 (Mini)")));
+    // Its spectrum keeps ticking while the window is hidden.
+    QVERIFY(window.quickTimer()->isActive());
 
     // The close box: hidden at once, the window back half a second later.
     QCOMPARE(panel->exitTimer()->interval(), 500);
