@@ -11,7 +11,9 @@
 
 #include "environment.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
@@ -32,6 +34,7 @@ private slots:
     void layoutSizeAndPlace();
     void openStreamsCounterAndTips();
     void volumeReadOut();
+    void longInfoTextIsLeftAligned();
     void controlsAskTheWindow();
     void wheelSelectsStreams();
     void mouseOverMakesItOpaque();
@@ -120,6 +123,26 @@ void TestMiniPanel::volumeReadOut()
     // The user's move does.
     slider->setValue(55);
     QCOMPARE(window.calls(QStringLiteral("setMiniPlayerVolume")), QList<QVariantList>{{55}});
+}
+
+void TestMiniPanel::longInfoTextIsLeftAligned()
+{
+    FakeMainWindow window;
+    MiniPanel panel(1);
+    auto *info = panel.findChild<QLabel *>(QStringLiteral("lblInfo"));
+    QVERIFY(info);
+    const QFontMetrics metrics(info->font());
+    // Widen a text until it is just wider than the line.
+    QString text = QStringLiteral("i");
+    while (metrics.horizontalAdvance(text) <= info->width())
+        text += QLatin1Char('i');
+    panel.setInfoText(text, QStringLiteral("tip"));
+    QCOMPARE(info->alignment(), Qt::AlignLeft | Qt::AlignVCenter);
+    QCOMPARE(info->toolTip(), QStringLiteral("tip"));
+    text.chop(1);
+    panel.setInfoText(text);
+    QCOMPARE(info->alignment(), Qt::AlignHCenter | Qt::AlignVCenter);
+    QCOMPARE(info->toolTip(), QString());
 }
 
 void TestMiniPanel::controlsAskTheWindow()
