@@ -323,6 +323,17 @@ public:
     // nothing where the window has none.
     virtual void showRecordingsCleanUp(QWidget *parent) { Q_UNUSED(parent) }
     // ==== end of recordings
+    // ==== the mini player
+    // The volume set from the mini player's slider (0 to 100); the global
+    // mute toggled; the quick-presets menu at a screen point; the mini
+    // player's layout swapped; the main window back after the mini player
+    // closed. Nothing where the window has none.
+    virtual void setMiniPlayerVolume(int volume) { Q_UNUSED(volume) }
+    virtual void toggleVolumeMute() {}
+    virtual void showQuickPresetsMenu(const QPoint &globalPos) { Q_UNUSED(globalPos) }
+    virtual void toggleMiniPanelOrientation() {}
+    virtual void restoreFromMiniPlayer() {}
+    // ==== end of the mini player
 };
 
 // The main window as its interface; null before the window exists and after

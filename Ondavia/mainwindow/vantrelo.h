@@ -54,6 +54,7 @@ class QSlider;
 class PlayingListPanel;
 class CurrentlyPlayingPanel;
 class MiniPlayerPanel;
+class MiniPanel;
 class TrackInfoPane;
 class TreeStationView;
 class TreeFavoritesFrame;
@@ -558,7 +559,7 @@ private:
     QTimer *m_displayTimer = nullptr;
     QTimer *m_quickTimer = nullptr;
     QSystemTrayIcon *m_trayIcon = nullptr;
-    QWidget *m_miniPanel = nullptr;
+    MiniPanel *m_miniPanel = nullptr;
     QWidget *m_notice = nullptr;
     QT_EXT::HttpDownloadDlg *m_videoDownloadBox = nullptr;
     HelpDlg *m_helpWindow = nullptr;
@@ -1761,6 +1762,32 @@ private:
     void sitePostTimedOut(int id);
     QMap<int, SitePost> m_sitePosts;
     // ==== end of station reports, suggestions, sharing and liking
+
+    // ==== the mini player and its options (vantrelo_miniplayer.cpp)
+public:
+    void setupMiniPlayer();
+    // The mini player in place of the main window.
+    void showMiniPlayer();
+    void toggleMiniPanelOrientation() override;
+    void updateStreamDisplay(AppStream *stream);
+    MiniPanel *miniPanel() const { return m_miniPanel; }
+    void setMiniPlayerVolume(int volume) override;
+    void toggleVolumeMute() override;
+    void showQuickPresetsMenu(const QPoint &globalPos) override;
+    void restoreFromMiniPlayer() override;
+    // After the settings dialog: the mini player's bars shown or hidden, and
+    // a mini player with an outdated opacity dropped (the next one takes
+    // the new value).
+    void applyMiniPlayerSettings();
+public slots:
+    void slot_miniPanel();
+    void slot_alwaysOnTop();
+    void slot_setSpectrumBars();
+    void slot_configureLiveMessengerString();
+private:
+    // Gives the mini player the volume and mute state of the engine.
+    void showMiniVolume();
+    // ==== end of the mini player
 };
 
 

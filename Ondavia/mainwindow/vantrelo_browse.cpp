@@ -2,6 +2,7 @@
 // end, the search commands that show it, the encyclopedia article of a
 // picked place and the answer of a random-station request.
 #include "mainwindow/vantrelo.h"
+#include "widgets/minipanel.h"
 
 #include "browser/browsercategory.h"
 #include "browser/treetabsframe.h"

@@ -162,6 +162,8 @@ void Vantrelo::construct()
     // ==== end of currently-playing frame
     // The bookmarks service client and "Bookmark Song".
     setupWishLists();
+    // The mini player's actions and the display options it shares.
+    setupMiniPlayer();
     // The record button's menus, then the last touches on every menu.
     createRecordingMenus();
     updateStreamButtons(currentStream());

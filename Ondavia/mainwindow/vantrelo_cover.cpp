@@ -1,6 +1,7 @@
 // The cover art of the playing track, the station logos, the tray notice
 // of a new track and the equaliser menu.
 #include "mainwindow/vantrelo.h"
+#include "widgets/minipanel.h"
 
 #include "core/appstream.h"
 #include "coverart.h"

@@ -2,6 +2,7 @@
 // stopping one stream or all of them, the question before a stop that ends
 // a recording or a download, the recording actions and the play buttons.
 #include "mainwindow/vantrelo.h"
+#include "widgets/minipanel.h"
 
 #include "core/appstream.h"
 #include "core/programobjects.h"
@@ -307,4 +308,5 @@ void Vantrelo::updatePlayButtons(AppStream *stream)
     updateStreamButtons(stream);
     if (m_btRecord)
         m_btRecord->setChecked(stream && stream->isRecording());
+    updateStreamDisplay(stream);
 }

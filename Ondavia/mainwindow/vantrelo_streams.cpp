@@ -1,6 +1,7 @@
 // The open streams as the main window sees them, and the small form's
 // play, stop and record buttons.
 #include "mainwindow/vantrelo.h"
+#include "widgets/minipanel.h"
 
 #include <QStatusBar>
 
@@ -92,6 +93,8 @@ QLabel *Vantrelo::displayLabel(const QString &name) const
 
 void Vantrelo::clearNowPlaying()
 {
+    if (m_miniPanel)
+        m_miniPanel->resetDisplay();
     setWindowTitle(QString::fromLatin1(AppTitle));
     if (m_lblInfo)
         m_lblInfo->clear();

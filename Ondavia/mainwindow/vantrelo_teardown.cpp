@@ -1,6 +1,7 @@
 // The end of the main window: destructor, window state, temporary files,
 // quitting and restarting.
 #include "mainwindow/vantrelo.h"
+#include "widgets/minipanel.h"
 #include "tracks/mediatags.h"
 
 #include "stationservice/lumetraapi.h"
@@ -55,6 +56,11 @@ Vantrelo::~Vantrelo()
     delete m_helpWindow;
     m_helpWindow = nullptr;
     // ==== end of help window
+    // ==== the mini player (made without parent)
+    m_miniPlayer = nullptr;
+    delete m_miniPanel;
+    m_miniPanel = nullptr;
+    // ==== end of the mini player
     delete m_videoDownloadBox;
     m_videoDownloadBox = nullptr;
     if (m_displayTimer)

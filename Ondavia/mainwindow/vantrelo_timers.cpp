@@ -6,6 +6,7 @@
 
 #include "core/appstream.h"
 #include "mainwindow/vantrelo_panels.h"
+#include "widgets/minipanel.h"
 #include "widgets/peakmeter.h"
 #include "widgets/systemshutdown.h"
 
@@ -17,16 +18,17 @@
 
 void Vantrelo::slot_quickTimerUpdate()
 {
-    // Nothing at all without the meters or without a playing stream: a
-    // paused stream keeps the levels it showed last.
-    if (!m_showLevelMeters)
-        return;
+    // Nothing without a playing stream: a paused stream keeps the levels
+    // it showed last.
     AppStream *stream = currentStream();
     if (!stream || stream->GetStreamHandle() == 0 || !stream->IsPlaying())
         return;
-    // Here the mini player, while it exists and shows, and when
-    // "ShowSpectrumBarsMP" was on (m_showMiniSpectrum), draws its spectrum
-    // tick; it comes with the mini player.
+    // The mini player's spectrum ticks while the window's bars and its own
+    // are on; it draws nothing while hidden.
+    if (m_miniPanel && m_showLevelMeters && m_showMiniSpectrum)
+        m_miniPanel->updateSpectrum(stream);
+    if (!m_showLevelMeters)
+        return;
     // The meters found when they were set up: no search of the window on
     // every tick.
     PeakMeter *left = m_levelMeters[0];
@@ -75,12 +77,12 @@ void Vantrelo::slot_displayTimerUpdate()
         updateRecordingTimes(current);
     }
     if (m_displayTicks >= 5) {
-        // The bitrate of a variable stream; the mini player takes the track
+        // The bitrate of a variable stream; the mini player takes the info
         // line (the station trees' columns follow with the station browser).
         if (current->isOpen())
             updateBitrate(current);
-        if (m_miniPlayer && m_lblTrack)
-            m_miniPlayer->setTrack(m_lblTrack->text());
+        if (m_miniPlayer && m_lblInfo)
+            m_miniPlayer->setInfo(m_lblInfo->text());
         m_displayTicks = 0;
     }
     if (current->isOpen() && current->isFileStream())
@@ -92,10 +94,12 @@ void Vantrelo::followVisibility()
     // Levels nobody can see cost nothing: the quick timer stops while the
     // window is hidden or minimised, and so does the track line's motion.
     const bool seen = isVisible() && !isMinimized();
+    // The mini player's spectrum ticks with the same timer.
+    const bool ticking = seen || (m_miniPanel && m_miniPanel->isVisible());
     if (m_quickTimer && m_constructed) {
-        if (seen && !m_quickTimer->isActive())
+        if (ticking && !m_quickTimer->isActive())
             m_quickTimer->start(75);
-        else if (!seen && m_quickTimer->isActive())
+        else if (!ticking && m_quickTimer->isActive())
             m_quickTimer->stop();
     }
     if (m_lblTrack)

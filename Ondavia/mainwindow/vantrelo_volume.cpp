@@ -3,6 +3,7 @@
 // the volume each kind of stream starts with and keeps across runs, and the
 // position slider of a played local file.
 #include "mainwindow/vantrelo.h"
+#include "widgets/minipanel.h"
 
 #include "core/appstream.h"
 #include "core/eventstream.h"
@@ -142,6 +143,7 @@ int Vantrelo::setVolumeChanged(int volume, bool moveSlider)
         m_sldVolume->setValue(volume);
     }
     updateMuteDisplay();
+    showMiniVolume();
     if (AppStream *current = currentStream())
         current->setOwnVolume(BASS::CBass::GetVolume());
 

@@ -385,6 +385,14 @@ public:
     void startBrowserHelper(const QString &url) override { record("startBrowserHelper", {url}); }
     // ==== end of featured pages and the playing list
 
+    // ==== the mini player
+    void setMiniPlayerVolume(int volume) override { record("setMiniPlayerVolume", {volume}); }
+    void toggleVolumeMute() override { record("toggleVolumeMute", {}); }
+    void showQuickPresetsMenu(const QPoint &globalPos) override { record("showQuickPresetsMenu", {globalPos}); }
+    void toggleMiniPanelOrientation() override { record("toggleMiniPanelOrientation", {}); }
+    void restoreFromMiniPlayer() override { record("restoreFromMiniPlayer", {}); }
+    // ==== end of the mini player
+
     // ==== track and video commands of the bookmark pages
     // showInTrackPanel records the tracks' names (sorted), the position and
     // the video flag; the searches and players their texts or track names.

@@ -1,0 +1,218 @@
+// The mini player in place of the main window, its layouts, and the two
+// display options it shares with the window: the spectrum bars and the
+// messenger text.
+#include "mainwindow/vantrelo.h"
+
+#include "cbass.h"
+#include "core/appstream.h"
+#include "dialogs/livemessenger.h"
+#include "dialogs/spectrumbars.h"
+#include "settings/appsettings.h"
+#include "ui_vantrelo.h"
+#include "widgets/labelclick.h"
+#include "widgets/minipanel.h"
+#include "widgets/spectrumsettings.h"
+
+#include "scrollinglabel.h"
+
+#include <QLabel>
+#include <QMenu>
+
+void Vantrelo::setupMiniPlayer()
+{
+    connect(ui->actionShow_mini_window, &QAction::triggered, this, &Vantrelo::slot_miniPanel);
+    connect(ui->actionConfigure_Spectrumbars, &QAction::triggered, this, &Vantrelo::slot_setSpectrumBars);
+    connect(ui->actionLive_Messenger_string, &QAction::triggered, this,
+            &Vantrelo::slot_configureLiveMessengerString);
+    ui->actionMini_player_always_on_top->setChecked(AppSettings::instance().GetMiniStayOnTop());
+    connect(ui->actionMini_player_always_on_top, &QAction::triggered, this, &Vantrelo::slot_alwaysOnTop);
+}
+
+void Vantrelo::slot_alwaysOnTop()
+{
+    AppSettings &settings = AppSettings::instance();
+    if (!m_miniPanel)
+        settings.ToggleMiniStayOnTop();
+    else
+        m_miniPanel->setStayOnTop(!settings.GetMiniStayOnTop());
+    ui->actionMini_player_always_on_top->setChecked(settings.GetMiniStayOnTop());
+}
+
+void Vantrelo::applyMiniPlayerSettings()
+{
+    AppSettings &settings = AppSettings::instance();
+    m_showMiniSpectrum = settings.GetShowSpectrumBarsMP();
+    if (!m_miniPanel)
+        return;
+    if (!qFuzzyCompare(m_miniPanel->restingOpacity(), settings.GetMiniPlayerOpacity())) {
+        const bool wasShown = m_miniPanel->isVisible();
+        m_miniPlayer = nullptr;
+        m_miniPanel->hide();
+        m_miniPanel->deleteLater();
+        m_miniPanel = nullptr;
+        if (wasShown)
+            restoreFromMiniPlayer();
+        return;
+    }
+    if (m_showMiniSpectrum)
+        m_miniPanel->showSpectrum();
+    else
+        m_miniPanel->hideSpectrum();
+}
+
+void Vantrelo::slot_miniPanel()
+{
+    if (!m_miniPanel) {
+        m_miniPanel = new MiniPanel(AppSettings::instance().GetMiniPanelOrientation());
+        m_miniPlayer = m_miniPanel;
+    }
+    showMiniPlayer();
+}
+
+void Vantrelo::showMiniVolume()
+{
+    if (m_miniPanel)
+        m_miniPanel->setVolume(BASS::CBass::GetVolume(), BASS::CBass::GetMuteState());
+}
+
+void Vantrelo::showMiniPlayer()
+{
+    if (!m_miniPanel)
+        return;
+    m_miniPanel->show();
+    m_miniPanel->setSpectrumSettings(AppSettings::instance().GetSpectrumSettingsMP());
+    m_miniPanel->activateWindow();
+    showMiniVolume();
+    if (isVisible())
+        slot_minimizeToTray();
+    followVisibility();
+
+    AppStream *stream = currentStream();
+    updateStreamDisplay(stream);
+    updateStreamCount(false);
+    if (!stream || stream->GetStreamHandle() == 0)
+        return;
+
+    const int state = stream->GetPlayState();
+    if (state == AppStream::PlayStateConnecting || state == AppStream::PlayStateDownloading) {
+        m_miniPanel->setInfoText(m_lblInfo ? m_lblInfo->text() : QString());
+        m_miniPanel->setStatusText(m_lblTrack ? m_lblTrack->text() : QString());
+    } else {
+        updateNowPlaying(stream);
+    }
+
+    QPixmap logo;
+    if (m_lblLogo && m_lblLogo->pixmap())
+        logo = *m_lblLogo->pixmap();
+    if (!stream->coverArt().isNull() && !stream->isSongFromFeed())
+        logo = stream->coverArt();
+    m_miniPanel->setStationLogo(logo);
+    const auto *cover = qobject_cast<const LabelClick *>(coverLabel());
+    const auto *logoLabel = qobject_cast<const LabelClick *>(m_lblLogo);
+    QString link = cover ? cover->link() : QString();
+    if (link.isEmpty() && logoLabel)
+        link = logoLabel->link();
+    m_miniPanel->setCoverLink(link);
+}
+
+void Vantrelo::updateStreamDisplay(AppStream *stream)
+{
+    if (!stream || !m_miniPanel)
+        return;
+    m_miniPanel->setSpectrumSettings(AppSettings::instance().GetSpectrumSettingsMP());
+    const QString product = QString::fromLatin1(AppTitle);
+    QString title = windowTitle();
+    title.replace(product, product + QStringLiteral(" (Mini)"));
+    m_miniPanel->setWindowTitle(title);
+    m_miniPanel->setRecording(isRecording(stream));
+    m_miniPanel->setPlaying(isPlaying(stream));
+}
+
+void Vantrelo::toggleMiniPanelOrientation()
+{
+    AppSettings &settings = AppSettings::instance();
+    if (m_miniPanel) {
+        settings.SaveWindowGeometry(m_miniPanel);
+        m_miniPlayer = nullptr;
+        // The slot that asked may still be on the stack of the old window.
+        m_miniPanel->hide();
+        m_miniPanel->deleteLater();
+        m_miniPanel = nullptr;
+    }
+    int orientation = settings.GetMiniPanelOrientation();
+    if (orientation == MiniPanel::Vertical)
+        orientation = MiniPanel::Horizontal;
+    else if (orientation == MiniPanel::Horizontal)
+        orientation = MiniPanel::Vertical;
+    settings.SetMiniPanelOrientation(orientation);
+    m_miniPanel = new MiniPanel(orientation);
+    m_miniPlayer = m_miniPanel;
+    showMiniPlayer();
+}
+
+void Vantrelo::setMiniPlayerVolume(int volume)
+{
+    setVolumeChanged(volume, true);
+}
+
+void Vantrelo::toggleVolumeMute()
+{
+    slot_volumeMute();
+    showMiniVolume();
+}
+
+void Vantrelo::showQuickPresetsMenu(const QPoint &globalPos)
+{
+    if (m_quickPresetsMenu && !m_quickPresetsMenu->isEmpty())
+        m_quickPresetsMenu->popup(globalPos);
+}
+
+void Vantrelo::restoreFromMiniPlayer()
+{
+    // The mini player closed: it stays hidden and the window comes back as
+    // it was.
+    if (m_miniPanel) {
+        AppSettings::instance().SaveWindowGeometry(m_miniPanel);
+        m_miniPanel->hide();
+    }
+    if (isMaximized())
+        showMaximized();
+    else
+        showNormal();
+    raise();
+    activateWindow();
+    followVisibility();
+}
+
+void Vantrelo::slot_setSpectrumBars()
+{
+    SpectrumBars dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    SpectrumSettings main;
+    SpectrumSettings mini;
+    dialog.mainSettings(main);
+    dialog.miniPlayerSettings(mini);
+    AppSettings &settings = AppSettings::instance();
+    settings.SetSpectrumSettings(main);
+    settings.SetSpectrumSettingsMP(mini);
+    if (m_miniPanel)
+        m_miniPanel->setSpectrumSettings(mini);
+}
+
+void Vantrelo::slot_configureLiveMessengerString()
+{
+    LiveMessenger dialog(this);
+    AppSettings &settings = AppSettings::instance();
+    dialog.setString(settings.GetLiveMessengerString());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString text = dialog.string();
+    settings.SetLiveMessengerString(text);
+    if (AppStream *stream = currentStream()) {
+        if (text.contains(QLatin1Char('{')))
+            stream->SetMessengerFormat(text);
+        else
+            stream->SetMessengerText(text);
+    }
+}

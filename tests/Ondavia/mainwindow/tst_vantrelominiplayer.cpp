@@ -1,0 +1,371 @@
+// The mini player through the real main window: the View menu swaps the
+// window for it with the playing station on it, its close box brings the
+// window back half a second later, its controls move between the open
+// streams and stop the others, its layout switch keeps each layout's place;
+// the Configure menu's spectrum and messenger dialogs store what the user
+// chose. Loopback ICY fake, no-sound device.
+#include "requirements.h"
+#include "cbass.h"
+#include "core/appstream.h"
+#include "core/programobjects.h"
+#include "dialogs/livemessenger.h"
+#include "dialogs/spectrumbars.h"
+#include "fakeicyserver.h"
+#include "mainwindow/vantrelo.h"
+#include "presets/recentstationlist.h"
+#include "settingsfixture.h"
+#include "widgets/minipanel.h"
+#include "widgets/spectrumsettings.h"
+#include "windowplaytesthelpers.h"
+
+#include "environment.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QWheelEvent>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using TestSupport::FakeIcyServer;
+using namespace WindowPlayTest;
+
+namespace {
+
+// Answers the first modal dialog of that class that opens, as the user
+// would, once the menu has opened it.
+template <class Dialog>
+void answerDialog(QObject *context, std::function<void(Dialog *)> answer)
+{
+    auto *driver = new QTimer(context);
+    driver->setInterval(10);
+    QObject::connect(driver, &QTimer::timeout, context, [driver, answer] {
+        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        driver->stop();
+        driver->deleteLater();
+        answer(dialog);
+    });
+    driver->start();
+}
+
+QColor pickedGreen(const QColor &, QWidget *)
+{
+    return QColor(0, 200, 0);
+}
+
+MiniPanel *shownMiniPanel(Vantrelo &window)
+{
+    MiniPanel *panel = window.miniPanel();
+    return panel && panel->isVisible() ? panel : nullptr;
+}
+
+} // namespace
+
+class TestVantreloMiniPlayer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void miniPlayerShowsThePlayingStationAndCloses();
+    void wheelAndStopWithThreeStreams();
+    void layoutSwitchKeepsEachLayoutsPlace();
+    void unknownLayoutStaysAsStored();
+    void alwaysOnTopAndChangedOpacity();
+    void spectrumDialog_data();
+    void spectrumDialog();
+    void messengerDialog_data();
+    void messengerDialog();
+
+private:
+    Preset station(int n) const
+    {
+        return stationFor(QStringLiteral("MP%1").arg(n), QStringLiteral("Mini FM %1").arg(n),
+                          m_icy.url(QStringLiteral("/live%1").arg(n)));
+    }
+
+    FakeIcyServer m_icy;
+    std::unique_ptr<SettingsFixture> m_settings;
+};
+
+void TestVantreloMiniPlayer::initTestCase()
+{
+    const QByteArray audio = prepareWindowPlaying();
+    if (audio.isEmpty())
+        ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
+    QVERIFY(m_icy.listen());
+    for (int n = 1; n <= 3; ++n)
+        m_icy.stream(QStringLiteral("/live%1").arg(n).toUtf8(), threeTitleStation(audio, 128000));
+}
+
+void TestVantreloMiniPlayer::init()
+{
+    m_settings = std::make_unique<SettingsFixture>();
+    installDatabaseTemplates(*m_settings);
+    m_settings->settings().SetMultipleStreams(true);
+    g_recentStations.list().clear();
+}
+
+void TestVantreloMiniPlayer::cleanup()
+{
+    g_recentStations.list().clear();
+    m_settings.reset();
+}
+
+void TestVantreloMiniPlayer::miniPlayerShowsThePlayingStationAndCloses()
+{
+    ProgramWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    AppStream *stream = startAndWaitPlaying(window, station(1));
+    QVERIFY(stream);
+
+    QVERIFY(pickFromMenuBar(window, {QStringLiteral("View"), QStringLiteral("MiniOndavia")}));
+    MiniPanel *panel = shownMiniPanel(window);
+    QVERIFY(panel);
+    QVERIFY(!window.isVisible());
+    // The stored orientation's default is the vertical layout.
+    QCOMPARE(panel->objectName(), QStringLiteral("frmMiniPanelVertical"));
+    auto *info = panel->findChild<QLabel *>(QStringLiteral("lblInfo"));
+    auto *stop = panel->findChild<QPushButton *>(QStringLiteral("btStop"));
+    QVERIFY(info && stop);
+    QTRY_COMPARE(info->text(), QStringLiteral("Mini FM 1"));
+    QCOMPARE(stop->toolTip(), QStringLiteral("Stop playing"));
+    QVERIFY(panel->windowTitle().startsWith(QStringLiteral("Ondavia 1.85 (Mini)")));
+    // Its spectrum keeps ticking while the window is hidden.
+    QVERIFY(window.quickTimer()->isActive());
+
+    // The close box: hidden at once, the window back half a second later.
+    QCOMPARE(panel->exitTimer()->interval(), 500);
+    QElapsedTimer clock;
+    clock.start();
+    panel->close();
+    QVERIFY(!panel->isVisible());
+    QVERIFY(!window.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), 5000);
+    QVERIFY(clock.elapsed() >= 450);
+    QVERIFY(!panel->isVisible());
+    QCOMPARE(window.miniPanel(), panel);
+}
+
+void TestVantreloMiniPlayer::wheelAndStopWithThreeStreams()
+{
+    ProgramWindow window;
+    window.show();
+    AppStream *first = startAndWaitPlaying(window, station(1));
+    AppStream *second = startAndWaitPlaying(window, station(2));
+    AppStream *third = startAndWaitPlaying(window, station(3));
+    QVERIFY(first && second && third);
+    window.slot_miniPanel();
+    MiniPanel *panel = shownMiniPanel(window);
+    QVERIFY(panel);
+    auto *counter = panel->findChild<QPushButton *>(QStringLiteral("btAddFav"));
+    QVERIFY(counter);
+    QCOMPARE(counter->text(), QStringLiteral("3/3"));
+
+    // Towards the user: the previous stream becomes current.
+    QWheelEvent wheel(QPointF(4, 4), QPointF(4, 4), QPoint(0, 0), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(panel, &wheel);
+    QCOMPARE(window.currentStream(), second);
+    QCOMPARE(counter->text(), QStringLiteral("2/3"));
+    QVERIFY(counter->toolTip().contains(QStringLiteral("Mini FM 1")));
+    QVERIFY(counter->toolTip().contains(QStringLiteral("Mini FM 2")));
+    QVERIFY(counter->toolTip().contains(QStringLiteral("Mini FM 3")));
+
+    // Ctrl+click on the play button: the other two stop, the current plays.
+    auto *stop = panel->findChild<QPushButton *>(QStringLiteral("btStop"));
+    QVERIFY(stop);
+    {
+        QT_EXT::ScopedKeyboardModifiers held(Qt::ControlModifier);
+        QTest::mouseClick(stop, Qt::LeftButton, Qt::ControlModifier);
+    }
+    QTRY_VERIFY(!window.isStationOpen(QStringLiteral("MP1")) && !window.isStationOpen(QStringLiteral("MP3")));
+    QVERIFY(window.isStationOpen(QStringLiteral("MP2")));
+    QCOMPARE(window.currentStream(), second);
+    // One stream left: the counter and the two stream buttons go.
+    QTRY_VERIFY(!counter->isVisible());
+    QVERIFY(!panel->findChild<QPushButton *>(QStringLiteral("btLyrics"))->isVisible());
+    QVERIFY(!panel->findChild<QPushButton *>(QStringLiteral("btArtistInfo"))->isVisible());
+}
+
+void TestVantreloMiniPlayer::layoutSwitchKeepsEachLayoutsPlace()
+{
+    ProgramWindow window;
+    window.show();
+    window.slot_miniPanel();
+    MiniPanel *vertical = shownMiniPanel(window);
+    QVERIFY(vertical);
+    QCOMPARE(vertical->objectName(), QStringLiteral("frmMiniPanelVertical"));
+    vertical->move(120, 80);
+    QTRY_COMPARE(vertical->pos(), QPoint(120, 80));
+
+    QTest::mouseClick(vertical->findChild<QPushButton *>(QStringLiteral("btOrientation")), Qt::LeftButton);
+    MiniPanel *horizontal = shownMiniPanel(window);
+    QVERIFY(horizontal && horizontal != vertical);
+    QCOMPARE(horizontal->objectName(), QStringLiteral("frmMiniPanel"));
+    QCOMPARE(horizontal->size(), QSize(374, 84));
+    QCOMPARE(m_settings->settings().GetMiniPanelOrientation(), 1);
+
+    QTest::mouseClick(horizontal->findChild<QPushButton *>(QStringLiteral("btOrientation")), Qt::LeftButton);
+    MiniPanel *again = shownMiniPanel(window);
+    QVERIFY(again && again != horizontal);
+    QCOMPARE(again->objectName(), QStringLiteral("frmMiniPanelVertical"));
+    QCOMPARE(again->size(), QSize(140, 275));
+    QCOMPARE(m_settings->settings().GetMiniPanelOrientation(), 2);
+    QTRY_COMPARE(again->pos(), QPoint(120, 80));
+}
+
+void TestVantreloMiniPlayer::unknownLayoutStaysAsStored()
+{
+    m_settings->settings().SetMiniPanelOrientation(0);
+    ProgramWindow window;
+    window.show();
+    window.slot_miniPanel();
+    QVERIFY(shownMiniPanel(window));
+    window.toggleMiniPanelOrientation();
+    QCOMPARE(m_settings->settings().GetMiniPanelOrientation(), 0);
+    QVERIFY(shownMiniPanel(window));
+}
+
+void TestVantreloMiniPlayer::alwaysOnTopAndChangedOpacity()
+{
+    AppSettings &settings = m_settings->settings();
+    ProgramWindow window;
+    window.show();
+    auto *onTop = window.findChild<QAction *>(QStringLiteral("actionMini_player_always_on_top"));
+    QVERIFY(onTop);
+    // Without a mini player only the setting turns.
+    QVERIFY(settings.GetMiniStayOnTop());
+    onTop->trigger();
+    QVERIFY(!settings.GetMiniStayOnTop());
+    QVERIFY(!onTop->isChecked());
+
+    // A new mini player always starts on top.
+    window.slot_miniPanel();
+    MiniPanel *panel = shownMiniPanel(window);
+    QVERIFY(panel);
+    QVERIFY(settings.GetMiniStayOnTop());
+    QVERIFY(panel->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    onTop->trigger();
+    QVERIFY(!settings.GetMiniStayOnTop());
+    QVERIFY(!panel->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+
+    // Settings applied without a new opacity keep the mini player; a new
+    // opacity drops it, and the next one is built with the new value.
+    window.slot_settingsChanged(false);
+    QCOMPARE(window.miniPanel(), panel);
+    settings.SetMiniPlayerOpacity(0.5);
+    QPointer<MiniPanel> old(panel);
+    window.slot_settingsChanged(false);
+    QVERIFY(!window.miniPanel());
+    QTRY_VERIFY(!old);
+    QVERIFY(window.isVisible());
+    window.slot_miniPanel();
+    QVERIFY(shownMiniPanel(window));
+    QVERIFY(qAbs(window.miniPanel()->windowOpacity() - 0.5) < 0.01);
+}
+
+void TestVantreloMiniPlayer::spectrumDialog_data()
+{
+    QTest::addColumn<bool>("accept");
+    QTest::newRow("OK") << true;
+    QTest::newRow("Cancel after a colour") << false;
+}
+
+void TestVantreloMiniPlayer::spectrumDialog()
+{
+    QFETCH(bool, accept);
+    AppSettings &settings = m_settings->settings();
+    SpectrumSettings main;
+    main.bars = 20;
+    main.width = 30;
+    main.height = 55;
+    main.barColor = QColor(10, 20, 30);
+    main.useRecordingColor = false;
+    settings.SetSpectrumSettings(main);
+    SpectrumSettings mini;
+    mini.bars = 12;
+    mini.width = 22;
+    mini.height = 40;
+    mini.barColor = QColor(0, 0, 255);
+    settings.SetSpectrumSettingsMP(mini);
+
+    ProgramWindow window;
+    window.show();
+    bool answered = false;
+    answerDialog<SpectrumBars>(&window, [&](SpectrumBars *dialog) {
+        dialog->setColorPicker(&pickedGreen);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btFgColor")), Qt::LeftButton);
+        dialog->findChild<QSpinBox *>(QStringLiteral("sbBars"))->setValue(10);
+        dialog->findChild<QSpinBox *>(QStringLiteral("sbWidth"))->setValue(15);
+        answered = true;
+        accept ? dialog->accept() : dialog->reject();
+    });
+    QVERIFY(pickFromMenuBar(window, {QStringLiteral("Configure"), QStringLiteral("Spectrum bars...")}));
+    QVERIFY(answered);
+
+    const SpectrumSettings storedMain = settings.GetSpectrumSettings();
+    const SpectrumSettings storedMini = settings.GetSpectrumSettingsMP();
+    QCOMPARE(storedMain.bars, accept ? 10 : 20);
+    QCOMPARE(storedMain.width, accept ? 15 : 30);
+    QCOMPARE(storedMain.barColor, accept ? QColor(0, 200, 0) : QColor(10, 20, 30));
+    // The hidden height and recording flag stay as stored.
+    QCOMPARE(storedMain.height, 55);
+    QCOMPARE(storedMain.useRecordingColor, false);
+    // The mini player's record goes back as it was.
+    QCOMPARE(storedMini.bars, 12);
+    QCOMPARE(storedMini.width, 22);
+    QCOMPARE(storedMini.height, 40);
+    QCOMPARE(storedMini.barColor, QColor(0, 0, 255));
+}
+
+void TestVantreloMiniPlayer::messengerDialog_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("tried");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("placeholders") << "%station% - %track% (%url%)"
+                                  << "Station name - Artist - Song title (Station URL)"
+                                  << "%station% - %track% (%url%)";
+    QTest::newRow("capital letter") << "  %Station% plays %track%  "
+                                    << "%Station% plays Artist - Song title"
+                                    << "%Station% plays %track%";
+    QTest::newRow("no placeholders") << "Listening" << "Listening" << "Listening";
+    QTest::newRow("blanks") << "    " << "" << "";
+}
+
+void TestVantreloMiniPlayer::messengerDialog()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, tried);
+    QFETCH(QString, stored);
+    m_settings->settings().SetLiveMessengerString(QStringLiteral("before"));
+    ProgramWindow window;
+    window.show();
+    QString shown;
+    QString prefilled;
+    answerDialog<LiveMessenger>(&window, [&](LiveMessenger *dialog) {
+        auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("leString"));
+        prefilled = edit->text();
+        edit->clear();
+        QTest::keyClicks(edit, typed);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btTest")), Qt::LeftButton);
+        shown = dialog->findChild<QLabel *>(QStringLiteral("lblTest"))->text();
+        dialog->accept();
+    });
+    QVERIFY(pickFromMenuBar(window, {QStringLiteral("Configure"), QStringLiteral("Change Live Messenger string...")}));
+    QCOMPARE(prefilled, QStringLiteral("before"));
+    QCOMPARE(shown, tried);
+    QCOMPARE(m_settings->settings().GetLiveMessengerString(), stored);
+}
+
+QTEST_MAIN(TestVantreloMiniPlayer)
+#include "tst_vantrelominiplayer.moc"
