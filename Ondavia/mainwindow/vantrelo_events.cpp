@@ -8,6 +8,7 @@
 
 #include "core/appstream.h"
 #include "presets/favoritestations.h"
+#include "schedules/schedulelist.h"
 #include "settings/appsettings.h"
 #include "settings/stationfavoritesdatabase.h"
 #include "mainwindow/vantrelo_panels.h"
@@ -135,10 +136,11 @@ void Vantrelo::scheduledStart(const Schedule &schedule)
     // Kept for the retries of a start that fails to connect.
     m_scheduleStarts.insert(station.stationId(), schedule);
     bool alreadyOpen = false;
-    // Started or not, the station's schedule mark goes from every list.
+    // Started or not, every list's schedule mark follows the list: a fired
+    // one-time schedule has left it, a daily or weekly one is still there.
     const auto unmark = [this, &station] {
         if (m_treeTabsFrame)
-            m_treeTabsFrame->markStation(station, false);
+            m_treeTabsFrame->markStation(station, scheduleList()->isScheduled(station.stationId()));
     };
     AppStream *stream = connectPreset(station, true, true, nullptr, true, false, &alreadyOpen);
     if (!stream) {
