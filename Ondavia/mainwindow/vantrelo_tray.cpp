@@ -122,6 +122,19 @@ void Vantrelo::createTray()
     m_trayMenu->setObjectName(QStringLiteral("trayMenu"));
     connect(m_trayMenu, &TrayMenu::signal_mouseWheelUp, this, &Vantrelo::slot_incVolume);
     connect(m_trayMenu, &TrayMenu::signal_mouseWheelDown, this, &Vantrelo::slot_decVolume);
+    // The commands that need a playing stream follow the current one.
+    connect(m_trayMenu, &QMenu::aboutToShow, this, [this] {
+        AppStream *current = currentStream();
+        const bool open = current && current->isOpen();
+        for (QAction *action : {m_trayStopAction, m_trayRecordAction, m_trayNextAction, m_trayBookmarkAction})
+            action->setEnabled(open);
+        if (open)
+            m_trayRecordAction->setText(current->isRecording() ? tr("Stop recording") : tr("Start recording"));
+        const bool station = open && !current->stationID().isEmpty();
+        const bool favorite = station && !findFavoriteStation(current->stationID()).isNull();
+        m_trayAddFavoriteAction->setEnabled(station && !favorite);
+        m_trayRemoveFavoriteAction->setEnabled(favorite);
+    });
     m_trayMenu->addSeparator();
     m_trayMenu->addAction(m_trayRestoreAction);
     m_trayMenu->addAction(m_trayVolumeAction);
@@ -224,7 +237,7 @@ void Vantrelo::updateTrayToolTip(AppStream *stream)
     if (!m_trayIcon || !stream)
         return;
     QString text = QStringLiteral("Ondavia");
-    if (stream->GetStreamHandle() != 0) {
+    if (stream->isOpen()) {
         text += QLatin1Char('\n') + stream->GetDisplayName();
         const QString song = stream->GetCurrentSong().artistTitle();
         if (!song.isEmpty())
@@ -244,7 +257,7 @@ void Vantrelo::showTrayMenu(const QPoint &globalPos, bool forMiniPlayer)
         return;
     m_trayMenuForMiniPlayer = forMiniPlayer;
     if (AppStream *current = currentStream())
-        m_trayVolumeAction->setEnabled(current->GetStreamHandle() != 0);
+        m_trayVolumeAction->setEnabled(current->isOpen());
     QT_EXT::execMenu(m_trayMenu, globalPos);
     m_trayMenuForMiniPlayer = false;
 }
@@ -298,7 +311,7 @@ void Vantrelo::runOpenStreamsMenu(int x, int y)
         return;
     AppStream *current = currentStream();
     if (current && m_trayVolumeAction)
-        m_trayVolumeAction->setEnabled(current->GetStreamHandle() != 0);
+        m_trayVolumeAction->setEnabled(current->isOpen());
 
     QList<AppStream *> open;
     m_streams->collectOpen(open, false);
@@ -312,7 +325,7 @@ void Vantrelo::runOpenStreamsMenu(int x, int y)
             setStationActionIcon(action, *favorite);
         else
             action->setIcon(resourceIcon("RadioStation.ico"));
-        action->setText(streamMenuText(stream->GetDisplayName(OpenStreamNameLength)));
+        action->setText(streamMenuText(stream->GetDisplayName(OpenStreamNameLength).left(OpenStreamNameLength)));
         action->setData(streamKey(stream));
         if (stream == current)
             action->setFont(bold);
