@@ -1661,10 +1661,7 @@ public:
     void showTrayMenu(const QPoint &globalPos, bool forMiniPlayer);
     // False when only the mini player came forward, true for the window.
     bool restoreMainWindow();
-    int trayIconKind() const { return m_trayIconKind; }
     QMenu *chooseTrayIconMenu() const { return m_chooseTrayIconMenu; }
-    QAction *minimizeToTrayAction() const { return m_minimizeToTrayAction; }
-    bool isTrayMenuForMiniPlayer() const { return m_trayMenuForMiniPlayer; }
     // A stream as a key that outlives it: the key names the stream only
     // while the registry still holds it.
     static quint64 streamKey(const AppStream *stream);
