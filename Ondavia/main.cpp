@@ -64,7 +64,8 @@ int main(int argc, char *argv[])
         Vantrelo window;
         g_mainWindow = &window;
         setMainWindowApi(&window);
-        app.setActivationWindow(&window, true);
+        // Only the window decides what a start message shows.
+        app.setActivationWindow(&window, false);
         QObject::connect(&app, &QT_EXT::QtSingleApplication::messageReceived, &window, &Vantrelo::slot_oneInstance);
         window.showAtStart(start.scheduled);
         // The sound system, the station lists and a "/play" start follow once

@@ -39,6 +39,7 @@
 #include <QPointer>
 #include <QSharedPointer>
 #include <QStringList>
+#include <QSystemTrayIcon>
 #include <QTime>
 #include <QVector>
 
@@ -1788,6 +1789,54 @@ private:
     // Gives the mini player the volume and mute state of the engine.
     void showMiniVolume();
     // ==== end of the mini player
+
+    // ==== Tray icon and its menu, open-streams menu (vantrelo_tray.cpp),
+    // ==== restoring the window (vantrelo_restore.cpp)
+public:
+    // Builds, or builds again, the tray icon and its menu; the old actions
+    // and menus go, "Minimize to tray" stays.
+    void createTray();
+    // Kind 1 to 4 (any other value: the look of kind 1).
+    void setTrayIconKind(int kind);
+    void updateTrayIcon(AppStream *stream);
+    void updateTrayToolTip(AppStream *stream);
+    // Opens the tray menu at the point; returns when it closes.
+    void showTrayMenu(const QPoint &globalPos, bool forMiniPlayer);
+    // False when only the mini player came forward, true for the window.
+    bool restoreMainWindow();
+    QMenu *chooseTrayIconMenu() const { return m_chooseTrayIconMenu; }
+    // A stream as a key that outlives it: the key names the stream only
+    // while the registry still holds it.
+    static quint64 streamKey(const AppStream *stream);
+    AppStream *streamForKey(quint64 key, bool openOnly) const;
+
+public slots:
+    void slot_popupMenu();
+    void slot_stopAllMenu(QAction *action);
+    void slot_chooseTrayIcon(QAction *action);
+    void slot_popupActivated(AppStream *stream, QSystemTrayIcon::ActivationReason reason);
+
+private:
+    void runOpenStreamsMenu(int x, int y);
+    void showPendingTrayNotice();
+    bool m_trayNoticePending = false;
+    // The mini player's window, null until it is made.
+    QWidget *miniPlayerWindow() const { return m_miniPanel; }
+    int m_trayIconKind = 1;
+    QList<QAction *> m_trayActions;
+    QAction *m_trayBookmarkAction = nullptr;
+    QAction *m_trayStopAction = nullptr;
+    QAction *m_trayRecordAction = nullptr;
+    QAction *m_trayNextAction = nullptr;
+    QAction *m_trayRestoreAction = nullptr;
+    QAction *m_trayAddFavoriteAction = nullptr;
+    QAction *m_trayRemoveFavoriteAction = nullptr;
+    QAction *m_trayExitAction = nullptr;
+    QMenu *m_chooseTrayIconMenu = nullptr;
+    QAction *m_minimizeToTrayAction = nullptr;
+    bool m_trayMenuForMiniPlayer = false;
+    bool m_layoutPending = false;
+    // ==== end of tray icon, open-streams menu and restore
 };
 
 

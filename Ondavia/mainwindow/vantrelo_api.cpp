@@ -115,19 +115,6 @@ void Vantrelo::showTrackMenu(const QPoint &globalPos)
     Q_UNUSED(globalPos);
 }
 
-void Vantrelo::showTrayMenu(const QPoint &globalPos)
-{
-    if (m_trayMenu)
-        QT_EXT::execMenu(m_trayMenu, globalPos);
-}
-
-void Vantrelo::showOpenStreamsMenu(const QPoint &globalPos)
-{
-    // The open-streams menu is one of the window's stream actions, which
-    // are not part of the window yet.
-    Q_UNUSED(globalPos);
-}
-
 QList<QToolBar *> Vantrelo::toolBars() const
 {
     // The window's own toolbars in the order they were made; the station

@@ -150,6 +150,7 @@ void Vantrelo::construct()
     // ==== favourites, quick presets and recent stations
     setupPresetMenus();
     setupFavoriteMenus();
+    createTray();
     // ==== end of favourites, quick presets and recent stations
     // "Edit scheduled recordings".
     setupScheduleViews();
@@ -190,9 +191,8 @@ void Vantrelo::loadIcons()
 {
     // The tray pair first (the number chosen in the settings), then every
     // other icon the views share.
+    setTrayIconKind(AppSettings::instance().GetTrayIconID());
     loadSharedIcons(AppSettings::instance().GetTrayIconID());
-    if (m_trayIcon)
-        m_trayIcon->setIcon(isRecording(currentStream()) ? g_iconTrayRecording : g_iconTray);
     if (m_btRecord)
         m_btRecord->setIcon(g_iconRecordingMini);
 }
@@ -201,22 +201,20 @@ bool Vantrelo::showAtStart(bool scheduled)
 {
     if (scheduled && AppSettings::instance().GetHideMainWindowScheduled()) {
         m_startedHidden = true;
+        QTimer::singleShot(0, this, &Vantrelo::showPendingTrayNotice);
         return false;
     }
     show();
+    QTimer::singleShot(0, this, &Vantrelo::showPendingTrayNotice);
     return true;
 }
 
 void Vantrelo::slot_oneInstance(const QString &message)
 {
+    // A scheduled start of a second copy never shows the window.
     if (message.contains(QLatin1String("scheduled")))
         return;
-    if (isHidden() || isMinimized()) {
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-        show();
-    }
-    raise();
-    activateWindow();
+    restoreMainWindow();
 }
 
 void Vantrelo::closeEvent(QCloseEvent *event)

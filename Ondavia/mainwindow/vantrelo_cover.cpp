@@ -367,13 +367,9 @@ void Vantrelo::showTrackNotice(AppStream *stream, const QPixmap *picture, bool f
     if (!m_trackNotice) {
         m_trackNotice = new PopupInfo(this);
         m_trackNotice->setObjectName(QStringLiteral("trackNotice"));
-        // A click on the notice brings the window forward.
-        connect(m_trackNotice, &PopupInfo::signal_Activated, this, [this](AppStream *, QSystemTrayIcon::ActivationReason) {
-            setWindowState(windowState() & ~Qt::WindowMinimized);
-            show();
-            raise();
-            activateWindow();
-        });
+        // A click on the notice makes its stream current and brings the
+        // window forward.
+        connect(m_trackNotice, &PopupInfo::signal_Activated, this, &Vantrelo::slot_popupActivated);
     }
     const QString name = stream ? stream->GetDisplayName() : QString();
     const QString track = stream ? stream->GetCurrentSong().artistTitle() : QString();

@@ -548,6 +548,8 @@ void Vantrelo::updateNowPlaying(AppStream *stream)
 {
     if (!stream)
         return;
+    if (stream == currentStream())
+        updateTrayToolTip(stream);
     const BASS::Song &song = stream->GetCurrentSong();
     if (stream->isLastFM() && song.isEmpty())
         return;

@@ -118,6 +118,7 @@ void Vantrelo::fillStreamMenu()
         menu = new QMenu(button);
         button->setMenu(menu);
         button->setPopupMode(QToolButton::MenuButtonPopup);
+        connect(menu, &QMenu::triggered, this, &Vantrelo::slot_stopAllMenu);
     }
     menu->clear();
     QList<AppStream *> open;
@@ -135,7 +136,8 @@ void Vantrelo::fillStreamMenu()
         QAction *action = menu->addAction(streamMenuText(name));
         if (stream == currentStream())
             action->setFont(bold);
-        action->setData(QVariant::fromValue(static_cast<QObject *>(stream)));
+        // The stream's key: the menu may outlive the stream.
+        action->setData(streamKey(stream));
     }
 }
 

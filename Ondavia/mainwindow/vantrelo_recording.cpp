@@ -232,6 +232,7 @@ void Vantrelo::updateRecordControls(AppStream *stream)
     const bool recording = stream->isRecording();
     if (m_btRecord)
         m_btRecord->setChecked(recording);
+    updateTrayIcon(stream);
     updatePlayButtons(stream);
     if (!m_lblRecordTime || !m_lblRecordSize)
         return;

@@ -122,10 +122,7 @@ void Vantrelo::slot_minimizeToTray()
         hide();
         return;
     }
-    show();
-    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-    raise();
-    activateWindow();
+    restoreMainWindow();
 }
 
 void Vantrelo::armAfterPlaybackAction(int action)

@@ -268,8 +268,10 @@ void Vantrelo::newMetaData(AppStream *stream)
     if (provider == 0)
         provider = 9;
     const BASS::Song &song = stream->GetCurrentSong();
-    if (stream == currentStream())
+    if (stream == currentStream()) {
         m_shownTitle = song.artistTitle();
+        updateTrayToolTip(stream);
+    }
 
     // The cover of the new track, or the station's logo in its place.
     if (stream->isSongFromFeed()) {

@@ -63,49 +63,7 @@ void Vantrelo::setupVolumeControls()
         connect(m_sldVolume, &QSlider::valueChanged, this, &Vantrelo::slot_volumeChanged);
     }
 
-    // The tray icon and its menu.
-    m_trayMenu = new TrayMenu(this);
-    connect(m_trayMenu, &TrayMenu::signal_mouseWheelUp, this, &Vantrelo::slot_incVolume);
-    connect(m_trayMenu, &TrayMenu::signal_mouseWheelDown, this, &Vantrelo::slot_decVolume);
-    m_trayVolumeAction = new AppAction(tr("Toggle volume mute"), this);
-    m_trayVolumeAction->setIcon(speakerIcon(false));
-    m_trayVolumeAction->setEnabled(false);
-    connect(m_trayVolumeAction, &AppAction::signal_mouseWheelUp, this, &Vantrelo::slot_incVolume);
-    connect(m_trayVolumeAction, &AppAction::signal_mouseWheelDown, this, &Vantrelo::slot_decVolume);
-    connect(m_trayVolumeAction, &QAction::triggered, this, &Vantrelo::slot_volumeMute);
-    QAction *stopAction = new QAction(QIcon(iconResourcePath(QStringLiteral("stop_small.png"))), tr("Stop playing"), this);
-    stopAction->setEnabled(false);
-    connect(stopAction, &QAction::triggered, this, [this] { stopStream(currentStream(), true, true); });
-    m_trayMenu->addSeparator();
-    connect(m_trayMenu->addAction(tr("Restore")), &QAction::triggered, this, [this] {
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-        show();
-        raise();
-        activateWindow();
-    });
-    m_trayMenu->addAction(m_trayVolumeAction);
-    m_trayMenu->addSeparator();
-    m_trayMenu->addAction(stopAction);
-    m_trayMenu->addSeparator();
-    connect(m_trayMenu->addAction(tr("Exit")), &QAction::triggered, this, &Vantrelo::quit);
-    connect(m_trayMenu, &QMenu::aboutToShow, this, [this, stopAction] {
-        AppStream *current = currentStream();
-        const bool open = current && current->isOpen();
-        m_trayVolumeAction->setEnabled(open);
-        stopAction->setEnabled(open);
-    });
-
-    m_trayIcon = new QSystemTrayIcon(this);
-    m_trayIcon->setContextMenu(m_trayMenu);
-    m_trayIcon->setIcon(g_iconTray.isNull() ? QIcon(iconResourcePath(QStringLiteral("Application.ico"))) : g_iconTray);
-    m_trayIcon->setToolTip(QString::fromLatin1(AppTitle));
-    // Where the desktop hands the wheel to the icon, it changes the volume
-    // as the menu's wheel does.
-    m_trayMenu->watchTrayIcon(m_trayIcon);
-    if (QSystemTrayIcon::isSystemTrayAvailable())
-        m_trayIcon->show();
-    else
-        qDebug() << "No system tray: the window works without its tray icon";
+    // The tray icon and its menu come once the window's menus are made.
 
     // The position of a played local file; hidden until one plays.
     connect(m_sldPosition, &AudioFileSlider::signal_updatePos, this, &Vantrelo::slot_updateAudioSliderPos);

@@ -1,0 +1,39 @@
+// Bringing the right appearance forward: the mini player while it is in
+// use, else the main window as it was (maximised or normal).
+#include "mainwindow/vantrelo.h"
+
+#include "settings/appsettings.h"
+
+#include <QTimer>
+
+bool Vantrelo::restoreMainWindow()
+{
+    QWidget *mini = miniPlayerWindow();
+    // 1. The mini player in use comes forward in place of the window, unless
+    // the user chose from the menu it opened.
+    if (mini && !m_trayMenuForMiniPlayer && (mini->isMinimized() || mini->isVisible())) {
+        mini->showNormal();
+        mini->activateWindow();
+        return false;
+    }
+    // 2. The mini player makes way, its place kept.
+    if (mini) {
+        AppSettings::instance().SaveWindowGeometry(mini);
+        mini->hide();
+    }
+    // 3. The window as it was.
+    if (isMaximized() || windowState().testFlag(Qt::WindowMaximized))
+        showMaximized();
+    else
+        showNormal();
+    raise();
+    activateWindow();
+    // 4. A layout that waited for the window.
+    if (m_layoutPending) {
+        m_layoutPending = false;
+        QTimer::singleShot(500, this, &Vantrelo::slot_resize);
+    }
+    // 5. The taskbar buttons follow once the window is up: they have no
+    // form on this desktop yet.
+    return true;
+}

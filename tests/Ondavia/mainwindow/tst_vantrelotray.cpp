@@ -1,0 +1,547 @@
+// The tray icon and its menu, the pop-up menu of the open streams and the
+// window's way back from the tray, on the X server of xvfb-run with trayer
+// as the notification area: the icon's look for each kind and recording
+// state, the tool tip, rebuilds that leave one set of actions, the notice
+// without a notification area, the restore rules of a second start, and the
+// real program's second copy ("/scheduled" or plain) sending its message to
+// this process as to a running copy.
+#include "fakeappstream.h"
+#include "menurunner.h"
+#include "messageboxes.h"
+#include "qtlocalpeer.h"
+#include "qtsingleapplication.h"
+#include "requirements.h"
+#include "widgets/popupinfo.h"
+#include "widgets/traymenu.h"
+#include "windowplaytesthelpers.h"
+#include "xdotool.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QSystemTrayIcon>
+#include <QtTest>
+
+#include <memory>
+
+using TestSupport::FakeIcyServer;
+using TestSupport::XdoTool;
+using namespace WindowPlayTest;
+
+namespace {
+
+// The window over stream objects the test opens, closes and records with.
+class TrayWindow : public Vantrelo
+{
+public:
+    TrayWindow() : Vantrelo(std::make_unique<FakeStreamManager>(), nullptr) {}
+
+    FakeAppStream *addStream(const QString &name, bool open)
+    {
+        auto *stream = static_cast<FakeAppStream *>(streamManager().createStream(QString()));
+        stream->setName(name);
+        stream->setOpen(open);
+        return stream;
+    }
+    void makeCurrent(AppStream *stream) { streamManager().setCurrentStream(stream); }
+};
+
+// A notification area of our own on the X server: trayer, until stopped.
+class TrayHost
+{
+public:
+    ~TrayHost() { stop(); }
+    static bool installed() { return !QStandardPaths::findExecutable(QStringLiteral("trayer")).isEmpty(); }
+    bool start()
+    {
+        m_process.start(QStandardPaths::findExecutable(QStringLiteral("trayer")), QStringList());
+        return m_process.waitForStarted(5000)
+            && QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 10000);
+    }
+    bool stop()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            if (!m_process.waitForFinished(5000))
+                m_process.kill();
+            m_process.waitForFinished(2000);
+        }
+        return QTest::qWaitFor([] { return !QSystemTrayIcon::isSystemTrayAvailable(); }, 10000);
+    }
+
+private:
+    QProcess m_process;
+};
+
+QImage iconImage(const QIcon &icon)
+{
+    return icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage resourceImage(const QString &file)
+{
+    return iconImage(QIcon(QStringLiteral(":/Vantrelo/Resources/") + file));
+}
+
+QStringList checkedTexts(const QMenu *menu)
+{
+    QStringList texts;
+    if (!menu)
+        return texts;
+    for (QAction *action : menu->actions()) {
+        if (action->isChecked())
+            texts << action->text().remove(QLatin1Char('&'));
+    }
+    return texts;
+}
+
+// The entries of a menu shown through the menu runner: text and bold.
+struct ShownEntry
+{
+    QString text;
+    bool bold = false;
+    bool separator = false;
+};
+
+// Shows each menu to the function and takes the entry it returns (by
+// position among the entries, -1 for none); records what was shown.
+class MenuWatch
+{
+public:
+    explicit MenuWatch(std::function<int(const QList<QAction *> &)> choose) : m_choose(std::move(choose))
+    {
+        m_previous = QT_EXT::setMenuExecHook([this](const QT_EXT::MenuRequest &request) -> QAction * {
+            const QList<QAction *> actions = request.menu->actions();
+            shown.clear();
+            for (QAction *action : actions)
+                shown.append({action->text(), action->font().bold(), action->isSeparator()});
+            ++menus;
+            const int index = m_choose(actions);
+            QAction *chosen = index >= 0 && index < actions.size() ? actions.at(index) : nullptr;
+            if (chosen)
+                chosen->trigger();
+            return chosen;
+        });
+    }
+    ~MenuWatch() { QT_EXT::setMenuExecHook(m_previous); }
+
+    QList<ShownEntry> shown;
+    int menus = 0;
+
+private:
+    std::function<int(const QList<QAction *> &)> m_choose;
+    QT_EXT::MenuExecHook m_previous;
+};
+
+QString programPath()
+{
+    return QStringLiteral(ONDAVIA_PROGRAM_PATH);
+}
+
+} // namespace
+
+class TestVantreloTray : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void withoutANotificationAreaTheUserIsToldOncePerBuild();
+    void iconFollowsTheKindAndTheRecording_data();
+    void iconFollowsTheKindAndTheRecording();
+    void choosingALookFromTheTrayMenuShowsItAtOnce();
+    void toolTipNamesStationAndSong_data();
+    void toolTipNamesStationAndSong();
+    void rebuildsLeaveOneSetOfActions();
+    void secondStartMessage_data();
+    void secondStartMessage();
+    void openStreamsMenuListsTheStreams();
+    void openStreamsMenuWithoutStreams();
+    void openStreamsMenuDismissedChangesNothing();
+    void streamClosedWhileTheMenuIsOpenIsNotChosen();
+    void noticeClickMakesItsStreamCurrent();
+    void minimiseToTrayAndSecondCopies();
+
+private:
+    std::unique_ptr<SettingsFixture> m_settings;
+    std::unique_ptr<TrayHost> m_host;
+    FakeIcyServer m_icy;
+    bool m_haveAudio = false;
+};
+
+void TestVantreloTray::initTestCase()
+{
+    ONDAVIA_NEEDS_XDOTOOL();
+    if (!TrayHost::installed())
+        ONDAVIA_MISSING("the trayer program gives the X server a notification area");
+    const QByteArray audio = prepareWindowPlaying();
+    m_haveAudio = !audio.isEmpty();
+    if (m_haveAudio) {
+        QVERIFY(m_icy.listen());
+        m_icy.stream("/live", threeTitleStation(audio, 64000));
+    }
+}
+
+void TestVantreloTray::init()
+{
+    m_settings = std::make_unique<SettingsFixture>();
+    installDatabaseTemplates(*m_settings);
+    m_settings->settings().SetMultipleStreams(true);
+    m_host = std::make_unique<TrayHost>();
+    // The first test asks for no notification area.
+    if (QTest::currentTestFunction() != QByteArray("withoutANotificationAreaTheUserIsToldOncePerBuild"))
+        QVERIFY(m_host->start());
+}
+
+void TestVantreloTray::cleanup()
+{
+    m_host.reset();
+    m_settings.reset();
+}
+
+void TestVantreloTray::withoutANotificationAreaTheUserIsToldOncePerBuild()
+{
+    QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    TrayWindow window;
+    // The window shows as the program shows it at start: the notice comes.
+    window.showAtStart(false);
+    QVERIFY(QTest::qWaitFor([&] { return boxes.count() >= 1; }, 5000));
+    QCOMPARE(boxes.last().text, QStringLiteral("Tray icon not supported on this operating system"));
+    QVERIFY(!window.trayIcon()->isVisible());
+    // One more build of the tray, one more notice; the window works on.
+    window.createTray();
+    QCOMPARE(boxes.count(), 2);
+    QVERIFY(window.trayMenu());
+}
+
+void TestVantreloTray::iconFollowsTheKindAndTheRecording_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("recording");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("checked");
+    const QStringList none;
+    QTest::newRow("0 normal") << 0 << false << "Application.ico" << none;
+    QTest::newRow("0 recording") << 0 << true << "TrayIcon1_Rec.ico" << none;
+    QTest::newRow("1 normal") << 1 << false << "Application.ico" << QStringList{"Icon1"};
+    QTest::newRow("1 recording") << 1 << true << "TrayIcon1_Rec.ico" << QStringList{"Icon1"};
+    QTest::newRow("2 normal") << 2 << false << "Speaker.ico" << QStringList{"Icon2"};
+    QTest::newRow("2 recording") << 2 << true << "Speaker_rec.png" << QStringList{"Icon2"};
+    QTest::newRow("3 normal") << 3 << false << "Vantrelo.ico" << QStringList{"Icon3"};
+    QTest::newRow("3 recording") << 3 << true << "Vantrelo_rec.png" << QStringList{"Icon3"};
+    QTest::newRow("4 normal") << 4 << false << "TrayIcon1.ico" << QStringList{"Icon4"};
+    QTest::newRow("4 recording") << 4 << true << "TrayIcon1_Rec.ico" << QStringList{"Icon4"};
+    QTest::newRow("7 normal") << 7 << false << "Application.ico" << none;
+    QTest::newRow("7 recording") << 7 << true << "TrayIcon1_Rec.ico" << none;
+}
+
+void TestVantreloTray::iconFollowsTheKindAndTheRecording()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, recording);
+    QFETCH(QString, file);
+    QFETCH(QStringList, checked);
+    m_settings->settings().SetTrayIconID(kind);
+    TrayWindow window;
+    QVERIFY(window.trayIcon());
+    QVERIFY(window.trayIcon()->isVisible());
+    FakeAppStream *stream = window.addStream(QStringLiteral("Loopback FM"), true);
+    stream->setRecording(recording);
+    window.makeCurrent(stream);
+    // Recording starts or stops: the controls and the icon follow.
+    window.updateRecordControls(stream);
+    QCOMPARE(iconImage(window.trayIcon()->icon()), resourceImage(file));
+    QCOMPARE(checkedTexts(window.chooseTrayIconMenu()), checked);
+}
+
+void TestVantreloTray::choosingALookFromTheTrayMenuShowsItAtOnce()
+{
+    TrayWindow window;
+    FakeAppStream *stream = window.addStream(QStringLiteral("Loopback FM"), true);
+    stream->setRecording(true);
+    window.makeCurrent(stream);
+    window.updateRecordControls(stream);
+    QT_EXT::ScopedMenuPicks picks;
+    picks.pick({QStringLiteral("Choose tray icon"), QStringLiteral("Icon2")});
+    window.showTrayMenu(QPoint(20, 20), false);
+    QVERIFY(picks.missed().isEmpty());
+    QCOMPARE(iconImage(window.trayIcon()->icon()), resourceImage(QStringLiteral("Speaker_rec.png")));
+    QCOMPARE(m_settings->settings().GetTrayIconID(), 2);
+    QCOMPARE(checkedTexts(window.chooseTrayIconMenu()), QStringList{QStringLiteral("Icon2")});
+}
+
+void TestVantreloTray::toolTipNamesStationAndSong_data()
+{
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<QString>("song");
+    QTest::addColumn<QString>("tip");
+    QTest::newRow("connecting") << false << "Alpha - First Song" << "Ondavia";
+    QTest::newRow("no metadata") << true << "" << "Ondavia\nLoopback FM";
+    QTest::newRow("with song") << true << "Alpha - First Song" << "Ondavia\nLoopback FM\nAlpha - First Song";
+}
+
+void TestVantreloTray::toolTipNamesStationAndSong()
+{
+    QFETCH(bool, open);
+    QFETCH(QString, song);
+    QFETCH(QString, tip);
+    TrayWindow window;
+    FakeAppStream *stream = window.addStream(QStringLiteral("Loopback FM"), open);
+    if (!song.isEmpty())
+        stream->GetCurrentSong().setArtistTitle(song);
+    window.makeCurrent(stream);
+    window.updateTrayToolTip(stream);
+    QCOMPARE(window.trayIcon()->toolTip(), tip);
+}
+
+void TestVantreloTray::rebuildsLeaveOneSetOfActions()
+{
+    TrayWindow window;
+    const int actions = window.findChildren<QAction *>().size();
+    const int menus = window.findChildren<QMenu *>().size();
+    for (int i = 0; i < 5; ++i)
+        window.createTray();
+    QCOMPARE(window.findChildren<QAction *>().size(), actions);
+    QCOMPARE(window.findChildren<QMenu *>().size(), menus);
+    QCOMPARE(window.findChildren<QSystemTrayIcon *>().size(), 1);
+    QCOMPARE(window.findChildren<TrayMenu *>().size(), 1);
+
+    int minimise = 0;
+    for (QAction *action : window.findChildren<QAction *>()) {
+        if (action->text().remove(QLatin1Char('&')) == QStringLiteral("Minimize to tray")) {
+            ++minimise;
+            QCOMPARE(action->shortcut(), QKeySequence(QStringLiteral("Ctrl+A")));
+        }
+    }
+    QCOMPARE(minimise, 1);
+
+    // The menu as the user sees it, in its order.
+    QStringList texts;
+    for (QAction *action : window.trayMenu()->actions()) {
+        if (!action->isSeparator())
+            texts << action->text().remove(QLatin1Char('&'));
+    }
+    const QStringList expected{QStringLiteral("Restore"), QStringLiteral("Toggle volume mute"),
+                               QStringLiteral("Stop playing"), QStringLiteral("Start recording"),
+                               QStringLiteral("Bookmark Song"), QStringLiteral("Next track"),
+                               QStringLiteral("Add to Favorites"), QStringLiteral("Remove from favorites")};
+    QCOMPARE(texts.mid(0, expected.size()), expected);
+    QCOMPARE(texts.mid(texts.size() - 5), (QStringList{QStringLiteral("Favorites"), QStringLiteral("Recently played"),
+                                                      QStringLiteral("Choose tray icon"),
+                                                      QStringLiteral("Minimize to tray"), QStringLiteral("Exit")}));
+}
+
+void TestVantreloTray::secondStartMessage_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("visible");
+    QTest::addColumn<bool>("minimised");
+    QTest::addColumn<bool>("maximised");
+    QTest::newRow("hidden, plain") << "hidden" << "" << true << false << false;
+    QTest::newRow("hidden, scheduled") << "hidden" << "scheduled" << false << false << false;
+    QTest::newRow("minimised, plain") << "minimised" << "" << true << false << false;
+    QTest::newRow("minimised, scheduled") << "minimised" << "scheduled" << true << true << false;
+    QTest::newRow("maximised and hidden, plain") << "maximised" << "" << true << false << true;
+}
+
+void TestVantreloTray::secondStartMessage()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, message);
+    QFETCH(bool, visible);
+    QFETCH(bool, minimised);
+    QFETCH(bool, maximised);
+    TrayWindow window;
+    window.resize(640, 480);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (before == QLatin1String("maximised")) {
+        window.showMaximized();
+        QVERIFY(QTest::qWaitFor([&] { return window.isMaximized(); }, 5000));
+        window.hide();
+    } else if (before == QLatin1String("minimised")) {
+        window.showMinimized();
+    } else {
+        window.hide();
+    }
+    window.slot_oneInstance(message);
+    QCOMPARE(window.isVisible(), visible);
+    QCOMPARE(window.isMinimized(), minimised);
+    QCOMPARE(window.isMaximized(), maximised);
+}
+
+void TestVantreloTray::openStreamsMenuListsTheStreams()
+{
+    TrayWindow window;
+    const QString longName(60, QLatin1Char('L'));
+    FakeAppStream *first = window.addStream(QStringLiteral("Loopback FM"), true);
+    FakeAppStream *second = window.addStream(QStringLiteral("Second Radio"), true);
+    window.addStream(longName, true);
+    window.addStream(QStringLiteral("Not playing"), false);
+    window.makeCurrent(second);
+    const int before = window.trayMenu()->actions().size();
+    // The first entry is chosen.
+    MenuWatch watch([](const QList<QAction *> &) { return 0; });
+    window.slot_popupMenu();
+    QCOMPARE(watch.menus, 1);
+    QVERIFY(watch.shown.size() > 4);
+    auto plain = [](QString text) { return text.remove(QLatin1Char('&')); };
+    QCOMPARE(plain(watch.shown.at(0).text), QStringLiteral("Loopback FM"));
+    QCOMPARE(plain(watch.shown.at(1).text), QStringLiteral("Second Radio"));
+    QCOMPARE(plain(watch.shown.at(2).text), longName.left(50));
+    QVERIFY(watch.shown.at(3).separator);
+    QCOMPARE(plain(watch.shown.at(4).text), QString()); // the tray menu's own first separator
+    QCOMPARE((QList<bool>{watch.shown.at(0).bold, watch.shown.at(1).bold, watch.shown.at(2).bold}),
+             (QList<bool>{false, true, false}));
+    QCOMPARE(window.currentStream(), first);
+    QCOMPARE(window.trayMenu()->actions().size(), before);
+}
+
+void TestVantreloTray::openStreamsMenuWithoutStreams()
+{
+    TrayWindow window;
+    MenuWatch watch([](const QList<QAction *> &) { return -1; });
+    window.slot_popupMenu();
+    QCOMPARE(watch.menus, 1);
+    QVERIFY(watch.shown.size() > 2);
+    // The added separator, then the tray menu's entries from its start.
+    QVERIFY(watch.shown.at(0).separator);
+    QVERIFY(watch.shown.at(1).separator);
+    QCOMPARE(QString(watch.shown.at(2).text).remove(QLatin1Char('&')), QStringLiteral("Restore"));
+}
+
+void TestVantreloTray::openStreamsMenuDismissedChangesNothing()
+{
+    TrayWindow window;
+    window.addStream(QStringLiteral("Loopback FM"), true);
+    FakeAppStream *second = window.addStream(QStringLiteral("Second Radio"), true);
+    window.makeCurrent(second);
+    const int actions = window.findChildren<QAction *>().size();
+    const int entries = window.trayMenu()->actions().size();
+    MenuWatch watch([](const QList<QAction *> &) { return -1; });
+    window.slot_popupMenu();
+    QCOMPARE(watch.menus, 1);
+    QCOMPARE(window.currentStream(), second);
+    QCOMPARE(window.findChildren<QAction *>().size(), actions);
+    QCOMPARE(window.trayMenu()->actions().size(), entries);
+}
+
+void TestVantreloTray::streamClosedWhileTheMenuIsOpenIsNotChosen()
+{
+    TrayWindow window;
+    FakeAppStream *first = window.addStream(QStringLiteral("Loopback FM"), true);
+    FakeAppStream *second = window.addStream(QStringLiteral("Second Radio"), true);
+    window.makeCurrent(second);
+    // The user chooses the first stream; it ended while the menu was open.
+    MenuWatch watch([&](const QList<QAction *> &) {
+        window.stopStream(first, false, false);
+        first->setOpen(false);
+        return 0;
+    });
+    window.slot_popupMenu();
+    QCOMPARE(watch.menus, 1);
+    QCOMPARE(window.currentStream(), second);
+
+    // The "Stop All" menu's entry of a stream that has ended stops nothing.
+    QAction stale;
+    stale.setData(Vantrelo::streamKey(first));
+    const int stops = first->stops;
+    window.slot_stopAllMenu(&stale);
+    QCOMPARE(first->stops, stops);
+    QAction live;
+    live.setData(Vantrelo::streamKey(second));
+    window.slot_stopAllMenu(&live);
+    QCOMPARE(second->stops, 1);
+}
+
+void TestVantreloTray::noticeClickMakesItsStreamCurrent()
+{
+    TrayWindow window;
+    FakeAppStream *first = window.addStream(QStringLiteral("Loopback FM"), true);
+    FakeAppStream *second = window.addStream(QStringLiteral("Second Radio"), true);
+    window.makeCurrent(second);
+    window.hide();
+    window.showTrackNotice(first, nullptr, true);
+    PopupInfo *notice = window.trackNotice();
+    QVERIFY(notice);
+    QVERIFY(QTest::qWaitFor([&] { return notice->isVisible(); }, 5000));
+    QTest::mouseClick(notice, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QCOMPARE(window.currentStream(), first);
+    QVERIFY(window.isVisible());
+}
+
+void TestVantreloTray::minimiseToTrayAndSecondCopies()
+{
+    if (!m_haveAudio)
+        ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
+    if (!QFileInfo::exists(programPath()))
+        QFAIL("the program is built beside the suite");
+    auto *app = qobject_cast<QT_EXT::QtSingleApplication *>(qApp);
+    QVERIFY(app);
+    // This process takes the running copy's place.
+    QVERIFY(!app->isRunning());
+    ProgramWindow window;
+    // As the program's entry connects them.
+    app->setActivationWindow(&window, false);
+    connect(app, &QT_EXT::QtSingleApplication::messageReceived, &window, &Vantrelo::slot_oneInstance);
+    QSignalSpy messages(app, &QT_EXT::QtSingleApplication::messageReceived);
+    window.resize(900, 600);
+    window.showAtStart(false);
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.trayIcon() && window.trayIcon()->isVisible());
+
+    const Preset preset = stationFor(QStringLiteral("LB1"), QStringLiteral("Loopback FM"), m_icy.url("/live"));
+    AppStream *stream = startAndWaitPlaying(window, preset);
+    QVERIFY(stream);
+    QVERIFY(QTest::qWaitFor([&] { return !stream->GetCurrentSong().isEmpty(); }, 15000));
+
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(XdoTool::run({QStringLiteral("key"), QStringLiteral("--window"), QString::number(window.winId()),
+                          QStringLiteral("ctrl+a")}));
+    QVERIFY(QTest::qWaitFor([&] { return window.isHidden(); }, 5000));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return window.trayIcon()->toolTip().split(QLatin1Char('\n')).size() == 3; }, 5000));
+    const QStringList tip = window.trayIcon()->toolTip().split(QLatin1Char('\n'));
+    QCOMPARE(tip.at(0), QStringLiteral("Ondavia"));
+    QCOMPARE(tip.at(1), QStringLiteral("Loopback FM"));
+    const QStringList titles{QStringLiteral("Alpha - First Song"), QStringLiteral("Beta - Second Song"),
+                             QStringLiteral("Gamma - Third Song")};
+    QVERIFY2(titles.contains(tip.at(2)), qPrintable(tip.at(2)));
+
+    // A scheduled second copy hands its message over, ends and leaves the
+    // window in the tray; the message's arrival is the marker.
+    QProcess scheduled;
+    scheduled.start(programPath(), {QStringLiteral("/scheduled")});
+    QVERIFY(QTest::qWaitFor([&] { return scheduled.state() == QProcess::NotRunning; }, 20000));
+    QCOMPARE(scheduled.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(scheduled.exitCode(), 0);
+    QVERIFY(QTest::qWaitFor([&] { return messages.count() == 1; }, 5000));
+    QVERIFY(window.isHidden());
+
+    // A plain start brings the window back.
+    QProcess plain;
+    plain.start(programPath(), QStringList());
+    QVERIFY(QTest::qWaitFor([&] { return plain.state() == QProcess::NotRunning; }, 20000));
+    QCOMPARE(plain.exitCode(), 0);
+    QVERIFY(QTest::qWaitFor([&] { return messages.count() == 2; }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return window.isVisible(); }, 5000));
+    window.stopStream(stream, false, false);
+}
+
+int main(int argc, char *argv[])
+{
+    // This process stands for the running copy: the program's second copies
+    // find it under the program's own name.
+    QT_EXT::QtSingleApplication app(QT_EXT::QtLocalPeer::defaultId(programPath()), argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestVantreloTray test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_vantrelotray.moc"
