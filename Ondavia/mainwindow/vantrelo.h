@@ -1821,7 +1821,7 @@ private:
     void showPendingTrayNotice();
     bool m_trayNoticePending = false;
     // The mini player's window, null until it is made.
-    QWidget *miniPlayerWindow() const { return m_miniPanel; }
+    QWidget *miniPlayerWindow() const;
     int m_trayIconKind = 1;
     QList<QAction *> m_trayActions;
     QAction *m_trayBookmarkAction = nullptr;

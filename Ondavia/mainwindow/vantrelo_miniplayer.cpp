@@ -171,16 +171,9 @@ void Vantrelo::restoreFromMiniPlayer()
 {
     // The mini player closed: it stays hidden and the window comes back as
     // it was.
-    if (m_miniPanel) {
-        AppSettings::instance().SaveWindowGeometry(m_miniPanel);
+    if (m_miniPanel)
         m_miniPanel->hide();
-    }
-    if (isMaximized())
-        showMaximized();
-    else
-        showNormal();
-    raise();
-    activateWindow();
+    restoreMainWindow();
     followVisibility();
 }
 

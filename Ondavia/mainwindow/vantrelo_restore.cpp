@@ -3,8 +3,14 @@
 #include "mainwindow/vantrelo.h"
 
 #include "settings/appsettings.h"
+#include "widgets/minipanel.h"
 
 #include <QTimer>
+
+QWidget *Vantrelo::miniPlayerWindow() const
+{
+    return m_miniPanel;
+}
 
 bool Vantrelo::restoreMainWindow()
 {
