@@ -40,6 +40,7 @@
 #include <QTime>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 
 class AppStream;
@@ -104,6 +105,7 @@ namespace QT_EXT { class HttpDownloadDlg; class QHttpExt; class WorldTime; }
 class HttpLogo;
 class PopupInfo;
 class PopupWidget;
+class QDialog;
 class QAbstractButton;
 class QAction;
 class QMenu;
@@ -1645,6 +1647,56 @@ private:
     QLabel *m_cleanUpLabel = nullptr;
     int m_cleanUpTicks = 0;
     // ==== end of clean-up of old recordings, local caches, restore
+
+    // ==== New-version check, taskbar buttons, hot keys and the rest of the
+    // ==== deferred start-up (vantrelo_version.cpp)
+public:
+    // Runs a modal dialog; tests answer it instead (returns the result).
+    using DialogRunner = std::function<int(QDialog &dialog)>;
+    // Runs a function after a delay (QTimer::singleShot unless tests put
+    // their own in).
+    using DelayRunner = std::function<void(int ms, std::function<void()> run)>;
+    // The online backup of the settings file; false: no confirmation box.
+    using SettingsBackup = std::function<void(bool withMessage)>;
+
+    static constexpr int MenuHotkeyId = 106;
+    static constexpr int StreamHotkeyId = 101;
+    static constexpr int VersionNoticeKind = 1;
+
+    HttpVersion *httpVersion() const { return m_httpVersion; }
+    TaskBarWinApp *taskBar() const { return m_taskBar; }
+    const QList<int> &registeredHotKeys() const { return m_hotKeyIds; }
+    void setDialogRunner(DialogRunner runner) { m_dialogRunner = std::move(runner); }
+    void setDelayRunner(DelayRunner runner) { m_delayRunner = std::move(runner); }
+    void setSettingsBackup(SettingsBackup backup) { m_settingsBackup = std::move(backup); }
+
+    void checkNewVersion(bool manual);
+    void registerHotKeys();
+    void unregisterHotKeys();
+    // The taskbar buttons and overlay for the current state.
+    void updateTaskBar();
+    // The text the new-version dialog shows: the version (escaped) and the
+    // page's notes.
+    static QString newVersionInfo(const QString &version, const QString &notes);
+
+public slots:
+    void slot_CheckNewVersion();
+    void slot_newVersion(const QString &version, const QString &notes, bool manual);
+    void slot_popupNoticeClicked(int number);
+    void slot_hotKeyActivated(qulonglong window, int id);
+
+private:
+    void createVersionServices();
+    // The steps of the deferred start-up after the station lists.
+    void runLaterStartUpSteps();
+    void runDelayed(int ms, std::function<void()> run);
+    int runDialog(QDialog &dialog);
+
+    QList<int> m_hotKeyIds;
+    DialogRunner m_dialogRunner;
+    DelayRunner m_delayRunner;
+    SettingsBackup m_settingsBackup;
+    // ==== end of new-version check, taskbar buttons, hot keys
 };
 
 

@@ -58,6 +58,7 @@ void Vantrelo::slot_settingsChanged(bool restartNeeded)
     // New service addresses are in force for the next request.
     applyWebServiceSettings(AppSettings::instance());
     applyRecordingSettings();
+    registerHotKeys();
     if (restartNeeded) {
         promptRestart(false, false);
         return;

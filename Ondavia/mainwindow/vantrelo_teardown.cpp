@@ -55,6 +55,7 @@ Vantrelo::~Vantrelo()
     delete m_helpWindow;
     m_helpWindow = nullptr;
     // ==== end of help window
+    unregisterHotKeys();
     delete m_videoDownloadBox;
     m_videoDownloadBox = nullptr;
     if (m_displayTimer)
