@@ -1685,6 +1685,10 @@ public slots:
     void slot_popupNoticeClicked(int number);
     void slot_hotKeyActivated(qulonglong window, int id);
 
+protected:
+    // Whether the window has its tray icon (tests stand one in).
+    virtual bool hasTrayIcon() const { return m_trayIcon != nullptr; }
+
 private:
     void createVersionServices();
     // The steps of the deferred start-up after the station lists.

@@ -60,7 +60,7 @@ void Vantrelo::slot_newVersion(const QString &version, const QString &notes, boo
     if (!manual) {
         if (version == settings.GetCheckedVersion())
             return;
-        if (m_trayIcon) {
+        if (hasTrayIcon()) {
             // A click on the notice runs the check the user asked for.
             if (!m_popupNotice) {
                 m_popupNotice = new PopupWidget(this);

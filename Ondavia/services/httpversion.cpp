@@ -44,6 +44,9 @@ void HttpVersion::check(bool interactiveCheck)
     interactive = interactiveCheck;
     const QString url = pageUrl();
     if (!interactive) {
+        // One silent check at a time: the client keeps the last failure's
+        // text, which a reply still running would otherwise carry along.
+        http.abortAll();
         if (!url.isEmpty())
             http.get(url, false);
         return;
