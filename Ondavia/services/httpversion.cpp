@@ -58,14 +58,20 @@ void HttpVersion::check(bool interactiveCheck)
     QT_EXT::HttpDownloadDlg dialog;
     dialog.setHeading(tr("Checking") + QStringLiteral("..."));
     dialog.setPostData(url, QByteArray());
-    if (dialog.execDownload(true) == 1)
+    if (dialog.execDownload(true) == 1) {
+        // A silent answer that came while the dialog ran does not change
+        // what this one is.
+        interactive = true;
         parseVersion(dialog.responseText());
+    }
 }
 
 void HttpVersion::slot_Ready(const QT_EXT::QHttpExt::httpInfo *info)
 {
     if (!info || info->error || !info->errorText.isEmpty())
         return;
+    // A silent answer, whatever check the user started meanwhile.
+    interactive = false;
     parseVersion(info->text);
 }
 
