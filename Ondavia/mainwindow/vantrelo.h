@@ -1694,12 +1694,15 @@ private:
     // The steps of the deferred start-up after the station lists.
     void runLaterStartUpSteps();
     void runDelayed(int ms, std::function<void()> run);
+    // The search that finished before the browser's pages existed.
+    void showPendingSearch();
     int runDialog(QDialog &dialog);
 
     QList<int> m_hotKeyIds;
     DialogRunner m_dialogRunner;
     DelayRunner m_delayRunner;
     SettingsBackup m_settingsBackup;
+    int m_pendingSearchMode = -1;
     // ==== end of new-version check, taskbar buttons, hot keys
 };
 

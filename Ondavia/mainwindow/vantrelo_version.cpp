@@ -6,6 +6,7 @@
 #include "hotkey.h"
 #include "services/httpversion.h"
 #include "settings/appsettings.h"
+#include "stationservice/stationsapi.h"
 #include "widgets/popupinfo.h"
 #include "widgets/taskbarwinapp.h"
 #include "core/appstream.h"
@@ -161,4 +162,14 @@ void Vantrelo::runDelayed(int ms, std::function<void()> run)
         m_delayRunner(ms, std::move(run));
     else
         QTimer::singleShot(ms, this, std::move(run));
+}
+
+void Vantrelo::showPendingSearch()
+{
+    const int mode = m_pendingSearchMode;
+    m_pendingSearchMode = -1;
+    // The dispatcher still holds that search's stations unless another one
+    // has started since; that one then reports for itself.
+    if (mode >= 0 && browsePanel() && m_stationsApi && !m_stationsApi->api().isBusy())
+        slot_searchFinished(mode);
 }

@@ -1,6 +1,9 @@
 // The window's new-version notice and dialog, its menu command, the check at
 // start-up, the hot keys and the clean-up the start-up schedules.
 #include "fakehttpserver.h"
+#include "fakestationservice.h"
+#include "panels/treequicksearchframe.h"
+#include "stationservice/stationsapi.h"
 #include "mainwindow/vantrelo.h"
 #include "messageboxes.h"
 #include "settingsfixture.h"
@@ -74,6 +77,7 @@ private slots:
     void startUpChecksOnceWhenAsked_data();
     void startUpChecksOnceWhenAsked();
     void startUpStatusTexts();
+    void aSearchFinishedBeforeThePagesShows();
     void hotKeys_data();
     void hotKeys();
     void dueCleanUpRunsFiveSecondsLater_data();
@@ -236,6 +240,35 @@ void TestVantreloVersion::startUpStatusTexts()
     QVERIFY(messages.contains(QStringLiteral("Loading bookmarks...")));
     // The status line is back at the default text, not "Loading...".
     QVERIFY(window.streamStatus() != QStringLiteral("Loading..."));
+}
+
+void TestVantreloVersion::aSearchFinishedBeforeThePagesShows()
+{
+    using TestSupport::FakeStationService;
+    FakeStationService service;
+    QVERIFY(service.listen());
+    m_settings->settings().SetStationServiceUrl(service.baseUrl());
+    FakeStationService::Station station;
+    station.id = QStringLiteral("JZ1");
+    station.name = QStringLiteral("Jazz Loft");
+    station.streams << FakeStationService::Stream{QStringLiteral("JZ1-s"), QStringLiteral("http://127.0.0.1:9/JZ1")};
+    service.answer(FakeStationService::StationPage, FakeStationService::whenField("search", "Jazz"),
+                   FakeStationService::stationsReply({station}));
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    VersionWindow window;
+    window.searchText(QStringLiteral("Jazz"));
+    QTRY_VERIFY_WITH_TIMEOUT(!window.searchResults().isEmpty(), 10000);
+    QTRY_VERIFY(!window.stationsApi()->api().isBusy());
+    QVERIFY(!window.browsePanel());
+
+    window.slot_selectFavs();
+    TreeQuickSearchFrame *panel = window.browsePanel();
+    QVERIFY(panel);
+    QVERIFY(panel->listFrame(0));
+    QStringList names;
+    for (const auto &preset : panel->listFrame(0)->stations())
+        names << preset->stationName();
+    QCOMPARE(names, QStringList{QStringLiteral("Jazz Loft")});
 }
 
 void TestVantreloVersion::hotKeys_data()
