@@ -1663,8 +1663,6 @@ public:
     static constexpr int StreamHotkeyId = 101;
     static constexpr int VersionNoticeKind = 1;
 
-    HttpVersion *httpVersion() const { return m_httpVersion; }
-    TaskBarWinApp *taskBar() const { return m_taskBar; }
     const QList<int> &registeredHotKeys() const { return m_hotKeyIds; }
     void setDialogRunner(DialogRunner runner) { m_dialogRunner = std::move(runner); }
     void setDelayRunner(DelayRunner runner) { m_delayRunner = std::move(runner); }
@@ -1691,8 +1689,6 @@ protected:
 
 private:
     void createVersionServices();
-    // The steps of the deferred start-up after the station lists.
-    void runLaterStartUpSteps();
     void runDelayed(int ms, std::function<void()> run);
     // The search that finished before the browser's pages existed.
     void showPendingSearch();
