@@ -1684,8 +1684,9 @@ public slots:
     void slot_hotKeyActivated(qulonglong window, int id);
 
 protected:
-    // Whether the window has its tray icon (tests stand one in).
-    virtual bool hasTrayIcon() const { return m_trayIcon != nullptr; }
+    // Whether the window's tray icon is in a tray: without a tray host the
+    // icon is made but never seen (tests stand one in).
+    virtual bool hasTrayIcon() const;
 
 private:
     void createVersionServices();

@@ -16,6 +16,7 @@
 
 #include <QCursor>
 #include <QDialog>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 void Vantrelo::createVersionServices()
@@ -83,6 +84,11 @@ void Vantrelo::slot_popupNoticeClicked(int number)
 {
     if (number == VersionNoticeKind)
         checkNewVersion(true);
+}
+
+bool Vantrelo::hasTrayIcon() const
+{
+    return m_trayIcon && QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 int Vantrelo::runDialog(QDialog &dialog)
