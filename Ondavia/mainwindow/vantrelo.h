@@ -43,6 +43,7 @@
 #include <QTime>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 
 class AppStream;
@@ -111,6 +112,7 @@ namespace QT_EXT { class HttpDownloadDlg; class QHttpExt; class WorldTime; }
 class HttpLogo;
 class PopupInfo;
 class PopupWidget;
+class QDialog;
 class QAbstractButton;
 class QAction;
 class QMenu;
@@ -1837,6 +1839,56 @@ private:
     bool m_trayMenuForMiniPlayer = false;
     bool m_layoutPending = false;
     // ==== end of tray icon, open-streams menu and restore
+
+    // ==== New-version check, taskbar buttons, hot keys and the rest of the
+    // ==== deferred start-up (vantrelo_version.cpp)
+public:
+    // Runs a modal dialog; tests answer it instead (returns the result).
+    using DialogRunner = std::function<int(QDialog &dialog)>;
+    // Runs a function after a delay (QTimer::singleShot unless tests put
+    // their own in).
+    using DelayRunner = std::function<void(int ms, std::function<void()> run)>;
+
+    static constexpr int MenuHotkeyId = 106;
+    static constexpr int StreamHotkeyId = 101;
+    static constexpr int VersionNoticeKind = 1;
+
+    const QList<int> &registeredHotKeys() const { return m_hotKeyIds; }
+    void setDialogRunner(DialogRunner runner) { m_dialogRunner = std::move(runner); }
+    void setDelayRunner(DelayRunner runner) { m_delayRunner = std::move(runner); }
+
+    void checkNewVersion(bool manual);
+    void registerHotKeys();
+    void unregisterHotKeys();
+    // The taskbar buttons and overlay for the current state.
+    void updateTaskBar();
+    // The text the new-version dialog shows: the version (escaped) and the
+    // page's notes.
+    static QString newVersionInfo(const QString &version, const QString &notes);
+
+public slots:
+    void slot_CheckNewVersion();
+    void slot_newVersion(const QString &version, const QString &notes, bool manual);
+    void slot_popupNoticeClicked(int number);
+    void slot_hotKeyActivated(qulonglong window, int id);
+
+protected:
+    // Whether the window's tray icon is in a tray: without a tray host the
+    // icon is made but never seen (tests stand one in).
+    virtual bool hasTrayIcon() const;
+
+private:
+    void createVersionServices();
+    void runDelayed(int ms, std::function<void()> run);
+    // The search that finished before the browser's pages existed.
+    void showPendingSearch();
+    int runDialog(QDialog &dialog);
+
+    QList<int> m_hotKeyIds;
+    DialogRunner m_dialogRunner;
+    DelayRunner m_delayRunner;
+    int m_pendingSearchMode = -1;
+    // ==== end of new-version check, taskbar buttons, hot keys
 };
 
 

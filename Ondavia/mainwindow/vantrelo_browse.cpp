@@ -50,6 +50,7 @@ void Vantrelo::setupBrowsePanelPage()
     TreeQuickSearchFrame *panel = browsePanel();
     if (panel && !AppSettings::instance().GetShowSearchBox())
         panel->setSearchBoxExpanded(false);
+    showPendingSearch();
 }
 
 void Vantrelo::showBrowsePanel()

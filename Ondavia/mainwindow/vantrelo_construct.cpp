@@ -111,6 +111,8 @@ void Vantrelo::construct()
     connect(m_stationService, &LumetraAPI::signal_customFound, this, &Vantrelo::slot_CustomFound);
     // The station searches.
     createStationsApi();
+    // The new-version check, the taskbar buttons and the hot keys.
+    createVersionServices();
     if (!settings.GetAppFont(g_appFont))
         g_appFont = font();
     loadIcons();

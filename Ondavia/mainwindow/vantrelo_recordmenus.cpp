@@ -397,11 +397,12 @@ void Vantrelo::updatePlayButtonText()
         if (m_btPlay)
             m_btPlay->setIcon(playIcon());
     }
-    // The taskbar's play button (101) has no counterpart on this desktop.
     if (m_btPlay) {
         m_btPlay->setToolTip(QStringLiteral("%1 (%2)").arg(displayText(text), QStringLiteral("Ctrl+P")));
         m_btPlay->setStatusTip(displayText(text));
     }
+    // The taskbar buttons and overlay follow the play, record and mute state.
+    updateTaskBar();
 }
 
 // ---- busy indicator, Cancel and the panels' downloads ---------------------

@@ -59,6 +59,7 @@ void Vantrelo::slot_settingsChanged(bool restartNeeded)
     applyWebServiceSettings(AppSettings::instance());
     applyRecordingSettings();
     applyMiniPlayerSettings();
+    registerHotKeys();
     if (restartNeeded) {
         promptRestart(false, false);
         return;

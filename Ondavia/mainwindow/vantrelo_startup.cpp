@@ -2,6 +2,8 @@
 // system, the station lists, the last played station).
 #include "mainwindow/vantrelo.h"
 #include "widgets/maininfopanel.h"
+#include "browser/treebasefavoritesframe.h"
+#include "browser/treetabsframe.h"
 
 #include "core/appstream.h"
 #include "core/programobjects.h"
@@ -55,6 +57,18 @@ void Vantrelo::slot_selectFavs()
         registerFavoriteStation(favorite);
     // The browser's pages, once.
     createBrowserPanels();
+    if (QWidget *panel = m_treeTabsFrame ? m_treeTabsFrame->currentPanel() : nullptr)
+        panel->setFocus();
+    else
+        setFocus();
+    if (settings.GetQuickPresetsAsMostPopular()) {
+        g_quickPresets.fillFromFavorites(g_favoriteStations);
+        createQuickPresetsMenu();
+    }
+    fixLayoutOffset();
+    showPanel(3, false);
+    if (settings.GetAutoCheckNewVersion())
+        checkNewVersion(false);
 
     // "/play" first (in any case) starts the last played station, as the
     // setting does.
@@ -64,10 +78,12 @@ void Vantrelo::slot_selectFavs()
         if (const QSharedPointer<Preset> station = lastPlayedStation())
             connectPreset(*station, true, true);
     }
+    registerHotKeys();
 
     // The bookmarked tracks, known from now on whether or not the Bookmarks
     // page is ever shown.
     loadTrackWishList();
+    updateRecordButtonText(currentStream());
 
     // The stream title exclusion rules: from their fresh cache file, else
     // from the station service.
@@ -76,7 +92,18 @@ void Vantrelo::slot_selectFavs()
     // The due check of the schedules, every 10 s from now on.
     startScheduleTimer();
 
-    if (streamStatus() == tr("Loading") + QStringLiteral("..."))
-        clearStatusMessage();
+    // The default status, unless a station started meanwhile says more; the
+    // status bar's "Loading bookmarks..." keeps its time.
+    if (m_nowPlayingPanel && streamStatus() == tr("Loading") + QStringLiteral("..."))
+        m_nowPlayingPanel->showStatus(m_defaultStatus);
+    updatePlayButtonText();
+    setVolumeChanged(settings.GetVolume(), true);
+    if (QWidget *favorites = categoryPanel(3)) {
+        for (TreeBaseFavoritesFrame *page : favorites->findChildren<TreeBaseFavoritesFrame *>())
+            page->fillFolderMenu();
+    }
+    if (settings.IsCleanUpDue())
+        runDelayed(5000, [this] { slot_cleanUpOldRecordings(); });
+    fixLayoutOffset();
     m_startingUp = false;
 }

@@ -156,8 +156,12 @@ void Vantrelo::slot_searchFinished(int mode)
     // empties the dispatcher's list; only the tab of this search changes.
     m_stationsApi->copyResults(m_searchResults);
     TreeQuickSearchFrame *panel = browsePanel();
-    if (!panel)
+    if (!panel) {
+        // Finished before the start-up made the pages: shown once they are.
+        if (!m_browserPanelsMade)
+            m_pendingSearchMode = mode;
         return;
+    }
     if (TreeQuickSearchListFrame *frame = panel->listFrame(mode))
         frame->setStations(m_searchResults);
     // A request that failed before any station came found nothing: its

@@ -61,6 +61,7 @@ Vantrelo::~Vantrelo()
     delete m_miniPanel;
     m_miniPanel = nullptr;
     // ==== end of the mini player
+    unregisterHotKeys();
     delete m_videoDownloadBox;
     m_videoDownloadBox = nullptr;
     if (m_displayTimer)

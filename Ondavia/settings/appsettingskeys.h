@@ -93,6 +93,7 @@
     X(ArtistInfoPanelOrientation, int, 2)                                                          \
     X(Live365SessionID, QString, "")                                                               \
     X(CheckedVersion, QString, "")                                                                 \
+    X(SetupPackagePath, QString, "downloads/ondavia_setup.deb")                                    \
     X(TopStationsToolbar, uint, 5)                                                                 \
     X(MaxTrackHistory, uint, 20)                                                                   \
     X(MaxStationHistory, uint, 50)                                                                 \

@@ -1,0 +1,181 @@
+// The new-version check and its dialog, the taskbar buttons, the global hot
+// keys and the later steps of the deferred start-up.
+#include "mainwindow/vantrelo.h"
+
+#include "dialogs/newversiondlg.h"
+#include "hotkey.h"
+#include "services/httpversion.h"
+#include "settings/appsettings.h"
+#include "stationservice/stationsapi.h"
+#include "widgets/popupinfo.h"
+#include "widgets/taskbarwinapp.h"
+#include "core/appstream.h"
+#include "ui_vantrelo.h"
+
+#include "../platform/desktop/globalhotkeys.h"
+
+#include <QCursor>
+#include <QDialog>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+void Vantrelo::createVersionServices()
+{
+    m_httpVersion = new HttpVersion(this);
+    connect(m_httpVersion, &HttpVersion::signal_NewVersion, this, &Vantrelo::slot_newVersion);
+    connect(ui->actionCheck_for_new_version, &QAction::triggered, this, &Vantrelo::slot_CheckNewVersion);
+
+    m_taskBar = new TaskBarWinApp(this);
+    connect(m_taskBar, &TaskBarWinApp::signal_Play, this, &Vantrelo::slot_TogglePlay);
+    connect(m_taskBar, &TaskBarWinApp::signal_Record, this, &Vantrelo::slot_TB_Record);
+    connect(m_taskBar, &TaskBarWinApp::signal_VolumeMute, this, &Vantrelo::slot_volumeMute);
+    connect(m_taskBar, &TaskBarWinApp::signal_AddToWishList, this, &Vantrelo::slot_addNowPlayingToWishList);
+    connect(m_taskBar, &TaskBarWinApp::signal_PurchaseTrack, this, &Vantrelo::slot_PurchaseTrack);
+    connect(m_taskBar, &TaskBarWinApp::signal_NextTrack, this, &Vantrelo::slot_NextTrack);
+
+    connect(QT_EXT::Hotkey::dispatcher(), &PlatformDesktop::GlobalHotkeys::activated, this,
+            &Vantrelo::slot_hotKeyActivated);
+}
+
+// ---- new version ------------------------------------------------------------
+
+void Vantrelo::checkNewVersion(bool manual)
+{
+    if (m_httpVersion)
+        m_httpVersion->check(manual);
+}
+
+void Vantrelo::slot_CheckNewVersion()
+{
+    checkNewVersion(true);
+}
+
+QString Vantrelo::newVersionInfo(const QString &version, const QString &notes)
+{
+    return QStringLiteral("<p>") + tr("Version %1 is available.").arg(version.toHtmlEscaped())
+        + QStringLiteral("</p>") + notes;
+}
+
+void Vantrelo::slot_newVersion(const QString &version, const QString &notes, bool manual)
+{
+    AppSettings &settings = AppSettings::instance();
+    if (!manual) {
+        if (version == settings.GetCheckedVersion())
+            return;
+        if (hasTrayIcon()) {
+            // A click on the notice runs the check the user asked for.
+            if (!m_popupNotice) {
+                m_popupNotice = new PopupWidget(this);
+                m_popupNotice->setObjectName(QStringLiteral("popupNotice"));
+            }
+            connect(m_popupNotice, &PopupWidget::signal_Clicked, this, &Vantrelo::slot_popupNoticeClicked,
+                    Qt::UniqueConnection);
+            m_popupNotice->showMessage(version, tr("New Version Available"), 4000, VersionNoticeKind);
+            return;
+        }
+    }
+    NewVersionDlg dialog(this);
+    dialog.setInfo(version, newVersionInfo(version, notes));
+    runDialog(dialog);
+    settings.SetCheckedVersion(version);
+}
+
+void Vantrelo::slot_popupNoticeClicked(int number)
+{
+    if (number == VersionNoticeKind)
+        checkNewVersion(true);
+}
+
+bool Vantrelo::hasTrayIcon() const
+{
+    return m_trayIcon && QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+int Vantrelo::runDialog(QDialog &dialog)
+{
+    return m_dialogRunner ? m_dialogRunner(dialog) : dialog.exec();
+}
+
+// ---- taskbar ------------------------------------------------------------------
+
+void Vantrelo::updateTaskBar()
+{
+    if (!m_taskBar)
+        return;
+    AppStream *stream = currentStream();
+    const bool playing = stream && isPlaying(stream);
+    const bool recording = playing && isRecording(stream);
+    if (playing) {
+        m_taskBar->setPlayingOverlay(true);
+        if (recording)
+            m_taskBar->setRecordingOverlay(true);
+        if (m_muted)
+            m_taskBar->setMutedOverlay(true);
+    } else {
+        m_taskBar->setMutedOverlay(m_muted);
+    }
+    m_taskBar->setPlaying(playing);
+    m_taskBar->setRecording(recording);
+    m_taskBar->setMuted(m_muted);
+    m_taskBar->setNextEnabled(m_streams && m_streams->count() > 1);
+}
+
+// ---- hot keys -------------------------------------------------------------------
+
+void Vantrelo::registerHotKeys()
+{
+    unregisterHotKeys();
+    AppSettings &settings = AppSettings::instance();
+    const QList<QPair<int, QString>> keys = {{MenuHotkeyId, settings.GetMenuHotkey()},
+                                             {StreamHotkeyId, settings.GetStreamHotkey()}};
+    for (const auto &entry : keys) {
+        QT_EXT::Hotkey hotkey;
+        hotkey.fromString(entry.second);
+        if (hotkey.key() == 0)
+            continue;
+        hotkey.setId(entry.first);
+        // Taken by another program: skipped.
+        if (hotkey.registerHotkey(this))
+            m_hotKeyIds.append(entry.first);
+    }
+}
+
+void Vantrelo::unregisterHotKeys()
+{
+    for (int id : qAsConst(m_hotKeyIds)) {
+        QT_EXT::Hotkey hotkey;
+        hotkey.setId(id);
+        hotkey.unregisterHotkey(this);
+    }
+    m_hotKeyIds.clear();
+}
+
+void Vantrelo::slot_hotKeyActivated(qulonglong window, int id)
+{
+    if (window != qulonglong(winId()) || !m_hotKeyIds.contains(id))
+        return;
+    if (id == MenuHotkeyId)
+        showOpenStreamsMenu(QCursor::pos());
+    else if (id == StreamHotkeyId)
+        selectNextStream();
+}
+
+// ---- the later start-up steps -----------------------------------------------------
+
+void Vantrelo::runDelayed(int ms, std::function<void()> run)
+{
+    if (m_delayRunner)
+        m_delayRunner(ms, std::move(run));
+    else
+        QTimer::singleShot(ms, this, std::move(run));
+}
+
+void Vantrelo::showPendingSearch()
+{
+    const int mode = m_pendingSearchMode;
+    m_pendingSearchMode = -1;
+    // The dispatcher still holds that search's stations unless another one
+    // has started since; that one then reports for itself.
+    if (mode >= 0 && browsePanel() && m_stationsApi && !m_stationsApi->api().isBusy())
+        slot_searchFinished(mode);
+}

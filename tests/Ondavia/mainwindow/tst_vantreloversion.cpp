@@ -1,0 +1,344 @@
+// The window's new-version notice and dialog, its menu command, the check at
+// start-up, the hot keys and the clean-up the start-up schedules.
+#include "fakehttpserver.h"
+#include "fakestationservice.h"
+#include "panels/treequicksearchframe.h"
+#include "stationservice/stationsapi.h"
+#include "mainwindow/vantrelo.h"
+#include "messageboxes.h"
+#include "settingsfixture.h"
+#include "widgets/popupinfo.h"
+#include "windowplaytesthelpers.h"
+
+#include "../platform/desktop/globalhotkeys.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTextBrowser>
+#include <QtTest>
+
+using TestSupport::FakeHttpServer;
+using namespace WindowPlayTest;
+
+namespace {
+const QByteArray PagePath = "/ondavia/whatsnew.html";
+
+QByteArray page(const QByteArray &version)
+{
+    return "<html><body><div><h2>Version " + version + "</h2><p>Notes</p></div></body></html>";
+}
+
+// The window, with or without its tray icon, its dialogs answered.
+class VersionWindow : public ProgramWindow
+{
+public:
+    explicit VersionWindow(bool tray = false)
+        : m_tray(tray)
+    {
+        setDialogRunner([this](QDialog &dialog) {
+            auto *label = dialog.findChild<QLabel *>(QStringLiteral("lblInfo"));
+            shown << dialog.windowTitle() + QLatin1Char('|') + (label ? label->text() : QString());
+            return int(QDialog::Rejected);
+        });
+        setDelayRunner([this](int ms, std::function<void()> run) { delayed.append({ms, std::move(run)}); });
+    }
+    QStringList shown;
+    QList<QPair<int, std::function<void()>>> delayed;
+
+protected:
+    bool hasTrayIcon() const override { return m_tray; }
+
+private:
+    bool m_tray;
+};
+
+PopupWidget *versionNotice(QWidget &window)
+{
+    auto *notice = window.findChild<PopupWidget *>(QStringLiteral("popupNotice"));
+    return notice && notice->isVisible() ? notice : nullptr;
+}
+} // namespace
+
+class TestVantreloVersion : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void newVersionResult_data();
+    void newVersionResult();
+    void theVersionTextIsEscaped();
+    void menuCommandChecksInteractively();
+    void aClickOnTheNoticeChecksInteractively();
+    void startUpChecksOnceWhenAsked_data();
+    void startUpChecksOnceWhenAsked();
+    void startUpStatusTexts();
+    void aSearchFinishedBeforeThePagesShows();
+    void hotKeys_data();
+    void hotKeys();
+    void dueCleanUpRunsFiveSecondsLater_data();
+    void dueCleanUpRunsFiveSecondsLater();
+
+private:
+    std::unique_ptr<SettingsFixture> m_settings;
+    std::unique_ptr<FakeHttpServer> m_site;
+};
+
+void TestVantreloVersion::initTestCase()
+{
+    prepareWindowPlaying();
+    PlatformDesktop::GlobalHotkeys::instance()->setTestMode(true);
+}
+
+void TestVantreloVersion::init()
+{
+    m_settings = std::make_unique<SettingsFixture>();
+    installDatabaseTemplates(*m_settings);
+    m_settings->settings().SetDownloadCoverArt(false);
+    m_site = std::make_unique<FakeHttpServer>();
+    QVERIFY(m_site->listen());
+    m_settings->settings().SetWebServerUrl(m_site->url("/").toString());
+    m_site->route("GET", PagePath, FakeHttpServer::Reply::text(200, page("1.90"), "text/html"));
+}
+
+void TestVantreloVersion::cleanup()
+{
+    m_site.reset();
+    m_settings.reset();
+}
+
+void TestVantreloVersion::newVersionResult_data()
+{
+    QTest::addColumn<bool>("manual");
+    QTest::addColumn<bool>("tray");
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<bool>("dialog");
+    QTest::addColumn<bool>("notice");
+    QTest::newRow("automatic, no tray") << false << false << "" << true << false;
+    QTest::newRow("automatic, no tray, told") << false << false << "1.90" << false << false;
+    QTest::newRow("automatic, tray") << false << true << "" << false << true;
+    QTest::newRow("automatic, tray, told") << false << true << "1.90" << false << false;
+    QTest::newRow("automatic, tray, older told") << false << true << "1.86" << false << true;
+    QTest::newRow("manual, tray, told") << true << true << "1.90" << true << false;
+    QTest::newRow("manual, no tray") << true << false << "" << true << false;
+}
+
+void TestVantreloVersion::newVersionResult()
+{
+    QFETCH(bool, manual);
+    QFETCH(bool, tray);
+    QFETCH(QString, told);
+    QFETCH(bool, dialog);
+    QFETCH(bool, notice);
+    m_settings->settings().SetCheckedVersion(told);
+    VersionWindow window(tray);
+    window.slot_newVersion(QStringLiteral("1.90"), QStringLiteral("<p>Notes</p>"), manual);
+
+    QCOMPARE(window.shown.size(), dialog ? 1 : 0);
+    if (dialog) {
+        QVERIFY(window.shown.first().startsWith(QLatin1String("New Version Found|")));
+        QVERIFY(window.shown.first().contains(QLatin1String("<p>Notes</p>")));
+    }
+    PopupWidget *popup = versionNotice(window);
+    QCOMPARE(popup != nullptr, notice);
+    if (notice) {
+        QVERIFY(popup->titleLabel()->text().contains(QLatin1String("New Version Available")));
+        QVERIFY(popup->textBrowser()->toPlainText().contains(QLatin1String("1.90")));
+    }
+    // Only the dialog tells the user; the notice leaves the version untold.
+    QCOMPARE(m_settings->settings().GetCheckedVersion(), dialog ? QStringLiteral("1.90") : told);
+}
+
+void TestVantreloVersion::theVersionTextIsEscaped()
+{
+    VersionWindow window;
+    window.slot_newVersion(QStringLiteral("<img src=x>2.0"), QString(), true);
+    QCOMPARE(window.shown.size(), 1);
+    QVERIFY(!window.shown.first().contains(QLatin1String("<img")));
+    QVERIFY(window.shown.first().contains(QLatin1String("&lt;img src=x&gt;2.0")));
+}
+
+void TestVantreloVersion::menuCommandChecksInteractively()
+{
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    VersionWindow window(true);
+    window.show();
+    QVERIFY(pickFromMenuBar(window, {QStringLiteral("Help"), QStringLiteral("Check for new version")}));
+    QTRY_COMPARE(window.shown.size(), 1);
+    QCOMPARE(m_settings->settings().GetCheckedVersion(), QStringLiteral("1.90"));
+
+    m_site->route("GET", PagePath, FakeHttpServer::Reply::text(200, page("1.85"), "text/html"));
+    window.findChild<QAction *>(QStringLiteral("actionCheck_for_new_version"))->trigger();
+    QTRY_COMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().text, QStringLiteral("No new version found"));
+    QCOMPARE(window.shown.size(), 1);
+}
+
+void TestVantreloVersion::aClickOnTheNoticeChecksInteractively()
+{
+    VersionWindow window(true);
+    window.slot_newVersion(QStringLiteral("1.90"), QString(), false);
+    PopupWidget *popup = versionNotice(window);
+    QVERIFY(popup);
+    QVERIFY(window.shown.isEmpty());
+    emit popup->signal_Clicked(Vantrelo::VersionNoticeKind);
+    QTRY_COMPARE(window.shown.size(), 1);
+    QCOMPARE(m_site->requests().size(), 1);
+}
+
+void TestVantreloVersion::startUpChecksOnceWhenAsked_data()
+{
+    QTest::addColumn<bool>("automatic");
+    QTest::newRow("on") << true;
+    QTest::newRow("off") << false;
+}
+
+void TestVantreloVersion::startUpChecksOnceWhenAsked()
+{
+    QFETCH(bool, automatic);
+    m_settings->settings().SetAutoCheckNewVersion(automatic);
+    {
+        VersionWindow window;
+        window.slot_selectFavs();
+        if (automatic) {
+            // The site at 1.90 and no tray: the dialog, once.
+            QTRY_COMPARE(window.shown.size(), 1);
+            QCOMPARE(m_site->requests().size(), 1);
+        }
+        // The menu command's own request is the marker.
+        window.findChild<QAction *>(QStringLiteral("actionCheck_for_new_version"))->trigger();
+        QTRY_COMPARE(window.shown.size(), automatic ? 2 : 1);
+        QCOMPARE(m_site->requests().size(), automatic ? 2 : 1);
+    }
+    if (!automatic)
+        return;
+    QCOMPARE(m_settings->settings().GetCheckedVersion(), QStringLiteral("1.90"));
+    // After a restart the version is known: nothing is shown.
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    VersionWindow again;
+    again.slot_selectFavs();
+    QVERIFY(m_site->waitForRequests(3));
+    m_site->route("GET", PagePath, FakeHttpServer::Reply::text(200, page("1.85"), "text/html"));
+    again.findChild<QAction *>(QStringLiteral("actionCheck_for_new_version"))->trigger();
+    QTRY_COMPARE(boxes.count(), 1);
+    QCOMPARE(m_site->requests().size(), 4);
+    QVERIFY2(again.shown.isEmpty(), qPrintable(again.shown.join(QLatin1Char(';'))));
+    QVERIFY(!versionNotice(again));
+}
+
+void TestVantreloVersion::startUpStatusTexts()
+{
+    VersionWindow window;
+    QStringList messages;
+    connect(window.statusBar(), &QStatusBar::messageChanged, this,
+            [&messages](const QString &text) { messages << text; });
+    window.slot_selectFavs();
+    QVERIFY(messages.contains(QStringLiteral("Loading bookmarks...")));
+    // The status line is back at the default text, not "Loading...".
+    QVERIFY(window.streamStatus() != QStringLiteral("Loading..."));
+}
+
+void TestVantreloVersion::aSearchFinishedBeforeThePagesShows()
+{
+    using TestSupport::FakeStationService;
+    FakeStationService service;
+    QVERIFY(service.listen());
+    m_settings->settings().SetStationServiceUrl(service.baseUrl());
+    FakeStationService::Station station;
+    station.id = QStringLiteral("JZ1");
+    station.name = QStringLiteral("Jazz Loft");
+    station.streams << FakeStationService::Stream{QStringLiteral("JZ1-s"), QStringLiteral("http://127.0.0.1:9/JZ1")};
+    service.answer(FakeStationService::StationPage, FakeStationService::whenField("search", "Jazz"),
+                   FakeStationService::stationsReply({station}));
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    VersionWindow window;
+    window.searchText(QStringLiteral("Jazz"));
+    QTRY_VERIFY_WITH_TIMEOUT(!window.searchResults().isEmpty(), 10000);
+    QTRY_VERIFY(!window.stationsApi()->api().isBusy());
+    QVERIFY(!window.browsePanel());
+
+    window.slot_selectFavs();
+    TreeQuickSearchFrame *panel = window.browsePanel();
+    QVERIFY(panel);
+    QVERIFY(panel->listFrame(0));
+    QStringList names;
+    for (const auto &preset : panel->listFrame(0)->stations())
+        names << preset->stationName();
+    QCOMPARE(names, QStringList{QStringLiteral("Jazz Loft")});
+}
+
+void TestVantreloVersion::hotKeys_data()
+{
+    QTest::addColumn<QString>("menuKey");
+    QTest::addColumn<QString>("streamKey");
+    QTest::addColumn<bool>("menuTaken");
+    QTest::addColumn<QList<int>>("registered");
+    QTest::newRow("defaults") << "Win+S" << "Win+Z" << false << QList<int>{106, 101};
+    QTest::newRow("both empty") << "" << "" << false << QList<int>{};
+    QTest::newRow("menu key taken") << "Win+S" << "Win+Z" << true << QList<int>{101};
+    QTest::newRow("only the stream key") << "" << "Ctrl+Alt+F9" << false << QList<int>{101};
+}
+
+void TestVantreloVersion::hotKeys()
+{
+    QFETCH(QString, menuKey);
+    QFETCH(QString, streamKey);
+    QFETCH(bool, menuTaken);
+    QFETCH(QList<int>, registered);
+    m_settings->settings().SetMenuHotkey(menuKey);
+    m_settings->settings().SetStreamHotkey(streamKey);
+    PlatformDesktop::GlobalHotkeys *keys = PlatformDesktop::GlobalHotkeys::instance();
+    const WId other = 4242;
+    if (menuTaken)
+        QVERIFY(keys->registerHotkey(other, 7, PlatformDesktop::GlobalHotkeys::Win, 'S'));
+    {
+        VersionWindow window;
+        window.slot_selectFavs();
+        QCOMPARE(window.registeredHotKeys(), registered);
+        // Registered again after the settings changed: still one of each.
+        window.slot_settingsChanged(false);
+        QCOMPARE(window.registeredHotKeys(), registered);
+    }
+    if (menuTaken)
+        keys->unregisterHotkey(other, 7);
+    // The window gave its keys back when it closed.
+    if (!registered.isEmpty()) {
+        QVERIFY(keys->registerHotkey(other, 8, PlatformDesktop::GlobalHotkeys::Win, 'Z'));
+        keys->unregisterHotkey(other, 8);
+    }
+}
+
+void TestVantreloVersion::dueCleanUpRunsFiveSecondsLater_data()
+{
+    QTest::addColumn<int>("days");
+    QTest::newRow("due") << 7;
+    QTest::newRow("off") << 0;
+}
+
+void TestVantreloVersion::dueCleanUpRunsFiveSecondsLater()
+{
+    QFETCH(int, days);
+    const QString folder = m_settings->root() + QStringLiteral("/Recordings");
+    QDir().mkpath(folder);
+    m_settings->settings().SetMusicRecordingsFolder(folder);
+    m_settings->settings().SetCleanUpOldRecordingsDays(days);
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    VersionWindow window;
+    window.slot_selectFavs();
+    QList<int> delays;
+    for (const auto &entry : qAsConst(window.delayed))
+        delays << entry.first;
+    QCOMPARE(delays, days > 0 ? QList<int>{5000} : QList<int>{});
+    QVERIFY(m_settings->settings().GetCleanUpOldRecordingsDate().isEmpty());
+    if (days > 0) {
+        window.delayed.first().second();
+        QTRY_VERIFY(!m_settings->settings().GetCleanUpOldRecordingsDate().isEmpty());
+    }
+}
+
+QTEST_MAIN(TestVantreloVersion)
+#include "tst_vantreloversion.moc"
