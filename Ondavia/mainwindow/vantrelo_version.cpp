@@ -155,7 +155,7 @@ void Vantrelo::slot_hotKeyActivated(qulonglong window, int id)
     if (window != qulonglong(winId()) || !m_hotKeyIds.contains(id))
         return;
     if (id == MenuHotkeyId)
-        showOpenStreamsMenu(QCursor::pos());
+        slot_popupMenu();
     else if (id == StreamHotkeyId)
         selectNextStream();
 }
