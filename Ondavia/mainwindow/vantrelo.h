@@ -1817,6 +1817,13 @@ public slots:
     void slot_stopAllMenu(QAction *action);
     void slot_chooseTrayIcon(QAction *action);
     void slot_popupActivated(AppStream *stream, QSystemTrayIcon::ActivationReason reason);
+    // The tray icon's own signals and entries.
+    void slot_iconActivated(QSystemTrayIcon::ActivationReason reason);
+    void slot_messageClicked();
+    void slot_doExit();
+    // "Minimize to system tray": the setting toggled, the icon shown (made
+    // when there is none) or hidden.
+    void slot_minimizeToSystemTray();
 
 private:
     void runOpenStreamsMenu(int x, int y);

@@ -153,6 +153,9 @@ void Vantrelo::construct()
     setupPresetMenus();
     setupFavoriteMenus();
     createTray();
+    ui->actionMinimize_to_system_tray->setChecked(AppSettings::instance().GetMinimizeToTray());
+    ui->actionShow_New_Track_Message->setEnabled(AppSettings::instance().GetMinimizeToTray());
+    connect(ui->actionMinimize_to_system_tray, &QAction::triggered, this, &Vantrelo::slot_minimizeToSystemTray);
     // ==== end of favourites, quick presets and recent stations
     // "Edit scheduled recordings".
     setupScheduleViews();

@@ -173,7 +173,7 @@ void Vantrelo::shutdownHelpers()
 
 void Vantrelo::slot_Quit()
 {
-    quit();
+    slot_doExit();
 }
 
 void Vantrelo::quit()

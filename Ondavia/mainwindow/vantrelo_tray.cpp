@@ -95,13 +95,13 @@ void Vantrelo::createTray()
     connect(m_trayVolumeAction, &QAction::triggered, this, &Vantrelo::slot_volumeMute);
     m_shownMuteState = -1;
     m_trayRestoreAction = makeAction(tr("Restore"), QIcon(), true);
-    connect(m_trayRestoreAction, &QAction::triggered, this, [this] { restoreMainWindow(); });
+    connect(m_trayRestoreAction, &QAction::triggered, this, &Vantrelo::slot_messageClicked);
     m_trayAddFavoriteAction = makeAction(tr("Add to Favorites"), resourceIcon("Add_Favorite.png"), false);
     connect(m_trayAddFavoriteAction, &QAction::triggered, this, &Vantrelo::slot_addToFavs);
     m_trayRemoveFavoriteAction = makeAction(tr("Remove from favorites"), resourceIcon("Remove_Favorite.png"), false);
     connect(m_trayRemoveFavoriteAction, &QAction::triggered, this, &Vantrelo::slot_removeFromFavs);
     m_trayExitAction = makeAction(tr("Exit"), QIcon(), true);
-    connect(m_trayExitAction, &QAction::triggered, this, &Vantrelo::quit);
+    connect(m_trayExitAction, &QAction::triggered, this, &Vantrelo::slot_doExit);
 
     // 3. "Choose tray icon".
     m_chooseTrayIconMenu = new QMenu(tr("Choose tray icon"), this);
@@ -180,15 +180,8 @@ void Vantrelo::createTray()
     m_trayIcon->setContextMenu(m_trayMenu);
     m_trayIcon->setIcon(g_iconTray);
     m_trayIcon->setToolTip(QString::fromLatin1(AppTitle));
-    connect(m_trayIcon, &QSystemTrayIcon::messageClicked, this, [this] { restoreMainWindow(); });
-    connect(m_trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) {
-            if (isVisible() && !isMinimized())
-                slot_minimizeToTray();
-            else
-                restoreMainWindow();
-        }
-    });
+    connect(m_trayIcon, &QSystemTrayIcon::messageClicked, this, &Vantrelo::slot_messageClicked);
+    connect(m_trayIcon, &QSystemTrayIcon::activated, this, &Vantrelo::slot_iconActivated);
     m_trayMenu->watchTrayIcon(m_trayIcon);
     updateMuteDisplay();
 
@@ -367,4 +360,48 @@ void Vantrelo::slot_popupActivated(AppStream *stream, QSystemTrayIcon::Activatio
             setCurrentStream(live, false);
     }
     restoreMainWindow();
+}
+
+void Vantrelo::slot_iconActivated(QSystemTrayIcon::ActivationReason reason)
+{
+    switch (reason) {
+    case QSystemTrayIcon::Context:
+        if (m_trayMenu)
+            m_trayMenu->activateWindow();
+        break;
+    case QSystemTrayIcon::DoubleClick:
+    case QSystemTrayIcon::Trigger:
+        restoreMainWindow();
+        break;
+    default:
+        break;
+    }
+}
+
+void Vantrelo::slot_messageClicked()
+{
+    restoreMainWindow();
+}
+
+void Vantrelo::slot_doExit()
+{
+    quit();
+}
+
+void Vantrelo::slot_minimizeToSystemTray()
+{
+    AppSettings &settings = AppSettings::instance();
+    const bool on = !settings.GetMinimizeToTray();
+    settings.SetMinimizeToTray(on);
+    ui->actionMinimize_to_system_tray->setChecked(on);
+    ui->actionShow_New_Track_Message->setEnabled(on);
+    if (!on) {
+        if (m_trayIcon)
+            m_trayIcon->hide();
+        return;
+    }
+    if (m_trayIcon)
+        m_trayIcon->show();
+    else
+        createTray();
 }

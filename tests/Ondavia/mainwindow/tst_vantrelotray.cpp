@@ -162,6 +162,9 @@ private slots:
     void openStreamsMenuDismissedChangesNothing();
     void streamClosedWhileTheMenuIsOpenIsNotChosen();
     void noticeClickMakesItsStreamCurrent();
+    void iconActivationRestoresOnClicksOnly_data();
+    void iconActivationRestoresOnClicksOnly();
+    void minimizeToSystemTrayTogglesTheIcon();
     void minimiseToTrayAndSecondCopies();
 
 private:
@@ -472,6 +475,54 @@ void TestVantreloTray::noticeClickMakesItsStreamCurrent()
     QTest::mouseClick(notice, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
     QCOMPARE(window.currentStream(), first);
     QVERIFY(window.isVisible());
+}
+
+void TestVantreloTray::iconActivationRestoresOnClicksOnly_data()
+{
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<bool>("restored");
+    QTest::newRow("click") << int(QSystemTrayIcon::Trigger) << true;
+    QTest::newRow("double click") << int(QSystemTrayIcon::DoubleClick) << true;
+    QTest::newRow("middle click") << int(QSystemTrayIcon::MiddleClick) << false;
+    QTest::newRow("context") << int(QSystemTrayIcon::Context) << false;
+}
+
+void TestVantreloTray::iconActivationRestoresOnClicksOnly()
+{
+    QFETCH(int, reason);
+    QFETCH(bool, restored);
+    TrayWindow window;
+    window.resize(640, 480);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.hide();
+    QVERIFY(window.trayIcon());
+    emit window.trayIcon()->activated(QSystemTrayIcon::ActivationReason(reason));
+    QCOMPARE(window.isVisible(), restored);
+    // A click on a notice restores the window as well.
+    window.hide();
+    emit window.trayIcon()->messageClicked();
+    QVERIFY(window.isVisible());
+}
+
+void TestVantreloTray::minimizeToSystemTrayTogglesTheIcon()
+{
+    TrayWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QAction *action = window.findChild<QAction *>(QStringLiteral("actionMinimize_to_system_tray"));
+    QAction *notices = window.findChild<QAction *>(QStringLiteral("actionShow_New_Track_Message"));
+    QVERIFY(action && notices);
+    const bool before = m_settings->settings().GetMinimizeToTray();
+    QCOMPARE(action->isChecked(), before);
+    action->trigger();
+    QCOMPARE(m_settings->settings().GetMinimizeToTray(), !before);
+    QCOMPARE(action->isChecked(), !before);
+    QCOMPARE(notices->isEnabled(), !before);
+    QCOMPARE(window.trayIcon()->isVisible(), !before);
+    action->trigger();
+    QCOMPARE(m_settings->settings().GetMinimizeToTray(), before);
+    QCOMPARE(window.trayIcon()->isVisible(), before);
 }
 
 void TestVantreloTray::minimiseToTrayAndSecondCopies()
