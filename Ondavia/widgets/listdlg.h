@@ -40,7 +40,6 @@ public:
     QListWidget *list() const { return m_list; }
     QPushButton *copyButton() const { return m_copy; }
     QPushButton *saveButton() const { return m_save; }
-    QDialogButtonBox *buttons() const { return m_buttons; }
 
 public slots:
     void slot_Start();
