@@ -191,6 +191,9 @@
     X(FacebookShareUrl, QString, "")                                                               \
     X(TwitterShareUrl, QString, "")                                                                \
     X(StationSiteTimeout, int, 20000)                                                              \
+    /* the track look-up service of dropped track links: host and port only ("http://" and */   \
+    /* "/lookup/1/?uri=..." are added; no built-in value: nothing is sent) */                     \
+    X(TrackLookupHost, QString, "")                                                                \
     /* the outside station directories of the featured page's directories menu */               \
     X(TuneInDirectoryUrl, QString, "https://tunein.com")                                           \
     X(BBCPodcastsUrl, QString, "https://www.bbc.co.uk/podcasts")                                   \
