@@ -682,6 +682,11 @@ void QtToolBarManager::removeToolBar(QToolBar *toolBar)
     d->manager->removeDefaultToolBar(toolBar);
 }
 
+QtFullToolBarManager *QtToolBarManager::fullManager() const
+{
+    return d->manager;
+}
+
 QList<QToolBar *> QtToolBarManager::toolBars() const
 {
     return d->manager->toolBarsActions().keys();

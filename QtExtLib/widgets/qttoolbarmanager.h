@@ -92,6 +92,8 @@ public:
 
 private:
     friend class QtToolBarDialog;
+    // The register the customisation dialog edits.
+    QtFullToolBarManager *fullManager() const;
     QtToolBarManagerPrivate *d;
 };
 
