@@ -145,6 +145,7 @@ asan_suites="$asan_suites tst_wishlistviews tst_wishlistpages tst_vantrelowishli
 # The cookie file and the settings file read back: a variant whose reader
 # would make room for a count it reads from the file never reaches it.
 asan_suites="$asan_suites tst_cookiejar tst_settingsvariants tst_appsettings"
+asan_suites="$asan_suites tst_qttoolbarmanager"
 phase asan-build
 fresh_build_dir "$root/build-asan" "clang++-14"
 CC=clang-14 CXX=clang++-14 cmake -G Ninja -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug \
