@@ -122,7 +122,6 @@ public:
     }
     int loadPlaylistUrls();
     int playlistUrlIndex() const { return m_playlistUrlIndex; }
-    void setPlaylistUrlIndex(int index) { m_playlistUrlIndex = index; }
     QString nextPlaylistUrl();
     const QStringList &playlistUrls() const { return m_playlistUrls; }
 
@@ -214,8 +213,6 @@ public:
     QString stationTimeText() const { return m_stationTimeText; }
 
     void setPlaylist(bool on) { m_playlist = on; }
-    // The engine's volume for all streams becomes the stream's own.
-    void takeGlobalVolume() { m_ownVolume = GetVolume(); }
     void setEqualizerName(const QString &name) { m_equalizerName = name; }
     void clearCoverArt() { setCoverArt(QPixmap()); }
 
