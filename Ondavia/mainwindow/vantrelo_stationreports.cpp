@@ -6,6 +6,7 @@
 // HTTP failure, no answer in time) puts its reason on the status bar. The
 // site's addresses are settings; while one is empty nothing is sent.
 #include "mainwindow/vantrelo.h"
+#include "stringhelpers.h"
 
 #include "browser/treetabsframe.h"
 #include "core/appstream.h"
@@ -38,11 +39,6 @@ QString pageAddress(const QString &base, const QString &path)
     if (base.isEmpty())
         return QString();
     return base.endsWith(QLatin1Char('/')) ? base + path : base + QLatin1Char('/') + path;
-}
-
-QString encoded(const QString &text)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
 
 } // namespace
@@ -201,7 +197,7 @@ void Vantrelo::slot_addComment()
         return;
     }
     QT_EXT::openUrl(QStringLiteral("mailto:") + address
-                    + QStringLiteral("?subject=%1").arg(encoded(reportSourceText())));
+                    + QStringLiteral("?subject=%1").arg(QT_EXT::toPercentEncoding(reportSourceText())));
 }
 
 // ---- new stations --------------------------------------------------------
@@ -317,8 +313,8 @@ QString Vantrelo::facebookShareAddress(const QString &text) const
     const QString page = pageAddress(settings.GetStationSharePageUrl(), QStringLiteral("facebook_sharer_od.php"));
     if (sharer.isEmpty() || page.isEmpty())
         return QString();
-    const QString inner = page + QStringLiteral("?t=") + encoded(text);
-    return sharer + QStringLiteral("?u=") + encoded(inner);
+    const QString inner = page + QStringLiteral("?t=") + QT_EXT::toPercentEncoding(text);
+    return sharer + QStringLiteral("?u=") + QT_EXT::toPercentEncoding(inner);
 }
 
 QString Vantrelo::twitterShareAddress(const QString &text) const
@@ -326,7 +322,7 @@ QString Vantrelo::twitterShareAddress(const QString &text) const
     const QString tweet = pageAddress(AppSettings::instance().GetTwitterShareUrl(), QStringLiteral("intent/tweet"));
     if (tweet.isEmpty())
         return QString();
-    return tweet + QStringLiteral("?text=") + encoded(text);
+    return tweet + QStringLiteral("?text=") + QT_EXT::toPercentEncoding(text);
 }
 
 void Vantrelo::slot_shareFacebook()

@@ -1,4 +1,5 @@
 #include "services/trackapi.h"
+#include "stringhelpers.h"
 
 #include "dialogs/userinfo.h"
 #include "settings/appsettings.h"
@@ -69,7 +70,7 @@ QString TrackAPI::requestUrl(const QString &base, const QString &page, const Que
     QChar separator = QLatin1Char('?');
     for (const auto &item : items) {
         text += separator + item.first + QLatin1Char('=')
-            + QString::fromLatin1(QUrl::toPercentEncoding(item.second));
+            + QT_EXT::toPercentEncoding(item.second);
         separator = QLatin1Char('&');
     }
     return text;

@@ -1,4 +1,5 @@
 #include "widgets/listdlg.h"
+#include "stringhelpers.h"
 
 #include "desktophelpers.h"
 #include "formatting.h"
@@ -158,7 +159,7 @@ QString ListDlg::lookupAddress(const QString &value, const QString &host)
         return QString();
     }
     return QStringLiteral("http://") + host + QStringLiteral("/lookup/1/?uri=")
-        + QString::fromLatin1(QUrl::toPercentEncoding(identifier));
+        + QT_EXT::toPercentEncoding(identifier);
 }
 
 void ListDlg::slot_Start()
