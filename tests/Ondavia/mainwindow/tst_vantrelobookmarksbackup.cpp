@@ -5,6 +5,7 @@
 // once, a download then reports what is there already, an export writes
 // both files, and an upload without a signed-in user ends.
 #include "browser/treelibrary.h"
+#include "databaserows.h"
 #include "browser/treetabsframe.h"
 #include "presets/backupdlg.h"
 #include "services/video.h"
@@ -82,19 +83,7 @@ DialogRun runBackup(QAction *action, const QString &lastRow = QString())
 
 int rowCount(const QString &table)
 {
-    int count = -1;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("rowcount"));
-        db.setDatabaseName(AppDatabase::instance()->path());
-        if (db.open()) {
-            QSqlQuery query(db);
-            if (query.exec(QStringLiteral("select count(*) from ") + table) && query.next())
-                count = query.value(0).toInt();
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("rowcount"));
-    return count;
+    return TestSupport::countRows(AppDatabase::instance()->path(), QStringLiteral("select count(*) from ") + table);
 }
 
 QSharedPointer<BASS::TrackInfo> track(const QString &id, const QString &artist, const QString &title)

@@ -6,6 +6,7 @@
 // Bookmarks category, its properties dialog with a cover search and its
 // removal, across restarts.
 #include "browser/browsercategory.h"
+#include "databaserows.h"
 #include "browser/treetabsframe.h"
 #include "fakebookmarksservice.h"
 #include "fakehttpserver.h"
@@ -67,21 +68,8 @@ QMap<QString, QString> databaseRows()
 // file itself (the load keys by id and would hide a second row).
 int databaseRowCount(const QString &trackId)
 {
-    int rows = -1;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("wishlistcheck"));
-        db.setDatabaseName(AppDatabase::instance()->path());
-        if (db.open()) {
-            QSqlQuery query(db);
-            query.prepare(QStringLiteral("select count(*) from WishListTracks where TrackID=?"));
-            query.addBindValue(trackId);
-            if (query.exec() && query.next())
-                rows = query.value(0).toInt();
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("wishlistcheck"));
-    return rows;
+    return TestSupport::countRows(AppDatabase::instance()->path(),
+                                  QStringLiteral("select count(*) from WishListTracks where TrackID=?"), {trackId});
 }
 
 QStringList changeLog(const FakeBookmarksService &service)

@@ -3,6 +3,7 @@
 // loopback bookmarks service (without a user, stopped with Yes and No) and
 // download from it (bookmarks already there are reported, not added again).
 #include "fakebookmarksservice.h"
+#include "databaserows.h"
 #include "fakehttpserver.h"
 #include "fakemainwindow.h"
 #include "fixturefile.h"
@@ -81,19 +82,7 @@ bool waitForRow(BackupDlg &dialog, const QString &row)
 // would hide a second row of the same bookmark).
 int rowCount(const QString &table)
 {
-    int count = -1;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("rowcount"));
-        db.setDatabaseName(AppDatabase::instance()->path());
-        if (db.open()) {
-            QSqlQuery query(db);
-            if (query.exec(QStringLiteral("select count(*) from ") + table) && query.next())
-                count = query.value(0).toInt();
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("rowcount"));
-    return count;
+    return TestSupport::countRows(AppDatabase::instance()->path(), QStringLiteral("select count(*) from ") + table);
 }
 
 int databaseTracks()
