@@ -112,6 +112,7 @@ public:
     int openDownloads() const { return DownloadInfo.size(); }
     int openFileDownloads() const { return m_fileDownloads.size(); }
     const QList<QSharedPointer<AlbumInfo>> &albumPool() const { return m_albumPool; }
+    int selectedAlbum() const { return m_selectedAlbum; }
 
     virtual bool IsDownloading(int kind, const CDownloadInfo &song) const;
     virtual QString GetCoverArtURL(int source, const QString &artist, const QString &title) const;
