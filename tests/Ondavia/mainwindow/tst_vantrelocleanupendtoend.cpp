@@ -4,6 +4,7 @@
 // now" trashes what is older than the set days, with the status-bar link
 // while it runs and the count at its end.
 #include "environment.h"
+#include "treerows.h"
 #include "mainwindow/vantrelo.h"
 #include "messageboxes.h"
 #include "recordings/cleanuprecordings.h"
@@ -30,6 +31,8 @@
 #include "browser/treetabsframe.h"
 
 using namespace WindowPlayTest;
+
+using TestSupport::rowNames;
 
 namespace {
 
@@ -58,14 +61,6 @@ bool clickCategory(Vantrelo &window, const QString &title)
         return true;
     }
     return false;
-}
-
-QStringList listedNames(TreeRecordingFiles *tree)
-{
-    QStringList names;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        names << tree->topLevelItem(i)->text(0);
-    return names;
 }
 
 } // namespace
@@ -117,7 +112,7 @@ void TestVantreloCleanupEndToEnd::cleanUpByDialogThenByDays()
             return;
         dialogSeen = true;
         if (pickFromButtonMenu(dialog->searchByDateButton(), {QStringLiteral("Older than 2 weeks ")}))
-            listed = listedNames(dialog->files());
+            listed = rowNames(dialog->files());
         boxes.answer(QT_EXT::MsgYes);
         QTest::mouseClick(dialog->deleteButton(), Qt::LeftButton);
         QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btClose")), Qt::LeftButton);

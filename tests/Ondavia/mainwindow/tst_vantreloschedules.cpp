@@ -8,6 +8,7 @@
 // station with two schedules keeps its scheduled icon, the icon's summary
 // and its list tooltip until the last of them is removed.
 #include "browser/browsercategory.h"
+#include "treerows.h"
 #include "browser/treetabsframe.h"
 #include "htmlviews/treestationview.h"
 #include "messageboxes.h"
@@ -34,6 +35,8 @@
 
 using namespace WindowPlayTest;
 
+using TestSupport::rowNames;
+
 namespace {
 
 Schedule dailyAt(const QString &stationId, const QString &name, const QTime &at)
@@ -45,14 +48,6 @@ Schedule dailyAt(const QString &stationId, const QString &name, const QTime &at)
     s.setFrequency(Schedule::Daily);
     s.setDuration(3600);
     return s;
-}
-
-QStringList rowNames(const QTreeWidget *tree)
-{
-    QStringList names;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        names << tree->topLevelItem(i)->text(0);
-    return names;
 }
 
 QStringList storedNames(const ScheduleList &list)

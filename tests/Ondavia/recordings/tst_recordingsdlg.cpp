@@ -2,6 +2,7 @@
 // from its menus, newest first, a second choice that stops a running
 // search, and deleting the checked files.
 #include "audiofixtures.h"
+#include "treerows.h"
 #include "cbass.h"
 #include "fixturefile.h"
 #include "requirements.h"
@@ -19,6 +20,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+
+using TestSupport::rowNames;
 
 namespace {
 
@@ -46,14 +49,6 @@ QAction *entry(QToolButton *button, const QString &text)
             return action;
     }
     return nullptr;
-}
-
-QStringList listedNames(TreeRecordingFiles *tree)
-{
-    QStringList names;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        names << tree->topLevelItem(i)->text(0);
-    return names;
 }
 
 } // namespace
@@ -132,7 +127,7 @@ void TestRecordingsDlg::searchBySize()
     QAction *action = entry(dialog.searchBySizeButton(), choice);
     QVERIFY(action);
     action->trigger();
-    QCOMPARE(listedNames(dialog.files()), listed);
+    QCOMPARE(rowNames(dialog.files()), listed);
 }
 
 void TestRecordingsDlg::searchByDateListsTheDayItselfNewestFirst()
@@ -144,7 +139,7 @@ void TestRecordingsDlg::searchByDateListsTheDayItselfNewestFirst()
     writeFile(rec(QStringLiteral("c/between.wma")), 100, daysAgo(20));
     RecordingsDlg dialog;
     entry(dialog.searchByDateButton(), QStringLiteral("Older than 2 weeks "))->trigger();
-    QCOMPARE(listedNames(dialog.files()),
+    QCOMPARE(rowNames(dialog.files()),
              (QStringList{QStringLiteral("onTheDay.mp3"), QStringLiteral("between.wma"), QStringLiteral("older.ogg"),
                           QStringLiteral("oldest.aac")}));
     for (int i = 0; i < dialog.files()->topLevelItemCount(); ++i)
@@ -190,7 +185,7 @@ void TestRecordingsDlg::deleteKeepsAFileThatCannotGo()
     QTest::mouseClick(dialog.deleteButton(), Qt::LeftButton);
     QCOMPARE(boxes.requests().first().text, QStringLiteral("Delete selected files?"));
     QCOMPARE(boxes.last().text, QStringLiteral("Files deleted"));
-    QCOMPARE(listedNames(dialog.files()), QStringList{QStringLiteral("kept.mp3")});
+    QCOMPARE(rowNames(dialog.files()), QStringList{QStringLiteral("kept.mp3")});
     QCOMPARE(dialog.files()->topLevelItem(0)->checkState(0), Qt::Checked);
     QVERIFY(QFile::exists(rec(QStringLiteral("held/kept.mp3"))));
     QVERIFY(!QFile::exists(rec(QStringLiteral("free/one.mp3"))));

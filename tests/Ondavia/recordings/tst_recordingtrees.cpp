@@ -2,6 +2,7 @@
 // searches (every level, no hidden folders, no links out), its deletion,
 // and the recordings page's file tree with its open, play and delete paths.
 #include "environment.h"
+#include "treerows.h"
 #include "fakemainwindow.h"
 #include "messageboxes.h"
 #include "recordings/treemusicrecordings.h"
@@ -17,6 +18,8 @@
 #include <QTimer>
 #include <QtTest>
 
+using TestSupport::rowNames;
+
 namespace {
 
 // A file of that many bytes, last modified daysOld days ago (at noon).
@@ -31,14 +34,6 @@ QString makeFile(const QString &path, int daysOld, qint64 size = 100)
     const QDateTime when(QDate::currentDate().addDays(-daysOld), QTime(12, 0));
     file.setFileTime(when, QFileDevice::FileModificationTime);
     return path;
-}
-
-QStringList rowNames(const QTreeWidget &tree)
-{
-    QStringList names;
-    for (int i = 0; i < tree.topLevelItemCount(); ++i)
-        names << tree.topLevelItem(i)->text(0);
-    return names;
 }
 
 } // namespace

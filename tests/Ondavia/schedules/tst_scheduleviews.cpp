@@ -5,6 +5,7 @@
 // whose record is gone (a one-time schedule that fired meanwhile), and the
 // list dialog's OK and Cancel.
 #include "environment.h"
+#include "treerows.h"
 #include "fakemainwindow.h"
 #include "menurunner.h"
 #include "messageboxes.h"
@@ -27,6 +28,8 @@
 #include <QtTest>
 
 #include <memory>
+
+using TestSupport::rowNames;
 
 namespace {
 
@@ -62,14 +65,6 @@ Schedule schedule(const QString &stationId, const QString &name, const QTime &at
     s.setFrequency(frequency);
     s.setDuration(3600);
     return s;
-}
-
-QStringList rowNames(const QTreeWidget &tree)
-{
-    QStringList names;
-    for (int i = 0; i < tree.topLevelItemCount(); ++i)
-        names << tree.topLevelItem(i)->text(0);
-    return names;
 }
 
 QStringList storedNames(const ScheduleList &list)
