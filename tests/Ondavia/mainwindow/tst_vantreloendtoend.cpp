@@ -372,15 +372,23 @@ void TestVantreloEndToEnd::currentlyPlayingShowsTheStationInformation()
                                  && near(logo->pixmap(Qt::ReturnByValue).toImage().pixel(8, 8), LogoColour, 8),
                              10000);
 
-    QTest::qWait(100);
-    const QImage screen = grabWindow(&window);
+    // The X server shows the painted logo a moment after the widget has it.
+    const QPoint logoCentre = centreIn(logo, &window);
+    QImage screen;
+    QRgb seen = 0;
+    const auto logoOnScreen = [&] {
+        screen = grabWindow(&window);
+        if (screen.isNull())
+            return false;
+        const qreal scale = screen.width() / qreal(window.width());
+        seen = screen.pixel(int(logoCentre.x() * scale), int(logoCentre.y() * scale));
+        return near(seen, LogoColour);
+    };
+    QTest::qWaitFor([&] { return logoOnScreen() || screen.isNull(); }, 5000);
     QVERIFY(!screen.isNull());
     const QString folder = QStringLiteral(ONDAVIA_TEST_ARTIFACTS_DIR);
     QVERIFY(QDir().mkpath(folder));
     QVERIFY(screen.save(folder + QStringLiteral("/mainwindow-station-info.png")));
-    const qreal scale = screen.width() / qreal(window.width());
-    const QPoint logoCentre = centreIn(logo, &window);
-    const QRgb seen = screen.pixel(int(logoCentre.x() * scale), int(logoCentre.y() * scale));
     QVERIFY2(near(seen, LogoColour), qPrintable(QString::number(seen, 16)));
     window.stopStream(stream, false, false);
     g_mainWindow = nullptr;
