@@ -1896,6 +1896,23 @@ private:
     DelayRunner m_delayRunner;
     int m_pendingSearchMode = -1;
     // ==== end of new-version check, taskbar buttons, hot keys
+
+    // ==== Toolbars and station buttons (vantrelo_toolbars.cpp)
+public:
+    // The toolbar that takes a station dropped at the event's position, or
+    // null when the drop is not on a toolbar or was a button moved within
+    // its own toolbar (the move is then carried out here).
+    virtual QToolBar *toolbarAt(QDropEvent *event);
+    // Puts the station on the toolbar as a button and into the toolbar
+    // presets; false when nothing was added (a duplicate with the check on).
+    bool addToolbarStation(QToolBar *toolbar, const Preset &station, bool checkDuplicate);
+
+signals:
+    void signal_toolbarStationDropped(QToolBar *toolbar, const Preset &station);
+    // ==== end of toolbars and station buttons
+
+    // ==== Drops onto the window (vantrelo_drops.cpp)
+    // ==== end of drops onto the window
 };
 
 
