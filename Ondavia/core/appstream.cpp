@@ -1,10 +1,13 @@
 #include "appstream.h"
 
 #include "core/eventstream.h"
+#include "core/mainwindowapi.h"
 #include "core/mainwindowpointer.h"
 #include "presets/preset.h"
 #include "presets/presetstream.h"
 #include "services/httplogo.h"
+#include "services/lastfmapi.h"
+#include "services/live365metadata.h"
 #include "settings/appsettings.h"
 #include "artistinfo.h"
 #include "bassevents.h"
@@ -40,6 +43,8 @@ AppStream::AppStream()
     applyEncoderSettings();
     // The station logo's own look-up, made and ended with the stream.
     m_httpLogo = new HttpLogo(this);
+    // The Last.fm radio client, the Live365 poller and the web now playing.
+    setUpLastFM();
 }
 
 void AppStream::applyEncoderSettings()
@@ -109,6 +114,11 @@ void AppStream::Reset()
         m_httpLogo->reset();
     m_songFromFeed = false;
     m_playlistUrls.clear();
+    // Pending web now-playing requests end with the connection.
+    m_webHttp->abortAll();
+    m_imageHttp->abortAll();
+    m_webRequests.clear();
+    m_webSong.clear();
     BASS::Stream::Reset();
     slot_SaveTags();
 }
@@ -173,8 +183,7 @@ void AppStream::OnPlayStarted()
 bool AppStream::ConnectURL(const QString &url, DWORD flags)
 {
     if (url.contains(QLatin1String("lastfm://"))) {
-        // The Last.fm radio client connects it (none is built in yet: the
-        // signal has no receiver and nothing connects).
+        // The Last.fm radio client connects it, one song after another.
         m_lastFMStationUrl = url;
         Q_EMIT signal_LastFMConnect();
         return true;
@@ -182,8 +191,10 @@ bool AppStream::ConnectURL(const QString &url, DWORD flags)
     qDebug().noquote() << "AppStream::ConnectURL: " << url;
     if (!BASS::Stream::ConnectURL(url, flags))
         return false;
-    // A Live365 station's titles would come from its now-playing poller,
-    // which is not built in yet.
+    // A Live365 station's titles come from its now-playing poller (started
+    // on the stream's own thread).
+    if (Preset::isLive365Url(url))
+        QMetaObject::invokeMethod(this, [this, url] { m_live365->start(url); }, Qt::QueuedConnection);
     return true;
 }
 
@@ -192,6 +203,28 @@ void AppStream::AfterConnected()
     m_notPlayingSeconds = 0;
     BASS::Stream::AfterConnected();
     reapplyEffects();
+    if (!m_lastFMStationUrl.isEmpty() && QThread::currentThread() == thread()) {
+        // A Last.fm song: it fades in when it is the window's stream, its
+        // track becomes the engine's song, and a recording goes on with it.
+        if (MainWindowApi *window = mainWindowApi()) {
+            if (window->currentStream() == this)
+                FadeVolume(false);
+        }
+        SetCurrentSong(m_lastFMSong);
+        GetStation().setName(m_lastFMStationUrl);
+        m_lastFMSongLocation = m_lastFMSong.location();
+        PostEvent(BASS::WM_BASS_METADATA, 0);
+        m_scrobbleTimer->start();
+        if (m_lastFMRecording) {
+            if (m_stopAfterTrack) {
+                m_lastFMRecording = false;
+                m_stopAfterTrack = false;
+            } else if (QObject *target = mainWindowObject()) {
+                QCoreApplication::postEvent(target, new EventStartRecording(this));
+            }
+        }
+        setStatusText(QString());
+    }
 }
 
 void AppStream::reapplyEffects()
@@ -256,7 +289,7 @@ void AppStream::stop(bool fade)
     SetPlayState(PlayStateStopped);
     m_schedule = Schedule();
     m_hasSchedule = false;
-    m_lastFMStationUrl.clear();
+    clearLastFM();
 }
 
 void AppStream::onSecondTick()

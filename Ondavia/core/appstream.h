@@ -4,8 +4,14 @@
 
 #include "core/eventstream.h"
 #include "core/recordingtags.h"
+#include "services/lastfmparser.h"
+
+#include "cmetadata.h"
+#include "qhttpext.h"
+#include "song.h"
 
 #include <QList>
+#include <QMap>
 #include <QMutex>
 #include <QPixmap>
 #include <QPointer>
@@ -15,9 +21,13 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 class HttpLogo;
+class LastFMApi;
+class Live365MetaData;
 class Preset;
+class QTimer;
 namespace BASS { class QtBassConnectThread; class Station; }
 namespace QT_EXT { class ArtistInfo; }
 
@@ -64,7 +74,8 @@ public:
     virtual bool isOpen() const { return GetStreamHandle() != 0; }
     virtual bool isBusy() const;
     virtual bool isRecording() const;
-    virtual bool isLastFM() const { return m_lastFM; }
+    // A Last.fm radio connection: a "lastfm://" station is being played.
+    virtual bool isLastFM() const;
     virtual bool isTrackList() const { return m_trackList; }
     virtual bool isFileStream() const { return IsLocalFile(); }
     bool isPlaylist() const { return m_playlist; }
@@ -230,10 +241,83 @@ public:
     // tick, when a recording ends, and when the stream is reset or goes.
     int queuedTagCount() const;
 
-    // Fetches the now-playing information of the station's web site; the
-    // tick calls it after 4000 playing seconds (none is set yet: no station
-    // web site is polled).
+    // What the tick runs after 4000 playing seconds: the poll of the
+    // station web site's now playing (downloadWebsite) unless replaced.
     void setWebsitePoller(std::function<void(AppStream *)> poller) { m_downloadWebsite = std::move(poller); }
+
+    // ==== Last.fm radio and station web now playing (appstream_lastfm.cpp, appstream_webnowplaying.cpp)
+    // The stream's Last.fm radio client and its Live365 now-playing poller.
+    LastFMApi *lastFMApi() const { return m_lastFMApi.get(); }
+    Live365MetaData *live365MetaData() const { return m_live365; }
+    // The Last.fm song being played (a copy with the address it plays from).
+    const BASS::Song &lastFMSong() const { return m_lastFMSong; }
+    // A station address or playlist download runs, or the Last.fm radio
+    // client waits for an answer.
+    virtual bool isDownloading();
+    // The next songs of the Last.fm playlist, at most two tried; whether one
+    // connected.
+    bool playNextLastFMSong();
+    // A recording runs on the Last.fm connection: the next song records too.
+    bool isLastFMRecording() const { return m_lastFMRecording; }
+    void setLastFMRecording(bool on) { m_lastFMRecording = on; }
+    // Connects one song of the Last.fm playlist; whether its address connected.
+    bool playLastFMSong(BASS::Song *song);
+    // Love / add to the Last.fm playlist the song playing (a message when
+    // none plays).
+    void loveCurrentSong();
+    void addCurrentSongToPlaylist();
+    // The engine's wait before a channel starts: the channel is muted; a
+    // Last.fm song waits until enough of it has arrived (at most 50 checks,
+    // 100 ms apart, ended by a cancel).
+    void WaitForBuffer() override;
+    void AbortDownloads() override;
+
+    // One poll of the station web site's now playing.
+    void downloadWebsite();
+    // The address that tells what the station plays (empty: none).
+    virtual QString webNowPlayingUrl(const QString &website, const QString &stationId);
+    // The now playing of a fetched page as JSON text ("img", "onairnow",
+    // "time", "title").
+    virtual QString parseWebNowPlaying(const QString &url, const QString &page);
+    // The web page's now playing arrived; the next poll falls after the
+    // next full hour.
+    void markWebNowPlaying(bool on);
+    bool hasWebNowPlaying();
+    unsigned webPollSeconds() const { return m_webPollSeconds; }
+
+public Q_SLOTS:
+    void slot_onLastFM();
+    void slot_tracksReady();
+    void slot_LastFMStatus(LastFMParser::Status status);
+    void slot_LastFMParserError(LastFMParser::Errors error);
+    void slot_LastFMScrobble();
+    void slot_updateMetaData(const BASS::CMetaData &metaData);
+    void slot_onUpdateMetaData();
+    void slot_httpWebsiteFinished(const QT_EXT::QHttpExt::httpInfo *info);
+    void slot_httpWebsiteReady(const QT_EXT::QHttpExt::httpInfo *info);
+
+protected:
+    // One pause of the buffer wait, the event loop running (tests replace it).
+    virtual void bufferPause(int ms);
+
+private:
+    void setUpLastFM();
+    void clearLastFM();
+
+    std::unique_ptr<LastFMApi> m_lastFMApi;
+    Live365MetaData *m_live365 = nullptr;
+    BASS::Song m_lastFMSong;
+    QString m_lastFMSongLocation;
+    QTimer *m_scrobbleTimer = nullptr;
+    bool m_playNextLastFMSong = false;
+    bool m_lastFMRecording = false;
+    QT_EXT::QHttpExt *m_webHttp = nullptr;
+    QT_EXT::QHttpExt *m_imageHttp = nullptr;
+    QMap<int, QString> m_webRequests;
+    BASS::Song m_webSong;
+
+public:
+    // ==== end of Last.fm radio and station web now playing
 
     // Set once the main window has connected the stream's signals.
     bool isAttached() const { return m_attached; }

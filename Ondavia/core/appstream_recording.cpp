@@ -44,6 +44,7 @@ QString AppStream::recordingPath()
 bool AppStream::startRecordingIn(const QString &folder, bool split, int format)
 {
     m_fileTagged = false;
+    m_lastFMRecording = isLastFM();
     return split ? StartRecordingWithSplitting(folder, format) : StartRecordingWithoutSplitting(folder, format);
 }
 
@@ -121,6 +122,7 @@ void AppStream::MakeUniqueFileName(QString &path)
 void AppStream::stopRecordingFile()
 {
     m_stopAfterTrack = false;
+    m_lastFMRecording = false;
     // A timed recording's limit and a timed split end with the recording;
     // a schedule's playing limit stays.
     if (!m_stopAtLimit)

@@ -1913,6 +1913,15 @@ signals:
 
     // ==== Drops onto the window (vantrelo_drops.cpp)
     // ==== end of drops onto the window
+
+    // ==== Last.fm scrobbling switch (vantrelo_face.cpp)
+public slots:
+    // A click on the status bar's scrobbling label switches scrobbling.
+    void slot_Scrobbling_mouseButtonLeft(QWidget *widget, const QPoint &pos);
+    // Scrobbling off, or on: with the stored session key, else after the
+    // user authorised the program (a refusal changes nothing).
+    void slot_scrobbleLastFM();
+    // ==== end of Last.fm scrobbling switch
 };
 
 

@@ -41,8 +41,14 @@ void Vantrelo::showStatusMessage(const QString &text, int ms)
 
 void Vantrelo::nextTrack()
 {
-    // The next track of a playlist or Last.fm stream is the on-demand
-    // player's and the Last.fm radio's; neither is part of the window yet.
+    // A Last.fm stream asks its radio for the next track; the next track of
+    // a playlist or track list is the on-demand player's, not part of the
+    // window yet; any other stream hands over to the next open one.
+    AppStream *stream = currentStream();
+    if (stream && stream->isLastFM())
+        QCoreApplication::postEvent(this, new EventLastFMTrack(stream, nullptr));
+    else if (stream && !stream->isPlaylist() && !stream->isTrackList())
+        selectNextStream();
 }
 
 void Vantrelo::cancelOperation()

@@ -14,6 +14,7 @@
 #include "widgets/peakmeter.h"
 #include "widgets/themestylesheet.h"
 
+#include "lastfm.h"
 #include "lineeditfilter.h"
 #include "scrollinglabel.h"
 
@@ -218,9 +219,10 @@ void Vantrelo::setupPanels()
         addToolTipStyle(m_lblActiveStations, QStringLiteral("QLabel { color: white; }"));
         m_lblActiveStations->clear();
     }
-    // 14. The scrobbling label's menu comes with the Last.fm scrobbling
-    // slots (slot_Scrobbling_mouseButtonLeft).
+    // 14. A click on the scrobbling label switches scrobbling.
     m_lblScrobbling->setCursor(Qt::PointingHandCursor);
+    m_lblScrobbling->setClickable(true);
+    connect(m_lblScrobbling, &LabelClick::signal_mouseButtonLeft, this, &Vantrelo::slot_Scrobbling_mouseButtonLeft);
     // 15. The theme on the info frame, its lines and the meters.
     applyDashboardColors();
     // 16.
@@ -461,4 +463,30 @@ void Vantrelo::setPanelTrack(const QString &track)
     const QString shown = displayText(track);
     m_lblTrack->setText(shown);
     m_lblTrack->setStatusTip(shown);
+}
+
+// ---- the scrobbling switch ------------------------------------------------
+
+void Vantrelo::slot_Scrobbling_mouseButtonLeft(QWidget *widget, const QPoint &pos)
+{
+    Q_UNUSED(widget);
+    Q_UNUSED(pos);
+    slot_scrobbleLastFM();
+}
+
+void Vantrelo::slot_scrobbleLastFM()
+{
+    AppSettings &settings = AppSettings::instance();
+    if (settings.GetScrobbleLastFM()) {
+        settings.SetScrobbleLastFM(false);
+    } else if (settings.HasLastFMSessionKey()) {
+        settings.SetScrobbleLastFM(true);
+    } else {
+        QString key;
+        if (!m_lastFM || !m_lastFM->authorize(this, key))
+            return;
+        settings.SetLastFMSessionKey(key);
+        settings.SetScrobbleLastFM(!key.isEmpty());
+    }
+    updateScrobbleIndicator();
 }

@@ -9,6 +9,7 @@
 #include "presets/presetstream.h"
 #include "settings/appsettings.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QStatusBar>
 #include <QTimer>
@@ -190,7 +191,12 @@ void Vantrelo::handleStationEnd(AppStream *stream)
         setStreamStatus(stream, tr("File finished"), false);
         return;
     }
-    if (stream->isLastFM() || stream->isTrackList() || stream->isPlaylist()) {
+    if (stream->isLastFM()) {
+        // The song ended: the next one of the Last.fm radio.
+        QCoreApplication::postEvent(this, new EventLastFMTrack(stream, nullptr));
+        return;
+    }
+    if (stream->isTrackList() || stream->isPlaylist()) {
         stream->stop(false);
         return;
     }

@@ -30,11 +30,6 @@ namespace {
 constexpr int StreamTypeMp4 = 8;
 constexpr int StreamTypeWebsite = 10;
 
-bool isLastFMAddress(const QString &url)
-{
-    return url.contains(QLatin1String("lastfm://")) || url.contains(QLatin1String("last.fm"));
-}
-
 } // namespace
 
 void Vantrelo::logConnection(const QString &text, AppStream *stream)
@@ -212,12 +207,8 @@ AppStream *Vantrelo::connectURL(const QString &url, BASS::Song *song)
         return currentStream();
     }
 
-    if (isLastFMAddress(url)) {
-        // The Last.fm radio comes with the online services.
-        setStreamStatus(tr("Last.fm radio is not available in this version"));
-        return nullptr;
-    }
-
+    // A Last.fm station ("lastfm://...") goes the same way: its stream hands
+    // it to its Last.fm radio client instead of the engine.
     // The single-stream rule comes before a stream object is taken: a
     // declined stop leaves nothing handed out.
     const bool multiple = AppSettings::instance().UseMultipleStreams();

@@ -7,6 +7,7 @@
 
 #include "core/appstream.h"
 #include "core/programobjects.h"
+#include "lastfm.h"
 #include "messageboxes.h"
 #include "presets/favoritestations.h"
 #include "song.h"
@@ -248,15 +249,18 @@ void Vantrelo::playTrack(AppStream *stream, const TrackEntry &track)
 
 void Vantrelo::playLastFMTrack(AppStream *stream, BASS::Song *track)
 {
-    Q_UNUSED(track);
     if (!stream)
         return;
-    // A recording of the previous track ends with it.
-    if (stream->isRecording())
+    // A recording of the previous track ends with it; one running on the
+    // Last.fm radio goes on with the next track (unless it was to stop).
+    if (stream->isRecording()) {
+        const bool goOn = stream->isLastFMRecording() && !stream->stopAfterTrack();
         stream->stopRecordingFile();
-    // No Last.fm radio yet: a stream waiting for its next Last.fm track has
-    // none that starts, and ends.
-    stopStream(stream, true, true);
+        stream->setLastFMRecording(goOn);
+    }
+    const bool started = track ? stream->playLastFMSong(track) : stream->playNextLastFMSong();
+    if (!started)
+        stopStream(stream, true, true);
 }
 
 void Vantrelo::newMetaData(AppStream *stream)
@@ -288,11 +292,10 @@ void Vantrelo::newMetaData(AppStream *stream)
     // The track history keeps the tracks that played.
     if (m_trackHistory)
         m_trackHistory->addToTrackHistory(stream);
-    // Scrobbling comes with the Last.fm client; without a session nothing is
-    // sent.
+    // The new track is scrobbled while scrobbling is on and a session key
+    // is stored.
     if (settings.GetScrobbleLastFM() && settings.HasLastFMSessionKey() && m_lastFM)
-        qDebug() << "Vantrelo: now playing for Last.fm" << song.artist() << song.title()
-                 << (stream->isTrackList() || stream->isTrackFile());
+        m_lastFM->scrobble(song.artist(), song.title(), stream->isTrackList() || stream->isTrackFile());
 }
 
 void Vantrelo::setMuted(bool on)

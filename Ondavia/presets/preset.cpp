@@ -10,11 +10,13 @@
 #include "stationstream.h"
 #include "stringhash.h"
 #include "treestationitem.h"
+#include "webserviceconfig.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFileInfo>
 #include <QLocale>
+#include <QUrl>
 #include <QVariantMap>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -526,8 +528,7 @@ bool Preset::isLastFM() const
 
 bool Preset::isLive365() const
 {
-    const QString url = currentUrl();
-    return !url.isEmpty() && url.contains(QLatin1String(kLive365Domain));
+    return isLive365Url(currentUrl());
 }
 
 bool Preset::isShoutcast() const
@@ -543,7 +544,23 @@ bool Preset::isLastFMUrl(const QString &url)
 
 bool Preset::isLive365Url(const QString &url)
 {
-    return url.contains(QLatin1String(kLive365Domain));
+    if (url.isEmpty())
+        return false;
+    if (url.contains(QLatin1String(kLive365Domain)))
+        return true;
+    // The directory the settings name (Live365Url): its host with the path
+    // it has, so that a directory on a shared host claims only its own
+    // addresses.
+    const QUrl base(BASS::WebServiceConfig::global().live365Url);
+    if (base.host().isEmpty())
+        return false;
+    QString prefix = base.host();
+    if (base.port() > 0)
+        prefix += QLatin1Char(':') + QString::number(base.port());
+    prefix += base.path();
+    while (prefix.endsWith(QLatin1Char('/')))
+        prefix.chop(1);
+    return url.contains(prefix + QLatin1Char('/')) || url.endsWith(prefix);
 }
 
 bool Preset::isShoutcastUrl(const QString &url)

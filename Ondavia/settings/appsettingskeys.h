@@ -155,6 +155,14 @@
     X(LastFMWebUrl, QString, "http://www.last.fm")                                                 \
     X(ImageSearchUrl, QString, "http://ajax.googleapis.com")                                       \
     X(CoverArtStoreUrl, QString, "")                                                               \
+    /* the Last.fm radio (handshake, tune, playlists, XML-RPC) and the Audioscrobbler */           \
+    /* submission host; the station web sites whose pages tell what plays (LBC page, its */         \
+    /* base for pictures, the BBC domain); no built-in values: nothing is sent */                  \
+    X(LastFMRadioUrl, QString, "")                                                                 \
+    X(AudioscrobblerUrl, QString, "")                                                              \
+    X(WebNowPlayingLbcDomain, QString, "")                                                         \
+    X(WebNowPlayingLbcBase, QString, "")                                                           \
+    X(WebNowPlayingBbcDomain, QString, "")                                                         \
     X(LyricsSiteUrl, QString, "")                                                                  \
     X(WebSearchUrl, QString, "http://www.google.com/search")                                       \
     X(WorldTimeUrl, QString, "http://www.timeanddate.com/worldclock")                              \

@@ -467,6 +467,16 @@ int QHttpExt::request(const QNetworkRequest &req, bool showErrors)
     return sendRequest(copy, nullptr, showErrors, nullptr);
 }
 
+int QHttpExt::post(const QNetworkRequest &req, const QByteArray &body, bool showErrors)
+{
+    resetError();
+    postData = body;
+    QNetworkRequest copy(req);
+    const int id = sendRequest(copy, nullptr, showErrors, nullptr);
+    postData.clear();
+    return id;
+}
+
 int QHttpExt::startRequest(const QString &urlText, QFile *file, bool showErrors, httpInfo *info)
 {
     QNetworkRequest req(parseUrl(urlText));
@@ -497,8 +507,10 @@ int QHttpExt::sendRequest(QNetworkRequest &req, QFile *file, bool showErrors, ht
     if (postData.isEmpty()) {
         reply = manager.get(req);
     } else {
-        req.setHeader(QNetworkRequest::ContentTypeHeader,
-                      QByteArrayLiteral("application/x-www-form-urlencoded;charset=UTF-8"));
+        // A request that names its own content type keeps it.
+        if (!req.hasRawHeader("Content-Type"))
+            req.setHeader(QNetworkRequest::ContentTypeHeader,
+                          QByteArrayLiteral("application/x-www-form-urlencoded;charset=UTF-8"));
         req.setHeader(QNetworkRequest::ContentLengthHeader, postData.size());
         reply = manager.post(req, postData);
     }

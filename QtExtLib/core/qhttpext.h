@@ -69,6 +69,9 @@ public:
     int download(const QString &url, const QString &filePath, bool showErrors = false,
                  bool overwrite = false, qint64 resumeOffset = 0);
     int request(const QNetworkRequest &request, bool showErrors = false);
+    // A POST of the body with the request's own headers (its Content-Type
+    // stays; without one the body goes as a form).
+    int post(const QNetworkRequest &request, const QByteArray &body, bool showErrors = false);
     bool getSync(const QString &url, QString &result);
 
     int abortAll();
