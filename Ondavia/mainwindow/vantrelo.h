@@ -106,7 +106,15 @@ class TreeQuickSearchFrame;
 class CMediaTags;
 class UploadFile;
 namespace BASS { class BassQt; class LastFM; class Song; class Station; class Stream; }
-namespace QT_EXT { class HttpDownloadDlg; class QHttpExt; class WorldTime; }
+namespace QT_EXT { class HttpDownloadDlg; class IPCSocket; class QHttpExt; class WorldTime; }
+// Toolbars and station buttons.
+namespace QT_EXT { class QtToolBarManager; }
+class QToolBar;
+class TreeStationItem;
+// Keys, hot keys, media keys and the station endpoint.
+namespace PlatformDesktop { class MprisService; }
+class QKeyEvent;
+class QWheelEvent;
 
 // Cover art, notices, logos, station time and page shell.
 class HttpLogo;
@@ -1909,9 +1917,229 @@ public:
 
 signals:
     void signal_toolbarStationDropped(QToolBar *toolbar, const Preset &station);
+
+public slots:
+    void slot_toolBarTriggered(QAction *action);
+    void slot_toolbarStationDropped(QToolBar *toolbar, const Preset &station);
+    void slot_configureToolBars();
+
+protected:
+    // Where a drop came from (the dragged widget of this program; null from
+    // another program).
+    virtual QObject *dropSource(const QDropEvent *event) const;
+
+private:
+    // A station button for the record on the toolbar (before the action, or
+    // at the end), its action named by kind.
+    QAction *makeStationButton(QToolBar *toolbar, const QSharedPointer<Preset> &record, const QString &kind,
+                               QAction *before = nullptr);
+    // The share, stop-all and random-station menus of the main toolbar.
+    void addToolbarMenus();
+    // After a move within a toolbar: its stations numbered in button order.
+    void renumberToolbarStations(QToolBar *toolbar);
+    // A toolbar's triggered actions and, for the toolbars the manager made,
+    // its toolbar menu (once per toolbar).
+    void connectToolbar(QToolBar *toolbar);
+    QList<QPointer<QToolBar>> m_connectedToolbars;
+    QT_EXT::QtToolBarManager *m_toolBarManager = nullptr;
+    QList<QSharedPointer<Preset>> m_topStationRecords;
+    QAction *m_presetMenuAction = nullptr;
+    bool m_addTopStations = false;
     // ==== end of toolbars and station buttons
 
+    // ==== Companion programs and video playback (vantrelo_companions.cpp, vantrelo_video.cpp)
+public:
+    // The video player: started from the program's folder; sends go out
+    // without waiting, each retried once. startIfNeeded starts the player
+    // (and the main program's endpoint "Ondavia") when there is no link; the
+    // commands wait until the player's endpoint answers (at most 5 s).
+    // True when the command is on its way.
+    bool startVideoPlayer();
+    bool sendVideoPlayerCommand(uint command, const QString &data, bool startIfNeeded);
+    // Command 0 plays the video id in VLC; every other goes to the player.
+    bool videoPlayerCommand(uint command, const QString &data, bool startIfNeeded) override;
+    // VLC on an address ("VLCPlayer", else vlc on the PATH); the sound is
+    // muted. True for an empty address.
+    bool startVlcPlayer(const QString &url);
+    // The browser helper found by its endpoint, else started and awaited;
+    // it is raised and told the address (empty: only raised).
+    void startBrowserHelper(const QString &url) override;
+    void closeBrowserHelper();
+    void createPlayerServer();
+    void createTagsServer();
+    // The tag editor "Nimbrel": introduced once, started when the
+    // introduction fails and startIfNeeded is set.
+    void sendTagsCommand(uint command, const QString &data, bool startIfNeeded);
+    void editTags(const QString &json);
+    // A player command the window handles itself after delayMs, in order.
+    void queueVideoPlayerCommand(uint command, const QString &data, int delayMs);
+    // The links' endpoints (null without a link).
+    QT_EXT::IPCSocket *playerServer() const { return m_playerServer; }
+    QT_EXT::IPCSocket *tagsServer() const { return m_tagsServer; }
+    // Messages to the companions not yet delivered (nor given up).
+    int pendingLinkSends() const;
+    // The video site's watch page of an id (empty without "VideoSiteUrl"),
+    // and the id of a watch-page address (after "v=", up to "&").
+    static QString videoWatchUrl(const QString &videoId);
+    static QString videoIdFromUrl(const QString &url);
+
+    // Videos: played by mode (1 browser, 2 player, 3 VLC), searched, kept in
+    // the video wish list.
+    bool openVideoUrl(const QString &url, int mode) override;
+    int playOnDemand(const QString &text) override;
+    void playTrackOnDemand(const QString &artist, const QString &title) override;
+    void playPlaylistTrack(const QString &name, const QString &videoId, bool first, bool second) override;
+    void searchVideos(const QString &text, bool usePlayer) override;
+    void addVideoToWishList(const QString &url) override;
+    void addVideoById(const QString &videoId);
+    QString currentVideoId() const override { return m_currentVideoId; }
+    // The crash hooks (once per process), told which links exist.
+    void installCrashHandler();
+
+public slots:
+    void slot_playerCommandReceived(uint command, const QString &data);
+    void slot_tagsCommandReceived(uint command, const QString &data);
+
+private:
+    // Calls then(true) once the endpoint answers, then(false) after maxMs;
+    // looks every 100 ms without holding the window.
+    void waitForEndpoint(const QString &name, int maxMs, std::function<void(bool)> then);
+    void flushPlayerBacklog();
+    // Lets the queued sends leave before the program ends (at most maxMs).
+    void drainLinkSends(int maxMs);
+    void updateCrashLinks();
+    bool askOnDemandOnce();
+    QT_EXT::IPCSocket *m_playerServer = nullptr;
+    QT_EXT::IPCSocket *m_tagsServer = nullptr;
+    QT_EXT::IPCSocket *m_linkSender = nullptr;
+    bool m_playerStarting = false;
+    QList<QPair<uint, QString>> m_playerBacklog;
+    const QString emptyText;
+    QString m_currentVideoId;
+    QString m_videoLookupUrl;
+    // ==== end of companion programs and video playback
+
+    // ==== Keys, hot keys, media keys and the station endpoint
+    // ==== (vantrelo_keys.cpp, vantrelo_native.cpp)
+public:
+    // The window's own key table: runs the row of a key with its modifiers
+    // (Ctrl, Shift, Alt, the keypad flag); true when the row took the key,
+    // false when it goes on to the default handling. The key handler, the
+    // configurable shortcuts and the keyboard help page all come here.
+    bool runKeyRow(int key, Qt::KeyboardModifiers modifiers);
+    // A configurable shortcut (1 to 10) was pressed: runs the row of the key
+    // it stands for by default (1 F2, 2 F3, 3 F7, 4 F8, 5 F9, 6 Escape,
+    // 7 Ctrl+P, 8 Ctrl+R, 9 Ctrl+H, 10 Ctrl+0), whatever key it is set to now.
+    void keyboardShortcutTriggered(int number);
+    KeyboardShortcuts *keyboardShortcuts() const { return m_shortcuts; }
+    // Volume up (positive) or down by the step, within 0 to 100; nothing
+    // while muted.
+    void stepVolumeWithin(int step);
+    // The now-playing panel at the bottom (true) or at the top: stored,
+    // laid out, and the Top or Bottom entry ticked.
+    void setMainPanelBottom(bool bottom);
+    // A global hot key's action by its id (100 to 108); false for another id.
+    bool runHotKeyAction(int id);
+    // A media key's action (Qt's key codes for play, pause, stop, record,
+    // mute, volume, next and previous); false for another key.
+    bool runMediaKey(int key);
+    // The text a station message (command 100 on the station endpoint)
+    // carries: starts its station; false when the message was refused.
+    bool playStationMessage(const QString &data);
+    // The local endpoint the browser program sends its stations to.
+    static constexpr const char *StationEndpointName = "OndaviaStation";
+    static constexpr uint StationCommand = 100;
+    QT_EXT::IPCSocket *stationEndpoint() const { return m_stationEndpoint; }
+    PlatformDesktop::MprisService *mediaPlayerService() const { return m_mpris; }
+    // The state the desktop's media controls are told of now (play state,
+    // title, volume).
+    void updateMediaPlayerState();
+
+public slots:
+    void slot_stationCommand(uint command, const QString &data);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    // Hands a focused tree's keypad digits, Ctrl keys and F-keys to the key
+    // table before the tree's type-ahead takes them.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void setupKeys();
+    void setupNativeServices();
+    bool runCtrlKeyRow(int key);
+    // The monitor off (false) or on through the display's power saving.
+    void setMonitorPower(bool on);
+    QT_EXT::IPCSocket *m_stationEndpoint = nullptr;
+    PlatformDesktop::MprisService *m_mpris = nullptr;
+    QTimer *m_mediaStateTimer = nullptr;
+    // What the wheel turned short of a whole step (touchpads send less
+    // than a notch at a time).
+    int m_wheelRemainder = 0;
+    // ==== end of keys, hot keys, media keys and the station endpoint
+
+    // ==== Last.fm tree (vantrelo_lastfm.cpp)
+public:
+    // Plays the station of a row of the current station tree.
+    void playTreeRow(QTreeWidgetItem *row) override;
+    // The favourites that play a Last.fm address.
+    QList<QSharedPointer<Preset>> lastFMStations() const override;
+    void setLastFMLoginStored(bool stored) override;
+    bool isLastFMLoginStored() const { return m_hasLastFMLogin; }
+    // The Last.fm page shown: its stations load on the first show.
+    void showLastFMCategory(QWidget *panel);
+    // ==== end of Last.fm tree
+
     // ==== Drops onto the window (vantrelo_drops.cpp)
+public:
+    // Whether a dropped name is something to play: a playlist address, or
+    // a name ending in ".mp3", ".ogg" or ".aac" (letter case counts).
+    static bool isPlayableMedia(const QString &text);
+    // A text of station lines, "{id|name|country|genre|website|url,url}":
+    // the stations it holds. Fields are trimmed; a line with fewer than six
+    // fields, with control characters or without an http, https, mms, mmsh
+    // or rtsp stream gives nothing.
+    static QList<Preset> stationsFromDroppedText(const QString &text);
+    // Whether a dropped text is track links of the music service, or a
+    // station list.
+    static bool isTrackLinkText(const QString &text);
+    static bool isStationListText(const QString &text);
+    // The stations of a station list text into the favourites, each new one
+    // once; the number added.
+    int addDroppedStations(const QString &text);
+    // What waits for the delayed slots (tests read them).
+    QString droppedUrl() const { return m_droppedUrl; }
+    QString droppedText() const { return m_droppedText; }
+    QString spotifyLookupUrl() const { return m_spotifyLookupUrl; }
+
+public slots:
+    // The dropped link offered in the search dialog, played when confirmed.
+    void slot_connectURL();
+    // A dropped station list into the favourites, or track links into the
+    // playlist panel.
+    void slot_processDroppedText();
+    // One dropped track link looked up and handed to the playlist panel.
+    void slot_spotifyURL();
+    // The clipboard's text, shown as it stands, played when confirmed.
+    void slot_playFromClipboard();
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    bool dropStation(QDropEvent *event);
+    bool dropFile(const QMimeData *data);
+    bool dropHtml(const QMimeData *data);
+    bool dropUrls(QDropEvent *event);
+    bool dropText(const QString &text);
+    // The playlist panel takes a song list (html or plain text); the number
+    // of tracks it took.
+    int addTracksToPlaylist(const QString &text, bool html);
+    QString m_droppedUrl;
+    QString m_droppedText;
+    QString m_spotifyLookupUrl;
     // ==== end of drops onto the window
 
     // ==== Last.fm scrobbling switch (vantrelo_face.cpp)

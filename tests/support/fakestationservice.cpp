@@ -19,6 +19,7 @@ const QByteArray FakeStationService::ReportPage = "report/add_failed_station_pos
 const QByteArray FakeStationService::Live365Directory = "live365/cgi-bin/directory.cgi";
 const QByteArray FakeStationService::Live365Play = "live365/cgi-bin/play.pls";
 const QByteArray FakeStationService::Live365Playlist = "live365/pls/front";
+const QByteArray FakeStationService::Live365StationPage = "live365/stations/";
 const QByteArray FakeStationService::TuneInSearch = "tunein/search/";
 const QByteArray FakeStationService::TuneInTune = "tunein-tune/2.0/json/TuneJson.aspx";
 const QByteArray FakeStationService::LastFm = "lastfm/2.0/";
@@ -180,6 +181,9 @@ void FakeStationService::installRoutes()
     // Last.fm is asked with and without the final "/".
     m_server.route("*", "/" + LastFm.left(LastFm.size() - 1), [this](const FakeHttpServer::Request &request) {
         return handle(request, LastFm, false);
+    });
+    m_server.route("*", "/" + Live365StationPage + "*", [this](const FakeHttpServer::Request &request) {
+        return handle(request, Live365StationPage, false);
     });
     m_server.route("*", "/" + LogoFolder + "*", [this](const FakeHttpServer::Request &request) {
         return handle(request, LogoFolder, false);
@@ -686,5 +690,28 @@ FakeStationService::Condition FakeStationService::whenLastFmMethod(const QString
 }
 
 // ---- end of station searches ----
+
+// ---- Live365 now playing ----
+
+QByteArray FakeStationService::live365NowPlayingXml(const QList<Live365Entry> &entries, const QString &refresh)
+{
+    QByteArray out = "<?xml version=\"1.0\"?><Playlist>";
+    if (!refresh.isEmpty())
+        out += "<Refresh>" + xmlText(refresh) + "</Refresh>";
+    for (const Live365Entry &entry : entries) {
+        out += "<PlaylistEntry><Artist>" + xmlText(entry.artist) + "</Artist><Title>" + xmlText(entry.title)
+            + "</Title><Album>" + xmlText(entry.album) + "</Album><Seconds>" + xmlText(entry.seconds)
+            + "</Seconds><visualURL>" + xmlText(entry.visualUrl) + "</visualURL><FileName>"
+            + xmlText(entry.fileName) + "</FileName></PlaylistEntry>";
+    }
+    return out + "</Playlist>";
+}
+
+QByteArray FakeStationService::live365StationPageHtml(const QString &title)
+{
+    return "<html><head><Title>" + xmlText(title) + "</Title></head><body></body></html>";
+}
+
+// ---- end of Live365 now playing ----
 
 } // namespace TestSupport

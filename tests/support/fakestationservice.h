@@ -86,6 +86,7 @@ public:
     static const QByteArray Live365Directory; // "cgi-bin/directory.cgi" under live365Base()
     static const QByteArray Live365Play;      // "cgi-bin/play.pls"
     static const QByteArray Live365Playlist;  // "pls/front"
+    static const QByteArray Live365StationPage; // "stations/" + handle under live365Base()
     static const QByteArray TuneInSearch;     // "search/" under tuneInSearchBase()
     static const QByteArray TuneInTune;       // "2.0/json/TuneJson.aspx" under tuneInTuneBase()
     static const QByteArray LastFm;           // lastFmBase() itself
@@ -347,6 +348,23 @@ public:
     static Reply lastFmTagSearchReply(const QString &searched, const QStringList &tags);
     static Condition whenLastFmMethod(const QString &method);
     // ---- end of station searches ----
+
+    // ---- Live365 now playing ----
+    // The playlist view a Live365 station's poller reads: "Refresh" (left
+    // out when empty) and one "PlaylistEntry" per entry, the current first.
+    struct Live365Entry
+    {
+        QString artist;
+        QString title;
+        QString album;
+        QString seconds;
+        QString visualUrl;
+        QString fileName;
+    };
+    static QByteArray live365NowPlayingXml(const QList<Live365Entry> &entries, const QString &refresh);
+    // A station page whose "Title" names the station after a "-".
+    static QByteArray live365StationPageHtml(const QString &title);
+    // ---- end of Live365 now playing ----
 
 private:
     Reply handle(const FakeHttpServer::Request &request, const QByteArray &page, bool checked);
