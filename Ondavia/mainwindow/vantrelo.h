@@ -18,6 +18,7 @@
 #include "core/eventstream.h"
 #include "core/mainwindowapi.h"
 #include "core/streammanager.h"
+#include "mainwindow/vantrelo_panels.h"
 #include "qhttpext.h"
 #include "presets/preset.h"
 #include "coverart.h"
@@ -83,6 +84,7 @@ class MainInfoPanel;
 class QAbstractButton;
 class QDragEnterEvent;
 class QDropEvent;
+class QMimeData;
 class QMovie;
 class QPushButton;
 namespace QT_EXT { class ScrollingLabel; }
@@ -134,9 +136,14 @@ class QSlider;
 
 // Favourites, quick presets and recent stations.
 class PresetsDlg;
+
+// Options, colours and the equaliser dialog.
+class AppSettings;
+class ColorBars;
+namespace BASS { class EqualizerDlg; }
 class ShutdownDlg;
 
-class Vantrelo : public QMainWindow, public MainWindowApi
+class Vantrelo : public QMainWindow, public MainWindowApi, public OnDemandPlayer
 {
     Q_OBJECT
 
@@ -230,6 +237,9 @@ public:
     // Starts the audio engine once; a failed start is tried again from a
     // timer, 1 s apart, up to 10 attempts in all. True once the sound runs.
     bool initSoundSystem();
+    // The engine's device for the stored choice: by its name, else its
+    // number (-1: the system default).
+    static int chosenSoundDevice();
     bool isSoundReady() const { return m_soundReady; }
     int soundAttempts() const { return m_soundAttempts; }
     // True while the timer holds a next attempt.
@@ -1174,6 +1184,26 @@ public:
     // A service address that is not set, said on the status bar; a click on
     // the text opens the Services page.
     void showMissingServiceAddress(const QString &key) override;
+
+    // The values noted when the panel opens, against which its OK decides
+    // on a restart, a clean-up and a new logo drawing.
+    struct NotedSettings
+    {
+        QString proxy;
+        bool sortQuickPresetMenu = false;
+        bool quickPresetsAsMostPopular = false;
+        bool showLogosFavList = false;
+        bool showWeather = false;
+        double miniPlayerOpacity = 0;
+        int cleanUpOldRecordingsDays = 0;
+    };
+    void noteSettings();
+    const NotedSettings &notedSettings() const { return m_notedSettings; }
+
+private:
+    NotedSettings m_notedSettings;
+
+public:
     // ==== end of settings panel
     // ==== Station list page (vantrelo_stationlist.cpp)
 public:
@@ -1508,7 +1538,6 @@ public:
     void showFeaturedSearch(const QString &text, const QString &kind) override;
     void showSimilarStations() override;
     void showPopularStations() override;
-    void startBrowserHelper(const QString &url) override;
     void selectNextStream() override;
     void selectPreviousStream() override;
     void showRecentStationMenu(const QString &stationId, const QPoint &globalPos) override;
@@ -1574,7 +1603,7 @@ public:
     // or an artist.
     bool addNowPlayingToWishList();
     void addVideoRecord(const Video &video);
-    void removeVideoFromWishList(const QString &videoId);
+    void removeVideoFromWishList(const QString &videoId) override;
     void storeVideoTitle(const Video &video) override;
     void syncHistoryWishFlag(const BASS::TrackInfo &track);
     // "Bookmark Song" (and the taskbar's bookmark button) together.
@@ -1713,11 +1742,6 @@ public slots:
     void slot_exportTrackHistory();
     void slot_ConnectLog();
 
-protected:
-    // A dropped local ".sqlite" or ".txt" file goes to importDroppedFile.
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
-
 private:
     QString m_droppedFile;
     QList<BASS::TrackInfo> m_trackHistoryList;
@@ -1814,6 +1838,11 @@ public:
     void showTrayMenu(const QPoint &globalPos, bool forMiniPlayer);
     // False when only the mini player came forward, true for the window.
     bool restoreMainWindow();
+    // Lays the window's panels out again (the offsets say how far the
+    // window grew or its client area moved; (1, 1) asks for a fresh
+    // layout) and keeps the client area as the reference rectangle.
+    virtual void adjustLayout(int dx, int dy);
+    const QRect &layoutRect() const { return m_layoutRect; }
     QMenu *chooseTrayIconMenu() const { return m_chooseTrayIconMenu; }
     // A stream as a key that outlives it: the key names the stream only
     // while the registry still holds it.
@@ -1832,8 +1861,37 @@ public slots:
     // "Minimize to system tray": the setting toggled, the icon shown (made
     // when there is none) or hidden.
     void slot_minimizeToSystemTray();
+    // The stream that was current before a select-later stream took its
+    // place comes back, when it is still open.
+    void slot_selectStream();
+    // The font dialog for the program's font; with Ctrl held, the question
+    // whether to go back to the system's font.
+    void slot_changeAppFont();
+
+public:
+    // The program's font on the browser's pages, its category list, the
+    // toolbars, the menus of the menu bar and the menu bar itself.
+    void applyFontToChildren(const QFont &font);
+    // The tray menu opened from the mini player: its "Restore" brings the
+    // main window back.
+    void showMiniPlayerTrayMenu(const QPoint &globalPos) override;
+    // Minimising goes to the tray: the tray icon shows and the setting is on.
+    bool isMinimizeToTrayActive() const override;
+    // The mini player was minimised to the tray: the next display tick
+    // hides both windows.
+    void miniPlayerMinimizedToTray() override;
+    // The window was minimised to the tray: it and the mini player go at
+    // the next display tick, and a mini player that was showing comes back
+    // 1000 ms after the minimise.
+    void minimizedToTray();
+    // The display tick's part: the windows hidden once a minimise asked.
+    void hideIfMinimizedToTray();
+    bool isHidePending() const { return m_hidePending; }
 
 private:
+    bool m_hidePending = false;
+    bool m_miniReturnPending = false;
+    quint64 m_selectLaterKey = 0;
     void runOpenStreamsMenu(int x, int y);
     void showPendingTrayNotice();
     bool m_trayNoticePending = false;
@@ -1853,6 +1911,7 @@ private:
     QAction *m_minimizeToTrayAction = nullptr;
     bool m_trayMenuForMiniPlayer = false;
     bool m_layoutPending = false;
+    QRect m_layoutRect;
     // ==== end of tray icon, open-streams menu and restore
 
     // ==== New-version check, taskbar buttons, hot keys and the rest of the
@@ -1886,6 +1945,14 @@ public slots:
     void slot_newVersion(const QString &version, const QString &notes, bool manual);
     void slot_popupNoticeClicked(int number);
     void slot_hotKeyActivated(qulonglong window, int id);
+    // The taskbar buttons and overlay brought in line with the state.
+    void slot_updateTaskBarWinButtons();
+
+public:
+    // The window's taskbar entry exists (its first show): the taskbar layer
+    // is tied to it and the buttons are added where the desktop has them.
+    void tieTaskBar();
+    TaskBarWinApp *taskBar() const { return m_taskBar; }
 
 protected:
     // Whether the window's tray icon is in a tray: without a tray host the
@@ -1903,7 +1970,99 @@ private:
     DialogRunner m_dialogRunner;
     DelayRunner m_delayRunner;
     int m_pendingSearchMode = -1;
+    bool m_taskBarTied = false;
     // ==== end of new-version check, taskbar buttons, hot keys
+
+    // ==== Options, switches, equaliser, colours, data folder (vantrelo_options.cpp)
+public:
+    // A menu switch bound to one boolean setting: the action (object name),
+    // the setting's read and toggle, whether the action shows the state,
+    // and what else a switch does.
+    struct OptionSwitch
+    {
+        const char *action;
+        bool (AppSettings::*get)() const;
+        bool (AppSettings::*toggle)();
+        bool checks;
+        std::function<void(Vantrelo &, bool)> effect;
+    };
+    static const QList<OptionSwitch> &optionSwitches();
+    void setupOptions();
+    void runOptionSwitch(int row);
+    // The track line scrolls (or stands still).
+    void setTrackScrolling(bool on);
+    // Stores the recording format and ticks exactly its entry.
+    void setRecordingType(int type);
+    // A folder a file can be made in (a probe file is made and removed).
+    static bool isWritableFolder(const QString &folder);
+    // The equaliser dialog of the menu's manual entry while it is open.
+    BASS::EqualizerDlg *equalizerDialog() const { return m_equalizerDialog; }
+    // Stores and applies the colours a confirmed colour dialog holds.
+    void applyColorChoice(ColorBars &dialog);
+
+public slots:
+    void slot_toggleSaveHistory();
+    void slot_recordToRAW();
+    void slot_recordToMP3();
+    void slot_recordToWMA();
+    void slot_recordToAAC();
+    void slot_recordToOGG();
+    void slot_showNewTrackMessageHorizontally();
+    void slot_equalizerValuesChanged();
+    void slot_equalizerPresetChanging(QString name, QString values);
+    void slot_equalizerPresetChanged(QString name, QString &values);
+    void slot_equalizerEnabled(bool on);
+    void slot_dynamicBoostClicked();
+    void slot_DynamicBoost();
+    void slot_normalizeVolume();
+    void slot_Colors();
+    void slot_resetDataFolder();
+    // A folder that cannot be written to is refused; nothing moves.
+    void slot_changeDataFolder();
+    void slot_openDataFolder();
+
+private:
+    void runEqualizerDialog();
+    void applyEqualizerState(bool on);
+    BASS::EqualizerDlg *m_equalizerDialog = nullptr;
+    // ==== end of options, switches, equaliser, colours, data folder
+
+    // ==== Commands, languages and the about box (vantrelo_commands.cpp)
+public:
+    void setupCommands();
+    // From the favourites, or a random station of the station service.
+    Q_INVOKABLE int playRandomStation(bool fromFavorites);
+    // The View menu's "Language" menu, built from the languages folder.
+    virtual void createLanguageMenu();
+    QMenu *languageMenu() const { return m_languageMenu; }
+    // Inverts "ShowLogosFavList" and redraws the favourites with it.
+    void toggleFavoriteLogos();
+    // The favourites views drawn again with the stored logo setting.
+    void reloadFavoriteLogos();
+    void updateControlPanelChecks();
+
+public slots:
+    void slot_About();
+    void slot_Folders();
+    // The schedule list (this desktop has no task scheduler of its own).
+    void slot_taskScheduler();
+    void slot_randomStation();
+    void slot_randomStation(QAction *action);
+    void slot_langMenu(QAction *action);
+    void slot_Lang();
+    void slot_controlpanelTop();
+    void slot_controlpanelBottom();
+    void slot_restartApp();
+    void slot_localHelp();
+    void slot_Website();
+    void slot_Backup();
+    void slot_Restore();
+
+private:
+    void setControlPanelBottom(bool bottom);
+    QMenu *m_languageMenu = nullptr;
+    QStringList m_languageFiles;
+    // ==== end of commands, languages and the about box
 
     // ==== Toolbars and station buttons (vantrelo_toolbars.cpp)
 public:
@@ -1914,6 +2073,40 @@ public:
     // Puts the station on the toolbar as a button and into the toolbar
     // presets; false when nothing was added (a duplicate with the check on).
     bool addToolbarStation(QToolBar *toolbar, const Preset &station, bool checkDuplicate);
+    // The toolbar manager with the main toolbar, the saved layout and the
+    // station buttons (run once by the constructor).
+    void setupToolbars();
+    QT_EXT::QtToolBarManager *toolBarManager() const { return m_toolBarManager; }
+    // The most played favourites on the main toolbar (with the setting on),
+    // and the toolbar presets' buttons.
+    void addTopStationButtons();
+    void addStationButtons();
+    // Takes the top station buttons (topOnly) or the toolbar presets'
+    // buttons off every toolbar.
+    void removeStationButtons(bool topOnly);
+    // The toolbar dialog; on OK the layout is saved and the station buttons
+    // are built again. True when accepted.
+    bool configureToolbars(QWidget *parent = nullptr) override;
+    // The first toolbar whose object name or title is the text.
+    QToolBar *toolbarByName(const QString &name) const;
+    bool isToolbarAction(QAction *action) const;
+    void removeToolbarAction(QAction *action);
+    // The first station button of the station goes, and its record with it.
+    void removeStationFromToolbars(const QString &stationId);
+    void removeStationFromToolbar(const QString &stationId) override;
+    // The station's logo for its button, unless the logo file is there.
+    void requestButtonLogo(QAction *action, const Preset &preset);
+    void showStationButtonMenu(const Preset &station, const QPoint &globalPos) override;
+    void playToolbarPreset(const Preset &station) override;
+    // A station tree's row onto the main toolbar (its favourite record).
+    void addStationItemToToolbar(TreeStationItem *item);
+    // Every station view and panel shows the station.
+    void scrollToPreset(const Preset &preset);
+    void scrollToStation(const QString &stationId);
+    // The station record behind a station button's action; null for any
+    // other action.
+    static QSharedPointer<Preset> stationButtonRecord(const QAction *action);
+    static bool isStationButton(const QAction *action);
 
 signals:
     void signal_toolbarStationDropped(QToolBar *toolbar, const Preset &station);

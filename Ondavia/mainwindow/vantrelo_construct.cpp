@@ -74,6 +74,9 @@ void Vantrelo::construct()
     // Every preset list read from now on enters the program-wide index of
     // stations.
     installFavoriteIndex();
+    // The crash hooks; the window itself plays tracks on demand.
+    installCrashHandler();
+    m_onDemand = this;
 
     // Every text of the Qt libraries and of the forms comes from the
     // language manager.
@@ -152,6 +155,9 @@ void Vantrelo::construct()
     // ==== favourites, quick presets and recent stations
     setupPresetMenus();
     setupFavoriteMenus();
+    // The toolbar manager and the station buttons (the quick presets are
+    // on the main toolbar).
+    setupToolbars();
     createTray();
     ui->actionMinimize_to_system_tray->setChecked(AppSettings::instance().GetMinimizeToTray());
     ui->actionShow_New_Track_Message->setEnabled(AppSettings::instance().GetMinimizeToTray());
@@ -170,11 +176,20 @@ void Vantrelo::construct()
     setupWishLists();
     // The mini player's actions and the display options it shares.
     setupMiniPlayer();
+    // The menu switches, the colours, the equaliser's dialog, the data
+    // folder; the about box, the languages and the other single commands.
+    setupOptions();
+    setupCommands();
     // The record button's menus, then the last touches on every menu.
     createRecordingMenus();
     updateStreamButtons(currentStream());
     finishMenus();
     applyMiniToolbarSetting();
+
+    // The window's keys and shortcuts, the hot keys' and media keys'
+    // actions and the browser program's station endpoint.
+    setupKeys();
+    setupNativeServices();
 
     clearNowPlaying();
     m_constructed = true;

@@ -28,16 +28,6 @@ bool Vantrelo::event(QEvent *event)
         fixLayoutOffset();
     if (event->type() >= QEvent::User + 1 && event->type() <= QEvent::User + 20)
         handleCustomEvent(event);
-    if (event->type() == QEvent::KeyPress) {
-        // Escape ends the working indicator and the busy cursors of every
-        // station list's requests; the key goes on as before.
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Escape && !(key->modifiers() & Qt::ControlModifier)) {
-            setWorking(false);
-            if (m_treeTabsFrame)
-                m_treeTabsFrame->releaseBusyCursors();
-        }
-    }
     // Custom events are never swallowed.
     return QMainWindow::event(event);
 }

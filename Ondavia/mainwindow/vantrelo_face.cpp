@@ -296,9 +296,8 @@ void Vantrelo::setupPanels()
 
     // The panel hands its buttons' clicks, its wheel turns and the status
     // line's quick search to the window itself (MainWindowApi).
-    // Ctrl+P plays or stops, as the play button's tip says.
-    auto *togglePlayKey = new QShortcut(QKeySequence(QStringLiteral("Ctrl+P")), this);
-    connect(togglePlayKey, &QShortcut::activated, this, [this] { togglePlay(false); });
+    // Ctrl+P, as the play button's tip says, is one of the configurable
+    // shortcuts (vantrelo_keys.cpp).
 
     // 25. Play buttons for no stream, no busy mark, the mute state.
     updatePlayButtons();

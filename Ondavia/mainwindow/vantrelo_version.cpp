@@ -120,6 +120,26 @@ void Vantrelo::updateTaskBar()
     m_taskBar->setNextEnabled(m_streams && m_streams->count() > 1);
 }
 
+void Vantrelo::slot_updateTaskBarWinButtons()
+{
+    updateTaskBar();
+}
+
+void Vantrelo::tieTaskBar()
+{
+    // The desktop makes the window's taskbar entry when the window first
+    // shows: the layer ties itself to the window, makes its handle on the
+    // entry and gets the buttons. Where no taskbar takes buttons the tie
+    // fails and the buttons stay records.
+    if (!m_taskBar || m_taskBarTied)
+        return;
+    m_taskBarTied = true;
+    if (m_taskBar->init(winId()))
+        m_taskBar->createTaskbarList();
+    m_taskBar->addButtons();
+    updateTaskBar();
+}
+
 // ---- hot keys -------------------------------------------------------------------
 
 void Vantrelo::registerHotKeys()
@@ -134,9 +154,14 @@ void Vantrelo::registerHotKeys()
         if (hotkey.key() == 0)
             continue;
         hotkey.setId(entry.first);
-        // Taken by another program: skipped.
-        if (hotkey.registerHotkey(this))
+        if (hotkey.registerHotkey(this)) {
             m_hotKeyIds.append(entry.first);
+            continue;
+        }
+        // Taken by another program, or a desktop without key grabs: said.
+        showStatusMessage(tr("The hot key %1 is not available: %2")
+                              .arg(hotkey.toString(), QT_EXT::Hotkey::dispatcher()->errorText()),
+                          10000);
     }
 }
 
@@ -152,12 +177,10 @@ void Vantrelo::unregisterHotKeys()
 
 void Vantrelo::slot_hotKeyActivated(qulonglong window, int id)
 {
-    if (window != qulonglong(winId()) || !m_hotKeyIds.contains(id))
+    // Every id of the hot key table is answered, registered by any means.
+    if (window != qulonglong(winId()))
         return;
-    if (id == MenuHotkeyId)
-        slot_popupMenu();
-    else if (id == StreamHotkeyId)
-        selectNextStream();
+    runHotKeyAction(id);
 }
 
 // ---- the later start-up steps -----------------------------------------------------

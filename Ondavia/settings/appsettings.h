@@ -232,6 +232,8 @@ public:
 
     // ---- core keys -----------------------------------------------------------
     QString GetKeyboardShortcut(int n) const;
+    // The key shortcut n (1 to 10) has on a fresh file; empty for another n.
+    static QString DefaultKeyboardShortcut(int n);
     void SetKeyboardShortcut(int n, const QString &shortcut);
     QString GetEQPresetValues(const QString &presetName) const;
     void SetEQPresetValues(const QString &presetName, const QString &values);
@@ -282,6 +284,8 @@ public:
     void SetDashboardColors(const ColorInfo &colors);
     void GetTrackBarColors(ColorInfo &colors) const;
     void SetTrackBarColors(const ColorInfo &colors);
+    // "StationListColorBG"/"StationListColorFG", the theme's colours when unset.
+    void GetStationListColors(ColorInfo &colors) const;
     void SetStationListColors(const ColorInfo &colors);
     void GetStationListAltColors(ColorInfo &colors) const;
     void SetStationListAltColors(const ColorInfo &colors);

@@ -33,16 +33,21 @@ ONDAVIA_SETTINGS_VALUE_KEYS(ONDAVIA_DEFINE_VALUE_KEY)
 
 // ---- keyboard shortcuts, equaliser presets, language entries ------------------------
 
-QString AppSettings::GetKeyboardShortcut(int n) const
+QString AppSettings::DefaultKeyboardShortcut(int n)
 {
     static const char *const defaults[] = {"F2", "F3", "F7", "F8", "F9",
                                            "Escape", "Ctrl+P", "Ctrl+R", "Ctrl+H", "Ctrl+0"};
-    const QString stored = readValue(QStringLiteral("%1_%2").arg(QStringLiteral("KeyboardShortcut")).arg(n)).toString();
-    if (!stored.isEmpty())
-        return stored;
     if (n >= 1 && n <= 10)
         return QString::fromLatin1(defaults[n - 1]);
     return QString();
+}
+
+QString AppSettings::GetKeyboardShortcut(int n) const
+{
+    const QString stored = readValue(QStringLiteral("%1_%2").arg(QStringLiteral("KeyboardShortcut")).arg(n)).toString();
+    if (!stored.isEmpty())
+        return stored;
+    return DefaultKeyboardShortcut(n);
 }
 
 void AppSettings::SetKeyboardShortcut(int n, const QString &shortcut)

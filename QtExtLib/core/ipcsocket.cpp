@@ -3,6 +3,7 @@
 #include "desktop/localsocketpath.h"
 
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTimer>
@@ -13,7 +14,9 @@ IPCSocket::IPCSocket(QObject *parent, const QString &serverName)
     : QObject(parent), server(new QLocalServer(this)), m_name(serverName)
 {
     connect(server, &QLocalServer::newConnection, this, &IPCSocket::slot_IPC_NewConnection);
-    listen();
+    // Without a name the object only sends.
+    if (!m_name.isEmpty())
+        listen();
 }
 
 IPCSocket::~IPCSocket()
@@ -92,6 +95,123 @@ bool IPCSocket::sendMessage(const QString &message, const QString &serverName, i
     return true;
 }
 
+void IPCSocket::sendCommandAsync(uint command, const QString &data, const QString &serverName, SendDone done,
+                                 bool retry)
+{
+    Outgoing out;
+    out.path = PlatformDesktop::LocalSocketPath::forName(serverName);
+    out.bytes = QStringLiteral("%1|%2").arg(command).arg(data).toUtf8();
+    out.done = std::move(done);
+    out.sendsLeft = retry ? 2 : 1;
+    m_outgoing.append(out);
+    // The caller hears the outcome later, never from inside this call.
+    if (m_outgoing.size() == 1)
+        QTimer::singleShot(0, this, &IPCSocket::startNextSend);
+}
+
+bool IPCSocket::isAnswering(const QString &serverName)
+{
+    const QString path = PlatformDesktop::LocalSocketPath::forName(serverName);
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return false;
+    QLocalSocket probe;
+    probe.connectToServer(path, QIODevice::WriteOnly);
+    const bool live = probe.waitForConnected(100);
+    probe.abort();
+    return live;
+}
+
+void IPCSocket::startNextSend()
+{
+    if (m_outgoing.isEmpty() || m_sendSocket)
+        return;
+    if (!m_sendTimer) {
+        m_sendTimer = new QTimer(this);
+        m_sendTimer->setSingleShot(true);
+        m_sendTimer->setInterval(TimeoutMs);
+        connect(m_sendTimer, &QTimer::timeout, this, [this]() {
+            // A connection or a write that takes too long counts as failed.
+            if (!m_sendSocket)
+                return;
+            const bool wasConnected = m_sendSocket->state() == QLocalSocket::ConnectedState;
+            m_sendSocket->disconnect(this);
+            m_sendSocket->abort();
+            m_sendSocket->deleteLater();
+            m_sendSocket = nullptr;
+            if (!wasConnected && --m_outgoing.first().connectsLeft > 0)
+                connectFirstSend();
+            else
+                finishFirstSend(false);
+        });
+    }
+    if (m_outgoing.first().path.isEmpty()) {
+        finishFirstSend(false);
+        return;
+    }
+    connectFirstSend();
+}
+
+void IPCSocket::connectFirstSend()
+{
+    auto *socket = new QLocalSocket(this);
+    m_sendSocket = socket;
+    connect(socket, &QLocalSocket::connected, this, [this, socket]() {
+        const QByteArray &bytes = m_outgoing.first().bytes;
+        m_sendTimer->start();
+        // A short write is left to the time-out, which tries again.
+        if (socket->write(bytes) != bytes.size())
+            socket->abort();
+    });
+    connect(socket, &QLocalSocket::bytesWritten, this, [this, socket]() {
+        if (socket->bytesToWrite() > 0)
+            return;
+        // Closing tells the receiver the message is complete.
+        m_sendTimer->stop();
+        socket->disconnect(this);
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        socket->disconnectFromServer();
+        if (socket->state() == QLocalSocket::UnconnectedState)
+            socket->deleteLater();
+        m_sendSocket = nullptr;
+        finishFirstSend(true);
+    });
+    connect(socket, &QLocalSocket::errorOccurred, this,
+            [this, socket](QLocalSocket::LocalSocketError) {
+                if (socket != m_sendSocket)
+                    return;
+                m_sendTimer->stop();
+                socket->disconnect(this);
+                socket->abort();
+                socket->deleteLater();
+                m_sendSocket = nullptr;
+                // Nothing listens yet: the second connection attempt waits
+                // out the rest of the time-out, as a blocking connect would.
+                if (--m_outgoing.first().connectsLeft > 0)
+                    QTimer::singleShot(100, this, &IPCSocket::connectFirstSend);
+                else
+                    finishFirstSend(false);
+            });
+    m_sendTimer->start();
+    socket->connectToServer(m_outgoing.first().path, QIODevice::ReadWrite);
+}
+
+void IPCSocket::finishFirstSend(bool delivered)
+{
+    if (m_outgoing.isEmpty())
+        return;
+    Outgoing &first = m_outgoing.first();
+    if (!delivered && --first.sendsLeft > 0) {
+        first.connectsLeft = 2;
+        QTimer::singleShot(0, this, &IPCSocket::connectFirstSend);
+        return;
+    }
+    const Outgoing out = m_outgoing.takeFirst();
+    if (!m_outgoing.isEmpty())
+        QTimer::singleShot(0, this, &IPCSocket::startNextSend);
+    if (out.done)
+        out.done(delivered);
+}
+
 void IPCSocket::slot_IPC_NewConnection()
 {
     while (QLocalSocket *socket = server->nextPendingConnection()) {
@@ -123,6 +243,8 @@ void IPCSocket::readFrom(QLocalSocket *socket)
             in.data += chunk;
             in.timer->start();
         }
+        if (!withinLimit(in))
+            finish(socket);
         return;
     }
 }
@@ -132,13 +254,19 @@ void IPCSocket::finish(QLocalSocket *socket)
     for (Incoming &in : m_incoming) {
         if (in.socket != socket || in.done)
             continue;
-        in.data += socket->readAll();
+        if (!in.dropped)
+            in.data += socket->readAll();
+        withinLimit(in);
         in.done = true;
         in.timer->stop();
         socket->disconnect(this);
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         if (socket->state() == QLocalSocket::UnconnectedState)
             socket->deleteLater();
+        else if (in.dropped) {
+            socket->abort();
+            socket->deleteLater();
+        }
         else
             socket->disconnectFromServer();
         break;
@@ -151,6 +279,8 @@ void IPCSocket::deliverFinished()
     // Messages are handed on in the order their connections were taken.
     while (!m_incoming.isEmpty() && m_incoming.constFirst().done) {
         const Incoming in = m_incoming.takeFirst();
+        if (in.dropped)
+            continue;
         QByteArray bytes = in.data;
         const int zero = bytes.indexOf('\0');
         if (zero >= 0)
@@ -158,6 +288,18 @@ void IPCSocket::deliverFinished()
         pending.append(QString::fromUtf8(bytes));
         QTimer::singleShot(100, this, &IPCSocket::slot_processMessage);
     }
+}
+
+bool IPCSocket::withinLimit(Incoming &in)
+{
+    if (in.dropped)
+        return false;
+    if (m_receiveLimit <= 0 || in.data.size() <= m_receiveLimit)
+        return true;
+    in.dropped = true;
+    in.data.clear();
+    ++m_dropped;
+    return false;
 }
 
 bool IPCSocket::splitMessage(const QString &text, uint *command, QString *data)

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QLocalServer;
 class QLocalSocket;
 class QTimer;
@@ -26,6 +28,7 @@ class IPCSocket : public QObject
 public:
     static constexpr int TimeoutMs = 2000;
 
+    // An empty name makes an object that only sends.
     IPCSocket(QObject *parent, const QString &serverName);
     ~IPCSocket() override;
 
@@ -33,7 +36,29 @@ public:
     bool sendCommand(uint command, const QString &data, const QString &serverName);
     bool sendMessage(const QString &message, const QString &serverName, int timeoutMs = TimeoutMs);
 
+    // Sends without waiting: the message leaves once the endpoint takes it
+    // (the same two connection attempts and write time-out as above), and
+    // done, when given, hears whether it arrived. A failed message is sent
+    // once more when retry is set. Messages given to one object leave one
+    // after the other in the order they were given.
+    using SendDone = std::function<void(bool delivered)>;
+    void sendCommandAsync(uint command, const QString &data, const QString &serverName, SendDone done = SendDone(),
+                          bool retry = true);
+    // Messages given to sendCommandAsync that have not finished yet.
+    int pendingSends() const { return m_outgoing.size(); }
+
+    // True when something listens on the named endpoint now. The probe
+    // connection closes without a message.
+    static bool isAnswering(const QString &serverName);
+
     bool isListening() const;
+
+    // The most bytes one message may have here (0: no limit). A longer one
+    // is not read on: its connection is closed and the message dropped.
+    void setReceiveLimit(int bytes) { m_receiveLimit = bytes; }
+    int receiveLimit() const { return m_receiveLimit; }
+    // Messages dropped for their size since the endpoint was made.
+    int droppedMessages() const { return m_dropped; }
     QString serverName() const { return m_name; }
 
     // Splits a message text into command and data; false when it has no "|".
@@ -54,17 +79,37 @@ private:
         QTimer *timer = nullptr;
         QByteArray data;
         bool done = false;
+        bool dropped = false;
+    };
+
+    struct Outgoing
+    {
+        QString path;
+        QByteArray bytes;
+        SendDone done;
+        int sendsLeft = 1;
+        int connectsLeft = 2;
     };
 
     void listen();
+    void startNextSend();
+    void connectFirstSend();
+    void finishFirstSend(bool delivered);
     void readFrom(QLocalSocket *socket);
     void finish(QLocalSocket *socket);
     void deliverFinished();
+    // False (the message dropped) when the data is over the limit.
+    bool withinLimit(Incoming &in);
 
     QLocalServer *server = nullptr;
     QStringList pending;
     QList<Incoming> m_incoming; // in the order the connections were taken
     QString m_name;
+    QList<Outgoing> m_outgoing; // the first one is on its way
+    QLocalSocket *m_sendSocket = nullptr;
+    QTimer *m_sendTimer = nullptr;
+    int m_receiveLimit = 0;
+    int m_dropped = 0;
 };
 
 } // namespace QT_EXT
