@@ -18,6 +18,7 @@
 #include "core/eventstream.h"
 #include "core/mainwindowapi.h"
 #include "core/streammanager.h"
+#include "mainwindow/vantrelo_panels.h"
 #include "qhttpext.h"
 #include "presets/preset.h"
 #include "coverart.h"
@@ -83,6 +84,7 @@ class MainInfoPanel;
 class QAbstractButton;
 class QDragEnterEvent;
 class QDropEvent;
+class QMimeData;
 class QMovie;
 class QPushButton;
 namespace QT_EXT { class ScrollingLabel; }
@@ -106,7 +108,15 @@ class TreeQuickSearchFrame;
 class CMediaTags;
 class UploadFile;
 namespace BASS { class BassQt; class LastFM; class Song; class Station; class Stream; }
-namespace QT_EXT { class HttpDownloadDlg; class QHttpExt; class WorldTime; }
+namespace QT_EXT { class HttpDownloadDlg; class IPCSocket; class QHttpExt; class WorldTime; }
+// Toolbars and station buttons.
+namespace QT_EXT { class QtToolBarManager; }
+class QToolBar;
+class TreeStationItem;
+// Keys, hot keys, media keys and the station endpoint.
+namespace PlatformDesktop { class MprisService; }
+class QKeyEvent;
+class QWheelEvent;
 
 // Cover art, notices, logos, station time and page shell.
 class HttpLogo;
@@ -126,9 +136,14 @@ class QSlider;
 
 // Favourites, quick presets and recent stations.
 class PresetsDlg;
+
+// Options, colours and the equaliser dialog.
+class AppSettings;
+class ColorBars;
+namespace BASS { class EqualizerDlg; }
 class ShutdownDlg;
 
-class Vantrelo : public QMainWindow, public MainWindowApi
+class Vantrelo : public QMainWindow, public MainWindowApi, public OnDemandPlayer
 {
     Q_OBJECT
 
@@ -222,6 +237,9 @@ public:
     // Starts the audio engine once; a failed start is tried again from a
     // timer, 1 s apart, up to 10 attempts in all. True once the sound runs.
     bool initSoundSystem();
+    // The engine's device for the stored choice: by its name, else its
+    // number (-1: the system default).
+    static int chosenSoundDevice();
     bool isSoundReady() const { return m_soundReady; }
     int soundAttempts() const { return m_soundAttempts; }
     // True while the timer holds a next attempt.
@@ -1166,6 +1184,26 @@ public:
     // A service address that is not set, said on the status bar; a click on
     // the text opens the Services page.
     void showMissingServiceAddress(const QString &key) override;
+
+    // The values noted when the panel opens, against which its OK decides
+    // on a restart, a clean-up and a new logo drawing.
+    struct NotedSettings
+    {
+        QString proxy;
+        bool sortQuickPresetMenu = false;
+        bool quickPresetsAsMostPopular = false;
+        bool showLogosFavList = false;
+        bool showWeather = false;
+        double miniPlayerOpacity = 0;
+        int cleanUpOldRecordingsDays = 0;
+    };
+    void noteSettings();
+    const NotedSettings &notedSettings() const { return m_notedSettings; }
+
+private:
+    NotedSettings m_notedSettings;
+
+public:
     // ==== end of settings panel
     // ==== Station list page (vantrelo_stationlist.cpp)
 public:
@@ -1500,7 +1538,6 @@ public:
     void showFeaturedSearch(const QString &text, const QString &kind) override;
     void showSimilarStations() override;
     void showPopularStations() override;
-    void startBrowserHelper(const QString &url) override;
     void selectNextStream() override;
     void selectPreviousStream() override;
     void showRecentStationMenu(const QString &stationId, const QPoint &globalPos) override;
@@ -1566,7 +1603,7 @@ public:
     // or an artist.
     bool addNowPlayingToWishList();
     void addVideoRecord(const Video &video);
-    void removeVideoFromWishList(const QString &videoId);
+    void removeVideoFromWishList(const QString &videoId) override;
     void storeVideoTitle(const Video &video) override;
     void syncHistoryWishFlag(const BASS::TrackInfo &track);
     // "Bookmark Song" (and the taskbar's bookmark button) together.
@@ -1705,11 +1742,6 @@ public slots:
     void slot_exportTrackHistory();
     void slot_ConnectLog();
 
-protected:
-    // A dropped local ".sqlite" or ".txt" file goes to importDroppedFile.
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
-
 private:
     QString m_droppedFile;
     QList<BASS::TrackInfo> m_trackHistoryList;
@@ -1806,6 +1838,11 @@ public:
     void showTrayMenu(const QPoint &globalPos, bool forMiniPlayer);
     // False when only the mini player came forward, true for the window.
     bool restoreMainWindow();
+    // Lays the window's panels out again (the offsets say how far the
+    // window grew or its client area moved; (1, 1) asks for a fresh
+    // layout) and keeps the client area as the reference rectangle.
+    virtual void adjustLayout(int dx, int dy);
+    const QRect &layoutRect() const { return m_layoutRect; }
     QMenu *chooseTrayIconMenu() const { return m_chooseTrayIconMenu; }
     // A stream as a key that outlives it: the key names the stream only
     // while the registry still holds it.
@@ -1824,8 +1861,37 @@ public slots:
     // "Minimize to system tray": the setting toggled, the icon shown (made
     // when there is none) or hidden.
     void slot_minimizeToSystemTray();
+    // The stream that was current before a select-later stream took its
+    // place comes back, when it is still open.
+    void slot_selectStream();
+    // The font dialog for the program's font; with Ctrl held, the question
+    // whether to go back to the system's font.
+    void slot_changeAppFont();
+
+public:
+    // The program's font on the browser's pages, its category list, the
+    // toolbars, the menus of the menu bar and the menu bar itself.
+    void applyFontToChildren(const QFont &font);
+    // The tray menu opened from the mini player: its "Restore" brings the
+    // main window back.
+    void showMiniPlayerTrayMenu(const QPoint &globalPos) override;
+    // Minimising goes to the tray: the tray icon shows and the setting is on.
+    bool isMinimizeToTrayActive() const override;
+    // The mini player was minimised to the tray: the next display tick
+    // hides both windows.
+    void miniPlayerMinimizedToTray() override;
+    // The window was minimised to the tray: it and the mini player go at
+    // the next display tick, and a mini player that was showing comes back
+    // 1000 ms after the minimise.
+    void minimizedToTray();
+    // The display tick's part: the windows hidden once a minimise asked.
+    void hideIfMinimizedToTray();
+    bool isHidePending() const { return m_hidePending; }
 
 private:
+    bool m_hidePending = false;
+    bool m_miniReturnPending = false;
+    quint64 m_selectLaterKey = 0;
     void runOpenStreamsMenu(int x, int y);
     void showPendingTrayNotice();
     bool m_trayNoticePending = false;
@@ -1845,6 +1911,7 @@ private:
     QAction *m_minimizeToTrayAction = nullptr;
     bool m_trayMenuForMiniPlayer = false;
     bool m_layoutPending = false;
+    QRect m_layoutRect;
     // ==== end of tray icon, open-streams menu and restore
 
     // ==== New-version check, taskbar buttons, hot keys and the rest of the
@@ -1878,6 +1945,14 @@ public slots:
     void slot_newVersion(const QString &version, const QString &notes, bool manual);
     void slot_popupNoticeClicked(int number);
     void slot_hotKeyActivated(qulonglong window, int id);
+    // The taskbar buttons and overlay brought in line with the state.
+    void slot_updateTaskBarWinButtons();
+
+public:
+    // The window's taskbar entry exists (its first show): the taskbar layer
+    // is tied to it and the buttons are added where the desktop has them.
+    void tieTaskBar();
+    TaskBarWinApp *taskBar() const { return m_taskBar; }
 
 protected:
     // Whether the window's tray icon is in a tray: without a tray host the
@@ -1895,7 +1970,99 @@ private:
     DialogRunner m_dialogRunner;
     DelayRunner m_delayRunner;
     int m_pendingSearchMode = -1;
+    bool m_taskBarTied = false;
     // ==== end of new-version check, taskbar buttons, hot keys
+
+    // ==== Options, switches, equaliser, colours, data folder (vantrelo_options.cpp)
+public:
+    // A menu switch bound to one boolean setting: the action (object name),
+    // the setting's read and toggle, whether the action shows the state,
+    // and what else a switch does.
+    struct OptionSwitch
+    {
+        const char *action;
+        bool (AppSettings::*get)() const;
+        bool (AppSettings::*toggle)();
+        bool checks;
+        std::function<void(Vantrelo &, bool)> effect;
+    };
+    static const QList<OptionSwitch> &optionSwitches();
+    void setupOptions();
+    void runOptionSwitch(int row);
+    // The track line scrolls (or stands still).
+    void setTrackScrolling(bool on);
+    // Stores the recording format and ticks exactly its entry.
+    void setRecordingType(int type);
+    // A folder a file can be made in (a probe file is made and removed).
+    static bool isWritableFolder(const QString &folder);
+    // The equaliser dialog of the menu's manual entry while it is open.
+    BASS::EqualizerDlg *equalizerDialog() const { return m_equalizerDialog; }
+    // Stores and applies the colours a confirmed colour dialog holds.
+    void applyColorChoice(ColorBars &dialog);
+
+public slots:
+    void slot_toggleSaveHistory();
+    void slot_recordToRAW();
+    void slot_recordToMP3();
+    void slot_recordToWMA();
+    void slot_recordToAAC();
+    void slot_recordToOGG();
+    void slot_showNewTrackMessageHorizontally();
+    void slot_equalizerValuesChanged();
+    void slot_equalizerPresetChanging(QString name, QString values);
+    void slot_equalizerPresetChanged(QString name, QString &values);
+    void slot_equalizerEnabled(bool on);
+    void slot_dynamicBoostClicked();
+    void slot_DynamicBoost();
+    void slot_normalizeVolume();
+    void slot_Colors();
+    void slot_resetDataFolder();
+    // A folder that cannot be written to is refused; nothing moves.
+    void slot_changeDataFolder();
+    void slot_openDataFolder();
+
+private:
+    void runEqualizerDialog();
+    void applyEqualizerState(bool on);
+    BASS::EqualizerDlg *m_equalizerDialog = nullptr;
+    // ==== end of options, switches, equaliser, colours, data folder
+
+    // ==== Commands, languages and the about box (vantrelo_commands.cpp)
+public:
+    void setupCommands();
+    // From the favourites, or a random station of the station service.
+    Q_INVOKABLE int playRandomStation(bool fromFavorites);
+    // The View menu's "Language" menu, built from the languages folder.
+    virtual void createLanguageMenu();
+    QMenu *languageMenu() const { return m_languageMenu; }
+    // Inverts "ShowLogosFavList" and redraws the favourites with it.
+    void toggleFavoriteLogos();
+    // The favourites views drawn again with the stored logo setting.
+    void reloadFavoriteLogos();
+    void updateControlPanelChecks();
+
+public slots:
+    void slot_About();
+    void slot_Folders();
+    // The schedule list (this desktop has no task scheduler of its own).
+    void slot_taskScheduler();
+    void slot_randomStation();
+    void slot_randomStation(QAction *action);
+    void slot_langMenu(QAction *action);
+    void slot_Lang();
+    void slot_controlpanelTop();
+    void slot_controlpanelBottom();
+    void slot_restartApp();
+    void slot_localHelp();
+    void slot_Website();
+    void slot_Backup();
+    void slot_Restore();
+
+private:
+    void setControlPanelBottom(bool bottom);
+    QMenu *m_languageMenu = nullptr;
+    QStringList m_languageFiles;
+    // ==== end of commands, languages and the about box
 
     // ==== Toolbars and station buttons (vantrelo_toolbars.cpp)
 public:
@@ -1906,12 +2073,266 @@ public:
     // Puts the station on the toolbar as a button and into the toolbar
     // presets; false when nothing was added (a duplicate with the check on).
     bool addToolbarStation(QToolBar *toolbar, const Preset &station, bool checkDuplicate);
+    // The toolbar manager with the main toolbar, the saved layout and the
+    // station buttons (run once by the constructor).
+    void setupToolbars();
+    QT_EXT::QtToolBarManager *toolBarManager() const { return m_toolBarManager; }
+    // The most played favourites on the main toolbar (with the setting on),
+    // and the toolbar presets' buttons.
+    void addTopStationButtons();
+    void addStationButtons();
+    // Takes the top station buttons (topOnly) or the toolbar presets'
+    // buttons off every toolbar.
+    void removeStationButtons(bool topOnly);
+    // The toolbar dialog; on OK the layout is saved and the station buttons
+    // are built again. True when accepted.
+    bool configureToolbars(QWidget *parent = nullptr) override;
+    // The first toolbar whose object name or title is the text.
+    QToolBar *toolbarByName(const QString &name) const;
+    bool isToolbarAction(QAction *action) const;
+    void removeToolbarAction(QAction *action);
+    // The first station button of the station goes, and its record with it.
+    void removeStationFromToolbars(const QString &stationId);
+    void removeStationFromToolbar(const QString &stationId) override;
+    // The station's logo for its button, unless the logo file is there.
+    void requestButtonLogo(QAction *action, const Preset &preset);
+    void showStationButtonMenu(const Preset &station, const QPoint &globalPos) override;
+    void playToolbarPreset(const Preset &station) override;
+    // A station tree's row onto the main toolbar (its favourite record).
+    void addStationItemToToolbar(TreeStationItem *item);
+    // Every station view and panel shows the station.
+    void scrollToPreset(const Preset &preset);
+    void scrollToStation(const QString &stationId);
+    // The station record behind a station button's action; null for any
+    // other action.
+    static QSharedPointer<Preset> stationButtonRecord(const QAction *action);
+    static bool isStationButton(const QAction *action);
 
 signals:
     void signal_toolbarStationDropped(QToolBar *toolbar, const Preset &station);
+
+public slots:
+    void slot_toolBarTriggered(QAction *action);
+    void slot_toolbarStationDropped(QToolBar *toolbar, const Preset &station);
+    void slot_configureToolBars();
+
+protected:
+    // Where a drop came from (the dragged widget of this program; null from
+    // another program).
+    virtual QObject *dropSource(const QDropEvent *event) const;
+
+private:
+    // A station button for the record on the toolbar (before the action, or
+    // at the end), its action named by kind.
+    QAction *makeStationButton(QToolBar *toolbar, const QSharedPointer<Preset> &record, const QString &kind,
+                               QAction *before = nullptr);
+    // The share, stop-all and random-station menus of the main toolbar.
+    void addToolbarMenus();
+    // After a move within a toolbar: its stations numbered in button order.
+    void renumberToolbarStations(QToolBar *toolbar);
+    // A toolbar's triggered actions and, for the toolbars the manager made,
+    // its toolbar menu (once per toolbar).
+    void connectToolbar(QToolBar *toolbar);
+    QList<QPointer<QToolBar>> m_connectedToolbars;
+    QT_EXT::QtToolBarManager *m_toolBarManager = nullptr;
+    QList<QSharedPointer<Preset>> m_topStationRecords;
+    QAction *m_presetMenuAction = nullptr;
+    bool m_addTopStations = false;
     // ==== end of toolbars and station buttons
 
+    // ==== Companion programs and video playback (vantrelo_companions.cpp, vantrelo_video.cpp)
+public:
+    // The video player: started from the program's folder; sends go out
+    // without waiting, each retried once. startIfNeeded starts the player
+    // (and the main program's endpoint "Ondavia") when there is no link; the
+    // commands wait until the player's endpoint answers (at most 5 s).
+    // True when the command is on its way.
+    bool startVideoPlayer();
+    bool sendVideoPlayerCommand(uint command, const QString &data, bool startIfNeeded);
+    // Command 0 plays the video id in VLC; every other goes to the player.
+    bool videoPlayerCommand(uint command, const QString &data, bool startIfNeeded) override;
+    // VLC on an address ("VLCPlayer", else vlc on the PATH); the sound is
+    // muted. True for an empty address.
+    bool startVlcPlayer(const QString &url);
+    // The browser helper found by its endpoint, else started and awaited;
+    // it is raised and told the address (empty: only raised).
+    void startBrowserHelper(const QString &url) override;
+    void closeBrowserHelper();
+    void createPlayerServer();
+    void createTagsServer();
+    // The tag editor "Nimbrel": introduced once, started when the
+    // introduction fails and startIfNeeded is set.
+    void sendTagsCommand(uint command, const QString &data, bool startIfNeeded);
+    void editTags(const QString &json);
+    // A player command the window handles itself after delayMs, in order.
+    void queueVideoPlayerCommand(uint command, const QString &data, int delayMs);
+    // The links' endpoints (null without a link).
+    QT_EXT::IPCSocket *playerServer() const { return m_playerServer; }
+    QT_EXT::IPCSocket *tagsServer() const { return m_tagsServer; }
+    // Messages to the companions not yet delivered (nor given up).
+    int pendingLinkSends() const;
+    // The video site's watch page of an id (empty without "VideoSiteUrl"),
+    // and the id of a watch-page address (after "v=", up to "&").
+    static QString videoWatchUrl(const QString &videoId);
+    static QString videoIdFromUrl(const QString &url);
+
+    // Videos: played by mode (1 browser, 2 player, 3 VLC), searched, kept in
+    // the video wish list.
+    bool openVideoUrl(const QString &url, int mode) override;
+    int playOnDemand(const QString &text) override;
+    void playTrackOnDemand(const QString &artist, const QString &title) override;
+    void playPlaylistTrack(const QString &name, const QString &videoId, bool first, bool second) override;
+    void searchVideos(const QString &text, bool usePlayer) override;
+    void addVideoToWishList(const QString &url) override;
+    void addVideoById(const QString &videoId);
+    QString currentVideoId() const override { return m_currentVideoId; }
+    // The crash hooks (once per process), told which links exist.
+    void installCrashHandler();
+
+public slots:
+    void slot_playerCommandReceived(uint command, const QString &data);
+    void slot_tagsCommandReceived(uint command, const QString &data);
+
+private:
+    // Calls then(true) once the endpoint answers, then(false) after maxMs;
+    // looks every 100 ms without holding the window.
+    void waitForEndpoint(const QString &name, int maxMs, std::function<void(bool)> then);
+    void flushPlayerBacklog();
+    // Lets the queued sends leave before the program ends (at most maxMs).
+    void drainLinkSends(int maxMs);
+    void updateCrashLinks();
+    bool askOnDemandOnce();
+    QT_EXT::IPCSocket *m_playerServer = nullptr;
+    QT_EXT::IPCSocket *m_tagsServer = nullptr;
+    QT_EXT::IPCSocket *m_linkSender = nullptr;
+    bool m_playerStarting = false;
+    QList<QPair<uint, QString>> m_playerBacklog;
+    const QString emptyText;
+    QString m_currentVideoId;
+    QString m_videoLookupUrl;
+    // ==== end of companion programs and video playback
+
+    // ==== Keys, hot keys, media keys and the station endpoint
+    // ==== (vantrelo_keys.cpp, vantrelo_native.cpp)
+public:
+    // The window's own key table: runs the row of a key with its modifiers
+    // (Ctrl, Shift, Alt, the keypad flag); true when the row took the key,
+    // false when it goes on to the default handling. The key handler, the
+    // configurable shortcuts and the keyboard help page all come here.
+    bool runKeyRow(int key, Qt::KeyboardModifiers modifiers);
+    // A configurable shortcut (1 to 10) was pressed: runs the row of the key
+    // it stands for by default (1 F2, 2 F3, 3 F7, 4 F8, 5 F9, 6 Escape,
+    // 7 Ctrl+P, 8 Ctrl+R, 9 Ctrl+H, 10 Ctrl+0), whatever key it is set to now.
+    void keyboardShortcutTriggered(int number);
+    KeyboardShortcuts *keyboardShortcuts() const { return m_shortcuts; }
+    // Volume up (positive) or down by the step, within 0 to 100; nothing
+    // while muted.
+    void stepVolumeWithin(int step);
+    // The now-playing panel at the bottom (true) or at the top: stored,
+    // laid out, and the Top or Bottom entry ticked.
+    void setMainPanelBottom(bool bottom);
+    // A global hot key's action by its id (100 to 108); false for another id.
+    bool runHotKeyAction(int id);
+    // A media key's action (Qt's key codes for play, pause, stop, record,
+    // mute, volume, next and previous); false for another key.
+    bool runMediaKey(int key);
+    // The text a station message (command 100 on the station endpoint)
+    // carries: starts its station; false when the message was refused.
+    bool playStationMessage(const QString &data);
+    // The local endpoint the browser program sends its stations to.
+    static constexpr const char *StationEndpointName = "OndaviaStation";
+    static constexpr uint StationCommand = 100;
+    QT_EXT::IPCSocket *stationEndpoint() const { return m_stationEndpoint; }
+    PlatformDesktop::MprisService *mediaPlayerService() const { return m_mpris; }
+    // The state the desktop's media controls are told of now (play state,
+    // title, volume).
+    void updateMediaPlayerState();
+
+public slots:
+    void slot_stationCommand(uint command, const QString &data);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    // Hands a focused tree's keypad digits, Ctrl keys and F-keys to the key
+    // table before the tree's type-ahead takes them.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void setupKeys();
+    void setupNativeServices();
+    bool runCtrlKeyRow(int key);
+    // The monitor off (false) or on through the display's power saving.
+    void setMonitorPower(bool on);
+    QT_EXT::IPCSocket *m_stationEndpoint = nullptr;
+    PlatformDesktop::MprisService *m_mpris = nullptr;
+    QTimer *m_mediaStateTimer = nullptr;
+    // What the wheel turned short of a whole step (touchpads send less
+    // than a notch at a time).
+    int m_wheelRemainder = 0;
+    // ==== end of keys, hot keys, media keys and the station endpoint
+
+    // ==== Last.fm tree (vantrelo_lastfm.cpp)
+public:
+    // Plays the station of a row of the current station tree.
+    void playTreeRow(QTreeWidgetItem *row) override;
+    // The favourites that play a Last.fm address.
+    QList<QSharedPointer<Preset>> lastFMStations() const override;
+    void setLastFMLoginStored(bool stored) override;
+    bool isLastFMLoginStored() const { return m_hasLastFMLogin; }
+    // The Last.fm page shown: its stations load on the first show.
+    void showLastFMCategory(QWidget *panel);
+    // ==== end of Last.fm tree
+
     // ==== Drops onto the window (vantrelo_drops.cpp)
+public:
+    // Whether a dropped name is something to play: a playlist address, or
+    // a name ending in ".mp3", ".ogg" or ".aac" (letter case counts).
+    static bool isPlayableMedia(const QString &text);
+    // A text of station lines, "{id|name|country|genre|website|url,url}":
+    // the stations it holds. Fields are trimmed; a line with fewer than six
+    // fields, with control characters or without an http, https, mms, mmsh
+    // or rtsp stream gives nothing.
+    static QList<Preset> stationsFromDroppedText(const QString &text);
+    // Whether a dropped text is track links of the music service, or a
+    // station list.
+    static bool isTrackLinkText(const QString &text);
+    static bool isStationListText(const QString &text);
+    // The stations of a station list text into the favourites, each new one
+    // once; the number added.
+    int addDroppedStations(const QString &text);
+    // What waits for the delayed slots (tests read them).
+    QString droppedUrl() const { return m_droppedUrl; }
+    QString droppedText() const { return m_droppedText; }
+    QString spotifyLookupUrl() const { return m_spotifyLookupUrl; }
+
+public slots:
+    // The dropped link offered in the search dialog, played when confirmed.
+    void slot_connectURL();
+    // A dropped station list into the favourites, or track links into the
+    // playlist panel.
+    void slot_processDroppedText();
+    // One dropped track link looked up and handed to the playlist panel.
+    void slot_spotifyURL();
+    // The clipboard's text, shown as it stands, played when confirmed.
+    void slot_playFromClipboard();
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    bool dropStation(QDropEvent *event);
+    bool dropFile(const QMimeData *data);
+    bool dropHtml(const QMimeData *data);
+    bool dropUrls(QDropEvent *event);
+    bool dropText(const QString &text);
+    // The playlist panel takes a song list (html or plain text); the number
+    // of tracks it took.
+    int addTracksToPlaylist(const QString &text, bool html);
+    QString m_droppedUrl;
+    QString m_droppedText;
+    QString m_spotifyLookupUrl;
     // ==== end of drops onto the window
 
     // ==== Last.fm scrobbling switch (vantrelo_face.cpp)
