@@ -22,6 +22,7 @@ class Preset;
 class QFont;
 class QMenu;
 class QToolBar;
+class QTreeWidgetItem;
 class Schedule;
 class ScheduleList;
 class SearchQuery;
@@ -259,6 +260,15 @@ public:
     // ==== Last.fm and help
     // The window's Last.fm client; null where there is none.
     virtual BASS::LastFM *lastFM() const { return nullptr; }
+    // Plays the station of a row of the current station tree (messages on
+    // the status bar for no row or no address); nothing where there is no
+    // window.
+    virtual void playTreeRow(QTreeWidgetItem *row) { Q_UNUSED(row) }
+    // The Last.fm stations the window keeps for the Last.fm tree.
+    virtual QList<QSharedPointer<Preset>> lastFMStations() const { return {}; }
+    // A Last.fm login was stored (or forgotten): the stream menus offer the
+    // Last.fm actions by it.
+    virtual void setLastFMLoginStored(bool stored) { Q_UNUSED(stored) }
     // ==== end of Last.fm and help
 
     // ==== track and video commands of the bookmark pages
@@ -280,6 +290,22 @@ public:
     virtual void searchGoogleForTrack(const BASS::TrackInfo *track, bool show) { Q_UNUSED(track) Q_UNUSED(show) }
     // A bookmarked video's new title into the database.
     virtual void storeVideoTitle(const Video &video) { Q_UNUSED(video) }
+    // Videos: a watch-page address played by mode (1 the desktop's browser,
+    // 2 the video player, 3 VLC; false for an empty address); a command to
+    // the video player (0: the id in VLC); a track played on demand by its
+    // artist and title; a video search (in the video player when asked); a
+    // watch-page address or id into the video wish list, an id out of it;
+    // the id the video player plays now.
+    virtual bool openVideoUrl(const QString &url, int mode) { Q_UNUSED(url) Q_UNUSED(mode) return false; }
+    virtual bool videoPlayerCommand(uint command, const QString &data, bool startIfNeeded)
+    {
+        Q_UNUSED(command) Q_UNUSED(data) Q_UNUSED(startIfNeeded) return false;
+    }
+    virtual void playTrackOnDemand(const QString &artist, const QString &title) { Q_UNUSED(artist) Q_UNUSED(title) }
+    virtual void searchVideos(const QString &text, bool usePlayer) { Q_UNUSED(text) Q_UNUSED(usePlayer) }
+    virtual void addVideoToWishList(const QString &url) { Q_UNUSED(url) }
+    virtual void removeVideoFromWishList(const QString &videoId) { Q_UNUSED(videoId) }
+    virtual QString currentVideoId() const { return QString(); }
     // The page shown loads again (the bookmarks after an import).
     virtual void refreshCurrentPanel() {}
     // Plays the bookmarked tracks one after the other.
@@ -333,7 +359,24 @@ public:
     virtual void showQuickPresetsMenu(const QPoint &globalPos) { Q_UNUSED(globalPos) }
     virtual void toggleMiniPanelOrientation() {}
     virtual void restoreFromMiniPlayer() {}
+    // The tray menu opened from the mini player (its "Restore" brings the
+    // main window back); whether minimising goes to the tray; the mini
+    // player minimised while it does (both windows then go to the tray).
+    virtual void showMiniPlayerTrayMenu(const QPoint &globalPos) { Q_UNUSED(globalPos) }
+    virtual bool isMinimizeToTrayActive() const { return false; }
+    virtual void miniPlayerMinimizedToTray() {}
     // ==== end of the mini player
+
+    // ==== toolbars and station buttons
+    // The toolbar dialog (parent: null for the window); true when it was
+    // accepted and the toolbars were rebuilt.
+    virtual bool configureToolbars(QWidget *parent) = 0;
+    // A station button's right press: the station's menu at the point.
+    virtual void showStationButtonMenu(const Preset &station, const QPoint &globalPos) = 0;
+    // A station button's click: plays its station (Ctrl held: shows it in
+    // the station lists instead).
+    virtual void playToolbarPreset(const Preset &station) = 0;
+    // ==== end of toolbars and station buttons
 };
 
 // The main window as its interface; null before the window exists and after

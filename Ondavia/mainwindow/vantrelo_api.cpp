@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <QToolBar>
+#include "qttoolbarmanager.h"
 
 void Vantrelo::showWeather(const QString &place)
 {
@@ -87,9 +88,7 @@ void Vantrelo::selectStream(int step)
 
 void Vantrelo::playFromClipboard()
 {
-    const QString text = QApplication::clipboard()->text().trimmed();
-    if (!text.isEmpty())
-        playText(text, QString(), true);
+    slot_playFromClipboard();
 }
 
 void Vantrelo::reloadLogo(bool clearFirst)
@@ -123,8 +122,10 @@ void Vantrelo::showTrackMenu(const QPoint &globalPos)
 
 QList<QToolBar *> Vantrelo::toolBars() const
 {
-    // The window's own toolbars in the order they were made; the station
-    // toolbars join them as children of the window.
+    // The toolbars of the toolbar manager, in its order; before the manager
+    // is made, the window's own.
+    if (QT_EXT::QtToolBarManager *manager = toolBarManager())
+        return manager->toolBars();
     return findChildren<QToolBar *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
@@ -148,23 +149,6 @@ void Vantrelo::showInTrackPanel(const QHash<QString, QSharedPointer<BASS::TrackI
 void Vantrelo::showArtistTracks(const QString &artist)
 {
     Q_UNUSED(artist)
-}
-
-void Vantrelo::playOnDemand(const QString &text, int kind)
-{
-    Q_UNUSED(kind)
-    if (m_onDemand)
-        m_onDemand->playOnDemand(text);
-}
-
-void Vantrelo::playYouTubeUrl(const QString &videoId, int kind)
-{
-    Q_UNUSED(videoId) Q_UNUSED(kind)
-}
-
-void Vantrelo::searchYouTubeForTrack(const BASS::TrackInfo *track, int kind)
-{
-    Q_UNUSED(track) Q_UNUSED(kind)
 }
 
 void Vantrelo::searchGoogle(const QString &text, bool show)

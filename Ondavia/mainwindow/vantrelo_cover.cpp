@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QMovie>
 #include <QTimer>
+#include <QWidgetAction>
 
 namespace {
 
@@ -90,8 +91,15 @@ void Vantrelo::slot_logoFound(HttpLogo *logo, const QString &key, AppStream *str
     if (!stream) {
         // A toolbar station button's logo: the button's action gets it.
         auto *action = logo ? qobject_cast<QAction *>(logo->target()) : nullptr;
-        if (action && !picture.isNull())
-            action->setIcon(QIcon(picture.scaled(48, 48, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+        if (action && !picture.isNull()) {
+            const QIcon icon(picture.scaled(48, 48, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            action->setIcon(icon);
+            // A station button shows the icon its action has.
+            if (auto *widgetAction = qobject_cast<QWidgetAction *>(action)) {
+                if (QWidget *button = widgetAction->defaultWidget())
+                    button->setProperty("icon", icon);
+            }
+        }
         // The favourites views take the station's logo file when they are
         // there.
         Q_UNUSED(key);
@@ -403,14 +411,14 @@ void Vantrelo::createEqualizerMenu()
     off->setChecked(!enabled);
     off->setData(0);
     m_equalizerMenu->addSeparator();
-    // Preset entries carry their place in the engine's table, from 2 on.
+    // Preset entries carry their preset's name; "Off" is 0, "Manual..." 1.
     const BASS::EQPreset *presets = BASS::Stream::GetEQPresetTable();
     for (int i = 0; presets && !presets[i].isEmpty(); ++i) {
         const QString name = QString::fromLatin1(presets[i].name);
         QAction *entry = m_equalizerMenu->addAction(name);
         entry->setCheckable(true);
         entry->setChecked(enabled && name == chosen);
-        entry->setData(i + 2);
+        entry->setData(name);
     }
     m_equalizerMenu->addSeparator();
     QAction *manual = m_equalizerMenu->addAction(tr("Manual") + QStringLiteral("..."));
@@ -439,33 +447,15 @@ void Vantrelo::updateEqualizerDisplay()
         if (action->isSeparator())
             continue;
         action->setChecked(false);
-        const int data = action->data().toInt();
-        if (data == 0)
+        const QVariant data = action->data();
+        if (data.type() == QVariant::String)
+            action->setChecked(enabled && data.toString() == preset);
+        else if (data.toInt() == 0)
             action->setChecked(!enabled);
-        else if (data > 1)
-            action->setChecked(enabled && action->text() == preset);
     }
 }
 
-void Vantrelo::slot_EQMenu(QAction *action)
-{
-    if (!action)
-        return;
-    AppSettings &settings = AppSettings::instance();
-    const int data = action->data().toInt();
-    // The manual entry opens the equaliser dialog, which comes with the
-    // equaliser's own actions.
-    if (data == 1)
-        return;
-    bool enabled = !settings.GetEqualizerEnabled();
-    if (data > 1) {
-        settings.SetEQPreset(action->text());
-        enabled = true;
-    }
-    settings.SetEqualizerEnabled(enabled);
-    // Every open stream follows the choice.
-    applyEqualizer(nullptr, enabled);
-}
+// The menu's entries: vantrelo_options.cpp.
 
 void Vantrelo::applyEqualizer(AppStream *stream, bool fromSettings)
 {

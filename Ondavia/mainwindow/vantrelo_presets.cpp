@@ -20,6 +20,7 @@
 #include "settings/appsettings.h"
 #include "stationservice/favoritesindex.h"
 #include "ui_vantrelo.h"
+#include "widgets/toolbarpresetsdlg.h"
 
 #include <QMenu>
 #include <QPixmap>
@@ -516,6 +517,13 @@ void Vantrelo::slot_presetsDlgAccepted()
 
 void Vantrelo::slot_editToolbarStations()
 {
-    // The toolbar-stations dialog comes with the station toolbars.
-    showSearchUnavailable(tr("Editing the toolbar stations"));
+    ToolbarPresetsDlg dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // New names and removed stations reached the buttons through the
+    // dialog; a new order needs the buttons built again.
+    if (dialog.isOrderChanged()) {
+        removeStationButtons(false);
+        addStationButtons();
+    }
 }

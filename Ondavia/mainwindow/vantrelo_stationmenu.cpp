@@ -1,7 +1,7 @@
 // What a station list's station menu asks of the window beyond starting and
-// stopping: whether a station is a quick preset or on a toolbar, and the
-// station actions. The dialogs and services some of the actions lead to (the
-// toolbar dialog, TuneIn) belong to later areas of the window; until they are
+// stopping: whether a station is a quick preset, and the station actions.
+// The services some of the actions lead to (TuneIn) belong to later areas of
+// the window; until they are
 // there an action is reported on the status line and changes nothing. The
 // station properties, the report and the like live with the station reports.
 #include "mainwindow/vantrelo.h"
@@ -17,24 +17,8 @@ bool Vantrelo::isPresetStation(const QString &stationId) const
     return !stationId.isEmpty() && quickPresets()->containsId(stationId);
 }
 
-bool Vantrelo::isStationOnToolbar(const QString &stationId) const
-{
-    return !stationId.isEmpty() && toolbarPresets()->containsId(stationId);
-}
-
-void Vantrelo::addStationToToolbar(const Preset &station)
-{
-    // The toolbars' dialog picks the toolbar of the new button.
-    Q_UNUSED(station);
-    showSearchUnavailable(tr("Adding to a toolbar"));
-}
-
-void Vantrelo::searchTuneIn(const Preset &station)
-{
-    // The TuneIn search goes to the browser helper or the Websites page.
-    Q_UNUSED(station);
-    showSearchUnavailable(tr("TuneIn search"));
-}
+// Whether a station is on a toolbar, and adding it to one: the station
+// toolbars (vantrelo_toolbars.cpp).
 
 void Vantrelo::clearPlayCount(const Preset &station)
 {

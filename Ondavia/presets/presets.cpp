@@ -345,9 +345,17 @@ void Presets::presetsForToolbar(const QWidget *widget, QList<Preset *> &out)
     out.clear();
     if (!widget)
         return;
-    // A toolbar is known by its title, or by its object name while it has none.
-    const QString name = widget->windowTitle().isEmpty() ? widget->objectName() : widget->windowTitle();
-    presetsForToolbarName(name, out);
+    // A station names its toolbar by object name; older records by title.
+    const QString title = widget->windowTitle();
+    const QString name = widget->objectName();
+    collect(out);
+    out.erase(std::remove_if(out.begin(), out.end(),
+                             [&](const Preset *p) {
+                                 return p->toolbar().isEmpty()
+                                     || (p->toolbar() != name && p->toolbar() != title);
+                             }),
+              out.end());
+    std::sort(out.begin(), out.end(), byPosition);
 }
 
 // ---- files ------------------------------------------------------------------------

@@ -391,7 +391,27 @@ public:
     void showQuickPresetsMenu(const QPoint &globalPos) override { record("showQuickPresetsMenu", {globalPos}); }
     void toggleMiniPanelOrientation() override { record("toggleMiniPanelOrientation", {}); }
     void restoreFromMiniPlayer() override { record("restoreFromMiniPlayer", {}); }
+    void showMiniPlayerTrayMenu(const QPoint &globalPos) override { record("showMiniPlayerTrayMenu", {globalPos}); }
+    // What isMinimizeToTrayActive answers.
+    bool minimizeToTrayActive = false;
+    bool isMinimizeToTrayActive() const override { return minimizeToTrayActive; }
+    void miniPlayerMinimizedToTray() override { record("miniPlayerMinimizedToTray", {}); }
     // ==== end of the mini player
+
+    // ==== toolbars and station buttons (configureToolbars answers
+    // configureAnswer; points recorded as QPoint)
+    bool configureAnswer = false;
+    bool configureToolbars(QWidget *parent) override
+    {
+        record("configureToolbars", {quintptr(parent)});
+        return configureAnswer;
+    }
+    void showStationButtonMenu(const Preset &station, const QPoint &globalPos) override
+    {
+        record("showStationButtonMenu", {station.stationId(), globalPos});
+    }
+    void playToolbarPreset(const Preset &station) override { record("playToolbarPreset", {station.stationId()}); }
+    // ==== end of toolbars and station buttons
 
     // ==== track and video commands of the bookmark pages
     // showInTrackPanel records the tracks' names (sorted), the position and
@@ -421,9 +441,59 @@ public:
         record("searchGoogleForTrack", {track ? track->name() : QString(), show});
     }
     void storeVideoTitle(const Video &video) override { record("storeVideoTitle", {video.videoId(), video.title()}); }
+    // The video calls record their arguments; openVideoUrl and
+    // videoPlayerCommand answer as the window would (false: empty address,
+    // no link); currentVideoId hands out playingVideoId.
+    bool openVideoUrl(const QString &url, int mode) override
+    {
+        record("openVideoUrl", {url, mode});
+        return !url.isEmpty();
+    }
+    bool videoPlayerCommand(uint command, const QString &data, bool startIfNeeded) override
+    {
+        record("videoPlayerCommand", {command, data, startIfNeeded});
+        return startIfNeeded || command == 0;
+    }
+    void playTrackOnDemand(const QString &artist, const QString &title) override
+    {
+        record("playTrackOnDemand", {artist, title});
+    }
+    void searchVideos(const QString &text, bool usePlayer) override { record("searchVideos", {text, usePlayer}); }
+    void addVideoToWishList(const QString &url) override { record("addVideoToWishList", {url}); }
+    void removeVideoFromWishList(const QString &videoId) override { record("removeVideoFromWishList", {videoId}); }
+    QString playingVideoId;
+    QString currentVideoId() const override { return playingVideoId; }
     void refreshCurrentPanel() override { record("refreshCurrentPanel", {}); }
     void playWishList() override { record("playWishList", {}); }
     // ==== end of track and video commands of the bookmark pages
+
+    // ==== the Last.fm tree
+    // playTreeRow records the row (as quintptr) and, like the window, says
+    // "You must select a station first" without one; lastFMStations hands
+    // out the favourites whose address is a Last.fm one; the login flag is
+    // kept in lastFMLoginStored.
+    void playTreeRow(QTreeWidgetItem *row) override
+    {
+        record("playTreeRow", {quintptr(row)});
+        if (!row)
+            showStatusMessage(QStringLiteral("You must select a station first"), 5000);
+    }
+    QList<QSharedPointer<Preset>> lastFMStations() const override
+    {
+        QList<QSharedPointer<Preset>> out;
+        for (const QSharedPointer<Preset> &station : favorites) {
+            if (station && station->currentUrl().contains(QLatin1String("lastfm://")))
+                out << station;
+        }
+        return out;
+    }
+    bool lastFMLoginStored = false;
+    void setLastFMLoginStored(bool stored) override
+    {
+        record("setLastFMLoginStored", {stored});
+        lastFMLoginStored = stored;
+    }
+    // ==== end of the Last.fm tree
 
     // ==== service addresses
     void showMissingServiceAddress(const QString &key) override { record("showMissingServiceAddress", {key}); }

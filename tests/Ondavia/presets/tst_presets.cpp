@@ -376,6 +376,15 @@ void TestPresets::sortedViews()
     bar.setObjectName(QStringLiteral("Top"));
     presets.presetsForToolbar(&bar, out);
     QCOMPARE(out.size(), 2);
+    // Records name their toolbar by object name: a titled toolbar finds
+    // them too, and by its title as well.
+    bar.setWindowTitle(QStringLiteral("Top Toolbar"));
+    presets.presetsForToolbar(&bar, out);
+    QCOMPARE(out.size(), 2);
+    bar.setObjectName(QStringLiteral("other"));
+    bar.setWindowTitle(QStringLiteral("Top"));
+    presets.presetsForToolbar(&bar, out);
+    QCOMPARE(out.size(), 2);
 }
 
 void TestPresets::recentFromHistory()
