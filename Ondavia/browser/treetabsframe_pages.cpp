@@ -2,6 +2,7 @@
 // page class is not part of the program yet shows a placeholder page; its
 // maker marks the one place where the real page is made and handed its
 // station lists.
+#include "htmlviews/treehelpframe.h"
 #include "browser/treetabsframe.h"
 
 #include "browser/categoryplaceholder.h"
@@ -17,6 +18,7 @@
 #include "panels/treestations.h"
 #include "recordings/treerecordingsframe.h"
 #include "schedules/treeschedulesframe.h"
+#include "services/treelastfm.h"
 #include "settings/appsettings.h"
 #include "wishlist/treewishlistframe.h"
 
@@ -234,13 +236,12 @@ QWidget *TreeTabsFrame::createLastFMPanel(int id)
     const QString title = tr("Last.fm");
     if (!beginPanel(id, title))
         return nullptr;
-    // The Last.fm page (TreeLastFM), a station tree: it is left in
-    // m_lastStationTree, which createPanel names, sets up and wires.
-    QWidget *page = placeholderPage(title, tr("Last.fm stations will be here."));
-    TreeBase *tree = nullptr;
-    addPanel(page, title, id, QStringLiteral(":/Vantrelo/Resources/lastfm.png"), tr("Last.fm stations"));
+    // The Last.fm page, a station tree: it is left in m_lastStationTree,
+    // which createPanel names, sets up and wires.
+    auto *tree = new TreeLastFM(this);
+    addPanel(tree, title, id, QStringLiteral(":/Vantrelo/Resources/lastfm.png"), tr("Last.fm stations"));
     m_lastStationTree = tree;
-    return page;
+    return tree;
 }
 
 QWidget *TreeTabsFrame::createKeyboardPanel(int id)
@@ -248,8 +249,8 @@ QWidget *TreeTabsFrame::createKeyboardPanel(int id)
     const QString title = tr("Keyboard");
     if (!beginPanel(id, title))
         return nullptr;
-    // The keyboard help page (TreeHelpFrame).
-    QWidget *page = placeholderPage(title, tr("The program's keyboard shortcuts will be listed here."));
+    // The keyboard help page.
+    auto *page = new TreeHelpFrame(this);
     addPanel(page, title, id, QStringLiteral(":/Vantrelo/Resources/keyboard.png"), tr("Keyboard"));
     return page;
 }

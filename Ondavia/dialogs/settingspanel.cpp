@@ -1,8 +1,10 @@
 #include "settingspanel.h"
 
 #include "dialogs/basesettingstab.h"
+#include "dialogs/settingsgeneraltab.h"
 #include "dialogs/settingsrecordingtab.h"
 #include "dialogs/settingsservicestab.h"
+#include "dialogs/settingssoundtab.h"
 #include "settings/appsettings.h"
 
 #include <QDialogButtonBox>
@@ -31,10 +33,11 @@ SettingsPanel::SettingsPanel(QWidget *parent)
     setWindowTitle(tr("Settings"));
     while (m_tabWidget->count() > 0)
         m_tabWidget->removeTab(0);
-    // The General and Sound pages join the Recording page when they are built.
+    addTab(new SettingsGeneralTab(this), tr("General"));
     addTab(new SettingsRecordingTab(this), tr("Recording"));
     m_servicesTab = new SettingsServicesTab(this);
     addTab(m_servicesTab, tr("Services"));
+    addTab(new SettingsSoundTab(this), tr("Sound"));
 }
 
 void SettingsPanel::showServiceKey(const QString &key)

@@ -83,7 +83,7 @@ TreeStationView::TreeStationView(QWidget *parent)
     clearFilterState(false);
 
     ColorSet colorSet;
-    settings.GetThemeColorInfo(colorSet.theme);
+    settings.GetStationListColors(colorSet.theme);
     settings.GetStationListAltColors(colorSet.alternate);
     settings.GetStationListHeaderColors(colorSet.header);
     settings.GetStationListNameColors(colorSet.name);

@@ -9,7 +9,12 @@
 #include "settings/appsettings.h"
 #include "settings/serviceaddresses.h"
 #include "settings/webservicesettings.h"
+#include "browser/treetabsframe.h"
+#include "htmlviews/treestationview.h"
+#include "panels/treequicksearchframe.h"
+#include "stationservice/lumetraapi.h"
 #include "ui_vantrelo.h"
+#include "widgets/peakmeter.h"
 #include "widgets/appstatusbar.h"
 
 void Vantrelo::setupSettingsPanel()
@@ -18,15 +23,31 @@ void Vantrelo::setupSettingsPanel()
     connect(ui->statusBar, &AppStatusBar::signal_messageLinkClicked, this, &Vantrelo::slot_showServiceSettings);
 }
 
+void Vantrelo::noteSettings()
+{
+    AppSettings &settings = AppSettings::instance();
+    // The proxy as the user typed it: its stored password is sealed anew on
+    // every write, so the plain text is what is compared.
+    m_notedSettings.proxy = settings.GetProxy();
+    m_notedSettings.sortQuickPresetMenu = settings.GetSortQuickPresetMenu();
+    m_notedSettings.quickPresetsAsMostPopular = settings.GetQuickPresetsAsMostPopular();
+    m_notedSettings.showLogosFavList = settings.GetShowLogosFavList();
+    m_notedSettings.showWeather = settings.GetShowWeather();
+    m_notedSettings.miniPlayerOpacity = settings.GetMiniPlayerOpacity();
+    m_notedSettings.cleanUpOldRecordingsDays = settings.GetCleanUpOldRecordingsDays();
+}
+
 void Vantrelo::slot_showSettingsPanel()
 {
+    noteSettings();
     SettingsPanel panel(this);
     connect(&panel, &SettingsPanel::signal_settingsChanged, this, &Vantrelo::slot_settingsChanged);
-    panel.exec();
+    runDialog(panel);
 }
 
 void Vantrelo::slot_showServiceSettings(const QString &key)
 {
+    noteSettings();
     SettingsPanel panel(this);
     connect(&panel, &SettingsPanel::signal_settingsChanged, this, &Vantrelo::slot_settingsChanged);
     panel.showServiceKey(key);
@@ -55,14 +76,93 @@ void Vantrelo::applyRecordingSettings()
 
 void Vantrelo::slot_settingsChanged(bool restartNeeded)
 {
+    AppSettings &settings = AppSettings::instance();
     // New service addresses are in force for the next request.
-    applyWebServiceSettings(AppSettings::instance());
-    applyRecordingSettings();
-    applyMiniPlayerSettings();
+    applyWebServiceSettings(settings);
+
+    // 1. The first open Last.fm stream re-sends its now-playing text.
+    QList<AppStream *> streams;
+    m_streams->allStreams(streams);
+    for (AppStream *stream : qAsConst(streams)) {
+        if (stream && stream->isLastFM()) {
+            stream->SetMessengerNowPlaying(settings.GetSendToLiveMessenger());
+            break;
+        }
+    }
+
+    // 2.
+    setCountryFlagVisible(settings.GetShowCountryFlag());
+    if (TreeQuickSearchFrame *browse = browsePanel())
+        browse->setSearchBoxExpanded(settings.GetShowSearchBox());
+    m_showNewTrackMessage = settings.GetShowNewTrackMessage();
+
+    // 3. The level meters of the window; the mini player's spectrum (with
+    // 12., a new opacity, in applyMiniPlayerSettings).
+    m_showLevelMeters = settings.GetShowSpectrumBars();
+    for (int channel : {0, 1}) {
+        if (PeakMeter *meter = levelMeter(channel))
+            meter->setVisible(m_showLevelMeters);
+    }
+
+    // 4. The top stations on the toolbar, when their choice changed.
+    if (settings.GetAddTopStationsToolbar() != m_addTopStations
+        || int(settings.GetTopStationsToolbar()) != m_topStationRecords.size()) {
+        removeStationButtons(true);
+        addTopStationButtons();
+    }
+
+    // 5. The next notice is made with the new settings.
+    delete m_trackNotice;
+    m_trackNotice = nullptr;
+
+    // 6.
+    if (AppStream *current = currentStream())
+        requestStreamLogo(current);
+
+    // 7. The per-station volume is read where it is used ("StationVolume").
+
+    // 8.
+    LumetraAPI::applyNetworkSetting();
+
+    // 9.
+    if (m_treeTabsFrame) {
+        for (TreeStationView *view : m_treeTabsFrame->stationViews()) {
+            if (view)
+                view->setItemsPerPage(settings.GetMaxStationsPerPage(), false);
+        }
+    }
+
+    // 10.
     registerHotKeys();
-    if (restartNeeded) {
+
+    // 11., 15. The recording formats' ticks; every stream takes the
+    // recording settings.
+    applyRecordingSettings();
+
+    // 12.
+    applyMiniPlayerSettings();
+
+    // 13.
+    bool restart = restartNeeded;
+    if (settings.GetSortQuickPresetMenu() != m_notedSettings.sortQuickPresetMenu
+        || settings.GetQuickPresetsAsMostPopular() != m_notedSettings.quickPresetsAsMostPopular
+        || settings.GetProxy() != m_notedSettings.proxy || settings.GetShowWeather() != m_notedSettings.showWeather)
+        restart = true;
+
+    // 14. Also when a restart follows.
+    if (settings.GetCleanUpOldRecordingsDays() != m_notedSettings.cleanUpOldRecordingsDays) {
+        m_notedSettings.cleanUpOldRecordingsDays = settings.GetCleanUpOldRecordingsDays();
+        runDelayed(2000, [this] { slot_cleanUpOldRecordings(); });
+    }
+
+    // 16.
+    if (restart) {
         promptRestart(false, false);
         return;
     }
     showStatusMessage(tr("Settings applied"), 3000);
+    if (settings.GetShowLogosFavList() != m_notedSettings.showLogosFavList) {
+        m_notedSettings.showLogosFavList = settings.GetShowLogosFavList();
+        reloadFavoriteLogos();
+    }
 }

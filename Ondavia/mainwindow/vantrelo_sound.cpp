@@ -1,6 +1,8 @@
 // The sound system: the audio engine's start with its retries, the network
 // agent and the proxy.
 #include "mainwindow/vantrelo.h"
+
+#include "dialogs/sounddevicesmodel.h"
 #include "widgets/maininfopanel.h"
 
 #include "cbass.h"
@@ -49,6 +51,19 @@ bool Vantrelo::initEngine(int device, QString *errorText)
     return started;
 }
 
+int Vantrelo::chosenSoundDevice()
+{
+    // Device numbers change as devices come and go: the stored name finds
+    // the device first, the stored number only when no device has the name.
+    AppSettings &settings = AppSettings::instance();
+    const int device = settings.GetSoundDevice();
+    if (device < 0)
+        return device;
+    const SoundDevicesModel devices(device, settings.GetSoundDeviceName());
+    const int matched = devices.currentDevice();
+    return matched >= 0 ? matched : device;
+}
+
 bool Vantrelo::initSoundSystem()
 {
     if (m_soundReady)
@@ -61,7 +76,7 @@ bool Vantrelo::initSoundSystem()
         m_nowPlayingPanel->showStatus(tr("Initializing Bass..."));
     ++m_soundAttempts;
     QString error;
-    if (!initEngine(AppSettings::instance().GetSoundDevice(), &error)) {
+    if (!initEngine(chosenSoundDevice(), &error)) {
         m_lastSoundError = tr("Failed to initialize sound libraries") + QStringLiteral("\n\n") + error;
         qWarning().noquote() << m_lastSoundError;
         if (m_logWindow)

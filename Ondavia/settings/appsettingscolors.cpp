@@ -159,6 +159,13 @@ void AppSettings::SetTrackBarColors(const ColorInfo &colors)
     writePair(colors, QStringLiteral("TrackBarColor"));
 }
 
+void AppSettings::GetStationListColors(ColorInfo &colors) const
+{
+    // The picked colours, else the theme's.
+    const ThemeColorNames names = themeNames(*this);
+    readPair(colors, QStringLiteral("StationListColor"), named(names.fore), named(names.back));
+}
+
 void AppSettings::SetStationListColors(const ColorInfo &colors)
 {
     writePair(colors, QStringLiteral("StationListColor"));

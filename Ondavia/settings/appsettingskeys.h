@@ -105,6 +105,8 @@
     X(CoverArtProvider, int, 0)                                                                    \
     /* sound, equaliser and volumes */                                                             \
     X(SoundDevice, int, -1)                                                                        \
+    /* the name of the chosen device, which outlives a renumbering */                              \
+    X(SoundDeviceName, QString, "")                                                                \
     X(Playback32Bit, int, -1)                                                                      \
     X(EQPreset, QString, "")                                                                       \
     X(EQPreamp, QString, "")                                                                       \
@@ -153,8 +155,6 @@
     X(LastFMSecretKey, QString, "b48a0f17c9d3e625af80b3d1c7e4f095")                                \
     X(LastFMServiceUrl, QString, "http://ws.audioscrobbler.com")                                   \
     X(LastFMWebUrl, QString, "http://www.last.fm")                                                 \
-    X(ImageSearchUrl, QString, "http://ajax.googleapis.com")                                       \
-    X(CoverArtStoreUrl, QString, "")                                                               \
     /* the Last.fm radio (handshake, tune, playlists, XML-RPC) and the Audioscrobbler */           \
     /* submission host; the station web sites whose pages tell what plays (LBC page, its */         \
     /* base for pictures, the BBC domain); no built-in values: nothing is sent */                  \
@@ -163,6 +163,8 @@
     X(WebNowPlayingLbcDomain, QString, "")                                                         \
     X(WebNowPlayingLbcBase, QString, "")                                                           \
     X(WebNowPlayingBbcDomain, QString, "")                                                         \
+    X(ImageSearchUrl, QString, "http://ajax.googleapis.com")                                       \
+    X(CoverArtStoreUrl, QString, "")                                                               \
     X(LyricsSiteUrl, QString, "")                                                                  \
     X(WebSearchUrl, QString, "http://www.google.com/search")                                       \
     X(WorldTimeUrl, QString, "http://www.timeanddate.com/worldclock")                              \
@@ -205,6 +207,14 @@
     /* the outside station directories of the featured page's directories menu */               \
     X(TuneInDirectoryUrl, QString, "https://tunein.com")                                           \
     X(BBCPodcastsUrl, QString, "https://www.bbc.co.uk/podcasts")                                   \
+    /* the video site: web host (watch, search, oEmbed and download pages), feed host, */       \
+    /* thumbnail host; the web search page's script address and key (no built-in values: */      \
+    /* nothing is fetched) */                                                                    \
+    X(VideoSiteUrl, QString, "")                                                                   \
+    X(VideoFeedUrl, QString, "")                                                                   \
+    X(VideoThumbnailUrl, QString, "")                                                              \
+    X(WebSearchApiUrl, QString, "")                                                                \
+    X(WebSearchApiKey, QString, "")                                                                \
     /* the Shoutcast directory: API host, web site, name-search page's base, developer key */      \
     /* (no built-in values) */                                                                     \
     X(ShoutcastApiUrl, QString, "")                                                                \

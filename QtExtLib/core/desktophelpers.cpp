@@ -76,6 +76,14 @@ QString getOpenFileName(QWidget *parent, const QString &caption, const QString &
     return QFileDialog::getOpenFileName(parent, caption, dir, filter, selectedFilter, options);
 }
 
+QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir,
+                             QFileDialog::Options options)
+{
+    if (fileDialogHook())
+        return askHook(FileDialogRequest::Folder, parent, caption, dir, QString()).value(0);
+    return QFileDialog::getExistingDirectory(parent, caption, dir, options);
+}
+
 QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir,
                         const QString &filter, QString *selectedFilter,
                         const QString &defaultSuffix, QFileDialog::Options options)

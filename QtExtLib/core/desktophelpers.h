@@ -23,13 +23,15 @@ QString getSaveFileName(QWidget *parent, const QString &caption, const QString &
 QStringList getOpenFileNames(QWidget *parent, const QString &caption, const QString &dir,
                              const QString &filter, QString *selectedFilter = nullptr,
                              QFileDialog::Options options = {});
+QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir,
+                             QFileDialog::Options options = QFileDialog::ShowDirsOnly);
 
 // Tests answer the file dialogs through a hook instead of showing them: it
 // gets what would have been asked and returns the chosen paths (none for a
 // cancelled dialog). ScopedFileDialogAnswers installs one for a scope.
 struct FileDialogRequest
 {
-    enum Kind { Open, Save, OpenMany };
+    enum Kind { Open, Save, OpenMany, Folder };
     Kind kind = Open;
     QWidget *parent = nullptr;
     QString caption;

@@ -316,9 +316,12 @@ void TestSettingsPanel::okRewritesAbsentKeysAndReportsNoRestart()
     for (const char *key : {"Mp3Params", "WmaParams", "AacParams", "OggParams"})
         QVERIFY(!QSettings().contains(QLatin1String(key)));
     SettingsPanel panel;
-    QCOMPARE(panel.tabWidget()->count(), 2);
-    QCOMPARE(panel.tabWidget()->tabText(0), QStringLiteral("Recording"));
-    QCOMPARE(panel.tabWidget()->tabText(1), QStringLiteral("Services"));
+    // General first, Sound last.
+    QCOMPARE(panel.tabWidget()->count(), 4);
+    QCOMPARE(panel.tabWidget()->tabText(0), QStringLiteral("General"));
+    QCOMPARE(panel.tabWidget()->tabText(1), QStringLiteral("Recording"));
+    QCOMPARE(panel.tabWidget()->tabText(2), QStringLiteral("Services"));
+    QCOMPARE(panel.tabWidget()->tabText(3), QStringLiteral("Sound"));
     QSignalSpy changed(&panel, &SettingsPanel::signal_settingsChanged);
     panel.show();
     QTest::mouseClick(panel.buttons()->button(QDialogButtonBox::Ok), Qt::LeftButton);
@@ -341,7 +344,7 @@ void TestSettingsPanel::typeOutsideTheListWritesRaw()
 {
     AppSettings::instance().SetRecordingType(7);
     SettingsPanel panel;
-    auto *tab = qobject_cast<SettingsRecordingTab *>(panel.tabs().value(0));
+    auto *tab = panel.findChild<SettingsRecordingTab *>();
     QVERIFY(tab);
     QCOMPARE(tab->outputBox()->currentText(), QStringLiteral("RAW"));
     QCOMPARE(tab->encodingPage()->typesBox()->currentText(), QStringLiteral("MP3"));
@@ -354,7 +357,7 @@ void TestSettingsPanel::okWritesTheTabCancelWritesNothing()
 {
     {
         SettingsPanel panel;
-        auto *tab = qobject_cast<SettingsRecordingTab *>(panel.tabs().value(0));
+        auto *tab = panel.findChild<SettingsRecordingTab *>();
         QVERIFY(tab);
         QSignalSpy changed(&panel, &SettingsPanel::signal_settingsChanged);
         QVERIFY(pick(tab->outputBox(), QStringLiteral("OGG")));
@@ -371,7 +374,7 @@ void TestSettingsPanel::okWritesTheTabCancelWritesNothing()
         QVERIFY2(!QSettings().contains(QLatin1String(key)), key);
 
     SettingsPanel panel;
-    auto *tab = qobject_cast<SettingsRecordingTab *>(panel.tabs().value(0));
+    auto *tab = panel.findChild<SettingsRecordingTab *>();
     QVERIFY(tab);
     QCOMPARE(tab->smallSecondsBox()->value(), 20);
     QVERIFY(tab->saveTagsBox()->isChecked());
@@ -391,7 +394,7 @@ void TestSettingsPanel::okWritesTheTabCancelWritesNothing()
 void TestSettingsPanel::formatDialogWritesThoughThePanelIsCancelled()
 {
     SettingsPanel panel;
-    auto *tab = qobject_cast<SettingsRecordingTab *>(panel.tabs().value(0));
+    auto *tab = panel.findChild<SettingsRecordingTab *>();
     QVERIFY(tab);
     QCOMPARE(tab->formatButton()->text(), QStringLiteral("Set Recording Format..."));
     panel.show();
@@ -454,7 +457,7 @@ void TestSettingsPanel::deleteNowAtZeroDaysWritesNothing()
 void TestSettingsPanel::deleteNowStoresTheDaysAtOnce()
 {
     SettingsPanel panel;
-    auto *tab = qobject_cast<SettingsRecordingTab *>(panel.tabs().value(0));
+    auto *tab = panel.findChild<SettingsRecordingTab *>();
     QVERIFY(tab);
     tab->oldDaysBox()->setValue(5);
     QTest::mouseClick(tab->cleanUpButton(), Qt::LeftButton);

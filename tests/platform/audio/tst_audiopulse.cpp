@@ -15,9 +15,11 @@
 #include "audio/bass.h"
 #include "audiofixtures.h"
 #include "audiotesthelpers.h"
+#include "pulseserver.h"
 #include "requirements.h"
 
 using namespace AudioTest;
+using TestSupport::PulseServer;
 
 namespace {
 
@@ -73,51 +75,18 @@ private slots:
     void recordsTheSinkMonitor();
 
 private:
-    QTemporaryDir m_runtime;
-    QProcess m_daemon;
-    bool m_started = false;
+    PulseServer m_pulse;
 };
 
 void TestAudioPulse::initTestCase()
 {
-    if (QStandardPaths::findExecutable("pulseaudio").isEmpty() || QStandardPaths::findExecutable("parec").isEmpty())
-        ONDAVIA_MISSING("pulseaudio and parec (packages pulseaudio, pulseaudio-utils) are not installed");
+    if (!PulseServer::available() || QStandardPaths::findExecutable("parec").isEmpty())
+        ONDAVIA_MISSING("pulseaudio, pactl and parec (packages pulseaudio, pulseaudio-utils) are not installed");
     if (!AudioFixtures::ffmpegAvailable())
         ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
-    QVERIFY(m_runtime.isValid());
-    QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QString socket = m_runtime.path() + "/native";
-    const QString script = m_runtime.path() + "/default.pa";
-    {
-        QFile f(script);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("load-module module-null-sink sink_name=%1 rate=44100 channels=2\n"
-                               "set-default-sink %1\n"
-                               "load-module module-native-protocol-unix socket=%2 auth-anonymous=1\n")
-                    .arg(kSink, socket)
-                    .toUtf8());
-    }
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_RUNTIME_DIR", m_runtime.path());
-    env.insert("HOME", m_runtime.path());
-    env.insert("PULSE_RUNTIME_PATH", m_runtime.path());
-    m_daemon.setProcessEnvironment(env);
-    m_daemon.setProcessChannelMode(QProcess::MergedChannels);
-    m_daemon.start("pulseaudio", {"-n", "-F", script, "--daemonize=no", "--exit-idle-time=-1",
-                                  "--use-pid-file=no", "--disable-shm=yes", "--log-target=stderr"});
-    if (!m_daemon.waitForStarted(5000))
-        QSKIP("the PulseAudio daemon could not be started");
-    m_started = true;
-    // Our layer and parec reach the daemon through its socket only.
-    qputenv("PULSE_SERVER", ("unix:" + socket).toUtf8());
-    qputenv("XDG_RUNTIME_DIR", m_runtime.path().toUtf8());
-    qputenv("HOME", m_runtime.path().toUtf8());
     qunsetenv("ONDAVIA_AUDIO_DEVICE");
-    bool up = waitFor([&] { return QFile::exists(socket) || m_daemon.state() != QProcess::Running; }, 8000);
-    if (!up || m_daemon.state() != QProcess::Running) {
-        QByteArray log = m_daemon.readAll();
-        QSKIP(qPrintable("the PulseAudio daemon did not start: " + QString::fromLocal8Bit(log.right(600))));
-    }
+    if (!m_pulse.start({QString::fromLatin1(kSink)}))
+        QSKIP(qPrintable(m_pulse.errorText()));
     // The sink appears once the daemon has run its script.
     bool listed = waitFor(
         [&] {
@@ -127,18 +96,13 @@ void TestAudioPulse::initTestCase()
         },
         5000);
     if (!listed)
-        QSKIP(qPrintable("PulseAudio answers no sink: " + QString::fromLocal8Bit(m_daemon.readAll().right(600))));
+        QSKIP(qPrintable("PulseAudio answers no sink: " + QString::fromLocal8Bit(m_pulse.log().right(600))));
 }
 
 void TestAudioPulse::cleanupTestCase()
 {
     BASS_Free();
-    if (m_started) {
-        m_daemon.terminate();
-        if (!m_daemon.waitForFinished(3000))
-            m_daemon.kill();
-        m_daemon.waitForFinished(1000);
-    }
+    m_pulse.stop();
 }
 
 void TestAudioPulse::listsTheServersSinks()

@@ -1,0 +1,309 @@
+// Single commands of the window's menus: the about box, favourite folders,
+// the schedule list, random stations, the panel's place, restart, help and
+// web site, backup and restore, the favourites' logos, and the language
+// menu.
+#include "mainwindow/vantrelo.h"
+
+#include "busycursor.h"
+#include "core/appstream.h"
+#include "core/streammanager.h"
+#include "desktophelpers.h"
+#include "dialogs/aboutdlg.h"
+#include "dialogs/foldersdlg.h"
+#include "messageboxes.h"
+#include "panels/treefavoritesframe.h"
+#include "presets/backupdlg.h"
+#include "presets/favoritestations.h"
+#include "settings/appsettings.h"
+#include "settings/ccountriesfile.h"
+#include "settings/clangmanager.h"
+#include "settings/countryapp.h"
+#include "settings/stationfavoritesdatabase.h"
+#include "settings/serviceaddresses.h"
+#include "stationservice/favoritesindex.h"
+#include "stationservice/lumetraapi.h"
+#include "ui_vantrelo.h"
+
+#include <QDir>
+#include <QMenu>
+
+void Vantrelo::setupCommands()
+{
+    connect(ui->actionAbout, &QAction::triggered, this, &Vantrelo::slot_About);
+    connect(ui->actionTask_Scheduler, &QAction::triggered, this, &Vantrelo::slot_taskScheduler);
+    connect(ui->actionPlay_random_station, &QAction::triggered, this,
+            static_cast<void (Vantrelo::*)()>(&Vantrelo::slot_randomStation));
+    connect(ui->actionControlPanelTop, &QAction::triggered, this, &Vantrelo::slot_controlpanelTop);
+    connect(ui->actionControlPanelBottom, &QAction::triggered, this, &Vantrelo::slot_controlpanelBottom);
+    connect(ui->actionLocal_Help, &QAction::triggered, this, &Vantrelo::slot_localHelp);
+    connect(ui->action_Website, &QAction::triggered, this, &Vantrelo::slot_Website);
+    connect(ui->actionBackup, &QAction::triggered, this, &Vantrelo::slot_Backup);
+    connect(ui->actionRestore, &QAction::triggered, this, &Vantrelo::slot_Restore);
+    // "Folders" renames the favourites' folders.
+    auto *folders = new QAction(tr("Folders"), this);
+    folders->setObjectName(QStringLiteral("actionFolders"));
+    ui->menuConfigure->insertAction(ui->action_Colors, folders);
+    connect(folders, &QAction::triggered, this, &Vantrelo::slot_Folders);
+    for (QAction *action : {ui->actionControlPanelTop, ui->actionControlPanelBottom})
+        action->setCheckable(true);
+    updateControlPanelChecks();
+    createLanguageMenu();
+}
+
+// ---- about ---------------------------------------------------------------------
+
+void Vantrelo::slot_About()
+{
+    const Qt::KeyboardModifiers held = heldModifiers();
+    if (held & Qt::ControlModifier) {
+        // A test command: the time-out handling on an open stream.
+        QList<AppStream *> streams;
+        m_streams->collectOpen(streams, true);
+        AppStream *current = currentStream();
+        AppStream *target = nullptr;
+        for (AppStream *stream : qAsConst(streams)) {
+            if (stream != current) {
+                target = stream;
+                break;
+            }
+        }
+        if (!target && streams.size() == 1)
+            target = current;
+        if (target)
+            slot_stream_TimedOut(target);
+        return;
+    }
+    if (held & Qt::ShiftModifier) {
+        // A test command: the current stream ends as if its station had.
+        if (AppStream *current = currentStream())
+            slot_bassEvent(current, 0x8070, 0);
+        return;
+    }
+    AboutDlg dialog(this);
+    // The box starts the silent look for a newer version as it opens.
+    checkNewVersion(false);
+    runDialog(dialog);
+}
+
+// ---- favourite folders ---------------------------------------------------------------
+
+void Vantrelo::slot_Folders()
+{
+    FoldersDlg dialog(this);
+    dialog.setFolders(favoriteFolders());
+    if (runDialog(dialog) != QDialog::Accepted)
+        return;
+    int renamed = 0;
+    {
+        QT_EXT::BusyCursor busy;
+        showStatusMessage(tr("Updating") + QStringLiteral("..."), 0);
+        const QMap<QString, QString> changes = dialog.folderChanges();
+        StationFavoritesDatabase *database = StationFavoritesDatabase::instance();
+        for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
+            if (database)
+                database->renameFolder(it.key(), it.value());
+            ++renamed;
+        }
+    }
+    if (renamed > 0)
+        promptRestart(false, false);
+    clearStatusMessage();
+}
+
+// ---- the schedule list -----------------------------------------------------------------
+
+void Vantrelo::slot_taskScheduler()
+{
+    slot_editSchedules();
+}
+
+// ---- random stations --------------------------------------------------------------------
+
+int Vantrelo::playRandomStation(bool fromFavorites)
+{
+    if (fromFavorites) {
+        FavoriteStations *favorites = favoriteStations();
+        if (!favorites)
+            return 0;
+        Preset station;
+        favorites->randomStation(station);
+        if (!station.stationId().isEmpty() || !station.stationName().isEmpty())
+            connectPreset(station, true, true);
+        return 0;
+    }
+    if (!m_stationService)
+        return 0;
+    setRandomStationRequested(true);
+    showBusyIndicator(true);
+    setStreamStatus(tr("Getting random station"), true);
+    if (m_stationService->requestRandomStations(QString(), QString(), 2) == 0) {
+        setRandomStationRequested(false);
+        showBusyIndicator(false);
+    }
+    return 0;
+}
+
+void Vantrelo::slot_randomStation()
+{
+    playRandomStation((heldModifiers() & Qt::ControlModifier) != 0);
+}
+
+void Vantrelo::slot_randomStation(QAction *action)
+{
+    if (!action)
+        return;
+    const QVariant data = action->data();
+    if (!data.isValid() || data.toString().isEmpty()) {
+        playRandomStation(true);
+        return;
+    }
+    if (!m_stationService)
+        return;
+    const QString text = data.toString();
+    setRandomStationRequested(true);
+    showBusyIndicator(true);
+    setStreamStatus(tr("Getting random station"), true);
+    // The program's country asks for a station of that country, anything
+    // else for one of that genre or tag.
+    const bool country = text == AppSettings::instance().GetAppCountry();
+    const int id = country ? m_stationService->requestSimilarStations(QString(), text)
+                           : m_stationService->requestSimilarStations(text, QString());
+    if (id == 0) {
+        setRandomStationRequested(false);
+        showBusyIndicator(false);
+    }
+}
+
+// ---- the panel's place ----------------------------------------------------------------------
+
+void Vantrelo::setControlPanelBottom(bool bottom)
+{
+    AppSettings &settings = AppSettings::instance();
+    settings.SetShowMainPanelBottom(bottom);
+    m_bottomPanelShown = settings.GetShowMainPanelBottom();
+    adjustLayout(1, 1);
+    updateControlPanelChecks();
+}
+
+void Vantrelo::slot_controlpanelTop()
+{
+    setControlPanelBottom(false);
+}
+
+void Vantrelo::slot_controlpanelBottom()
+{
+    setControlPanelBottom(true);
+}
+
+void Vantrelo::updateControlPanelChecks()
+{
+    ui->actionControlPanelTop->setChecked(!m_bottomPanelShown);
+    ui->actionControlPanelBottom->setChecked(m_bottomPanelShown);
+}
+
+// ---- restart, help, web site, backup ------------------------------------------------------------
+
+void Vantrelo::slot_restartApp()
+{
+    promptRestart(true, false);
+}
+
+void Vantrelo::slot_localHelp()
+{
+    showHelp(true);
+}
+
+void Vantrelo::slot_Website()
+{
+    const QString site = AppSettings::GetWebServerUrl();
+    if (site.isEmpty()) {
+        showMissingServiceAddress(QStringLiteral("WebServerUrl"));
+        return;
+    }
+    openInBrowser(site + QStringLiteral("/ondavia.aspx"));
+}
+
+void Vantrelo::slot_Backup()
+{
+    BackupDlg dialog(this, true, false);
+    runDialog(dialog);
+}
+
+void Vantrelo::slot_Restore()
+{
+    BackupDlg dialog(this, false, false);
+    runDialog(dialog);
+}
+
+// ---- the favourites' logos ---------------------------------------------------------------------
+
+void Vantrelo::toggleFavoriteLogos()
+{
+    AppSettings::instance().ToggleShowLogosFavList();
+    reloadFavoriteLogos();
+}
+
+void Vantrelo::reloadFavoriteLogos()
+{
+    if (TreeFavoritesFrame *favorites = favoritesPanel())
+        favorites->reloadFavorites(true);
+}
+
+// ---- languages -----------------------------------------------------------------------------------
+
+void Vantrelo::createLanguageMenu()
+{
+    AppSettings &settings = AppSettings::instance();
+    QDir folder(settings.GetLanguagesFolder());
+    QStringList files = folder.entryList({QStringLiteral("*.lng")}, QDir::Files, QDir::Unsorted);
+    if (files.isEmpty())
+        return;
+    delete m_languageMenu;
+    QString current = settings.GetLangFile();
+    if (current.isEmpty())
+        current = QStringLiteral("English.lng");
+    m_languageMenu = new QMenu(tr("Language"), this);
+    m_languageMenu->setObjectName(QStringLiteral("languageMenu"));
+    m_languageMenu->setStatusTip(tr("Select your preferred language"));
+    ui->menu_View->addSeparator();
+    ui->menu_View->addMenu(m_languageMenu);
+    if (!files.contains(QStringLiteral("English.lng")))
+        files.append(QStringLiteral("English.lng"));
+    m_languageFiles = files;
+    NS_COUNTRIES::CCountriesFile &countries = settings.GetCountriesFile();
+    for (int i = 0; i < files.size(); ++i) {
+        const QString &file = files.at(i);
+        const QString language = file.section(QLatin1Char('.'), 0, 0);
+        QAction *action = m_languageMenu->addAction(language);
+        action->setCheckable(true);
+        action->setData(i);
+        if (const NS_COUNTRIES::CountryApp *country = countries.findCountry(CLangManager::languages(language)))
+            action->setIcon(country->flagIcon());
+        if (file == current) {
+            action->setChecked(true);
+            m_languageMenu->setIcon(action->icon());
+        }
+    }
+    connect(m_languageMenu, &QMenu::triggered, this, &Vantrelo::slot_langMenu);
+}
+
+void Vantrelo::slot_langMenu(QAction *action)
+{
+    if (!action || !m_languageMenu)
+        return;
+    const QString file = m_languageFiles.value(action->data().toInt());
+    if (file.isEmpty())
+        return;
+    for (QAction *each : m_languageMenu->actions())
+        each->setChecked(false);
+    action->setChecked(true);
+    AppSettings::instance().SetLangFile(file);
+    slot_Lang();
+    promptRestart(false, false);
+}
+
+void Vantrelo::slot_Lang()
+{
+    AppSettings &settings = AppSettings::instance();
+    CLangManager::instance().load(settings.GetLanguageFilePath(settings.GetLangFile()));
+}

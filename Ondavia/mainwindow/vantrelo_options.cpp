@@ -1,0 +1,394 @@
+// The menu switches bound to one setting each, the recording formats, the
+// equaliser menu's entries with its dialog, the dynamic boost and the
+// volume normalising, the colours dialog and the data folder.
+#include "mainwindow/vantrelo.h"
+
+#include "browser/treetabsframe.h"
+#include "dialogs/colorbars.h"
+#include "core/appstream.h"
+#include "core/streammanager.h"
+#include "dialogs/colorinfo.h"
+#include "equalizerdlg.h"
+#include "htmlviews/treestationview.h"
+#include "desktophelpers.h"
+#include "messageboxes.h"
+#include "panels/treefavoritesframe.h"
+#include "presets/favoritestations.h"
+#include "settings/appsettings.h"
+#include "settings/stationfavoritesdatabase.h"
+#include "stationservice/lumetraapi.h"
+#include "ui_vantrelo.h"
+#include "widgets/maininfopanel.h"
+#include "widgets/peakmeter.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTemporaryFile>
+
+#include "scrollinglabel.h"
+
+const QList<Vantrelo::OptionSwitch> &Vantrelo::optionSwitches()
+{
+    static const QList<OptionSwitch> rows = {
+        {"actionShow_Country_Flag", &AppSettings::GetShowCountryFlag, &AppSettings::ToggleShowCountryFlag, true,
+         [](Vantrelo &w, bool on) { w.setCountryFlagVisible(on); }},
+        {"actionAutomatically_check_for_new_version", &AppSettings::GetAutoCheckNewVersion, &AppSettings::ToggleAutoCheckNewVersion,
+         true, nullptr},
+        {"actionSplit_recordings", &AppSettings::GetSplitRecordings, &AppSettings::ToggleSplitRecordings, true, nullptr},
+        {"actionAdd_dynamic_boost_to_Live_fm_stations", &AppSettings::GetAddDynamicBoostLastFM, &AppSettings::ToggleAddDynamicBoostLastFM, true, nullptr},
+        {"actionScroll_track_bar", &AppSettings::GetScrollTrackInfo, &AppSettings::ToggleScrollTrackInfo, true,
+         [](Vantrelo &w, bool on) { w.setTrackScrolling(on); }},
+        {"actionSave_lyrics_as_text_file", &AppSettings::GetSaveLyricsTextFile, &AppSettings::ToggleSaveLyricsTextFile, true,
+         nullptr},
+        {"action_Update_artist_info_when_track_changes", &AppSettings::GetUpdateArtistInfoTrackChanges, &AppSettings::ToggleUpdateArtistInfoTrackChanges, true, nullptr},
+        {"actionShow_mini_toolbar_in_station_list", &AppSettings::GetShowMiniToolbarStationList, &AppSettings::ToggleShowMiniToolbarStationList, false,
+         [](Vantrelo &w, bool) { w.applyMiniToolbarSetting(); }},
+        {"actionStart_last_played_station", &AppSettings::GetStartLastPlayedStation, &AppSettings::ToggleStartLastPlayedStation,
+         false, nullptr},
+        {"actionShow_browser_only_stations", &AppSettings::GetShowBrowserOnlyStations, &AppSettings::ToggleShowBrowserOnlyStations,
+         true,
+         [](Vantrelo &w, bool) {
+             // Every station view draws its list again.
+             if (w.treeTabsFrame())
+                 w.treeTabsFrame()->filterViews(QString());
+         }},
+        {"actionShow_station_logos_in_search_results", &AppSettings::GetShowStationLogos, &AppSettings::ToggleShowStationLogos, true,
+         [](Vantrelo &w, bool) {
+             if (w.treeTabsFrame())
+                 w.treeTabsFrame()->readShowLogosSetting();
+         }},
+    };
+    return rows;
+}
+
+void Vantrelo::setupOptions()
+{
+    AppSettings &settings = AppSettings::instance();
+    for (int row = 0; row < optionSwitches().size(); ++row) {
+        const OptionSwitch &option = optionSwitches().at(row);
+        auto *action = findChild<QAction *>(QLatin1String(option.action));
+        if (!action)
+            continue;
+        if (option.checks) {
+            action->setCheckable(true);
+            action->setChecked((settings.*option.get)());
+        }
+        connect(action, &QAction::triggered, this, [this, row] { runOptionSwitch(row); });
+    }
+    setTrackScrolling(settings.GetScrollTrackInfo());
+
+    ui->actionSave_History->setCheckable(true);
+    ui->actionSave_History->setChecked(settings.GetSaveHistory() && LumetraAPI::signedIn());
+    connect(ui->actionSave_History, &QAction::triggered, this, &Vantrelo::slot_toggleSaveHistory);
+
+    connect(ui->actionRecord_to_RAW, &QAction::triggered, this, &Vantrelo::slot_recordToRAW);
+    connect(ui->actionRecord_to_MP3, &QAction::triggered, this, &Vantrelo::slot_recordToMP3);
+    connect(ui->actionRecord_to_WMA, &QAction::triggered, this, &Vantrelo::slot_recordToWMA);
+    connect(ui->actionRecord_to_AAC, &QAction::triggered, this, &Vantrelo::slot_recordToAAC);
+    connect(ui->actionRecord_to_OGG, &QAction::triggered, this, &Vantrelo::slot_recordToOGG);
+    for (QAction *action : {ui->actionRecord_to_RAW, ui->actionRecord_to_MP3, ui->actionRecord_to_WMA,
+                            ui->actionRecord_to_AAC, ui->actionRecord_to_OGG})
+        action->setCheckable(true);
+
+    ui->actionShow_new_track_message_horizontally->setCheckable(true);
+    ui->actionShow_new_track_message_horizontally->setChecked(settings.GetPopupInfoOrientation() == 1);
+    connect(ui->actionShow_new_track_message_horizontally, &QAction::triggered, this,
+            &Vantrelo::slot_showNewTrackMessageHorizontally);
+
+    connect(ui->action_Colors, &QAction::triggered, this, &Vantrelo::slot_Colors);
+    connect(ui->actionReset_data_folder, &QAction::triggered, this, &Vantrelo::slot_resetDataFolder);
+    connect(ui->actionChangeDataFolder, &QAction::triggered, this, &Vantrelo::slot_changeDataFolder);
+    connect(ui->actionOpen_data_folder, &QAction::triggered, this, &Vantrelo::slot_openDataFolder);
+}
+
+void Vantrelo::runOptionSwitch(int row)
+{
+    if (row < 0 || row >= optionSwitches().size())
+        return;
+    const OptionSwitch &option = optionSwitches().at(row);
+    const bool on = (AppSettings::instance().*option.toggle)();
+    auto *action = findChild<QAction *>(QLatin1String(option.action));
+    if (action && option.checks)
+        action->setChecked(on);
+    if (option.effect)
+        option.effect(*this, on);
+}
+
+void Vantrelo::setTrackScrolling(bool on)
+{
+    if (m_lblTrack)
+        m_lblTrack->setPaused(!on);
+}
+
+void Vantrelo::slot_toggleSaveHistory()
+{
+    if (!LumetraAPI::signedIn()) {
+        QT_EXT::msgInformation(tr("You must be signed in to use this option"));
+        ui->actionSave_History->setChecked(false);
+        return;
+    }
+    ui->actionSave_History->setChecked(AppSettings::instance().ToggleSaveHistory());
+}
+
+void Vantrelo::setRecordingType(int type)
+{
+    AppSettings::instance().SetRecordingType(type);
+    updateRecordingTypeActions();
+}
+
+void Vantrelo::slot_recordToRAW() { setRecordingType(0); }
+void Vantrelo::slot_recordToMP3() { setRecordingType(1); }
+void Vantrelo::slot_recordToWMA() { setRecordingType(2); }
+void Vantrelo::slot_recordToAAC() { setRecordingType(3); }
+void Vantrelo::slot_recordToOGG() { setRecordingType(4); }
+
+void Vantrelo::slot_showNewTrackMessageHorizontally()
+{
+    AppSettings &settings = AppSettings::instance();
+    const int orientation = settings.GetPopupInfoOrientation() == 2 ? 1 : 2;
+    settings.SetPopupInfoOrientation(orientation);
+    ui->actionShow_new_track_message_horizontally->setChecked(orientation == 1);
+    // The next notice is made in the new orientation.
+    delete m_trackNotice;
+    m_trackNotice = nullptr;
+}
+
+// ---- the equaliser ------------------------------------------------------------
+
+void Vantrelo::slot_EQMenu(QAction *action)
+{
+    if (!action)
+        return;
+    AppSettings &settings = AppSettings::instance();
+    const QVariant data = action->data();
+    if (data.type() != QVariant::String && data.toInt() == 1) {
+        runEqualizerDialog();
+        return;
+    }
+    bool enabled = !settings.GetEqualizerEnabled();
+    if (data.type() == QVariant::String) {
+        // A preset entry carries its preset's name.
+        settings.SetEQPreset(data.toString());
+        enabled = true;
+    }
+    settings.SetEqualizerEnabled(enabled);
+    applyEqualizer(nullptr, enabled);
+    if (m_equalizerDialog)
+        m_equalizerDialog->setEqualizerOn(enabled);
+}
+
+void Vantrelo::runEqualizerDialog()
+{
+    AppSettings &settings = AppSettings::instance();
+    BASS::EqualizerDlg *dialog = new BASS::EqualizerDlg(this, appFont());
+    m_equalizerDialog = dialog;
+    connect(dialog, &BASS::EqualizerDlg::signal_presetChanging, this, &Vantrelo::slot_equalizerPresetChanging);
+    connect(dialog, &BASS::EqualizerDlg::signal_presetChanged, this, &Vantrelo::slot_equalizerPresetChanged);
+    connect(dialog, &BASS::EqualizerDlg::signal_Enabled, this, &Vantrelo::slot_equalizerEnabled);
+    connect(dialog, &BASS::EqualizerDlg::signal_valuesChanged, this, &Vantrelo::slot_equalizerValuesChanged);
+    dialog->setEqualizerOn(settings.GetEqualizerEnabled());
+    const QString preset = settings.GetEQPreset();
+    dialog->selectPreset(preset);
+    const QString values = preset.isEmpty() ? QString() : settings.GetEQPresetValues(preset);
+    if (!values.isEmpty())
+        dialog->setValuesText(values);
+    dialog->setPreampText(settings.GetEQPreamp());
+    if (runDialog(*dialog) == QDialog::Accepted) {
+        if (AppStream *stream = currentStream()) {
+            // Only this station's own equaliser changes.
+            stream->setEqualizerName(dialog->valuesText());
+        } else {
+            settings.SetEQPreset(dialog->currentPresetName());
+            settings.SetEQPresetValues(dialog->currentPresetName(), dialog->valuesText());
+            settings.SetEqualizerEnabled(dialog->isEqualizerOn());
+        }
+        if (m_equalizerMenu) {
+            for (QAction *entry : m_equalizerMenu->actions()) {
+                if (!entry->isSeparator() && entry->data().type() != QVariant::String && entry->data().toInt() == 0)
+                    entry->setChecked(!dialog->isEqualizerOn());
+            }
+        }
+    }
+    const bool on = dialog->isEqualizerOn();
+    m_equalizerDialog = nullptr;
+    delete dialog;
+    applyEqualizerState(on);
+}
+
+void Vantrelo::applyEqualizerState(bool on)
+{
+    // The current stream's own values go on with the rest.
+    QList<AppStream *> streams;
+    m_streams->collectOpen(streams, false);
+    AppStream *current = currentStream();
+    for (AppStream *stream : qAsConst(streams)) {
+        if (stream == current && on && !stream->equalizerName().isEmpty()) {
+            stream->CreateEQ();
+            stream->ApplyEQValues(stream->equalizerName());
+            continue;
+        }
+        applyEqualizer(stream, on);
+    }
+    updateEqualizerDisplay();
+}
+
+void Vantrelo::slot_equalizerValuesChanged()
+{
+    AppStream *stream = currentStream();
+    if (stream && m_equalizerDialog && m_equalizerDialog->isEqualizerOn())
+        stream->SetEqualizerValues(m_equalizerDialog->valuesText());
+}
+
+void Vantrelo::slot_equalizerPresetChanging(QString, QString)
+{
+}
+
+void Vantrelo::slot_equalizerPresetChanged(QString name, QString &values)
+{
+    values = AppSettings::instance().GetEQPresetValues(name);
+    slot_equalizerValuesChanged();
+}
+
+void Vantrelo::slot_equalizerEnabled(bool on)
+{
+    applyEqualizer(nullptr, on);
+}
+
+void Vantrelo::slot_dynamicBoostClicked()
+{
+    AppStream *stream = currentStream();
+    if (!stream)
+        return;
+    bool on = false;
+    if (stream->GetFXHandle() != 0) {
+        stream->RemoveGainCompressor();
+    } else {
+        stream->ApplyGainCompressor(5);
+        on = true;
+    }
+    const QSharedPointer<Preset> favorite = findFavorite(stream->stationID());
+    if (!favorite)
+        return;
+    favorite->setDynamicBoost(on);
+    if (StationFavoritesDatabase *database = StationFavoritesDatabase::instance())
+        database->setComment(favorite->stationId(), favorite->optionsToText());
+}
+
+void Vantrelo::slot_DynamicBoost()
+{
+    if (AppStream *stream = currentStream())
+        stream->ApplyGainCompressor(5);
+}
+
+void Vantrelo::slot_normalizeVolume()
+{
+    const bool on = AppSettings::instance().ToggleAutoVolume();
+    if (QAction *action = findChild<QAction *>(QStringLiteral("actionNormalize_volume")))
+        action->setChecked(on);
+    QList<AppStream *> streams;
+    m_streams->collectOpen(streams, false);
+    for (AppStream *stream : qAsConst(streams))
+        stream->EnableDynamicAmp(on);
+}
+
+// ---- colours -------------------------------------------------------------------
+
+void Vantrelo::slot_Colors()
+{
+    ColorBars dialog(this);
+    if (runDialog(dialog) != QDialog::Accepted)
+        return;
+    applyColorChoice(dialog);
+}
+
+void Vantrelo::applyColorChoice(ColorBars &dialog)
+{
+    AppSettings &settings = AppSettings::instance();
+    if (dialog.isReset()) {
+        settings.ResetColors();
+        for (const char *name : {"frameInfo", "lblInfo", "lblStreamType", "lblTrack"}) {
+            if (m_nowPlayingPanel) {
+                if (auto *part = m_nowPlayingPanel->findChild<QWidget *>(QLatin1String(name)))
+                    part->setStyleSheet(QString());
+            }
+        }
+        return;
+    }
+    ColorInfo colors;
+    if (dialog.colors(ColorBars::TrackBar, colors))
+        settings.SetTrackBarColors(colors);
+    if (dialog.colors(ColorBars::Dashboard, colors)) {
+        settings.SetDashboardColors(colors);
+        applyDashboardColors();
+    }
+    ColorSet lists;
+    bool anyList = false;
+    if (dialog.colors(ColorBars::StationList, lists.theme)) {
+        settings.SetStationListColors(lists.theme);
+        anyList = true;
+    }
+    if (dialog.colors(ColorBars::StationListAlt, lists.alternate)) {
+        settings.SetStationListAltColors(lists.alternate);
+        anyList = true;
+    }
+    if (dialog.colors(ColorBars::StationListHeader, lists.header)) {
+        settings.SetStationListHeaderColors(lists.header);
+        anyList = true;
+    }
+    if (dialog.colors(ColorBars::StationListName, lists.name)) {
+        settings.SetStationListNameColors(lists.name);
+        anyList = true;
+    }
+    if (anyList)
+        applyStationListColors(lists);
+    if (dialog.colors(ColorBars::PeakMeter, colors)) {
+        settings.SetPeakMeterColors(colors);
+        setupLevelMeters();
+    }
+}
+
+// ---- the data folder -----------------------------------------------------------
+
+void Vantrelo::slot_resetDataFolder()
+{
+    AppSettings::instance().SetDataFolder(QString());
+    showStatusMessage(QStringLiteral("Data folder reset to default"), 0);
+    promptRestart(false, true);
+}
+
+bool Vantrelo::isWritableFolder(const QString &folder)
+{
+    const QFileInfo info(folder);
+    if (!info.isDir())
+        return false;
+    // The folder's permissions can say yes where writing fails (a read-only
+    // mount): a file is made and removed to be sure.
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral("ondavia-XXXXXX.tmp")));
+    return probe.open();
+}
+
+void Vantrelo::slot_changeDataFolder()
+{
+    AppSettings &settings = AppSettings::instance();
+    QString start = settings.GetDataFolder();
+    if (start.isEmpty())
+        start = QDir::currentPath();
+    const QString folder = QT_EXT::getExistingDirectory(this, tr("Data Folder"), start,
+                                                        QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    if (folder.isEmpty())
+        return;
+    if (!isWritableFolder(folder)) {
+        // Nothing moves and the old folder stays in force.
+        QT_EXT::msgWarning(tr("The folder cannot be written to: %1").arg(QDir::toNativeSeparators(folder)));
+        return;
+    }
+    settings.SetDataFolder(folder);
+    promptRestart(false, true);
+}
+
+void Vantrelo::slot_openDataFolder()
+{
+    QT_EXT::openLocalFile(AppSettings::instance().GetDataFolder());
+}

@@ -1,0 +1,537 @@
+// The window's option switches, recording formats, colours, languages, about
+// box, equaliser menu, favourite folders, the favourites' logos, the
+// settings panel's OK (restart question, "Settings applied", the clean-up it
+// starts) and the keyboard help page, each through the window's menus.
+#include "browser/treetabsframe.h"
+#include "dialogs/aboutdlg.h"
+#include "dialogs/colorbars.h"
+#include "dialogs/foldersdlg.h"
+#include "dialogs/settingsgeneraltab.h"
+#include "dialogs/settingspanel.h"
+#include "dialogs/settingsrecordingtab.h"
+#include "equalizerdlg.h"
+#include "htmlviews/appwebbrowser.h"
+#include "htmlviews/treehelpframe.h"
+#include "htmlviews/treestationview.h"
+#include "languagesfixture.h"
+#include "mainwindow/vantrelo.h"
+#include "messageboxes.h"
+#include "settings/ccountriesfile.h"
+#include "settings/countryapp.h"
+#include "settings/stationfavoritesdatabase.h"
+#include "stationservice/favoritesindex.h"
+#include "windowplaytesthelpers.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QWebElement>
+#include <QWebFrame>
+#include <QtTest>
+
+using namespace WindowPlayTest;
+
+namespace {
+
+// The texts from the menu bar down to an action; empty when no menu holds it.
+bool findPath(QMenu *menu, QAction *target, QStringList &path)
+{
+    for (QAction *action : menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        path.append(action->text().remove(QLatin1Char('&')));
+        if (action == target)
+            return true;
+        if (action->menu() && findPath(action->menu(), target, path))
+            return true;
+        path.removeLast();
+    }
+    return false;
+}
+
+QStringList menuPath(QMainWindow &window, QAction *target)
+{
+    for (QAction *top : window.menuBar()->actions()) {
+        QStringList path{top->text().remove(QLatin1Char('&'))};
+        if (top->menu() && findPath(top->menu(), target, path))
+            return path;
+    }
+    return {};
+}
+
+// Every stored setting, as text.
+QMap<QString, QString> storedSettings()
+{
+    QSettings settings;
+    QMap<QString, QString> all;
+    for (const QString &key : settings.allKeys())
+        all.insert(key, settings.value(key).toString());
+    return all;
+}
+
+bool boxSaid(const QT_EXT::ScopedMessageBoxAnswers &boxes, const QString &part)
+{
+    for (const QT_EXT::MessageBoxRequest &request : boxes.requests()) {
+        if (request.text.contains(part))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class TestVantreloOptions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void switchInvertsExactlyItsKey_data();
+    void switchInvertsExactlyItsKey();
+    void saveHistoryWhileSignedOut();
+    void recordToWmaTicksOnlyWma();
+    void pickedListColourSurvivesANewWindow();
+    void languageMenu();
+    void aboutBox();
+    void equaliserMenu();
+    void equaliserManualEntry();
+    void foldersRenamesAndAsksToRestart();
+    void favouriteLogosRedraw();
+    void settingsOkRestartsOnlyForRestartSettings();
+    void cleanUpDaysStartACleanUpLater();
+    void keyboardHelpPage();
+
+private:
+    std::unique_ptr<SettingsFixture> m_settings;
+};
+
+void TestVantreloOptions::initTestCase()
+{
+    prepareWindowPlaying();
+}
+
+void TestVantreloOptions::init()
+{
+    m_settings = std::make_unique<SettingsFixture>();
+    installDatabaseTemplates(*m_settings);
+    QVERIFY(TestSupport::installHtmlPages(m_settings->programFolder()));
+}
+
+void TestVantreloOptions::cleanup()
+{
+    ColorBars::setColorPicker(nullptr);
+    m_settings.reset();
+}
+
+void TestVantreloOptions::switchInvertsExactlyItsKey_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("byDefault");
+    QTest::addColumn<bool>("checks");
+    const struct {
+        const char *action;
+        const char *key;
+        bool byDefault;
+        bool checks;
+    } rows[] = {
+        {"actionShow_Country_Flag", "ShowCountryFlag", true, true},
+        {"actionAutomatically_check_for_new_version", "AutoCheckNewVersion", false, true},
+        {"actionSplit_recordings", "SplitRecordings", true, true},
+        {"actionAdd_dynamic_boost_to_Live_fm_stations", "AddDynamicBoostLastFM", false, true},
+        {"actionScroll_track_bar", "ScrollTrackInfo", false, true},
+        {"actionSave_lyrics_as_text_file", "SaveLyricsTextFile", false, true},
+        {"action_Update_artist_info_when_track_changes", "UpdateArtistInfoTrackChanges", false, true},
+        {"actionShow_mini_toolbar_in_station_list", "ShowMiniToolbarStationList", true, false},
+        {"actionStart_last_played_station", "StartLastPlayedStation", false, false},
+        {"actionShow_browser_only_stations", "ShowBrowserOnlyStations", false, true},
+        {"actionShow_station_logos_in_search_results", "ShowStationLogos", true, true},
+        {"actionSort_quick_preset_menu", "SortQuickPresetMenu", true, true},
+    };
+    for (const auto &row : rows)
+        QTest::newRow(row.key) << row.action << row.key << row.byDefault << row.checks;
+}
+
+void TestVantreloOptions::switchInvertsExactlyItsKey()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, key);
+    QFETCH(bool, byDefault);
+    QFETCH(bool, checks);
+    ProgramWindow window;
+    window.show();
+    auto *entry = window.findChild<QAction *>(action);
+    QVERIFY(entry);
+    if (checks)
+        QCOMPARE(entry->isChecked(), byDefault);
+    const QStringList path = menuPath(window, entry);
+    const QMap<QString, QString> before = storedSettings();
+    for (bool expected : {!byDefault, byDefault}) {
+        if (path.isEmpty())
+            entry->trigger();
+        else
+            QVERIFY2(pickFromMenuBar(window, path), qPrintable(path.join(QLatin1Char('>'))));
+        QCOMPARE(QSettings().value(key).toBool(), expected);
+        if (checks)
+            QCOMPARE(entry->isChecked(), expected);
+        // Nothing else changed.
+        QMap<QString, QString> after = storedSettings();
+        after.remove(key);
+        QMap<QString, QString> expectedOthers = before;
+        expectedOthers.remove(key);
+        QCOMPARE(after, expectedOthers);
+    }
+}
+
+void TestVantreloOptions::saveHistoryWhileSignedOut()
+{
+    ProgramWindow window;
+    window.show();
+    auto *entry = window.findChild<QAction *>(QStringLiteral("actionSave_History"));
+    QVERIFY(entry);
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    const QStringList path = menuPath(window, entry);
+    if (path.isEmpty())
+        entry->trigger();
+    else
+        QVERIFY(pickFromMenuBar(window, path));
+    QVERIFY(boxSaid(boxes, QStringLiteral("You must be signed in to use this option")));
+    QVERIFY(!QSettings().contains(QStringLiteral("SaveHistory")));
+    QVERIFY(!entry->isChecked());
+}
+
+void TestVantreloOptions::recordToWmaTicksOnlyWma()
+{
+    m_settings->settings().SetRecordingType(4);
+    ProgramWindow window;
+    window.show();
+    const QStringList names = {"actionRecord_to_RAW", "actionRecord_to_MP3", "actionRecord_to_WMA",
+                               "actionRecord_to_AAC", "actionRecord_to_OGG"};
+    QVERIFY(window.findChild<QAction *>(names.at(4))->isChecked());
+    auto *wma = window.findChild<QAction *>(names.at(2));
+    const QStringList path = menuPath(window, wma);
+    if (path.isEmpty())
+        wma->trigger();
+    else
+        QVERIFY(pickFromMenuBar(window, path));
+    QCOMPARE(m_settings->settings().GetRecordingType(), 2);
+    for (int i = 0; i < names.size(); ++i)
+        QCOMPARE(window.findChild<QAction *>(names.at(i))->isChecked(), i == 2);
+}
+
+void TestVantreloOptions::pickedListColourSurvivesANewWindow()
+{
+    const QColor picked(12, 34, 56);
+    {
+        ProgramWindow window;
+        window.show();
+        window.slot_selectFavs();
+        QVERIFY(!window.treeTabsFrame()->stationViews().isEmpty());
+        bool seen = false;
+        window.setDialogRunner([&](QDialog &dialog) {
+            auto *colours = qobject_cast<ColorBars *>(&dialog);
+            if (!colours)
+                return int(QDialog::Rejected);
+            seen = true;
+            ColorBars::setColorPicker([picked](const QColor &) { return picked; });
+            colours->button("btStationListColorBg")->click();
+            return int(QDialog::Accepted);
+        });
+        QVERIFY(pickFromMenuBar(window, {QStringLiteral("Configure"), QStringLiteral("Colors")})
+                || (window.findChild<QAction *>(QStringLiteral("action_Colors"))->trigger(), true));
+        QVERIFY(seen);
+        for (TreeStationView *view : window.treeTabsFrame()->stationViews())
+            QCOMPARE(view->colors().theme.background, picked);
+    }
+    QCOMPARE(QSettings().value(QStringLiteral("StationListColorBG")).value<QColor>().name(), picked.name());
+    // The next start's lists begin with it, and the dialog shows it.
+    ProgramWindow again;
+    again.slot_selectFavs();
+    QVERIFY(!again.treeTabsFrame()->stationViews().isEmpty());
+    for (TreeStationView *view : again.treeTabsFrame()->stationViews())
+        QCOMPARE(view->colors().theme.background.name(), picked.name());
+    ColorBars dialog;
+    ColorInfo shown;
+    QVERIFY(dialog.colors(ColorBars::StationList, shown));
+    QCOMPARE(shown.background.name(), picked.name());
+}
+
+void TestVantreloOptions::languageMenu()
+{
+    QVERIFY(TestSupport::installLanguages(m_settings->programFolder(),
+                                          {{QStringLiteral("Deutsch.lng"), QStringLiteral("Play|Abspielen\n")},
+                                           {QStringLiteral("Klingon.lng"), QStringLiteral("Play|Qagh\n")}}));
+    ProgramWindow window;
+    window.show();
+    QMenu *menu = window.languageMenu();
+    QVERIFY(menu);
+    QMap<QString, QAction *> entries;
+    for (QAction *action : menu->actions())
+        entries.insert(action->text().remove(QLatin1Char('&')), action);
+    QCOMPARE(QStringList(entries.keys()).join(QLatin1Char(',')), QStringLiteral("Deutsch,English,Klingon"));
+    // No English file, no language chosen: "English" is offered and checked.
+    QVERIFY(entries.value("English")->isChecked());
+    QVERIFY(!entries.value("Deutsch")->isChecked());
+    const NS_COUNTRIES::CountryApp *germany = m_settings->settings().GetCountriesFile().findCountry("Germany");
+    QVERIFY(germany);
+    QVERIFY(!entries.value("Deutsch")->icon().isNull());
+    QCOMPARE(entries.value("Deutsch")->icon().pixmap(16).toImage(), germany->flagIcon().pixmap(16).toImage());
+    QVERIFY(entries.value("Klingon")->icon().isNull());
+
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    QVERIFY(pickFromMenuBar(window, {QStringLiteral("View"), QStringLiteral("Language"), QStringLiteral("Deutsch")}));
+    QCOMPARE(m_settings->settings().GetLangFile(), QStringLiteral("Deutsch.lng"));
+    QVERIFY(entries.value("Deutsch")->isChecked());
+    QVERIFY(!entries.value("English")->isChecked());
+    QVERIFY(boxSaid(boxes, QStringLiteral("A restart is required for this option")));
+}
+
+void TestVantreloOptions::aboutBox()
+{
+    ProgramWindow window;
+    window.show();
+    QString shown;
+    window.setDialogRunner([&](QDialog &dialog) {
+        if (auto *about = qobject_cast<AboutDlg *>(&dialog))
+            shown = about->textEdit()->toPlainText();
+        return int(QDialog::Accepted);
+    });
+    const QStringList path = menuPath(window, window.findChild<QAction *>(QStringLiteral("actionAbout")));
+    QVERIFY2(pickFromMenuBar(window, path), qPrintable(path.join(QLatin1Char('>'))));
+    QVERIFY2(shown.contains(QStringLiteral("Version: 1.85")), qPrintable(shown));
+}
+
+void TestVantreloOptions::equaliserMenu()
+{
+    AppSettings &settings = m_settings->settings();
+    settings.SetEQPreset(QStringLiteral("Pop"));
+    ProgramWindow window;
+    window.show();
+    QMenu *menu = window.equalizerMenu();
+    QVERIFY(menu);
+    QAction *off = nullptr;
+    QAction *rock = nullptr;
+    for (QAction *action : menu->actions()) {
+        if (action->text() == QStringLiteral("Off"))
+            off = action;
+        if (action->text() == QStringLiteral("Rock"))
+            rock = action;
+    }
+    QVERIFY(off && rock);
+    // A preset entry carries its name.
+    QCOMPARE(rock->data().toString(), QStringLiteral("Rock"));
+    QVERIFY(off->isChecked());
+    // "Off" while off turns it on with the last preset.
+    off->trigger();
+    QCOMPARE(settings.GetEqualizerEnabled(), true);
+    QCOMPARE(settings.GetEQPreset(), QStringLiteral("Pop"));
+    QVERIFY(!off->isChecked());
+    off->trigger();
+    QCOMPARE(settings.GetEqualizerEnabled(), false);
+    QVERIFY(off->isChecked());
+    // "Rock" stores its name and turns it on even when it was off.
+    rock->trigger();
+    QCOMPARE(settings.GetEQPreset(), QStringLiteral("Rock"));
+    QCOMPARE(settings.GetEqualizerEnabled(), true);
+    QVERIFY(rock->isChecked());
+    QVERIFY(!off->isChecked());
+}
+
+void TestVantreloOptions::equaliserManualEntry()
+{
+    AppSettings &settings = m_settings->settings();
+    ProgramWindow window;
+    window.show();
+    QAction *manual = nullptr;
+    QAction *off = nullptr;
+    for (QAction *action : window.equalizerMenu()->actions()) {
+        if (action->text() == QStringLiteral("Manual..."))
+            manual = action;
+        if (action->text() == QStringLiteral("Off"))
+            off = action;
+    }
+    QVERIFY(manual && off);
+    QString values;
+    bool sawDialog = false;
+    window.setDialogRunner([&](QDialog &dialog) {
+        auto *equaliser = qobject_cast<BASS::EqualizerDlg *>(&dialog);
+        if (!equaliser)
+            return int(QDialog::Rejected);
+        sawDialog = window.equalizerDialog() == equaliser;
+        equaliser->selectPreset(QStringLiteral("Techno"));
+        equaliser->setEqualizerOn(true);
+        values = equaliser->valuesText();
+        return int(QDialog::Accepted);
+    });
+    manual->trigger();
+    QVERIFY(sawDialog);
+    QCOMPARE(window.equalizerDialog(), nullptr);
+    // With no station playing the dialog's choice becomes the settings'.
+    QCOMPARE(settings.GetEQPreset(), QStringLiteral("Techno"));
+    QCOMPARE(settings.GetEQPresetValues(QStringLiteral("Techno")), values);
+    QCOMPARE(settings.GetEqualizerEnabled(), true);
+    QVERIFY(!off->isChecked());
+}
+
+void TestVantreloOptions::foldersRenamesAndAsksToRestart()
+{
+    Preset station = stationFor(QStringLiteral("F1"), QStringLiteral("Folder FM"), QStringLiteral("http://127.0.0.1:9/f"));
+    station.setFolder(QStringLiteral("Jazz"));
+    QVERIFY(StationFavoritesDatabase::instance()->saveStation(station, 1));
+    ProgramWindow window;
+    window.show();
+    if (!favoriteFolders().contains(QStringLiteral("Jazz")))
+        favoriteFolders().append(QStringLiteral("Jazz"));
+    window.setDialogRunner([](QDialog &dialog) {
+        auto *folders = qobject_cast<FoldersDlg *>(&dialog);
+        if (!folders)
+            return int(QDialog::Rejected);
+        const QList<QListWidgetItem *> rows = folders->list()->findItems(QStringLiteral("Jazz"), Qt::MatchExactly);
+        if (rows.isEmpty())
+            return int(QDialog::Rejected);
+        folders->list()->setCurrentItem(rows.first());
+        folders->edit()->setText(QStringLiteral("Blues"));
+        folders->updateButton()->click();
+        return int(QDialog::Accepted);
+    });
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    QVERIFY(pickFromMenuBar(window, {QStringLiteral("Configure"), QStringLiteral("Folders")}));
+    QVERIFY(boxSaid(boxes, QStringLiteral("A restart is required for this option")));
+    QList<Preset *> stored;
+    StationFavoritesDatabase::instance()->select(stored, 10);
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored.first()->folder(), QStringLiteral("Blues"));
+    qDeleteAll(stored);
+}
+
+void TestVantreloOptions::favouriteLogosRedraw()
+{
+    Preset station = stationFor(QStringLiteral("L1"), QStringLiteral("Logo FM"), QStringLiteral("http://127.0.0.1:9/l"));
+    QVERIFY(StationFavoritesDatabase::instance()->saveStation(station, 1));
+    ProgramWindow window;
+    window.show();
+    window.slot_selectFavs();
+    QVERIFY(m_settings->settings().GetShowLogosFavList());
+    window.toggleFavoriteLogos();
+    QCOMPARE(m_settings->settings().GetShowLogosFavList(), false);
+    window.toggleFavoriteLogos();
+    QCOMPARE(m_settings->settings().GetShowLogosFavList(), true);
+}
+
+void TestVantreloOptions::settingsOkRestartsOnlyForRestartSettings()
+{
+    ProgramWindow window;
+    window.show();
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    // Unchanged OK: applied, nothing asked.
+    window.setDialogRunner([](QDialog &dialog) {
+        if (auto *panel = qobject_cast<SettingsPanel *>(&dialog)) {
+            panel->show();
+            panel->buttons()->button(QDialogButtonBox::Ok)->click();
+        }
+        return dialog.result();
+    });
+    QVERIFY(pickFromMenuBar(window, {QStringLiteral("Configure"), QStringLiteral("Settings")})
+            || (window.findChild<QAction *>(QStringLiteral("actionSettings"))->trigger(), true));
+    QCOMPARE(boxes.count(), 0);
+    QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("Settings applied"));
+
+    // The proxy alone: the restart question, not "Settings applied".
+    window.statusBar()->clearMessage();
+    window.setDialogRunner([](QDialog &dialog) {
+        if (auto *panel = qobject_cast<SettingsPanel *>(&dialog)) {
+            panel->show();
+            panel->findChild<SettingsGeneralTab *>()->proxyEdit()->setText(QStringLiteral("u:p@ss@h:8080"));
+            panel->buttons()->button(QDialogButtonBox::Ok)->click();
+        }
+        return dialog.result();
+    });
+    window.findChild<QAction *>(QStringLiteral("actionSettings"))->trigger();
+    QCOMPARE(boxes.count(), 1);
+    QVERIFY(boxSaid(boxes, QStringLiteral("A restart is required for this option")));
+    QVERIFY(window.statusBar()->currentMessage() != QStringLiteral("Settings applied"));
+    QCOMPARE(m_settings->settings().GetProxy(), QStringLiteral("u:p@ss@h:8080"));
+
+    // The same proxy again: its seal is new, its text is not.
+    boxes.clear();
+    window.setDialogRunner([](QDialog &dialog) {
+        if (auto *panel = qobject_cast<SettingsPanel *>(&dialog)) {
+            panel->show();
+            panel->buttons()->button(QDialogButtonBox::Ok)->click();
+        }
+        return dialog.result();
+    });
+    window.findChild<QAction *>(QStringLiteral("actionSettings"))->trigger();
+    QCOMPARE(boxes.count(), 0);
+}
+
+void TestVantreloOptions::cleanUpDaysStartACleanUpLater()
+{
+    ProgramWindow window;
+    window.show();
+    QList<int> delays;
+    QList<std::function<void()>> runs;
+    window.setDelayRunner([&](int ms, std::function<void()> run) {
+        delays << ms;
+        runs << run;
+    });
+    window.setDialogRunner([](QDialog &dialog) {
+        if (auto *panel = qobject_cast<SettingsPanel *>(&dialog)) {
+            panel->show();
+            panel->findChild<SettingsRecordingTab *>()->oldDaysBox()->setValue(7);
+            panel->buttons()->button(QDialogButtonBox::Ok)->click();
+        }
+        return dialog.result();
+    });
+    window.findChild<QAction *>(QStringLiteral("actionSettings"))->trigger();
+    QVERIFY(delays.contains(2000));
+    QVERIFY(!window.isCleanUpRunning());
+    runs.at(delays.indexOf(2000))();
+    // The clean-up ran: it stamps its day.
+    QVERIFY(!m_settings->settings().GetCleanUpOldRecordingsDate().isEmpty());
+    window.stopCleanUp(true);
+}
+
+void TestVantreloOptions::keyboardHelpPage()
+{
+    ProgramWindow window;
+    window.show();
+    window.slot_selectFavs();
+    window.showPanel(BrowserCategory::Keyboard);
+    auto *frame = window.findChild<TreeHelpFrame *>();
+    QVERIFY(frame);
+    frame->initPanel();
+    AppWebBrowser *view = frame->webView();
+    QVERIFY(QTest::qWaitFor([&] { return view->isPageLoaded(); }, 10000));
+    QWebFrame *page = view->page()->mainFrame();
+    QVERIFY(QTest::qWaitFor(
+        [&] { return page->findFirstElement("#idShowTopPresets").toPlainText() == QStringLiteral("Show top presets menu"); },
+        5000));
+    // A translation with quotes is shown as it is.
+    const QString quoted = QStringLiteral("Zeig's \"Filter\" \\ </script>");
+    frame->setElementText(view, QStringLiteral("idShowFilterBox"), quoted);
+    QCOMPARE(page->findFirstElement("#idShowFilterBox").toPlainText(), quoted);
+    // Every row of the table has its element, and each shown key reads as a key.
+    for (const TreeHelpFrame::Row &row : TreeHelpFrame::rows())
+        QVERIFY2(!page->findFirstElement(QStringLiteral("#") + QLatin1String(row.id)).isNull(), row.id);
+    const QWebElementCollection keys = page->findAllElements(QStringLiteral("kbd[data-key]"));
+    QCOMPARE(keys.count(), TreeHelpFrame::rows().size());
+    for (const QWebElement &key : keys)
+        QVERIFY2(!QKeySequence(key.attribute(QStringLiteral("data-key"))).isEmpty(),
+                 qPrintable(key.attribute(QStringLiteral("data-key"))));
+    // The page is loaded once.
+    frame->initPanel();
+    QVERIFY(!view->isLoading());
+}
+
+QTEST_MAIN(TestVantreloOptions)
+#include "tst_vantrelooptions.moc"
