@@ -66,6 +66,7 @@ void BaseRadioXmlRequest::clear()
     m_headerSeen = false;
     m_errorMessage.clear();
     m_received.clear();
+    m_receivedBytes = 0;
     m_heldBack.clear();
     m_heldScanned = 0;
     m_openEndTag = -1;
@@ -124,7 +125,9 @@ QString readerText(const QString &text)
 
 void BaseRadioXmlRequest::setData(const QString &text)
 {
-    m_received = text.toUtf8();
+    m_received.clear();
+    m_receivedBytes = 0;
+    keepReceived(text.toUtf8());
     m_reader.addData(readerText(text));
     m_readerLocked = true;
 }
@@ -360,18 +363,36 @@ QByteArray BaseRadioXmlRequest::decodePiece(const QByteArray &bytes, bool last)
     return out;
 }
 
+void BaseRadioXmlRequest::keepReceived(const QByteArray &text)
+{
+    const bool whole = m_receivedBytes == m_received.size();
+    m_receivedBytes += text.size();
+    const int room = KeptReplyBytes - m_received.size();
+    if (!whole || room <= 0)
+        return;
+    if (text.size() <= room) {
+        m_received += text;
+        return;
+    }
+    // Cut before a character, never inside one.
+    int cut = room;
+    while (cut > 0 && (uchar(text.at(cut)) & 0xC0) == 0x80)
+        --cut;
+    m_received.append(text.constData(), cut);
+}
+
 void BaseRadioXmlRequest::appendData(const QByteArray &bytes)
 {
     if (!m_client || bytes.isEmpty() || m_id == 0 && m_finished)
         return;
-    if (m_received.size() + qint64(bytes.size()) > MaxReplyBytes) {
+    if (m_receivedBytes + qint64(bytes.size()) > MaxReplyBytes) {
         fail(tr("The reply of the server is too large: more than %1 MB.").arg(MaxReplyBytes / (1024 * 1024)));
         return;
     }
     const QByteArray text = decodePiece(bytes, false);
     if (text.isEmpty())
         return;
-    m_received += text;
+    keepReceived(text);
     if (m_heldBack.isEmpty() && m_openEndTag < 0)
         m_heldBack = text;
     else
@@ -431,7 +452,7 @@ void BaseRadioXmlRequest::flushData()
         return;
     if (!m_undecoded.isEmpty() && m_client) {
         const QByteArray rest = decodePiece(QByteArray(), true);
-        m_received += rest;
+        keepReceived(rest);
         m_heldBack += rest;
     }
     if (m_heldBack.isEmpty() || !m_client)

@@ -43,9 +43,11 @@ public:
     bool isFinished() const { return m_finished; }
     void markFinished(bool on = true) { m_finished = on; }
     BaseRadioXmlParser &parser() { return m_parser; }
-    // The reply text received so far (kept as its UTF-8 bytes).
+    // The reply text received so far, up to its first KeptReplyBytes (a
+    // status envelope is short; a long list is read as it comes, not kept).
     QString data() const { return QString::fromUtf8(m_received); }
-    int receivedBytes() const { return m_received.size(); }
+    // The size of the whole reply text received so far.
+    qint64 receivedBytes() const { return m_receivedBytes; }
     void setData(const QString &text);
     const QString &url() const { return m_url; }
     void setUrl(const QString &url) { m_url = url; }
@@ -60,6 +62,7 @@ public:
 
     // The most bytes read of one reply; reading stops past them.
     static constexpr int MaxReplyBytes = 32 * 1024 * 1024;
+    static constexpr int KeptReplyBytes = 1024 * 1024;
     // Time-out of a request's connection and of a reply that stalls: the
     // time in which the first bytes must come, and then every further
     // ProgressBytes (a trickle counts as a stall). Program-wide; 30 s.
@@ -113,6 +116,8 @@ public Q_SLOTS:
 private:
     void onResponseHeader(const HttpWire::Response &header);
     QByteArray decodePiece(const QByteArray &bytes, bool last);
+    // Keeps the text for data() while it fits in KeptReplyBytes; counts it all.
+    void keepReceived(const QByteArray &text);
     void finishTransport(bool error);
     void feed(const QByteArray &text);
     // Ends the request as failed with the message (reported once).
@@ -138,7 +143,8 @@ private:
     bool m_finished = false;
     QXmlStreamReader m_reader;
     BaseRadioXmlParser m_parser;
-    QByteArray m_received;            // the reply as read, valid UTF-8
+    QByteArray m_received;            // the head of the reply as read, valid UTF-8
+    qint64 m_receivedBytes = 0;
     QString m_url;
     int m_kind = 0;
     bool m_envelopePending = false;

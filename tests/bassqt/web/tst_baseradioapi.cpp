@@ -314,6 +314,33 @@ private Q_SLOTS:
         QCOMPARE(pieces.data(), QString::fromUtf8(whole));
     }
 
+    // A list of several megabytes is read as it comes: every station is
+    // found, the whole size counted, only the reply's head kept as text,
+    // cut before a character, never inside one.
+    void longListIsReadNotKept()
+    {
+        QByteArray reply = "<stations>";
+        int count = 0;
+        while (reply.size() < 3 * 1024 * 1024) {
+            reply += "<station><name>Radio Z\xc3\xbcrich " + QByteArray::number(count++) + "</name></station>";
+        }
+        reply += "</stations>";
+        TestClient client;
+        BaseRadioXmlRequest request(&client);
+        request.prepare(BaseRadioAPI::KindStations, true);
+        for (int at = 0; at < reply.size(); at += 7001)
+            request.appendData(reply.mid(at, 7001));
+        request.flushData();
+        QCOMPARE(client.names.size(), count);
+        QCOMPARE(client.names.last(), QStringLiteral("Radio Zürich %1").arg(count - 1));
+        QCOMPARE(request.receivedBytes(), qint64(reply.size()));
+        const QByteArray kept = request.data().toUtf8();
+        QVERIFY(kept.size() <= 1024 * 1024);
+        QVERIFY(kept.size() > 1024 * 1024 - 4);
+        QVERIFY(reply.startsWith(kept));
+        QVERIFY(!request.data().contains(QChar::ReplacementCharacter));
+    }
+
     void statusEnvelope_data()
     {
         QTest::addColumn<QString>("reply");
