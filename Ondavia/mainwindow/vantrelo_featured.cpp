@@ -74,18 +74,6 @@ void Vantrelo::showPopularStations()
     showPanel(BrowserCategory::Featured, false);
 }
 
-void Vantrelo::startBrowserHelper(const QString &url)
-{
-    // Until the browser helper takes these, the desktop's browser opens
-    // them; only web addresses are opened.
-    const QUrl address(url, QUrl::StrictMode);
-    const QString scheme = address.scheme().toLower();
-    if (!address.isValid() || address.host().isEmpty()
-        || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-        return;
-    openInBrowser(address.toString());
-}
-
 // ---- the playing list ---------------------------------------------------------------
 
 void Vantrelo::selectNextStream()

@@ -7,6 +7,7 @@
 // holds a null pointer and every hand-over checks it.
 
 #include <QList>
+#include <QtGlobal>
 #include <QPixmap>
 #include <QString>
 
@@ -99,7 +100,8 @@ public:
     virtual void playPlaylistTrack(const QString &name, const QString &videoId, bool first, bool second) = 0;
     // A stream's own track list: the given track, or the next entry when
     // the track is null.
-    virtual void playStreamTrack(AppStream *stream, const TrackEntry *track) = 0;
+    // (The track panel's; nothing where there is none.)
+    virtual void playStreamTrack(AppStream *stream, const TrackEntry *track) { Q_UNUSED(stream) Q_UNUSED(track) }
     // The track list panel (browser category 8) shows the track that plays.
-    virtual void showTrack(AppStream *stream, const TrackEntry &track) = 0;
+    virtual void showTrack(AppStream *stream, const TrackEntry &track) { Q_UNUSED(stream) Q_UNUSED(track) }
 };

@@ -165,12 +165,6 @@ void Vantrelo::endProcess(int code)
     std::exit(code);
 }
 
-void Vantrelo::shutdownHelpers()
-{
-    // The video player and the tag editor are told to close once their
-    // links exist; until then there is nothing to close.
-}
-
 void Vantrelo::slot_Quit()
 {
     slot_doExit();

@@ -4,6 +4,7 @@
 // label, the purchase link of the playing song and the video download slots,
 // which have nothing to do without a downloads panel.
 #include "mainwindow/vantrelo.h"
+#include "widgets/taskbarwinapp.h"
 
 #include "albuminfo.h"
 #include "browser/browsercategory.h"
@@ -42,9 +43,12 @@ TreeWishListFrame *Vantrelo::wishListPanel() const
 
 void Vantrelo::setBookmarkEnabled(bool on)
 {
-    // The taskbar's bookmark button and the tray's entry join when the
-    // taskbar buttons and the tray menu are there.
+    // The taskbar's bookmark button, the form's entry and the tray's.
+    if (m_taskBar)
+        m_taskBar->setWishListEnabled(on);
     ui->actionBookmark_Song->setEnabled(on);
+    if (m_trayBookmarkAction)
+        m_trayBookmarkAction->setEnabled(on);
 }
 
 // ---- the track wish list ------------------------------------------------------------
@@ -231,6 +235,8 @@ void Vantrelo::addVideoRecord(const Video &video)
         showStatusMessage(tr("Loading") + QStringLiteral("..."), 2000);
         panel->addVideo(&video);
     }
+    // The video player offers to remove the bookmark from now on.
+    videoPlayerCommand(11, tr("Remove from bookmarks"), false);
 }
 
 void Vantrelo::removeVideoFromWishList(const QString &videoId)

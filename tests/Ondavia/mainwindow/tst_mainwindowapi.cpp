@@ -12,6 +12,8 @@
 #include "mainwindow/vantrelo.h"
 #include "stationservice/stationsapi.h"
 #include "messageboxes.h"
+#include "programstarts.h"
+#include "settings/appsettings.h"
 #include "presets/favoritestations.h"
 #include "presets/recentstationlist.h"
 #include "settingsfixture.h"
@@ -115,6 +117,11 @@ void checkContract(MainWindowApi &api, const Probe &probe, const Preset &station
     track.setName(QStringLiteral("Alpha - First Song"));
     api.showInTrackPanel({{track.trackID(), QSharedPointer<BASS::TrackInfo>::create(track)}}, 0, true);
     api.showArtistTracks(QStringLiteral("Alpha"));
+    // Without a video player link a command that may not start it goes
+    // nowhere; an empty address plays nothing; no video plays yet.
+    QVERIFY(!api.videoPlayerCommand(11, QStringLiteral("Remove from bookmarks"), false));
+    QVERIFY(!api.openVideoUrl(QString(), 2));
+    QVERIFY(api.currentVideoId().isEmpty());
     api.playOnDemand(QStringLiteral("Alpha - First Song"), 0);
     api.playYouTubeUrl(QStringLiteral("vid1"), 2);
     api.searchYouTubeForTrack(&track, 1);
@@ -163,6 +170,21 @@ void checkContract(MainWindowApi &api, const Probe &probe, const Preset &station
     // Cleared: a message shown until replaced goes.
     api.clearStatusMessage();
     QCOMPARE(probe.statusMessage(), QString());
+
+    // A station tree's play without a row says so; the Last.fm stations are
+    // the favourites that play a Last.fm address.
+    api.playTreeRow(nullptr);
+    QCOMPARE(probe.statusMessage(), QStringLiteral("You must select a station first"));
+    QCOMPARE(api.currentStream(), stream);
+    api.clearStatusMessage();
+    probe.addFavorite(stationFor(QStringLiteral("LFM1"), QStringLiteral("Jazz tag"),
+                                 QStringLiteral("lastfm://globaltags/jazz")));
+    QStringList lastFmIds;
+    for (const QSharedPointer<Preset> &lastFm : api.lastFMStations())
+        lastFmIds << lastFm->stationId();
+    QCOMPARE(lastFmIds, QStringList{QStringLiteral("LFM1")});
+    api.setLastFMLoginStored(true);
+    api.setLastFMLoginStored(false);
 
     // Stopped by the user: the station is no longer open.
     QVERIFY(api.stopStream(stream, true, false));
@@ -283,6 +305,10 @@ void TestMainWindowApi::contractOfTheDouble()
 void TestMainWindowApi::contractOfTheWindow()
 {
     QT_EXT::ScopedMessageBoxAnswers boxes;
+    // The video calls start no program here, and the on-demand notice was
+    // shown before.
+    TestSupport::ScopedProgramStarts starts;
+    AppSettings::instance().SetVideoYouTubeMessShown(true);
     Vantrelo window;
     g_mainWindow = &window;
     ScopedMainWindowApi installed(&window);

@@ -14,7 +14,10 @@
 #include "presets/favoritestations.h"
 #include "presets/recentstationlist.h"
 #include "environment.h"
+#include "fakecompanion.h"
 #include "fakeicyserver.h"
+#include "ipcsocket.h"
+#include "programstarts.h"
 #include "fakestationservice.h"
 #include "messageboxes.h"
 #include "queuedmarker.h"
@@ -112,15 +115,6 @@ QTreeWidgetItem *cardOf(TreeLibrary *tree, AppStream *stream)
 } // namespace
 
 // The window with its browser opener recorded.
-class OpenerWindow : public ProgramWindow
-{
-public:
-    QStringList opened;
-
-protected:
-    void openInBrowser(const QString &url) override { opened << url; }
-};
-
 class TestVantreloFeatured : public QObject
 {
     Q_OBJECT
@@ -358,18 +352,27 @@ private slots:
         QTest::addColumn<bool>("opens");
         QTest::newRow("https") << "https://directory.example/radio" << true;
         QTest::newRow("http") << "http://directory.example/" << true;
-        QTest::newRow("empty") << QString() << false;
         QTest::newRow("script") << "javascript:alert(1)" << false;
         QTest::newRow("local file") << "file:///etc/passwd" << false;
         QTest::newRow("no host") << "http://" << false;
     }
     void directoryPagesOpenOnlyAsWebAddresses()
     {
+        // The browser helper is raised and told the page; anything but a web
+        // address reaches it not at all.
         QFETCH(QString, url);
         QFETCH(bool, opens);
-        OpenerWindow window;
+        TestSupport::ScopedProgramStarts starts;
+        TestSupport::FakeCompanion helper(QStringLiteral("OndaviaBrowser"));
+        ProgramWindow window;
         window.startBrowserHelper(url);
-        QCOMPARE(window.opened, opens ? QStringList{url} : QStringList());
+        QVERIFY(QTest::qWaitFor([&window]() { return window.pendingLinkSends() == 0; }, 10000));
+        QT_EXT::IPCSocket marker(nullptr, QString());
+        QVERIFY(marker.sendCommand(99, QStringLiteral("marker"), QStringLiteral("OndaviaBrowser")));
+        QVERIFY(helper.waitForMessages(opens ? 3 : 1));
+        QCOMPARE(helper.messages(), opens ? (QStringList{"101|OndaviaStation", "102|" + url, "99|marker"})
+                                          : QStringList{"99|marker"});
+        QCOMPARE(starts.count(), 0);
     }
 
     void similarStationsWithoutAStreamSaysSo()

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+// The crash hooks. A fault (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) runs a
+// handler on a stack of its own that only calls what is safe in a signal
+// handler; everything it needs (paths, texts, socket addresses, buffers,
+// facts about the machine) is prepared by install. The handler
+//   1. tells the linked companions to close ("2|" to the video player, "1|"
+//      to the tag editor),
+//   2. writes the crash log "ERRORLOG.TXT" into the user's private folder,
+//      made anew, readable by the user only,
+//   3. starts the crash-report program with the program's path (not when a
+//      debugger is attached), which asks whether to restart,
+//   4. lets the fault take its default course.
+// A fault inside the handler ends the program at once.
+namespace CrashHandler {
+
+struct Setup
+{
+    QString programPath;    // the crashed program, handed to the report program
+    QString reportProgram;  // the report program's path
+    QString version;        // "1.85"
+    QString title;          // the restart question's title
+    QString playerEndpoint; // the video player's endpoint name
+    QString tagsEndpoint;   // the tag editor's endpoint name
+};
+
+// Installs the hooks once per process; later calls change nothing. False
+// when nothing could be installed (no private folder).
+bool install(const Setup &setup);
+bool isInstalled();
+// Which companions are linked now (each told to close on a crash).
+void setLinks(bool player, bool tags);
+// The crash log's path.
+QString logPath();
+
+} // namespace CrashHandler

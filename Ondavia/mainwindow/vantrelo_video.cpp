@@ -1,0 +1,263 @@
+// Videos in the window: played in the video player, the desktop's browser or
+// VLC, found for a track by a feed search, searched, and added to the video
+// wish list.
+
+#include "mainwindow/vantrelo.h"
+
+#include "browser/browsercategory.h"
+#include "core/appstream.h"
+#include "desktophelpers.h"
+#include "environment.h"
+#include "httpdownloaddlg.h"
+#include "jsonvariant.h"
+#include "messageboxes.h"
+#include "services/httpvideo.h"
+#include "services/video.h"
+#include "settings/appsettings.h"
+
+#include <QMetaMethod>
+#include <QTabWidget>
+#include <QUrl>
+
+namespace {
+
+QString trimmedBase(QString address)
+{
+    while (address.endsWith(QLatin1Char('/')))
+        address.chop(1);
+    return address;
+}
+
+QString encoded(const QString &text)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+
+// The Websites category's video page, where the window has one.
+QWidget *videoSearchPage(const Vantrelo &window)
+{
+    auto *websites = qobject_cast<QTabWidget *>(window.categoryPanel(BrowserCategory::Websites));
+    if (!websites || websites->count() < 2)
+        return nullptr;
+    QWidget *page = websites->widget(1);
+    if (!page || page->metaObject()->indexOfMethod("search(QString,bool)") < 0)
+        return nullptr;
+    return page;
+}
+
+} // namespace
+
+QString Vantrelo::videoWatchUrl(const QString &videoId)
+{
+    const QString site = trimmedBase(AppSettings::instance().GetVideoSiteUrl());
+    if (site.isEmpty())
+        return QString();
+    return site + QStringLiteral("/watch?v=") + videoId;
+}
+
+QString Vantrelo::videoIdFromUrl(const QString &url)
+{
+    const int at = url.indexOf(QStringLiteral("v="));
+    if (at < 0)
+        return QString();
+    const QString rest = url.mid(at + 2);
+    const int amp = rest.indexOf(QLatin1Char('&'));
+    return amp < 0 ? rest : rest.left(amp);
+}
+
+// ---- playing -----------------------------------------------------------------------
+
+void Vantrelo::playYouTubeUrl(const QString &videoId, int kind)
+{
+    if (videoId.isEmpty())
+        return;
+    if (kind == 2) {
+        queueVideoPlayerCommand(3, videoId, 100);
+        sendVideoPlayerCommand(3, videoId, true);
+        return;
+    }
+    openVideoUrl(videoWatchUrl(videoId), kind);
+}
+
+bool Vantrelo::openVideoUrl(const QString &url, int mode)
+{
+    if (url.isEmpty())
+        return false;
+    switch (mode) {
+    case 1:
+        QT_EXT::openUrl(url);
+        break;
+    case 3:
+        startVlcPlayer(url);
+        break;
+    case 2:
+        playYouTubeUrl(videoIdFromUrl(url), 2);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+bool Vantrelo::askOnDemandOnce()
+{
+    AppSettings &settings = AppSettings::instance();
+    if (settings.GetVideoYouTubeMessShown())
+        return true;
+    // Asked once only, whatever the answer.
+    settings.SetVideoYouTubeMessShown(true);
+    return QT_EXT::msgQuestionYesNo(tr("Only YouTube videos are now supported when playing on demand audio tracks. "
+                                       "Do You wish to continue?"))
+        == QT_EXT::MsgYes;
+}
+
+void Vantrelo::playOnDemand(const QString &text, int kind)
+{
+    Q_UNUSED(kind)
+    playOnDemand(text);
+}
+
+int Vantrelo::playOnDemand(const QString &text)
+{
+    if (!askOnDemandOnce())
+        return 0;
+    playPlaylistTrack(text, QString(), true, false);
+    return 0;
+}
+
+void Vantrelo::playTrackOnDemand(const QString &artist, const QString &title)
+{
+    QString name = title;
+    const int bracket = name.indexOf(QLatin1Char('('));
+    if (bracket > 0)
+        name = name.left(bracket).trimmed();
+    playOnDemand(artist + QStringLiteral(" - ") + name);
+}
+
+void Vantrelo::playPlaylistTrack(const QString &name, const QString &videoId, bool first, bool second)
+{
+    Q_UNUSED(first) Q_UNUSED(second)
+    if (videoId.isEmpty() && !askOnDemandOnce())
+        return;
+    if (!videoId.isEmpty()) {
+        playYouTubeUrl(videoId, 2);
+        return;
+    }
+    // The track's video: the first feed entry with a watch-page id.
+    const QString feed = trimmedBase(AppSettings::instance().GetVideoFeedUrl());
+    QString errorText;
+    bool played = false;
+    if (feed.isEmpty()) {
+        errorText = tr("No video feed is set up");
+    } else {
+        if (!m_videoDownloadBox)
+            m_videoDownloadBox = new QT_EXT::HttpDownloadDlg(this);
+        m_videoDownloadBox->setShowErrors(false);
+        m_videoDownloadBox->setUrl(feed
+                                   + QStringLiteral("/feeds/api/videos/?max-results=5&start-index=1&orderby=relevance&v=2&q=")
+                                   + encoded(name));
+        showBusyIndicator(true);
+        if (m_videoDownloadBox->execDownload(false) == 1) {
+            Video::SharedList videos;
+            Video::readFeed(m_videoDownloadBox->responseData(), videos);
+            for (const auto &video : qAsConst(videos)) {
+                if (!video)
+                    continue;
+                const QString address = QUrl::fromPercentEncoding(video->url().toUtf8());
+                const QString id = videoIdFromUrl(address);
+                if (address.contains(QStringLiteral("v=")) && !id.isEmpty()) {
+                    playYouTubeUrl(id, 2);
+                    played = true;
+                    break;
+                }
+            }
+        }
+        showBusyIndicator(false);
+        errorText = m_videoDownloadBox->errorText();
+    }
+    if (played)
+        return;
+    setInfoText(errorText.isEmpty() ? tr("No video found for %1").arg(name) : errorText);
+    nextTrack();
+}
+
+// ---- searching -----------------------------------------------------------------------
+
+void Vantrelo::searchVideos(const QString &text, bool usePlayer)
+{
+    if (QWidget *page = videoSearchPage(*this)) {
+        const int index = page->metaObject()->indexOfMethod("search(QString,bool)");
+        page->metaObject()->method(index).invoke(page, Qt::DirectConnection, Q_ARG(QString, text),
+                                                 Q_ARG(bool, usePlayer));
+        return;
+    }
+    if (usePlayer) {
+        if (m_playerServer) {
+            QVariantMap command;
+            command.insert(QStringLiteral("Command"), QStringLiteral("Search"));
+            command.insert(QStringLiteral("Title"), text);
+            sendVideoPlayerCommand(20, QT_EXT::toJson(command), true);
+        } else {
+            m_currentVideoId.clear();
+            sendVideoPlayerCommand(3, QString(), true);
+        }
+        return;
+    }
+    const QString site = trimmedBase(AppSettings::instance().GetVideoSiteUrl());
+    if (!site.isEmpty())
+        QT_EXT::openUrl(site + QStringLiteral("/results?search_query=") + encoded(text));
+}
+
+void Vantrelo::searchYouTubeForTrack(const BASS::TrackInfo *track, int kind)
+{
+    QString text;
+    if (track) {
+        text = track->name();
+    } else if (AppStream *stream = currentStream()) {
+        const BASS::Song &song = stream->GetCurrentSong();
+        text = song.artist() + QStringLiteral(" - ") + song.title();
+    }
+    if (text.isEmpty())
+        return;
+    bool usePlayer = kind != 0;
+    if (QT_EXT::keyboardModifiers() & Qt::ControlModifier)
+        usePlayer = false;
+    searchVideos(text, usePlayer);
+    if (videoSearchPage(*this))
+        showWebsitesPage(1);
+}
+
+// ---- the video wish list ------------------------------------------------------------
+
+void Vantrelo::addVideoToWishList(const QString &url)
+{
+    if (url.isEmpty())
+        return;
+    // A watch-page address is known by its id; a bare id stands for itself.
+    const QString id = url.contains(QStringLiteral("v=")) ? videoIdFromUrl(url) : url;
+    if (isVideoInWishList(id)) {
+        QT_EXT::msgInformation(tr("Video already exists in your wish list"));
+        return;
+    }
+    if (m_videoLookupUrl == url)
+        return;
+    m_videoLookupUrl = url;
+    HttpVideo lookUp;
+    if (lookUp.start(id)) {
+        if (lookUp.video().isEmpty())
+            QT_EXT::msgInformation(tr("No video information found"));
+        else
+            addVideoRecord(Video(lookUp.video()));
+    }
+    m_videoLookupUrl.clear();
+}
+
+void Vantrelo::addVideoById(const QString &videoId)
+{
+    HttpVideo lookUp;
+    if (!lookUp.start(videoId) || lookUp.video().isEmpty()) {
+        QT_EXT::msgInformation(tr("Video not found"));
+        return;
+    }
+    addVideoRecord(Video(lookUp.video()));
+}
