@@ -1,0 +1,113 @@
+// The real window on the X server of xvfb-run, keys pressed with xdotool:
+// XF86AudioPlay plays the last played station (the loopback one), F8 and
+// Ctrl+F8 at volume 3 give 0 and 2; Super+S, grabbed for the whole desktop,
+// opens the stations pop-up while Super+Z, taken by another program, is
+// said on the status bar.
+#include "cbass.h"
+#include "core/appstream.h"
+#include "fakeicyserver.h"
+#include "menurunner.h"
+#include "presets/favoritestations.h"
+#include "core/programobjects.h"
+#include "presets/recentstationlist.h"
+#include "requirements.h"
+#include "settingsfixture.h"
+#include "windowplaytesthelpers.h"
+#include "x11keygrab.h"
+#include "xdotool.h"
+
+#include <QStatusBar>
+#include <QtTest>
+
+#include <memory>
+
+using TestSupport::FakeIcyServer;
+using TestSupport::XdoTool;
+using namespace WindowPlayTest;
+
+class TestVantreloKeysEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        ONDAVIA_NEEDS_XDOTOOL();
+        const QByteArray audio = prepareWindowPlaying();
+        if (audio.isEmpty())
+            ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
+        QVERIFY(m_icy.listen());
+        m_icy.stream("/live", threeTitleStation(audio, 64000));
+    }
+
+    void init()
+    {
+        m_settings = std::make_unique<SettingsFixture>();
+        installDatabaseTemplates(*m_settings);
+        m_settings->settings().SetDownloadCoverArt(false);
+        Vantrelo::favoriteStations()->stations().clear();
+        g_recentStations.list().clear();
+    }
+
+    void cleanup()
+    {
+        Vantrelo::favoriteStations()->stations().clear();
+        g_recentStations.list().clear();
+        m_settings.reset();
+    }
+
+    void mediaAndVolumeKeys()
+    {
+        Preset live = stationFor(QStringLiteral("live"), QStringLiteral("Loopback FM"), m_icy.url("/live"));
+        live.setPlayed(1);
+        Vantrelo::favoriteStations()->add(live);
+        m_settings->settings().SetLastPlayedStation(QStringLiteral("live"));
+        ProgramWindow window;
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(window.initSoundSystem());
+
+        QVERIFY(XdoTool::run({QStringLiteral("key"), QStringLiteral("XF86AudioPlay")}));
+        QTRY_VERIFY_WITH_TIMEOUT(window.currentStream()
+                                     && window.currentStream()->GetPlayState() == AppStream::PlayStatePlaying,
+                                 15000);
+        QCOMPARE(window.currentStream()->stationID(), QStringLiteral("live"));
+
+        window.setVolumeChanged(3, true);
+        QVERIFY(XdoTool::run({QStringLiteral("key"), QStringLiteral("F8")}));
+        QTRY_COMPARE(BASS::CBass::GetVolume(), 0);
+        window.setVolumeChanged(3, true);
+        QVERIFY(XdoTool::run({QStringLiteral("key"), QStringLiteral("ctrl+F8")}));
+        QTRY_COMPARE(BASS::CBass::GetVolume(), 2);
+        window.stopAll(false, false);
+    }
+
+    void superKeysForTheWholeDesktop()
+    {
+        // Another program holds Super+Z.
+        QVERIFY(X11KeyGrab::grabSuperLetterElsewhere('z'));
+        QT_EXT::ScopedMenuPicks picks;
+        ProgramWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.registerHotKeys();
+        QCOMPARE(window.registeredHotKeys(), QList<int>{Vantrelo::MenuHotkeyId});
+        const QString said = window.statusBar()->currentMessage();
+        QVERIFY2(said.contains(QStringLiteral("Win+Z")) && said.contains(QStringLiteral("taken by another program")),
+                 qPrintable(said));
+        X11KeyGrab::release();
+
+        // Super+S from the keyboard, whatever window has the focus.
+        QVERIFY(XdoTool::run({QStringLiteral("key"), QStringLiteral("super+s")}));
+        QTRY_COMPARE(picks.count(), 1);
+        window.unregisterHotKeys();
+    }
+
+private:
+    std::unique_ptr<SettingsFixture> m_settings;
+    FakeIcyServer m_icy;
+};
+
+QTEST_MAIN(TestVantreloKeysEndToEnd)
+#include "tst_vantrelokeysendtoend.moc"
