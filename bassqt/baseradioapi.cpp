@@ -187,7 +187,7 @@ int BaseRadioAPI::nextRequestId()
 void BaseRadioAPI::addRequest(const QSharedPointer<BaseRadioXmlRequest> &request)
 {
     for (auto it = m_requests.begin(); it != m_requests.end();) {
-        if (it.value()->isFinished())
+        if (it.value()->isFinished() && !m_reportingFinish.contains(it.key()))
             it = m_requests.erase(it);
         else
             ++it;
@@ -279,8 +279,12 @@ void BaseRadioAPI::notifyRequestFinished(int id, bool error)
         request->setEnvelopePending(false);
         parseError(request->data(), request.data());
     }
+    // Listeners may start the next request; this one stays known (and
+    // alive) until its report is done.
+    m_reportingFinish.append(id);
     onRequestFinished(id, error);
     Q_EMIT signal_requestFinished(id, error);
+    m_reportingFinish.removeOne(id);
 }
 
 // The asynchronous and blocking operations.

@@ -233,6 +233,9 @@ private:
     Station m_station;
     SoftwareVersion m_version;
     QSet<int> m_reservedIds;
+    // The requests whose end is being reported right now: a request started
+    // by a listener of that report must not free them under their feet.
+    QList<int> m_reportingFinish;
     int m_lastId = 0;
 
 protected:

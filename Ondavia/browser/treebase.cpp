@@ -236,6 +236,21 @@ TreeItem *TreeBase::attachItem(QTreeWidgetItem *row, int column, const QSharedPo
     return item.data();
 }
 
+void TreeBase::releaseItem(QTreeWidgetItem *row, int column)
+{
+    TreeItem *record = treeItemAt(row, column);
+    if (!record)
+        return;
+    row->setData(column, Qt::UserRole, QVariant());
+    ownedByAddress.remove(quintptr(record));
+    for (int i = 0; i < ownedItems.size(); ++i) {
+        if (ownedItems.at(i).data() == record) {
+            ownedItems.removeAt(i);
+            break;
+        }
+    }
+}
+
 TreeItem *TreeBase::treeItem(QTreeWidgetItem *row) const
 {
     return treeItemAt(row, 0);

@@ -95,6 +95,9 @@ public:
     // role 32 of the column points at it. Subclasses with records of their
     // own kind (station rows) use it; addItem uses it for plain records.
     TreeItem *attachItem(QTreeWidgetItem *row, int column, const QSharedPointer<TreeItem> &item);
+    // The record behind a row that is about to be deleted goes: the tree
+    // keeps it no longer, and the row's role 32 is cleared.
+    void releaseItem(QTreeWidgetItem *row, int column);
 
     QTreeWidgetItem *actionItem() const { return actionRow; }
     void setPagingItem(QTreeWidgetItem *row) { pagingRow = row; }

@@ -201,6 +201,9 @@ void Vantrelo::slot_treeTabsFrameSelectionChanged(uint category, bool force)
     case BrowserCategory::Bookmarks:
         loadWishListPanel(force);
         break;
+    case BrowserCategory::LastFm:
+        showLastFMCategory(panel);
+        break;
     case 7:
         if (TreeWrapper *wrapper = categoryWrapper(7)) {
             if (!wrapper->isLoaded() || force)

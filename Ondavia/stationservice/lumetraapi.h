@@ -272,6 +272,25 @@ public:
     int requestTuneInDescription(const Preset &preset);
     // ==== end of station schedule reader
 
+    // ==== Last.fm and Live365 lists (lumetraapi_outsidelists.cpp)
+    // The readers of the typed outside lists, one token at a time: Last.fm
+    // playlists (1001), a playlist's tracks (1002), top tracks (1009), top
+    // artists (1010), top tags (1011); a Live365 station's playlist (1006)
+    // and Live365 directory stations (1003 to 1005). Every record starts
+    // empty at its element.
+    virtual void parseLastFmPlaylists(BASS::BaseRadioXmlRequest *request);
+    virtual void parseLastFmPlaylistTracks(BASS::BaseRadioXmlRequest *request);
+    virtual void parseLastFmTracks(BASS::BaseRadioXmlRequest *request);
+    virtual void parseLastFmArtists(BASS::BaseRadioXmlRequest *request);
+    virtual void parseLastFmTags(BASS::BaseRadioXmlRequest *request);
+    virtual void parseLive365Playlist(BASS::BaseRadioXmlRequest *request);
+    virtual void parseLive365Stations(BASS::BaseRadioXmlRequest *request);
+    // A Live365 location ("City, State", "City, State, Country", "City,
+    // Country") as country and state; a state of the default country is
+    // known by its name or its code.
+    void live365Location(const QString &text, QString &country, QString &state) const;
+    // ==== end of Last.fm and Live365 lists
+
     QString live365SessionId() const { return m_live365SessionId; }
     // The Last.fm 2.0 endpoint ("<service>/2.0/"), empty when not configured.
     static QString lastFmAddress();
@@ -329,6 +348,10 @@ public:
     virtual bool isTagsCacheFresh(QString &text);
     virtual bool isNetworksCacheFresh(QString &text);
     virtual bool isFavoritesCacheFresh(QString &text);
+    // After a favourite was added or removed online: the stored favourites
+    // list no longer matches the service and is let go, so the next list
+    // comes from the service. False when a stored copy stays behind.
+    bool forgetFavoritesCache();
     virtual bool isExternalCacheFresh(QString &text);
     virtual bool isExcludeListFresh(QString &text);
 
@@ -436,6 +459,9 @@ protected:
     std::unique_ptr<BASS::Song> m_live365Track;
     std::unique_ptr<LastFMTag> m_lastFmTag;
     QString m_live365PlaylistBase;   // chosen when the Live365 track record is made
+    // The "size" attribute of the Last.fm "image" element being read.
+    QString m_imageSize;
+    void noteImageSize(BASS::BaseRadioXmlRequest *request);
 
     // ---- protected: requests ----
     // The lists the cache keeps.

@@ -255,6 +255,13 @@ bool LumetraAPI::isFavoritesCacheFresh(QString &text)
     return isCacheFresh(text, favoritesFileName());
 }
 
+bool LumetraAPI::forgetFavoritesCache()
+{
+    // Only the cache folder's copy is ours to remove.
+    const QString path = AppSettings::instance().GetCacheFilePath(storedName(favoritesFileName()));
+    return path.isEmpty() || !QFile::exists(path) || QFile::remove(path);
+}
+
 bool LumetraAPI::isExternalCacheFresh(QString &text)
 {
     return isCacheFresh(text, externalFavoritesFileName());

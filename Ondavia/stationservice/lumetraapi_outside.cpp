@@ -165,6 +165,8 @@ void LumetraAPI::addLastFmPlaylists()
             url += QStringLiteral(" (%1 tracks)").arg(entry->size);
         lastFmStation(url, false);
         station().setGenre(QStringLiteral("Playlist"));
+        // The station keeps its list entry: the Last.fm tree opens it.
+        station().setUserData(qintptr(entry.data()));
         emitPreset();
     }
 }

@@ -297,9 +297,31 @@ void LumetraAPI::parseCustom(BASS::BaseRadioXmlRequest *request)
     case TypeTags:
         parseTags(request);
         break;
+    case TypeLastFmPlaylists:
+        parseLastFmPlaylists(request);
+        break;
+    case 1002:
+        parseLastFmPlaylistTracks(request);
+        break;
+    case 1003:
+    case 1004:
+    case 1005:
+        parseLive365Stations(request);
+        break;
+    case 1006:
+        parseLive365Playlist(request);
+        break;
+    case 1009:
+        parseLastFmTracks(request);
+        break;
+    case 1010:
+        parseLastFmArtists(request);
+        break;
+    case 1011:
+        parseLastFmTags(request);
+        break;
     default:
-        // The Last.fm and Live365 lists (1001 to 1006, 1009 to 1011) have
-        // no reader yet; Last.fm loved tracks (1008) are read and ignored.
+        // Last.fm loved tracks (1008) are read and ignored.
         break;
     }
 }

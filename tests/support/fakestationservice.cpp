@@ -691,6 +691,126 @@ FakeStationService::Condition FakeStationService::whenLastFmMethod(const QString
 
 // ---- end of station searches ----
 
+// ---- Last.fm and Live365 lists ----
+
+namespace {
+
+QByteArray lfm(const QByteArray &body)
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<lfm status=\"ok\">\n" + body + "</lfm>\n";
+}
+
+QByteArray lfmElement(const char *name, const QString &text)
+{
+    return QByteArray("<") + name + ">" + FakeStationService::xmlText(text) + "</" + name + ">";
+}
+
+QByteArray imagesXml(const QList<FakeStationService::LastFmImage> &images)
+{
+    QByteArray out;
+    for (const FakeStationService::LastFmImage &image : images) {
+        out += image.size.isEmpty() ? QByteArray("<image>")
+                                    : "<image size=\"" + FakeStationService::xmlText(image.size) + "\">";
+        out += FakeStationService::xmlText(image.url) + "</image>";
+    }
+    return out;
+}
+
+} // namespace
+
+QByteArray FakeStationService::lastFmPlaylistsXml(const QList<LastFmPlaylist> &playlists)
+{
+    QByteArray out = "<playlists user=\"lfuser\">\n";
+    for (const LastFmPlaylist &p : playlists) {
+        out += "<playlist>" + lfmElement("id", p.id) + lfmElement("title", p.title) + lfmElement("description", p.description)
+            + "<date>2009-03-01T12:00:00</date>";
+        if (!p.size.isEmpty())
+            out += lfmElement("size", p.size);
+        out += lfmElement("duration", p.duration);
+        if (!p.streamable.isEmpty())
+            out += lfmElement("streamable", p.streamable);
+        out += "<creator>http://www.last.fm/user/lfuser</creator></playlist>\n";
+    }
+    return lfm(out + "</playlists>\n");
+}
+
+QByteArray FakeStationService::lastFmPlaylistFetchXml(const QList<LastFmTrack> &tracks)
+{
+    QByteArray out = "<playlist version=\"1\" xmlns=\"http://xspf.org/ns/0/\">\n<title>A list</title>\n<trackList>\n";
+    for (const LastFmTrack &t : tracks) {
+        out += "<track>" + lfmElement("title", t.title) + lfmElement("identifier", QStringLiteral("lastfm:track:1"))
+            + lfmElement("album", t.album) + lfmElement("creator", t.artist) + "<duration>200000</duration>"
+            + lfmElement("image", t.image) + "</track>\n";
+    }
+    return lfm(out + "</trackList>\n</playlist>\n");
+}
+
+QByteArray FakeStationService::lastFmTopTracksXml(const QList<LastFmTrack> &tracks)
+{
+    QByteArray out = "<toptracks user=\"lfuser\" type=\"overall\">\n";
+    int rank = 1;
+    for (const LastFmTrack &t : tracks) {
+        out += "<track rank=\"" + QByteArray::number(rank++) + "\">" + lfmElement("name", t.title)
+            + "<playcount>12</playcount><url>http://www.last.fm/music/x</url><artist>" + lfmElement("name", t.artist)
+            + "<mbid></mbid><url>http://www.last.fm/music/a</url></artist>" + imagesXml(t.images) + "</track>\n";
+    }
+    return lfm(out + "</toptracks>\n");
+}
+
+QByteArray FakeStationService::lastFmTopArtistsXml(const QList<LastFmArtist> &artists)
+{
+    QByteArray out = "<topartists user=\"lfuser\" type=\"overall\">\n";
+    int rank = 1;
+    for (const LastFmArtist &a : artists) {
+        out += "<artist rank=\"" + QByteArray::number(rank++) + "\">" + lfmElement("name", a.name)
+            + "<playcount>40</playcount><url>http://www.last.fm/music/a</url><streamable>1</streamable>"
+            + imagesXml(a.images) + "</artist>\n";
+    }
+    return lfm(out + "</topartists>\n");
+}
+
+QByteArray FakeStationService::lastFmTopTagsXml(const QList<LastFmTag> &tags)
+{
+    QByteArray out = "<toptags>\n";
+    for (const LastFmTag &t : tags)
+        out += "<tag>" + lfmElement("name", t.name) + lfmElement("count", t.count) + lfmElement("url", t.url) + "</tag>\n";
+    return lfm(out + "</toptags>\n");
+}
+
+QByteArray FakeStationService::lastFmRadioTuneXml(const QString &name, const QString &url)
+{
+    return lfm("<station><type>artist</type>" + lfmElement("name", name) + lfmElement("url", url)
+               + "<supportsdiscovery>1</supportsdiscovery></station>\n");
+}
+
+QByteArray FakeStationService::lastFmRadioPlaylistXml(const QString &title, const QList<LastFmTrack> &tracks)
+{
+    QByteArray out = "<playlist version=\"1\" xmlns=\"http://xspf.org/ns/0/\">\n" + lfmElement("title", title)
+        + "\n<creator>Last.fm</creator>\n<trackList>\n";
+    for (const LastFmTrack &t : tracks) {
+        out += "<track>" + lfmElement("location", t.location) + lfmElement("title", t.title) + lfmElement("album", t.album)
+            + lfmElement("creator", t.artist) + "<duration>200000</duration>" + lfmElement("image", t.image)
+            + "</track>\n";
+    }
+    return lfm(out + "</trackList>\n</playlist>\n");
+}
+
+QByteArray FakeStationService::live365StationsXml(const QList<Live365Fields> &stations)
+{
+    QByteArray out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LIVE365_DIRECTORY>\n";
+    for (const Live365Fields &fields : stations) {
+        out += "<LIVE365_STATION>";
+        for (const auto &field : fields) {
+            const QByteArray name = field.first.toLatin1();
+            out += "<" + name + ">" + xmlText(field.second) + "</" + name + ">";
+        }
+        out += "</LIVE365_STATION>\n";
+    }
+    return out + "</LIVE365_DIRECTORY>\n";
+}
+
+// ---- end of Last.fm and Live365 lists ----
+
 // ---- Live365 now playing ----
 
 QByteArray FakeStationService::live365NowPlayingXml(const QList<Live365Entry> &entries, const QString &refresh)

@@ -63,6 +63,7 @@
 #include <QList>
 #include <QMap>
 #include <QMutex>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QUrlQuery>
@@ -348,6 +349,63 @@ public:
     static Reply lastFmTagSearchReply(const QString &searched, const QStringList &tags);
     static Condition whenLastFmMethod(const QString &method);
     // ---- end of station searches ----
+
+    // ---- Last.fm and Live365 lists ----
+    // Last.fm 2.0 answers inside "<lfm status="ok">"; the method a request
+    // asked for is whenLastFmMethod("user.getplaylists") etc.
+    struct LastFmPlaylist
+    {
+        QString id;
+        QString title;
+        QString description;
+        QString size = QStringLiteral("0");       // as written; empty: no "size" element
+        QString duration = QStringLiteral("0");
+        QString streamable = QStringLiteral("1"); // empty: no "streamable" element
+    };
+    struct LastFmImage
+    {
+        QString size;                             // "small", "medium", ...; empty: no attribute
+        QString url;
+    };
+    struct LastFmTrack
+    {
+        QString title;
+        QString artist;
+        QString album;
+        QString image;                            // the XSPF "image"
+        QList<LastFmImage> images;                // a top track's "image" elements
+        QString location;                         // a radio playlist's stream address
+    };
+    struct LastFmArtist
+    {
+        QString name;
+        QList<LastFmImage> images;
+    };
+    struct LastFmTag
+    {
+        QString name;
+        QString count;
+        QString url;                              // as written (escapes kept)
+    };
+    // user.getplaylists
+    static QByteArray lastFmPlaylistsXml(const QList<LastFmPlaylist> &playlists);
+    // playlist.fetch: an XSPF track list
+    static QByteArray lastFmPlaylistFetchXml(const QList<LastFmTrack> &tracks);
+    // user.gettoptracks and user.gettopartists
+    static QByteArray lastFmTopTracksXml(const QList<LastFmTrack> &tracks);
+    static QByteArray lastFmTopArtistsXml(const QList<LastFmArtist> &artists);
+    // tag.gettoptags
+    static QByteArray lastFmTopTagsXml(const QList<LastFmTag> &tags);
+    // radio.tune: the station tuned to; radio.getPlaylist: its tracks with
+    // their stream addresses.
+    static QByteArray lastFmRadioTuneXml(const QString &name, const QString &url);
+    static QByteArray lastFmRadioPlaylistXml(const QString &title, const QList<LastFmTrack> &tracks);
+    // A Live365 directory list: one LIVE365_STATION each, its fields given
+    // as element name to text in that order (fields with an empty text are
+    // written empty).
+    using Live365Fields = QList<QPair<QString, QString>>;
+    static QByteArray live365StationsXml(const QList<Live365Fields> &stations);
+    // ---- end of Last.fm and Live365 lists ----
 
     // ---- Live365 now playing ----
     // The playlist view a Live365 station's poller reads: "Refresh" (left

@@ -296,7 +296,10 @@ void TestMainWindowApi::contractOfTheDouble()
         return;
     // And the double kept the record widget suites check.
     QCOMPARE(window.calls(QStringLiteral("showStatusMessage")),
-             (QList<QVariantList>{{QStringLiteral("Contract message"), 0}}));
+             (QList<QVariantList>{{QStringLiteral("Contract message"), 0},
+                                  {QStringLiteral("You must select a station first"), 5000}}));
+    QCOMPARE(window.calls(QStringLiteral("playTreeRow")), QList<QVariantList>{{quintptr(0)}});
+    QCOMPARE(window.calls(QStringLiteral("setLastFMLoginStored")), (QList<QVariantList>{{true}, {false}}));
     QCOMPARE(window.count(QStringLiteral("connectPreset")), 3);
     QCOMPARE(window.calls(QStringLiteral("connectPreset")).at(1).value(0).toString(), QStringLiteral("LIVE1"));
     QCOMPARE(window.calls(QStringLiteral("stopStream")).last(), (QVariantList{quintptr(&stream), true, false}));
