@@ -56,7 +56,6 @@ public:
     // The most bytes one message may have here (0: no limit). A longer one
     // is not read on: its connection is closed and the message dropped.
     void setReceiveLimit(int bytes) { m_receiveLimit = bytes; }
-    int receiveLimit() const { return m_receiveLimit; }
     // Messages dropped for their size since the endpoint was made.
     int droppedMessages() const { return m_dropped; }
     QString serverName() const { return m_name; }

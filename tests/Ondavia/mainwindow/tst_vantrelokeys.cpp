@@ -144,6 +144,7 @@ private slots:
     void cleanup();
     void numberKeys_data();
     void numberKeys();
+    void f2WrapsThreeStreams();
     void panelEdgeBrowseAndEnter();
     void volumeSteps_data();
     void volumeSteps();
@@ -218,6 +219,8 @@ void TestVantreloKeys::numberKeys_data()
     QTest::newRow("Ctrl+3 of two") << 2 << int(Qt::Key_3) << int(Qt::ControlModifier) << "menu 1. A|2. B";
     QTest::newRow("keypad 0") << 2 << int(Qt::Key_0) << int(Qt::KeypadModifier) << "menu 1. A|2. B";
     QTest::newRow("Shift+R passes") << 2 << int(Qt::Key_R) << int(Qt::ShiftModifier) << "passed";
+    QTest::newRow("Ctrl+Shift+R: a random station") << 2 << int(Qt::Key_R)
+                                                    << int(Qt::ControlModifier | Qt::ShiftModifier) << "random";
     QTest::newRow("Ctrl+H: recently played") << 0 << int(Qt::Key_H) << int(Qt::ControlModifier) << "menu ";
 }
 
@@ -242,11 +245,47 @@ void TestVantreloKeys::numberKeys()
         const QString entries = expected.mid(5);
         QCOMPARE(menuTexts(picks.last()), entries.isEmpty() ? QStringList() : entries.split(QLatin1Char('|')));
         QVERIFY(window.started.isEmpty());
+    } else if (expected == QLatin1String("random")) {
+        // The station service is asked; its answer would play.
+        QVERIFY(taken);
+        QCOMPARE(window.streamStatus(), QStringLiteral("Getting random station..."));
+        QCOMPARE(picks.count(), 0);
     } else {
         QVERIFY(!taken);
         QVERIFY(window.started.isEmpty());
         QCOMPARE(picks.count(), 0);
+        QVERIFY(!window.streamStatus().contains(QStringLiteral("random")));
     }
+}
+
+void TestVantreloKeys::f2WrapsThreeStreams()
+{
+    KeysWindow window;
+    window.play = true;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+    QVERIFY(window.initSoundSystem());
+    QList<AppStream *> streams;
+    for (int i = 1; i <= 3; ++i) {
+        streams << startAndWaitPlaying(window, stationFor(QStringLiteral("s%1").arg(i), QStringLiteral("S%1").arg(i),
+                                                          m_icy.url("/live")));
+        QVERIFY(streams.last());
+    }
+    QCOMPARE(window.currentStream(), streams.at(2));
+    // F2 (shortcut 1) steps on and wraps; Ctrl+F2 (the key table) back.
+    const QList<QPair<int, int>> presses = {{Qt::NoModifier, 0}, {Qt::NoModifier, 1}, {Qt::ControlModifier, 0},
+                                            {Qt::ControlModifier, 2}, {Qt::ControlModifier, 1}};
+    for (const auto &press : presses) {
+        QTest::keyClick(&window, Qt::Key_F2, Qt::KeyboardModifiers(press.first));
+        QCOMPARE(window.currentStream(), streams.at(press.second));
+    }
+    // Ctrl+Right and Ctrl+Left go the same way.
+    QTest::keyClick(&window, Qt::Key_Right, Qt::ControlModifier);
+    QCOMPARE(window.currentStream(), streams.at(2));
+    QTest::keyClick(&window, Qt::Key_Left, Qt::ControlModifier);
+    QCOMPARE(window.currentStream(), streams.at(1));
+    window.stopAll(false, false);
 }
 
 void TestVantreloKeys::panelEdgeBrowseAndEnter()

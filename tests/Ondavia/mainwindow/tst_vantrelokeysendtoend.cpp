@@ -16,6 +16,8 @@
 #include "x11keygrab.h"
 #include "xdotool.h"
 
+#include "../platform/desktop/monitorpower.h"
+
 #include <QStatusBar>
 #include <QtTest>
 
@@ -102,6 +104,23 @@ private slots:
         QVERIFY(XdoTool::run({QStringLiteral("key"), QStringLiteral("super+s")}));
         QTRY_COMPARE(picks.count(), 1);
         window.unregisterHotKeys();
+    }
+
+    void monitorPowerHotKeys()
+    {
+        ProgramWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const qulonglong self = window.winId();
+        window.slot_hotKeyActivated(self, 107);
+        if (!PlatformDesktop::MonitorPower::isAvailable()) {
+            // A server without power saving: said, nothing switched.
+            QVERIFY(window.statusBar()->currentMessage().contains(QStringLiteral("no power saving")));
+            return;
+        }
+        QTRY_VERIFY(!PlatformDesktop::MonitorPower::isOn());
+        window.slot_hotKeyActivated(self, 108);
+        QTRY_VERIFY(PlatformDesktop::MonitorPower::isOn());
     }
 
 private:
