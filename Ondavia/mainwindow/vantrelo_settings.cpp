@@ -21,6 +21,8 @@ void Vantrelo::setupSettingsPanel()
 {
     connect(ui->actionSettings, &QAction::triggered, this, &Vantrelo::slot_showSettingsPanel);
     connect(ui->statusBar, &AppStatusBar::signal_messageLinkClicked, this, &Vantrelo::slot_showServiceSettings);
+    // Settings applied without the panel compare with the start's values.
+    noteSettings();
 }
 
 void Vantrelo::noteSettings()
@@ -148,12 +150,14 @@ void Vantrelo::slot_settingsChanged(bool restartNeeded)
         || settings.GetQuickPresetsAsMostPopular() != m_notedSettings.quickPresetsAsMostPopular
         || settings.GetProxy() != m_notedSettings.proxy || settings.GetShowWeather() != m_notedSettings.showWeather)
         restart = true;
+    const bool cleanUpChanged = settings.GetCleanUpOldRecordingsDays() != m_notedSettings.cleanUpOldRecordingsDays;
+    const bool logosChanged = settings.GetShowLogosFavList() != m_notedSettings.showLogosFavList;
+    // What is in force now is what the next OK compares with.
+    noteSettings();
 
     // 14. Also when a restart follows.
-    if (settings.GetCleanUpOldRecordingsDays() != m_notedSettings.cleanUpOldRecordingsDays) {
-        m_notedSettings.cleanUpOldRecordingsDays = settings.GetCleanUpOldRecordingsDays();
+    if (cleanUpChanged)
         runDelayed(2000, [this] { slot_cleanUpOldRecordings(); });
-    }
 
     // 16.
     if (restart) {
@@ -161,8 +165,6 @@ void Vantrelo::slot_settingsChanged(bool restartNeeded)
         return;
     }
     showStatusMessage(tr("Settings applied"), 3000);
-    if (settings.GetShowLogosFavList() != m_notedSettings.showLogosFavList) {
-        m_notedSettings.showLogosFavList = settings.GetShowLogosFavList();
+    if (logosChanged)
         reloadFavoriteLogos();
-    }
 }

@@ -40,32 +40,6 @@ using namespace WindowPlayTest;
 
 namespace {
 
-// The texts from the menu bar down to an action; empty when no menu holds it.
-bool findPath(QMenu *menu, QAction *target, QStringList &path)
-{
-    for (QAction *action : menu->actions()) {
-        if (action->isSeparator())
-            continue;
-        path.append(action->text().remove(QLatin1Char('&')));
-        if (action == target)
-            return true;
-        if (action->menu() && findPath(action->menu(), target, path))
-            return true;
-        path.removeLast();
-    }
-    return false;
-}
-
-QStringList menuPath(QMainWindow &window, QAction *target)
-{
-    for (QAction *top : window.menuBar()->actions()) {
-        QStringList path{top->text().remove(QLatin1Char('&'))};
-        if (top->menu() && findPath(top->menu(), target, path))
-            return path;
-    }
-    return {};
-}
-
 // Every stored setting, as text.
 QMap<QString, QString> storedSettings()
 {
@@ -173,13 +147,16 @@ void TestVantreloOptions::switchInvertsExactlyItsKey()
     QVERIFY(entry);
     if (checks)
         QCOMPARE(entry->isChecked(), byDefault);
-    const QStringList path = menuPath(window, entry);
+    const QStringList path = menuPathOf(window, entry);
     const QMap<QString, QString> before = storedSettings();
     for (bool expected : {!byDefault, byDefault}) {
-        if (path.isEmpty())
+        if (path.isEmpty()) {
+            // A switch of no menu (its menu comes with the tray's display options).
+            qWarning("%s is in no menu", qPrintable(action));
             entry->trigger();
-        else
+        } else {
             QVERIFY2(pickFromMenuBar(window, path), qPrintable(path.join(QLatin1Char('>'))));
+        }
         QCOMPARE(QSettings().value(key).toBool(), expected);
         if (checks)
             QCOMPARE(entry->isChecked(), expected);
@@ -199,7 +176,7 @@ void TestVantreloOptions::saveHistoryWhileSignedOut()
     auto *entry = window.findChild<QAction *>(QStringLiteral("actionSave_History"));
     QVERIFY(entry);
     QT_EXT::ScopedMessageBoxAnswers boxes;
-    const QStringList path = menuPath(window, entry);
+    const QStringList path = menuPathOf(window, entry);
     if (path.isEmpty())
         entry->trigger();
     else
@@ -218,7 +195,7 @@ void TestVantreloOptions::recordToWmaTicksOnlyWma()
                                "actionRecord_to_AAC", "actionRecord_to_OGG"};
     QVERIFY(window.findChild<QAction *>(names.at(4))->isChecked());
     auto *wma = window.findChild<QAction *>(names.at(2));
-    const QStringList path = menuPath(window, wma);
+    const QStringList path = menuPathOf(window, wma);
     if (path.isEmpty())
         wma->trigger();
     else
@@ -246,8 +223,7 @@ void TestVantreloOptions::pickedListColourSurvivesANewWindow()
             colours->button("btStationListColorBg")->click();
             return int(QDialog::Accepted);
         });
-        QVERIFY(pickFromMenuBar(window, {QStringLiteral("Configure"), QStringLiteral("Colors")})
-                || (window.findChild<QAction *>(QStringLiteral("action_Colors"))->trigger(), true));
+        QVERIFY(pickFromMenuBar(window, menuPathOf(window, window.findChild<QAction *>(QStringLiteral("action_Colors")))));
         QVERIFY(seen);
         for (TreeStationView *view : window.treeTabsFrame()->stationViews())
             QCOMPARE(view->colors().theme.background, picked);
@@ -288,7 +264,7 @@ void TestVantreloOptions::languageMenu()
     QVERIFY(entries.value("Klingon")->icon().isNull());
 
     QT_EXT::ScopedMessageBoxAnswers boxes;
-    QVERIFY(pickFromMenuBar(window, {QStringLiteral("View"), QStringLiteral("Language"), QStringLiteral("Deutsch")}));
+    QVERIFY(pickFromMenuBar(window, menuPathOf(window, entries.value("Deutsch"))));
     QCOMPARE(m_settings->settings().GetLangFile(), QStringLiteral("Deutsch.lng"));
     QVERIFY(entries.value("Deutsch")->isChecked());
     QVERIFY(!entries.value("English")->isChecked());
@@ -305,7 +281,7 @@ void TestVantreloOptions::aboutBox()
             shown = about->textEdit()->toPlainText();
         return int(QDialog::Accepted);
     });
-    const QStringList path = menuPath(window, window.findChild<QAction *>(QStringLiteral("actionAbout")));
+    const QStringList path = menuPathOf(window, window.findChild<QAction *>(QStringLiteral("actionAbout")));
     QVERIFY2(pickFromMenuBar(window, path), qPrintable(path.join(QLatin1Char('>'))));
     QVERIFY2(shown.contains(QStringLiteral("Version: 1.85")), qPrintable(shown));
 }
@@ -404,7 +380,7 @@ void TestVantreloOptions::foldersRenamesAndAsksToRestart()
         return int(QDialog::Accepted);
     });
     QT_EXT::ScopedMessageBoxAnswers boxes;
-    QVERIFY(pickFromMenuBar(window, {QStringLiteral("Configure"), QStringLiteral("Folders")}));
+    QVERIFY(pickFromMenuBar(window, menuPathOf(window, window.findChild<QAction *>(QStringLiteral("actionFolders")))));
     QVERIFY(boxSaid(boxes, QStringLiteral("A restart is required for this option")));
     QList<Preset *> stored;
     StationFavoritesDatabase::instance()->select(stored, 10);
@@ -440,8 +416,7 @@ void TestVantreloOptions::settingsOkRestartsOnlyForRestartSettings()
         }
         return dialog.result();
     });
-    QVERIFY(pickFromMenuBar(window, {QStringLiteral("Configure"), QStringLiteral("Settings")})
-            || (window.findChild<QAction *>(QStringLiteral("actionSettings"))->trigger(), true));
+    QVERIFY(pickFromMenuBar(window, menuPathOf(window, window.findChild<QAction *>(QStringLiteral("actionSettings")))));
     QCOMPARE(boxes.count(), 0);
     QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("Settings applied"));
 

@@ -130,6 +130,33 @@ inline QAction *shownMenuAction(QMenu *menu, const QString &text)
     return nullptr;
 }
 
+// The texts from the menu bar down to an action (without "&"); empty when no
+// menu holds it.
+inline bool menuPathIn(QMenu *menu, QAction *target, QStringList &path)
+{
+    for (QAction *action : menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        path.append(action->text().remove(QLatin1Char('&')));
+        if (action == target)
+            return true;
+        if (action->menu() && menuPathIn(action->menu(), target, path))
+            return true;
+        path.removeLast();
+    }
+    return false;
+}
+
+inline QStringList menuPathOf(QMainWindow &window, QAction *target)
+{
+    for (QAction *top : window.menuBar()->actions()) {
+        QStringList path{top->text().remove(QLatin1Char('&'))};
+        if (top->menu() && menuPathIn(top->menu(), target, path))
+            return path;
+    }
+    return {};
+}
+
 // Chooses an entry of the window's menu bar as the user does: a click on the
 // menu's title opens it, the keys walk into the sub-menus (Right) and Return
 // chooses the last entry of the path. False (with every menu closed) when an
