@@ -10,16 +10,46 @@
 //     QCOMPARE(player.messages(), QStringList{"3|abc"});
 //
 // Probes (a connection closed without a message) are not kept.
+//
+// Endpoint names are the user's, shared by every suite that runs at the same
+// time: a suite that listens on a companion's name first gives itself a
+// socket folder of its own (ScopedSocketFolder, before the first endpoint).
 
 #include "ipcsocket.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
 #include <QTest>
 
 namespace TestSupport {
+
+class ScopedSocketFolder
+{
+public:
+    ScopedSocketFolder() : m_saved(qgetenv("XDG_RUNTIME_DIR")), m_hadValue(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
+    {
+        QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_dir.path()));
+    }
+    ~ScopedSocketFolder()
+    {
+        if (m_hadValue)
+            qputenv("XDG_RUNTIME_DIR", m_saved);
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
+    }
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_saved;
+    bool m_hadValue;
+};
 
 // No meta-object of its own: the support library compiles without the
 // extension library.

@@ -54,6 +54,9 @@ class TestVantreloCompanions : public QObject
     std::unique_ptr<SettingsFixture> m_settings;
     std::unique_ptr<FakeVideoSite> m_site;
 
+    // Companion endpoints of this suite's own.
+    TestSupport::ScopedSocketFolder m_sockets;
+
 private slots:
     void init()
     {

@@ -362,6 +362,7 @@ private slots:
         // address reaches it not at all.
         QFETCH(QString, url);
         QFETCH(bool, opens);
+        TestSupport::ScopedSocketFolder sockets;
         TestSupport::ScopedProgramStarts starts;
         TestSupport::FakeCompanion helper(QStringLiteral("OndaviaBrowser"));
         ProgramWindow window;
