@@ -1,0 +1,261 @@
+// An open stream's Last.fm radio and its now playing from station web
+// sites, on the no-sound device: songs of the loopback radio connect one
+// after another, failing and empty playlists, a lost radio session, and the
+// LBC page and TuneIn answers read into the stream's song.
+#include "audiofixtures.h"
+#include "fakeappstream.h"
+#include "fakehttpserver.h"
+#include "fakelastfmradio.h"
+#include "messageboxes.h"
+#include "services/lastfmapi.h"
+#include "settings/md5.h"
+#include "settingsfixture.h"
+
+#include "environment.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QtTest>
+
+using TestSupport::FakeHttpServer;
+using TestSupport::FakeLastFMRadio;
+
+namespace {
+
+const QString User = QStringLiteral("anna");
+const QString Password = QStringLiteral("secret");
+
+// Counts the buffer wait's pauses instead of sleeping through them.
+class RadioStream : public FakeAppStream
+{
+public:
+    int pauses = 0;
+
+protected:
+    void bufferPause(int ms) override
+    {
+        Q_UNUSED(ms);
+        ++pauses;
+        QCoreApplication::processEvents();
+    }
+};
+
+} // namespace
+
+class TestAppStreamLastFM : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void songsPlayOneAfterAnother();
+    void twoFailingSongsLeaveTheStreamUnconnected();
+    void emptyPlaylistStopsTheStream();
+    void lostSessionLogsInAgain();
+    void webNowPlaying_data();
+    void webNowPlaying();
+    void nothingIsPolledWithoutAnAddress_data();
+    void nothingIsPolledWithoutAnAddress();
+    void arrivalMovesTheNextPollPastTheHour();
+
+private:
+    std::unique_ptr<SettingsFixture> m_settings;
+    std::unique_ptr<FakeLastFMRadio> m_radio;
+    std::unique_ptr<QT_EXT::ScopedMessageBoxAnswers> m_boxes;
+    QByteArray m_mp3;
+    bool m_audio = false;
+};
+
+void TestAppStreamLastFM::initTestCase()
+{
+    qRegisterMetaType<BASS::BassQt *>("BassQt*");
+    qRegisterMetaType<AppStream *>("AppStream*");
+    qputenv("ONDAVIA_AUDIO_DEVICE", "nosound");
+    m_audio = AudioFixtures::ffmpegAvailable();
+    if (!m_audio)
+        return;
+    QString error;
+    QVERIFY2(BASS::CBass::InitBass(-1, &error, 5, true, 1000), qPrintable(error));
+    QFile file(AudioFixtures::sine(QStringLiteral("mp3"), 3.0));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    m_mp3 = file.readAll();
+}
+
+void TestAppStreamLastFM::init()
+{
+    m_settings = std::make_unique<SettingsFixture>();
+    m_radio = std::make_unique<FakeLastFMRadio>();
+    // The engine connects a song on this thread and waits for it.
+    m_radio->setOwnThread(true);
+    QVERIFY(m_radio->listen());
+    m_radio->setLogin(User, md5Hex(Password));
+    m_radio->server().route("GET", "/audio/*", FakeHttpServer::Reply::text(200, m_mp3, "audio/mpeg"));
+    AppSettings &settings = AppSettings::instance();
+    settings.SetLastFMRadioUrl(m_radio->radioBase());
+    settings.SetAudioscrobblerUrl(m_radio->scrobblerBase());
+    settings.SetUseLastFMSessionAuth(false);
+    settings.SetLastFMLogin(User, md5Hex(Password));
+    LastFMSession::clear();
+    m_boxes = std::make_unique<QT_EXT::ScopedMessageBoxAnswers>();
+}
+
+void TestAppStreamLastFM::cleanup()
+{
+    m_boxes.reset();
+    m_radio.reset();
+    m_settings.reset();
+    LastFMSession::clear();
+}
+
+void TestAppStreamLastFM::songsPlayOneAfterAnother()
+{
+    if (!m_audio)
+        QSKIP("ffmpeg is needed for the loopback songs");
+    m_radio->setTracks({{"Lanterns", "Tide", 3000, "t1"}, {"Lanterns", "Shore", 3000}});
+    RadioStream stream;
+    QVERIFY(stream.ConnectURL(QStringLiteral("lastfm://artist/Lanterns")));
+    QVERIFY(stream.isLastFM());
+    QTRY_VERIFY_WITH_TIMEOUT(stream.GetStreamHandle() != 0, 10000);
+    QCOMPARE(stream.GetCurrentSong().artistTitle(), QStringLiteral("Lanterns - Tide"));
+    QCOMPARE(stream.GetConnectURL(), m_radio->trackTarget(0));
+    QVERIFY(stream.pauses <= 50);
+    // The engine never saw the station's own address.
+    QVERIFY(!stream.GetConnectURL().contains(QLatin1String("lastfm://")));
+    QVERIFY(stream.playNextLastFMSong());
+    QCOMPARE(stream.GetCurrentSong().artistTitle(), QStringLiteral("Lanterns - Shore"));
+    stream.stop(false);
+    QVERIFY(stream.lastFMStationUrl().isEmpty());
+}
+
+void TestAppStreamLastFM::twoFailingSongsLeaveTheStreamUnconnected()
+{
+    m_radio->setOkTrackReply(true);
+    m_radio->setTracks({{"A", "1"}, {"B", "2"}, {"C", "3"}});
+    RadioStream stream;
+    QSignalSpy ready(stream.lastFMApi()->parser(), &LastFMParser::signal_tracksReady);
+    stream.ConnectURL(QStringLiteral("lastfm://artist/A"));
+    QTRY_COMPARE(ready.size(), 1);
+    // The playlist's handling ran inside the signal; a request for the
+    // third song would have gone out by now.
+    QCOMPARE(m_radio->requestCount("track/0"), 1);
+    QCOMPARE(m_radio->requestCount("track/1"), 1);
+    QCOMPARE(m_radio->requestCount("track/2"), 0);
+    QCOMPARE(stream.GetStreamHandle(), DWORD(0));
+}
+
+void TestAppStreamLastFM::emptyPlaylistStopsTheStream()
+{
+    RadioStream stream;
+    QSignalSpy ready(stream.lastFMApi()->parser(), &LastFMParser::signal_tracksReady);
+    stream.ConnectURL(QStringLiteral("lastfm://artist/Nobody"));
+    QTRY_COMPARE(ready.size(), 1);
+    QCOMPARE(m_boxes->last().text, QStringLiteral("No songs found in the current playlist."));
+    QCOMPARE(stream.stops, 1);
+    QVERIFY(stream.lastFMStationUrl().isEmpty());
+}
+
+void TestAppStreamLastFM::lostSessionLogsInAgain()
+{
+    m_radio->setTuneReply("BADSESSION");
+    RadioStream stream;
+    stream.ConnectURL(QStringLiteral("lastfm://artist/A"));
+    // The first login, the refused tune, the second login.
+    QTRY_VERIFY(m_radio->requestCount("radio/handshake.php") >= 2);
+    QVERIFY(m_radio->requestCount("radio/adjust.php") >= 1);
+    QCOMPARE(m_boxes->count(), 0);
+    stream.stop(false);
+}
+
+void TestAppStreamLastFM::webNowPlaying_data()
+{
+    QTest::addColumn<QString>("site");
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QString>("artist");
+    QTest::addColumn<bool>("picture");
+    QTest::newRow("LBC page")
+        << "/www.lbc-fake.test/show" << QByteArray("/www.lbc-fake.test/show")
+        << QByteArray("<html><div class=\"showImg\"><a href=\"/s\"><img alt=\"\" src=\"/img/show.png\"></a></div>"
+                      "<span class=\"onairnow\">On air now</span><span class=\"time\">10am - 1pm</span>"
+                      "<a href=\"/s\" title=\"More detail about Nick\n   &amp; Co\">Nick</a></html>")
+        << "Nick & Co 10am - 1pm" << true;
+    QTest::newRow("TuneIn schedule")
+        << "/www.bbc-fake.test/radio2" << QByteArray("/tunein/2.0/json/TuneJson.aspx")
+        << QByteArray("{\"head\":{},\"body\":[{\"Schedule\":{\"Title\": \"Drive  time\",\"Start\":1}}]}")
+        << "Drive time" << false;
+}
+
+void TestAppStreamLastFM::webNowPlaying()
+{
+    QFETCH(QString, site);
+    QFETCH(QByteArray, path);
+    QFETCH(QByteArray, page);
+    QFETCH(QString, artist);
+    QFETCH(bool, picture);
+    FakeHttpServer server;
+    QVERIFY(server.listen());
+    server.route("GET", path, FakeHttpServer::Reply::text(200, page, "text/html"));
+    server.route("GET", "/img/show.png", FakeHttpServer::Reply::png());
+    AppSettings &settings = AppSettings::instance();
+    settings.SetWebNowPlayingLbcDomain(QStringLiteral("lbc-fake.test"));
+    settings.SetWebNowPlayingLbcBase(server.baseUrl());
+    settings.SetWebNowPlayingBbcDomain(QStringLiteral("bbc-fake.test"));
+    settings.SetTuneInTuneUrl(server.baseUrl() + QStringLiteral("/tunein/"));
+    FakeAppStream stream;
+    stream.GetStation().setStationID(QStringLiteral("S1"));
+    stream.GetStation().setWebsite(server.baseUrl() + site);
+    stream.setOpen(true);
+    // The tick's poll is the web page's.
+    stream.downloadWebsite();
+    QTRY_COMPARE(stream.GetCurrentSong().artist(), artist);
+    QVERIFY(stream.isSongFromFeed());
+    QCOMPARE(!stream.coverArt().isNull(), picture);
+    if (!picture)
+        QCOMPARE(server.lastRequest().query, QByteArray("StationId=24940"));
+}
+
+void TestAppStreamLastFM::nothingIsPolledWithoutAnAddress_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("site");
+    QTest::newRow("no station id") << "" << "/www.lbc-fake.test/show";
+    QTest::newRow("bbc without a known page") << "S1" << "/www.bbc-fake.test/radio7";
+}
+
+void TestAppStreamLastFM::nothingIsPolledWithoutAnAddress()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, site);
+    FakeHttpServer server;
+    QVERIFY(server.listen());
+    AppSettings &settings = AppSettings::instance();
+    settings.SetWebNowPlayingLbcDomain(QStringLiteral("lbc-fake.test"));
+    settings.SetWebNowPlayingBbcDomain(QStringLiteral("bbc-fake.test"));
+    settings.SetTuneInTuneUrl(server.baseUrl() + QStringLiteral("/tunein/"));
+    FakeAppStream stream;
+    stream.GetStation().setStationID(id);
+    stream.GetStation().setWebsite(server.baseUrl() + site);
+    stream.downloadWebsite();
+    // A request sent now would arrive before this marker's.
+    QT_EXT::QHttpExt marker;
+    QSignalSpy done(&marker, &QT_EXT::QHttpExt::sig_Finished);
+    marker.get(server.baseUrl() + QStringLiteral("/marker"));
+    QVERIFY(done.wait());
+    QCOMPARE(server.requestCount(), 1);
+    QCOMPARE(server.lastRequest().path, QByteArray("/marker"));
+}
+
+void TestAppStreamLastFM::arrivalMovesTheNextPollPastTheHour()
+{
+    QT_EXT::ScopedClock clock(QDateTime(QDate(2024, 3, 1), QTime(12, 50)));
+    FakeAppStream stream;
+    const unsigned before = stream.webPollSeconds();
+    stream.markWebNowPlaying(true);
+    QCOMPARE(stream.webPollSeconds(), before + 3000);
+    QVERIFY(stream.hasWebNowPlaying());
+}
+
+QTEST_MAIN(TestAppStreamLastFM)
+#include "tst_appstreamlastfm.moc"
