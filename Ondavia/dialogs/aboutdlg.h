@@ -24,7 +24,6 @@ public:
     QTextEdit *textEdit() const { return m_textEdit; }
     LabelClick *iconLabel() const { return m_label; }
     QPushButton *dataFolderButton() const { return m_btOpenDataFolder; }
-    QLabel *nameLabel() const { return m_labelName; }
     QLabel *versionLabel() const { return m_labelVersion; }
 
 public slots:

@@ -201,28 +201,24 @@ bool ColorBars::colors(int area, ColorInfo &out) const
 
 void ColorBars::loadColors()
 {
+    const struct {
+        int area;
+        void (AppSettings::*read)(ColorInfo &) const;
+    } areas[] = {
+        {Dashboard, &AppSettings::GetDashboardColors},
+        {TrackBar, &AppSettings::GetTrackBarColors},
+        {StationList, &AppSettings::GetStationListColors},
+        {StationListAlt, &AppSettings::GetStationListAltColors},
+        {StationListHeader, &AppSettings::GetStationListHeaderColors},
+        {StationListName, &AppSettings::GetStationListNameColors},
+        {PeakMeter, &AppSettings::GetPeakMeterColors},
+    };
     const AppSettings &settings = AppSettings::instance();
-    ColorInfo colors;
-    settings.GetDashboardColors(colors);
-    setAreaColors(Dashboard, colors);
-    colors = ColorInfo();
-    settings.GetTrackBarColors(colors);
-    setAreaColors(TrackBar, colors);
-    colors = ColorInfo();
-    settings.GetStationListColors(colors);
-    setAreaColors(StationList, colors);
-    colors = ColorInfo();
-    settings.GetStationListAltColors(colors);
-    setAreaColors(StationListAlt, colors);
-    colors = ColorInfo();
-    settings.GetStationListHeaderColors(colors);
-    setAreaColors(StationListHeader, colors);
-    colors = ColorInfo();
-    settings.GetStationListNameColors(colors);
-    setAreaColors(StationListName, colors);
-    colors = ColorInfo();
-    settings.GetPeakMeterColors(colors);
-    setAreaColors(PeakMeter, colors);
+    for (const auto &entry : areas) {
+        ColorInfo colors;
+        (settings.*entry.read)(colors);
+        setAreaColors(entry.area, colors);
+    }
 }
 
 void ColorBars::setAreaColors(int area, const ColorInfo &colors)

@@ -54,7 +54,6 @@ public:
     QLabel *lastFMUserLabel() const { return m_lblLastFMUsername; }
     QPushButton *hotkeysButton() const { return m_btSetHotkeys; }
     QCheckBox *popupHorizontalBox() const { return m_chkShowPopupHorz; }
-    QCheckBox *lastFMApiBox() const { return m_chkUseLastfmAPI; }
 
 public slots:
     void slot_startupChanged(int index);

@@ -34,7 +34,6 @@ public:
     void setElementText(AppWebBrowser *view, const QString &id, const QString &text);
 
     AppWebBrowser *webView() const { return m_view; }
-    bool isHelpLoaded() const { return m_helpLoaded; }
 
 public slots:
     void slot_PageLoadFinished(AppWebBrowser *view);

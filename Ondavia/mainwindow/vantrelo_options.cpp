@@ -325,21 +325,21 @@ void Vantrelo::applyColorChoice(ColorBars &dialog)
     }
     ColorSet lists;
     bool anyList = false;
-    if (dialog.colors(ColorBars::StationList, lists.theme)) {
-        settings.SetStationListColors(lists.theme);
-        anyList = true;
-    }
-    if (dialog.colors(ColorBars::StationListAlt, lists.alternate)) {
-        settings.SetStationListAltColors(lists.alternate);
-        anyList = true;
-    }
-    if (dialog.colors(ColorBars::StationListHeader, lists.header)) {
-        settings.SetStationListHeaderColors(lists.header);
-        anyList = true;
-    }
-    if (dialog.colors(ColorBars::StationListName, lists.name)) {
-        settings.SetStationListNameColors(lists.name);
-        anyList = true;
+    const struct {
+        int area;
+        ColorInfo ColorSet::*part;
+        void (AppSettings::*store)(const ColorInfo &);
+    } listAreas[] = {
+        {ColorBars::StationList, &ColorSet::theme, &AppSettings::SetStationListColors},
+        {ColorBars::StationListAlt, &ColorSet::alternate, &AppSettings::SetStationListAltColors},
+        {ColorBars::StationListHeader, &ColorSet::header, &AppSettings::SetStationListHeaderColors},
+        {ColorBars::StationListName, &ColorSet::name, &AppSettings::SetStationListNameColors},
+    };
+    for (const auto &entry : listAreas) {
+        if (dialog.colors(entry.area, lists.*entry.part)) {
+            (settings.*entry.store)(lists.*entry.part);
+            anyList = true;
+        }
     }
     if (anyList)
         applyStationListColors(lists);
