@@ -16,6 +16,8 @@
 // of its own, so that a caller blocking on the GUI thread is answered. Every
 // call is logged with its arguments. Needs Qt5::DBus.
 
+#include "privatebus.h"
+
 #include <QList>
 #include <QMutex>
 #include <QProcess>
@@ -27,27 +29,6 @@
 class QThread;
 
 namespace TestSupport {
-
-// `dbus-daemon --session` on a socket of its own; stopped by the destructor.
-class PrivateBus
-{
-public:
-    PrivateBus() = default;
-    ~PrivateBus();
-    PrivateBus(const PrivateBus &) = delete;
-    PrivateBus &operator=(const PrivateBus &) = delete;
-
-    // False when the daemon cannot be started (errorText says why).
-    bool start();
-    QString address() const { return m_address; }
-    QString errorText() const { return m_error; }
-    static bool available();
-
-private:
-    QProcess m_daemon;
-    QString m_address;
-    QString m_error;
-};
 
 class FakeLogindObject;
 

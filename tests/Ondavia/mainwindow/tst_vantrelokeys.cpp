@@ -12,7 +12,7 @@
 #include "core/appstream.h"
 #include "core/programobjects.h"
 #include "fakeicyserver.h"
-#include "fakelogind.h"
+#include "privatebus.h"
 #include "ipcsocket.h"
 #include "mainwindow/keyboardshortcuts.h"
 #include "mainwindow/vantrelo.h"
@@ -36,6 +36,7 @@
 
 #include <QAction>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QSlider>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -445,6 +446,16 @@ void TestVantreloKeys::focusedTreeHandsDigitsOn()
     tree->setCurrentItem(nullptr);
     QTest::keyClick(tree, Qt::Key_2, Qt::KeypadModifier);
     QTRY_COMPARE(window.started, QStringList{QStringLiteral("B")});
+
+    // A text entry keeps what is typed, keypad digits too; Escape is its own.
+    auto *entry = new QLineEdit(window.centralWidget());
+    entry->show();
+    entry->setFocus();
+    QTest::keyClick(entry, Qt::Key_3, Qt::KeypadModifier);
+    QTest::keyClick(entry, Qt::Key_F);
+    QCOMPARE(entry->text(), QStringLiteral("3f"));
+    QVERIFY(TestSupport::handleQueuedEvents(&window));
+    QCOMPARE(window.started, QStringList{QStringLiteral("B")});
 }
 
 void TestVantreloKeys::hotKeyIds_data()
@@ -517,6 +528,15 @@ void TestVantreloKeys::refusedHotKeyIsSaid()
     const QString said = window.statusBar()->currentMessage();
     QVERIFY2(said.contains(QStringLiteral("Win+S")) && said.contains(QStringLiteral("not available")), qPrintable(said));
     window.unregisterHotKeys();
+
+    // A desktop without key grabs (Wayland, or no X11 at all) refuses both,
+    // and says why.
+    keys->setTestMode(false);
+    window.registerHotKeys();
+    keys->setTestMode(true);
+    QVERIFY(window.registeredHotKeys().isEmpty());
+    QVERIFY2(window.statusBar()->currentMessage().contains(QStringLiteral("X11 display")),
+             qPrintable(window.statusBar()->currentMessage()));
 }
 
 void TestVantreloKeys::spaceAndMediaKeysOnAFileAndAStation()
