@@ -2,6 +2,7 @@
 
 #include "core/mainwindowapi.h"
 #include "core/mainwindowpointer.h"
+#include "services/lastfm_logindlg.h"
 #include "settings/appsettings.h"
 #include "settings/md5.h"
 
@@ -21,9 +22,22 @@ namespace {
 
 constexpr int ReplyDelayMs = 100;
 
+// The program's own prompt: the login dialog, modal over the window.
+bool askWithDialog(QWidget *parent, QString &user, QString &password, bool &save)
+{
+    LastFM_LoginDlg dialog(parent);
+    dialog.setUserName(user);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    user = dialog.userName();
+    password = dialog.password();
+    save = dialog.savePassword();
+    return true;
+}
+
 LastFMParser::LoginPrompt &loginPrompt()
 {
-    static LastFMParser::LoginPrompt prompt;
+    static LastFMParser::LoginPrompt prompt = askWithDialog;
     return prompt;
 }
 
@@ -278,6 +292,8 @@ void LastFMParser::parseScrobbleHandshake(const QString &reply)
         reportStatus(StatusReady);
         if (m_savePassword) {
             AppSettings::instance().SetLastFMLogin(m_user, m_passwordMd5);
+            if (MainWindowApi *window = mainWindowApi())
+                window->setLastFMLoginStored(true);
         }
         return;
     }

@@ -52,8 +52,8 @@ public:
     // the user name, the password (in clear, only for the call) and the
     // save-password choice; false when the user cancelled.
     using LoginPrompt = std::function<bool(QWidget *parent, QString &user, QString &password, bool &save)>;
-    // Replaces the prompt (tests); returns the previous one. Without one the
-    // program's login dialog asks.
+    // Replaces the prompt (tests); returns the previous one. The program's
+    // own prompt is its login dialog.
     static LoginPrompt setLoginPrompt(LoginPrompt prompt);
 
     explicit LastFMParser(QObject *parent = nullptr);
