@@ -2094,8 +2094,11 @@ public:
     // The first station button of the station goes, and its record with it.
     void removeStationFromToolbars(const QString &stationId);
     void removeStationFromToolbar(const QString &stationId) override;
-    // The station's logo for its button, unless the logo file is there.
+    // The station's logo for its button: the kept logo file when it is
+    // there, else a look-up.
     void requestButtonLogo(QAction *action, const Preset &preset);
+    // A logo picture (48 x 48) as a station button's icon.
+    static void showButtonLogo(QAction *action, const QPixmap &picture);
     void showStationButtonMenu(const Preset &station, const QPoint &globalPos) override;
     void playToolbarPreset(const Preset &station) override;
     // A station tree's row onto the main toolbar (its favourite record).

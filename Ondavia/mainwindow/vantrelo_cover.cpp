@@ -27,7 +27,6 @@
 #include <QMenu>
 #include <QMovie>
 #include <QTimer>
-#include <QWidgetAction>
 
 namespace {
 
@@ -91,15 +90,7 @@ void Vantrelo::slot_logoFound(HttpLogo *logo, const QString &key, AppStream *str
     if (!stream) {
         // A toolbar station button's logo: the button's action gets it.
         auto *action = logo ? qobject_cast<QAction *>(logo->target()) : nullptr;
-        if (action && !picture.isNull()) {
-            const QIcon icon(picture.scaled(48, 48, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-            action->setIcon(icon);
-            // A station button shows the icon its action has.
-            if (auto *widgetAction = qobject_cast<QWidgetAction *>(action)) {
-                if (QWidget *button = widgetAction->defaultWidget())
-                    button->setProperty("icon", icon);
-            }
-        }
+        showButtonLogo(action, picture);
         // The favourites views take the station's logo file when they are
         // there.
         Q_UNUSED(key);

@@ -119,12 +119,27 @@ void Vantrelo::requestButtonLogo(QAction *action, const Preset &preset)
     if (!action)
         return;
     const QString local = HttpLogo::localLogoFile(preset.logoPath(false));
-    if (!local.isEmpty() && QFileInfo::exists(local))
+    if (!local.isEmpty() && QFileInfo::exists(local)) {
+        showButtonLogo(action, QPixmap(local));
         return;
+    }
     if (preset.stationName().contains(QLatin1String("lastfm"), Qt::CaseInsensitive))
         return;
     if (HttpLogo *lookup = logoLookup())
         lookup->getLogoForPreset(action, preset);
+}
+
+void Vantrelo::showButtonLogo(QAction *action, const QPixmap &picture)
+{
+    if (!action || picture.isNull())
+        return;
+    const QIcon icon(picture.scaled(48, 48, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    action->setIcon(icon);
+    // A station button shows the icon its action has.
+    if (auto *widgetAction = qobject_cast<QWidgetAction *>(action)) {
+        if (QWidget *button = widgetAction->defaultWidget())
+            button->setProperty("icon", icon);
+    }
 }
 
 // ---- building the toolbars ----------------------------------------------------
