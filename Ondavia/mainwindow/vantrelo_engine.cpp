@@ -233,9 +233,19 @@ QString Vantrelo::logoFileFor(AppStream *stream) const
 
 void Vantrelo::setCurrentStream(AppStream *stream, bool justConnected)
 {
+    AppStream *previous = currentStream();
     m_streams->setCurrentStream(stream);
     if (!stream)
         return;
+    // A stream started to be current only for a moment (a scheduled
+    // recording's): the one the user listened to comes back a second later.
+    if (stream->selectWhenCurrent()) {
+        stream->setSelectWhenCurrent(false);
+        if (previous && previous != stream) {
+            m_selectLaterKey = streamKey(previous);
+            runDelayed(1000, [this] { slot_selectStream(); });
+        }
+    }
     streamStarted(stream, justConnected);
 }
 

@@ -26,6 +26,7 @@ void Vantrelo::setupMiniPlayer()
             &Vantrelo::slot_configureLiveMessengerString);
     ui->actionMini_player_always_on_top->setChecked(AppSettings::instance().GetMiniStayOnTop());
     connect(ui->actionMini_player_always_on_top, &QAction::triggered, this, &Vantrelo::slot_alwaysOnTop);
+    connect(ui->actionChangeAppFont, &QAction::triggered, this, &Vantrelo::slot_changeAppFont);
 }
 
 void Vantrelo::slot_alwaysOnTop()

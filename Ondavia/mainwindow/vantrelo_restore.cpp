@@ -15,6 +15,9 @@ QWidget *Vantrelo::miniPlayerWindow() const
 bool Vantrelo::restoreMainWindow()
 {
     QWidget *mini = miniPlayerWindow();
+    // Whatever comes forward now stays: a hide the last minimise asked for
+    // is void.
+    m_hidePending = false;
     // 1. The mini player in use comes forward in place of the window, unless
     // the user chose from the menu it opened.
     if (mini && !m_trayMenuForMiniPlayer && (mini->isMinimized() || mini->isVisible())) {
@@ -39,7 +42,20 @@ bool Vantrelo::restoreMainWindow()
         m_layoutPending = false;
         QTimer::singleShot(500, this, &Vantrelo::slot_resize);
     }
-    // 5. The taskbar buttons follow once the window is up: they have no
-    // form on this desktop yet.
+    // 5. The taskbar buttons follow once the window is up.
+    QTimer::singleShot(1000, this, &Vantrelo::slot_updateTaskBarWinButtons);
     return true;
+}
+
+void Vantrelo::adjustLayout(int dx, int dy)
+{
+    // The panels are placed from the client area as it is now, so the
+    // offsets need no sums of their own: any call lays the window out anew.
+    Q_UNUSED(dx)
+    Q_UNUSED(dy)
+    if (m_busy)
+        return;
+    layoutPanels();
+    if (QWidget *central = centralWidget())
+        m_layoutRect = central->geometry();
 }

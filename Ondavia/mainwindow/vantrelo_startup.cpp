@@ -32,9 +32,6 @@ void Vantrelo::slot_selectFavs()
     if (m_startedUp)
         return;
     m_startedUp = true;
-    // The interface language that could not be loaded, once.
-    if (!m_languageError.isEmpty())
-        QT_EXT::msgWarning(m_languageError);
     initSoundSystem();
     m_startingUp = true;
 
@@ -55,8 +52,9 @@ void Vantrelo::slot_selectFavs()
     // station any list reports later arrives as the favourite itself.
     for (const QSharedPointer<Preset> &favorite : qAsConst(g_favoriteStations.stations()))
         registerFavoriteStation(favorite);
-    // The browser's pages, once.
+    // The browser's pages, once, in the program's font.
     createBrowserPanels();
+    applyFontToChildren(*appFont());
     if (QWidget *panel = m_treeTabsFrame ? m_treeTabsFrame->currentPanel() : nullptr)
         panel->setFocus();
     else
@@ -65,8 +63,14 @@ void Vantrelo::slot_selectFavs()
         g_quickPresets.fillFromFavorites(g_favoriteStations);
         createQuickPresetsMenu();
     }
+    // The client area's reference: below the menu bar and the toolbars.
+    m_layoutRect.setLeft(0);
+    m_layoutRect.setTop(56);
     fixLayoutOffset();
     showPanel(3, false);
+    // The interface language that could not be loaded, once.
+    if (!m_languageError.isEmpty())
+        QT_EXT::msgCritical(m_languageError);
     if (settings.GetAutoCheckNewVersion())
         checkNewVersion(false);
 
@@ -104,6 +108,6 @@ void Vantrelo::slot_selectFavs()
     }
     if (settings.IsCleanUpDue())
         runDelayed(5000, [this] { slot_cleanUpOldRecordings(); });
-    fixLayoutOffset();
+    adjustLayout(0, 0);
     m_startingUp = false;
 }

@@ -13,6 +13,7 @@
 #include "scrollinglabel.h"
 
 #include <QEvent>
+#include <QHideEvent>
 #include <QMovie>
 #include <QTimer>
 
@@ -50,6 +51,7 @@ void Vantrelo::slot_displayTimerUpdate()
     // the start-up is done.
     if (m_startingUp)
         return;
+    hideIfMinimizedToTray();
     // The hourly look at old recordings. A changed volume is stored by
     // slot_volumeTick.
     lookForDueCleanUp();
@@ -115,11 +117,18 @@ void Vantrelo::followVisibility()
 void Vantrelo::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
+    tieTaskBar();
     followVisibility();
 }
 
 void Vantrelo::hideEvent(QHideEvent *event)
 {
+    // Minimised while minimising goes to the tray: the next display tick
+    // takes the window there.
+    if (event->spontaneous() && isVisible() && isMinimized() && isMinimizeToTrayActive()) {
+        event->ignore();
+        minimizedToTray();
+    }
     QMainWindow::hideEvent(event);
     followVisibility();
 }
@@ -129,4 +138,6 @@ void Vantrelo::changeEvent(QEvent *event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange)
         followVisibility();
+    else if (event->type() == QEvent::FontChange)
+        applyFontToChildren(font());
 }

@@ -12,12 +12,18 @@
 #include "settings/appsettings.h"
 #include "stationservice/favoritesindex.h"
 #include "ui_vantrelo.h"
+#include "browser/treetabsframe.h"
 #include "widgets/appaction.h"
+#include "widgets/minipanel.h"
 #include "widgets/traymenu.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
+#include <QFontDialog>
 #include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
 #include <QWheelEvent>
 
 namespace {
@@ -353,13 +359,120 @@ void Vantrelo::slot_stopAllMenu(QAction *action)
 
 void Vantrelo::slot_popupActivated(AppStream *stream, QSystemTrayIcon::ActivationReason reason)
 {
-    Q_UNUSED(reason);
-    // The notice may outlive its stream.
-    if (AppStream *live = streamForKey(streamKey(stream), true)) {
-        if (live != currentStream())
+    // A click on the notice: its stream becomes current; with Shift held the
+    // window comes back as well. The notice may outlive its stream.
+    if (reason != QSystemTrayIcon::DoubleClick && reason != QSystemTrayIcon::Trigger)
+        return;
+    AppStream *live = streamForKey(streamKey(stream), true);
+    if (live && live != currentStream())
+        setCurrentStream(live, false);
+    if (QApplication::keyboardModifiers() & Qt::ShiftModifier) {
+        if (live)
             setCurrentStream(live, false);
+        restoreMainWindow();
     }
-    restoreMainWindow();
+}
+
+void Vantrelo::slot_selectStream()
+{
+    // The key is only compared: a stream closed within the second is gone
+    // from the registry and nothing is selected.
+    const quint64 key = m_selectLaterKey;
+    m_selectLaterKey = 0;
+    if (AppStream *stream = streamForKey(key, false))
+        setCurrentStream(stream, false);
+}
+
+void Vantrelo::showMiniPlayerTrayMenu(const QPoint &globalPos)
+{
+    showTrayMenu(globalPos, true);
+}
+
+bool Vantrelo::isMinimizeToTrayActive() const
+{
+    return m_trayIcon && m_trayIcon->isVisible() && AppSettings::instance().GetMinimizeToTray();
+}
+
+void Vantrelo::miniPlayerMinimizedToTray()
+{
+    m_hidePending = true;
+}
+
+void Vantrelo::minimizedToTray()
+{
+    m_hidePending = true;
+    // The mini player in use comes back once the windows have gone.
+    if (m_miniPanel && m_miniPanel->isVisible()) {
+        m_miniReturnPending = true;
+        runDelayed(1000, [this] {
+            // The hide comes first when the tick has not run yet: a tick
+            // after the return would take the mini player away again.
+            hideIfMinimizedToTray();
+            m_miniReturnPending = false;
+            slot_showMiniPanel();
+        });
+    }
+}
+
+void Vantrelo::hideIfMinimizedToTray()
+{
+    if (!m_hidePending)
+        return;
+    m_hidePending = false;
+    // A mini player about to come back is left as it is.
+    if (m_miniPanel && !m_miniReturnPending)
+        m_miniPanel->hide();
+    hide();
+}
+
+void Vantrelo::slot_changeAppFont()
+{
+    if (QApplication::keyboardModifiers() & Qt::ControlModifier) {
+        if (QT_EXT::msgQuestionYesNo(tr("Do you wish to reset the application font?"), QString(), this)
+            != QT_EXT::MsgYes)
+            return;
+        AppSettings::instance().ClearAppFont();
+        promptRestart(false, false);
+        return;
+    }
+    QFontDialog dialog(*appFont(), this);
+    if (runDialog(dialog) != QDialog::Accepted)
+        return;
+    const QFont chosen = dialog.selectedFont();
+    AppSettings::instance().SetAppFont(chosen);
+    *appFont() = chosen;
+    QApplication::setFont(chosen);
+    // The window's font change hands it on to the pages, toolbars and menus;
+    // a window whose font was already the new one has no change to tell.
+    const bool changes = font() != chosen;
+    setFont(chosen);
+    if (!changes)
+        applyFontToChildren(chosen);
+}
+
+void Vantrelo::applyFontToChildren(const QFont &font)
+{
+    if (m_treeTabsFrame) {
+        QList<QWidget *> pages;
+        m_treeTabsFrame->allPanels(pages);
+        for (QWidget *page : qAsConst(pages)) {
+            if (page)
+                page->setFont(font);
+        }
+        for (QWidget *own : m_treeTabsFrame->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            own->setFont(font);
+        m_treeTabsFrame->setFont(font);
+    }
+    for (QToolBar *bar : toolBars()) {
+        if (bar)
+            bar->setFont(font);
+    }
+    // Menus are windows of their own: the window's font does not reach them.
+    for (QAction *action : menuBar()->actions()) {
+        if (action->menu())
+            action->menu()->setFont(font);
+    }
+    menuBar()->setFont(font);
 }
 
 void Vantrelo::slot_iconActivated(QSystemTrayIcon::ActivationReason reason)

@@ -582,7 +582,7 @@ void MiniPanel::slot_Record()
 void MiniPanel::slot_ContextMenu(const QPoint &pos)
 {
     if (MainWindowApi *window = mainWindowApi())
-        window->showTrayMenu(mapToGlobal(pos));
+        window->showMiniPlayerTrayMenu(mapToGlobal(pos));
 }
 
 void MiniPanel::slot_StayOnTop()
@@ -687,7 +687,16 @@ void MiniPanel::closeEvent(QCloseEvent *event)
 
 void MiniPanel::hideEvent(QHideEvent *event)
 {
-    if (event->spontaneous())
+    if (event->spontaneous()) {
         SaveWindowSize();
+        // Minimised while minimising goes to the tray: the main window takes
+        // both windows there at its next tick.
+        MainWindowApi *window = mainWindowApi();
+        if (isMinimized() && window && window->isMinimizeToTrayActive()) {
+            event->ignore();
+            window->miniPlayerMinimizedToTray();
+            return;
+        }
+    }
     QFrame::hideEvent(event);
 }

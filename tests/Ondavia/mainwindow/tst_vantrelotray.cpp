@@ -11,11 +11,16 @@
 #include "qtlocalpeer.h"
 #include "qtsingleapplication.h"
 #include "requirements.h"
+#include "widgets/minipanel.h"
 #include "widgets/popupinfo.h"
+#include "widgets/taskbarwinapp.h"
 #include "widgets/traymenu.h"
+#include "windowclosebox.h"
 #include "windowplaytesthelpers.h"
 #include "xdotool.h"
 
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -34,7 +39,10 @@ namespace {
 class TrayWindow : public Vantrelo
 {
 public:
-    TrayWindow() : Vantrelo(std::make_unique<FakeStreamManager>(), nullptr) {}
+    // The mini player reaches the window through its interface, as in the
+    // program.
+    TrayWindow() : Vantrelo(std::make_unique<FakeStreamManager>(), nullptr) { setMainWindowApi(this); }
+    ~TrayWindow() override { setMainWindowApi(nullptr); }
 
     FakeAppStream *addStream(const QString &name, bool open)
     {
@@ -166,6 +174,12 @@ private slots:
     void iconActivationRestoresOnClicksOnly();
     void minimizeToSystemTrayTogglesTheIcon();
     void minimiseToTrayAndSecondCopies();
+    void restoreWithTheMiniPlayer_data();
+    void restoreWithTheMiniPlayer();
+    void restoreRefreshesTheTaskbarButtons();
+    void minimisingGoesToTheTray_data();
+    void minimisingGoesToTheTray();
+    void miniPlayerCloseBoxAfterATrayRestore();
 
 private:
     std::unique_ptr<SettingsFixture> m_settings;
@@ -474,6 +488,13 @@ void TestVantreloTray::noticeClickMakesItsStreamCurrent()
     QVERIFY(QTest::qWaitFor([&] { return notice->isVisible(); }, 5000));
     QTest::mouseClick(notice, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
     QCOMPARE(window.currentStream(), first);
+    QVERIFY(window.isHidden());
+    // With Shift held the window comes back too.
+    window.makeCurrent(second);
+    window.showTrackNotice(first, nullptr, true);
+    QVERIFY(QTest::qWaitFor([&] { return notice->isVisible(); }, 5000));
+    QTest::mouseClick(notice, Qt::LeftButton, Qt::ShiftModifier, QPoint(10, 10));
+    QCOMPARE(window.currentStream(), first);
     QVERIFY(window.isVisible());
 }
 
@@ -581,6 +602,175 @@ void TestVantreloTray::minimiseToTrayAndSecondCopies()
     QCOMPARE(plain.exitCode(), 0);
     QVERIFY(QTest::qWaitFor([&] { return messages.count() == 2; }, 5000));
     QVERIFY(QTest::qWaitFor([&] { return window.isVisible(); }, 5000));
+    window.stopStream(stream, false, false);
+}
+
+void TestVantreloTray::restoreWithTheMiniPlayer_data()
+{
+    QTest::addColumn<QString>("mini");
+    QTest::addColumn<bool>("fromMiniPlayer");
+    QTest::addColumn<bool>("windowShown");
+    QTest::addColumn<bool>("miniShown");
+    QTest::newRow("no mini player") << "none" << false << true << false;
+    QTest::newRow("visible, icon's menu") << "visible" << false << false << true;
+    QTest::newRow("visible, its own menu") << "visible" << true << true << false;
+    QTest::newRow("minimised, icon's menu") << "minimised" << false << false << true;
+    QTest::newRow("minimised, its own menu") << "minimised" << true << true << false;
+}
+
+void TestVantreloTray::restoreWithTheMiniPlayer()
+{
+    QFETCH(QString, mini);
+    QFETCH(bool, fromMiniPlayer);
+    QFETCH(bool, windowShown);
+    QFETCH(bool, miniShown);
+    // Minimising stays a minimise here: only the menus decide.
+    m_settings->settings().SetMinimizeToTray(false);
+    TrayWindow window;
+    window.resize(640, 480);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    MiniPanel *panel = nullptr;
+    if (mini == QLatin1String("none")) {
+        window.hide();
+    } else {
+        // The View menu's entry swaps the window for the mini player.
+        window.findChild<QAction *>(QStringLiteral("actionShow_mini_window"))->trigger();
+        panel = window.miniPanel();
+        QVERIFY(panel && panel->isVisible());
+        QVERIFY(window.isHidden());
+        if (mini == QLatin1String("minimised"))
+            panel->showMinimized();
+    }
+    QT_EXT::ScopedMenuPicks picks;
+    picks.pick({QStringLiteral("Restore")});
+    if (fromMiniPlayer)
+        emit panel->customContextMenuRequested(QPoint(5, 5));
+    else
+        window.showTrayMenu(QPoint(20, 20), false);
+    QVERIFY(picks.missed().isEmpty());
+    QCOMPARE(window.isVisible(), windowShown);
+    if (panel)
+        QCOMPARE(panel->isVisible() && !panel->isMinimized(), miniShown);
+}
+
+void TestVantreloTray::restoreRefreshesTheTaskbarButtons()
+{
+    TrayWindow window;
+    window.resize(640, 480);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.taskBar());
+    const QT_EXT::ThumbButton *play = window.taskBar()->button(TaskBarWinApp::PlayButton);
+    QVERIFY(play);
+    QCOMPARE(play->tooltip, QStringLiteral("Start playing"));
+    window.hide();
+    window.makeCurrent(window.addStream(QStringLiteral("Loopback FM"), true));
+    QVERIFY(window.restoreMainWindow());
+    // A second after the window is back the buttons show the playing stream.
+    QTRY_COMPARE_WITH_TIMEOUT(window.taskBar()->button(TaskBarWinApp::PlayButton)->tooltip,
+                              QStringLiteral("Stop playing"), 5000);
+    QVERIFY(window.taskBar()->button(TaskBarWinApp::RecordButton)->enabled);
+}
+
+void TestVantreloTray::minimisingGoesToTheTray_data()
+{
+    QTest::addColumn<bool>("miniMinimised");
+    QTest::newRow("window minimised, mini player showing") << false;
+    QTest::newRow("mini player minimised") << true;
+}
+
+void TestVantreloTray::minimisingGoesToTheTray()
+{
+    QFETCH(bool, miniMinimised);
+    m_settings->settings().SetMinimizeToTray(true);
+    TrayWindow window;
+    window.resize(640, 480);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.isMinimizeToTrayActive());
+    window.findChild<QAction *>(QStringLiteral("actionShow_mini_window"))->trigger();
+    MiniPanel *panel = window.miniPanel();
+    QVERIFY(panel && panel->isVisible());
+    if (miniMinimised) {
+        panel->showMinimized();
+        QVERIFY(window.isHidePending());
+        // The next tick takes both windows to the tray.
+        QTRY_VERIFY_WITH_TIMEOUT(!panel->isVisible(), 5000);
+        QVERIFY(window.isHidden());
+        // The tray icon's click brings the mini player back as it was.
+        emit window.trayIcon()->activated(QSystemTrayIcon::Trigger);
+        QVERIFY(panel->isVisible() && !panel->isMinimized());
+        QVERIFY(window.isHidden());
+        return;
+    }
+    // Both showing; the window is minimised.
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(panel->isVisible());
+    window.showMinimized();
+    QVERIFY(panel->isVisible());
+    QVERIFY(window.isHidePending());
+    QTRY_VERIFY_WITH_TIMEOUT(window.isHidden(), 5000);
+    // The mini player is there once the window has gone.
+    QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), 5000);
+    // The icon's click now brings the mini player forward, not the window,
+    // and no later tick takes it away again.
+    emit window.trayIcon()->activated(QSystemTrayIcon::Trigger);
+    QVERIFY(window.isHidden());
+    QVERIFY(panel->isVisible());
+    QVERIFY(!window.isHidePending());
+}
+
+void TestVantreloTray::miniPlayerCloseBoxAfterATrayRestore()
+{
+    if (!m_haveAudio)
+        ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
+    m_settings->settings().SetMinimizeToTray(true);
+    ProgramWindow window;
+    window.resize(900, 600);
+    window.showAtStart(false);
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.trayIcon() && window.trayIcon()->isVisible());
+    const Preset preset = stationFor(QStringLiteral("LB1"), QStringLiteral("Loopback FM"), m_icy.url("/live"));
+    AppStream *stream = startAndWaitPlaying(window, preset);
+    QVERIFY(stream);
+
+    // Ctrl+A takes the window to the tray; a click on the icon brings it back.
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(XdoTool::run({QStringLiteral("key"), QStringLiteral("--window"), QString::number(window.winId()),
+                          QStringLiteral("ctrl+a")}));
+    QVERIFY(QTest::qWaitFor([&] { return window.isHidden(); }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return !window.trayIcon()->geometry().isEmpty(); }, 5000));
+    QVERIFY(XdoTool::run({QStringLiteral("mousemove"), QString::number(window.trayIcon()->geometry().center().x()),
+                          QString::number(window.trayIcon()->geometry().center().y()), QStringLiteral("click"),
+                          QStringLiteral("1")}));
+    QVERIFY(QTest::qWaitFor([&] { return window.isVisible(); }, 5000));
+
+    // "Show mini player": the station on it, the window gone.
+    window.findChild<QAction *>(QStringLiteral("actionShow_mini_window"))->trigger();
+    MiniPanel *panel = window.miniPanel();
+    QVERIFY(panel);
+    QVERIFY(QTest::qWaitForWindowExposed(panel));
+    QVERIFY(window.isHidden());
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            const auto *info = panel->findChild<QLabel *>(QStringLiteral("lblInfo"));
+            return info && info->text().contains(QStringLiteral("Loopback FM"));
+        },
+        5000));
+
+    // Its close box: the mini player hides at once, the window comes back
+    // half a second later.
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(TestSupport::clickCloseBox(panel));
+    QVERIFY(QTest::qWaitFor([&] { return !panel->isVisible(); }, 5000));
+    QVERIFY(window.isHidden());
+    QVERIFY(QTest::qWaitFor([&] { return window.isVisible(); }, 5000));
+    QVERIFY2(clock.elapsed() >= 450, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(window.miniPanel() == panel);
     window.stopStream(stream, false, false);
 }
 

@@ -13,8 +13,14 @@
 #include "../platform/desktop/globalhotkeys.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
+#include <QFontDatabase>
+#include <QFontDialog>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
 #include <QStatusBar>
 #include <QTextBrowser>
 #include <QtTest>
@@ -54,6 +60,35 @@ private:
     bool m_tray;
 };
 
+// The window that notes the status line at the start-up's two layout steps.
+class StatusWindow : public VersionWindow
+{
+public:
+    void fixLayoutOffset() override
+    {
+        if (m_noting)
+            atLayout << streamStatus();
+        VersionWindow::fixLayoutOffset();
+    }
+    void adjustLayout(int dx, int dy) override
+    {
+        if (m_noting)
+            atLastLayout << streamStatus();
+        VersionWindow::adjustLayout(dx, dy);
+    }
+    void startUp()
+    {
+        m_noting = true;
+        slot_selectFavs();
+        m_noting = false;
+    }
+    QStringList atLayout;
+    QStringList atLastLayout;
+
+private:
+    bool m_noting = false;
+};
+
 PopupWidget *versionNotice(QWidget &window)
 {
     auto *notice = window.findChild<PopupWidget *>(QStringLiteral("popupNotice"));
@@ -77,6 +112,7 @@ private slots:
     void startUpChecksOnceWhenAsked_data();
     void startUpChecksOnceWhenAsked();
     void startUpStatusTexts();
+    void changeAppFont();
     void aSearchFinishedBeforeThePagesShows();
     void hotKeys_data();
     void hotKeys();
@@ -232,14 +268,111 @@ void TestVantreloVersion::startUpChecksOnceWhenAsked()
 
 void TestVantreloVersion::startUpStatusTexts()
 {
-    VersionWindow window;
+    StatusWindow window;
+    // A stored font of the user's, as the window read it when it was made.
+    const QFont saved = *Vantrelo::appFont();
+    QFont chosen = saved;
+    chosen.setPointSize(saved.pointSize() + 3);
+    chosen.setItalic(true);
+    *Vantrelo::appFont() = chosen;
     QStringList messages;
     connect(window.statusBar(), &QStatusBar::messageChanged, this,
             [&messages](const QString &text) { messages << text; });
-    window.slot_selectFavs();
+    window.startUp();
+    *Vantrelo::appFont() = saved;
+    // "Loading..." while the lists load, up to the layout step; the default
+    // text by the last step.
+    QVERIFY(!window.atLayout.isEmpty());
+    QCOMPARE(window.atLayout.first(), QStringLiteral("Loading..."));
+    QCOMPARE(window.atLastLayout.size(), 1);
+    QVERIFY(window.atLastLayout.first() != QStringLiteral("Loading..."));
+    QCOMPARE(window.streamStatus(), window.atLastLayout.first());
     QVERIFY(messages.contains(QStringLiteral("Loading bookmarks...")));
-    // The status line is back at the default text, not "Loading...".
-    QVERIFY(window.streamStatus() != QStringLiteral("Loading..."));
+    // The last layout step keeps the client area as its reference.
+    QCOMPARE(window.layoutRect(), window.centralWidget()->geometry());
+    // The program's font reached the pages, the toolbars and the menus.
+    QWidget *favorites = window.categoryPanel(3);
+    QVERIFY(favorites);
+    QCOMPARE(favorites->font().toString(), chosen.toString());
+    QCOMPARE(window.menuBar()->font(), chosen);
+    int menus = 0;
+    for (QAction *action : window.menuBar()->actions()) {
+        if (action->menu()) {
+            QCOMPARE(action->menu()->font(), chosen);
+            ++menus;
+        }
+    }
+    QVERIFY(menus > 3);
+    for (QToolBar *bar : window.toolBars())
+        QCOMPARE(bar->font(), chosen);
+}
+
+void TestVantreloVersion::changeAppFont()
+{
+    // The program's font is the process's: it is put back whatever happens.
+    struct FontBack
+    {
+        QFont program = *Vantrelo::appFont();
+        QFont application = QApplication::font();
+        ~FontBack()
+        {
+            *Vantrelo::appFont() = program;
+            QApplication::setFont(application);
+        }
+    } back;
+    const QFont saved = back.program;
+    VersionWindow window;
+    window.slot_selectFavs();
+    // A font of the system's other than the one in use, as the user picks it.
+    QFont chosen;
+    for (const QString &family : QFontDatabase().families()) {
+        if (family != saved.family()) {
+            chosen = QFont(family, 15);
+            break;
+        }
+    }
+    QVERIFY(!chosen.family().isEmpty());
+    window.setDialogRunner([&chosen](QDialog &dialog) {
+        auto *fonts = qobject_cast<QFontDialog *>(&dialog);
+        if (!fonts)
+            return int(QDialog::Rejected);
+        fonts->setCurrentFont(chosen);
+        chosen = fonts->selectedFont();
+        return int(QDialog::Accepted);
+    });
+    QAction *action = window.findChild<QAction *>(QStringLiteral("actionChangeAppFont"));
+    QVERIFY(action);
+    action->trigger();
+    const QFont taken = *Vantrelo::appFont();
+    QCOMPARE(taken.family(), chosen.family());
+    QCOMPARE(taken.pointSize(), chosen.pointSize());
+    QFont stored;
+    QVERIFY(m_settings->settings().GetAppFont(stored));
+    QCOMPARE(stored.family(), chosen.family());
+    // The window's font change took it to the menus and the pages.
+    QCOMPARE(window.menuBar()->font(), taken);
+    QCOMPARE(window.categoryPanel(3)->font(), taken);
+
+    // With Ctrl held: the question; Yes forgets the font and offers the
+    // restart, which the user declines.
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    boxes.answer(QT_EXT::MsgYes);
+    boxes.answer(QT_EXT::MsgNo);
+    QTest::keyPress(&window, Qt::Key_Control, Qt::ControlModifier);
+    action->trigger();
+    QTest::keyRelease(&window, Qt::Key_Control, Qt::NoModifier);
+    QCOMPARE(boxes.count(), 2);
+    QCOMPARE(boxes.requests().at(0).text, QStringLiteral("Do you wish to reset the application font?"));
+    QVERIFY(boxes.requests().at(1).text.startsWith(QStringLiteral("A restart is required for this option")));
+    QVERIFY(!m_settings->settings().GetAppFont(stored));
+    // A No keeps the font.
+    m_settings->settings().SetAppFont(chosen);
+    boxes.answer(QT_EXT::MsgNo);
+    QTest::keyPress(&window, Qt::Key_Control, Qt::ControlModifier);
+    action->trigger();
+    QTest::keyRelease(&window, Qt::Key_Control, Qt::NoModifier);
+    QCOMPARE(boxes.count(), 3);
+    QVERIFY(m_settings->settings().GetAppFont(stored));
 }
 
 void TestVantreloVersion::aSearchFinishedBeforeThePagesShows()

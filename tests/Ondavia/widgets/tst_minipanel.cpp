@@ -39,6 +39,8 @@ private slots:
     void wheelSelectsStreams();
     void mouseOverMakesItOpaque();
     void closeBoxHidesAndRestoresLater();
+    void trayMenuAndMinimiseToTray_data();
+    void trayMenuAndMinimiseToTray();
 
 private:
     QScopedPointer<SettingsFixture> m_settings;
@@ -233,6 +235,31 @@ void TestMiniPanel::closeBoxHidesAndRestoresLater()
     QTRY_COMPARE(window.calls(QStringLiteral("restoreFromMiniPlayer")).size(), 1);
     QVERIFY(alive);
     delete panel;
+}
+
+void TestMiniPanel::trayMenuAndMinimiseToTray_data()
+{
+    QTest::addColumn<bool>("toTray");
+    QTest::newRow("minimise goes to the tray") << true;
+    QTest::newRow("plain minimise") << false;
+}
+
+void TestMiniPanel::trayMenuAndMinimiseToTray()
+{
+    QFETCH(bool, toTray);
+    FakeMainWindow window;
+    window.minimizeToTrayActive = toTray;
+    MiniPanel panel(1);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    // The right click opens the tray menu as the mini player's own.
+    emit panel.customContextMenuRequested(QPoint(5, 6));
+    QCOMPARE(window.calls(QStringLiteral("showMiniPlayerTrayMenu")),
+             QList<QVariantList>{{panel.mapToGlobal(QPoint(5, 6))}});
+    QVERIFY(window.calls(QStringLiteral("showTrayMenu")).isEmpty());
+    // Minimised: the window hears of it when minimising goes to the tray.
+    panel.showMinimized();
+    QCOMPARE(window.count(QStringLiteral("miniPlayerMinimizedToTray")), toTray ? 1 : 0);
 }
 
 QTEST_MAIN(TestMiniPanel)
