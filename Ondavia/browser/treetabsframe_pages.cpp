@@ -251,6 +251,8 @@ QWidget *TreeTabsFrame::createKeyboardPanel(int id)
         return nullptr;
     // The keyboard help page.
     auto *page = new TreeHelpFrame(this);
+    // A key clicked on the page runs the window's row of that key.
+    connectToWindow(page, "signal_keyChosen(int,int)", owningWindow(), "slot_helpKeyChosen(int,int)");
     addPanel(page, title, id, QStringLiteral(":/Vantrelo/Resources/keyboard.png"), tr("Keyboard"));
     return page;
 }

@@ -6,6 +6,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QKeySequence>
 #include <QUrl>
 
 TreeHelpFrame::TreeHelpFrame(QWidget *parent)
@@ -17,6 +18,31 @@ TreeHelpFrame::TreeHelpFrame(QWidget *parent)
     setMainWidget(m_view);
     applyStyleSheet(this);
     connect(m_view, &AppWebBrowser::signal_PageLoadFinished, this, &TreeHelpFrame::slot_PageLoadFinished);
+    connect(m_view, &AppWebBrowser::signal_linkClicked, this, &TreeHelpFrame::slot_linkClicked);
+}
+
+bool TreeHelpFrame::keyOfLink(const QUrl &url, int &key, Qt::KeyboardModifiers &modifiers)
+{
+    if (url.scheme() != QLatin1String("key"))
+        return false;
+    const QKeySequence sequence = QKeySequence::fromString(url.path(), QKeySequence::PortableText);
+    if (sequence.isEmpty())
+        return false;
+    const int combined = sequence[0];
+    key = combined & ~int(Qt::KeyboardModifierMask);
+    modifiers = Qt::KeyboardModifiers(combined & int(Qt::KeyboardModifierMask));
+    return true;
+}
+
+void TreeHelpFrame::slot_linkClicked(const QUrl &url, bool &accept)
+{
+    int key = 0;
+    Qt::KeyboardModifiers modifiers;
+    if (!keyOfLink(url, key, modifiers))
+        return;
+    // The page stays; the key acts.
+    accept = false;
+    emit signal_keyChosen(key, int(modifiers));
 }
 
 const QList<TreeHelpFrame::Row> &TreeHelpFrame::rows()

@@ -3,6 +3,7 @@
 #include "htmlviews/treerefreshbrowserframe.h"
 
 #include <QString>
+#include <QUrl>
 
 class AppWebBrowser;
 
@@ -35,8 +36,17 @@ public:
 
     AppWebBrowser *webView() const { return m_view; }
 
+    // A key of the page ("key:" and its key sequence, "Ctrl+F2") as a key
+    // and its modifiers; false for another link.
+    static bool keyOfLink(const QUrl &url, int &key, Qt::KeyboardModifiers &modifiers);
+
+signals:
+    // A key shown on the page was clicked: the window runs its row.
+    void signal_keyChosen(int key, int modifiers);
+
 public slots:
     void slot_PageLoadFinished(AppWebBrowser *view);
+    void slot_linkClicked(const QUrl &url, bool &accept);
 
 private:
     AppWebBrowser *m_view = nullptr;

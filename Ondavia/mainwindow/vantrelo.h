@@ -2057,9 +2057,10 @@ public slots:
     void slot_Website();
     void slot_Backup();
     void slot_Restore();
+    // A key clicked on the keyboard help page: its row of the key table.
+    void slot_helpKeyChosen(int key, int modifiers);
 
 private:
-    void setControlPanelBottom(bool bottom);
     QMenu *m_languageMenu = nullptr;
     QStringList m_languageFiles;
     // ==== end of commands, languages and the about box

@@ -176,23 +176,14 @@ void Vantrelo::slot_randomStation(QAction *action)
 
 // ---- the panel's place ----------------------------------------------------------------------
 
-void Vantrelo::setControlPanelBottom(bool bottom)
-{
-    AppSettings &settings = AppSettings::instance();
-    settings.SetShowMainPanelBottom(bottom);
-    m_bottomPanelShown = settings.GetShowMainPanelBottom();
-    adjustLayout(1, 1);
-    updateControlPanelChecks();
-}
-
 void Vantrelo::slot_controlpanelTop()
 {
-    setControlPanelBottom(false);
+    setMainPanelBottom(false);
 }
 
 void Vantrelo::slot_controlpanelBottom()
 {
-    setControlPanelBottom(true);
+    setMainPanelBottom(true);
 }
 
 void Vantrelo::updateControlPanelChecks()
@@ -233,6 +224,11 @@ void Vantrelo::slot_Restore()
 {
     BackupDlg dialog(this, false, false);
     runDialog(dialog);
+}
+
+void Vantrelo::slot_helpKeyChosen(int key, int modifiers)
+{
+    runKeyRow(key, Qt::KeyboardModifiers(modifiers));
 }
 
 // ---- the favourites' logos ---------------------------------------------------------------------

@@ -9,7 +9,9 @@
 #include "dialogs/settingsgeneraltab.h"
 #include "dialogs/settingspanel.h"
 #include "dialogs/settingsrecordingtab.h"
+#include "cbass.h"
 #include "equalizerdlg.h"
+#include "menurunner.h"
 #include "htmlviews/appwebbrowser.h"
 #include "htmlviews/treehelpframe.h"
 #include "htmlviews/treestationview.h"
@@ -30,6 +32,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QWebElement>
@@ -506,6 +509,29 @@ void TestVantreloOptions::keyboardHelpPage()
     // The page is loaded once.
     frame->initPanel();
     QVERIFY(!view->isLoading());
+
+    // Each key shown is a link to its row of the window's key table.
+    QSignalSpy chosen(frame, &TreeHelpFrame::signal_keyChosen);
+    QT_EXT::ScopedMenuPicks menus;
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    for (const QWebElement &key : keys) {
+        const QKeySequence shown(key.attribute(QStringLiteral("data-key")));
+        chosen.clear();
+        QWebElement link = key.parent();
+        QCOMPARE(link.tagName().toLower(), QStringLiteral("a"));
+        link.evaluateJavaScript(QStringLiteral("this.click()"));
+        QTRY_COMPARE(chosen.count(), 1);
+        QCOMPARE(chosen.first().at(0).toInt() | chosen.first().at(1).toInt(), shown[0]);
+        while (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+    }
+    // F7's row mutes; the page is still the help page.
+    const bool muted = BASS::CBass::IsGlobalMuted();
+    page->findFirstElement(QStringLiteral("a[href=\"key:F7\"]")).evaluateJavaScript(QStringLiteral("this.click()"));
+    QTRY_COMPARE(BASS::CBass::IsGlobalMuted(), !muted);
+    QVERIFY(!page->findFirstElement(QStringLiteral("#idRecord")).isNull());
+    if (BASS::CBass::IsGlobalMuted())
+        BASS::CBass::SetGlobalMute(false);
 }
 
 QTEST_MAIN(TestVantreloOptions)
