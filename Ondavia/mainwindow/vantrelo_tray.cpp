@@ -375,11 +375,11 @@ void Vantrelo::slot_popupActivated(AppStream *stream, QSystemTrayIcon::Activatio
 
 void Vantrelo::slot_selectStream()
 {
-    // The key is only compared: a stream closed within the second is gone
-    // from the registry and nothing is selected.
+    // The key is only compared: a stream closed within the second (its
+    // record kept by the registry for the next start) is not selected.
     const quint64 key = m_selectLaterKey;
     m_selectLaterKey = 0;
-    if (AppStream *stream = streamForKey(key, false))
+    if (AppStream *stream = streamForKey(key, true))
         setCurrentStream(stream, false);
 }
 

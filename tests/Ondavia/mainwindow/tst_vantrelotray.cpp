@@ -170,6 +170,8 @@ private slots:
     void openStreamsMenuDismissedChangesNothing();
     void streamClosedWhileTheMenuIsOpenIsNotChosen();
     void noticeClickMakesItsStreamCurrent();
+    void selectLaterStreamHandsBack_data();
+    void selectLaterStreamHandsBack();
     void iconActivationRestoresOnClicksOnly_data();
     void iconActivationRestoresOnClicksOnly();
     void minimizeToSystemTrayTogglesTheIcon();
@@ -496,6 +498,40 @@ void TestVantreloTray::noticeClickMakesItsStreamCurrent()
     QTest::mouseClick(notice, Qt::LeftButton, Qt::ShiftModifier, QPoint(10, 10));
     QCOMPARE(window.currentStream(), first);
     QVERIFY(window.isVisible());
+}
+
+void TestVantreloTray::selectLaterStreamHandsBack_data()
+{
+    QTest::addColumn<bool>("closedMeanwhile");
+    QTest::newRow("still open") << false;
+    QTest::newRow("closed within the second") << true;
+}
+
+void TestVantreloTray::selectLaterStreamHandsBack()
+{
+    QFETCH(bool, closedMeanwhile);
+    TrayWindow window;
+    QList<QPair<int, std::function<void()>>> delayed;
+    window.setDelayRunner([&delayed](int ms, std::function<void()> run) { delayed.append({ms, std::move(run)}); });
+    FakeAppStream *listened = window.addStream(QStringLiteral("Loopback FM"), true);
+    FakeAppStream *recorded = window.addStream(QStringLiteral("Second Radio"), true);
+    window.makeCurrent(listened);
+    // A stream that is current only for a moment takes the place.
+    recorded->setSelectWhenCurrent(true);
+    window.setCurrentStream(recorded, true);
+    QCOMPARE(window.currentStream(), recorded);
+    QVERIFY(!recorded->selectWhenCurrent());
+    // One hand-back, a second later.
+    QList<std::function<void()>> handBacks;
+    for (const auto &entry : qAsConst(delayed)) {
+        if (entry.first == 1000)
+            handBacks << entry.second;
+    }
+    QCOMPARE(handBacks.size(), 1);
+    if (closedMeanwhile)
+        listened->setOpen(false);
+    handBacks.first()();
+    QCOMPARE(window.currentStream(), closedMeanwhile ? recorded : listened);
 }
 
 void TestVantreloTray::iconActivationRestoresOnClicksOnly_data()
