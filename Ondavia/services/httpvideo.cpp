@@ -116,7 +116,9 @@ void HttpVideo::cancel(bool pause)
 {
     m_paused = pause;
     m_cancelling = true;
-    m_http.abortAll();
+    // The user's own stop is no error to show; a stopped download's part
+    // goes, a paused one's stays.
+    m_http.abortAll(true);
     m_cancelling = false;
     if (!pause)
         QFile::remove(partFile(m_video.file));

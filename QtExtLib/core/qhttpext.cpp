@@ -87,6 +87,7 @@ void QHttpExt::httpInfo::clear()
     resendBody.clear();
     visitedUrls.clear();
     wroteBody = false;
+    keepPartialFile = false;
     failText.clear();
 }
 
@@ -709,7 +710,7 @@ void QHttpExt::slot_replyFinished(QNetworkReply *reply)
     if (failed) {
         reportError(info->showErrors);
         // A partial body of a resumed download is kept for the next try.
-        if (info->file && info->resumeOffset == 0)
+        if (info->file && info->resumeOffset == 0 && !info->keepPartialFile)
             info->file->remove();
     } else if (!info->file) {
         info->data = reply->readAll();
@@ -779,12 +780,17 @@ void QHttpExt::releaseRequest(const httpInfo *info)
     delete record;
 }
 
-int QHttpExt::abortAll()
+int QHttpExt::abortAll(bool quietly)
 {
     QList<QPointer<QNetworkReply>> toAbort;
     for (httpInfo *info : qAsConst(records)) {
-        if (!info->done && info->reply)
+        if (!info->done && info->reply) {
             toAbort.append(info->reply);
+            if (quietly) {
+                info->showErrors = false;
+                info->keepPartialFile = true;
+            }
+        }
     }
     // Aborting finishes the request at once, which may change the list.
     for (const QPointer<QNetworkReply> &reply : qAsConst(toAbort)) {

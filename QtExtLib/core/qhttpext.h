@@ -51,6 +51,7 @@ public:
         QStringList visitedUrls;    // URLs of the redirect chain so far
         bool wroteBody = false;     // the current reply has started the file
         QString failText;           // why the request failed on our side
+        bool keepPartialFile = false; // aborted to go on later: the file stays
 
         httpInfo() = default;
         httpInfo(const httpInfo &) = delete;
@@ -74,7 +75,9 @@ public:
     int post(const QNetworkRequest &request, const QByteArray &body, bool showErrors = false);
     bool getSync(const QString &url, QString &result);
 
-    int abortAll();
+    // Ends every running request. Quietly: no error box, and a download
+    // keeps the part of its file it has written (to go on from later).
+    int abortAll(bool quietly = false);
     int abort() { return abortAll(); }
     bool isBusy() const { return !runningReplies.isEmpty(); }
 

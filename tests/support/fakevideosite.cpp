@@ -98,6 +98,7 @@ FakeHttpServer::Reply FakeVideoSite::downloadReply(const FakeHttpServer::Request
     }
     reply.chunkSize = m_chunkSize;
     reply.chunkDelayMs = m_chunkDelayMs;
+    reply.firstByteDelayMs = m_firstByteDelayMs;
     return reply;
 }
 

@@ -58,10 +58,11 @@ public:
     // A page answered with an error status (and a short body).
     void setStatus(const QByteArray &path, int status) { m_status.insert(path, status); }
     // A download sent this slowly (bytes a piece, a pause between pieces).
-    void setDownloadPace(int chunkSize, int delayMs)
+    void setDownloadPace(int chunkSize, int delayMs, int firstByteDelayMs = 0)
     {
         m_chunkSize = chunkSize;
         m_chunkDelayMs = delayMs;
+        m_firstByteDelayMs = firstByteDelayMs;
     }
 
     QStringList searches() const { return m_searches; }
@@ -86,6 +87,7 @@ private:
     QList<QByteArray> m_ranges;
     int m_chunkSize = 0;
     int m_chunkDelayMs = 0;
+    int m_firstByteDelayMs = 0;
 };
 
 } // namespace TestSupport
