@@ -92,13 +92,17 @@ void AppStream::slot_onLastFM()
     AppSettings::instance().GetLastFMLogin(user, passwordMd5);
     m_playNextLastFMSong = true;
     m_lastFMApi->login(user, passwordMd5);
-    // A key of the session-key road tunes at once; a refused tuning gives
-    // the station up.
-    if (m_lastFMApi->hasSessionKey() && AppSettings::instance().UseLastFMSessionAuth()) {
-        m_lastFMApi->setStation(m_lastFMStationUrl);
-        if (m_lastFMApi->tuneFailed())
-            Q_EMIT signal_LastFMCanceled(this);
+    if (!AppSettings::instance().UseLastFMSessionAuth())
+        return;
+    // A key of the session-key road tunes at once; a refused tuning, or an
+    // authorisation the user declined, gives the station up.
+    if (!m_lastFMApi->hasSessionKey()) {
+        Q_EMIT signal_LastFMCanceled(this);
+        return;
     }
+    m_lastFMApi->setStation(m_lastFMStationUrl);
+    if (m_lastFMApi->tuneFailed())
+        Q_EMIT signal_LastFMCanceled(this);
 }
 
 void AppStream::slot_LastFMStatus(LastFMParser::Status status)

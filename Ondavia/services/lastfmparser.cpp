@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 
 namespace {
@@ -174,6 +175,13 @@ void LastFMParser::slot_Ready(const QT_EXT::QHttpExt::httpInfo *info)
 {
     if (!info)
         return;
+    // A failed login request says so; the address, which carries the
+    // login, is not shown.
+    if (info->error && info->id != 0 && (info->id == m_handshakeRequest || info->id == m_scrobbleRequest)) {
+        QString text = info->errorText;
+        text.replace(info->url, QUrl(info->url).host());
+        QT_EXT::msgError(text);
+    }
     // Each reply keeps its own id and text and waits for its turn.
     m_replies.append(qMakePair(info->id, info->text));
     QTimer::singleShot(ReplyDelayMs, this, &LastFMParser::slot_parseResult);
@@ -243,7 +251,7 @@ void LastFMParser::requestHandshake(const QString &user, const QString &password
     LastFMSession::scrobbleSessionId().clear();
     if (!m_busy)
         m_busy = std::make_unique<QT_EXT::BusyCursor>();
-    m_handshakeRequest = m_http->get(url, true);
+    m_handshakeRequest = m_http->get(url, false);
     if (m_handshakeRequest == 0)
         reportError(ErrorNoLogin);
 }
@@ -275,7 +283,7 @@ void LastFMParser::requestScrobbleHandshake(const QString &reply)
         return;
     }
     reportStatus(StatusVerifying);
-    m_scrobbleRequest = m_http->get(url, true);
+    m_scrobbleRequest = m_http->get(url, false);
     if (m_scrobbleRequest == 0)
         reportError(ErrorNoLogin);
 }

@@ -54,6 +54,7 @@ private slots:
     void twoFailingSongsLeaveTheStreamUnconnected();
     void emptyPlaylistStopsTheStream();
     void lostSessionLogsInAgain();
+    void declinedAuthorisationGivesTheStationUp();
     void webNowPlaying_data();
     void webNowPlaying();
     void nothingIsPolledWithoutAnAddress_data();
@@ -166,6 +167,18 @@ void TestAppStreamLastFM::lostSessionLogsInAgain()
     QVERIFY(m_radio->requestCount("radio/adjust.php") >= 1);
     QCOMPARE(m_boxes->count(), 0);
     stream.stop(false);
+}
+
+void TestAppStreamLastFM::declinedAuthorisationGivesTheStationUp()
+{
+    // The session-key road without a stored key: no window client to
+    // authorise with, as when the user declines.
+    AppSettings::instance().SetUseLastFMSessionAuth(true);
+    RadioStream stream;
+    QSignalSpy canceled(&stream, &AppStream::signal_LastFMCanceled);
+    stream.ConnectURL(QStringLiteral("lastfm://artist/A"));
+    QCOMPARE(canceled.size(), 1);
+    QCOMPARE(m_radio->server().requestCount(), 0);
 }
 
 void TestAppStreamLastFM::webNowPlaying_data()

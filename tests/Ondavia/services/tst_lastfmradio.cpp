@@ -17,6 +17,7 @@
 #include <QUrlQuery>
 #include <QtTest>
 
+using TestSupport::FakeHttpServer;
 using TestSupport::FakeLastFMRadio;
 
 Q_DECLARE_METATYPE(LastFMParser::Status)
@@ -75,6 +76,7 @@ private slots:
     void duplicateActionIsRefusedWhilePending();
     void rpcReplies_data();
     void rpcReplies();
+    void transportErrorFreesTheAction();
 
 private:
     void login(LastFMApi &api);
@@ -502,6 +504,29 @@ void TestLastFMRadio::rpcReplies()
     QCOMPARE(int(m_boxes->last().kind), kind);
     QCOMPARE(m_boxes->last().text, message);
     QCOMPARE(client.pendingCount(), 0);
+}
+
+void TestLastFMRadio::transportErrorFreesTheAction()
+{
+    // The first call's connection breaks off in the middle of the answer.
+    FakeHttpServer::Reply broken = FakeHttpServer::Reply::text(200, QByteArray(400, 'x'), "text/xml");
+    broken.closeAfterBodyBytes = 10;
+    m_radio->server().route("POST", "/lastfm-radio/1.0/rw/xmlrpc.php", broken);
+    LastFM_API1 client;
+    BASS::Song song;
+    song.setArtist(QStringLiteral("A"));
+    song.setTitle(QStringLiteral("T"));
+    client.addTrackToUserPlaylist(User, md5Hex(Password), song);
+    QTRY_COMPARE(m_boxes->count(), 1);
+    QCOMPARE(m_boxes->last().kind, QT_EXT::MessageBoxRequest::Critical);
+    QCOMPARE(client.pendingCount(), 0);
+    // The same action again is sent, and answered.
+    m_radio->server().route("POST", "/lastfm-radio/1.0/rw/xmlrpc.php",
+                            FakeHttpServer::Reply::text(200, "<methodResponse><params/></methodResponse>"));
+    client.addTrackToUserPlaylist(User, md5Hex(Password), song);
+    QTRY_COMPARE(m_boxes->count(), 2);
+    QCOMPARE(m_boxes->last().text, QStringLiteral("Succeeded"));
+    QCOMPARE(m_radio->server().requestCount("/lastfm-radio/1.0/rw/xmlrpc.php"), 2);
 }
 
 QTEST_MAIN(TestLastFMRadio)
