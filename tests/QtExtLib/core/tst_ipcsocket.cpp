@@ -37,6 +37,8 @@ private slots:
     void staleSocketIsTakenOver();
     void liveEndpointIsNotTaken();
     void namesArePerUser();
+    void sendsWithoutWaitingInOrder();
+    void sendWithoutListenerFailsLaterAfterItsRetry();
 
 private:
     QTemporaryDir m_runtime;
@@ -268,6 +270,50 @@ void TestIpcSocket::namesArePerUser()
     QCOMPARE(int(st.st_mode & 0777), 0700);
     QCOMPARE(st.st_uid, ::getuid());
 
+}
+
+void TestIpcSocket::sendsWithoutWaitingInOrder()
+{
+    const QString name = uniqueName();
+    IPCSocket receiver(nullptr, name);
+    QSignalSpy received(&receiver, &IPCSocket::signal_messageReceived);
+    IPCSocket sender(nullptr, QString());
+    QVERIFY(!sender.isListening());
+    QList<bool> outcomes;
+    // Nothing goes out, and nobody is told, within the call itself.
+    for (int i = 1; i <= 3; ++i)
+        sender.sendCommandAsync(uint(i), QStringLiteral("data %1|with bar").arg(i), name,
+                                [&outcomes](bool delivered) { outcomes << delivered; });
+    QCOMPARE(sender.pendingSends(), 3);
+    QVERIFY(outcomes.isEmpty());
+    QTRY_COMPARE(received.count(), 3);
+    QCOMPARE(outcomes, (QList<bool>{true, true, true}));
+    QCOMPARE(sender.pendingSends(), 0);
+    QCOMPARE(received.at(0).at(0).toString(), QStringLiteral("1|data 1|with bar"));
+    QCOMPARE(received.at(1).at(0).toString(), QStringLiteral("2|data 2|with bar"));
+    QCOMPARE(received.at(2).at(0).toString(), QStringLiteral("3|data 3|with bar"));
+    QVERIFY(IPCSocket::isAnswering(name));
+}
+
+void TestIpcSocket::sendWithoutListenerFailsLaterAfterItsRetry()
+{
+    const QString name = uniqueName();
+    IPCSocket sender(nullptr, QString());
+    QList<bool> outcomes;
+    QElapsedTimer clock;
+    clock.start();
+    sender.sendCommandAsync(2, QString(), name, [&outcomes](bool delivered) { outcomes << delivered; });
+    QVERIFY(!IPCSocket::isAnswering(name));
+    // The message after it still leaves once an endpoint is there.
+    sender.sendCommandAsync(3, QStringLiteral("later"), name, [&outcomes](bool delivered) { outcomes << delivered; });
+    QTRY_COMPARE(outcomes.size(), 1);
+    QCOMPARE(outcomes, QList<bool>{false});
+    IPCSocket receiver(nullptr, name);
+    QSignalSpy received(&receiver, &IPCSocket::signal_messageReceived);
+    QTRY_COMPARE(outcomes.size(), 2);
+    QCOMPARE(outcomes.last(), true);
+    QTRY_COMPARE(received.count(), 1);
+    QCOMPARE(received.first().first().toString(), QStringLiteral("3|later"));
 }
 
 QTEST_GUILESS_MAIN(TestIpcSocket)
