@@ -1867,6 +1867,11 @@ public slots:
     // The font dialog for the program's font; with Ctrl held, the question
     // whether to go back to the system's font.
     void slot_changeAppFont();
+    // Display options, each toggling its setting: new-track notices, the
+    // cover art scaled to its label, the now-playing text for the messenger.
+    void slot_showNewTrackMessage();
+    void slot_stretchCoverArt();
+    void slot_sendToLiveMessenger();
 
 public:
     // The program's font on the browser's pages, its category list, the
@@ -2020,8 +2025,21 @@ public slots:
     // A folder that cannot be written to is refused; nothing moves.
     void slot_changeDataFolder();
     void slot_openDataFolder();
+    void slot_MulitpleStreams();
+    void slot_showFavoritesStationPanel();
+    void slot_stationPanelOrientation();
+    void slot_Themes(QAction *action);
+    // A column of one station tree resized: every other one follows
+    // (the Last.fm list keeps its own).
+    void slot_treeStationsColumnResized(QTreeWidget *tree, int column, int oldSize, int newSize);
+    void slot_treeStationsColumnMoved(QTreeWidget *tree, int column, int oldIndex, int newIndex);
+    // Ctrl+click on the station logo: the logo fetched again.
+    void slot_mouseButtonControlLeft(QWidget *sender, const QPoint &pos);
 
 private:
+    // The Configure menu's volume and multiple-stream switches, the View
+    // menu's station information panel and themes.
+    void addOptionMenus();
     void runEqualizerDialog();
     void applyEqualizerState(bool on);
     BASS::EqualizerDlg *m_equalizerDialog = nullptr;

@@ -44,6 +44,13 @@ void Vantrelo::setupCommands()
     folders->setObjectName(QStringLiteral("actionFolders"));
     ui->menuConfigure->insertAction(ui->action_Colors, folders);
     connect(folders, &QAction::triggered, this, &Vantrelo::slot_Folders);
+    // Help: "Restart", then a separator before "About".
+    auto *restart = new QAction(tr("Restart"), this);
+    restart->setObjectName(QStringLiteral("actionRestart"));
+    restart->setStatusTip(tr("Restart application"));
+    ui->menuHelp->insertAction(ui->actionAbout, restart);
+    ui->menuHelp->insertSeparator(ui->actionAbout);
+    connect(restart, &QAction::triggered, this, &Vantrelo::slot_restartApp);
     for (QAction *action : {ui->actionControlPanelTop, ui->actionControlPanelBottom})
         action->setCheckable(true);
     updateControlPanelChecks();

@@ -13,6 +13,9 @@
 #include "desktophelpers.h"
 #include "messageboxes.h"
 #include "panels/treefavoritesframe.h"
+#include "panels/treequicksearchframe.h"
+#include "browser/browsercategory.h"
+#include "widgets/labelclick.h"
 #include "presets/favoritestations.h"
 #include "settings/appsettings.h"
 #include "settings/stationfavoritesdatabase.h"
@@ -24,7 +27,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
+#include <QTreeWidget>
 #include <QTemporaryFile>
 
 #include "scrollinglabel.h"
@@ -101,6 +107,161 @@ void Vantrelo::setupOptions()
     connect(ui->actionReset_data_folder, &QAction::triggered, this, &Vantrelo::slot_resetDataFolder);
     connect(ui->actionChangeDataFolder, &QAction::triggered, this, &Vantrelo::slot_changeDataFolder);
     connect(ui->actionOpen_data_folder, &QAction::triggered, this, &Vantrelo::slot_openDataFolder);
+    if (auto *logo = qobject_cast<LabelClick *>(m_lblLogo))
+        connect(logo, &LabelClick::signal_mouseButtonControlLeft, this, &Vantrelo::slot_mouseButtonControlLeft);
+    addOptionMenus();
+}
+
+namespace {
+
+QAction *addSwitchAction(QMenu *menu, const QString &name, const QString &text, const QString &tip, bool checked)
+{
+    auto *action = menu->addAction(text);
+    action->setObjectName(name);
+    action->setStatusTip(tip);
+    action->setCheckable(true);
+    action->setChecked(checked);
+    return action;
+}
+
+} // namespace
+
+void Vantrelo::addOptionMenus()
+{
+    AppSettings &settings = AppSettings::instance();
+    // Configure: normalise the volume, several stations at once.
+    ui->menuConfigure->addSeparator();
+    QAction *normalize = addSwitchAction(ui->menuConfigure, QStringLiteral("actionNormalize_volume"),
+                                         tr("Normalize volume"), tr("Dynamically adjust the sound for each station"),
+                                         settings.GetAutoVolume());
+    connect(normalize, &QAction::triggered, this, &Vantrelo::slot_normalizeVolume);
+    ui->menuConfigure->addSeparator();
+    QAction *multiple = addSwitchAction(
+        ui->menuConfigure, QStringLiteral("actionMultiple_streams"), tr("Multiple streams"),
+        QStringLiteral("%1 %2").arg(tr("Allow or disallow"), tr("the listening of multiple stations")),
+        settings.GetMultipleStreams());
+    connect(multiple, &QAction::triggered, this, &Vantrelo::slot_MulitpleStreams);
+
+    // View: the station information panel and where it stands.
+    auto *panel = new QMenu(tr("Station Information Panel"), this);
+    panel->setObjectName(QStringLiteral("stationPanelMenu"));
+    QAction *show = addSwitchAction(panel, QStringLiteral("actionShow_station_panel"), tr("Show"),
+                                    tr("Show or hide the station information panel"),
+                                    settings.GetShowFavoritesStationPanel());
+    connect(show, &QAction::triggered, this, &Vantrelo::slot_showFavoritesStationPanel);
+    panel->addSeparator();
+    const int orientation = settings.GetStationPanelOrientation();
+    QAction *right = addSwitchAction(panel, QStringLiteral("actionStation_panel_right"), tr("Right"),
+                                     tr("Show panel to the right"), orientation == 0);
+    QAction *bottom = addSwitchAction(panel, QStringLiteral("actionStation_panel_bottom"), tr("Bottom"),
+                                      tr("Show panel at the bottom"), orientation == 1);
+    connect(right, &QAction::triggered, this, &Vantrelo::slot_stationPanelOrientation);
+    connect(bottom, &QAction::triggered, this, &Vantrelo::slot_stationPanelOrientation);
+    ui->menu_View->addSeparator();
+    ui->menu_View->addMenu(panel);
+
+    // View: the themes.
+    auto *themes = new QMenu(tr("Themes"), this);
+    themes->setObjectName(QStringLiteral("themesMenu"));
+    const int theme = settings.GetStyleTheme();
+    QAction *light = addSwitchAction(themes, QStringLiteral("actionTheme_light"), tr("Light"), QString(), theme == 1);
+    light->setData(1);
+    QAction *dark = addSwitchAction(themes, QStringLiteral("actionTheme_dark"), tr("Dark"), QString(), theme == 2);
+    dark->setData(2);
+    connect(themes, &QMenu::triggered, this, &Vantrelo::slot_Themes);
+    ui->menu_View->addSeparator();
+    ui->menu_View->addMenu(themes);
+}
+
+void Vantrelo::slot_MulitpleStreams()
+{
+    const bool on = AppSettings::instance().ToggleMultipleStreams();
+    if (auto *action = findChild<QAction *>(QStringLiteral("actionMultiple_streams")))
+        action->setChecked(on);
+}
+
+void Vantrelo::slot_showFavoritesStationPanel()
+{
+    const bool on = AppSettings::instance().ToggleShowFavoritesStationPanel();
+    if (auto *action = findChild<QAction *>(QStringLiteral("actionShow_station_panel")))
+        action->setChecked(on);
+    if (TreeQuickSearchFrame *browse = browsePanel())
+        browse->showStationPanels(on);
+    if (TreeFavoritesFrame *favorites = favoritesPanel())
+        favorites->showDetailsPanel(on);
+}
+
+void Vantrelo::slot_stationPanelOrientation()
+{
+    AppSettings &settings = AppSettings::instance();
+    int orientation = settings.GetStationPanelOrientation();
+    auto *right = findChild<QAction *>(QStringLiteral("actionStation_panel_right"));
+    auto *bottom = findChild<QAction *>(QStringLiteral("actionStation_panel_bottom"));
+    for (QAction *action : {right, bottom}) {
+        if (action)
+            action->setChecked(false);
+    }
+    if (orientation == 1) {
+        orientation = 0;
+        if (right)
+            right->setChecked(true);
+    } else if (orientation == 0) {
+        orientation = 1;
+        if (bottom)
+            bottom->setChecked(true);
+    }
+    if (!settings.GetShowFavoritesStationPanel()) {
+        settings.SetStationPanelOrientation(orientation);
+        return;
+    }
+    // The panes are built again in the new orientation.
+    TreeQuickSearchFrame *browse = browsePanel();
+    TreeFavoritesFrame *favorites = favoritesPanel();
+    if (favorites)
+        favorites->showDetailsPanel(false);
+    if (browse)
+        browse->showStationPanels(false);
+    settings.SetStationPanelOrientation(orientation);
+    if (favorites)
+        favorites->showDetailsPanel(true);
+    if (browse)
+        browse->showStationPanels(true);
+}
+
+void Vantrelo::slot_Themes(QAction *action)
+{
+    if (!action)
+        return;
+    AppSettings::instance().SetStyleTheme(action->data().toInt());
+    promptRestart(false, false);
+}
+
+void Vantrelo::slot_treeStationsColumnResized(QTreeWidget *tree, int column, int, int newSize)
+{
+    if (!tree || !m_treeTabsFrame)
+        return;
+    const QString lastFM = QStringLiteral("TreeBaseStations_%1").arg(int(BrowserCategory::LastFm));
+    if (tree->objectName() == lastFM)
+        return;
+    for (QTreeWidget *other : m_treeTabsFrame->findChildren<QTreeWidget *>()) {
+        if (other == tree || other->objectName() == lastFM
+            || !other->objectName().startsWith(QLatin1String("TreeBaseStations")))
+            continue;
+        if (column >= other->columnCount() || other->columnWidth(column) == newSize)
+            continue;
+        const QSignalBlocker quiet(other->header());
+        other->setColumnWidth(column, newSize);
+    }
+}
+
+void Vantrelo::slot_treeStationsColumnMoved(QTreeWidget *, int, int, int)
+{
+}
+
+void Vantrelo::slot_mouseButtonControlLeft(QWidget *sender, const QPoint &)
+{
+    if (sender && sender == m_lblLogo)
+        reloadLogo(true);
 }
 
 void Vantrelo::runOptionSwitch(int row)

@@ -75,6 +75,9 @@ private slots:
     void switchInvertsExactlyItsKey_data();
     void switchInvertsExactlyItsKey();
     void saveHistoryWhileSignedOut();
+    void stationPanelOrientation_data();
+    void stationPanelOrientation();
+    void themeAsksToRestart();
     void recordToWmaTicksOnlyWma();
     void pickedListColourSurvivesANewWindow();
     void languageMenu();
@@ -133,6 +136,9 @@ void TestVantreloOptions::switchInvertsExactlyItsKey_data()
         {"actionShow_browser_only_stations", "ShowBrowserOnlyStations", false, true},
         {"actionShow_station_logos_in_search_results", "ShowStationLogos", true, true},
         {"actionSort_quick_preset_menu", "SortQuickPresetMenu", true, true},
+        {"actionNormalize_volume", "AutoVolume", true, true},
+        {"actionMultiple_streams", "MultipleStreams", true, true},
+        {"actionShow_station_panel", "ShowFavoritesStationPanel", true, true},
     };
     for (const auto &row : rows)
         QTest::newRow(row.key) << row.action << row.key << row.byDefault << row.checks;
@@ -170,6 +176,56 @@ void TestVantreloOptions::switchInvertsExactlyItsKey()
         expectedOthers.remove(key);
         QCOMPARE(after, expectedOthers);
     }
+}
+
+void TestVantreloOptions::stationPanelOrientation_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<bool>("panelShown");
+    QTest::addColumn<int>("after");
+    QTest::addColumn<bool>("rightChecked");
+    QTest::addColumn<bool>("bottomChecked");
+    QTest::newRow("right to bottom") << 0 << true << 1 << false << true;
+    QTest::newRow("bottom to right") << 1 << true << 0 << true << false;
+    QTest::newRow("2 stays, both unchecked") << 2 << true << 2 << false << false;
+    QTest::newRow("hidden panel: only stored") << 0 << false << 1 << false << true;
+}
+
+void TestVantreloOptions::stationPanelOrientation()
+{
+    QFETCH(int, stored);
+    QFETCH(bool, panelShown);
+    QFETCH(int, after);
+    QFETCH(bool, rightChecked);
+    QFETCH(bool, bottomChecked);
+    m_settings->settings().SetStationPanelOrientation(stored);
+    m_settings->settings().SetShowFavoritesStationPanel(panelShown);
+    ProgramWindow window;
+    window.show();
+    window.slot_selectFavs();
+    auto *right = window.findChild<QAction *>(QStringLiteral("actionStation_panel_right"));
+    auto *bottom = window.findChild<QAction *>(QStringLiteral("actionStation_panel_bottom"));
+    QVERIFY(right && bottom);
+    QVERIFY(pickFromMenuBar(window, menuPathOf(window, stored == 1 ? right : bottom)));
+    QCOMPARE(m_settings->settings().GetStationPanelOrientation(), after);
+    QCOMPARE(right->isChecked(), rightChecked);
+    QCOMPARE(bottom->isChecked(), bottomChecked);
+}
+
+void TestVantreloOptions::themeAsksToRestart()
+{
+    m_settings->settings().SetStyleTheme(1);
+    ProgramWindow window;
+    window.show();
+    auto *dark = window.findChild<QAction *>(QStringLiteral("actionTheme_dark"));
+    QVERIFY(dark);
+    QVERIFY(window.findChild<QAction *>(QStringLiteral("actionTheme_light"))->isChecked());
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    QVERIFY(pickFromMenuBar(window, menuPathOf(window, dark)));
+    QCOMPARE(m_settings->settings().GetStyleTheme(), 2);
+    QVERIFY(boxSaid(boxes, QStringLiteral("A restart is required for this option")));
+    // Help has its Restart entry.
+    QVERIFY(!menuPathOf(window, window.findChild<QAction *>(QStringLiteral("actionRestart"))).isEmpty());
 }
 
 void TestVantreloOptions::saveHistoryWhileSignedOut()
