@@ -27,6 +27,16 @@ void Vantrelo::setupMiniPlayer()
     ui->actionMini_player_always_on_top->setChecked(AppSettings::instance().GetMiniStayOnTop());
     connect(ui->actionMini_player_always_on_top, &QAction::triggered, this, &Vantrelo::slot_alwaysOnTop);
     connect(ui->actionChangeAppFont, &QAction::triggered, this, &Vantrelo::slot_changeAppFont);
+
+    // The display options: each one setting, checked by its value.
+    AppSettings &settings = AppSettings::instance();
+    ui->actionShow_New_Track_Message->setChecked(settings.GetShowNewTrackMessage());
+    connect(ui->actionShow_New_Track_Message, &QAction::triggered, this, &Vantrelo::slot_showNewTrackMessage);
+    m_stretchCover = settings.GetScaleCoverArt();
+    ui->actionStretch_cover_art->setChecked(m_stretchCover);
+    connect(ui->actionStretch_cover_art, &QAction::triggered, this, &Vantrelo::slot_stretchCoverArt);
+    ui->actionSend_To_Live_Messenger->setChecked(settings.GetSendToLiveMessenger());
+    connect(ui->actionSend_To_Live_Messenger, &QAction::triggered, this, &Vantrelo::slot_sendToLiveMessenger);
 }
 
 void Vantrelo::slot_alwaysOnTop()

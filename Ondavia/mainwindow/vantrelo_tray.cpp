@@ -21,6 +21,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QFontDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -423,6 +424,34 @@ void Vantrelo::hideIfMinimizedToTray()
     if (m_miniPanel && !m_miniReturnPending)
         m_miniPanel->hide();
     hide();
+}
+
+void Vantrelo::slot_showNewTrackMessage()
+{
+    const bool on = AppSettings::instance().ToggleShowNewTrackMessage();
+    ui->actionShow_New_Track_Message->setChecked(on);
+    m_showNewTrackMessage = on;
+}
+
+void Vantrelo::slot_stretchCoverArt()
+{
+    const bool on = AppSettings::instance().ToggleScaleCoverArt();
+    ui->actionStretch_cover_art->setChecked(on);
+    m_stretchCover = on;
+    if (QLabel *label = coverLabel()) {
+        label->setScaledContents(on);
+        // Unscaled, the picture shown is fitted into the label once more.
+        if (!on)
+            fitCoverPixmap(nullptr);
+    }
+}
+
+void Vantrelo::slot_sendToLiveMessenger()
+{
+    const bool on = AppSettings::instance().ToggleSendToLiveMessenger();
+    ui->actionSend_To_Live_Messenger->setChecked(on);
+    if (AppStream *stream = currentStream())
+        stream->SetMessengerNowPlaying(on);
 }
 
 void Vantrelo::slot_changeAppFont()

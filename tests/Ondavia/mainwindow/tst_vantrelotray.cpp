@@ -175,6 +175,8 @@ private slots:
     void iconActivationRestoresOnClicksOnly_data();
     void iconActivationRestoresOnClicksOnly();
     void minimizeToSystemTrayTogglesTheIcon();
+    void displayOptionsToggleTheirSettings_data();
+    void displayOptionsToggleTheirSettings();
     void minimiseToTrayAndSecondCopies();
     void restoreWithTheMiniPlayer_data();
     void restoreWithTheMiniPlayer();
@@ -580,6 +582,44 @@ void TestVantreloTray::minimizeToSystemTrayTogglesTheIcon()
     action->trigger();
     QCOMPARE(m_settings->settings().GetMinimizeToTray(), before);
     QCOMPARE(window.trayIcon()->isVisible(), before);
+}
+
+void TestVantreloTray::displayOptionsToggleTheirSettings_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("new track message") << "actionShow_New_Track_Message" << "ShowNewTrackMessage";
+    QTest::newRow("stretch cover art") << "actionStretch_cover_art" << "ScaleCoverArt";
+    QTest::newRow("live messenger") << "actionSend_To_Live_Messenger" << "SendToLiveMessenger";
+}
+
+void TestVantreloTray::displayOptionsToggleTheirSettings()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, key);
+    m_settings->settings().SetMinimizeToTray(true);
+    TrayWindow window;
+    FakeAppStream *stream = window.addStream(QStringLiteral("Loopback FM"), true);
+    window.makeCurrent(stream);
+    QAction *option = window.findChild<QAction *>(action);
+    QVERIFY(option && option->isEnabled());
+    auto stored = [&] {
+        AppSettings &settings = AppSettings::instance();
+        if (key == QLatin1String("ShowNewTrackMessage"))
+            return settings.GetShowNewTrackMessage();
+        if (key == QLatin1String("ScaleCoverArt"))
+            return settings.GetScaleCoverArt();
+        return settings.GetSendToLiveMessenger();
+    };
+    const bool before = stored();
+    QCOMPARE(option->isChecked(), before);
+    for (bool expected : {!before, before}) {
+        option->trigger();
+        QCOMPARE(stored(), expected);
+        QCOMPARE(option->isChecked(), expected);
+        if (key == QLatin1String("ScaleCoverArt"))
+            QCOMPARE(window.findChild<QLabel *>(QStringLiteral("lblCoverArt"))->hasScaledContents(), expected);
+    }
 }
 
 void TestVantreloTray::minimiseToTrayAndSecondCopies()
