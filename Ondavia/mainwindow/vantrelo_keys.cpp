@@ -9,6 +9,8 @@
 #include "cbass.h"
 #include "core/appstream.h"
 #include "core/eventstream.h"
+#include "lineeditex.h"
+#include "lineeditfilter.h"
 #include "mainwindow/keyboardshortcuts.h"
 #include "panels/treefavoritesframe.h"
 #include "panels/treequicksearchframe.h"
@@ -89,6 +91,11 @@ bool Vantrelo::runKeyRow(int key, Qt::KeyboardModifiers modifiers)
     switch (key) {
     case Qt::Key_Backspace:
         if (ctrl && favoritesShown) {
+            // The list's filter box text, applied again, and the list focused.
+            if (TreeFavoritesListFrame *frame = favoritesPanel()->listFrame()) {
+                if (QT_EXT::LineEditFilter *box = frame->filterBox())
+                    frame->applyFilter(box->lineEdit()->text());
+            }
             if (QWidget *list = favoritesPanel()->listTree())
                 list->setFocus();
         }

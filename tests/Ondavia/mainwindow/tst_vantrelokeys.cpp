@@ -19,6 +19,11 @@
 #include "menurunner.h"
 #include "messageboxes.h"
 #include "presets/favoritestations.h"
+#include "lineeditex.h"
+#include "lineeditfilter.h"
+#include "panels/treefavoritesframe.h"
+#include "panels/treestations.h"
+#include "presets/stationsmodel.h"
 #include "presets/recentstationlist.h"
 #include "queuedmarker.h"
 #include "settingsfixture.h"
@@ -294,6 +299,7 @@ void TestVantreloKeys::panelEdgeBrowseAndEnter()
     // The Browse category removed by the user.
     m_settings->settings().SetTabsDisallowed(QStringLiteral("%1").arg(int(BrowserCategory::Browse)));
     m_settings->settings().SetShowMainPanelBottom(true);
+    addFavorites(2);
     QT_EXT::ScopedMessageBoxAnswers boxes{int(QT_EXT::MsgNo)};
     KeysWindow window;
     window.resize(1000, 700);
@@ -326,6 +332,20 @@ void TestVantreloKeys::panelEdgeBrowseAndEnter()
     QCOMPARE(window.currentCategory(), uint(BrowserCategory::Favorites));
     QVERIFY(sendKey(&window, Qt::Key_Return, Qt::NoModifier));
     QVERIFY(sendKey(&window, Qt::Key_Enter, Qt::KeypadModifier));
+
+    // Ctrl+Backspace: the filter box's text applied again, the list focused.
+    TreeFavoritesFrame *favorites = window.favoritesPanel();
+    favorites->reloadFavorites(true);
+    auto *tree = qobject_cast<TreeStations *>(favorites->listTree());
+    QVERIFY(tree && tree->stationsModel());
+    QCOMPARE(tree->stationsModel()->rowCount(), 2);
+    {
+        const QSignalBlocker quiet(favorites->listFrame()->filterBox()->lineEdit());
+        favorites->listFrame()->filterBox()->lineEdit()->setText(QStringLiteral("B"));
+    }
+    QVERIFY(sendKey(&window, Qt::Key_Backspace, Qt::ControlModifier));
+    QCOMPARE(tree->stationsModel()->rowCount(), 1);
+    QVERIFY(tree->hasFocus());
     window.showPanel(BrowserCategory::Music);
     QVERIFY(window.currentCategory() != uint(BrowserCategory::Favorites));
     QVERIFY(!sendKey(&window, Qt::Key_Return, Qt::NoModifier));
