@@ -107,8 +107,10 @@ void AppToolBarButton::slot_Pressed()
 
 void AppToolBarButton::mousePressEvent(QMouseEvent *event)
 {
-    m_isPressed = true;
     m_moveCount = 0;
+    // A right press opens the menu: its release (when the menu leaves one)
+    // is no click.
+    m_isPressed = event->button() != Qt::RightButton;
     if (event->button() == Qt::RightButton) {
         if (m_preset) {
             if (MainWindowApi *window = mainWindow())

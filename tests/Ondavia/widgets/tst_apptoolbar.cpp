@@ -4,8 +4,14 @@
 // window.
 #include "fakemainwindow.h"
 #include "menurunner.h"
+#include "core/programobjects.h"
 #include "presets/preset.h"
+#include "presets/presets.h"
+#include "presets/presetstream.h"
+#include "settingsfixture.h"
 #include "widgets/apptoolbar.h"
+#include "widgets/comboboxbase.h"
+#include "widgets/toolbarpresetsdlg.h"
 #include "widgets/toolbarsdlg.h"
 
 #include <QDialogButtonBox>
@@ -106,8 +112,7 @@ private slots:
         send(b, QEvent::MouseButtonPress, mouse, at);
         for (int i = 0; i < moves; ++i)
             send(b, QEvent::MouseMove, mouse, at + QPoint(i + 1, 0));
-        if (mouse == Qt::LeftButton)
-            send(b, QEvent::MouseButtonRelease, mouse, at + QPoint(moves, 0));
+        send(b, QEvent::MouseButtonRelease, mouse, at + QPoint(moves, 0));
         QCOMPARE(calls(window, QStringLiteral("playToolbarPreset")), plays);
         QCOMPARE(b->drags.size(), drags);
         QCOMPARE(calls(window, QStringLiteral("showStationButtonMenu")), menus);
@@ -120,6 +125,7 @@ private slots:
         if (mouse == Qt::RightButton)
             QVERIFY(!b->isDown());
         QCOMPARE(b->moveCount(), 0);
+        QVERIFY(!b->isPressed());
     }
 
     void dragBytes()
@@ -230,6 +236,72 @@ private slots:
         dialog.buttonBox()->button(QDialogButtonBox::Ok)->click();
         QCOMPARE(dialog.selectedToolBar(), &two);
         QVERIFY(!dialog.isVisible());
+    }
+    // "Station Buttons": the order given one toolbar survives a look at
+    // another; OK numbers the shown toolbars' stations in that order and
+    // keeps the station of a toolbar the chooser does not list.
+    void stationButtonsDialog()
+    {
+        SettingsFixture settings;
+        FakeMainWindow window;
+        QToolBar alpha(QStringLiteral("Alpha"));
+        alpha.setObjectName(QStringLiteral("barA"));
+        QToolBar beta(QStringLiteral("Beta"));
+        beta.setObjectName(QStringLiteral("barB"));
+        window.bars = {&alpha, &beta};
+        g_toolbarPresets.setName(QStringLiteral("toolbar"), false);
+        g_toolbarPresets.clear(false);
+        auto put = [](const QString &id, const QString &toolbar, int position) {
+            QSharedPointer<Preset> preset = station(id);
+            preset->setToolbar(toolbar);
+            preset->setPosition(position);
+            PresetStream stream;
+            stream.setUrl(QStringLiteral("http://127.0.0.1:9/") + id);
+            preset->addStream(stream, true);
+            g_toolbarPresets.insert(preset);
+        };
+        put(QStringLiteral("A1"), QStringLiteral("barA"), 0);
+        put(QStringLiteral("X1"), QStringLiteral("gone"), 1);
+        put(QStringLiteral("A2"), QStringLiteral("barA"), 2);
+        // Older records name the toolbar by its title.
+        put(QStringLiteral("B1"), QStringLiteral("Beta"), 3);
+        QVERIFY(g_toolbarPresets.save());
+
+        ToolbarPresetsDlg dialog;
+        dialog.show();
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Station Buttons"));
+        QVERIFY(dialog.toolbarChooser()->isVisible());
+        auto rows = [&dialog] {
+            QStringList texts;
+            for (int i = 0; i < dialog.list()->count(); ++i)
+                texts << dialog.list()->item(i)->text();
+            return texts;
+        };
+        QCOMPARE(rows(), (QStringList{QStringLiteral("Station A1"), QStringLiteral("Station A2")}));
+        dialog.list()->setCurrentRow(1);
+        dialog.upButton()->click();
+        dialog.toolbarChooser()->setCurrentIndex(1);
+        QCOMPARE(dialog.currentToolBarIndex(), 1);
+        QCOMPARE(rows(), QStringList{QStringLiteral("Station B1")});
+        dialog.toolbarChooser()->setCurrentIndex(0);
+        QCOMPARE(rows(), (QStringList{QStringLiteral("Station A2"), QStringLiteral("Station A1")}));
+        dialog.buttons()->button(QDialogButtonBox::Ok)->click();
+        QVERIFY(!dialog.isVisible());
+
+        Presets saved;
+        saved.setName(QStringLiteral("toolbar"), false);
+        saved.setSkipFavoriteIndex(true);
+        saved.load(true);
+        QList<Preset *> ordered;
+        saved.sortedByPosition(ordered);
+        QStringList ids;
+        for (const Preset *preset : qAsConst(ordered))
+            ids << preset->stationId();
+        QCOMPARE(ids.size(), 4);
+        QVERIFY(ids.indexOf(QStringLiteral("A2")) < ids.indexOf(QStringLiteral("A1")));
+        QVERIFY(ids.contains(QStringLiteral("X1")));
+        QVERIFY(ids.contains(QStringLiteral("B1")));
+        g_toolbarPresets.clear(false);
     }
 };
 
