@@ -1892,9 +1892,13 @@ public:
     // The display tick's part: the windows hidden once a minimise asked.
     void hideIfMinimizedToTray();
     bool isHidePending() const { return m_hidePending; }
+    // The display tick's part: the mini player shown since the last tick
+    // gets the focus.
+    void activateShownMiniPlayer();
 
 private:
     bool m_hidePending = false;
+    bool m_miniShownPending = false;
     bool m_miniReturnPending = false;
     quint64 m_selectLaterKey = 0;
     void runOpenStreamsMenu(int x, int y);

@@ -101,6 +101,7 @@ void Vantrelo::showMiniPlayer()
     AppStream *stream = currentStream();
     updateStreamDisplay(stream);
     updateStreamCount(false);
+    m_miniShownPending = true;
     if (!stream || stream->GetStreamHandle() == 0)
         return;
 

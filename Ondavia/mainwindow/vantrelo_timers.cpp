@@ -87,6 +87,7 @@ void Vantrelo::slot_displayTimerUpdate()
             m_miniPlayer->setInfo(m_lblInfo->text());
         m_displayTicks = 0;
     }
+    activateShownMiniPlayer();
     if (current->isOpen() && current->isFileStream())
         followRecordingTrack(qint64(current->ChannelBytes2Seconds(current->ChannelGetPosition(BASS_POS_BYTE))));
 }

@@ -426,6 +426,19 @@ void Vantrelo::hideIfMinimizedToTray()
     hide();
 }
 
+void Vantrelo::activateShownMiniPlayer()
+{
+    // The mini player shown since the last tick takes the keyboard: by now
+    // the window it replaced has gone.
+    if (!m_miniShownPending)
+        return;
+    m_miniShownPending = false;
+    if (m_miniPanel && m_miniPanel->isVisible()) {
+        m_miniPanel->setFocus();
+        m_miniPanel->activateWindow();
+    }
+}
+
 void Vantrelo::slot_showNewTrackMessage()
 {
     const bool on = AppSettings::instance().ToggleShowNewTrackMessage();
