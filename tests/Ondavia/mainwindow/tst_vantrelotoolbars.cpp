@@ -13,6 +13,7 @@
 #include "settings/stationfavoritesdatabase.h"
 #include "settingsfixture.h"
 #include "stationlistfixture.h"
+#include "toolbarpresetsfile.h"
 #include "widgets/apptoolbar.h"
 #include "widgets/toolbarpresetsdlg.h"
 #include "widgets/toolbarsdlg.h"
@@ -32,6 +33,8 @@
 #include <memory>
 
 using TestSupport::StationListFixture::loadAndWait;
+using TestSupport::savedToolbarPresetIds;
+using TestSupport::writeToolbarPresets;
 using namespace WindowPlayTest;
 
 namespace {
@@ -84,30 +87,6 @@ Preset onToolbar(Preset preset, const QString &toolbar, int position)
     preset.setToolbar(toolbar);
     preset.setPosition(position);
     return preset;
-}
-
-// The toolbar presets file as the window reads it at its start.
-bool writeToolbarPresets(const QList<Preset> &stations)
-{
-    g_toolbarPresets.setName(QStringLiteral("toolbar"), false);
-    g_toolbarPresets.clear(false);
-    for (const Preset &preset : stations)
-        g_toolbarPresets.insert(PresetPtr::create(preset));
-    return g_toolbarPresets.save();
-}
-
-QStringList savedIds()
-{
-    Presets saved;
-    saved.setName(QStringLiteral("toolbar"), false);
-    saved.setSkipFavoriteIndex(true);
-    saved.load(true);
-    QList<Preset *> ordered;
-    saved.sortedByPosition(ordered);
-    QStringList ids;
-    for (const Preset *preset : qAsConst(ordered))
-        ids << preset->stationId();
-    return ids;
 }
 
 QToolBar *mainBar(Vantrelo &window)
@@ -249,7 +228,7 @@ private slots:
         api.removeStationFromToolbar(QStringLiteral("S2"));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(buttonIds(bar, "StationButton"), QStringList{QStringLiteral("S1")});
-        QCOMPARE(savedIds(), QStringList{QStringLiteral("S1")});
+        QCOMPARE(savedToolbarPresetIds(), QStringList{QStringLiteral("S1")});
         QVERIFY(!window.isStationOnToolbar(QStringLiteral("S2")));
     }
 
@@ -285,7 +264,7 @@ private slots:
         QVERIFY(picks.missed().isEmpty());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(buttonIds(mainBar(window), "StationButton").isEmpty());
-        QVERIFY(savedIds().isEmpty());
+        QVERIFY(savedToolbarPresetIds().isEmpty());
     }
 
     // Configure -> "Edit toolbar stations": a station moved up and one
@@ -323,8 +302,10 @@ private slots:
         // No "in use by a toolbar" question for a removal here.
         QCOMPARE(boxes.count(), 0);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCOMPARE(buttonIds(mainBar(window), "StationButton"), (QStringList{QStringLiteral("S3"), QStringLiteral("S2")}));
-        QCOMPARE(savedIds(), (QStringList{QStringLiteral("S3"), QStringLiteral("S2"), QStringLiteral("S9")}));
+        QCOMPARE(buttonIds(mainBar(window), "StationButton"),
+                 (QStringList{QStringLiteral("S3"), QStringLiteral("S2")}));
+        QCOMPARE(savedToolbarPresetIds(),
+                 (QStringList{QStringLiteral("S3"), QStringLiteral("S2"), QStringLiteral("S9")}));
         QCOMPARE(g_toolbarPresets.find(QStringLiteral("S9"))->toolbar(), QStringLiteral("_Custom_Toolbar_7"));
     }
 
@@ -364,7 +345,8 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(buttonIds(bar, "StationButton"),
                  (QStringList{QStringLiteral("S3"), QStringLiteral("S1"), QStringLiteral("S2")}));
-        QCOMPARE(savedIds(), (QStringList{QStringLiteral("S3"), QStringLiteral("S1"), QStringLiteral("S2")}));
+        QCOMPARE(savedToolbarPresetIds(),
+                 (QStringList{QStringLiteral("S3"), QStringLiteral("S1"), QStringLiteral("S2")}));
 
         // From another program (no source) over the toolbar: the toolbar.
         window.source = nullptr;

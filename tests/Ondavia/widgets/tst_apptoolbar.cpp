@@ -9,6 +9,7 @@
 #include "presets/presets.h"
 #include "presets/presetstream.h"
 #include "settingsfixture.h"
+#include "toolbarpresetsfile.h"
 #include "widgets/apptoolbar.h"
 #include "widgets/comboboxbase.h"
 #include "widgets/toolbarpresetsdlg.h"
@@ -288,15 +289,7 @@ private slots:
         dialog.buttons()->button(QDialogButtonBox::Ok)->click();
         QVERIFY(!dialog.isVisible());
 
-        Presets saved;
-        saved.setName(QStringLiteral("toolbar"), false);
-        saved.setSkipFavoriteIndex(true);
-        saved.load(true);
-        QList<Preset *> ordered;
-        saved.sortedByPosition(ordered);
-        QStringList ids;
-        for (const Preset *preset : qAsConst(ordered))
-            ids << preset->stationId();
+        const QStringList ids = TestSupport::savedToolbarPresetIds();
         QCOMPARE(ids.size(), 4);
         QVERIFY(ids.indexOf(QStringLiteral("A2")) < ids.indexOf(QStringLiteral("A1")));
         QVERIFY(ids.contains(QStringLiteral("X1")));
