@@ -1,0 +1,177 @@
+// The video feed client and the HTML video list against the loopback video
+// site: entries in order, then one end; the upload day without its time; a
+// self-closing description; the search text encoded; rows with cut
+// descriptions, standard thumbnails, bookmarks without durations and titles
+// written as entities; the row commands reaching the window.
+#include "fakemainwindow.h"
+#include "fakevideosite.h"
+#include "menurunner.h"
+#include "services/treeyoutube.h"
+#include "services/youtubeapi.h"
+#include "settingsfixture.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+using TestSupport::FakeMainWindow;
+using TestSupport::FakeVideoSite;
+
+namespace {
+
+FakeVideoSite::Entry entry(const QString &id, const QString &title, const QString &description = QString())
+{
+    FakeVideoSite::Entry e;
+    e.id = id;
+    e.title = title;
+    e.description = description;
+    e.uploaded = QStringLiteral("2011-03-04T10:20:30.000Z");
+    e.seconds = QStringLiteral("185");
+    return e;
+}
+
+// The value of the first title="..." attribute after a marker.
+QString titleAttributeAfter(const QString &html, const QString &marker)
+{
+    const int at = html.indexOf(marker);
+    const int open = html.indexOf(QStringLiteral("title=\""), at) + 7;
+    return html.mid(open, html.indexOf(QLatin1Char('"'), open) - open);
+}
+
+} // namespace
+
+class TestYouTube : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<SettingsFixture> m_settings;
+    std::unique_ptr<FakeVideoSite> m_site;
+
+private slots:
+    void init()
+    {
+        qRegisterMetaType<DownloadVideo>("DownloadVideo");
+        m_settings = std::make_unique<SettingsFixture>();
+        m_site = std::make_unique<FakeVideoSite>();
+        QVERIFY(m_site->listen());
+        m_site->applyTo(m_settings->settings());
+    }
+    void cleanup()
+    {
+        m_site.reset();
+        m_settings.reset();
+    }
+
+    void feedEntriesArriveInOrderThenOneEnd()
+    {
+        m_site->setFeed({entry("abc", "First &amp; best", "Line one\nline &amp; two"), entry("def", "Second")});
+        YouTubeAPI feed;
+        QList<DownloadVideo> found;
+        connect(&feed, &YouTubeAPI::signal_VideoFound, this, [&found](DownloadVideo video) { found << video; });
+        QSignalSpy ready(&feed, &YouTubeAPI::signal_VideosReady);
+        const int id = feed.search(QStringLiteral("Rock & Roll #1"));
+        QVERIFY(id > 0);
+        QVERIFY(ready.wait(5000));
+        QCOMPARE(ready.count(), 1);
+        QCOMPARE(ready.first().at(0).toInt(), id);
+        QCOMPARE(ready.first().at(1).toBool(), false);
+        QCOMPARE(found.size(), 2);
+        QCOMPARE(found.at(0).videoId, QStringLiteral("abc"));
+        QCOMPARE(found.at(1).videoId, QStringLiteral("def"));
+        // Element texts decoded, the description as it stands.
+        QCOMPARE(found.at(0).title, QStringLiteral("First & best"));
+        QCOMPARE(found.at(0).description, QStringLiteral("Line one\nline &amp; two"));
+        QCOMPARE(found.at(0).published, QDateTime(QDate(2011, 3, 4), QTime(0, 0)));
+        QCOMPARE(found.at(0).duration, QStringLiteral("185"));
+        QVERIFY(found.at(0).url.endsWith(QStringLiteral("/watch?v=abc&amp;feature=youtube_gdata")));
+        // The whole text reached the site: "&" and "#" did not cut it.
+        QCOMPARE(m_site->searches(), QStringList{"Rock & Roll #1"});
+    }
+
+    void selfClosingDescriptionTakesTheRestOfTheEntry()
+    {
+        DownloadVideo record;
+        YouTubeAPI::readEntry(QStringLiteral("<title>T</title><media:description type='plain'/>"
+                                             "<yt:videoid>abc</yt:videoid>"),
+                              record);
+        QCOMPARE(record.description, QStringLiteral("<yt:videoid>abc</yt:videoid>"));
+        QCOMPARE(record.videoId, QStringLiteral("abc"));
+    }
+
+    void rowsOfTheList()
+    {
+        FakeMainWindow window;
+        window.videoWishes.insert(QStringLiteral("bmk"), QSharedPointer<Video>::create());
+        TreeYouTube list;
+        list.beginList();
+        DownloadVideo record;
+        record.videoId = QStringLiteral("long");
+        record.title = QStringLiteral("Rock <&> \"Roll\"");
+        record.description = QString(120, QLatin1Char('a')) + QLatin1Char('b');
+        record.thumbnailUrl = QStringLiteral("http://elsewhere.example/picture.jpg");
+        record.duration = QStringLiteral("185");
+        list.addVideo(record);
+        record.videoId = QStringLiteral("exact");
+        record.description = QString(120, QLatin1Char('c'));
+        record.thumbnailUrl = m_site->baseUrl() + QStringLiteral("/vi/exact/0.jpg");
+        list.addVideo(record);
+        record.videoId = QStringLiteral("bmk");
+        record.description = QStringLiteral("kept");
+        list.addVideo(record);
+        list.finishList(0, false);
+        const QString html = list.shownHtml();
+        // 121 characters are cut to 120; 120 stay whole.
+        QCOMPARE(titleAttributeAfter(html, QStringLiteral("video_id=long")), QString(120, QLatin1Char('a')));
+        QCOMPARE(titleAttributeAfter(html, QStringLiteral("video_id=exact")), QString(120, QLatin1Char('c')));
+        // A thumbnail of somewhere else gives way to the site's own.
+        QVERIFY(html.contains(m_site->baseUrl() + QStringLiteral("/vi/long/default.jpg")));
+        QVERIFY(!html.contains(QStringLiteral("elsewhere.example")));
+        QVERIFY(html.contains(m_site->baseUrl() + QStringLiteral("/vi/exact/0.jpg")));
+        // The title as entities.
+        QVERIFY(html.contains(QStringLiteral("Rock &lt;&amp;&gt; &quot;Roll&quot;")));
+        QVERIFY(!html.contains(QStringLiteral("Rock <&>")));
+        // Durations on the two others, none on the bookmark, which offers
+        // its removal.
+        QCOMPARE(html.count(QStringLiteral(" 3:05")), 2);
+        QCOMPARE(html.count(QStringLiteral("Remove from bookmarks")), 1);
+        QVERIFY(html.contains(TreeYouTube::rowLink(QStringLiteral("bmk"), QStringLiteral("cmd3")).toHtmlEscaped()));
+    }
+
+    void rowCommandsReachTheWindow()
+    {
+        FakeMainWindow window;
+        TreeYouTube list;
+        QSignalSpy downloads(&list, &TreeYouTube::signal_downloadVideo);
+        bool accept = true;
+        {
+            QT_EXT::ScopedMenuPicks picks;
+            picks.pick({"Mini player"});
+            list.handleNavigation(TreeYouTube::rowLink(QStringLiteral("a_b"), QStringLiteral("cmd6")), accept);
+            QVERIFY(!accept);
+            QCOMPARE(picks.count(), 1);
+            QStringList texts;
+            for (const auto &e : picks.last().entries)
+                texts << (e.separator ? QStringLiteral("-") : e.text);
+            QCOMPARE(texts, (QStringList{"Default browser", "-", "VLC player", "-", "Mini player"}));
+        }
+        QCOMPARE(window.calls("playYouTubeUrl"), (QList<QVariantList>{{"a_b", 2}}));
+        accept = true;
+        list.handleNavigation(TreeYouTube::rowLink(QStringLiteral("abc"), QStringLiteral("cmd2")), accept);
+        list.handleNavigation(TreeYouTube::rowLink(QStringLiteral("abc"), QStringLiteral("cmd3")), accept);
+        list.handleNavigation(TreeYouTube::rowLink(QStringLiteral("abc"), QStringLiteral("cmd4")), accept);
+        QCOMPARE(window.calls("addVideoToWishList"), (QList<QVariantList>{{"abc"}}));
+        QCOMPARE(window.calls("removeVideoFromWishList"), (QList<QVariantList>{{"abc"}}));
+        QCOMPARE(downloads.count(), 1);
+        QCOMPARE(downloads.first().first().toString(), m_site->baseUrl() + QStringLiteral("/watch?v=abc"));
+        // A page of another site offers no menu.
+        QVERIFY(!list.openVideo(QStringLiteral("http://elsewhere.example/watch?v=abc"), QString(), 0));
+        QVERIFY(list.openVideo(m_site->baseUrl() + QStringLiteral("/watch?v=xyz&t=3"), QString(), 3));
+        QTRY_COMPARE(window.count("videoPlayerCommand"), 1);
+        QCOMPARE(window.calls("videoPlayerCommand").first(), (QVariantList{0u, "xyz", false}));
+        QCOMPARE(list.currentTitle(), m_site->baseUrl() + QStringLiteral("/v/xyz"));
+    }
+};
+
+QTEST_MAIN(TestYouTube)
+#include "tst_youtube.moc"
