@@ -3,12 +3,15 @@
 // toolbar dialog accepted twice, a removal by the station itself, the
 // station list's "Add to toolbar" and "Remove from toolbar", and
 // Configure -> "Edit toolbar stations".
+#include "core/appstream.h"
 #include "core/programobjects.h"
+#include "fakehttpserver.h"
 #include "htmlviews/treestationview.h"
 #include "menurunner.h"
 #include "messageboxes.h"
 #include "presets/presets.h"
 #include "qttoolbardialog.h"
+#include "services/httplogo.h"
 #include "settings/appsettings.h"
 #include "settings/stationfavoritesdatabase.h"
 #include "settingsfixture.h"
@@ -27,6 +30,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 
 #include <functional>
@@ -114,6 +118,25 @@ protected:
     QObject *dropSource(const QDropEvent *) const override { return source; }
 };
 
+// The window with Ctrl held.
+class CtrlWindow : public ProgramWindow
+{
+protected:
+    Qt::KeyboardModifiers heldModifiers() const override { return Qt::ControlModifier; }
+};
+
+QStringList menuTexts(const QToolBar *bar, const char *actionName)
+{
+    QStringList texts;
+    auto *action = bar->window()->findChild<QAction *>(QLatin1String(actionName));
+    auto *button = action ? qobject_cast<QToolButton *>(bar->widgetForAction(action)) : nullptr;
+    if (!button || !button->menu())
+        return texts;
+    for (const QAction *entry : button->menu()->actions())
+        texts << (entry->isSeparator() ? QStringLiteral("-") : entry->text());
+    return texts;
+}
+
 } // namespace
 
 class TestVantreloToolbars : public QObject
@@ -172,6 +195,52 @@ private slots:
         QCOMPARE(namedActions(bar, "TopStationButton"), 0);
         QCOMPARE(buttonIds(bar, "StationButton").size(), 3);
         QCOMPARE(boxes.count(), 0);
+    }
+
+    // A station name of 60 characters shows its first 50 on the button and
+    // in both tips; a Last.fm station asks for no logo, another one does;
+    // with Ctrl held a click plays nothing.
+    void buttonLooksAndClicks()
+    {
+        TestSupport::FakeHttpServer web;
+        QVERIFY(web.listen());
+        web.silent("/logo.png");
+        QT_EXT::ScopedMessageBoxAnswers boxes(QT_EXT::MsgNo);
+        CtrlWindow window;
+        QToolBar *bar = mainBar(window);
+        Preset longName = numbered(1);
+        longName.setStationName(QString(50, QLatin1Char('a')) + QString(10, QLatin1Char('b')));
+        longName.setLogo(web.url(QStringLiteral("/logo.png")).toString());
+        Preset lastFM = numbered(2);
+        lastFM.setStationName(QStringLiteral("My LastFM Radio"));
+        lastFM.setLogo(web.url(QStringLiteral("/logo.png")).toString());
+        QVERIFY(window.addToolbarStation(bar, lastFM, true));
+        QCOMPARE(window.logoLookup()->runningDownloads(), 0);
+        QVERIFY(window.addToolbarStation(bar, longName, true));
+        QCOMPARE(window.logoLookup()->runningDownloads(), 1);
+        QToolButton *button = nullptr;
+        for (QAction *action : bar->actions()) {
+            const PresetPtr record = Vantrelo::stationButtonRecord(action);
+            if (record && record->stationId() == QLatin1String("S1")) {
+                button = qobject_cast<QToolButton *>(bar->widgetForAction(action));
+                QCOMPARE(action->text(), QString(50, QLatin1Char('a')));
+                QCOMPARE(action->statusTip(), QString(50, QLatin1Char('a')));
+            }
+        }
+        QVERIFY(button);
+        QCOMPARE(button->text(), QString(50, QLatin1Char('a')));
+        QCOMPARE(button->toolTip(), QString(50, QLatin1Char('a')));
+        window.playToolbarPreset(longName);
+        QVERIFY(!window.currentStream());
+
+        // The main toolbar's drop-down menus.
+        QCOMPARE(menuTexts(bar, "actionShare"),
+                 (QStringList{QStringLiteral("Facebook"), QStringLiteral("-"), QStringLiteral("Twitter"),
+                              QStringLiteral("-"), QStringLiteral("Like")}));
+        const QStringList random = menuTexts(bar, "actionPlay_random_station");
+        QCOMPARE(random.mid(0, 3), (QStringList{QStringLiteral("Favorites"), QStringLiteral("-"),
+                                                QStringLiteral("50s")}));
+        QVERIFY(random.contains(QStringLiteral("Trance")));
     }
 
     // A station put on the main toolbar once (the second time is refused),
