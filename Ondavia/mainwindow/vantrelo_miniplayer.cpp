@@ -138,6 +138,7 @@ void Vantrelo::updateStreamDisplay(AppStream *stream)
     m_miniPanel->setWindowTitle(title);
     m_miniPanel->setRecording(isRecording(stream));
     m_miniPanel->setPlaying(isPlaying(stream));
+    updateFavoriteButtons(stream);
 }
 
 void Vantrelo::toggleMiniPanelOrientation()

@@ -282,9 +282,11 @@ bool Vantrelo::isMusicShown() const
 
 void Vantrelo::setFavoriteButtons(bool isFavorite)
 {
-    // The tray menu's favourite entries and the mini panel follow once they
-    // are there.
+    // The form's entry and the tray menu's (the tray menu checks both again
+    // when it opens).
     ui->actionAdd_Favorite->setEnabled(!isFavorite);
+    if (m_trayAddFavoriteAction)
+        m_trayAddFavoriteAction->setEnabled(!isFavorite);
 }
 
 void Vantrelo::updateFavoriteButtons(AppStream *stream)
