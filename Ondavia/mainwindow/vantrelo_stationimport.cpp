@@ -24,9 +24,6 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QMimeData>
 #include <QFile>
 #include <QTextStream>
 #include <QTimer>
@@ -201,47 +198,9 @@ void Vantrelo::importDroppedFile(const QString &path)
 {
     m_droppedFile = path;
     if (path.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive))
-        QTimer::singleShot(500, this, &Vantrelo::slot_importPlaylist);
+        runDelayed(500, [this] { slot_importPlaylist(); });
     else
-        QTimer::singleShot(500, this, &Vantrelo::slot_importStations);
-}
-
-namespace {
-
-// The dropped local database or playlist file, or "".
-QString droppedImportFile(const QMimeData *data)
-{
-    if (!data || !data->hasUrls())
-        return QString();
-    for (const QUrl &url : data->urls()) {
-        const QString path = url.toLocalFile();
-        if (path.endsWith(QLatin1String(".sqlite"), Qt::CaseInsensitive)
-            || path.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive))
-            return path;
-    }
-    return QString();
-}
-
-} // namespace
-
-void Vantrelo::dragEnterEvent(QDragEnterEvent *event)
-{
-    if (!droppedImportFile(event->mimeData()).isEmpty()) {
-        event->acceptProposedAction();
-        return;
-    }
-    QMainWindow::dragEnterEvent(event);
-}
-
-void Vantrelo::dropEvent(QDropEvent *event)
-{
-    const QString path = droppedImportFile(event->mimeData());
-    if (path.isEmpty()) {
-        QMainWindow::dropEvent(event);
-        return;
-    }
-    event->acceptProposedAction();
-    importDroppedFile(path);
+        runDelayed(500, [this] { slot_importStations(); });
 }
 
 void Vantrelo::slot_importStations()

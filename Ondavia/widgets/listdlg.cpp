@@ -146,6 +146,11 @@ QString ListDlg::checkedValues() const
     return result;
 }
 
+QString ListDlg::elementText(QT_EXT::QtTextParse &parser, const QString &tag)
+{
+    return nextElementText(parser, tag);
+}
+
 QString ListDlg::lookupAddress(const QString &value, const QString &host)
 {
     QString identifier;

@@ -12,6 +12,7 @@ class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 class QTimer;
+namespace QT_EXT { class QtTextParse; }
 
 // "Items": a text of track links as a check list. Each checked link is looked
 // up, one at a time, at the track look-up service (setting TrackLookupHost),
@@ -36,6 +37,9 @@ public:
 
     // The look-up address of a row's value; empty when the value names no track.
     static QString lookupAddress(const QString &value, const QString &host);
+    // The decoded text of the next bare element of a look-up reply ("name",
+    // "length"); the scanner moves past it. Empty when there is none.
+    static QString elementText(QT_EXT::QtTextParse &parser, const QString &tag);
 
     QListWidget *list() const { return m_list; }
     QPushButton *copyButton() const { return m_copy; }

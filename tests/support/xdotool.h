@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTest>
 #include <QWidget>
 
 namespace TestSupport {
@@ -30,6 +31,22 @@ struct XdoTool
         xdotool.start(path(), arguments);
         if (!xdotool.waitForFinished(10000) || xdotool.exitStatus() != QProcess::NormalExit
             || xdotool.exitCode() != 0) {
+            qWarning("xdotool %s: %s", qPrintable(arguments.join(QLatin1Char(' '))),
+                     xdotool.readAllStandardError().constData());
+            return false;
+        }
+        return true;
+    }
+
+    // The same while this program's events go on being handled: for a drag
+    // between programs, whose every step waits for the other side's answer.
+    static bool runProcessingEvents(const QStringList &arguments)
+    {
+        QProcess xdotool;
+        xdotool.start(path(), arguments);
+        const bool ended = xdotool.waitForStarted(10000)
+            && QTest::qWaitFor([&xdotool] { return xdotool.state() == QProcess::NotRunning; }, 10000);
+        if (!ended || xdotool.exitStatus() != QProcess::NormalExit || xdotool.exitCode() != 0) {
             qWarning("xdotool %s: %s", qPrintable(arguments.join(QLatin1Char(' '))),
                      xdotool.readAllStandardError().constData());
             return false;

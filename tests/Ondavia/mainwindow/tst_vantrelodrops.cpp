@@ -1,0 +1,381 @@
+// Drops onto the real window: files, links and texts as the file manager, a
+// web page or another program offer them, each sent to the window as the
+// drag and the drop; what plays, what is imported, what goes into the
+// favourites, what the dialogs show. "Play from clipboard" as a question.
+#include "browser/browsercategory.h"
+#include "core/appstream.h"
+#include "fakeicyserver.h"
+#include "messageboxes.h"
+#include "presets/favoritestations.h"
+#include "presets/presetstream.h"
+#include "queuedmarker.h"
+#include "requirements.h"
+#include "settings/appsettings.h"
+#include "settingsfixture.h"
+#include "stationservice/searchcombobox.h"
+#include "stationservice/searchdlg.h"
+#include "windowplaytesthelpers.h"
+
+#include <QClipboard>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using TestSupport::FakeIcyServer;
+using namespace WindowPlayTest;
+
+namespace {
+
+// The window, with every start of an address and every delayed step kept;
+// delayed steps run from the event loop at once.
+class DropWindow : public ProgramWindow
+{
+public:
+    DropWindow()
+    {
+        setDelayRunner([this](int ms, std::function<void()> run) {
+            delays << ms;
+            QTimer::singleShot(0, this, std::move(run));
+        });
+        setDialogRunner([this](QDialog &dialog) {
+            if (auto *search = qobject_cast<SearchDlg *>(&dialog)) {
+                searchTexts << search->searchBox()->currentText();
+                // The user takes the address as it stands ("Open URL").
+                search->slot_openURL();
+                return search->result();
+            }
+            return int(QDialog::Rejected);
+        });
+    }
+    AppStream *connectURL(const QString &url, BASS::Song *song = nullptr) override
+    {
+        started << url;
+        return Vantrelo::connectURL(url, song);
+    }
+    QStringList started;
+    QStringList searchTexts;
+    QList<int> delays;
+};
+
+// Sends the drag and the drop of the data to the window's middle; whether
+// the drop was taken.
+bool dropOnto(QWidget *window, QMimeData *data, Qt::DropAction action = Qt::CopyAction)
+{
+    const QPoint at(window->width() / 2, window->height() - 10);
+    QDragEnterEvent enter(at, action, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(at, action, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
+    return drop.isAccepted();
+}
+
+QStringList boxTexts(const QT_EXT::ScopedMessageBoxAnswers &boxes)
+{
+    QStringList out;
+    for (const auto &box : boxes.requests())
+        out << box.text;
+    return out;
+}
+
+} // namespace
+
+class TestVantreloDrops : public QObject
+{
+    Q_OBJECT
+
+private:
+    QByteArray m_audio;
+    FakeIcyServer m_icy;
+    std::unique_ptr<SettingsFixture> m_settings;
+    QTemporaryDir m_files;
+
+    std::unique_ptr<DropWindow> openWindow()
+    {
+        auto window = std::make_unique<DropWindow>();
+        window->resize(1100, 800);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            return nullptr;
+        window->slot_selectFavs();
+        return window;
+    }
+
+    QString fileNamed(const QString &name)
+    {
+        const QString path = QDir(m_files.path()).filePath(name);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(m_audio);
+        return path;
+    }
+
+    static bool waitPlaying(DropWindow &window, const QString &url)
+    {
+        const bool playing = QTest::qWaitFor(
+            [&] {
+                AppStream *stream = window.currentStream();
+                return stream && stream->currentUrl() == url
+                    && stream->GetPlayState() == AppStream::PlayStatePlaying;
+            },
+            15000);
+        if (!playing && window.currentStream())
+            qWarning("playing %s, state %d", qPrintable(window.currentStream()->currentUrl()),
+                     int(window.currentStream()->GetPlayState()));
+        return playing;
+    }
+
+    // A local file plays on a stream of the window named after the file.
+    static bool waitPlayingFile(DropWindow &window, const QString &path)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                for (const QSharedPointer<AppStream> &stream : window.streamManager().streams()) {
+                    if (stream->IsPlaying() && stream->GetStation().name(false) == QFileInfo(path).fileName())
+                        return true;
+                }
+                return false;
+            },
+            15000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_audio = prepareWindowPlaying();
+        if (m_audio.isEmpty())
+            ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
+        QVERIFY(m_icy.listen());
+        m_icy.stream("/live", threeTitleStation(m_audio, 320000));
+        QVERIFY(m_files.isValid());
+    }
+
+    void init()
+    {
+        Vantrelo::favoriteStations()->stations().clear();
+        m_settings = std::make_unique<SettingsFixture>();
+        installDatabaseTemplates(*m_settings);
+        m_settings->settings().SetDownloadCoverArt(false);
+        m_settings->settings().SetMultipleStreams(false);
+    }
+
+    void cleanup()
+    {
+        Vantrelo::favoriteStations()->stations().clear();
+        m_settings.reset();
+    }
+
+    // A local audio file plays at once by its lower-case ending; the same
+    // name in upper case is nothing the window plays.
+    void droppedFilePlays_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("plays");
+        QTest::newRow("x.mp3") << "x.mp3" << true;
+        QTest::newRow("X.MP3") << "X.MP3" << false;
+    }
+    void droppedFilePlays()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, plays);
+        const QString path = fileNamed(name);
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        auto window = openWindow();
+        QVERIFY(window);
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        QCOMPARE(dropOnto(window.get(), &data), plays);
+        if (plays) {
+            QCOMPARE(window->started, QStringList{path});
+            QVERIFY(waitPlayingFile(*window, path));
+        } else {
+            QVERIFY(TestSupport::handleQueuedEvents(window.get()));
+            QVERIFY(window->started.isEmpty());
+            QVERIFY(window->delays.isEmpty());
+        }
+        QCOMPARE(boxes.count(), 0);
+    }
+
+    // A station database is offered half a second after the drop (here the
+    // question whether to play it), a playlist text goes to the playlist.
+    void droppedDatabaseWaitsHalfASecond()
+    {
+        const QString path = QDir(m_files.path()).filePath("other.sqlite");
+        QFile::copy(QDir(databaseTemplateDir()).filePath("stationfavorites.sqlite"), path);
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        boxes.answer(QT_EXT::MsgNo);
+        auto window = openWindow();
+        QVERIFY(window);
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        QVERIFY(dropOnto(window.get(), &data));
+        QCOMPARE(window->delays, QList<int>{500});
+        QTRY_COMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().text, QString("Do you wish to play %1?").arg(path));
+        QVERIFY(window->started.isEmpty());
+    }
+
+    // Links: the first that is not a picture is offered in the search
+    // dialog and played once the user takes it; a secure link counts as a
+    // web link; a script or a lone picture is nothing to play.
+    void droppedLinks_data()
+    {
+        QTest::addColumn<QStringList>("links");
+        QTest::addColumn<bool>("plays");
+        const QString live = m_icy.url("/live");
+        QTest::newRow("picture, then stream") << QStringList{"http://127.0.0.1:9/cover.jpg", live} << true;
+        QTest::newRow("only a picture") << QStringList{"http://127.0.0.1:9/cover.png"} << false;
+        QTest::newRow("script") << QStringList{"javascript:alert(1)"} << false;
+    }
+    void droppedLinks()
+    {
+        QFETCH(QStringList, links);
+        QFETCH(bool, plays);
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        auto window = openWindow();
+        QVERIFY(window);
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString &link : links)
+            urls << QUrl(link);
+        data.setUrls(urls);
+        QCOMPARE(dropOnto(window.get(), &data), plays);
+        if (!plays) {
+            QVERIFY(TestSupport::handleQueuedEvents(window.get()));
+            QVERIFY(window->searchTexts.isEmpty());
+            QVERIFY(window->started.isEmpty());
+            return;
+        }
+        QCOMPARE(window->delays, QList<int>{100});
+        QTRY_COMPARE(window->searchTexts, QStringList{links.last()});
+        QCOMPARE(window->started, QStringList{links.last()});
+        QVERIFY(waitPlaying(*window, links.last()));
+    }
+
+    // An https address plays like an http one (the engine is not asked to
+    // reach it: the search dialog's answer is what matters).
+    void secureLinkOffered()
+    {
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        auto window = openWindow();
+        QVERIFY(window);
+        window->setDialogRunner([&](QDialog &dialog) {
+            if (auto *search = qobject_cast<SearchDlg *>(&dialog))
+                window->searchTexts << search->searchBox()->currentText();
+            return int(QDialog::Rejected);
+        });
+        QMimeData data;
+        data.setUrls({QUrl("https://radio.invalid/stream")});
+        QVERIFY(dropOnto(window.get(), &data));
+        QTRY_COMPARE(window->searchTexts, QStringList{"https://radio.invalid/stream"});
+        QVERIFY(window->started.isEmpty());
+    }
+
+    // Station-list texts: what "Add Stations?" followed by Yes puts into the
+    // favourites.
+    void droppedStationText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("added");
+        QTest::addColumn<QStringList>("streams");
+        const QString u1 = "http://127.0.0.1:9/u1";
+        const QString u2 = "http://127.0.0.1:9/u2";
+        QTest::newRow("two streams") << QString("{a|b|c|d|e|%1,%2}").arg(u1, u2) << "1 stations added"
+                                     << QStringList{u1, u2};
+        QTest::newRow("five fields") << QString("{a|b|c|d|%1}").arg(u1) << "0 stations added" << QStringList();
+        QTest::newRow("script streams") << "{a|b|c|d|e|javascript:alert(1),javascript:x}"
+                                        << "0 stations added" << QStringList();
+        QTest::newRow("leading comma") << QString("{a|b|c|d|e|,%1}").arg(u1) << "1 stations added"
+                                       << QStringList{u1};
+        QTest::newRow("padded fields, carriage return")
+            << QString("{ a | b |c|d|e| %1 \r\n}").arg(u1) << "1 stations added" << QStringList{u1};
+        QTest::newRow("control character in the name")
+            << QString("{a|b\x07|c|d|e|%1}").arg(u1) << "0 stations added" << QStringList();
+        QTest::newRow("same station twice")
+            << QString("{a|b|c|d|e|%1\na|b|c|d|e|%2}").arg(u1, u2) << "1 stations added" << QStringList{u1};
+    }
+    void droppedStationText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, added);
+        QFETCH(QStringList, streams);
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        boxes.answer(QT_EXT::MsgYes);
+        auto window = openWindow();
+        QVERIFY(window);
+        QMimeData data;
+        data.setText(text);
+        QVERIFY(dropOnto(window.get(), &data));
+        QTRY_VERIFY(boxes.count() >= 3);
+        QCOMPARE(boxTexts(boxes).mid(0, 2), (QStringList{"Add Stations?", added}));
+        // The restart offer comes after every import (answered No here).
+        QCOMPARE(boxes.requests().at(2).kind, QT_EXT::MessageBoxRequest::QuestionYesNo);
+        const QSharedPointer<Preset> station = window->findFavorite("a");
+        QCOMPARE(!station.isNull(), !streams.isEmpty());
+        if (!station)
+            return;
+        QCOMPARE(station->stationName(), QString("b"));
+        QStringList urls;
+        for (const auto &stream : station->streams())
+            urls << stream->url();
+        QCOMPARE(urls, streams);
+        QCOMPARE(station->currentStream()->url(), streams.first());
+    }
+
+    // A declined question adds nothing; a text that only looks like a list
+    // is not asked about.
+    void stationTextDeclined()
+    {
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        boxes.answer(QT_EXT::MsgNo);
+        auto window = openWindow();
+        QVERIFY(window);
+        QMimeData data;
+        data.setText("{a|b|c|d|e|http://127.0.0.1:9/u1}");
+        QVERIFY(dropOnto(window.get(), &data));
+        QTRY_COMPARE(boxes.count(), 1);
+        QVERIFY(TestSupport::handleQueuedEvents(window.get()));
+        QCOMPARE(boxes.count(), 1);
+        QVERIFY(!window->isFavoriteStation("a"));
+
+        boxes.clear();
+        QMimeData plain;
+        plain.setText("a|b|c|d|e|http://127.0.0.1:9/u1");
+        QVERIFY(!dropOnto(window.get(), &plain));
+        QVERIFY(TestSupport::handleQueuedEvents(window.get()));
+        QCOMPARE(boxes.count(), 0);
+    }
+
+    // The clipboard's text is shown as it stands (markup and all) and
+    // played only on Yes.
+    void playFromClipboard_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("yes") << int(QT_EXT::MsgYes);
+        QTest::newRow("no") << int(QT_EXT::MsgNo);
+    }
+    void playFromClipboard()
+    {
+        QFETCH(int, answer);
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        boxes.answer(answer);
+        auto window = openWindow();
+        QVERIFY(window);
+        const QString text = m_icy.url("/live") + "?<b>x</b>";
+        QApplication::clipboard()->setText(text);
+        window->playFromClipboard();
+        QCOMPARE(boxes.count(), 1);
+        QTextDocument shown;
+        shown.setHtml(boxes.last().text);
+        QCOMPARE(shown.toPlainText(), text);
+        QCOMPARE(window->started, answer == QT_EXT::MsgYes ? QStringList{text} : QStringList());
+    }
+};
+
+QTEST_MAIN(TestVantreloDrops)
+#include "tst_vantrelodrops.moc"
