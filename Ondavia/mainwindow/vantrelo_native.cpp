@@ -191,9 +191,9 @@ void Vantrelo::updateMediaPlayerState()
     m_mpris->setStatus(status);
     if (stream && status != Status::Stopped) {
         const BASS::Song &song = stream->GetCurrentSong();
-        m_mpris->setTrack(song.title(), song.artist(), stream->GetDisplayName(), stream->connectionSerial());
+        m_mpris->setTrack(song.title(), song.artist(), stream->GetDisplayName());
     } else {
-        m_mpris->setTrack(QString(), QString(), QString(), 0);
+        m_mpris->setTrack(QString(), QString(), QString());
     }
     m_mpris->setVolume(BASS::CBass::GetVolume() / 100.0);
     m_mpris->setCanGoNext(m_streams->countOpen(false) > 1);

@@ -97,7 +97,7 @@ MprisService::MprisService(QObject *parent) : QObject(parent), m_bus(QStringLite
 {
     new MprisRootAdaptor(this);
     new MprisPlayerAdaptor(this);
-    setTrack(QString(), QString(), QString(), 0);
+    setTrack(QString(), QString(), QString());
 }
 
 MprisService::~MprisService()
@@ -164,15 +164,18 @@ void MprisService::setStatus(Status status)
     announce({{QStringLiteral("PlaybackStatus"), playbackStatus()}});
 }
 
-void MprisService::setTrack(const QString &title, const QString &artist, const QString &album, int trackNumber)
+void MprisService::setTrack(const QString &title, const QString &artist, const QString &album)
 {
-    const QStringList key = {title, artist, album, QString::number(trackNumber)};
+    const QStringList key = {title, artist, album};
     if (key == m_trackKey && !m_metadata.isEmpty())
         return;
     m_trackKey = key;
     QVariantMap data;
-    data.insert(QStringLiteral("mpris:trackid"),
-                QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/ondavia/track/%1").arg(trackNumber))));
+    // Nothing playing is the player's "no track" id.
+    const QString trackId = title.isEmpty() && artist.isEmpty() && album.isEmpty()
+        ? QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack")
+        : QStringLiteral("/org/ondavia/track/%1").arg(++m_trackNumber);
+    data.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(trackId)));
     if (!title.isEmpty())
         data.insert(QStringLiteral("xesam:title"), title);
     if (!artist.isEmpty())

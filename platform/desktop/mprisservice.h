@@ -37,9 +37,9 @@ public:
     QString errorText() const { return m_error; }
 
     void setStatus(Status status);
-    // What plays: title, artist, album (the station), and a number that
-    // changes with every track.
-    void setTrack(const QString &title, const QString &artist, const QString &album, int trackNumber);
+    // What plays: title, artist and album (the station); each new track
+    // gets a track id of its own.
+    void setTrack(const QString &title, const QString &artist, const QString &album);
     // 0.0 to 1.0.
     void setVolume(double volume);
     void setCanGoNext(bool on);
@@ -71,6 +71,7 @@ private:
     Status m_status = Status::Stopped;
     QVariantMap m_metadata;
     QStringList m_trackKey;
+    int m_trackNumber = 0;
     double m_volume = 1.0;
     bool m_canGoNext = false;
 };
