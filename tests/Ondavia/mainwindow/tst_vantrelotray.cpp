@@ -6,6 +6,7 @@
 // real program's second copy ("/scheduled" or plain) sending its message to
 // this process as to a running copy.
 #include "fakeappstream.h"
+#include "fakehttpserver.h"
 #include "menurunner.h"
 #include "messageboxes.h"
 #include "qtlocalpeer.h"
@@ -184,6 +185,7 @@ private slots:
     void minimisingGoesToTheTray_data();
     void minimisingGoesToTheTray();
     void miniPlayerCloseBoxAfterATrayRestore();
+    void aNewerVersionAtStartUpIsANotice();
 
 private:
     std::unique_ptr<SettingsFixture> m_settings;
@@ -848,6 +850,37 @@ void TestVantreloTray::miniPlayerCloseBoxAfterATrayRestore()
     QVERIFY2(clock.elapsed() >= 450, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(window.miniPanel() == panel);
     window.stopStream(stream, false, false);
+}
+
+void TestVantreloTray::aNewerVersionAtStartUpIsANotice()
+{
+    // The makers' site at 1.90; the program starts with its tray icon.
+    TestSupport::FakeHttpServer site;
+    QVERIFY(site.listen());
+    site.route("GET", "/ondavia/whatsnew.html",
+               TestSupport::FakeHttpServer::Reply::text(
+                   200, "<html><body><div><h2>Version 1.90</h2><p>Notes</p></div></body></html>", "text/html"));
+    m_settings->settings().SetWebServerUrl(site.url("/").toString());
+    m_settings->settings().SetAutoCheckNewVersion(true);
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    ProgramWindow window;
+    window.resize(900, 600);
+    window.showAtStart(false);
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.trayIcon() && window.trayIcon()->isVisible());
+    window.scheduleDeferredStart();
+    QVERIFY(site.waitForRequests(1, 20000));
+    PopupWidget *notice = nullptr;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            notice = window.findChild<PopupWidget *>(QStringLiteral("popupNotice"));
+            return notice && notice->isVisible();
+        },
+        20000));
+    QVERIFY(notice->titleLabel()->text().contains(QStringLiteral("New Version Available")));
+    // Only the notice: no dialog, and the version stays untold.
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(m_settings->settings().GetCheckedVersion() != QStringLiteral("1.90"));
 }
 
 int main(int argc, char *argv[])
