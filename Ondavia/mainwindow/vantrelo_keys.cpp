@@ -35,6 +35,16 @@ bool isFunctionKey(int key)
     return key >= Qt::Key_F1 && key <= Qt::Key_F35;
 }
 
+// F2 on an editable row of a view that edits with it opens the row's editor.
+bool viewEditsWith(const QAbstractItemView *view, const QKeyEvent *key)
+{
+    if (!view || key->key() != Qt::Key_F2 || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    const QModelIndex current = view->currentIndex();
+    return (view->editTriggers() & QAbstractItemView::EditKeyPressed) && current.isValid()
+        && (current.flags() & Qt::ItemIsEditable);
+}
+
 } // namespace
 
 void Vantrelo::setupKeys()
@@ -237,8 +247,11 @@ bool Vantrelo::eventFilter(QObject *watched, QEvent *event)
         // window's row runs when the key comes back unused.
         auto *key = static_cast<QKeyEvent *>(event);
         auto *widget = qobject_cast<QWidget *>(watched);
-        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && widget && widget->window() == this
-            && (qobject_cast<QLineEdit *>(widget) || qobject_cast<QAbstractItemView *>(widget))) {
+        auto *view = qobject_cast<QAbstractItemView *>(watched);
+        const bool ownEscape = key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier
+            && (qobject_cast<QLineEdit *>(widget) || view);
+        // F2 on an editable row edits it (shortcut 1 does not take it then).
+        if (widget && widget->window() == this && (ownEscape || viewEditsWith(view, key))) {
             event->accept();
             return true;
         }
@@ -250,6 +263,8 @@ bool Vantrelo::eventFilter(QObject *watched, QEvent *event)
     if (!view || view->window() != this)
         return QMainWindow::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
+    if (viewEditsWith(view, key))
+        return QMainWindow::eventFilter(watched, event);
     const Qt::KeyboardModifiers modifiers = key->modifiers();
     const bool keypadDigit =
         (modifiers & Qt::KeypadModifier) && key->key() >= Qt::Key_0 && key->key() <= Qt::Key_9;

@@ -467,6 +467,16 @@ void TestVantreloKeys::focusedTreeHandsDigitsOn()
     QTest::keyClick(tree, Qt::Key_2, Qt::KeypadModifier);
     QTRY_COMPARE(window.started, QStringList{QStringLiteral("B")});
 
+    // F2 on an editable row opens its editor; on any other row it is the
+    // next-stream shortcut as ever.
+    tree->setEditTriggers(QAbstractItemView::EditKeyPressed);
+    row->setFlags(row->flags() | Qt::ItemIsEditable);
+    tree->setCurrentItem(row);
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_F2);
+    QTRY_VERIFY(tree->findChild<QLineEdit *>());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+
     // A text entry keeps what is typed, keypad digits too; Escape is its own.
     auto *entry = new QLineEdit(window.centralWidget());
     entry->show();
