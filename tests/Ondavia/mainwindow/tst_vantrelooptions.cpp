@@ -15,7 +15,12 @@
 #include "htmlviews/appwebbrowser.h"
 #include "htmlviews/treehelpframe.h"
 #include "htmlviews/treestationview.h"
+#include "desktophelpers.h"
 #include "languagesfixture.h"
+#include "panels/treefavoritesframe.h"
+#include "panels/treestations.h"
+#include "presets/stationsmodel.h"
+#include "requirements.h"
 #include "mainwindow/vantrelo.h"
 #include "messageboxes.h"
 #include "settings/ccountriesfile.h"
@@ -35,6 +40,8 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QWebElement>
 #include <QWebFrame>
 #include <QtTest>
@@ -84,7 +91,10 @@ private slots:
     void aboutBox();
     void equaliserMenu();
     void equaliserManualEntry();
+    void equaliserManualWhilePlayingKeepsTheStoredPreset();
     void foldersRenamesAndAsksToRestart();
+    void dataFolderMustBeWritable();
+    void taskSchedulerShowsTheScheduleList();
     void favouriteLogosRedraw();
     void settingsOkRestartsOnlyForRestartSettings();
     void cleanUpDaysStartACleanUpLater();
@@ -92,11 +102,16 @@ private slots:
 
 private:
     std::unique_ptr<SettingsFixture> m_settings;
+    TestSupport::FakeIcyServer m_icy;
+    bool m_canPlay = false;
 };
 
 void TestVantreloOptions::initTestCase()
 {
-    prepareWindowPlaying();
+    const QByteArray audio = prepareWindowPlaying();
+    m_canPlay = !audio.isEmpty() && m_icy.listen();
+    if (m_canPlay)
+        m_icy.stream("/live", threeTitleStation(audio, 400000));
 }
 
 void TestVantreloOptions::init()
@@ -455,11 +470,100 @@ void TestVantreloOptions::favouriteLogosRedraw()
     ProgramWindow window;
     window.show();
     window.slot_selectFavs();
-    QVERIFY(m_settings->settings().GetShowLogosFavList());
-    window.toggleFavoriteLogos();
+    TreeFavoritesFrame *favorites = window.favoritesPanel();
+    QVERIFY(favorites);
+    auto *tree = qobject_cast<TreeStations *>(favorites->listTree());
+    QVERIFY(tree && tree->stationsModel());
+    QVERIFY(tree->stationsModel()->showLogos());
+    // Ctrl+L: the setting and the favourites drawn with it.
+    QTest::keyClick(&window, Qt::Key_L, Qt::ControlModifier);
     QCOMPARE(m_settings->settings().GetShowLogosFavList(), false);
-    window.toggleFavoriteLogos();
+    QTRY_VERIFY(tree->stationsModel() && !tree->stationsModel()->showLogos());
+    QTest::keyClick(&window, Qt::Key_L, Qt::ControlModifier);
     QCOMPARE(m_settings->settings().GetShowLogosFavList(), true);
+    QTRY_VERIFY(tree->stationsModel() && tree->stationsModel()->showLogos());
+}
+
+void TestVantreloOptions::dataFolderMustBeWritable()
+{
+    const QString before = m_settings->settings().GetDataFolderSetting();
+    // Permissions do not stop the superuser, /proc takes no new file from anyone.
+    const QString locked = QStringLiteral("/proc");
+    QVERIFY(QFileInfo(locked).isDir());
+    ProgramWindow window;
+    window.show();
+    auto *change = window.findChild<QAction *>(QStringLiteral("actionChangeDataFolder"));
+    QVERIFY(change);
+    {
+        QT_EXT::ScopedFileDialogAnswers folders;
+        folders.answer(locked);
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        change->trigger();
+        QCOMPARE(folders.count(), 1);
+        QCOMPARE(folders.last().caption, QStringLiteral("Data Folder"));
+        QVERIFY(boxSaid(boxes, QStringLiteral("cannot be written")));
+        QVERIFY(!boxSaid(boxes, QStringLiteral("A restart is required")));
+        QCOMPARE(m_settings->settings().GetDataFolderSetting(), before);
+    }
+    QTemporaryDir open;
+    QT_EXT::ScopedFileDialogAnswers folders;
+    folders.answer(open.path());
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    change->trigger();
+    QVERIFY(boxSaid(boxes, QStringLiteral("A restart is required for this option")));
+    QCOMPARE(QDir(m_settings->settings().GetDataFolderSetting()).canonicalPath(), QDir(open.path()).canonicalPath());
+    // Nothing was moved into it but the settings' own file.
+    QVERIFY(!QDir(open.path()).exists(QStringLiteral("Database")));
+}
+
+void TestVantreloOptions::taskSchedulerShowsTheScheduleList()
+{
+    ProgramWindow window;
+    window.show();
+    bool shown = false;
+    QTimer::singleShot(0, &window, [&shown] {
+        if (QWidget *dialog = QApplication::activeModalWidget()) {
+            shown = dialog->inherits("ScheduleListDlg");
+            dialog->close();
+        }
+    });
+    QVERIFY(pickFromMenuBar(window, menuPathOf(window, window.findChild<QAction *>(QStringLiteral("actionTask_Scheduler"))))
+            || (window.findChild<QAction *>(QStringLiteral("actionTask_Scheduler"))->trigger(), true));
+    QVERIFY(shown);
+}
+
+void TestVantreloOptions::equaliserManualWhilePlayingKeepsTheStoredPreset()
+{
+    if (!m_canPlay)
+        ONDAVIA_MISSING("the ffmpeg program is needed for the station's sound");
+    AppSettings &settings = m_settings->settings();
+    settings.SetEQPreset(QStringLiteral("Rock"));
+    settings.SetEQPresetValues(QStringLiteral("Rock"), QStringLiteral("1,1,1,1,1,1,1,1,1,1"));
+    ProgramWindow window;
+    window.show();
+    AppStream *stream = startAndWaitPlaying(window, stationFor(QStringLiteral("EQ1"), QStringLiteral("Loopback FM"),
+                                                               m_icy.url(QStringLiteral("/live"))));
+    QVERIFY(stream);
+    QString values;
+    window.setDialogRunner([&](QDialog &dialog) {
+        auto *equaliser = qobject_cast<BASS::EqualizerDlg *>(&dialog);
+        if (!equaliser)
+            return int(QDialog::Rejected);
+        equaliser->selectPreset(QStringLiteral("Classical"));
+        equaliser->setEqualizerOn(true);
+        values = equaliser->valuesText();
+        return int(QDialog::Accepted);
+    });
+    for (QAction *action : window.equalizerMenu()->actions()) {
+        if (action->text() == QStringLiteral("Manual..."))
+            action->trigger();
+    }
+    QVERIFY(!values.isEmpty());
+    // The station takes the dialog's values; the stored preset stays.
+    QCOMPARE(stream->equalizerName(), values);
+    QCOMPARE(settings.GetEQPreset(), QStringLiteral("Rock"));
+    QCOMPARE(settings.GetEQPresetValues(QStringLiteral("Rock")), QStringLiteral("1,1,1,1,1,1,1,1,1,1"));
+    QVERIFY(window.stopStream(stream, true, false));
 }
 
 void TestVantreloOptions::settingsOkRestartsOnlyForRestartSettings()
