@@ -133,7 +133,8 @@ bool AppStream::IsConnectCanceled() const
 
 bool AppStream::isBusy() const
 {
-    return m_connecting || isConnectThreadRunning() || IsBusy();
+    // The Last.fm radio client's requests count as the stream's downloads.
+    return m_connecting || isConnectThreadRunning() || IsBusy() || (m_lastFMApi && m_lastFMApi->isBusy());
 }
 
 bool AppStream::isRecording() const
@@ -318,8 +319,7 @@ void AppStream::onSecondTick()
 
     if (m_webPollSeconds > WebPollTicks) {
         m_webPollSeconds = 0;
-        if (m_downloadWebsite)
-            m_downloadWebsite(this);
+        downloadWebsite();
     }
 
     if (m_notPlayingSeconds > TimeOutTicks) {

@@ -241,19 +241,13 @@ public:
     // tick, when a recording ends, and when the stream is reset or goes.
     int queuedTagCount() const;
 
-    // What the tick runs after 4000 playing seconds: the poll of the
-    // station web site's now playing (downloadWebsite) unless replaced.
-    void setWebsitePoller(std::function<void(AppStream *)> poller) { m_downloadWebsite = std::move(poller); }
 
     // ==== Last.fm radio and station web now playing (appstream_lastfm.cpp, appstream_webnowplaying.cpp)
-    // The stream's Last.fm radio client and its Live365 now-playing poller.
+    // The stream's Last.fm radio client.
     LastFMApi *lastFMApi() const { return m_lastFMApi.get(); }
-    Live365MetaData *live365MetaData() const { return m_live365; }
-    // The Last.fm song being played (a copy with the address it plays from).
-    const BASS::Song &lastFMSong() const { return m_lastFMSong; }
     // A station address or playlist download runs, or the Last.fm radio
     // client waits for an answer.
-    virtual bool isDownloading();
+    virtual bool isDownloading() const;
     // The next songs of the Last.fm playlist, at most two tried; whether one
     // connected.
     bool playNextLastFMSong();
@@ -427,7 +421,6 @@ private:
     QString m_lastFMStationUrl;
     Schedule m_schedule;
     bool m_hasSchedule = false;
-    std::function<void(AppStream *)> m_downloadWebsite;
     // Guards the queue and the cover picture as JPEG (the track-change hook
     // queues from the audio library's thread).
     mutable QMutex m_tagsLock;

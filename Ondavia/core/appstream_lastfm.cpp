@@ -46,7 +46,6 @@ void AppStream::setUpLastFM()
     m_imageHttp = new QT_EXT::QHttpExt(this);
     connect(m_webHttp, &QT_EXT::QHttpExt::sig_Finished, this, &AppStream::slot_httpWebsiteFinished);
     connect(m_imageHttp, &QT_EXT::QHttpExt::sig_Finished, this, &AppStream::slot_httpWebsiteReady);
-    m_downloadWebsite = [](AppStream *stream) { stream->downloadWebsite(); };
 }
 
 bool AppStream::isLastFM() const
@@ -71,7 +70,7 @@ void AppStream::clearLastFM()
         m_lastFMApi->reset();
 }
 
-bool AppStream::isDownloading()
+bool AppStream::isDownloading() const
 {
     return IsDownloading() || (m_lastFMApi && m_lastFMApi->isBusy());
 }

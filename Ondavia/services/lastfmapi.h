@@ -39,8 +39,6 @@ public:
     bool hasSessionKey() const;
     // An Audioscrobbler session or a session key is there.
     static bool hasScrobbleSession();
-    // Whether the client holds a complete login.
-    bool hasLogin() const { return !m_user.isEmpty() && !m_passwordMd5.isEmpty(); }
 
     virtual bool isBusy() const;
     virtual void reset();
@@ -67,7 +65,6 @@ public:
     bool tuneFailed() const { return m_tuneFailed; }
     QString stationUrl() const { return m_stationUrl; }
     BASS::Song *currentSong() const { return m_current; }
-    int playlistSize() const { return m_playlist.count(); }
     BASS::Song *playlistAt(int index) const { return m_playlist.at(index); }
     // The address a track's location plays from; empty on failure.
     QString resolveLocation(const QString &location);
@@ -77,7 +74,6 @@ public:
     // Last.fm playlist. Nothing without a user name.
     void loveTrack(const QString &user, const QString &passwordMd5, const BASS::Song &song);
     void addToPlaylist(const QString &user, const QString &passwordMd5, const BASS::Song &song);
-    LastFM_API1 *api1() const { return m_api1; }
 
     // The user's own station addresses, "%USERNAME%" standing for the name.
     static void stationUrl(QStringList &list);

@@ -67,16 +67,24 @@ void TestLive365MetaData::startOn(Live365MetaData &poller, const QString &url)
 void TestLive365MetaData::handleFromTheStreamAddress_data()
 {
     QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("afl");
     QTest::addColumn<QString>("handle");
-    QTest::newRow("station id") << "http://live365.com/play/x?stationid=jazz&co" << "jazz&co";
-    QTest::newRow("no station id") << "http://live365.com/play/jazz" << "http://live365.com/play/jazz";
+    QTest::addColumn<QString>("sent");
+    QTest::newRow("station id") << "http://live365.com/play/x?stationid=jazz&co" << false << "jazz&co" << "jazz&co";
+    QTest::newRow("no station id") << "http://live365.com/play/jazz" << false << "http://live365.com/play/jazz"
+                                   << "http://live365.com/play/jazz";
+    QTest::newRow("afl form") << "http://live365.com/play/x?stationid=jazz" << true << "jazz" << "afl:jazz";
 }
 
 void TestLive365MetaData::handleFromTheStreamAddress()
 {
     QFETCH(QString, url);
+    QFETCH(bool, afl);
     QFETCH(QString, handle);
+    QFETCH(QString, sent);
     Live365MetaData poller;
+    poller.setAfl(afl);
+    QCOMPARE(poller.isAfl(), afl);
     QSignalSpy station(&poller, &Live365MetaData::signal_updateStation);
     m_service->answer(FakeStationService::Live365StationPage,
                       FakeStationService::xmlReply(FakeStationService::live365StationPageHtml("Live365 - Jazz Cafe")));
@@ -84,7 +92,7 @@ void TestLive365MetaData::handleFromTheStreamAddress()
     QCOMPARE(poller.handle(), handle);
     // The handle travels whole, encoded.
     const auto requests = m_service->requestsTo(FakeStationService::Live365Playlist);
-    QCOMPARE(requests.last().fields.value(QStringLiteral("handle")), handle);
+    QCOMPARE(requests.last().fields.value(QStringLiteral("handle")), sent);
     QTRY_COMPARE(station.size(), 1);
     QCOMPARE(station.at(0).at(0).toString(), QStringLiteral("Jazz Cafe"));
 }
