@@ -91,7 +91,8 @@ bool Vantrelo::openVideoUrl(const QString &url, int mode)
         startVlcPlayer(url);
         break;
     case 2:
-        playYouTubeUrl(videoIdFromUrl(url), 2);
+        // A watch-page address gives its id; a bare id stands for itself.
+        playYouTubeUrl(url.contains(QStringLiteral("v=")) ? videoIdFromUrl(url) : url, 2);
         break;
     default:
         break;

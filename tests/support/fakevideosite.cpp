@@ -16,6 +16,28 @@ FakeVideoSite::FakeVideoSite()
     m_http.route("GET", "/watch", FakeHttpServer::Reply::text(200, "<html><body>watch</body></html>", "text/html"));
     m_http.route("GET", "/results", FakeHttpServer::Reply::text(200, "<html><body>results</body></html>", "text/html"));
     m_http.route("GET", "/vi/*", FakeHttpServer::Reply::png(120, 90, 0x884422));
+    m_http.route("GET", "/", FakeHttpServer::Reply::text(200, "<html><body>home</body></html>", "text/html"));
+    // The web search service's script: a search control that keeps every
+    // text it is asked to search in recordedSearches.
+    m_http.route("GET", "/jsapi", FakeHttpServer::Reply::text(200, R"(
+var recordedSearches = [];
+var google = {
+  load: function () {},
+  setOnLoadCallback: function (callback) { callback(); },
+  search: {
+    Search: { SMALL_RESULTSET: "small" },
+    SearchControl: function () {
+      this.setResultSetSize = function () {};
+      this.addSearcher = function () {};
+      this.draw = function () {};
+      this.execute = function (text) { recordedSearches.push(text); };
+    },
+    SearcherOptions: function () { this.setExpandMode = function () {}; this.setRoot = function () {}; },
+    VideoSearch: function () {}, WebSearch: function () {}, BlogSearch: function () {}, ImageSearch: function () {}
+  }
+};
+google.search.SearchControl.EXPAND_MODE_OPEN = 1;
+)", "text/javascript"));
 }
 
 QByteArray FakeVideoSite::feedXml(const QList<Entry> &entries, const QString &base)

@@ -15,7 +15,9 @@
 // "<thumbnail_url>" per video; unknown ids 404), the download
 // "/get_video?video_id=<id>" with byte ranges ("Range: bytes=N-" answered
 // 206 with the rest), the watch pages "/watch?v=<id>" and thumbnails
-// "/vi/<id>/default.jpg".
+// "/vi/<id>/default.jpg", the home page "/", and the web search service's
+// script "/jsapi" (its search control keeps the texts it is asked to search
+// in the page's array recordedSearches).
 
 #include "fakehttpserver.h"
 
