@@ -148,6 +148,7 @@ void Vantrelo::registerHotKeys()
     AppSettings &settings = AppSettings::instance();
     const QList<QPair<int, QString>> keys = {{MenuHotkeyId, settings.GetMenuHotkey()},
                                              {StreamHotkeyId, settings.GetStreamHotkey()}};
+    QStringList refused;
     for (const auto &entry : keys) {
         QT_EXT::Hotkey hotkey;
         hotkey.fromString(entry.second);
@@ -159,10 +160,11 @@ void Vantrelo::registerHotKeys()
             continue;
         }
         // Taken by another program, or a desktop without key grabs: said.
-        showStatusMessage(tr("The hot key %1 is not available: %2")
-                              .arg(hotkey.toString(), QT_EXT::Hotkey::dispatcher()->errorText()),
-                          10000);
+        refused << tr("The hot key %1 is not available: %2")
+                       .arg(hotkey.toString(), QT_EXT::Hotkey::dispatcher()->errorText());
     }
+    if (!refused.isEmpty())
+        showStatusMessage(refused.join(QStringLiteral(" - ")), 10000);
 }
 
 void Vantrelo::unregisterHotKeys()

@@ -565,8 +565,10 @@ void TestVantreloKeys::refusedHotKeyIsSaid()
     window.registerHotKeys();
     keys->setTestMode(true);
     QVERIFY(window.registeredHotKeys().isEmpty());
-    QVERIFY2(window.statusBar()->currentMessage().contains(QStringLiteral("X11 display")),
-             qPrintable(window.statusBar()->currentMessage()));
+    const QString both = window.statusBar()->currentMessage();
+    QVERIFY2(both.contains(QStringLiteral("X11 display")) && both.contains(QStringLiteral("Win+S"))
+                 && both.contains(QStringLiteral("Win+Z")),
+             qPrintable(both));
 }
 
 void TestVantreloKeys::spaceAndMediaKeysOnAFileAndAStation()
