@@ -503,6 +503,9 @@ void TestVantreloKeys::hotKeyIds_data()
     QTest::newRow("103 down at 3 (mended)") << 103 << 3 << 0 << false << -1 << 0;
     QTest::newRow("104 previous stream") << 104 << 50 << 50 << false << 1 << 0;
     QTest::newRow("106 stations menu") << 106 << 50 << 50 << false << -1 << 1;
+    // Without an X11 display the monitor cannot be switched: said.
+    QTest::newRow("107 monitor off") << 107 << 50 << 50 << false << -1 << 0;
+    QTest::newRow("108 monitor on") << 108 << 50 << 50 << false << -1 << 0;
     QTest::newRow("109 is no hot key") << 109 << 50 << 50 << false << -1 << 0;
 }
 
@@ -539,6 +542,7 @@ void TestVantreloKeys::hotKeyIds()
         BASS::CBass::SetGlobalMute(false);
     QCOMPARE(BASS::CBass::GetVolume(), volume);
     QCOMPARE(picks.count(), menus);
+    QCOMPARE(window.statusBar()->currentMessage().contains(QStringLiteral("monitor")), id == 107 || id == 108);
     if (current >= 0) {
         QCOMPARE(window.currentStream(), streams.at(current));
         window.stopAll(false, false);
