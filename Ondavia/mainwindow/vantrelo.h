@@ -1895,6 +1895,8 @@ public:
     // The display tick's part: the mini player shown since the last tick
     // gets the focus.
     void activateShownMiniPlayer();
+    // A station's logo arrived: the favourites lists show it.
+    void updateFavoritesLogo(const QString &stationId);
 
 private:
     bool m_hidePending = false;

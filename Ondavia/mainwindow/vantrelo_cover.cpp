@@ -91,9 +91,9 @@ void Vantrelo::slot_logoFound(HttpLogo *logo, const QString &key, AppStream *str
         // A toolbar station button's logo: the button's action gets it.
         auto *action = logo ? qobject_cast<QAction *>(logo->target()) : nullptr;
         showButtonLogo(action, picture);
-        // The favourites views take the station's logo file when they are
-        // there.
-        Q_UNUSED(key);
+        // The favourites lists show the station's new logo file.
+        if (!picture.isNull())
+            updateFavoritesLogo(key);
         return;
     }
     // Only streams of this window, and a logo that is a picture.
@@ -116,6 +116,7 @@ void Vantrelo::slot_logoFound(HttpLogo *logo, const QString &key, AppStream *str
     // ==== currently-playing frame
     setPlayingFrameLogo(stream, picture);
     // ==== end of currently-playing frame
+    updateFavoritesLogo(stream->stationID());
 }
 
 // ---- cover art ----------------------------------------------------------------

@@ -12,7 +12,11 @@
 #include "settings/appsettings.h"
 #include "stationservice/favoritesindex.h"
 #include "ui_vantrelo.h"
+#include "browser/browsercategory.h"
 #include "browser/treetabsframe.h"
+#include "browser/treewrapper.h"
+#include "htmlviews/treestationview.h"
+#include "panels/treefavoritesframe.h"
 #include "widgets/appaction.h"
 #include "widgets/minipanel.h"
 #include "widgets/traymenu.h"
@@ -437,6 +441,23 @@ void Vantrelo::activateShownMiniPlayer()
         m_miniPanel->setFocus();
         m_miniPanel->activateWindow();
     }
+}
+
+void Vantrelo::updateFavoritesLogo(const QString &stationId)
+{
+    if (stationId.isEmpty())
+        return;
+    // The favourites list of the browser and the favourites page's grid.
+    if (TreeWrapper *wrapper = categoryWrapper(BrowserCategory::Favorites)) {
+        if (TreeStationView *view = wrapper->view())
+            view->updateLogo(stationId, false);
+    }
+    QWidget *page = categoryPanel(BrowserCategory::Favorites);
+    auto *favorites = qobject_cast<TreeFavoritesFrame *>(page);
+    if (!favorites && page)
+        favorites = page->findChild<TreeFavoritesFrame *>();
+    if (favorites)
+        favorites->updateStationLogo(stationId, false);
 }
 
 void Vantrelo::slot_showNewTrackMessage()
