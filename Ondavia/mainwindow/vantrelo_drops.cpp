@@ -38,9 +38,9 @@ namespace {
 const char StationMimeType[] = "text/station_id";
 
 // The station view a drag came from (the view or a widget inside it).
-TreeStationView *sourceStationView(const QDropEvent *event)
+TreeStationView *sourceStationView(QObject *source)
 {
-    for (QObject *object = event->source(); object; object = object->parent()) {
+    for (QObject *object = source; object; object = object->parent()) {
         if (auto *view = qobject_cast<TreeStationView *>(object))
             return view;
     }
@@ -172,7 +172,7 @@ void Vantrelo::dropEvent(QDropEvent *event)
     }
     // A drop from another program is never taken as a move: its source must
     // not delete what it gave us (a file manager would delete the file).
-    if (!event->source() && event->proposedAction() == Qt::MoveAction) {
+    if (!dropSource(event) && event->proposedAction() == Qt::MoveAction) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
         return;
@@ -201,7 +201,7 @@ bool Vantrelo::dropStation(QDropEvent *event)
         } else if (const PresetPtr favorite = findFavoriteStation(stationId)) {
             station = *favorite;
             found = true;
-        } else if (TreeStationView *view = sourceStationView(event)) {
+        } else if (TreeStationView *view = sourceStationView(dropSource(event))) {
             if (Preset *listed = view->findStation(stationId)) {
                 station = *listed;
                 found = true;
@@ -214,9 +214,23 @@ bool Vantrelo::dropStation(QDropEvent *event)
     }
     addToolbarStation(toolbar, station, !dragged.fromButton);
     if (dragged.fromButton) {
+        // A button moved to another toolbar: its old button leaves at once
+        // (it is deleted by its own drag once that has ended).
+        if (auto *button = qobject_cast<QWidget *>(dropSource(event))) {
+            auto *from = qobject_cast<QToolBar *>(button->parentWidget());
+            const QList<QAction *> actions = from && from != toolbar ? from->actions() : QList<QAction *>();
+            for (QAction *action : actions) {
+                if (from->widgetForAction(action) == button) {
+                    from->removeAction(action);
+                    break;
+                }
+            }
+        }
         // The station now belongs to the toolbar it was dropped on.
         const QString name = toolbar->objectName();
         if (const PresetPtr favorite = findFavoriteStation(stationId))
+            favorite->setToolbar(name);
+        if (const QSharedPointer<Preset> favorite = findFavorite(stationId))
             favorite->setToolbar(name);
         if (const PresetPtr entry = toolbarPresets()->find(stationId)) {
             if (entry->toolbar() != name) {
@@ -275,7 +289,7 @@ bool Vantrelo::dropUrls(QDropEvent *event)
         if (text.contains(linkBase) && text.indexOf(QLatin1String("cmd")) >= 1) {
             // A station link of one of our own lists, dragged onto a toolbar.
             QToolBar *toolbar = toolbarAt(event);
-            TreeStationView *view = sourceStationView(event);
+            TreeStationView *view = sourceStationView(dropSource(event));
             if (!toolbar || !view)
                 continue;
             if (Preset *station = view->presetFromLink(text))

@@ -4,10 +4,15 @@
 // favourites, what the dialogs show. "Play from clipboard" as a question.
 #include "browser/browsercategory.h"
 #include "core/appstream.h"
+#include "core/programobjects.h"
+#include "htmlviews/treestationview.h"
 #include "fakeicyserver.h"
 #include "messageboxes.h"
 #include "presets/favoritestations.h"
+#include "presets/presets.h"
 #include "presets/presetstream.h"
+#include "presets/stationdragdata.h"
+#include "qttoolbarmanager.h"
 #include "queuedmarker.h"
 #include "requirements.h"
 #include "settings/appsettings.h"
@@ -18,8 +23,10 @@
 
 #include <QClipboard>
 #include <QMimeData>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QToolBar>
 #include <QtTest>
 
 #include <functional>
@@ -59,13 +66,20 @@ public:
     QStringList started;
     QStringList searchTexts;
     QList<int> delays;
+    // The drag's source widget (none: a drag from another program).
+    QPointer<QObject> source;
+
+protected:
+    QObject *dropSource(const QDropEvent *) const override { return source; }
 };
 
-// Sends the drag and the drop of the data to the window's middle; whether
-// the drop was taken.
-bool dropOnto(QWidget *window, QMimeData *data, Qt::DropAction action = Qt::CopyAction)
+// Sends the drag and the drop of the data to the window (by default near its
+// bottom edge, where no page takes drops of its own); whether the drop was
+// taken.
+bool dropOnto(QWidget *window, QMimeData *data, Qt::DropAction action = Qt::CopyAction, QPoint at = QPoint())
 {
-    const QPoint at(window->width() / 2, window->height() - 10);
+    if (at.isNull())
+        at = QPoint(window->width() / 2, window->height() - 10);
     QDragEnterEvent enter(at, action, data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(window, &enter);
     if (!enter.isAccepted())
@@ -73,6 +87,29 @@ bool dropOnto(QWidget *window, QMimeData *data, Qt::DropAction action = Qt::Copy
     QDropEvent drop(at, action, data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(window, &drop);
     return drop.isAccepted();
+}
+
+// The station ids of a toolbar's station buttons, left to right.
+QStringList buttonIds(const QToolBar *bar)
+{
+    QStringList ids;
+    for (const QAction *action : bar->actions()) {
+        const QSharedPointer<Preset> record = Vantrelo::stationButtonRecord(action);
+        if (record && action->objectName() == QLatin1String("StationButton"))
+            ids << record->stationId();
+    }
+    return ids;
+}
+
+QPoint middleOf(QWidget *window, QWidget *widget)
+{
+    return widget->mapTo(window, widget->rect().center());
+}
+
+Preset numbered(int i)
+{
+    return stationFor(QStringLiteral("S%1").arg(i), QStringLiteral("Station %1").arg(i),
+                      QStringLiteral("http://127.0.0.1:9/%1").arg(i));
 }
 
 QStringList boxTexts(const QT_EXT::ScopedMessageBoxAnswers &boxes)
@@ -167,7 +204,94 @@ private slots:
     void cleanup()
     {
         Vantrelo::favoriteStations()->stations().clear();
+        g_toolbarPresets.clear(false);
+        g_quickPresets.clear(false);
         m_settings.reset();
+    }
+
+    // A station dragged from a station list onto the main toolbar.
+    void stationDroppedOnToolbar_data()
+    {
+        QTest::addColumn<QString>("stationId");
+        QTest::addColumn<bool>("alreadyButton");
+        QTest::addColumn<bool>("fromView");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::newRow("favourite") << "S1" << false << false << QStringList() << QStringList{"S1"};
+        QTest::newRow("already a button")
+            << "S1" << true << false << QStringList{" <b>Station 1</b> has already been added as a toolbar button"}
+            << QStringList{"S1"};
+        QTest::newRow("unknown") << "S77" << false << false << QStringList{"Station not found"} << QStringList();
+        QTest::newRow("not a favourite, from a list")
+            << "S5" << false << true << QStringList{"Would you like to add the station to your favorites as well?"}
+            << QStringList{"S5"};
+    }
+    void stationDroppedOnToolbar()
+    {
+        QFETCH(QString, stationId);
+        QFETCH(bool, alreadyButton);
+        QFETCH(bool, fromView);
+        QFETCH(QStringList, messages);
+        QFETCH(QStringList, buttons);
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        auto window = openWindow();
+        QVERIFY(window);
+        Preset favourite = numbered(1);
+        QVERIFY(window->addToFavorites(favourite, true));
+        Vantrelo::favoriteStations()->add(favourite);
+        auto *bar = window->findChild<QToolBar *>(QStringLiteral("mainToolBar"));
+        QVERIFY(bar);
+        if (alreadyButton)
+            QVERIFY(window->addToolbarStation(bar, favourite, true));
+        TreeStationView view;
+        view.addStation(numbered(5), false);
+        if (fromView)
+            window->source = &view;
+        QMimeData data;
+        data.setData("text/station_id", StationDragData::encode({stationId}));
+        QVERIFY(dropOnto(window.get(), &data, Qt::CopyAction, middleOf(window.get(), bar)));
+        QCOMPARE(boxTexts(boxes), messages);
+        QCOMPARE(buttonIds(bar), buttons);
+        QCOMPARE(g_toolbarPresets.find(stationId).isNull(), buttons.isEmpty());
+    }
+
+    // A station button dragged onto another toolbar: one button, on that
+    // toolbar, and its record names that toolbar.
+    void buttonMovedToAnotherToolbar()
+    {
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        auto window = openWindow();
+        QVERIFY(window);
+        Preset favourite = numbered(1);
+        QVERIFY(window->addToFavorites(favourite, true));
+        Vantrelo::favoriteStations()->add(favourite);
+        auto *mainBar = window->findChild<QToolBar *>(QStringLiteral("mainToolBar"));
+        QVERIFY(mainBar);
+        auto *other = new QToolBar(QStringLiteral("Other stations"), window.get());
+        other->setObjectName(QStringLiteral("_Custom_Toolbar_1"));
+        other->setMinimumWidth(300);
+        window->addToolBarBreak();
+        window->addToolBar(other);
+        window->toolBarManager()->addToolBar(other, QStringLiteral("Custom"));
+        other->show();
+        QVERIFY(window->addToolbarStation(mainBar, favourite, true));
+        QWidget *button = nullptr;
+        for (QAction *action : mainBar->actions()) {
+            if (Vantrelo::stationButtonRecord(action))
+                button = mainBar->widgetForAction(action);
+        }
+        QVERIFY(button);
+        QTRY_VERIFY(other->isVisible() && other->width() > 0);
+        window->source = button;
+        QMimeData data;
+        data.setData("text/station_id", StationDragData::encodeButton("S1"));
+        QVERIFY(dropOnto(window.get(), &data, Qt::MoveAction, middleOf(window.get(), other)));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(buttonIds(mainBar), QStringList());
+        QCOMPARE(buttonIds(other), QStringList{"S1"});
+        QCOMPARE(g_toolbarPresets.find("S1")->toolbar(), QString("_Custom_Toolbar_1"));
+        QCOMPARE(window->findFavorite("S1")->toolbar(), QString("_Custom_Toolbar_1"));
+        QCOMPARE(boxes.count(), 0);
     }
 
     // A local audio file plays at once by its lower-case ending; the same
