@@ -6,10 +6,18 @@
 #include "fakemainwindow.h"
 #include "fakevideosite.h"
 #include "menurunner.h"
+#include "messageboxes.h"
+#include "services/treevideorecordings.h"
 #include "services/treeyoutube.h"
+#include "services/youtubepanels.h"
+#include "urlcapture.h"
 #include "services/youtubeapi.h"
 #include "settingsfixture.h"
 
+#include <QDir>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -170,6 +178,66 @@ private slots:
         QTRY_COMPARE(window.count("videoPlayerCommand"), 1);
         QCOMPARE(window.calls("videoPlayerCommand").first(), (QVariantList{0u, "xyz", false}));
         QCOMPARE(list.currentTitle(), m_site->baseUrl() + QStringLiteral("/v/xyz"));
+    }
+
+    void searchWaitsForThePageAndTheRelatedListForAVideo()
+    {
+        FakeMainWindow window;
+        m_site->setFeed({entry("abc", "First")});
+        TreeYouTubeSearch list;
+        QSignalSpy status(&list, &TreeYouTube::signal_updateStatusText);
+        // Before the page is there the search waits for it.
+        list.search(QStringLiteral("Rock & Roll"), true);
+        QVERIFY(list.isSearchPending());
+        list.enableStatusMessages();
+        QTRY_VERIFY(list.shownHtml().contains(QStringLiteral("video_id=abc")));
+        QCOMPARE(m_site->searches(), QStringList{"Rock & Roll"});
+        QCOMPARE(status.first().at(1).toString(), QStringLiteral("Loading..."));
+        QCOMPARE(status.last().at(1).toString(), QString());
+        // The related list asks for the window's video; without one it says so.
+        TreeYouTubeRelated related;
+        QT_EXT::ScopedMessageBoxAnswers boxes(QT_EXT::MsgOk);
+        related.showRelated();
+        QCOMPARE(boxes.last().text, QStringLiteral("No YouTube video found"));
+        window.playingVideoId = QStringLiteral("abc");
+        related.showRelated();
+        QTRY_VERIFY(related.shownHtml().contains(QStringLiteral("video_id=abc")));
+        QCOMPARE(m_site->http().lastRequest().path, QByteArray("/feeds/api/videos/abc/related"));
+    }
+
+    void panelsAboveTheLists()
+    {
+        YouTubeSearchPanel search;
+        QCOMPARE(search.objectName(), QStringLiteral("YouTubeSearchPanel"));
+        YouTubeRelatedPanel related;
+        related.resize(400, 40);
+        QCOMPARE(related.objectName(), QStringLiteral("YouTubeRelatedPanel"));
+        QVERIFY(related.searchEdit()->isHidden());
+        QCOMPARE(related.searchButton()->text(), QStringLiteral("Show Related Videos"));
+        QCOMPARE(related.searchButton()->geometry().left(), 0);
+        QCOMPARE(related.searchButton()->width(), 160);
+    }
+
+    void downloadedVideosOpenOnADoubleClick()
+    {
+        TestSupport::UrlCapture urls({"file"});
+        const QString folder = AppSettings::instance().GetVideoRecordingsFolder();
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/older")));
+        QFile file(folder + QStringLiteral("/Alpha_abc.mp4"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("mp4");
+        file.close();
+        TreeVideoRecordings tree;
+        tree.setupView();
+        tree.slot_DoubleClicked(QModelIndex());
+        tree.loadFolder();
+        QFileSystemModel *model = tree.fileModel();
+        QTRY_COMPARE(model->rowCount(tree.rootIndex()), 2);
+        tree.slot_DoubleClicked(model->index(folder + QStringLiteral("/older")));
+        QCOMPARE(urls.count(), 0);
+        tree.slot_DoubleClicked(model->index(file.fileName()));
+        QCOMPARE(urls.count(), 1);
+        QCOMPARE(urls.last().toLocalFile(), file.fileName());
     }
 };
 
