@@ -7,6 +7,14 @@
 // an on-demand track asks once and plays the feed's first video; and the
 // user's double click on a bookmarked video starts the player once.
 #include "browser/browsercategory.h"
+#include "browser/treetabsframe.h"
+#include "dialogs/userinfo.h"
+#include "menurunner.h"
+#include "panels/treefavorites.h"
+#include "panels/treefavoritesframe.h"
+#include "presets/favoritestations.h"
+#include "presets/stationsmodel.h"
+#include "settings/stationfavoritesdatabase.h"
 #include "fakecompanion.h"
 #include "fakevideosite.h"
 #include "programstarts.h"
@@ -280,6 +288,44 @@ private slots:
         QVERIFY(player.waitForMessages(1));
         QCOMPARE(player.messages(), QStringList{"3|xyz"});
         QCOMPARE(m_site->searches(), QStringList{"Alpha & Co - Song"});
+    }
+
+    void adminsTuneInSearchFromTheFavouritesReachesTheHelper()
+    {
+        ScopedProgramStarts starts;
+        FakeCompanion helper(QStringLiteral("OndaviaBrowser"));
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        AppSettings &settings = m_settings->settings();
+        settings.SetAdminUsers({QStringLiteral("boss")});
+        UserInfo user;
+        user.userName = QStringLiteral("boss");
+        settings.SetUserInfo(user);
+        settings.SetGroupColumn(-1);
+        Preset rock = stationFor(QStringLiteral("RR1"), QStringLiteral("Rock & Roll FM"),
+                                 QStringLiteral("http://127.0.0.1:9/rr"));
+        QVERIFY(StationFavoritesDatabase::instance()->saveStation(rock, 1));
+        ProgramWindow window;
+        window.resize(1100, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.slot_selectFavs();
+        QVERIFY(window.showPanel(BrowserCategory::Favorites, false) >= 0);
+        auto *page = qobject_cast<TreeFavoritesFrame *>(window.treeTabsFrame()->currentPanel());
+        QVERIFY(page);
+        auto *tree = qobject_cast<TreeFavorites *>(page->listTree());
+        QVERIFY(tree);
+        QTRY_COMPARE(tree->stationsModel()->stationCount(), 1);
+        tree->setCurrentIndex(tree->stationsModel()->indexOfStation(QStringLiteral("RR1")));
+        QT_EXT::ScopedMenuPicks picks;
+        picks.pick({"Search Tunein"});
+        tree->showContextMenu(tree->visualRect(tree->currentIndex()).center());
+        QVERIFY(picks.missed().isEmpty());
+        QVERIFY(helper.waitForMessages(2));
+        QCOMPARE(helper.messages(),
+                 (QStringList{"101|OndaviaStation",
+                              "102|https://tunein.example/search.aspx?query=Rock%20%26%20Roll%20FM"}));
+        QCOMPARE(starts.count(), 0);
+        Vantrelo::favoriteStations()->stations().clear();
     }
 
     void doubleClickedBookmarkPlaysInThePlayerOnce()
