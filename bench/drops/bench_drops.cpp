@@ -1,9 +1,10 @@
 // A dropped station-list text of 2,000 lines taken into an empty favourites
 // database (Vantrelo::addDroppedStations: the text read, a status text and
 // the favourite check per station, the list refreshed once), against 2,000
-// direct Vantrelo::addToFavorites calls with the same stations. Rounds
-// alternate the two sides; prints the per-round ratio and the goal (median
-// at most 1.2).
+// direct Vantrelo::addToFavorites calls with the same stations, both as CPU
+// time of the GUI thread (the database's waits for the disk count on
+// neither side). Rounds alternate the two sides; prints the per-round ratio
+// and the goal (median at most 1.2).
 #include "benchrounds.h"
 #include "core/programobjects.h"
 #include "mainwindow/vantrelo.h"
@@ -15,7 +16,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 
 #include <cstdio>
@@ -80,19 +80,17 @@ int main(int argc, char *argv[])
     int direct = 0;
     const auto dropSide = [&] {
         emptyFavourites(favouritesTemplate);
-        QElapsedTimer clock;
-        clock.start();
+        const qint64 start = BenchFigures::threadCpuNanos();
         dropped = window.addDroppedStations(text);
-        return clock.nsecsElapsed() / 1e6;
+        return (BenchFigures::threadCpuNanos() - start) / 1e6;
     };
     const auto directSide = [&] {
         emptyFavourites(favouritesTemplate);
-        QElapsedTimer clock;
-        clock.start();
+        const qint64 start = BenchFigures::threadCpuNanos();
         direct = 0;
         for (Preset station : stations)
             direct += window.addToFavorites(station, true) ? 1 : 0;
-        return clock.nsecsElapsed() / 1e6;
+        return (BenchFigures::threadCpuNanos() - start) / 1e6;
     };
     std::printf("bench_drops: %d-line station text into the favourites against %d addToFavorites calls\n",
                 StationCount, StationCount);
