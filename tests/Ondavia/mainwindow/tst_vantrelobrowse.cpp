@@ -461,6 +461,8 @@ private slots:
 
     void chosenTrackWithoutTrackListIsPostedWithoutStream()
     {
+        // The track is played on demand after the post: that asks once, answered "No" here.
+        QT_EXT::ScopedMessageBoxAnswers boxes{int(QT_EXT::MsgNo)};
         ProgramWindow window;
         struct Catch : QObject {
             QList<QPair<AppStream *, QString>> seen;
