@@ -2329,10 +2329,6 @@ public:
     // The stations of a station list text into the favourites, each new one
     // once; the number added.
     int addDroppedStations(const QString &text);
-    // What waits for the delayed slots (tests read them).
-    QString droppedUrl() const { return m_droppedUrl; }
-    QString droppedText() const { return m_droppedText; }
-    QString spotifyLookupUrl() const { return m_spotifyLookupUrl; }
 
 public slots:
     // The dropped link offered in the search dialog, played when confirmed.

@@ -6,6 +6,7 @@
 #include "core/appstream.h"
 #include "core/programobjects.h"
 #include "htmlviews/treestationview.h"
+#include "fakehttpserver.h"
 #include "fakeicyserver.h"
 #include "messageboxes.h"
 #include "presets/favoritestations.h"
@@ -19,9 +20,11 @@
 #include "settingsfixture.h"
 #include "stationservice/searchcombobox.h"
 #include "stationservice/searchdlg.h"
+#include "widgets/listdlg.h"
 #include "windowplaytesthelpers.h"
 
 #include <QClipboard>
+#include <QListWidget>
 #include <QMimeData>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -32,6 +35,7 @@
 #include <functional>
 #include <memory>
 
+using TestSupport::FakeHttpServer;
 using TestSupport::FakeIcyServer;
 using namespace WindowPlayTest;
 
@@ -49,6 +53,11 @@ public:
             QTimer::singleShot(0, this, std::move(run));
         });
         setDialogRunner([this](QDialog &dialog) {
+            dialogs << dialog.metaObject()->className();
+            if (auto *list = qobject_cast<ListDlg *>(&dialog)) {
+                for (int row = 0; row < list->list()->count(); ++row)
+                    listRows << list->list()->item(row)->text();
+            }
             if (auto *search = qobject_cast<SearchDlg *>(&dialog)) {
                 searchTexts << search->searchBox()->currentText();
                 // The user takes the address as it stands ("Open URL").
@@ -64,6 +73,8 @@ public:
         return Vantrelo::connectURL(url, song);
     }
     QStringList started;
+    QStringList dialogs;
+    QStringList listRows;
     QStringList searchTexts;
     QList<int> delays;
     // The drag's source widget (none: a drag from another program).
@@ -472,6 +483,59 @@ private slots:
         plain.setText("a|b|c|d|e|http://127.0.0.1:9/u1");
         QVERIFY(!dropOnto(window.get(), &plain));
         QVERIFY(TestSupport::handleQueuedEvents(window.get()));
+        QCOMPARE(boxes.count(), 0);
+    }
+
+    // Track links of the music service: a dropped link is looked up at the
+    // track look-up service, a dropped text of links opens the check list
+    // ("Items"); a text that only begins with the service's domain is
+    // neither.
+    void droppedTrackLinks_data()
+    {
+        QTest::addColumn<bool>("asLink");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("lookedUp");
+        QTest::newRow("link") << true << "spotify:track:abc" << QStringList() << "spotify:track:abc";
+        QTest::newRow("two links") << false << "spotify:track:aa spotify:track:bb"
+                                   << QStringList{"Spotify track 1", "Spotify track 2"} << "";
+        QTest::newRow("web link") << false << "http://open.spotify.com/track/xyz" << QStringList{"Spotify track 1"}
+                                  << "";
+        QTest::newRow("begins with the domain") << false << "spotify.com/track/xyz" << QStringList() << "";
+    }
+    void droppedTrackLinks()
+    {
+        QFETCH(bool, asLink);
+        QFETCH(QString, text);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, lookedUp);
+        FakeHttpServer lookup;
+        QVERIFY(lookup.listen());
+        QStringList asked;
+        lookup.route("GET", "/lookup/1/", [&asked](const FakeHttpServer::Request &request) {
+            asked << request.urlQuery().queryItemValue(QStringLiteral("uri"), QUrl::FullyDecoded);
+            return FakeHttpServer::Reply::text(
+                200, "<track><name>Song</name><artists><artist><name>Singer</name></artist></artists></track>",
+                "text/xml");
+        });
+        m_settings->settings().SetTrackLookupHost(QStringLiteral("127.0.0.1:%1").arg(lookup.port()));
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        auto window = openWindow();
+        QVERIFY(window);
+        QMimeData data;
+        if (asLink)
+            data.setUrls({QUrl(text)});
+        else
+            data.setText(text);
+        QVERIFY(dropOnto(window.get(), &data));
+        if (!lookedUp.isEmpty()) {
+            QTRY_COMPARE(asked, QStringList{lookedUp});
+        } else if (!rows.isEmpty()) {
+            QTRY_COMPARE(window->dialogs, QStringList{"ListDlg"});
+            QCOMPARE(window->listRows, rows);
+        }
+        QVERIFY(TestSupport::handleQueuedEvents(window.get()));
+        QCOMPARE(window->dialogs.size(), rows.isEmpty() ? 0 : 1);
         QCOMPARE(boxes.count(), 0);
     }
 
