@@ -51,14 +51,14 @@ QString programFolderFile(const char *name)
 
 // Calls a slot by its signature when the object has it; false otherwise.
 bool invokeIfPresent(QObject *target, const char *signature, QGenericArgument a = QGenericArgument(),
-                     QGenericArgument b = QGenericArgument())
+                     QGenericArgument b = QGenericArgument(), QGenericArgument c = QGenericArgument())
 {
     if (!target)
         return false;
     const int index = target->metaObject()->indexOfMethod(signature);
     if (index < 0)
         return false;
-    return target->metaObject()->method(index).invoke(target, Qt::DirectConnection, a, b);
+    return target->metaObject()->method(index).invoke(target, Qt::DirectConnection, a, b, c);
 }
 
 } // namespace
@@ -173,11 +173,10 @@ bool Vantrelo::videoPlayerCommand(uint command, const QString &data, bool startI
 
 void Vantrelo::queueVideoPlayerCommand(uint command, const QString &data, int delayMs)
 {
-    // The command queue's own handling (the play request it prepares) is the
-    // window's command slot, where the window has one.
-    QTimer::singleShot(delayMs, this, [this, command, data]() {
-        invokeIfPresent(this, "slot_YouTubeCommand(uint,QString)", Q_ARG(uint, command), Q_ARG(QString, data));
-    });
+    // The queue (first in, first out) belongs to the window's player-command
+    // handling, where the window has one.
+    invokeIfPresent(this, "enqueuePlayerCommand(uint,QString,int)", Q_ARG(uint, command), Q_ARG(QString, data),
+                    Q_ARG(int, delayMs));
 }
 
 void Vantrelo::slot_playerCommandReceived(uint command, const QString &data)
