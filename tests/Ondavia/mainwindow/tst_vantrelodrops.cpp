@@ -123,6 +123,15 @@ Preset numbered(int i)
                       QStringLiteral("http://127.0.0.1:9/%1").arg(i));
 }
 
+// The station among the favourites, as the favourites page keeps them.
+bool addFavourite(Vantrelo &window, Preset &station)
+{
+    if (!window.addToFavorites(station, true))
+        return false;
+    Vantrelo::favoriteStations()->add(station);
+    return true;
+}
+
 QStringList boxTexts(const QT_EXT::ScopedMessageBoxAnswers &boxes)
 {
     QStringList out;
@@ -248,8 +257,7 @@ private slots:
         auto window = openWindow();
         QVERIFY(window);
         Preset favourite = numbered(1);
-        QVERIFY(window->addToFavorites(favourite, true));
-        Vantrelo::favoriteStations()->add(favourite);
+        QVERIFY(addFavourite(*window, favourite));
         auto *bar = window->findChild<QToolBar *>(QStringLiteral("mainToolBar"));
         QVERIFY(bar);
         if (alreadyButton)
@@ -274,8 +282,7 @@ private slots:
         auto window = openWindow();
         QVERIFY(window);
         Preset favourite = numbered(1);
-        QVERIFY(window->addToFavorites(favourite, true));
-        Vantrelo::favoriteStations()->add(favourite);
+        QVERIFY(addFavourite(*window, favourite));
         auto *mainBar = window->findChild<QToolBar *>(QStringLiteral("mainToolBar"));
         QVERIFY(mainBar);
         auto *other = new QToolBar(QStringLiteral("Other stations"), window.get());
