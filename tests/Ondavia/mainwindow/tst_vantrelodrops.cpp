@@ -6,6 +6,7 @@
 #include "core/appstream.h"
 #include "core/programobjects.h"
 #include "htmlviews/treestationview.h"
+#include "htmlviews/webbrowserpage.h"
 #include "fakehttpserver.h"
 #include "fakeicyserver.h"
 #include "messageboxes.h"
@@ -272,6 +273,26 @@ private slots:
         QCOMPARE(boxTexts(boxes), messages);
         QCOMPARE(buttonIds(bar), buttons);
         QCOMPARE(g_toolbarPresets.find(stationId).isNull(), buttons.isEmpty());
+    }
+
+    // A station's link dragged out of a station list onto a toolbar: the
+    // list's station becomes a button (and, not being a favourite, is
+    // offered to the favourites).
+    void stationLinkDroppedOnToolbar()
+    {
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        auto window = openWindow();
+        QVERIFY(window);
+        auto *bar = window->findChild<QToolBar *>(QStringLiteral("mainToolBar"));
+        QVERIFY(bar);
+        TreeStationView view;
+        view.addStation(numbered(5), false);
+        window->source = &view;
+        QMimeData data;
+        data.setUrls({QUrl(WebBrowserPage::internalLink(QStringLiteral("cmd1"), QStringLiteral("S5")))});
+        QVERIFY(dropOnto(window.get(), &data, Qt::CopyAction, middleOf(window.get(), bar)));
+        QCOMPARE(buttonIds(bar), QStringList{"S5"});
+        QCOMPARE(boxTexts(boxes), QStringList{"Would you like to add the station to your favorites as well?"});
     }
 
     // A station button dragged onto another toolbar: one button, on that
