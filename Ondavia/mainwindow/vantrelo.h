@@ -83,6 +83,7 @@ class LineEditLabel;
 class MainInfoPanel;
 class QAbstractButton;
 class QDragEnterEvent;
+class QDragMoveEvent;
 class QDropEvent;
 class QMimeData;
 class QMovie;
@@ -2343,9 +2344,13 @@ public slots:
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
 private:
+    // Takes the drag or drop with its proposed action; one from another
+    // program as a copy where it may be copied.
+    void acceptDrop(QDropEvent *event);
     bool dropStation(QDropEvent *event);
     bool dropFile(const QMimeData *data);
     bool dropHtml(const QMimeData *data);

@@ -142,10 +142,28 @@ void Vantrelo::dragEnterEvent(QDragEnterEvent *event)
 {
     const QMimeData *data = event->mimeData();
     if (data && (data->hasFormat(QLatin1String(StationMimeType)) || data->hasUrls() || data->hasText())) {
-        event->acceptProposedAction();
+        acceptDrop(event);
         return;
     }
     event->ignore();
+}
+
+void Vantrelo::dragMoveEvent(QDragMoveEvent *event)
+{
+    acceptDrop(event);
+}
+
+void Vantrelo::acceptDrop(QDropEvent *event)
+{
+    // A drag from another program is never taken as a move: its source must
+    // not delete what it gave us (a file manager would delete the file).
+    if (!dropSource(event) && event->proposedAction() == Qt::MoveAction
+        && (event->possibleActions() & Qt::CopyAction)) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        return;
+    }
+    event->acceptProposedAction();
 }
 
 void Vantrelo::dropEvent(QDropEvent *event)
@@ -170,14 +188,7 @@ void Vantrelo::dropEvent(QDropEvent *event)
         event->ignore();
         return;
     }
-    // A drop from another program is never taken as a move: its source must
-    // not delete what it gave us (a file manager would delete the file).
-    if (!dropSource(event) && event->proposedAction() == Qt::MoveAction) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
-        return;
-    }
-    event->acceptProposedAction();
+    acceptDrop(event);
 }
 
 bool Vantrelo::dropStation(QDropEvent *event)

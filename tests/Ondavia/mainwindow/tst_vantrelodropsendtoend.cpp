@@ -179,7 +179,8 @@ private slots:
         });
         answer.start();
         DragProgram source;
-        QVERIFY(source.start({"text/uri-list", address + "\r\n"}));
+        // Offered as a move, as a file manager does.
+        QVERIFY(source.start({"--move", "text/uri-list", address + "\r\n"}));
         QVERIFY(dragTo(source, dropPoint(*window)));
         // Taken as a copy: the other program keeps what it dragged.
         QCOMPARE(source.outcome(), QString("copy"));
