@@ -420,22 +420,41 @@ private slots:
         QVERIFY(waitPlaying(*window, links.last()));
     }
 
-    // An https address plays like an http one (the engine is not asked to
-    // reach it: the search dialog's answer is what matters).
-    void secureLinkOffered()
+    // An https address is started like an http one (the engine is not
+    // asked to reach it here: the start is what counts).
+    void secureLinkStarted()
     {
         QT_EXT::ScopedMessageBoxAnswers boxes;
         auto window = openWindow();
         QVERIFY(window);
-        window->setDialogRunner([&](QDialog &dialog) {
-            if (auto *search = qobject_cast<SearchDlg *>(&dialog))
-                window->searchTexts << search->searchBox()->currentText();
-            return int(QDialog::Rejected);
-        });
         QMimeData data;
-        data.setUrls({QUrl("https://radio.invalid/stream")});
+        data.setUrls({QUrl("https://127.0.0.1:9/stream")});
         QVERIFY(dropOnto(window.get(), &data));
-        QTRY_COMPARE(window->searchTexts, QStringList{"https://radio.invalid/stream"});
+        QTRY_COMPARE(window->searchTexts, QStringList{"https://127.0.0.1:9/stream"});
+        QCOMPARE(window->started, QStringList{"https://127.0.0.1:9/stream"});
+    }
+
+    // A playlist text file is opened half a second after the drop too; any
+    // other local file is no drop of the window's.
+    void droppedLocalFiles_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("playlist") << "tracks.txt" << true;
+        QTest::newRow("document") << "notes.odt" << false;
+    }
+    void droppedLocalFiles()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, taken);
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        auto window = openWindow();
+        QVERIFY(window);
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(fileNamed(name))});
+        QCOMPARE(dropOnto(window.get(), &data), taken);
+        QCOMPARE(window->delays, taken ? QList<int>{500} : QList<int>());
+        QVERIFY(TestSupport::handleQueuedEvents(window.get()));
         QVERIFY(window->started.isEmpty());
     }
 
