@@ -1,17 +1,19 @@
-#include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
+#include "mainwindow.h"
+#include "qtsingleapplication.h"
+#include "registryguard.h"
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Mini Video Player");
-    QApplication::setOrganizationName("Quenvale");
+    QT_EXT::QtSingleApplication app(argc, argv);
+    if (app.sendMessage(QStringLiteral("Wake up!"), 5000))
+        return 0;
+    QT_EXT::installRegistryGuard();
 
-    QMainWindow window;
-    window.setWindowTitle("Mini Video Player");
-    window.setCentralWidget(new QLabel(QObject::tr("Mini Video Player"), &window));
-    window.resize(900, 600);
-    window.show();
-    return app.exec();
+    auto *window = new MainWindow;
+    window->show();
+    app.setActivationWindow(window);
+    QObject::connect(&app, &QT_EXT::QtSingleApplication::messageReceived, window, &MainWindow::slot_oneInstance);
+    const int code = app.exec();
+    delete window;
+    return code;
 }

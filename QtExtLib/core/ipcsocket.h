@@ -63,6 +63,13 @@ public:
     // Splits a message text into command and data; false when it has no "|".
     static bool splitMessage(const QString &text, uint *command, QString *data);
 
+    // A message for a crash handler: prepared now (the socket address and the
+    // bytes copied into fixed storage), sent later by sendPreparedMessage,
+    // which makes only async-signal-safe calls (socket, connect, write,
+    // close) and sends once. False when the name gives no usable address.
+    static bool prepareSignalSafeMessage(uint command, const QString &data, const QString &serverName);
+    static void sendPreparedMessage();
+
 signals:
     void signal_messageReceived(QString message);
     void signal_commandReceived(uint command, QString data);

@@ -1,0 +1,71 @@
+#include "videoentry.h"
+
+#include "jsonvariant.h"
+
+#include <QVariantList>
+#include <QVariantMap>
+
+void VideoEntry::fromJson(const QString &text)
+{
+    const QVariantMap object = QT_EXT::parseJson(text).toMap();
+    m_id.clear();
+    m_url.clear();
+    m_title.clear();
+    m_thumbnail.clear();
+    m_duration.clear();
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        const QString value = it.value().toString();
+        if (it.key() == QLatin1String("id"))
+            m_id = value;
+        else if (it.key() == QLatin1String("title"))
+            m_title = value;
+        else if (it.key() == QLatin1String("url"))
+            m_url = value;
+        else if (it.key() == QLatin1String("thumbnail"))
+            m_thumbnail = value;
+        else if (it.key() == QLatin1String("duration"))
+            m_duration = value;
+    }
+}
+
+void videoHistoryToJson(const VideoHistory &history, QString &out, int maximum)
+{
+    if (history.isEmpty())
+        return;
+    QVariantList entries;
+    for (int i = history.size() - 1; i >= 0; --i) {
+        if (maximum > 0 && entries.size() >= maximum)
+            break;
+        const VideoEntry &entry = *history.at(i);
+        QVariantMap object;
+        object.insert(QStringLiteral("id"), entry.id());
+        object.insert(QStringLiteral("url"), entry.url());
+        object.insert(QStringLiteral("thumbnail"), entry.thumbnail());
+        object.insert(QStringLiteral("title"), entry.title());
+        object.insert(QStringLiteral("duration"), entry.duration());
+        entries.append(object);
+    }
+    QVariantMap root;
+    root.insert(QStringLiteral("entry"), entries);
+    out = QT_EXT::toJson(root);
+}
+
+VideoEntryPtr findVideo(const VideoHistory &history, const QString &id)
+{
+    for (const VideoEntryPtr &entry : history) {
+        if (entry->id() == id)
+            return entry;
+    }
+    return VideoEntryPtr();
+}
+
+bool removeVideo(VideoHistory &history, const QString &id)
+{
+    for (int i = 0; i < history.size(); ++i) {
+        if (history.at(i)->id() == id) {
+            history.removeAt(i);
+            return true;
+        }
+    }
+    return false;
+}
