@@ -2241,6 +2241,37 @@ private:
     QString m_videoLookupUrl;
     // ==== end of companion programs and video playback
 
+    // ==== Video player and tag editor commands (vantrelo_playercommands.cpp)
+public:
+    // A player command the window runs later: every shot of the queue's
+    // timers takes the oldest entry, so entries run in the order queued.
+    struct QueuedPlayerCommand
+    {
+        uint command = 0;
+        QString text;
+    };
+    Q_INVOKABLE void enqueuePlayerCommand(uint command, const QString &text, int delayMs);
+    // What arrives from the video player's link (1 and 2 end the link
+    // before this) and from the tag editor's.
+    Q_INVOKABLE void handlePlayerCommand(uint command, const QString &text);
+    Q_INVOKABLE void handleTagsCommand(uint command, const QString &text);
+    void processPlayerCommand(uint command, const QString &text);
+    void processTagEditorCommand(uint command, const QString &text);
+    int queuedPlayerCommands() const { return m_playerCommandQueue.size(); }
+    // Command 12's address: an absolute path, a file:, http: or https: URL.
+    static bool isPlayableVideoAddress(const QString &url);
+
+public slots:
+    void slot_YouTubeCommand();
+
+private:
+    void runQueuedPlayerCommand(uint command, const QString &text);
+    void playDownloadedVideo(const QString &json);
+    void bookmarkVideo(uint command, const QString &text);
+    void answerVideoChanged(const QString &json);
+    QList<QSharedPointer<QueuedPlayerCommand>> m_playerCommandQueue;
+    // ==== end of video player and tag editor commands
+
     // ==== Keys, hot keys, media keys and the station endpoint
     // ==== (vantrelo_keys.cpp, vantrelo_native.cpp)
 public:
