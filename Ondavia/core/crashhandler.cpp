@@ -22,6 +22,7 @@
 #include <ucontext.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -111,7 +112,8 @@ struct Prepared
 };
 
 Prepared g;
-volatile sig_atomic_t g_running = 0;
+// The thread running the handler (0: none); the handler runs once per process.
+std::atomic<long> g_runningThread{0};
 const int HookedSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 // ---- log output without the heap --------------------------------------------------
@@ -697,13 +699,20 @@ void startReport()
 
 void crashSignalHandler(int sig, siginfo_t *info, void *context)
 {
-    if (g_running) {
-        // A second fault, in here or on another thread: the end.
-        signal(sig, SIG_DFL);
-        raise(sig);
-        _exit(128 + sig);
+    const long self = syscall(SYS_gettid);
+    long none = 0;
+    if (!g_runningThread.compare_exchange_strong(none, self)) {
+        if (none == self) {
+            // A fault inside the handler: the end, with the log as far as it got.
+            signal(sig, SIG_DFL);
+            raise(sig);
+            _exit(128 + sig);
+        }
+        // A fault on another thread meanwhile: that thread waits; the
+        // process ends when the running handler is done.
+        for (;;)
+            pause();
     }
-    g_running = 1;
     tell(g.player, "2|");
     tell(g.tags, "1|");
     writeLog(sig, info, static_cast<const ucontext_t *>(context));
@@ -801,17 +810,12 @@ bool install(const Setup &setup)
     struct sigaction action;
     std::memset(&action, 0, sizeof action);
     action.sa_sigaction = crashSignalHandler;
-    action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND | SA_NODEFER;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
     sigemptyset(&action.sa_mask);
     for (int sig : HookedSignals)
         sigaction(sig, &action, nullptr);
     g.installed = true;
     return true;
-}
-
-bool isInstalled()
-{
-    return g.installed;
 }
 
 void setLinks(bool player, bool tags)

@@ -13,7 +13,8 @@
 //   3. starts the crash-report program with the program's path (not when a
 //      debugger is attached), which asks whether to restart,
 //   4. lets the fault take its default course.
-// A fault inside the handler ends the program at once.
+// The handler runs once per process: a fault inside it ends the program at
+// once; a fault on another thread meanwhile waits while the one log is written.
 namespace CrashHandler {
 
 struct Setup
@@ -29,7 +30,6 @@ struct Setup
 // Installs the hooks once per process; later calls change nothing. False
 // when nothing could be installed (no private folder).
 bool install(const Setup &setup);
-bool isInstalled();
 // Which companions are linked now (each told to close on a crash).
 void setLinks(bool player, bool tags);
 // The crash log's path.

@@ -6,6 +6,7 @@
 // no report program. Beside it the version block of a program file and the
 // UTF-8 narrowing the log uses.
 #include "core/crashhandler.h"
+#include "desktop/localsocketpath.h"
 #include "fakecompanion.h"
 #include "mainwindow/fileversioninfo.h"
 
@@ -21,11 +22,14 @@
 #include <elf.h>
 #include <signal.h>
 #include <sys/ptrace.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -33,7 +37,8 @@ namespace {
 
 int readNull()
 {
-    volatile int *nowhere = nullptr;
+    // A pointer the compiler cannot see through, so the read stays.
+    static volatile int *volatile nowhere = nullptr;
     return *nowhere;
 }
 
@@ -55,6 +60,23 @@ int crashChild(const QString &kind)
     if (!CrashHandler::install(setup))
         return 3;
     CrashHandler::setLinks(true, false);
+    if (kind == QLatin1String("twice")) {
+        // The child is its own video player: the handler's "2|" reaches a
+        // thread that then faults too, while the handler runs.
+        const QByteArray path = QFile::encodeName(PlatformDesktop::LocalSocketPath::forName(setup.playerEndpoint));
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
+        ::unlink(address.sun_path);
+        const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+        if (listener < 0 || bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
+            || listen(listener, 4) != 0)
+            return 6;
+        std::thread([listener]() {
+            accept(listener, nullptr, nullptr);
+            readNull();
+        }).detach();
+    }
     if (kind == QLatin1String("divide"))
         return divideByZero();
     return readNull();
@@ -233,6 +255,19 @@ private slots:
         QVERIFY(runChild(QStringLiteral("divide"), &sig));
         QCOMPARE(sig, SIGFPE);
         QVERIFY(crashLog().contains("caused an Integer Divide by Zero (signal 8, SIGFPE)"));
+    }
+
+    void aFaultOfAnotherThreadMeanwhileLeavesOneWholeLog()
+    {
+        QFile::remove(CrashHandler::logPath());
+        int sig = 0;
+        QVERIFY(runChild(QStringLiteral("twice"), &sig));
+        QCOMPARE(sig, SIGSEGV);
+        const QByteArray log = crashLog();
+        QCOMPARE(log.count("(signal 11, SIGSEGV)"), 1);
+        QCOMPARE(log.count("===== [end of ERRORLOG.TXT] ====="), 1);
+        QVERIFY(log.endsWith("\r\n===== [end of ERRORLOG.TXT] =====\r\n"));
+        QTRY_VERIFY(QFileInfo(argsFile(QStringLiteral("twice"))).size() > 0);
     }
 
     void tracedChildStartsNoReport()
