@@ -32,8 +32,6 @@ public:
     // page has loaded (the first such text wins).
     void search(const QString &text, bool run);
     QString searchText() const { return m_searchText; }
-    QString videoUrl() const { return m_videoUrl; }
-    bool opensHere() const { return m_openHere; }
     // The search page with the script's address filled in.
     static QString searchPageHtml();
 
@@ -67,7 +65,6 @@ public:
     void initPanel() override;
     void refresh() override;
     void search(const QString &text, bool run);
-    TreeGoogle *googleView() const { return m_view; }
 
 signals:
     void signal_downloadVideo(QString url);
@@ -95,8 +92,6 @@ public:
     // The results page for a text, the home page for an empty text; the
     // same text twice loads once.
     void search(const QString &text, bool flag = false);
-    TreeGoogle *videoView() const { return m_view; }
-    QString lastSearch() const { return m_lastSearch; }
 
 public slots:
     void slot_updateVideoTitle(QString videoId, QString title);

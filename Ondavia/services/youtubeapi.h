@@ -26,7 +26,6 @@ public:
     int search(const QString &text);
     int related(const QString &videoId);
     QString searchText() const { return m_searchText; }
-    QString relatedId() const { return m_relatedId; }
 
     QString requestUrl(int kind) override;
     // Every entry of the request's reply, reported in order.
