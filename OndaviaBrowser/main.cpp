@@ -1,17 +1,30 @@
+#include "browserdialog.h"
+#include "terminationwatcher.h"
+
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
+
+#include <cstdio>
+#include <unistd.h>
 
 int main(int argc, char *argv[])
 {
+    // The engine's sandbox cannot start for root; a user keeps it.
+    if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) {
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        std::fprintf(stderr, "OndaviaBrowser: running as root, the web engine's sandbox is off\n");
+    }
+    // Without a display the pages are drawn in software.
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen" && !qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
+        qputenv("QT_QUICK_BACKEND", "software");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    QApplication::setApplicationName("Ondavia Browser");
-    QApplication::setOrganizationName("Quenvale");
+    QApplication::setApplicationName(QStringLiteral("OndaviaBrowser"));
+    QApplication::setOrganizationName(QStringLiteral("Quenvale"));
 
-    QMainWindow window;
-    window.setWindowTitle("Ondavia Browser");
-    window.setCentralWidget(new QLabel(QObject::tr("Ondavia Browser"), &window));
-    window.resize(900, 600);
-    window.show();
+    BrowserDialog dialog;
+    TerminationWatcher watcher;
+    QObject::connect(&watcher, &TerminationWatcher::terminationRequested, &dialog, &QDialog::close);
+    QObject::connect(&dialog, &QDialog::finished, &app, &QApplication::quit);
+    dialog.show();
     return app.exec();
 }

@@ -1,6 +1,8 @@
 # Every outside library the project links, found once here.
 find_package(Qt5 5.15 REQUIRED COMPONENTS
     Core Gui Widgets Network Sql Xml Test TextToSpeech X11Extras WebKit WebKitWidgets Svg DBus)
+# The browser helper alone shows outside pages with QtWebEngine.
+find_package(Qt5 5.15 REQUIRED COMPONENTS WebEngineWidgets PrintSupport)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswresample libavutil)
 pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse)
