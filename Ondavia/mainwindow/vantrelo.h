@@ -1199,7 +1199,6 @@ public:
         int cleanUpOldRecordingsDays = 0;
     };
     void noteSettings();
-    const NotedSettings &notedSettings() const { return m_notedSettings; }
 
 private:
     NotedSettings m_notedSettings;

@@ -16,9 +16,11 @@
 #include "htmlviews/treehelpframe.h"
 #include "htmlviews/treestationview.h"
 #include "desktophelpers.h"
+#include "fakestationservice.h"
 #include "languagesfixture.h"
 #include "panels/treefavoritesframe.h"
 #include "panels/treestations.h"
+#include "presets/favoritestations.h"
 #include "presets/stationsmodel.h"
 #include "requirements.h"
 #include "mainwindow/vantrelo.h"
@@ -42,6 +44,8 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QWebElement>
 #include <QWebFrame>
 #include <QtTest>
@@ -99,6 +103,7 @@ private slots:
     void settingsOkRestartsOnlyForRestartSettings();
     void cleanUpDaysStartACleanUpLater();
     void keyboardHelpPage();
+    void randomStationMenu();
 
 private:
     std::unique_ptr<SettingsFixture> m_settings;
@@ -692,6 +697,78 @@ void TestVantreloOptions::keyboardHelpPage()
     QVERIFY(!page->findFirstElement(QStringLiteral("#idRecord")).isNull());
     if (BASS::CBass::IsGlobalMuted())
         BASS::CBass::SetGlobalMute(false);
+}
+
+// The random-station drop-down: a genre asks the station service for a
+// station of that genre, the program's country for one of that country, the
+// "Favorites" entry asks nothing of it.
+void TestVantreloOptions::randomStationMenu()
+{
+    TestSupport::FakeStationService service;
+    QVERIFY(service.listen());
+    m_settings->settings().SetStationServiceUrl(service.baseUrl());
+    m_settings->settings().SetAppCountry(QStringLiteral("DE"));
+    ProgramWindow window;
+    window.show();
+    Vantrelo::favoriteStations()->stations().clear();
+    auto *random = window.findChild<QAction *>(QStringLiteral("actionPlay_random_station"));
+    QVERIFY(random);
+    QMenu *menu = nullptr;
+    for (auto *bar : window.findChildren<QToolBar *>()) {
+        if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(random)))
+            menu = button->menu();
+    }
+    QVERIFY(menu);
+    const auto entry = [menu](const QString &data) -> QAction * {
+        for (QAction *action : menu->actions()) {
+            if (!action->isSeparator() && action->data().toString() == data)
+                return action;
+        }
+        return nullptr;
+    };
+    const auto sqlOfNextRequest = [&service](QAction *action) {
+        const int before = service.requests().size();
+        action->trigger();
+        if (!QTest::qWaitFor([&] { return service.requests().size() > before; }, 10000))
+            return QString();
+        return service.lastRequest().sql;
+    };
+
+    QAction *trance = entry(QStringLiteral("Trance"));
+    QVERIFY(trance);
+    const QString genreSql = sqlOfNextRequest(trance);
+    QVERIFY2(genreSql.contains(QStringLiteral("RadioStations.Genre LIKE N'%Trance%'")), qPrintable(genreSql));
+    QVERIFY2(!genreSql.contains(QStringLiteral("RadioStations.Country =")), qPrintable(genreSql));
+    QVERIFY(window.isRandomStationRequested());
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isRandomStationRequested(), 10000);
+
+    QAction *country = entry(QStringLiteral("DE"));
+    QVERIFY(country);
+    QCOMPARE(country->text().isEmpty(), false);
+    const QString countrySql = sqlOfNextRequest(country);
+    QVERIFY2(countrySql.contains(QStringLiteral("WHERE RadioStations.Country = N'DE' ")), qPrintable(countrySql));
+    QVERIFY2(!countrySql.contains(QStringLiteral("RadioStations.Genre LIKE")), qPrintable(countrySql));
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isRandomStationRequested(), 10000);
+
+    // No favourite stored: nothing is asked and nothing plays.
+    const int asked = service.requests().size();
+    QAction *favorites = menu->actions().value(0);
+    QVERIFY(favorites && !favorites->data().isValid());
+    favorites->trigger();
+    QTest::qWait(50);
+    QCOMPARE(service.requests().size(), asked);
+    QVERIFY(!window.isRandomStationRequested());
+    QVERIFY(!window.currentStream());
+
+    // With one favourite stored, that one plays.
+    if (!m_canPlay)
+        ONDAVIA_MISSING("the ffmpeg program is needed for the station's sound");
+    Vantrelo::favoriteStations()->add(stationFor(QStringLiteral("RF1"), QStringLiteral("Random FM"),
+                                                 m_icy.url(QStringLiteral("/live"))));
+    favorites->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(window.currentStream(), 10000);
+    QCOMPARE(window.currentStream()->stationID(), QStringLiteral("RF1"));
+    QCOMPARE(service.requests().size(), asked);
 }
 
 QTEST_MAIN(TestVantreloOptions)
