@@ -30,11 +30,6 @@ namespace {
 
 constexpr int WheelNotch = 120;
 
-bool isFunctionKey(int key)
-{
-    return key >= Qt::Key_F1 && key <= Qt::Key_F35;
-}
-
 // F2 on an editable row of a view that edits with it opens the row's editor.
 bool viewEditsWith(const QAbstractItemView *view, const QKeyEvent *key)
 {
@@ -268,8 +263,10 @@ bool Vantrelo::eventFilter(QObject *watched, QEvent *event)
     const Qt::KeyboardModifiers modifiers = key->modifiers();
     const bool keypadDigit =
         (modifiers & Qt::KeypadModifier) && key->key() >= Qt::Key_0 && key->key() <= Qt::Key_9;
-    if (key->key() == Qt::Key_Escape
-        || (!keypadDigit && !(modifiers & Qt::ControlModifier) && !isFunctionKey(key->key())))
+    // Only a keypad digit is taken before the view sees it: its search
+    // would eat it. Ctrl and function keys go to the view first (a list's
+    // own Ctrl+Z, Ctrl+C), and one it leaves comes on to the window.
+    if (!keypadDigit)
         return QMainWindow::eventFilter(watched, event);
     // The window's row, when it has one, instead of the tree's search.
     if (runKeyRow(key->key(), modifiers)) {
