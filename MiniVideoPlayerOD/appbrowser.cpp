@@ -9,6 +9,15 @@ AppBrowser::AppBrowser(QWidget *parent) : QT_EXT::WebBrowser(parent)
     connect(this, &QWebView::loadProgress, this, &AppBrowser::slot_loadProgress);
 }
 
+AppBrowser::~AppBrowser()
+{
+    disconnect(this, &QWebView::loadStarted, nullptr, nullptr);
+    disconnect(this, &QWebView::loadFinished, nullptr, nullptr);
+    disconnect(this, &QWebView::loadProgress, nullptr, nullptr);
+    if (QWebPage *view = page())
+        view->disconnect(this);
+}
+
 void AppBrowser::onLoadStarted()
 {
     m_pageLoaded = false;

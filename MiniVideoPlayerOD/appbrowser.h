@@ -25,6 +25,9 @@ public:
     static constexpr int QueuedScriptDelayMs = 1000;
 
     explicit AppBrowser(QWidget *parent = nullptr);
+    // A load still running ends when the page goes: its reports must not
+    // reach a view half taken down.
+    ~AppBrowser() override;
 
     void onLoadStarted() override;
     void onLoadFinished(bool ok) override;

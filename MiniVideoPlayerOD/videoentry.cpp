@@ -28,6 +28,16 @@ void VideoEntry::fromJson(const QString &text)
     }
 }
 
+namespace {
+
+// Every member a string, also an empty one.
+QString text(const QString &value)
+{
+    return value.isNull() ? QStringLiteral("") : value;
+}
+
+} // namespace
+
 void videoHistoryToJson(const VideoHistory &history, QString &out, int maximum)
 {
     if (history.isEmpty())
@@ -38,11 +48,11 @@ void videoHistoryToJson(const VideoHistory &history, QString &out, int maximum)
             break;
         const VideoEntry &entry = *history.at(i);
         QVariantMap object;
-        object.insert(QStringLiteral("id"), entry.id());
-        object.insert(QStringLiteral("url"), entry.url());
-        object.insert(QStringLiteral("thumbnail"), entry.thumbnail());
-        object.insert(QStringLiteral("title"), entry.title());
-        object.insert(QStringLiteral("duration"), entry.duration());
+        object.insert(QStringLiteral("id"), text(entry.id()));
+        object.insert(QStringLiteral("url"), text(entry.url()));
+        object.insert(QStringLiteral("thumbnail"), text(entry.thumbnail()));
+        object.insert(QStringLiteral("title"), text(entry.title()));
+        object.insert(QStringLiteral("duration"), text(entry.duration()));
         entries.append(object);
     }
     QVariantMap root;

@@ -18,6 +18,20 @@
 // "/vi/<id>/default.jpg", the home page "/", and the web search service's
 // script "/jsapi" (its search control keeps the texts it is asked to search
 // in the page's array recordedSearches).
+//
+// The video player's site (PlayerSiteUrl = baseUrl()) on the same server:
+//     site.setPlayerVideo("abc", "First", clip);      // the player page plays it
+//     site.blockVideo("bad");                         // error 101 (unknown ids: 100)
+//     site.setWatchPage("abc", FakeVideoSite::watchPageJson("itag=18&url=a"));
+//     site.setDownloadAnswer(FakeVideoSite::downloadAnswer({url}));
+// Routes: the player page "/ytplayer_simple.html" (its nine functions over
+// an HTML5 <video>, reporting states 5, 1, 2, 3, 0, the address
+// ".../watch?v=<id>" and the video object through "AppBrowserEvents"; every
+// call kept in the page's array calls, e.g. "loadPlayer:abc"), the list page
+// "/ondavia/yt_videos.html" (its eight functions log into calls; clicking an
+// entry, or clickVideo(id), calls slot_videoClicked), the clips
+// "/clip/<id>.ogv", the download address service "/youtubedownloadurl.aspx"
+// (the posted "page" texts in downloadPages()) and "/video2mp3.php".
 
 #include "fakehttpserver.h"
 
@@ -67,6 +81,25 @@ public:
         m_firstByteDelayMs = firstByteDelayMs;
     }
 
+    // ---- the video player's site ----
+    void setPlayerVideo(const QString &id, const QString &title, const QByteArray &clip,
+                        const QString &duration = QStringLiteral("2"));
+    void blockVideo(const QString &id) { m_blocked.append(id); }
+    void setWatchPage(const QString &id, const QByteArray &page) { m_watchPages.insert(id, page); }
+    // A watch page holding the stream map in its JSON form, or in the
+    // marker form the reader scans for ("...": "map");).
+    static QByteArray watchPageJson(const QByteArray &map);
+    static QByteArray watchPageMarker(const QByteArray &map);
+    void setDownloadAnswer(const QByteArray &answer) { m_downloadAnswers = {answer}; }
+    // Answers in turn (the last one stays).
+    void setDownloadAnswers(const QList<QByteArray> &answers) { m_downloadAnswers = answers; }
+    // The service's answer with one "URL" element per address (percent-encoded).
+    static QByteArray downloadAnswer(const QStringList &urls);
+    QStringList downloadPages() const { return m_downloadPages; }
+    QString clipUrl(const QString &id) const { return baseUrl() + QStringLiteral("/clip/") + id + QStringLiteral(".ogv"); }
+    // A 2 s Ogg Theora/Vorbis clip made by ffmpeg; empty when it failed.
+    static QByteArray makeClip(int seconds = 2);
+
     QStringList searches() const { return m_searches; }
     // The Range headers of the downloads, in order ("" for none).
     QList<QByteArray> ranges() const { return m_ranges; }
@@ -75,6 +108,10 @@ private:
     FakeHttpServer::Reply feedReply(const FakeHttpServer::Request &request);
     FakeHttpServer::Reply oembedReply(const FakeHttpServer::Request &request);
     FakeHttpServer::Reply downloadReply(const FakeHttpServer::Request &request);
+    FakeHttpServer::Reply playerPageReply();
+    FakeHttpServer::Reply clipReply(const FakeHttpServer::Request &request);
+    FakeHttpServer::Reply serviceReply(const FakeHttpServer::Request &request);
+    FakeHttpServer::Reply watchReply(const FakeHttpServer::Request &request);
 
     FakeHttpServer m_http;
     QList<Entry> m_feed;
@@ -90,6 +127,17 @@ private:
     int m_chunkSize = 0;
     int m_chunkDelayMs = 0;
     int m_firstByteDelayMs = 0;
+    struct PlayerVideo
+    {
+        QString title;
+        QString duration;
+        QByteArray clip;
+    };
+    QHash<QString, PlayerVideo> m_playerVideos;
+    QStringList m_blocked;
+    QHash<QString, QByteArray> m_watchPages;
+    QList<QByteArray> m_downloadAnswers;
+    QStringList m_downloadPages;
 };
 
 } // namespace TestSupport

@@ -1,0 +1,87 @@
+// The player program itself: a second start hands over to the running one
+// and ends with 0; a crash tells the main program "1|" once.
+#include "fakecompanion.h"
+#include "ipcsocket.h"
+#include "requirements.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+
+using TestSupport::FakeCompanion;
+using TestSupport::ScopedSocketFolder;
+
+class TestPlayerProcess : public QObject
+{
+    Q_OBJECT
+
+    // The program's own settings go to a home of this suite's; the sockets
+    // to a folder of its own (inherited through XDG_RUNTIME_DIR).
+    QProcessEnvironment environment(const QTemporaryDir &home) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        return env;
+    }
+
+    bool startPlayer(QProcess &process, const QTemporaryDir &home)
+    {
+        process.setProcessEnvironment(environment(home));
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QStringLiteral(MINIVIDEOPLAYER_EXE), QStringList());
+        if (!process.waitForStarted(10000))
+            return false;
+        // Its endpoint answers once the window is up.
+        return QTest::qWaitFor([]() { return QT_EXT::IPCSocket::isAnswering(QStringLiteral("MiniVideoPlayerOD")); },
+                               20000);
+    }
+
+private slots:
+    void secondStartEnds()
+    {
+        ScopedSocketFolder sockets;
+        QTemporaryDir home;
+        FakeCompanion mainProgram(QStringLiteral("Ondavia"));
+        QProcess first;
+        QVERIFY(startPlayer(first, home));
+        QProcess second;
+        second.setProcessEnvironment(environment(home));
+        second.start(QStringLiteral(MINIVIDEOPLAYER_EXE), QStringList());
+        QVERIFY(second.waitForFinished(15000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(first.state(), QProcess::Running);
+
+        // Command 2 ends the first one, which says it closed.
+        QVERIFY(mainProgram.send(2, QString(), QStringLiteral("MiniVideoPlayerOD")));
+        QVERIFY(first.waitForFinished(15000));
+        QCOMPARE(first.exitCode(), 0);
+        QVERIFY(mainProgram.waitForMessages(1));
+        QVERIFY(mainProgram.messages().contains(QStringLiteral("2|")));
+    }
+
+    void crashTellsTheMainProgramOnce()
+    {
+        ScopedSocketFolder sockets;
+        QTemporaryDir home;
+        FakeCompanion mainProgram(QStringLiteral("Ondavia"));
+        QProcess player;
+        QVERIFY(startPlayer(player, home));
+        ::kill(pid_t(player.processId()), SIGSEGV);
+        QVERIFY(player.waitForFinished(15000));
+        QCOMPARE(player.exitStatus(), QProcess::CrashExit);
+        QVERIFY(mainProgram.waitForMessages(1));
+        // A later marker: everything the player sent has arrived by then.
+        QT_EXT::IPCSocket marker(nullptr, QString());
+        QVERIFY(marker.sendCommand(99, QStringLiteral("marker"), QStringLiteral("Ondavia")));
+        QVERIFY(mainProgram.waitForMessages(2));
+        QCOMPARE(mainProgram.messages(), (QStringList{"1|", "99|marker"}));
+    }
+};
+
+QTEST_MAIN(TestPlayerProcess)
+#include "tst_playerprocess.moc"
