@@ -59,7 +59,7 @@ bool AppBrowser::acceptNavigation(const QUrl &url, bool isMainFrame)
     switch (LinkCatching::classify(url, LinkCatching::Hosts::fromSettings())) {
     case LinkCatching::Action::TuneIn:
         // One look-up at a time: a link caught meanwhile is ignored.
-        m_tuneIn->start(url.toString(QUrl::FullyDecoded));
+        m_tuneIn->start(QUrl::fromPercentEncoding(url.toString().toUtf8()));
         return false;
     case LinkCatching::Action::Stream:
         sendStreamUrl(url.toString());

@@ -33,8 +33,10 @@ constexpr double TextZoom[5] = {0.6, 0.8, 1.0, 1.2, 1.5};
 constexpr int HistoryMenuItems = 9;
 
 // A click on a "javascript:Play..." link never becomes a navigation in the
-// engine, so a script catches it before the page's own handlers (capture
-// phase), keeps the page from running it and reports the link.
+// engine, and links of the stream schemes (mms, mmsh, octoshape) would go
+// to the desktop's handlers: a script catches these clicks before the
+// page's own handlers (capture phase), keeps the page from following them
+// and reports the link.
 QString linkScriptSource()
 {
     return QStringLiteral(
@@ -42,7 +44,8 @@ QString linkScriptSource()
                "document.addEventListener('click',function(e){"
                "var n=e.target;while(n&&!(n.tagName&&n.tagName.toLowerCase()==='a'&&n.hasAttribute('href')))"
                "n=n.parentNode;if(!n)return;var h=n.getAttribute('href')||'';"
-               "if(h.toLowerCase().indexOf('javascript:play')<0)return;"
+               "var l=h.replace(/^\\s+/,'').toLowerCase();"
+               "if(l.indexOf('javascript:play')!==0&&!/^(mms|mmsh|octoshape):/.test(l))return;"
                "e.preventDefault();e.stopPropagation();log('%1'+h);},true);})();")
         .arg(QStringLiteral("\\u0001ondavia-link\\u0001"));
 }

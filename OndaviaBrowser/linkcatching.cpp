@@ -28,7 +28,8 @@ Action classify(const QUrl &url, const Hosts &hosts)
 {
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("javascript")) {
-        const QString code = url.toString(QUrl::FullyDecoded).mid(int(qstrlen("javascript:"))).trimmed();
+        const QString code =
+            QUrl::fromPercentEncoding(url.toString().toUtf8()).mid(int(qstrlen("javascript:"))).trimmed();
         return code.startsWith(QLatin1String("play"), Qt::CaseInsensitive) ? Action::TuneIn : Action::Browse;
     }
     const bool web = scheme == QLatin1String("http") || scheme == QLatin1String("https");

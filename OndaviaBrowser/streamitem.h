@@ -2,6 +2,7 @@
 // One station as the browser program hands it to the main program, and one
 // row of the stream choice dialog.
 
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 
@@ -17,3 +18,5 @@ struct StreamItem
     // every field escaped ("%" as "%25", "|" as "%7C") and joined by "|".
     QString toText() const;
 };
+
+Q_DECLARE_METATYPE(StreamItem)

@@ -101,7 +101,8 @@ QString TuneInLookup::buildTuneUrl(const QString &base, const Ids &ids)
     add("StationId", ids.station);
     add("ProgramId", ids.program);
     add("TopicId", ids.topic);
-    if (!ids.stream.isEmpty())
+    // The stream id has no "&" of its own: "&open=true" follows it.
+    if (!ids.stream.isEmpty() && ids.stream != QLatin1String("0"))
         url += QStringLiteral("StreamId=") + encodedId(ids.stream);
     url += QStringLiteral("&open=true");
     return url;

@@ -53,7 +53,7 @@ public:
     static bool idsFromLink(const QString &link, Ids *ids);
     // The tune address: base (ending in "/" or not) + "2.0/json/TuneJson.aspx?"
     // and the ids, each percent-encoded; an id that is empty or "0" is left
-    // out (the stream id only when empty).
+    // out.
     static QString buildTuneUrl(const QString &base, const Ids &ids);
     static Station readReply(const QString &body);
     // The streams that can be listed: a media type other than "HTML".
