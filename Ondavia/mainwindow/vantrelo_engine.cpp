@@ -330,6 +330,9 @@ void Vantrelo::streamStarted(AppStream *stream, bool justConnected)
 
     if (m_streams->pendingStreams().isEmpty())
         setWorking(false);
+    // The next-track button belongs to streams that have a next track.
+    if (m_btForward)
+        m_btForward->setVisible(stream->isPlaylist() || stream->isLastFM());
     updateRecordControls(stream);
 
     if (justConnected) {
@@ -392,6 +395,12 @@ void Vantrelo::startAutoRecording(AppStream *stream)
             return;
         if (stream->isRecording() || !stream->HasSplitMode())
             return;
+        if (stream->isLastFM()) {
+            // Last.fm radio records song by song.
+            setLastFMStream(stream);
+            slot_StartRecordingLastFM();
+            return;
+        }
         startRecording(stream, false, stream->GetSplitMode() == 1);
     });
 }
@@ -696,6 +705,8 @@ void Vantrelo::streamStopped(AppStream *stream, bool stationEnded)
     }
     if (m_btRecord)
         m_btRecord->setVisible(m_streams->anyOpen());
+    if (m_btForward && !m_streams->anyOpen())
+        m_btForward->hide();
     if (stationEnded) {
         clearNowPlaying();
         stream->Reset();

@@ -142,6 +142,10 @@ void TestVantreloLive365EndToEnd::typedLive365StationShowsWhatPlays()
     QTRY_VERIFY_WITH_TIMEOUT(window.currentStream() && window.currentStream()->IsPlaying(), 20000);
     AppStream *stream = window.currentStream();
     QVERIFY(stream->isLive365());
+    // A station has no next track to skip to.
+    auto *next = window.findChild<QAbstractButton *>(QStringLiteral("btForward"));
+    QVERIFY(next);
+    QVERIFY(!next->isVisible());
     // What the directory says plays, with its cover.
     QTRY_COMPARE_WITH_TIMEOUT(track->text(), QStringLiteral("Miles Davis - So What"), 15000);
     QTRY_VERIFY_WITH_TIMEOUT(cover->pixmap() && !cover->pixmap()->isNull()
