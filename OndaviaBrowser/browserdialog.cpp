@@ -112,10 +112,9 @@ void BrowserDialog::restorePlacement()
             .toString();
     QRect normal;
     // Whatever state was saved, the window comes back in its normal state.
-    if (parsePlacement(text, &normal)) {
-        resize(normal.size());
-        move(normal.topLeft());
-    }
+    // The rectangle is the window's inside, as saved.
+    if (parsePlacement(text, &normal))
+        setGeometry(normal);
 }
 
 void BrowserDialog::savePlacement()

@@ -1,0 +1,170 @@
+// The window "Ondavia Browser": its link with the main program (a stand-in
+// endpoint "OndaviaStation" receives the stations), what a click on a
+// stream link sends, and the remembered placement.
+#include "appbrowser.h"
+#include "browserdialog.h"
+#include "browserdirectory.h"
+#include "browsersettings.h"
+#include "fakecompanion.h"
+#include "fakehttpserver.h"
+#include "helperlink.h"
+#include "queuedmarker.h"
+#include "stationtext.h"
+#include "webenginemain.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QWebEnginePage>
+#include <QtTest>
+
+using TestSupport::FakeHttpServer;
+
+class TestBrowserDialog : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_config;
+    FakeHttpServer m_server;
+
+    static QString placement()
+    {
+        return BrowserSettings::open()->value("OndaviaBrowserDlg/Main").toString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_config.isValid());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_config.path());
+        QVERIFY(m_server.listen());
+        TestSupport::BrowserDirectory::addRoutes(m_server);
+    }
+
+    // The main program's messages, in the order it may send them, and the
+    // stations that come back.
+    void mainProgramLink()
+    {
+        TestSupport::ScopedSocketFolder sockets;
+        TestSupport::FakeCompanion mainProgram("OndaviaStation");
+        QVERIFY(mainProgram.isListening());
+        BrowserDialog dialog;
+        dialog.show();
+        QVERIFY(dialog.link()->isListening());
+        QLabel *status = dialog.statusLine();
+        QWebEnginePage *page = dialog.browser()->page();
+
+        // A page before the reply endpoint is named loads all the same.
+        QSignalSpy loaded(page, &QWebEnginePage::loadFinished);
+        const QString directory = m_server.url("/directory.html").toString();
+        QVERIFY(mainProgram.send(HelperLink::OpenPageCommand, directory, HelperLink::EndpointName));
+        QVERIFY(loaded.wait(20000));
+        QCOMPARE(dialog.browser()->currentUrl(), directory);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Ondavia Browser"));
+
+        // A station caught before that is dropped, and the status line says so.
+        page->runJavaScript("document.getElementById('pls').click();");
+        QTRY_VERIFY_WITH_TIMEOUT(status->text().startsWith("The station was not sent"), 10000);
+
+        QVERIFY(mainProgram.send(HelperLink::ReplyEndpointCommand, "OndaviaStation", HelperLink::EndpointName));
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.link()->replyEndpoint(), QStringLiteral("OndaviaStation"), 5000);
+        page->runJavaScript("document.getElementById('pls').click();");
+        QVERIFY(mainProgram.waitForMessages(1));
+        QCOMPARE(mainProgram.messages().first(), "100|||||" + m_server.baseUrl() + "/stations/station.pls");
+        QCOMPARE(dialog.browser()->currentUrl(), directory);
+
+        // Only web pages are opened.
+        QVERIFY(mainProgram.send(HelperLink::OpenPageCommand, "file:///etc/passwd", HelperLink::EndpointName));
+        QTRY_VERIFY_WITH_TIMEOUT(status->text().startsWith("Not opened"), 5000);
+        QCOMPARE(dialog.browser()->currentUrl(), directory);
+
+        // A "|" in a field no longer shifts the fields after it (mended).
+        StreamItem item;
+        item.title = "Rock|Pop 100%";
+        item.genre = "Rock";
+        item.location = "Paris|France";
+        item.urls = QStringList{"http://s.test/u1", "http://s.test/u2"};
+        dialog.sendStreamItem(item);
+        QVERIFY(mainProgram.waitForMessages(2));
+        QT_EXT::StationText::Station station;
+        QVERIFY(QT_EXT::StationText::decode(mainProgram.messages().at(1).mid(4), &station));
+        QCOMPARE(station.name, item.title);
+        QCOMPARE(station.location, item.location);
+        QCOMPARE(station.streamUrls, item.urls);
+
+        // Over the main program's limit: not sent.
+        StreamItem huge;
+        huge.title = QString(QT_EXT::StationText::MaxMessageBytes, QLatin1Char('x'));
+        huge.urls << "http://s.test/big";
+        dialog.sendStreamItem(huge);
+        QVERIFY(status->text().contains("too long"));
+        StreamItem small;
+        small.urls << "http://s.test/small";
+        dialog.sendStreamItem(small);
+        QVERIFY(mainProgram.waitForMessages(3));
+        QCOMPARE(mainProgram.messages().size(), 3);
+        QCOMPARE(mainProgram.messages().at(2), QStringLiteral("100|||||http://s.test/small"));
+
+        // Command 2 closes the window, which keeps its placement.
+        BrowserSettings::open()->remove("OndaviaBrowserDlg");
+        QSignalSpy finished(&dialog, &QDialog::finished);
+        QVERIFY(mainProgram.send(HelperLink::CloseCommand, QString(), HelperLink::EndpointName));
+        QVERIFY(finished.wait(5000));
+        QVERIFY(!dialog.isVisible());
+        QVERIFY(BrowserDialog::parsePlacement(placement(), nullptr));
+    }
+
+    void placementComesBack_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QRect>("geometry");
+        QTest::newRow("normal") << "100,50,1100,850,1,0" << QRect(100, 50, 1000, 800);
+        QTest::newRow("maximised comes back normal") << "120,60,1020,760,3,0" << QRect(120, 60, 900, 700);
+        QTest::newRow("five numbers are ignored") << "100,50,1100,850,1" << QRect();
+        QTest::newRow("not numbers") << "a,b,c,d,e,f" << QRect();
+    }
+    void placementComesBack()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QRect, geometry);
+        BrowserSettings::open()->setValue("OndaviaBrowserDlg/Main", stored);
+        BrowserDialog dialog;
+        const QSize atStart = dialog.size();
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(!dialog.isMaximized());
+        if (geometry.isNull())
+            QCOMPARE(dialog.size(), atStart);
+        else
+            QCOMPARE(dialog.geometry(), geometry);
+        QCOMPARE(dialog.minimumSize(), dialog.size());
+    }
+
+    // Enter never closes the window; Escape does and keeps the placement,
+    // also the ten numbers of the window's own section.
+    void enterStaysEscapeCloses()
+    {
+        BrowserSettings::open()->remove("OndaviaBrowserDlg");
+        BrowserDialog dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.resize(dialog.width() + 40, dialog.height() + 30);
+        QTest::keyClick(&dialog, Qt::Key_Return);
+        QTest::keyClick(&dialog, Qt::Key_Enter);
+        QVERIFY(TestSupport::handleQueuedEvents(&dialog));
+        QVERIFY(dialog.isVisible());
+        const QRect geometry = dialog.geometry();
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(placement(), BrowserDialog::placementText(geometry, 1));
+        auto settings = BrowserSettings::open();
+        QCOMPARE(settings->value("BrowserDialog/wp.right").toInt(), geometry.left() + geometry.width());
+        QCOMPARE(settings->value("BrowserDialog/wp.showCmd").toInt(), 1);
+        QCOMPARE(settings->childGroups().contains("BrowserDialog") ? settings->allKeys().filter("BrowserDialog/wp.").size() : 0,
+                 10);
+    }
+};
+
+ONDAVIA_WEBENGINE_TEST_MAIN(TestBrowserDialog)
+#include "tst_browserdialog.moc"
