@@ -572,24 +572,24 @@ void TreeBaseStations::addFavoriteItem(QTreeWidgetItem *row)
         addFavorite(item);
 }
 
-bool TreeBaseStations::addToFavorites(TreeStationItem *item)
+bool TreeBaseStations::windowFavorite(TreeStationItem *item, bool add)
 {
     if (!item)
         return false;
     Preset station;
     station.setFromStationItem(*item);
     MainWindowApi *window = mainWindowApi();
-    return window && window->addToFavorites(station, true);
+    return window && window->addToFavorites(station, add);
+}
+
+bool TreeBaseStations::addToFavorites(TreeStationItem *item)
+{
+    return windowFavorite(item, true);
 }
 
 bool TreeBaseStations::removeFromFavorites(TreeStationItem *item)
 {
-    if (!item)
-        return false;
-    Preset station;
-    station.setFromStationItem(*item);
-    MainWindowApi *window = mainWindowApi();
-    return window && window->addToFavorites(station, false);
+    return windowFavorite(item, false);
 }
 
 void TreeBaseStations::addFavorite(TreeStationItem *item)

@@ -95,10 +95,8 @@ public:
     LumetraAPI &client() { return m_api; }
     // The row under which the next request's stations go (null: the top).
     void setResultParent(QTreeWidgetItem *row) { m_resultParent = row; }
-    QTreeWidgetItem *resultParent() const { return m_resultParent; }
     void setLoadingText(const QString &text) { m_loadingText = text; }
     void setParentTitle(const QString &text) { m_parentTitle = text; }
-    bool groupsByStreamType() const { return m_groupByStreamType; }
     int busyCursorCount() const { return m_busyCursors.size(); }
     QAction *playAction() const { return m_playAction; }
     QAction *stopAction() const { return m_stopAction; }
@@ -139,6 +137,8 @@ protected:
     bool isOwnRequest(int id) const;
     // The station of the stream plays in the window now.
     static bool isCurrentStation(const QString &stationId);
+    // Adds (add) or removes the item's station through the window.
+    bool windowFavorite(TreeStationItem *item, bool add);
 
     LumetraAPI m_api;
     QAction *m_playAction = nullptr;

@@ -11,6 +11,7 @@
 #include "mainwindow/vantrelo.h"
 
 #include "browser/browsercategory.h"
+#include "browser/treebasestations.h"
 #include "browser/treetabsframe.h"
 #include "browser/treewrapper.h"
 #include "core/appstream.h"
@@ -510,6 +511,16 @@ void Vantrelo::slot_removeFromFavs()
 
 void Vantrelo::slot_addFavorite()
 {
+    // A station-list tree on the current browser page adds (or removes) its
+    // own current row, asking first.
+    if (auto *tree = qobject_cast<TreeBaseStations *>(m_treeTabsFrame ? m_treeTabsFrame->currentPanel() : nullptr)) {
+        if (!tree->currentStationItem()) {
+            QT_EXT::msgInformation(tr("You must select or play a station first"));
+            return;
+        }
+        tree->toggleFavoriteAsked(true);
+        return;
+    }
     // The station trees of the browser panels bring their own add; until
     // one is current there is no selected station to add.
     if (!m_activeStationTree)

@@ -93,6 +93,8 @@ void TreeLastFM::loadStations()
 
     const QString loading = tr("Loading ") + tr("last.fm stations") + QStringLiteral("...");
     setLoadingText(loading);
+    setParentTitle(QString());
+    setResultParent(nullptr);
     if (MainWindowApi *window = mainWindowApi())
         window->showStatusMessage(loading, 5000);
     const int id = m_api.requestLastFmUserLists();

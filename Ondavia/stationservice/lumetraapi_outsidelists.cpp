@@ -44,6 +44,17 @@ QString live365Site()
     return base;
 }
 
+// The edges of one record element: at its start the record is emptied
+// (start()), at its end it is reported (end()).
+template<typename Start, typename End>
+void recordEdges(BASS::BaseRadioXmlParser &parser, QLatin1String element, Start start, End end)
+{
+    if (parser.isStartElement() && parser.currentName() == element)
+        start();
+    else if (parser.isEndElement() && parser.closedName() == element)
+        end();
+}
+
 } // namespace
 
 // ---- elements with attributes -----------------------------------------------
@@ -78,12 +89,9 @@ void LumetraAPI::parseLastFmPlaylists(BASS::BaseRadioXmlRequest *request)
             m_lastFmEntry.id = m_text.trimmed();
         return;
     }
-    if (parser.isStartElement() && parser.currentName() == QLatin1String("playlist")) {
-        m_lastFmEntry.clear();
-        return;
-    }
-    if (parser.isEndElement() && parser.closedName() == QLatin1String("playlist"))
-        m_lastFmLists.append(LastFMPlaylistPtr::create(m_lastFmEntry));
+    recordEdges(
+        parser, QLatin1String("playlist"), [this] { m_lastFmEntry.clear(); },
+        [this] { m_lastFmLists.append(LastFMPlaylistPtr::create(m_lastFmEntry)); });
 }
 
 void LumetraAPI::parseLastFmPlaylistTracks(BASS::BaseRadioXmlRequest *request)
@@ -104,12 +112,9 @@ void LumetraAPI::parseLastFmPlaylistTracks(BASS::BaseRadioXmlRequest *request)
             song.setImageUrl(m_text.trimmed());
         return;
     }
-    if (parser.isStartElement() && parser.currentName() == QLatin1String("track")) {
-        song.clear();
-        return;
-    }
-    if (parser.isEndElement() && parser.closedName() == QLatin1String("track"))
+    recordEdges(parser, QLatin1String("track"), [&song] { song.clear(); }, [this, &song] {
         Q_EMIT signal_trackFound(BASS::Song(song));
+    });
 }
 
 void LumetraAPI::parseLastFmTracks(BASS::BaseRadioXmlRequest *request)
@@ -130,12 +135,9 @@ void LumetraAPI::parseLastFmTracks(BASS::BaseRadioXmlRequest *request)
         }
         return;
     }
-    if (parser.isStartElement() && parser.currentName() == QLatin1String("track")) {
-        song.clear();
-        return;
-    }
-    if (parser.isEndElement() && parser.closedName() == QLatin1String("track"))
+    recordEdges(parser, QLatin1String("track"), [&song] { song.clear(); }, [this, &song] {
         Q_EMIT signal_trackFound(BASS::Song(song));
+    });
 }
 
 void LumetraAPI::parseLastFmArtists(BASS::BaseRadioXmlRequest *request)
@@ -153,12 +155,9 @@ void LumetraAPI::parseLastFmArtists(BASS::BaseRadioXmlRequest *request)
             song.setImageUrl(m_text.trimmed());
         return;
     }
-    if (parser.isStartElement() && parser.currentName() == QLatin1String("artist")) {
-        song.clear();
-        return;
-    }
-    if (parser.isEndElement() && parser.closedName() == QLatin1String("artist"))
+    recordEdges(parser, QLatin1String("artist"), [&song] { song.clear(); }, [this, &song] {
         Q_EMIT signal_trackFound(BASS::Song(song));
+    });
 }
 
 void LumetraAPI::parseLastFmTags(BASS::BaseRadioXmlRequest *request)
@@ -177,12 +176,8 @@ void LumetraAPI::parseLastFmTags(BASS::BaseRadioXmlRequest *request)
             tag.url = QUrl::fromPercentEncoding(m_text.trimmed().toUtf8());
         return;
     }
-    if (parser.isStartElement() && parser.currentName() == QLatin1String("tag")) {
-        tag.clear();
-        return;
-    }
-    if (parser.isEndElement() && parser.closedName() == QLatin1String("tag"))
-        Q_EMIT signal_lastFMTagFound(tag);
+    recordEdges(
+        parser, QLatin1String("tag"), [&tag] { tag.clear(); }, [this, &tag] { Q_EMIT signal_lastFMTagFound(tag); });
 }
 
 // ---- Live365 -------------------------------------------------------------------
@@ -208,13 +203,10 @@ void LumetraAPI::parseLive365Playlist(BASS::BaseRadioXmlRequest *request)
         }
         return;
     }
-    if (parser.isStartElement() && parser.currentName() == QLatin1String("PlaylistEntry")) {
-        song.clear();
-        return;
-    }
-    if (parser.isEndElement() && parser.closedName() == QLatin1String("PlaylistEntry") && !song.artist().isEmpty()
-        && !song.title().isEmpty())
-        Q_EMIT signal_trackFound(BASS::Song(song));
+    recordEdges(parser, QLatin1String("PlaylistEntry"), [&song] { song.clear(); }, [this, &song] {
+        if (!song.artist().isEmpty() && !song.title().isEmpty())
+            Q_EMIT signal_trackFound(BASS::Song(song));
+    });
 }
 
 void LumetraAPI::live365Location(const QString &text, QString &country, QString &state) const
@@ -298,15 +290,11 @@ void LumetraAPI::parseLive365Stations(BASS::BaseRadioXmlRequest *request)
         }
         return;
     }
-    if (parser.isStartElement() && parser.currentName() == QLatin1String("LIVE365_STATION")) {
-        startStationRecord();
-        return;
-    }
-    if (parser.isEndElement() && parser.closedName() == QLatin1String("LIVE365_STATION")) {
+    recordEdges(parser, QLatin1String("LIVE365_STATION"), [this] { startStationRecord(); }, [this, &record] {
         // The one stream of the station is its current stream.
         const BASS::StationStream stream = record.currentStream();
         record.clearStreams();
         record.addStream(stream, true);
         emitPreset();
-    }
+    });
 }
