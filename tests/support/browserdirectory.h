@@ -18,7 +18,8 @@
 //   next       /next.html                       (an ordinary page)
 //   popupstream  window.open of /stations/popup.pls on "localhost" (another host)
 //   popuptunein  window.open of /radio/Popup-s777/
-// "/next.html" is a plain page titled "Next page".
+// "/next.html" is a plain page titled "Next page". "/whole-link.html?href=X"
+// is one link to X that covers the whole page (a click anywhere follows it).
 //
 // The tune service answers under "/tune/2.0/json/TuneJson.aspx"; tuneReply
 // builds its JSON (compact or pretty).
@@ -89,6 +90,14 @@ inline QByteArray tuneReply(const QString &title, const QString &genre, const QS
 
 inline void addRoutes(FakeHttpServer &server)
 {
+    server.route("GET", "/whole-link.html", [](const FakeHttpServer::Request &request) {
+        const QString href = request.urlQuery().queryItemValue(QStringLiteral("href"), QUrl::FullyDecoded);
+        const QByteArray page = "<!DOCTYPE html><html><head><title>Link</title></head><body style='margin:0'>"
+                                "<a id='link' href=\"" + href.toHtmlEscaped().toUtf8()
+            + "\" style='display:block;position:fixed;left:0;top:0;width:100%;height:100%'>link</a>"
+              "<script>function Play(){}</script></body></html>";
+        return FakeHttpServer::Reply::text(200, page, "text/html");
+    });
     server.route("GET", "/directory.html", FakeHttpServer::Reply::text(200, directoryPage(), "text/html"));
     server.route("GET", "/next.html",
                  FakeHttpServer::Reply::text(200, "<html><head><title>Next page</title></head><body>next</body></html>",

@@ -1,0 +1,141 @@
+// The real browser program on an X server, driven as a user drives it: the
+// main program's stand-in names its endpoint and opens a directory page, a
+// click on a playlist link and on a TuneIn play button (with a stream
+// picked in "Select a Stream ") reach the stand-in as stations.
+#include "browserdirectory.h"
+#include "fakecompanion.h"
+#include "fakehttpserver.h"
+#include "ipcsocket.h"
+#include "stationtext.h"
+#include "xdotool.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using TestSupport::FakeHttpServer;
+using TestSupport::XdoTool;
+
+namespace {
+
+// The id of the first window with exactly that title, 0 when there is none.
+qulonglong windowNamed(const QString &title)
+{
+    QProcess xdotool;
+    xdotool.start(XdoTool::path(), {"search", "--onlyvisible", "--name", "^" + QRegularExpression::escape(title) + "$"});
+    xdotool.waitForFinished(10000);
+    return QString::fromLatin1(xdotool.readAllStandardOutput()).split('\n').value(0).trimmed().toULongLong();
+}
+
+QRect geometryOf(qulonglong window)
+{
+    QProcess xdotool;
+    xdotool.start(XdoTool::path(), {"getwindowgeometry", "--shell", QString::number(window)});
+    xdotool.waitForFinished(10000);
+    QMap<QString, int> values;
+    for (const QString &line : QString::fromLatin1(xdotool.readAllStandardOutput()).split('\n')) {
+        const int eq = line.indexOf('=');
+        if (eq > 0)
+            values.insert(line.left(eq), line.mid(eq + 1).toInt());
+    }
+    return QRect(values.value("X"), values.value("Y"), values.value("WIDTH"), values.value("HEIGHT"));
+}
+
+} // namespace
+
+class TestBrowserProcess : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+    FakeHttpServer m_server;
+
+    // Opens a page in the program and clicks the middle of its window.
+    bool openAndClick(TestSupport::FakeCompanion &mainProgram, const QString &href)
+    {
+        const QString page = m_server.url("/whole-link.html?href=" + QUrl::toPercentEncoding(href)).toString();
+        const int before = m_server.requests().size();
+        if (!mainProgram.send(102, page, "OndaviaBrowser"))
+            return false;
+        // The engine asks for the site's icon once the page has loaded.
+        auto loaded = [this, before] {
+            const QList<FakeHttpServer::Request> all = m_server.requests();
+            for (int i = before; i < all.size(); ++i)
+                if (all.at(i).path == "/favicon.ico")
+                    return true;
+            return false;
+        };
+        if (!QTest::qWaitFor(loaded, 20000))
+            return false;
+        const qulonglong window = windowNamed("Ondavia Browser");
+        if (!window)
+            return false;
+        return XdoTool::clickAt(geometryOf(window).center());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        ONDAVIA_NEEDS_XDOTOOL();
+        QVERIFY(m_home.isValid());
+        QVERIFY(m_server.listen());
+        TestSupport::BrowserDirectory::addRoutes(m_server);
+        m_server.route("GET", "/tune/2.0/json/TuneJson.aspx",
+                       FakeHttpServer::Reply::text(200,
+                                                   TestSupport::BrowserDirectory::tuneReply(
+                                                       "Jazz FM", "Jazz", "Paris, France", "http://l.test/logo.png",
+                                                       {{"http://s.test/u1", "AAC", "64", "98"},
+                                                        {"http://s.test/u2", "MP3", "128", "99"},
+                                                        {"http://s.test/u3", "WMA", "32", "97"}}),
+                                                   "application/json"));
+        QSettings settings(m_home.filePath("config/Quenvale/OndaviaBrowser.ini"), QSettings::IniFormat);
+        settings.setValue("TuneInTuneUrl", m_server.baseUrl() + "/tune/");
+        settings.setValue("TuneInDirectoryUrl", m_server.baseUrl());
+        settings.setValue("OndaviaBrowserDlg/Main", "0,0,900,700,1,0");
+    }
+
+    void stationsReachTheMainProgram()
+    {
+        TestSupport::ScopedSocketFolder sockets;
+        TestSupport::FakeCompanion mainProgram("OndaviaStation");
+        QVERIFY(mainProgram.isListening());
+
+        QProcess helper;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", m_home.path());
+        env.insert("XDG_CONFIG_HOME", m_home.filePath("config"));
+        helper.setProcessEnvironment(env);
+        helper.setProcessChannelMode(QProcess::ForwardedChannels);
+        helper.start(QStringLiteral(ONDAVIABROWSER_EXE), QStringList());
+        QVERIFY2(helper.waitForStarted(10000), qPrintable(helper.errorString()));
+        QVERIFY2(QTest::qWaitFor([] { return QT_EXT::IPCSocket::isAnswering("OndaviaBrowser"); }, 30000),
+                 "the helper's endpoint did not answer");
+        QVERIFY(mainProgram.send(101, "OndaviaStation", "OndaviaBrowser"));
+
+        QVERIFY(openAndClick(mainProgram, "/stations/station.pls"));
+        QVERIFY(mainProgram.waitForMessages(1, 20000));
+        QCOMPARE(mainProgram.messages().at(0), "100|||||" + m_server.baseUrl() + "/stations/station.pls");
+
+        QVERIFY(openAndClick(mainProgram, "javascript:Play(12345,0,0,0)"));
+        QVERIFY(QTest::qWaitFor([] { return windowNamed("Select a Stream ") != 0; }, 20000));
+        QVERIFY(XdoTool::run({"key", "Down"}));
+        QVERIFY(XdoTool::run({"key", "Return"}));
+        QVERIFY(mainProgram.waitForMessages(2, 20000));
+        QCOMPARE(mainProgram.messages().at(1),
+                 QStringLiteral("100|Jazz FM|Jazz|Paris, France|http://l.test/logo.png|"
+                                "http://s.test/u2|http://s.test/u1|http://s.test/u3"));
+        QVERIFY(m_server.lastRequest().target.endsWith("?StationId=12345&&open=true"));
+
+        // The main program's close command ends the program, which keeps its place.
+        QVERIFY(mainProgram.send(2, QString(), "OndaviaBrowser"));
+        QVERIFY(helper.waitForFinished(15000));
+        QCOMPARE(helper.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(helper.exitCode(), 0);
+    }
+};
+
+QTEST_MAIN(TestBrowserProcess)
+#include "tst_browserprocess.moc"
