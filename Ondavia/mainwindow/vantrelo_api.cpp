@@ -26,13 +26,6 @@
 #include <QToolBar>
 #include "qttoolbarmanager.h"
 
-void Vantrelo::showWeather(const QString &place)
-{
-    // The weather of a place is a modal window of the online services over
-    // this one; without it there is nothing to show.
-    Q_UNUSED(place);
-}
-
 void Vantrelo::showStatusMessage(const QString &text, int ms)
 {
     statusBar()->showMessage(text, ms > 0 ? ms : 0);

@@ -40,7 +40,7 @@ void TreeCountriesFrame::slot_countryChanged(QListWidgetItem *item)
         return;
     }
     if (AppSettings::instance().GetShowWeather())
-        page->showWeatherForPlace(CLangManager::instance().translateCountry(country->name()), false);
+        page->showWeatherForPlace(CLangManager::instance().translateCountry(country->name()), true);
 }
 
 void TreeCountriesFrame::slot_searchStations()

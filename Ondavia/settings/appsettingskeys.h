@@ -183,6 +183,17 @@
     X(IpLookupUrl, QString, "")                                                                    \
     X(IpLocationUrl, QString, "")                                                                  \
     X(IpLocationKey, QString, "")                                                                  \
+    /* ==== weather: the weather service (location search, conditions, forecasts), the */       \
+    /* geocoding service, the map service and the encyclopedia's API; no built-in */            \
+    /* addresses: nothing is sent and the page says so. The access code and the */             \
+    /* geocoding application id go with the requests */                                        \
+    X(WeatherServiceUrl, QString, "")                                                              \
+    X(GeocodingUrl, QString, "")                                                                   \
+    X(MapServiceUrl, QString, "")                                                                  \
+    X(EncyclopediaApiUrl, QString, "")                                                             \
+    X(WeatherAccessCode, QString, "A8016627759")                                                   \
+    X(GeocodingAppId, QString, "Tk3wPz9.LmQe2bRx_Hn4JuVc7yGs1oWd-Ef5Ai6Ka8Ob0Xl.Cp3Nq9Bt2Zr4Dv7-")     \
+    /* ==== end of weather */                                                                   \
     /* the station service, its report page, Live365 and TuneIn (no built-in values) */            \
     X(StationServiceUrl, QString, "")                                                              \
     X(StationReportUrl, QString, "")                                                               \
