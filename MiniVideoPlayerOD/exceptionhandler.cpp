@@ -42,8 +42,3 @@ void installExceptionFilter(ExceptionHandler *handler)
     for (int sig : FatalSignals)
         sigaction(sig, &action, nullptr);
 }
-
-bool exceptionFilterArmed()
-{
-    return g_armed != 0 && g_handler;
-}

@@ -22,5 +22,3 @@ signals:
 // Stores the handler, prepares the crash message to the main program's
 // endpoint and installs the filter for the fatal signals.
 void installExceptionFilter(ExceptionHandler *handler);
-// Whether a handler is stored (the filter has not fired since).
-bool exceptionFilterArmed();

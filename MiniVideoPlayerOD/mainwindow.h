@@ -48,8 +48,6 @@ public:
     // The window's parts, for the search menu's receiver and for tests.
     QMenu *searchMenu() const { return m_searchMenu; }
     VideoListBrowser *searchPage() const { return m_searchPage; }
-    VideoListBrowser *relatedPage() const { return m_relatedPage; }
-    VideoListBrowser *historyPage() const { return m_historyPage; }
     VideoPlayerBrowser *playerView() const { return m_playerView; }
     VideoDownloadPanel *downloadPanel() const { return m_downloadPanel; }
     QStackedWidget *pageStack() const;
@@ -61,7 +59,6 @@ public:
     QString currentVideoId() const { return m_currentVideoId; }
     QString currentVideoObject() const { return m_currentVideo; }
     QString currentTitle() const { return m_currentTitle; }
-    bool isHiddenToTray() const { return m_hiddenToTray; }
     QAction *automaticDownloadAction() const { return m_autoDownloadAction; }
 
     void processCommand(uint command, const QString &data);

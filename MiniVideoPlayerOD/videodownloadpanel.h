@@ -47,8 +47,6 @@ public:
     // before the extension until one is free. exists is set when the first
     // choice was taken.
     static QString targetPath(const DownloadRequest &request, bool *exists = nullptr);
-    QString currentTarget() const { return m_target; }
-    QString downloadAddress() const { return m_address; }
     // The files listed: their full paths.
     QStringList files() const;
     QString statusText() const;

@@ -262,6 +262,46 @@ private slots:
         m_site.setDownloadPace(0, 0);
     }
 
+    // "Automatic" on with format 18 found downloads without a question.
+    void automaticDownload()
+    {
+        QTemporaryDir dir;
+        m_site.setWatchPage(QStringLiteral("abc"), FakeVideoSite::watchPageJson("itag=18&url=x"));
+        m_site.setDownloadAnswer(FakeVideoSite::downloadAnswer({m_site.clipUrl(QStringLiteral("abc"))}));
+        QVERIFY(openWindow());
+        m_window->processCommand(7, dir.path());
+        m_window->slot_videoChanged(QStringLiteral("{\"id\":\"abc\",\"title\":\"Auto\",\"url\":\"u\"}"));
+        QSignalSpy ready(&m_window->pageReader(), &VideoHtmlInfo::signal_Ready);
+        m_window->slot_videoChangedUrl(m_site.baseUrl() + QStringLiteral("/watch?v=abc"));
+        QVERIFY(ready.wait(10000));
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        m_window->automaticDownloadAction()->trigger();
+        QVERIFY(m_window->automaticDownloadAction()->isChecked());
+        QVERIFY(QTest::qWaitFor([&]() { return QFile::exists(dir.filePath(QStringLiteral("Auto.mp4")))
+                                               && !m_window->downloadPanel()->isDownloading(); }, 15000));
+        QCOMPARE(boxes.count(), 0);
+    }
+
+    // A top list from the search menu fills the search page; an entry
+    // without a list kind changes nothing.
+    void searchMenu()
+    {
+        QVERIFY(openWindow());
+        QAction plain(QStringLiteral("plain"));
+        emit m_window->searchMenu()->triggered(&plain);
+        QCOMPARE(m_window->pageStack()->currentWidget(), m_window->playerView());
+        QAction *topRated = nullptr;
+        for (QAction *action : m_window->searchMenu()->actions()) {
+            if (action->text() == QStringLiteral("Top Rated"))
+                topRated = action;
+        }
+        QVERIFY(topRated);
+        topRated->trigger();
+        QCOMPARE(m_window->pageStack()->currentWidget(), m_window->searchPage());
+        QCOMPARE(m_window->searchBox()->text(), QStringLiteral("Top Rated"));
+        QVERIFY(QTest::qWaitFor([&]() { return pageCalls(*m_window->searchPage()).contains("topRatedVideos()"); }, 10000));
+    }
+
     // Download, "MP4 360", OK: the file arrives in the folder the main
     // program named, and the "Finished" link opens that folder.
     void downloadsThroughTheChooser()
@@ -278,6 +318,7 @@ private slots:
         QVERIFY(ready.wait(10000));
         QVERIFY(m_window->form()->actionDownload->isEnabled());
 
+        const int pagesBefore = m_site.downloadPages().size();
         QStringList offered;
         answerNextDialog([&offered](QWidget *chooser) {
             auto *list = chooser->findChild<QListWidget *>(QStringLiteral("lwFormats"));
@@ -296,7 +337,7 @@ private slots:
         QFile saved(dir.filePath(QStringLiteral("Alpha- live.mp4")));
         QVERIFY2(saved.open(QIODevice::ReadOnly), qPrintable(QDir(dir.path()).entryList().join(",")));
         QCOMPARE(saved.readAll(), m_clip);
-        QCOMPARE(m_site.downloadPages().size(), 1);
+        QCOMPARE(m_site.downloadPages().size(), pagesBefore + 1);
 
         TestSupport::UrlCapture urls;
         emit m_window->form()->lblStatus->linkActivated(QStringLiteral("local://open_folder"));
