@@ -181,6 +181,22 @@ FakeHttpServer::Reply FakeVideoSite::oembedReply(const FakeHttpServer::Request &
     return FakeHttpServer::Reply::text(200, xml, "text/xml; charset=utf-8");
 }
 
+FakeHttpServer::Reply FakeVideoSite::videoBytes(const QByteArray &bytes, const QByteArray &type,
+                                               const QByteArray &range) const
+{
+    FakeHttpServer::Reply reply = FakeHttpServer::Reply::text(200, bytes, type);
+    if (range.startsWith("bytes=")) {
+        const qint64 from = range.mid(6, range.indexOf('-') - 6).toLongLong();
+        reply.status = 206;
+        reply.body = bytes.mid(int(from));
+        reply.header("Content-Range", "bytes " + QByteArray::number(from) + '-' + QByteArray::number(bytes.size() - 1)
+                                          + '/' + QByteArray::number(bytes.size()));
+    }
+    reply.chunkSize = m_chunkSize;
+    reply.chunkDelayMs = m_chunkDelayMs;
+    return reply;
+}
+
 FakeHttpServer::Reply FakeVideoSite::downloadReply(const FakeHttpServer::Request &request)
 {
     const QByteArray range = request.header("Range");
@@ -191,17 +207,7 @@ FakeHttpServer::Reply FakeVideoSite::downloadReply(const FakeHttpServer::Request
     const QString id = query.queryItemValue(QStringLiteral("video_id"));
     if (!m_videos.contains(id))
         return FakeHttpServer::Reply::text(404, "Not Found");
-    const QByteArray bytes = m_videos.value(id).bytes;
-    FakeHttpServer::Reply reply = FakeHttpServer::Reply::text(200, bytes, "video/mp4");
-    if (range.startsWith("bytes=")) {
-        const qint64 from = range.mid(6, range.indexOf('-') - 6).toLongLong();
-        reply.status = 206;
-        reply.body = bytes.mid(int(from));
-        reply.header("Content-Range", "bytes " + QByteArray::number(from) + '-' + QByteArray::number(bytes.size() - 1)
-                                          + '/' + QByteArray::number(bytes.size()));
-    }
-    reply.chunkSize = m_chunkSize;
-    reply.chunkDelayMs = m_chunkDelayMs;
+    FakeHttpServer::Reply reply = videoBytes(m_videos.value(id).bytes, "video/mp4", range);
     reply.firstByteDelayMs = m_firstByteDelayMs;
     return reply;
 }
@@ -229,19 +235,8 @@ FakeHttpServer::Reply FakeVideoSite::clipReply(const FakeHttpServer::Request &re
     id.chop(4); // ".ogv"
     if (!m_playerVideos.contains(id))
         return FakeHttpServer::Reply::text(404, "Not Found");
-    const QByteArray bytes = m_playerVideos.value(id).clip;
-    FakeHttpServer::Reply reply = FakeHttpServer::Reply::text(200, bytes, "video/ogg");
-    const QByteArray range = request.header("Range");
-    if (range.startsWith("bytes=")) {
-        const qint64 from = range.mid(6, range.indexOf('-') - 6).toLongLong();
-        reply.status = 206;
-        reply.body = bytes.mid(int(from));
-        reply.header("Content-Range", "bytes " + QByteArray::number(from) + '-' + QByteArray::number(bytes.size() - 1)
-                                          + '/' + QByteArray::number(bytes.size()));
-    }
+    FakeHttpServer::Reply reply = videoBytes(m_playerVideos.value(id).clip, "video/ogg", request.header("Range"));
     reply.header("Accept-Ranges", "bytes");
-    reply.chunkSize = m_chunkSize;
-    reply.chunkDelayMs = m_chunkDelayMs;
     return reply;
 }
 

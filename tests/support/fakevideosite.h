@@ -108,6 +108,8 @@ private:
     FakeHttpServer::Reply feedReply(const FakeHttpServer::Request &request);
     FakeHttpServer::Reply oembedReply(const FakeHttpServer::Request &request);
     FakeHttpServer::Reply downloadReply(const FakeHttpServer::Request &request);
+    // The bytes of a video, from the asked range on ("bytes=N-": 206), at the set pace.
+    FakeHttpServer::Reply videoBytes(const QByteArray &bytes, const QByteArray &type, const QByteArray &range) const;
     FakeHttpServer::Reply playerPageReply();
     FakeHttpServer::Reply clipReply(const FakeHttpServer::Request &request);
     FakeHttpServer::Reply serviceReply(const FakeHttpServer::Request &request);
