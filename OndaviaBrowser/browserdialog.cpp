@@ -18,7 +18,7 @@ constexpr int ShowMaximized = 3;
 } // namespace
 
 BrowserDialog::BrowserDialog(QWidget *parent)
-    : QDialog(parent), m_browser(new AppBrowser(this)), m_status(new QLabel(this)), m_link(new HelperLink(this))
+    : QDialog(parent), m_link(new HelperLink(this)), m_browser(new AppBrowser(this)), m_status(new QLabel(this))
 {
     setObjectName(QStringLiteral("BrowserDialog"));
     setWindowTitle(QStringLiteral("Ondavia Browser"));

@@ -51,9 +51,11 @@ private:
     void restorePlacement();
     void savePlacement();
 
+    // The endpoint first: the main program's messages wait there while the
+    // web engine starts.
+    HelperLink *m_link;
     AppBrowser *m_browser;
     QLabel *m_status;
-    HelperLink *m_link;
     bool m_placed = false;
     bool m_saved = false;
 };

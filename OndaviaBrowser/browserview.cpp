@@ -178,7 +178,6 @@ bool BrowserView::acceptNavigation(const QUrl &url, bool isMainFrame)
         onAppLink(text.mid(4));
         return false;
     }
-    m_lastRequested = text;
     return true;
 }
 

@@ -54,13 +54,11 @@ public:
     explicit BrowserView(QWidget *parent = nullptr, bool showBar = false);
     ~BrowserView() override;
 
-    QWebEngineView *webView() const { return m_web; }
     QWebEnginePage *page() const;
     BrowserBar *bar() const { return m_bar; }
 
     void navigate(const QString &url);
     QString currentUrl() const;
-    QString lastRequestedUrl() const { return m_lastRequested; }
     QString title() const { return m_title; }
     bool isBusy() const { return m_loading; }
 
@@ -115,7 +113,6 @@ private:
 
     QWebEngineView *m_web = nullptr;
     BrowserBar *m_bar = nullptr;
-    QString m_lastRequested;
     QString m_title;
     int m_textSize = 2;
     bool m_loading = false;
@@ -133,7 +130,6 @@ public:
     explicit BrowserBar(BrowserView *view);
 
     QComboBox *addressBox() const { return m_address; }
-    QToolBar *toolBar() const { return m_tools; }
     QAction *action(const QString &name) const;
     void setAddress(const QString &url);
     void setBackEnabled(bool on);

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 ListUrlsDialog::ListUrlsDialog(QWidget *parent)
-    : QDialog(parent), m_list(new QListWidget(this)), m_addAllButton(new QPushButton(tr("Add All"), this))
+    : QDialog(parent), m_list(new QListWidget(this))
 {
     setWindowTitle(QStringLiteral("Select a Stream "));
     setObjectName(QStringLiteral("ListUrlsDialog"));
@@ -16,16 +16,11 @@ ListUrlsDialog::ListUrlsDialog(QWidget *parent)
     buttons->addButton(QDialogButtonBox::Ok);
     buttons->addButton(QDialogButtonBox::Cancel);
     auto *copy = buttons->addButton(tr("Copy to clipboard"), QDialogButtonBox::ActionRole);
-    buttons->addButton(m_addAllButton, QDialogButtonBox::ActionRole);
+    // Kept hidden, as the stream choice has it.
     copy->hide();
-    m_addAllButton->hide();
     connect(buttons, &QDialogButtonBox::accepted, this, &ListUrlsDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &ListUrlsDialog::reject);
     connect(copy, &QPushButton::clicked, this, &ListUrlsDialog::copyToClipboard);
-    connect(m_addAllButton, &QPushButton::clicked, this, [this] {
-        m_addAll = true;
-        accept();
-    });
     connect(m_list, &QListWidget::itemDoubleClicked, this, &ListUrlsDialog::accept);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_list);
@@ -52,19 +47,12 @@ void ListUrlsDialog::addRow(const QString &text, const QString &url, const QStri
     m_list->setCurrentRow(0);
 }
 
-void ListUrlsDialog::setShowAddAll(bool on)
-{
-    m_addAllButton->setVisible(on);
-}
-
 void ListUrlsDialog::accept()
 {
     m_selectedUrl.clear();
     if (QListWidgetItem *item = m_list->currentItem()) {
         const StreamItem &row = m_rows.at(item->data(Qt::UserRole).toInt());
         m_selectedUrl = row.urls.value(0);
-        m_selectedTitle = row.title;
-        m_selectedLocation = row.location;
     }
     QDialog::accept();
 }

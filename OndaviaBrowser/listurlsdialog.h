@@ -11,7 +11,6 @@
 #include <QList>
 
 class QListWidget;
-class QPushButton;
 
 class ListUrlsDialog : public QDialog
 {
@@ -21,14 +20,8 @@ public:
 
     // A row with a location shows it after the text: "text (location)".
     void addRow(const QString &text, const QString &url, const QString &location = QString());
-    // Offers the "Add All" button (off by default).
-    void setShowAddAll(bool on);
-    bool addAll() const { return m_addAll; }
-
     // Empty unless the dialog ended with OK on a selected row.
     QString selectedUrl() const { return m_selectedUrl; }
-    QString selectedTitle() const { return m_selectedTitle; }
-    QString selectedLocation() const { return m_selectedLocation; }
 
     QListWidget *list() const { return m_list; }
 
@@ -38,10 +31,6 @@ private:
     void copyToClipboard();
 
     QListWidget *m_list;
-    QPushButton *m_addAllButton;
     QList<StreamItem> m_rows;
     QString m_selectedUrl;
-    QString m_selectedTitle;
-    QString m_selectedLocation;
-    bool m_addAll = false;
 };

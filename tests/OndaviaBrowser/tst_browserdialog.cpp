@@ -9,6 +9,10 @@
 #include "fakehttpserver.h"
 #include "helperlink.h"
 #include "queuedmarker.h"
+#include "browserview.h"
+
+#include <QComboBox>
+#include <QAction>
 #include "stationtext.h"
 #include "webenginemain.h"
 
@@ -113,6 +117,44 @@ private slots:
         QVERIFY(finished.wait(5000));
         QVERIFY(!dialog.isVisible());
         QVERIFY(BrowserDialog::parsePlacement(placement(), nullptr));
+    }
+
+    // The bar: Alt+D and a typed address browse, Back and Forward follow
+    // the history, the font size wraps.
+    void barCommands()
+    {
+        BrowserDialog dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        AppBrowser *browser = dialog.browser();
+        BrowserBar *bar = browser->bar();
+        QVERIFY(bar);
+        QSignalSpy loaded(browser->page(), &QWebEnginePage::loadFinished);
+        browser->navigate(m_server.url("/directory.html").toString());
+        QVERIFY(loaded.wait(20000));
+        QVERIFY(!bar->action("back")->isEnabled());
+
+        QTest::keyClick(&dialog, Qt::Key_D, Qt::AltModifier);
+        QVERIFY(bar->addressBox()->hasFocus());
+        QTest::keyClicks(bar->addressBox(), m_server.url("/next.html").toString());
+        QTest::keyClick(bar->addressBox(), Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(browser->title(), QStringLiteral("Next page"), 20000);
+        QVERIFY(dialog.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(bar->action("back")->isEnabled(), 5000);
+        QVERIFY(!bar->action("forward")->isEnabled());
+        QCOMPARE(browser->historyEntries(true).size(), 1);
+        QCOMPARE(browser->historyEntries(true).first().first, QStringLiteral("Directory"));
+
+        bar->action("back")->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(browser->title(), QStringLiteral("Directory"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(bar->action("forward")->isEnabled(), 5000);
+        QVERIFY(!bar->action("back")->isEnabled());
+
+        browser->setTextSize(4);
+        bar->action("fontSize")->trigger();
+        QCOMPARE(browser->textSize(), 0);
+        browser->cycleTextSize(true);
+        QCOMPARE(browser->textSize(), 4);
     }
 
     void placementComesBack_data()
