@@ -193,6 +193,16 @@ private slots:
         QCOMPARE(pageCalls(*m_window->playerView()).filter("loadPlayer").size(), 2);
     }
 
+    // Next says "Skipping..." and asks the main program for the next track.
+    void nextButton()
+    {
+        QVERIFY(openWindow());
+        QTest::mouseClick(m_window->form()->btNext, Qt::LeftButton);
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("Skipping..."));
+        QVERIFY(marker(*m_main));
+        QCOMPARE(commandsOf(m_main->messages(), "24|"), QStringList{"24|"});
+    }
+
     void bookmarkState_data()
     {
         QTest::addColumn<QString>("answer");
