@@ -203,6 +203,19 @@ private slots:
         QCOMPARE(commandsOf(m_main->messages(), "24|"), QStringList{"24|"});
     }
 
+    // F4 swaps the player with the page shown before.
+    void f4SwapsPages()
+    {
+        QVERIFY(openWindow());
+        QTest::keyClick(m_window.get(), Qt::Key_F4);
+        QCOMPARE(m_window->pageStack()->currentWidget(), m_window->playerView());
+        m_window->pageStack()->setCurrentWidget(m_window->searchPage());
+        QTest::keyClick(m_window.get(), Qt::Key_F4);
+        QCOMPARE(m_window->pageStack()->currentWidget(), m_window->playerView());
+        QTest::keyClick(m_window.get(), Qt::Key_F4);
+        QCOMPARE(m_window->pageStack()->currentWidget(), m_window->searchPage());
+    }
+
     void bookmarkState_data()
     {
         QTest::addColumn<QString>("answer");
