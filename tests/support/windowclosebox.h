@@ -26,17 +26,18 @@ inline xcb_atom_t x11Atom(xcb_connection_t *connection, const char *name)
     return atom;
 }
 
-// False when there is no X server or the window has no native window yet.
-inline bool clickCloseBox(QWidget *window)
+// The close box of any window on the display, by its id (another
+// program's window found with xdotool, say). False without an X server.
+inline bool clickCloseBox(xcb_window_t window)
 {
-    if (!window || !QX11Info::isPlatformX11() || !window->internalWinId())
+    if (!window || !QX11Info::isPlatformX11())
         return false;
     xcb_connection_t *connection = QX11Info::connection();
     xcb_client_message_event_t message;
     std::memset(&message, 0, sizeof message);
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
-    message.window = static_cast<xcb_window_t>(window->winId());
+    message.window = window;
     message.type = x11Atom(connection, "WM_PROTOCOLS");
     message.data.data32[0] = x11Atom(connection, "WM_DELETE_WINDOW");
     message.data.data32[1] = XCB_CURRENT_TIME;
@@ -45,6 +46,14 @@ inline bool clickCloseBox(QWidget *window)
     xcb_send_event(connection, 0, message.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&message));
     xcb_flush(connection);
     return true;
+}
+
+// False when there is no X server or the window has no native window yet.
+inline bool clickCloseBox(QWidget *window)
+{
+    if (!window || !window->internalWinId())
+        return false;
+    return clickCloseBox(static_cast<xcb_window_t>(window->winId()));
 }
 
 } // namespace TestSupport
