@@ -22,6 +22,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
@@ -214,6 +215,31 @@ private slots:
         QCOMPARE(m_window->pageStack()->currentWidget(), m_window->playerView());
         QTest::keyClick(m_window.get(), Qt::Key_F4);
         QCOMPARE(m_window->pageStack()->currentWidget(), m_window->searchPage());
+    }
+
+    // A dropped link plays its id; a link without one is "Not video found".
+    void droppedLinks()
+    {
+        struct DropWindow : MainWindow
+        {
+            using MainWindow::dropEvent;
+        };
+        auto *window = new DropWindow;
+        m_window.reset(window);
+        window->show();
+        QVERIFY(m_main->waitForMessages(1, 20000));
+        const auto drop = [window](const QString &link) {
+            QMimeData data;
+            data.setUrls({QUrl(link)});
+            QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            window->dropEvent(&event);
+        };
+        drop(m_site.baseUrl() + QStringLiteral("/watch?v=def&list=x"));
+        QVERIFY(QTest::qWaitFor([&]() { return pageCalls(*window->playerView()).contains("loadPlayer:def"); }, 5000));
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        drop(QStringLiteral("http://other/v="));
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().text, QStringLiteral("Not video found"));
     }
 
     void bookmarkState_data()
