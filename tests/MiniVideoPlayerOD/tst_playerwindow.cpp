@@ -128,8 +128,17 @@ private slots:
         if (support != QLatin1String("probably"))
             ONDAVIA_MISSING("GStreamer's plugins (gstreamer1.0-plugins-base, -good) are needed to play Ogg clips");
         QSignalSpy titles(m_window.get(), &QWidget::windowTitleChanged);
+        // The video is taken over when its title becomes the window's.
+        QElapsedTimer sinceTakeOver;
+        connect(m_window.get(), &QWidget::windowTitleChanged, this, [&sinceTakeOver](const QString &title) {
+            if (title == QLatin1String("Alpha") && !sinceTakeOver.isValid())
+                sinceTakeOver.start();
+        });
         QVERIFY(m_main->send(3, QStringLiteral("abc"), QLatin1String(PlayerName)));
         QVERIFY(QTest::qWaitFor([&]() { return !commandsOf(m_main->messages(), "14|").isEmpty(); }, 15000));
+        QVERIFY(sinceTakeOver.isValid());
+        QVERIFY2(sinceTakeOver.elapsed() >= MainWindow::VideoChangedDelayMs - 100,
+                 qPrintable(QString::number(sinceTakeOver.elapsed())));
         QCOMPARE(titles.first().first().toString(), QStringLiteral("Loading player..."));
         QCOMPARE(m_window->windowTitle(), QStringLiteral("Alpha"));
         const QString reported = commandsOf(m_main->messages(), "14|").first().mid(3);
