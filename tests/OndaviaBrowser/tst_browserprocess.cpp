@@ -135,6 +135,32 @@ private slots:
         QCOMPARE(helper.exitStatus(), QProcess::NormalExit);
         QCOMPARE(helper.exitCode(), 0);
     }
+
+    // SIGTERM (the session ending) closes the window the same way: the
+    // program ends normally and its placement is kept.
+    void terminationKeepsThePlacement()
+    {
+        TestSupport::ScopedSocketFolder sockets;
+        const QString ini = m_home.filePath("config/Quenvale/OndaviaBrowser.ini");
+        QSettings(ini, QSettings::IniFormat).setValue("OndaviaBrowserDlg/Main", "10,20,910,720,1,0");
+        QProcess helper;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", m_home.path());
+        env.insert("XDG_CONFIG_HOME", m_home.filePath("config"));
+        helper.setProcessEnvironment(env);
+        helper.setProcessChannelMode(QProcess::ForwardedChannels);
+        helper.start(QStringLiteral(ONDAVIABROWSER_EXE), QStringList());
+        QVERIFY(helper.waitForStarted(10000));
+        QVERIFY(QTest::qWaitFor([] { return QT_EXT::IPCSocket::isAnswering("OndaviaBrowser"); }, 30000));
+        QTRY_VERIFY_WITH_TIMEOUT(windowNamed("Ondavia Browser") != 0, 20000);
+        QSettings(ini, QSettings::IniFormat).remove("OndaviaBrowserDlg");
+        helper.terminate();
+        QVERIFY(helper.waitForFinished(15000));
+        QCOMPARE(helper.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(helper.exitCode(), 0);
+        QCOMPARE(QSettings(ini, QSettings::IniFormat).value("OndaviaBrowserDlg/Main").toString(),
+                 QStringLiteral("10,20,910,720,1,0"));
+    }
 };
 
 QTEST_MAIN(TestBrowserProcess)
