@@ -21,6 +21,8 @@
 #include "services/treelastfm.h"
 #include "settings/appsettings.h"
 #include "wishlist/treewishlistframe.h"
+#include "tracks/treeartistplaylistframe.h"
+#include "tracks/treeartisttracksframe.h"
 
 QWidget *TreeTabsFrame::createLibraryPane()
 {
@@ -168,9 +170,7 @@ QWidget *TreeTabsFrame::createMusicPanel(int id)
     const QString title = tr("Music");
     if (!beginPanel(id, title))
         return nullptr;
-    // The artist tracks page (TreeArtistTracksFrame, made with its second
-    // argument true).
-    QWidget *page = placeholderPage(title, tr("Tracks found by artist or tag will be here."));
+    auto *page = new TreeArtistTracksFrame(this);
     addPanel(page, title, id, QStringLiteral(":/Vantrelo/Resources/Track.png"), tr("Search for tracks by artist or tag"));
     return page;
 }
@@ -180,8 +180,7 @@ QWidget *TreeTabsFrame::createPlaylistPanel(int id)
     const QString title = tr("Playlist");
     if (!beginPanel(id, title))
         return nullptr;
-    // The artist playlist page (TreeArtistPlaylistFrame).
-    QWidget *page = placeholderPage(title, tr("The current playlist will be here."));
+    auto *page = new TreeArtistPlaylistFrame(this);
     addPanel(page, title, id, QStringLiteral(":/Vantrelo/Resources/Playlist.png"), tr("Current playlist"));
     return page;
 }

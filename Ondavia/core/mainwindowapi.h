@@ -310,6 +310,11 @@ public:
     virtual void refreshCurrentPanel() {}
     // Plays the bookmarked tracks one after the other.
     virtual void playWishList() {}
+    // A track bookmarked in the track wish list; the lyrics of a track name
+    // ("artist - title"); the window's working indicator on or off.
+    virtual void addTrackToWishList(const BASS::TrackInfo &track) { Q_UNUSED(track) }
+    virtual void showLyrics(const QString &name) { Q_UNUSED(name) }
+    virtual void setWorking(bool on) { Q_UNUSED(on) }
     // ==== end of track and video commands of the bookmark pages
 
     // ==== service addresses

@@ -5,7 +5,7 @@
 
 #include "browser/treebaseframe.h"
 #include "htmlviews/webbrowserpage.h"
-#include "tracks/lastfmtracks.h"
+#include "services/lastfmtracks.h"
 
 class AppStream;
 class LogoLabel;

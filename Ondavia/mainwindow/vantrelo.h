@@ -33,7 +33,7 @@
 #include <QHash>
 #include <QMainWindow>
 
-#include "tracks/lastfmtracks.h"
+#include "services/lastfmtracks.h"
 #include "wishlist/wishlisttypes.h"
 #include <QNetworkProxy>
 #include <QPixmap>
@@ -63,6 +63,9 @@ class TreeStationView;
 class TreeFavoritesFrame;
 class TreeTabsFrame;
 class TreeWishListFrame;
+class TreeArtistTracksFrame;
+class TreeArtistPlaylistFrame;
+class TracksDlg;
 class Video;
 struct ColorSet;
 class TreeWrapper;
@@ -660,7 +663,7 @@ public:
     void refreshPlayingPanel();
     void updatePlayingPanel(AppStream *stream);
     void setInfoText(const QString &text);
-    void setWorking(bool on);
+    void setWorking(bool on) override;
     void showStationTime(const QTime &time, const QString &tip);
     // Whether a title is new for this window: it differs from the one the
     // window showed last in this run.
@@ -1598,7 +1601,7 @@ public:
     VideoWishList videoWishList() override { return m_videoWishList; }
     bool isTrackInWishList(const BASS::TrackInfo &track) override;
     bool isVideoInWishList(const QString &videoId) override;
-    void addTrackToWishList(const BASS::TrackInfo &track);
+    void addTrackToWishList(const BASS::TrackInfo &track) override;
     // The playing stream's track into the bookmarks; false without a stream
     // or an artist.
     bool addNowPlayingToWishList();
@@ -2402,6 +2405,30 @@ public slots:
     // user authorised the program (a refusal changes nothing).
     void slot_scrobbleLastFM();
     // ==== end of Last.fm scrobbling switch
+    // ==== Music and playlist panels (vantrelo_music.cpp)
+public:
+    // The "Music" and "Playlist" pages of the station browser (null while
+    // the browser has none).
+    TreeArtistTracksFrame *musicPanel() const;
+    TreeArtistPlaylistFrame *playlistPanel() const;
+    // The lyrics of a track name ("artist - title"): the lyrics pages are a
+    // later part of the window; nothing happens until they are there.
+    void showLyrics(const QString &name) override;
+    // The next track of the artist playlist, of a playlist stream or of a
+    // track-list stream, as the Next button asks; false for other streams.
+    bool nextPlaylistTrack(AppStream *stream);
+    // The window's own track-file dialog (track search, then a found file).
+    TracksDlg *tracksDialog() const { return m_tracksDlg; }
+    LastFMTracks *windowTracks();
+
+public slots:
+    void slot_showTracksDlg();
+    void slot_trackFileActivated(const LastFMTracks::TrackFile *file);
+
+private:
+    TracksDlg *m_tracksDlg = nullptr; // a child of the window, made on first use
+    // ==== end of music and playlist panels
+
 };
 
 

@@ -35,10 +35,13 @@ void Vantrelo::showStatusMessage(const QString &text, int ms)
 
 void Vantrelo::nextTrack()
 {
-    // A Last.fm stream asks its radio for the next track; the next track of
-    // a playlist or track list is the on-demand player's, not part of the
-    // window yet; any other stream hands over to the next open one.
+    // A Last.fm stream asks its radio for the next track; any other stream
+    // hands over to the next open one.
     AppStream *stream = currentStream();
+    // The artist playlist (no stream), a playlist or a track-list stream
+    // moves on to its next track.
+    if (nextPlaylistTrack(stream))
+        return;
     if (stream && stream->isLastFM())
         QCoreApplication::postEvent(this, new EventLastFMTrack(stream, nullptr));
     else if (stream && !stream->isPlaylist() && !stream->isTrackList())
@@ -132,17 +135,6 @@ void Vantrelo::clearSearchHistory()
 // The artist playlist, the artist panel, the on-demand and video players and
 // the web search page are not part of the window yet: these do nothing
 // until they are.
-
-void Vantrelo::showInTrackPanel(const QHash<QString, QSharedPointer<BASS::TrackInfo>> &tracks, int position,
-                                bool asVideo)
-{
-    Q_UNUSED(tracks) Q_UNUSED(position) Q_UNUSED(asVideo)
-}
-
-void Vantrelo::showArtistTracks(const QString &artist)
-{
-    Q_UNUSED(artist)
-}
 
 void Vantrelo::searchGoogle(const QString &text, bool show)
 {

@@ -189,14 +189,5 @@ void Vantrelo::slot_trackActivated(const LastFMTracks::Track *track)
     }
     if (listStream)
         stopStream(listStream, true, true);
-    TrackEntry entry;
-    if (track) {
-        entry.name = track->name;
-        entry.artist.name = track->artist;
-        entry.url = track->url;
-        entry.rank = track->rank;
-        entry.playcount = track->playCount;
-        entry.listeners = track->listeners;
-    }
-    QCoreApplication::postEvent(this, new EventTrack(listStream, track ? &entry : nullptr));
+    QCoreApplication::postEvent(this, new EventTrack(listStream, track));
 }

@@ -4,6 +4,8 @@
 // panel downloads, and the last touches on the menus.
 #include "mainwindow/vantrelo.h"
 
+#include "tracks/treeartisttracksframe.h"
+
 #include "baseradioapi.h"
 #include "browser/treebase.h"
 #include "core/appstream.h"
@@ -425,6 +427,11 @@ void Vantrelo::slot_Cancel()
         m_stationService->stopAllRequests();
     if (m_http)
         m_http->abortAll();
+    // The list queries' waits end with their aborted replies.
+    if (m_lastFMTracks)
+        m_lastFMTracks->abort();
+    if (TreeArtistTracksFrame *music = musicPanel())
+        music->stopAll();
 }
 
 void Vantrelo::slot_downloadStarted(int id, QWidget *panel)

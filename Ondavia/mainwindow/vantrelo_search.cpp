@@ -35,7 +35,7 @@ void Vantrelo::playText(const QString &text, const QString &prefix, bool allowUr
     const QString term = colon >= 0 ? simple.mid(colon + 1) : simple;
     if (prefix == QLatin1String("artist:") || simple.startsWith(QLatin1String("a:"))) {
         addSearchHistory(term, QStringLiteral("artist:"));
-        showSearchUnavailable(tr("Artist search"));
+        showArtistTracks(term.trimmed());
     } else if (prefix == QLatin1String("sc:") || prefix == QLatin1String("scg:")) {
         showSearchPanel();
         if (m_stationsApi)

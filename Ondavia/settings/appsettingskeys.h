@@ -155,6 +155,14 @@
     X(LastFMSecretKey, QString, "b48a0f17c9d3e625af80b3d1c7e4f095")                                \
     X(LastFMServiceUrl, QString, "http://ws.audioscrobbler.com")                                   \
     X(LastFMWebUrl, QString, "http://www.last.fm")                                                 \
+    /* music lists: the recommendation service (playlists, artist suggestions), the audio- */  \
+    /* file search with its accounts (kept protected) and the cover server; no built-in */    \
+    /* addresses: nothing is sent */                                                          \
+    X(RecommendationServiceUrl, QString, "")                                                       \
+    X(RecommendationApiKey, QString, "QM7TOHDXKC2PAFUNG")                                          \
+    X(AudioSearchUrl, QString, "")                                                                 \
+    X(AudioSearchAccounts, QString, "")                                                            \
+    X(CoverServerUrl, QString, "")                                                                 \
     /* the Last.fm radio (handshake, tune, playlists, XML-RPC) and the Audioscrobbler */           \
     /* submission host; the station web sites whose pages tell what plays (LBC page, its */         \
     /* base for pictures, the BBC domain); no built-in values: nothing is sent */                  \

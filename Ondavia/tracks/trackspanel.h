@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tracks/lastfmtracks.h"
+#include "services/lastfmtracks.h"
 #include "tracks/trackhistoryview.h"
 
 // The "trackInfo" page of the station information frame: the tracks of a

@@ -458,6 +458,17 @@ public:
     {
         record("playTrackOnDemand", {artist, title});
     }
+    // A bookmarked track is recorded by its name and kept in trackWishes.
+    void addTrackToWishList(const BASS::TrackInfo &track) override
+    {
+        record("addTrackToWishList", {track.name()});
+        trackWishes.insert(track.trackID(), QSharedPointer<BASS::TrackInfo>::create(track));
+    }
+    void showLyrics(const QString &name) override { record("showLyrics", {name}); }
+    // The page shell the HTML pages are made in ("{BODY}" for the body).
+    QString pageShell;
+    QString pageShellTemplate() const override { return pageShell; }
+    void setWorking(bool on) override { record("setWorking", {on}); }
     void searchVideos(const QString &text, bool usePlayer) override { record("searchVideos", {text, usePlayer}); }
     void addVideoToWishList(const QString &url) override { record("addVideoToWishList", {url}); }
     void removeVideoFromWishList(const QString &videoId) override { record("removeVideoFromWishList", {videoId}); }

@@ -23,6 +23,7 @@ const QByteArray FakeStationService::Live365StationPage = "live365/stations/";
 const QByteArray FakeStationService::TuneInSearch = "tunein/search/";
 const QByteArray FakeStationService::TuneInTune = "tunein-tune/2.0/json/TuneJson.aspx";
 const QByteArray FakeStationService::LastFm = "lastfm/2.0/";
+const QByteArray FakeStationService::LastFmArtistPage = "lastfm/2.0/artist/";
 const QByteArray FakeStationService::ShoutcastGenreSearch = "shoutcast-api/legacy/genresearch";
 const QByteArray FakeStationService::ShoutcastNameSearch = "shoutcast-proxy/shoutcast.php";
 
@@ -184,6 +185,9 @@ void FakeStationService::installRoutes()
     });
     m_server.route("*", "/" + Live365StationPage + "*", [this](const FakeHttpServer::Request &request) {
         return handle(request, Live365StationPage, false);
+    });
+    m_server.route("*", "/" + LastFmArtistPage + "*", [this](const FakeHttpServer::Request &request) {
+        return handle(request, LastFmArtistPage, false);
     });
     m_server.route("*", "/" + LogoFolder + "*", [this](const FakeHttpServer::Request &request) {
         return handle(request, LogoFolder, false);

@@ -25,6 +25,7 @@
 //   TuneInSearch     "tunein/search/" (tuneInSearchBase() + "search/")
 //   TuneInTune       "tunein-tune/2.0/json/TuneJson.aspx" (tuneInTuneBase() + "2.0/json/...")
 //   LastFm           "lastfm/2.0/" (lastFmBase(), with or without the final "/")
+//   LastFmArtistPage "lastfm/2.0/artist/" + artist + "/similar.txt" (request.target tells the artist)
 //   ShoutcastGenreSearch "shoutcast-api/legacy/genresearch" (shoutcastApiBase() + "legacy/genresearch"):
 //                    the directory's genre search; "k" must be shoutcastKey() (else 403, refused)
 //   ShoutcastNameSearch  "shoutcast-proxy/shoutcast.php" (shoutcastProxyBase() + "shoutcast.php"):
@@ -91,6 +92,7 @@ public:
     static const QByteArray TuneInSearch;     // "search/" under tuneInSearchBase()
     static const QByteArray TuneInTune;       // "2.0/json/TuneJson.aspx" under tuneInTuneBase()
     static const QByteArray LastFm;           // lastFmBase() itself
+    static const QByteArray LastFmArtistPage; // "artist/" + name + "/similar.txt" under lastFmBase()
     static const QByteArray ShoutcastGenreSearch; // "legacy/genresearch" under shoutcastApiBase()
     static const QByteArray ShoutcastNameSearch;  // "shoutcast.php" under shoutcastProxyBase()
 

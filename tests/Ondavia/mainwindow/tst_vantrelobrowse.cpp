@@ -477,7 +477,7 @@ private slots:
         } caught;
         window.installEventFilter(&caught);
         LastFMTracks::Track track;
-        track.artist = QStringLiteral("Alpha");
+        track.artist.name = QStringLiteral("Alpha");
         track.name = QStringLiteral("First Song");
         window.slot_trackActivated(&track);
         QTRY_COMPARE(caught.seen.size(), 1);

@@ -111,8 +111,8 @@ void TestTracksPanel::blankPage_marksChangeNothing()
     QVERIFY(panel.currentTrack().name.isEmpty());
     qRegisterMetaType<LastFMTracks::Track *>("LastFMTracks::Track*");
     QSignalSpy activated(&panel, &TracksPanel::signal_trackActivated);
-    LastFMTracks::Track first{QStringLiteral("First"), {}, {}, 1};
-    LastFMTracks::Track second{QStringLiteral("Second"), {}, {}, 2};
+    LastFMTracks::Track first{QStringLiteral("First"), 1};
+    LastFMTracks::Track second{QStringLiteral("Second"), 2};
     panel.setCurrentTrack(&first);
     panel.setCurrentTrack(&second);
     panel.clearCurrentTrack();
@@ -126,8 +126,8 @@ void TestTracksPanel::mark_movesToTheNewTrackInBold()
 {
     TracksPanel panel;
     loadTrackPage(panel);
-    LastFMTracks::Track first{QStringLiteral("One"), {}, {}, 1};
-    LastFMTracks::Track second{QStringLiteral("Two"), {}, {}, 2};
+    LastFMTracks::Track first{QStringLiteral("One"), 1};
+    LastFMTracks::Track second{QStringLiteral("Two"), 2};
     panel.setCurrentTrack(&first);
     QCOMPARE(bodyOf(panel, QStringLiteral("idTrackName_1")), QStringLiteral("<b>One</b>"));
     panel.setCurrentTrack(&second);
@@ -142,7 +142,7 @@ void TestTracksPanel::mark_quoteInNameArrivesAsText()
 {
     TracksPanel panel;
     loadTrackPage(panel);
-    LastFMTracks::Track track{QStringLiteral("Don't <i>stop</i> \\ me"), {}, {}, 1};
+    LastFMTracks::Track track{QStringLiteral("Don't <i>stop</i> \\ me"), 1};
     panel.setCurrentTrack(&track);
     const QWebElement cell = panel.page()->mainFrame()->findFirstElement(QStringLiteral("#idTrackName_1"));
     QCOMPARE(cell.toPlainText(), track.name);

@@ -1,0 +1,118 @@
+// The Music and Playlist pages as the window drives them: tracks handed to
+// the artist playlist, an artist's tracks shown, the playlist's next track
+// on Next, the window's own track-file dialog and a found file played.
+#include "mainwindow/vantrelo.h"
+
+#include "browser/browsercategory.h"
+#include "core/appstream.h"
+#include "core/eventstream.h"
+#include "tracks/tracksdlg.h"
+#include "tracks/treeartistplaylistframe.h"
+#include "tracks/treeartisttracks.h"
+#include "tracks/treeartisttracksframe.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+
+TreeArtistTracksFrame *Vantrelo::musicPanel() const
+{
+    return qobject_cast<TreeArtistTracksFrame *>(categoryPanel(BrowserCategory::Music));
+}
+
+TreeArtistPlaylistFrame *Vantrelo::playlistPanel() const
+{
+    return qobject_cast<TreeArtistPlaylistFrame *>(categoryPanel(BrowserCategory::Playlist));
+}
+
+LastFMTracks *Vantrelo::windowTracks()
+{
+    if (!m_lastFMTracks)
+        m_lastFMTracks = new LastFMTracks(this);
+    return m_lastFMTracks;
+}
+
+void Vantrelo::showInTrackPanel(const QHash<QString, QSharedPointer<BASS::TrackInfo>> &tracks, int position,
+                                bool asVideo)
+{
+    Q_UNUSED(position)
+    showPanel(BrowserCategory::Playlist);
+    TreeArtistPlaylistFrame *panel = playlistPanel();
+    if (!panel)
+        return;
+    // Ctrl held adds the tracks as videos too.
+    const bool video = asVideo || (QApplication::keyboardModifiers() & Qt::ControlModifier);
+    panel->addTracks(tracks, video);
+}
+
+void Vantrelo::showArtistTracks(const QString &artist)
+{
+    showPanel(BrowserCategory::Music);
+    if (TreeArtistTracksFrame *panel = musicPanel())
+        panel->showArtist(artist);
+}
+
+void Vantrelo::showLyrics(const QString &name)
+{
+    // The lyrics pages take a track name once they are part of the window.
+    if (metaObject()->indexOfMethod("showLyricsOf(QString)") >= 0)
+        QMetaObject::invokeMethod(this, "showLyricsOf", Q_ARG(QString, name));
+}
+
+bool Vantrelo::nextPlaylistTrack(AppStream *stream)
+{
+    TreeArtistPlaylistFrame *panel = playlistPanel();
+    auto nextEntry = [this, panel]() -> QSharedPointer<BASS::TrackInfo> {
+        if (!panel)
+            return {};
+        QSharedPointer<BASS::TrackInfo> next = panel->nextTrack(true);
+        if (next) {
+            next->setPlayed(true);
+            panel->trackView()->refresh();
+        }
+        return next;
+    };
+    if (!stream) {
+        const QSharedPointer<BASS::TrackInfo> next = nextEntry();
+        if (!next)
+            return true;
+        QCoreApplication::postEvent(this, new EventPlaylistTrack(nullptr, next.data(), true, false));
+        AppStream *current = currentStream();
+        if (current && !current->GetCurrentSong().isEmpty() && panel->currentTrack()) {
+            const QModelIndex index = panel->trackView()->indexOfTrack(panel->currentTrack().data());
+            if (index.isValid())
+                panel->trackView()->scrollTo(index);
+        }
+        return true;
+    }
+    if (stream->isPlaylist()) {
+        const bool recording = stream->isRecording() && !stream->stopAfterTrack();
+        stopStream(stream, true, true);
+        const QSharedPointer<BASS::TrackInfo> next = nextEntry();
+        QCoreApplication::postEvent(this, new EventPlaylistTrack(stream, next.data(), true, recording));
+        return true;
+    }
+    if (stream->isTrackList()) {
+        stopStream(stream, true, true);
+        QCoreApplication::postEvent(this, new EventTrack(stream, nullptr));
+        return true;
+    }
+    return false;
+}
+
+void Vantrelo::slot_showTracksDlg()
+{
+    if (!m_tracksDlg) {
+        m_tracksDlg = new TracksDlg(this, false);
+        connect(m_tracksDlg, &TracksDlg::signal_trackFileActivated, this, &Vantrelo::slot_trackFileActivated);
+    }
+    m_tracksDlg->show();
+    m_tracksDlg->raise();
+    m_tracksDlg->activateWindow();
+}
+
+void Vantrelo::slot_trackFileActivated(const LastFMTracks::TrackFile *file)
+{
+    if (!file)
+        return;
+    QCoreApplication::postEvent(this, new EventTrackFile(nullptr, file));
+}
