@@ -150,6 +150,29 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(!browser.tuneInLookup()->isBusy(), 10000);
     }
 
+    // Script boxes are the program's own, with the page's text escaped;
+    // "app:" links are never followed.
+    void scriptBoxesAndAppLinks()
+    {
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        boxes.answer(QT_EXT::MsgOk);
+        boxes.answer(QT_EXT::MsgYes);
+        AppBrowser browser;
+        browser.show();
+        QVERIFY(load(browser, m_server.url("/next.html")));
+        QVariant confirmed;
+        browser.page()->runJavaScript("alert('<b>Hi</b>'); confirm('Sure?');",
+                                      [&confirmed](const QVariant &result) { confirmed = result; });
+        QTRY_VERIFY_WITH_TIMEOUT(confirmed.isValid(), 10000);
+        QCOMPARE(confirmed.toBool(), true);
+        QCOMPARE(boxes.count(), 2);
+        QCOMPARE(boxes.requests().at(0).text, QStringLiteral("&lt;b&gt;Hi&lt;/b&gt;"));
+        QCOMPARE(boxes.requests().at(1).text, QStringLiteral("Sure?"));
+
+        QVERIFY(!browser.acceptNavigation(QUrl("APP:settings"), true));
+        QVERIFY(browser.acceptNavigation(QUrl("apple:pie"), true));
+    }
+
     // New windows go to one hidden view: a stream there is dropped, a page
     // of the TuneIn directory opens in the desktop's browser.
     void newWindows()
