@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QAction>
+#include <QMenu>
 #include "stationtext.h"
 #include "webenginemain.h"
 
@@ -145,7 +146,16 @@ private slots:
         QCOMPARE(browser->historyEntries(true).size(), 1);
         QCOMPARE(browser->historyEntries(true).first().first, QStringLiteral("Directory"));
 
-        bar->action("back")->trigger();
+        // The Back menu lists the page before; hovering its entry shows
+        // where it leads, choosing it goes there.
+        QMenu *backMenu = bar->action("back")->menu();
+        QVERIFY(backMenu);
+        emit backMenu->aboutToShow();
+        QCOMPARE(backMenu->actions().size(), 1);
+        QCOMPARE(backMenu->actions().first()->text(), QStringLiteral("Directory"));
+        backMenu->actions().first()->hover();
+        QCOMPARE(dialog.statusLine()->text(), m_server.url("/directory.html").toString());
+        backMenu->actions().first()->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(browser->title(), QStringLiteral("Directory"), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(bar->action("forward")->isEnabled(), 5000);
         QVERIFY(!bar->action("back")->isEnabled());
