@@ -19,7 +19,11 @@
 #include "wishlist/treewishlistvideoframe.h"
 #include "wishlist/treewishlistview.h"
 
+#include "ui_mainwindow.h"
+
+#include <QMenu>
 #include <QProcess>
+#include <QToolButton>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QtTest>
@@ -45,6 +49,44 @@ QStringList windowsNamed(const QString &title)
     return QString::fromLatin1(xdotool.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+// Where the player's Next button lies in its window of that size: the
+// player's own form laid out the same way here, on the same X server.
+QPoint nextButtonIn(const QSize &size)
+{
+    QMainWindow window;
+    Ui::MainWindow form;
+    form.setupUi(&window);
+    window.addToolBar(Qt::RightToolBarArea, form.mainToolBar);
+    form.progressBar->hide();
+    form.btStop->hide();
+    QMenu menu;
+    menu.addAction(QStringLiteral("x"));
+    for (QAction *action : {form.actionCopy, form.actionSearch, form.actionDownload}) {
+        auto *button = qobject_cast<QToolButton *>(form.mainToolBar->widgetForAction(action));
+        button->setMenu(&menu);
+        button->setPopupMode(action == form.actionCopy ? QToolButton::InstantPopup : QToolButton::MenuButtonPopup);
+    }
+    window.resize(size);
+    window.show();
+    QTest::qWaitForWindowExposed(&window);
+    return form.btNext->mapTo(&window, form.btNext->rect().center());
+}
+
+QSize windowSize(const QString &id)
+{
+    QProcess xdotool;
+    xdotool.start(XdoTool::path(), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id});
+    xdotool.waitForFinished(10000);
+    int width = 0, height = 0;
+    for (const QByteArray &line : xdotool.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("WIDTH="))
+            width = line.mid(6).toInt();
+        else if (line.startsWith("HEIGHT="))
+            height = line.mid(7).toInt();
+    }
+    return QSize(width, height);
+}
+
 } // namespace
 
 class TestVantreloPlayerEndToEnd : public QObject
@@ -68,7 +110,7 @@ private slots:
         QVERIFY(m_icy.listen());
         m_icy.stream("/live", threeTitleStation(audio, 128000));
         QVERIFY(m_site.listen());
-        const QByteArray clip = FakeVideoSite::makeClip(2);
+        const QByteArray clip = FakeVideoSite::makeClip(4);
         QVERIFY(!clip.isEmpty());
         m_site.setPlayerVideo(QStringLiteral("abc"), QStringLiteral("Alpha - Live"), clip);
 
@@ -125,13 +167,22 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(player.state() == QProcess::Running, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!windowsNamed(QStringLiteral("Alpha - Live")).isEmpty(), 20000);
         QCOMPARE(starts.programNames(), QStringList{"MiniVideoPlayerOD"});
+        QStringList ids = windowsNamed(QStringLiteral("Alpha - Live"));
+        QVERIFY(!ids.isEmpty());
+        const QPoint next = nextButtonIn(windowSize(ids.first()));
         QTRY_VERIFY_WITH_TIMEOUT(BASS::CBass::IsGlobalMuted(), 15000);
+
+        // Next, clicked where the player shows it while the clip plays:
+        // "Skipping..." in its title.
+        QVERIFY(XdoTool::run({QStringLiteral("mousemove"), QStringLiteral("--window"), ids.first(),
+                              QString::number(next.x()), QString::number(next.y()), QStringLiteral("click"),
+                              QStringLiteral("1")}));
+        QTRY_VERIFY_WITH_TIMEOUT(!windowsNamed(QStringLiteral("Skipping...")).isEmpty(), 10000);
+
         // The clip ends: the sound comes back.
         QTRY_VERIFY_WITH_TIMEOUT(!BASS::CBass::IsGlobalMuted(), 15000);
 
         // Closing the player's window ends the link and the program.
-        const QStringList ids = windowsNamed(QStringLiteral("Alpha - Live"));
-        QVERIFY(!ids.isEmpty());
         QVERIFY(window.playerServer());
         QVERIFY(TestSupport::clickCloseBox(xcb_window_t(ids.first().toULong())));
         QTRY_VERIFY_WITH_TIMEOUT(window.playerServer() == nullptr, 10000);
