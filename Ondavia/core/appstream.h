@@ -293,6 +293,8 @@ public Q_SLOTS:
 protected:
     // One pause of the buffer wait, the event loop running (tests replace it).
     virtual void bufferPause(int ms);
+    // A file position of the open channel the buffer wait reads (tests replace it).
+    virtual quint64 bufferPosition(DWORD mode);
 
 private:
     void setUpLastFM();

@@ -201,6 +201,11 @@ void AppStream::bufferPause(int ms)
     loop.exec();
 }
 
+quint64 AppStream::bufferPosition(DWORD mode)
+{
+    return GetFilePosition(mode);
+}
+
 void AppStream::WaitForBuffer()
 {
     if (!GetStreamHandle())
@@ -210,11 +215,11 @@ void AppStream::WaitForBuffer()
         return;
     setStatusText(tr("Buffering") + QStringLiteral("..."));
     for (int check = 0; check < BufferChecks; ++check) {
-        const quint64 length = GetFilePosition(BASS_FILEPOS_END);
+        const quint64 length = bufferPosition(BASS_FILEPOS_END);
         if (length == quint64(-1) || length == 0 || IsConnectCanceled())
             return;
-        const quint64 downloaded = GetFilePosition(BASS_FILEPOS_DOWNLOAD);
-        const quint64 current = GetFilePosition(BASS_FILEPOS_CURRENT);
+        const quint64 downloaded = bufferPosition(BASS_FILEPOS_DOWNLOAD);
+        const quint64 current = bufferPosition(BASS_FILEPOS_CURRENT);
         if (downloaded == quint64(-1) || current == quint64(-1))
             return;
         if (downloaded >= current && (downloaded - current) * 100 / length > 50)

@@ -30,13 +30,32 @@ class RadioStream : public FakeAppStream
 {
 public:
     int pauses = 0;
+    int cancelAtPause = 0; // 0: never cancels
+    int fillPercent = -1;  // -1: the channel's own positions; else its buffer stays this full
+    QList<int> pauseLengths;
 
 protected:
     void bufferPause(int ms) override
     {
-        Q_UNUSED(ms);
+        pauseLengths << ms;
         ++pauses;
+        if (cancelAtPause && pauses == cancelAtPause)
+            CancelConnect();
         QCoreApplication::processEvents();
+    }
+    quint64 bufferPosition(DWORD mode) override
+    {
+        if (fillPercent < 0)
+            return AppStream::bufferPosition(mode);
+        // A 1000-byte song, 200 bytes played, fillPercent % of it ahead.
+        switch (mode) {
+        case BASS_FILEPOS_END:
+            return fillPercent == 0 ? 0 : 1000;
+        case BASS_FILEPOS_CURRENT:
+            return 200;
+        default:
+            return 200 + quint64(fillPercent) * 10;
+        }
     }
 };
 
@@ -52,6 +71,8 @@ private slots:
     void cleanup();
     void songsPlayOneAfterAnother();
     void twoFailingSongsLeaveTheStreamUnconnected();
+    void bufferWait_data();
+    void bufferWait();
     void emptyPlaylistStopsTheStream();
     void lostSessionLogsInAgain();
     void declinedAuthorisationGivesTheStationUp();
@@ -128,6 +149,46 @@ void TestAppStreamLastFM::songsPlayOneAfterAnother()
     QCOMPARE(stream.GetCurrentSong().artistTitle(), QStringLiteral("Lanterns - Shore"));
     stream.stop(false);
     QVERIFY(stream.lastFMStationUrl().isEmpty());
+}
+
+void TestAppStreamLastFM::bufferWait_data()
+{
+    QTest::addColumn<int>("fillPercent");
+    QTest::addColumn<int>("cancelAtPause");
+    QTest::addColumn<int>("pauses");
+    QTest::addColumn<bool>("plays");
+    QTest::newRow("stays at 10 %: 50 checks") << 10 << 0 << 50 << true;
+    QTest::newRow("stays at 50 %: 50 checks") << 50 << 0 << 50 << true;
+    QTest::newRow("canceled at the third check") << 10 << 3 << 3 << false;
+    QTest::newRow("51 % ahead: plays at once") << 51 << 0 << 0 << true;
+    QTest::newRow("no length: plays at once") << 0 << 0 << 0 << true;
+}
+
+void TestAppStreamLastFM::bufferWait()
+{
+    if (!m_audio)
+        QSKIP("ffmpeg is needed for the loopback songs");
+    QFETCH(int, fillPercent);
+    QFETCH(int, cancelAtPause);
+    QFETCH(int, pauses);
+    QFETCH(bool, plays);
+    m_radio->setTracks({{"Lanterns", "Tide", 3000, "t1"}});
+    RadioStream stream;
+    stream.fillPercent = fillPercent;
+    stream.cancelAtPause = cancelAtPause;
+    QVERIFY(stream.ConnectURL(QStringLiteral("lastfm://artist/Lanterns")));
+    if (plays) {
+        QTRY_VERIFY_WITH_TIMEOUT(stream.GetStreamHandle() != 0, 10000);
+    } else {
+        // The cancel ends the wait and the song's connection with it.
+        QTRY_COMPARE_WITH_TIMEOUT(stream.pauses, pauses, 10000);
+        QTest::qWait(300);
+        QCOMPARE(stream.GetStreamHandle(), DWORD(0));
+    }
+    QCOMPARE(stream.pauses, pauses);
+    // Every check waited the same tenth of a second.
+    QCOMPARE(stream.pauseLengths, QList<int>(QVector<int>(pauses, 100).toList()));
+    stream.stop(false);
 }
 
 void TestAppStreamLastFM::twoFailingSongsLeaveTheStreamUnconnected()
