@@ -255,6 +255,13 @@ void TestAppStreamLastFM::webNowPlaying_data()
                       "<span class=\"onairnow\">On air now</span><span class=\"time\">10am - 1pm</span>"
                       "<a href=\"/s\" title=\"More detail about Nick\n   &amp; Co\">Nick</a></html>")
         << "Nick & Co 10am - 1pm" << true;
+    // A quote inside the title ends it only where "> follows.
+    QTest::newRow("LBC title with quotes")
+        << "/www.lbc-fake.test/show" << QByteArray("/www.lbc-fake.test/show")
+        << QByteArray("<div class=\"showImg\"><img src=\"/img/show.png\"></div>"
+                      "<span class=\"onairnow\">Now</span><span class=\"time\">4pm</span>"
+                      "<a title=\"More detail about The \"Late\" Show\">x</a>")
+        << "The \"Late\" Show 4pm" << true;
     QTest::newRow("TuneIn schedule")
         << "/www.bbc-fake.test/radio2" << QByteArray("/tunein/2.0/json/TuneJson.aspx")
         << QByteArray("{\"head\":{},\"body\":[{\"Schedule\":{\"Title\": \"Drive  time\",\"Start\":1}}]}")
