@@ -23,6 +23,8 @@
 #include <QWebEnginePage>
 #include <QtTest>
 
+#include <memory>
+
 using TestSupport::FakeHttpServer;
 
 class TestBrowserDialog : public QObject
@@ -32,6 +34,8 @@ class TestBrowserDialog : public QObject
 private:
     QTemporaryDir m_config;
     FakeHttpServer m_server;
+    // Every window of the suite listens in a socket folder of its own.
+    std::unique_ptr<TestSupport::ScopedSocketFolder> m_sockets;
 
     static QString placement()
     {
@@ -41,6 +45,7 @@ private:
 private slots:
     void initTestCase()
     {
+        m_sockets = std::make_unique<TestSupport::ScopedSocketFolder>();
         QVERIFY(m_config.isValid());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_config.path());
         QVERIFY(m_server.listen());
@@ -51,7 +56,6 @@ private slots:
     // stations that come back.
     void mainProgramLink()
     {
-        TestSupport::ScopedSocketFolder sockets;
         TestSupport::FakeCompanion mainProgram("OndaviaStation");
         QVERIFY(mainProgram.isListening());
         BrowserDialog dialog;
