@@ -115,6 +115,13 @@ private slots:
         QCOMPARE(mainProgram.messages().size(), 3);
         QCOMPARE(mainProgram.messages().at(2), QStringLiteral("100|||||http://s.test/small"));
 
+        // A station the named endpoint does not take is said on the status line.
+        QVERIFY(mainProgram.send(HelperLink::ReplyEndpointCommand, "NobodyListens", HelperLink::EndpointName));
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.link()->replyEndpoint(), QStringLiteral("NobodyListens"), 5000);
+        status->clear();
+        dialog.sendStreamItem(small);
+        QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("The station could not be sent to Ondavia."), 10000);
+
         // Command 2 closes the window, which keeps its placement.
         BrowserSettings::open()->remove("OndaviaBrowserDlg");
         QSignalSpy finished(&dialog, &QDialog::finished);
