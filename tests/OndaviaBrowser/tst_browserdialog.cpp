@@ -102,18 +102,24 @@ private slots:
         QCOMPARE(station.location, item.location);
         QCOMPARE(station.streamUrls, item.urls);
 
-        // Over the main program's limit: not sent.
-        StreamItem huge;
-        huge.title = QString(QT_EXT::StationText::MaxMessageBytes, QLatin1Char('x'));
-        huge.urls << "http://s.test/big";
+        // A station text of exactly the main program's limit goes; one byte
+        // more does not.
+        StreamItem full;
+        full.urls << "http://s.test/big";
+        full.title = QString(QT_EXT::StationText::MaxMessageBytes - 4 - full.urls.first().size(), QLatin1Char('x'));
+        QCOMPARE(full.toText().toUtf8().size(), QT_EXT::StationText::MaxMessageBytes);
+        dialog.sendStreamItem(full);
+        QVERIFY(mainProgram.waitForMessages(3));
+        StreamItem huge = full;
+        huge.title += QLatin1Char('x');
         dialog.sendStreamItem(huge);
         QVERIFY(status->text().contains("too long"));
         StreamItem small;
         small.urls << "http://s.test/small";
         dialog.sendStreamItem(small);
-        QVERIFY(mainProgram.waitForMessages(3));
-        QCOMPARE(mainProgram.messages().size(), 3);
-        QCOMPARE(mainProgram.messages().at(2), QStringLiteral("100|||||http://s.test/small"));
+        QVERIFY(mainProgram.waitForMessages(4));
+        QCOMPARE(mainProgram.messages().size(), 4);
+        QCOMPARE(mainProgram.messages().at(3), QStringLiteral("100|||||http://s.test/small"));
 
         // A station the named endpoint does not take is said on the status line.
         QVERIFY(mainProgram.send(HelperLink::ReplyEndpointCommand, "NobodyListens", HelperLink::EndpointName));

@@ -74,6 +74,36 @@ private slots:
         BrowserSettings::open()->setValue(BrowserSettings::TuneInTuneUrl, m_server.baseUrl() + "/tune/");
     }
 
+    // The station text: the four fields always there, then the addresses.
+    void stationText_data()
+    {
+        QTest::addColumn<QStringList>("urls");
+        QTest::addColumn<QStringList>("fields"); // title, genre, location, logo
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a stream link alone") << QStringList{"http://s.test/a.pls"} << QStringList{"", "", "", ""}
+                                             << "||||http://s.test/a.pls";
+        QTest::newRow("no address") << QStringList() << QStringList{"T", "G", "L", "http://l.test/x.png"}
+                                    << "T|G|L|http://l.test/x.png|";
+        QTest::newRow("two addresses") << QStringList{"http://s.test/1", "http://s.test/2"}
+                                       << QStringList{"T", "G", "L", "O"} << "T|G|L|O|http://s.test/1|http://s.test/2";
+        QTest::newRow("| and % escaped (mended)") << QStringList{"http://s.test/a?x=1|2"}
+                                                  << QStringList{"Rock|Pop", "100%", "Paris|FR", ""}
+                                                  << "Rock%7CPop|100%25|Paris%7CFR||http://s.test/a?x=1%7C2";
+    }
+    void stationText()
+    {
+        QFETCH(QStringList, urls);
+        QFETCH(QStringList, fields);
+        QFETCH(QString, text);
+        StreamItem item;
+        item.urls = urls;
+        item.title = fields.at(0);
+        item.genre = fields.at(1);
+        item.location = fields.at(2);
+        item.logo = fields.at(3);
+        QCOMPARE(item.toText(), text);
+    }
+
     void tuneUrl_data()
     {
         QTest::addColumn<QString>("link");
