@@ -11,6 +11,8 @@
 #include "tracks/treeartisttracks.h"
 #include "tracks/treeartisttracksframe.h"
 
+#include "environment.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 
@@ -40,7 +42,7 @@ void Vantrelo::showInTrackPanel(const QHash<QString, QSharedPointer<BASS::TrackI
     if (!panel)
         return;
     // Ctrl held adds the tracks as videos too.
-    const bool video = asVideo || (QApplication::keyboardModifiers() & Qt::ControlModifier);
+    const bool video = asVideo || (QT_EXT::keyboardModifiers() & Qt::ControlModifier);
     panel->addTracks(tracks, video);
 }
 

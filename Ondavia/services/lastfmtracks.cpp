@@ -74,8 +74,10 @@ LastFMTracks::LastFMTracks(QObject *parent) : QObject(parent)
 
 LastFMTracks::~LastFMTracks()
 {
-    if (m_reply)
-        m_reply->abort();
+    // A reply still running goes unread with its client.
+    if (m_manager)
+        disconnect(m_manager, nullptr, this, nullptr);
+    abort();
 }
 
 QString LastFMTracks::encode(const QString &text)
@@ -218,12 +220,11 @@ void LastFMTracks::slot_downloadFinished(QNetworkReply *reply)
     const QString text = QString::fromUtf8(reply->readAll());
     const bool failed = reply->error() != QNetworkReply::NoError;
 
-    // An aborted reply is not read: the owner stopped it, and a later
-    // request's results must not be mixed with it.
-    if (aborted) {
-        emit signal_Ready(kind);
+    // An aborted reply is neither read nor reported: the owner stopped it
+    // (it may be in the middle of its own clean-up), and a later request's
+    // results must not be mixed with it.
+    if (aborted)
         return;
-    }
     if (failed && kind != KindTrackFiles && kind != KindSimilarArtists) {
         qDebug().noquote() << "List query failed:" << reply->url().toString() << reply->errorString();
         showReadError(tr("The request failed: %1").arg(reply->errorString()));

@@ -10,6 +10,8 @@
 
 #include "ui_tracksdlg.h"
 
+#include "environment.h"
+
 #include <QApplication>
 #include <QListWidgetItem>
 
@@ -165,7 +167,7 @@ int TracksDlg::startCoverRequest(const QString &pathAndQuery, const QString &loa
         showOnlyRow(ServiceAddresses::missingText(QStringLiteral("CoverServerUrl")));
         return 0;
     }
-    const bool test = QApplication::keyboardModifiers() & Qt::ControlModifier;
+    const bool test = QT_EXT::keyboardModifiers() & Qt::ControlModifier;
     QString url = base + QLatin1Char('/') + pathAndQuery;
     url.replace(QLatin1String("{FORMAT}"), test ? QStringLiteral("test") : QStringLiteral("html"));
     showOnlyRow(loadingText);

@@ -133,6 +133,10 @@ void TreeArtistTracksFrame::showAlbums(const QString &artist)
     m_pages->setCurrentWidget(m_albums);
     if (artist != m_albumsArtist)
         m_albumsClient->getArtistTopAlbums(artist, true);
+    else if (m_typedSearch)
+        // No albums reply follows to bring the similar artists after it,
+        // and the typed search has shown "Downloading..." in their place.
+        m_albums->loadSimilarArtists(artist);
     m_artistBox->lineEdit()->setText(artist);
     m_albumsArtist = artist;
     m_currentArtist = artist;

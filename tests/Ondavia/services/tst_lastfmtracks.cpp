@@ -330,10 +330,16 @@ void tst_LastFMTracks::abortedReplyIsNotReadUnderTheNextKind()
     client.abort();
     QVERIFY(!client.isBusy());
     client.getArtistTopTracks(QStringLiteral("Lanterns"), false);
-    QTRY_COMPARE(ready.size(), 2);
-    // Each reply under its own kind; the aborted one read as nothing.
-    QVERIFY(ready.contains(5));
-    QVERIFY(ready.contains(1));
+    // The next request's reply is read under its kind; the aborted one is
+    // neither read nor reported, also when it arrives later.
+    QCOMPARE(ready, QList<int>{1});
+    // The marker: a reply held back longer than the aborted one.
+    env.service.answer(FakeStationService::LastFm, FakeStationService::whenLastFmMethod("tag.gettopartists"),
+                       FakeStationService::delayed(FakeStationService::xmlReply(
+                                                       FakeMusicServices::tagTopArtistsXml({"Lanterns"})), 800));
+    client.getTagTopArtists(QStringLiteral("rock"), false);
+    QCOMPARE(ready, (QList<int>{1, 7}));
+    QCOMPARE(client.topArtists(), QStringList{"Lanterns"});
     QCOMPARE(names(client), QStringList{"Lanterns - Tide"});
     QVERIFY(client.albums().isEmpty());
     QCOMPARE(boxes.count(), 0);
