@@ -114,6 +114,8 @@ private slots:
         QTest::newRow("00 is an id") << "javascript:Play(12345,00,0,0)" << "StationId=12345&ProgramId=00&&open=true";
         QTest::newRow("blank and 0 is an id") << "javascript:Play(12345, 0,0,0)"
                                               << "StationId=12345&ProgramId=%200&&open=true";
+        QTest::newRow("a run of commas is one separator") << "javascript:Play(7,,8,9,10)"
+                                                         << "StationId=7&ProgramId=8&TopicId=9&StreamId=10&open=true";
         QTest::newRow("query characters encoded (mended)") << "javascript:Play(1&x=2,0,0,0)"
                                                            << "StationId=1%26x%3D2&&open=true";
     }
