@@ -254,6 +254,9 @@ public:
     // A recording runs on the Last.fm connection: the next song records too.
     bool isLastFMRecording() const { return m_lastFMRecording; }
     void setLastFMRecording(bool on) { m_lastFMRecording = on; }
+    // A song change (fade, address, connect) is under way: another asked for
+    // meanwhile, e.g. by the faded song's end, is dropped.
+    bool isChangingLastFMSong() const { return m_changingLastFMSong; }
     // Connects one song of the Last.fm playlist; whether its address connected.
     bool playLastFMSong(BASS::Song *song);
     // Love / add to the Last.fm playlist the song playing (a message when
@@ -307,6 +310,7 @@ private:
     QTimer *m_scrobbleTimer = nullptr;
     bool m_playNextLastFMSong = false;
     bool m_lastFMRecording = false;
+    bool m_changingLastFMSong = false;
     QT_EXT::QHttpExt *m_webHttp = nullptr;
     QT_EXT::QHttpExt *m_imageHttp = nullptr;
     QMap<int, QString> m_webRequests;

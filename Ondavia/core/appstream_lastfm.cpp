@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QScopedValueRollback>
 #include <QThread>
 #include <QTimer>
 
@@ -160,6 +161,8 @@ void AppStream::slot_tracksReady()
 
 bool AppStream::playNextLastFMSong()
 {
+    if (m_changingLastFMSong)
+        return true;
     for (int attempt = 0; attempt < SongAttempts; ++attempt) {
         BASS::Song *song = m_lastFMApi->nextSong();
         if (!song)
@@ -174,6 +177,9 @@ bool AppStream::playLastFMSong(BASS::Song *song)
 {
     if (!song || song->isEmpty())
         return false;
+    if (m_changingLastFMSong)
+        return true;
+    const QScopedValueRollback<bool> changing(m_changingLastFMSong, true);
     if (GetStreamHandle()) {
         FadeVolume(true, SongFadeMs);
         bufferPause(SongFadeMs);

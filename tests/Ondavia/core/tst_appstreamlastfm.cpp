@@ -33,11 +33,17 @@ public:
     int cancelAtPause = 0; // 0: never cancels
     int fillPercent = -1;  // -1: the channel's own positions; else its buffer stays this full
     QList<int> pauseLengths;
+    bool skipDuringFade = false; // the first fade asks for yet another song
+    QList<bool> skipsDuringFade;
 
 protected:
     void bufferPause(int ms) override
     {
         pauseLengths << ms;
+        if (skipDuringFade && ms > 100) {
+            skipDuringFade = false;
+            skipsDuringFade << isChangingLastFMSong() << playNextLastFMSong();
+        }
         ++pauses;
         if (cancelAtPause && pauses == cancelAtPause)
             CancelConnect();
@@ -71,6 +77,7 @@ private slots:
     void cleanup();
     void songsPlayOneAfterAnother();
     void twoFailingSongsLeaveTheStreamUnconnected();
+    void skipDuringASongChangeIsDropped();
     void bufferWait_data();
     void bufferWait();
     void emptyPlaylistStopsTheStream();
@@ -188,6 +195,28 @@ void TestAppStreamLastFM::bufferWait()
     QCOMPARE(stream.pauses, pauses);
     // Every check waited the same tenth of a second.
     QCOMPARE(stream.pauseLengths, QList<int>(QVector<int>(pauses, 100).toList()));
+    stream.stop(false);
+}
+
+void TestAppStreamLastFM::skipDuringASongChangeIsDropped()
+{
+    if (!m_audio)
+        QSKIP("ffmpeg is needed for the loopback songs");
+    m_radio->setTracks({{"Lanterns", "Tide", 3000, "t1"}, {"Lanterns", "Shore", 3000}, {"Lanterns", "Reef", 3000}});
+    RadioStream stream;
+    QVERIFY(stream.ConnectURL(QStringLiteral("lastfm://artist/Lanterns")));
+    QTRY_VERIFY_WITH_TIMEOUT(stream.GetStreamHandle() != 0, 10000);
+    QVERIFY(!stream.isChangingLastFMSong());
+    // While the first song fades for the second, another skip (the faded
+    // song's end, a second click) asks for a song: it is dropped, and what
+    // is under way is not given up.
+    stream.skipDuringFade = true;
+    QVERIFY(stream.playNextLastFMSong());
+    QCOMPARE(stream.skipsDuringFade, (QList<bool>{true, true}));
+    QVERIFY(!stream.isChangingLastFMSong());
+    QCOMPARE(stream.GetCurrentSong().artistTitle(), QStringLiteral("Lanterns - Shore"));
+    QCOMPARE(stream.GetConnectURL(), m_radio->trackTarget(1));
+    QCOMPARE(m_radio->requestCount("track/2"), 0);
     stream.stop(false);
 }
 
