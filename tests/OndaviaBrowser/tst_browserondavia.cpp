@@ -34,27 +34,6 @@ using namespace WindowPlayTest;
 
 namespace {
 
-qulonglong windowNamed(const QString &title)
-{
-    QProcess xdotool;
-    xdotool.start(XdoTool::path(), {"search", "--onlyvisible", "--name", "^" + QRegularExpression::escape(title) + "$"});
-    xdotool.waitForFinished(10000);
-    return QString::fromLatin1(xdotool.readAllStandardOutput()).split('\n').value(0).trimmed().toULongLong();
-}
-
-QRect geometryOf(qulonglong window)
-{
-    QProcess xdotool;
-    xdotool.start(XdoTool::path(), {"getwindowgeometry", "--shell", QString::number(window)});
-    xdotool.waitForFinished(10000);
-    QMap<QString, int> values;
-    for (const QString &line : QString::fromLatin1(xdotool.readAllStandardOutput()).split('\n')) {
-        const int eq = line.indexOf('=');
-        if (eq > 0)
-            values.insert(line.left(eq), line.mid(eq + 1).toInt());
-    }
-    return QRect(values.value("X"), values.value("Y"), values.value("WIDTH"), values.value("HEIGHT"));
-}
 
 bool clickCategory(Vantrelo &window, const QString &title)
 {
@@ -165,10 +144,10 @@ private slots:
             return false;
         };
         QVERIFY(QTest::qWaitFor(loaded, 20000));
-        const qulonglong helperWindow = windowNamed("Ondavia Browser");
+        const qulonglong helperWindow = XdoTool::windowNamed("Ondavia Browser");
         QVERIFY(helperWindow);
-        QVERIFY(XdoTool::clickAt(geometryOf(helperWindow).center()));
-        QVERIFY(QTest::qWaitFor([] { return windowNamed("Select a Stream ") != 0; }, 20000));
+        QVERIFY(XdoTool::clickAt(XdoTool::windowGeometry(helperWindow).center()));
+        QVERIFY(QTest::qWaitFor([] { return XdoTool::windowNamed("Select a Stream ") != 0; }, 20000));
         QVERIFY(XdoTool::run({"key", "Return"}));
 
         QTRY_VERIFY_WITH_TIMEOUT(window.currentStream()

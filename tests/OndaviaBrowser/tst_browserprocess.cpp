@@ -18,33 +18,6 @@
 using TestSupport::FakeHttpServer;
 using TestSupport::XdoTool;
 
-namespace {
-
-// The id of the first window with exactly that title, 0 when there is none.
-qulonglong windowNamed(const QString &title)
-{
-    QProcess xdotool;
-    xdotool.start(XdoTool::path(), {"search", "--onlyvisible", "--name", "^" + QRegularExpression::escape(title) + "$"});
-    xdotool.waitForFinished(10000);
-    return QString::fromLatin1(xdotool.readAllStandardOutput()).split('\n').value(0).trimmed().toULongLong();
-}
-
-QRect geometryOf(qulonglong window)
-{
-    QProcess xdotool;
-    xdotool.start(XdoTool::path(), {"getwindowgeometry", "--shell", QString::number(window)});
-    xdotool.waitForFinished(10000);
-    QMap<QString, int> values;
-    for (const QString &line : QString::fromLatin1(xdotool.readAllStandardOutput()).split('\n')) {
-        const int eq = line.indexOf('=');
-        if (eq > 0)
-            values.insert(line.left(eq), line.mid(eq + 1).toInt());
-    }
-    return QRect(values.value("X"), values.value("Y"), values.value("WIDTH"), values.value("HEIGHT"));
-}
-
-} // namespace
-
 class TestBrowserProcess : public QObject
 {
     Q_OBJECT
@@ -52,6 +25,19 @@ class TestBrowserProcess : public QObject
 private:
     QTemporaryDir m_home;
     FakeHttpServer m_server;
+
+    // The program in the suite's home, up once its endpoint answers.
+    bool startHelper(QProcess &helper)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", m_home.path());
+        env.insert("XDG_CONFIG_HOME", m_home.filePath("config"));
+        helper.setProcessEnvironment(env);
+        helper.setProcessChannelMode(QProcess::ForwardedChannels);
+        helper.start(QStringLiteral(ONDAVIABROWSER_EXE), QStringList());
+        return helper.waitForStarted(10000)
+            && QTest::qWaitFor([] { return QT_EXT::IPCSocket::isAnswering("OndaviaBrowser"); }, 30000);
+    }
 
     // Opens a page in the program and clicks the middle of its window.
     bool openAndClick(TestSupport::FakeCompanion &mainProgram, const QString &href)
@@ -70,10 +56,10 @@ private:
         };
         if (!QTest::qWaitFor(loaded, 20000))
             return false;
-        const qulonglong window = windowNamed("Ondavia Browser");
+        const qulonglong window = XdoTool::windowNamed("Ondavia Browser");
         if (!window)
             return false;
-        return XdoTool::clickAt(geometryOf(window).center());
+        return XdoTool::clickAt(XdoTool::windowGeometry(window).center());
     }
 
 private slots:
@@ -104,15 +90,7 @@ private slots:
         QVERIFY(mainProgram.isListening());
 
         QProcess helper;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", m_home.path());
-        env.insert("XDG_CONFIG_HOME", m_home.filePath("config"));
-        helper.setProcessEnvironment(env);
-        helper.setProcessChannelMode(QProcess::ForwardedChannels);
-        helper.start(QStringLiteral(ONDAVIABROWSER_EXE), QStringList());
-        QVERIFY2(helper.waitForStarted(10000), qPrintable(helper.errorString()));
-        QVERIFY2(QTest::qWaitFor([] { return QT_EXT::IPCSocket::isAnswering("OndaviaBrowser"); }, 30000),
-                 "the helper's endpoint did not answer");
+        QVERIFY2(startHelper(helper), "the helper did not start or its endpoint did not answer");
         QVERIFY(mainProgram.send(101, "OndaviaStation", "OndaviaBrowser"));
 
         QVERIFY(openAndClick(mainProgram, "/stations/station.pls"));
@@ -120,7 +98,7 @@ private slots:
         QCOMPARE(mainProgram.messages().at(0), "100|||||" + m_server.baseUrl() + "/stations/station.pls");
 
         QVERIFY(openAndClick(mainProgram, "javascript:Play(12345,0,0,0)"));
-        QVERIFY(QTest::qWaitFor([] { return windowNamed("Select a Stream ") != 0; }, 20000));
+        QVERIFY(QTest::qWaitFor([] { return XdoTool::windowNamed("Select a Stream ") != 0; }, 20000));
         QVERIFY(XdoTool::run({"key", "Down"}));
         QVERIFY(XdoTool::run({"key", "Return"}));
         QVERIFY(mainProgram.waitForMessages(2, 20000));
@@ -144,15 +122,8 @@ private slots:
         const QString ini = m_home.filePath("config/Quenvale/OndaviaBrowser.ini");
         QSettings(ini, QSettings::IniFormat).setValue("OndaviaBrowserDlg/Main", "10,20,910,720,1,0");
         QProcess helper;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", m_home.path());
-        env.insert("XDG_CONFIG_HOME", m_home.filePath("config"));
-        helper.setProcessEnvironment(env);
-        helper.setProcessChannelMode(QProcess::ForwardedChannels);
-        helper.start(QStringLiteral(ONDAVIABROWSER_EXE), QStringList());
-        QVERIFY(helper.waitForStarted(10000));
-        QVERIFY(QTest::qWaitFor([] { return QT_EXT::IPCSocket::isAnswering("OndaviaBrowser"); }, 30000));
-        QTRY_VERIFY_WITH_TIMEOUT(windowNamed("Ondavia Browser") != 0, 20000);
+        QVERIFY2(startHelper(helper), "the helper did not start or its endpoint did not answer");
+        QTRY_VERIFY_WITH_TIMEOUT(XdoTool::windowNamed("Ondavia Browser") != 0, 20000);
         QSettings(ini, QSettings::IniFormat).remove("OndaviaBrowserDlg");
         helper.terminate();
         QVERIFY(helper.waitForFinished(15000));

@@ -10,7 +10,10 @@
 
 #include <QGuiApplication>
 #include <QPoint>
+#include <QMap>
 #include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTest>
@@ -74,6 +77,31 @@ struct XdoTool
     static bool clickAt(const QWidget *widget, const QPoint &at, int clicks = 1, int button = 1)
     {
         return clickAt(widget->mapToGlobal(at), clicks, button);
+    }
+
+    // Another program's windows: the first visible one with exactly that
+    // title (0 when there is none) and its place on the screen.
+    static qulonglong windowNamed(const QString &title)
+    {
+        QProcess xdotool;
+        xdotool.start(path(), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                               QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')});
+        xdotool.waitForFinished(10000);
+        return QString::fromLatin1(xdotool.readAllStandardOutput()).split(QLatin1Char('\n')).value(0).trimmed().toULongLong();
+    }
+    static QRect windowGeometry(qulonglong window)
+    {
+        QProcess xdotool;
+        xdotool.start(path(), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::number(window)});
+        xdotool.waitForFinished(10000);
+        QMap<QString, int> values;
+        for (const QString &line : QString::fromLatin1(xdotool.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+            const int eq = line.indexOf(QLatin1Char('='));
+            if (eq > 0)
+                values.insert(line.left(eq), line.mid(eq + 1).toInt());
+        }
+        return QRect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
+                     values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
     }
 };
 
