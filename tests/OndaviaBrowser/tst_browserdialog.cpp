@@ -8,6 +8,7 @@
 #include "fakecompanion.h"
 #include "fakehttpserver.h"
 #include "helperlink.h"
+#include "messageboxes.h"
 #include "queuedmarker.h"
 #include "browserview.h"
 
@@ -176,6 +177,18 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(browser->title(), QStringLiteral("Directory"), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(bar->action("forward")->isEnabled(), 5000);
         QVERIFY(!bar->action("back")->isEnabled());
+
+        // Properties: a box with the title and the address; View source.
+        {
+            QT_EXT::ScopedMessageBoxAnswers boxes(QT_EXT::MsgOk);
+            bar->action("properties")->trigger();
+            QCOMPARE(boxes.count(), 1);
+            QVERIFY(boxes.last().text.contains("Directory"));
+            QVERIFY(boxes.last().text.contains(m_server.url("/directory.html").toString()));
+        }
+        bar->action("viewSource")->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(browser->currentUrl(), "view-source:" + m_server.url("/directory.html").toString(),
+                                  10000);
 
         browser->setTextSize(4);
         bar->action("fontSize")->trigger();
