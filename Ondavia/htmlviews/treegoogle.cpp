@@ -10,7 +10,9 @@
 #include "inputdialogs.h"
 #include "menurunner.h"
 #include "messageboxes.h"
+#include "services/httpvideo.h"
 #include "settings/appsettings.h"
+#include "stringhelpers.h"
 #include "song.h"
 
 #include <QAction>
@@ -32,26 +34,9 @@ namespace {
 
 const char SearchPage[] = ":/Vantrelo/Resources/google_wide.html";
 
-QString trimmedSetting(QString value)
-{
-    while (value.endsWith(QLatin1Char('/')))
-        value.chop(1);
-    return value;
-}
-
 QString siteAddress()
 {
-    return trimmedSetting(AppSettings::instance().GetVideoSiteUrl());
-}
-
-QString videoIdOf(const QString &url)
-{
-    const int at = url.indexOf(QStringLiteral("v="));
-    if (at < 0)
-        return QString();
-    const QString rest = url.mid(at + 2);
-    const int amp = rest.indexOf(QLatin1Char('&'));
-    return amp < 0 ? rest : rest.left(amp);
+    return QT_EXT::serviceBase(AppSettings::instance().GetVideoSiteUrl());
 }
 
 // Artist and title of the song the current stream plays; empty without one.
@@ -93,14 +78,14 @@ QString TreeGoogle::searchPageHtml()
     QFile file(QString::fromLatin1(SearchPage));
     QString page = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     const AppSettings &settings = AppSettings::instance();
-    const QString api = trimmedSetting(settings.GetWebSearchApiUrl());
+    const QString api = QT_EXT::serviceBase(settings.GetWebSearchApiUrl());
     QString script;
     if (!api.isEmpty()) {
         QUrl address(api);
         QUrlQuery query(address);
         if (!settings.GetWebSearchApiKey().isEmpty())
             query.addQueryItem(QStringLiteral("key"),
-                               QString::fromLatin1(QUrl::toPercentEncoding(settings.GetWebSearchApiKey())));
+                               QT_EXT::toPercentEncoding(settings.GetWebSearchApiKey()));
         address.setQuery(query);
         script = QStringLiteral("<script type=\"text/javascript\" src=\"%1\"></script>")
                      .arg(address.toString(QUrl::FullyEncoded).toHtmlEscaped());
@@ -200,7 +185,7 @@ void TreeGoogle::slot_actionVLCPlayer()
 void TreeGoogle::slot_actionPlayer()
 {
     MainWindowApi *window = mainWindowApi();
-    if (!window || !window->openVideoUrl(videoIdOf(m_videoUrl), 2))
+    if (!window || !window->openVideoUrl(HttpVideo::videoIdFromUrl(m_videoUrl), 2))
         QT_EXT::openUrl(m_videoUrl);
 }
 
@@ -208,7 +193,7 @@ void TreeGoogle::slot_actionBookmark()
 {
     const QString site = siteAddress();
     const QString id = !site.isEmpty() && m_videoUrl.contains(site + QStringLiteral("/watch"))
-        ? videoIdOf(m_videoUrl.mid(m_videoUrl.indexOf(QLatin1String("watch?v="))))
+        ? HttpVideo::videoIdFromUrl(m_videoUrl, QStringLiteral("watch?v="))
         : QString();
     MainWindowApi *window = mainWindowApi();
     if (id.isEmpty() || !window) {
@@ -317,7 +302,7 @@ void TreeYouTubeFrame::search(const QString &text, bool flag)
     // The text goes in encoded: "&" or "#" of a title cannot cut the address.
     const QString address = text.isEmpty()
         ? site + QLatin1Char('/')
-        : site + QStringLiteral("/results?search_query=") + QString::fromLatin1(QUrl::toPercentEncoding(text));
+        : site + QStringLiteral("/results?search_query=") + QT_EXT::toPercentEncoding(text);
     m_view->load(QUrl(address, QUrl::TolerantMode));
 }
 

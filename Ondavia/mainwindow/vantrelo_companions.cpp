@@ -13,6 +13,7 @@
 #include "presets/preset.h"
 #include "programstart.h"
 #include "settings/appsettings.h"
+#include "stringhelpers.h"
 #include "widgets/minipanel.h"
 
 #include <QApplication>
@@ -273,10 +274,8 @@ void Vantrelo::closeBrowserHelper()
 
 void Vantrelo::searchTuneIn(const Preset &station)
 {
-    const QString name = QString::fromLatin1(QUrl::toPercentEncoding(station.stationName()));
-    QString site = AppSettings::instance().GetTuneInDirectoryUrl();
-    while (site.endsWith(QLatin1Char('/')))
-        site.chop(1);
+    const QString name = QT_EXT::toPercentEncoding(station.stationName());
+    const QString site = QT_EXT::serviceBase(AppSettings::instance().GetTuneInDirectoryUrl());
     if (!(QT_EXT::keyboardModifiers() & Qt::ControlModifier)) {
         startBrowserHelper(site + QStringLiteral("/search.aspx?query=") + name);
         return;

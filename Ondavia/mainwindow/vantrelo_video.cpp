@@ -14,24 +14,13 @@
 #include "services/httpvideo.h"
 #include "services/video.h"
 #include "settings/appsettings.h"
+#include "stringhelpers.h"
 
 #include <QMetaMethod>
 #include <QTabWidget>
 #include <QUrl>
 
 namespace {
-
-QString trimmedBase(QString address)
-{
-    while (address.endsWith(QLatin1Char('/')))
-        address.chop(1);
-    return address;
-}
-
-QString encoded(const QString &text)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(text));
-}
 
 // The Websites category's video page, where the window has one.
 QWidget *videoSearchPage(const Vantrelo &window)
@@ -49,7 +38,7 @@ QWidget *videoSearchPage(const Vantrelo &window)
 
 QString Vantrelo::videoWatchUrl(const QString &videoId)
 {
-    const QString site = trimmedBase(AppSettings::instance().GetVideoSiteUrl());
+    const QString site = QT_EXT::serviceBase(AppSettings::instance().GetVideoSiteUrl());
     if (site.isEmpty())
         return QString();
     return site + QStringLiteral("/watch?v=") + videoId;
@@ -57,12 +46,7 @@ QString Vantrelo::videoWatchUrl(const QString &videoId)
 
 QString Vantrelo::videoIdFromUrl(const QString &url)
 {
-    const int at = url.indexOf(QStringLiteral("v="));
-    if (at < 0)
-        return QString();
-    const QString rest = url.mid(at + 2);
-    const int amp = rest.indexOf(QLatin1Char('&'));
-    return amp < 0 ? rest : rest.left(amp);
+    return HttpVideo::videoIdFromUrl(url);
 }
 
 // ---- playing -----------------------------------------------------------------------
@@ -145,7 +129,7 @@ void Vantrelo::playPlaylistTrack(const QString &name, const QString &videoId, bo
         return;
     }
     // The track's video: the first feed entry with a watch-page id.
-    const QString feed = trimmedBase(AppSettings::instance().GetVideoFeedUrl());
+    const QString feed = QT_EXT::serviceBase(AppSettings::instance().GetVideoFeedUrl());
     QString errorText;
     bool played = false;
     if (feed.isEmpty()) {
@@ -156,7 +140,7 @@ void Vantrelo::playPlaylistTrack(const QString &name, const QString &videoId, bo
         m_videoDownloadBox->setShowErrors(false);
         m_videoDownloadBox->setUrl(feed
                                    + QStringLiteral("/feeds/api/videos/?max-results=5&start-index=1&orderby=relevance&v=2&q=")
-                                   + encoded(name));
+                                   + QT_EXT::toPercentEncoding(name));
         showBusyIndicator(true);
         if (m_videoDownloadBox->execDownload(false) == 1) {
             Video::SharedList videos;
@@ -204,9 +188,9 @@ void Vantrelo::searchVideos(const QString &text, bool usePlayer)
         }
         return;
     }
-    const QString site = trimmedBase(AppSettings::instance().GetVideoSiteUrl());
+    const QString site = QT_EXT::serviceBase(AppSettings::instance().GetVideoSiteUrl());
     if (!site.isEmpty())
-        QT_EXT::openUrl(site + QStringLiteral("/results?search_query=") + encoded(text));
+        QT_EXT::openUrl(site + QStringLiteral("/results?search_query=") + QT_EXT::toPercentEncoding(text));
 }
 
 void Vantrelo::searchYouTubeForTrack(const BASS::TrackInfo *track, int kind)

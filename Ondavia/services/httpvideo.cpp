@@ -16,10 +16,7 @@ constexpr qint64 SmallestVideo = 1024;
 
 QString siteAddress()
 {
-    QString site = AppSettings::instance().GetVideoSiteUrl();
-    while (site.endsWith(QLatin1Char('/')))
-        site.chop(1);
-    return site;
+    return QT_EXT::serviceBase(AppSettings::instance().GetVideoSiteUrl());
 }
 
 // The text between two markers (letter case ignored); a missing start reads
@@ -52,6 +49,16 @@ bool HttpVideo::isValidVideoId(const QString &videoId)
 {
     static const QRegularExpression valid(QStringLiteral("^[A-Za-z0-9_-]+$"));
     return valid.match(videoId).hasMatch();
+}
+
+QString HttpVideo::videoIdFromUrl(const QString &url, const QString &marker)
+{
+    const int at = url.indexOf(marker);
+    if (at < 0)
+        return QString();
+    const QString rest = url.mid(at + marker.size());
+    const int amp = rest.indexOf(QLatin1Char('&'));
+    return amp < 0 ? rest : rest.left(amp);
 }
 
 QString HttpVideo::partFile(const QString &file)

@@ -36,6 +36,9 @@ public:
 
     // Video ids hold only letters, digits, "_" and "-".
     static bool isValidVideoId(const QString &videoId);
+    // The id in a watch address (after the marker, up to the next "&");
+    // empty without the marker.
+    static QString videoIdFromUrl(const QString &url, const QString &marker = QStringLiteral("v="));
     // The part file beside a video file.
     static QString partFile(const QString &file);
 

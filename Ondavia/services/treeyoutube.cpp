@@ -5,7 +5,9 @@
 #include "jsonvariant.h"
 #include "menurunner.h"
 #include "messageboxes.h"
+#include "services/httpvideo.h"
 #include "settings/appsettings.h"
+#include "stringhelpers.h"
 #include "youtubeapi.h"
 
 #include <QAction>
@@ -47,34 +49,12 @@ QString escaped(QString text)
 
 QString siteAddress()
 {
-    QString site = AppSettings::instance().GetVideoSiteUrl();
-    while (site.endsWith(QLatin1Char('/')))
-        site.chop(1);
-    return site;
+    return QT_EXT::serviceBase(AppSettings::instance().GetVideoSiteUrl());
 }
 
 QString thumbnailHost()
 {
-    QString host = AppSettings::instance().GetVideoThumbnailUrl();
-    while (host.endsWith(QLatin1Char('/')))
-        host.chop(1);
-    return host;
-}
-
-QString encoded(const QString &text)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(text));
-}
-
-// The text after `marker` up to the next "&" (or the end).
-QString valueAfter(const QString &text, const QString &marker)
-{
-    const int at = text.indexOf(marker);
-    if (at < 0)
-        return QString();
-    const QString rest = text.mid(at + marker.size());
-    const int amp = rest.indexOf(QLatin1Char('&'));
-    return amp < 0 ? rest : rest.left(amp);
+    return QT_EXT::serviceBase(AppSettings::instance().GetVideoThumbnailUrl());
 }
 
 } // namespace
@@ -121,34 +101,34 @@ void TreeYouTube::fillTemplate(QString &text)
     text.replace(QLatin1String("{VIDEOS}"), m_body);
 }
 
-void TreeYouTube::showEmptyPage()
+void TreeYouTube::showTemplateWith(const QString &videos)
 {
     QString page;
     pageTemplate(page);
-    page.replace(QLatin1String("{VIDEOS}"), QString());
+    page.replace(QLatin1String("{VIDEOS}"), videos);
+    showHtml(page);
+}
+
+void TreeYouTube::showHtml(const QString &page)
+{
     m_shownHtml = page;
     markContentFromProgram();
     setHtml(page, QUrl());
+}
+
+void TreeYouTube::showEmptyPage()
+{
+    showTemplateWith(QString());
 }
 
 void TreeYouTube::showLoadingPage()
 {
-    QString page;
-    pageTemplate(page);
-    page.replace(QLatin1String("{VIDEOS}"), tr("Loading") + QStringLiteral("..."));
-    m_shownHtml = page;
-    markContentFromProgram();
-    setHtml(page, QUrl());
+    showTemplateWith(tr("Loading") + QStringLiteral("..."));
 }
 
 void TreeYouTube::showNothingFound()
 {
-    QString page;
-    pageTemplate(page);
-    page.replace(QLatin1String("{VIDEOS}"), tr("Nothing found"));
-    m_shownHtml = page;
-    markContentFromProgram();
-    setHtml(page, QUrl());
+    showTemplateWith(tr("Nothing found"));
 }
 
 void TreeYouTube::showPage(int page, bool force)
@@ -189,7 +169,7 @@ void TreeYouTube::addVideo(const DownloadVideo &record)
     // site's own of this id.
     const QString thumbnail = !id.isEmpty() && record.thumbnailUrl.contains(id)
         ? record.thumbnailUrl
-        : thumbnailHost() + QStringLiteral("/vi/%1/default.jpg").arg(encoded(id));
+        : thumbnailHost() + QStringLiteral("/vi/%1/default.jpg").arg(QT_EXT::toPercentEncoding(id));
     row.replace(QLatin1String("{THUMBNAIL}"), escaped(thumbnail));
     row.replace(QLatin1String("{PLAY_URL}"), escaped(playLink));
     row.replace(QLatin1String("{UPLOAD_DATE}"), escaped(record.publishedText()));
@@ -233,9 +213,7 @@ void TreeYouTube::finishList(int requestId, bool error)
     fillTemplate(page);
     std::swap(body, m_body);
     beforeShow(page, requestId, error);
-    m_shownHtml = page;
-    markContentFromProgram();
-    setHtml(page, QUrl());
+    showHtml(page);
 }
 
 void TreeYouTube::showVideos(const QList<Video *> &videos)
@@ -264,7 +242,7 @@ bool TreeYouTube::openVideo(const QString &address, const QString &title, int mo
     const QString site = siteAddress();
     if (site.isEmpty() || !address.contains(site + QStringLiteral("/watch")))
         return false;
-    const QString id = valueAfter(address, QStringLiteral("watch?v="));
+    const QString id = HttpVideo::videoIdFromUrl(address, QStringLiteral("watch?v="));
     setCurrentVideo(id, title.isEmpty() ? site + QStringLiteral("/v/") + id : title);
     if (mode == 0) {
         QMenu menu(this);
@@ -320,7 +298,7 @@ void TreeYouTube::handleNavigation(const QString &address, bool &accept)
     handleLink(address, accept);
     if (!isInternalLink(address))
         return;
-    const QString id = decodeLinkId(valueAfter(address, QStringLiteral("&video_id=")));
+    const QString id = decodeLinkId(HttpVideo::videoIdFromUrl(address, QStringLiteral("&video_id=")));
     const QString commands = address.mid(linkBase().size());
     MainWindowApi *window = mainWindowApi();
     if (commands.contains(QLatin1String("cmd6")) || commands.contains(QLatin1String("cmd4"))) {

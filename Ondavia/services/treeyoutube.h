@@ -80,6 +80,10 @@ protected:
     QString m_lastSearch;
 
 private:
+    // The page template with its list part filled in, shown.
+    void showTemplateWith(const QString &videos);
+    void showHtml(const QString &page);
+
     QString m_playButton;
     QString m_body;
     QString m_currentVideoId;

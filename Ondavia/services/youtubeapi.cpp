@@ -2,6 +2,7 @@
 
 #include "jsonvariant.h"
 #include "settings/appsettings.h"
+#include "stringhelpers.h"
 
 #include <QUrl>
 
@@ -60,15 +61,7 @@ QString elementText(const QString &entry, const QString &name)
 
 QString feedHost()
 {
-    QString host = AppSettings::instance().GetVideoFeedUrl();
-    while (host.endsWith(QLatin1Char('/')))
-        host.chop(1);
-    return host;
-}
-
-QString encoded(const QString &text)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+    return QT_EXT::serviceBase(AppSettings::instance().GetVideoFeedUrl());
 }
 
 } // namespace
@@ -98,10 +91,10 @@ QString YouTubeAPI::requestUrl(int kind)
     // The texts go in encoded: an "&" or "#" of a title cannot cut the
     // address or add parameters.
     if (kind == KindSearch)
-        return host + QStringLiteral("/feeds/api/videos?q=") + encoded(m_searchText)
+        return host + QStringLiteral("/feeds/api/videos?q=") + QT_EXT::toPercentEncoding(m_searchText)
             + QStringLiteral("&orderby=relevance&start-index=1&max-results=25&v=2");
     if (kind == KindRelated)
-        return host + QStringLiteral("/feeds/api/videos/") + encoded(m_relatedId) + QStringLiteral("/related?v=2");
+        return host + QStringLiteral("/feeds/api/videos/") + QT_EXT::toPercentEncoding(m_relatedId) + QStringLiteral("/related?v=2");
     return QString();
 }
 
