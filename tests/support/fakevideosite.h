@@ -38,6 +38,8 @@
 #include <QHash>
 #include <QStringList>
 
+#include <memory>
+
 namespace TestSupport {
 
 class FakeVideoSite
@@ -141,5 +143,18 @@ private:
     QList<QByteArray> m_downloadAnswers;
     QStringList m_downloadPages;
 };
+
+// A new settings home (a SettingsFixture) pointed at a new fake site that
+// listens; false when the site cannot listen.
+template <typename Fixture>
+bool startVideoSite(std::unique_ptr<Fixture> &home, std::unique_ptr<FakeVideoSite> &site)
+{
+    home = std::make_unique<Fixture>();
+    site = std::make_unique<FakeVideoSite>();
+    if (!site->listen())
+        return false;
+    site->applyTo(home->settings());
+    return true;
+}
 
 } // namespace TestSupport

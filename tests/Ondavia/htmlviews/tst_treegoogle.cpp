@@ -39,10 +39,7 @@ class TestTreeGoogle : public QObject
 private slots:
     void init()
     {
-        m_settings = std::make_unique<SettingsFixture>();
-        m_site = std::make_unique<FakeVideoSite>();
-        QVERIFY(m_site->listen());
-        m_site->applyTo(m_settings->settings());
+        QVERIFY(TestSupport::startVideoSite(m_settings, m_site));
         m_settings->settings().SetWebSearchApiUrl(m_site->baseUrl() + QStringLiteral("/jsapi"));
         m_settings->settings().SetWebSearchApiKey(QStringLiteral("key&1"));
     }

@@ -68,11 +68,8 @@ class TestVantreloCompanions : public QObject
 private slots:
     void init()
     {
-        m_settings = std::make_unique<SettingsFixture>();
+        QVERIFY(TestSupport::startVideoSite(m_settings, m_site));
         installDatabaseTemplates(*m_settings);
-        m_site = std::make_unique<FakeVideoSite>();
-        QVERIFY(m_site->listen());
-        m_site->applyTo(m_settings->settings());
         m_settings->settings().SetVLCPlayer(QStringLiteral("/opt/vlc/bin/vlc"));
         m_settings->settings().SetTuneInDirectoryUrl(QStringLiteral("https://tunein.example"));
     }

@@ -53,10 +53,7 @@ class TestHttpVideo : public QObject
 private slots:
     void init()
     {
-        m_settings = std::make_unique<SettingsFixture>();
-        m_site = std::make_unique<FakeVideoSite>();
-        QVERIFY(m_site->listen());
-        m_site->applyTo(m_settings->settings());
+        QVERIFY(TestSupport::startVideoSite(m_settings, m_site));
     }
     void cleanup()
     {

@@ -60,10 +60,7 @@ private slots:
     void init()
     {
         qRegisterMetaType<DownloadVideo>("DownloadVideo");
-        m_settings = std::make_unique<SettingsFixture>();
-        m_site = std::make_unique<FakeVideoSite>();
-        QVERIFY(m_site->listen());
-        m_site->applyTo(m_settings->settings());
+        QVERIFY(TestSupport::startVideoSite(m_settings, m_site));
     }
     void cleanup()
     {
