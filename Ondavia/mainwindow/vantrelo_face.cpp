@@ -140,8 +140,11 @@ void Vantrelo::setupPanels()
     }
 
     // 4.
-    if (m_btForward)
+    if (m_btForward) {
         m_btForward->setToolTip(tr("Next track"));
+        // The next track of a playlist or Last.fm stream.
+        connect(m_btForward, &QAbstractButton::clicked, this, [this] { nextTrack(); });
+    }
     // 5. and 7. The level meters' colours and look.
     setupStatusBar();
     setupLevelMeters();

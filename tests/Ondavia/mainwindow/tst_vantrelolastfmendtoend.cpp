@@ -1,0 +1,243 @@
+// The Last.fm page of the real window on a real X server, driven through
+// the pointer and the keys (xdotool), with a Last.fm login and session key
+// stored: a click on "Last.fm" in the category list loads the user's
+// stations and lists; "Top Artists" opens into its artists; F2 on the top
+// row, "Lanterns", Return and "Artist" start the artist's radio, whose first
+// loopback song plays as "Lanterns - Tide"; Next plays "Lanterns - Shore".
+#include "browser/treetabsframe.h"
+#include "core/appstream.h"
+#include "fakehttpserver.h"
+#include "fakelastfmradio.h"
+#include "fakestationservice.h"
+#include "messageboxes.h"
+#include "presets/treestationitem.h"
+#include "requirements.h"
+#include "scrollinglabel.h"
+#include "services/treelastfm.h"
+#include "settings/md5.h"
+#include "settingsfixture.h"
+#include "treerows.h"
+#include "webserviceconfig.h"
+#include "windowplaytesthelpers.h"
+#include "xdotool.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+using TestSupport::FakeHttpServer;
+using TestSupport::FakeLastFMRadio;
+using TestSupport::FakeStationService;
+using TestSupport::XdoTool;
+using namespace WindowPlayTest;
+
+namespace {
+
+const QString User = QStringLiteral("lanternfan");
+const QString Password = QStringLiteral("secret");
+
+QListWidgetItem *rowOf(const QListWidget *list, const QString &text)
+{
+    for (int row = 0; row < list->count(); ++row) {
+        if (list->item(row)->text() == text)
+            return list->item(row);
+    }
+    return nullptr;
+}
+
+QTreeWidgetItem *childEndingWith(QTreeWidgetItem *parent, const QString &end)
+{
+    for (int i = 0; parent && i < parent->childCount(); ++i) {
+        if (parent->child(i)->text(0).endsWith(end))
+            return parent->child(i);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestVantreloLastFmEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void artistTypedIntoTheTopRowPlays();
+
+private:
+    QByteArray m_audio;
+    std::unique_ptr<SettingsFixture> m_settings;
+    std::unique_ptr<FakeStationService> m_service;
+    std::unique_ptr<FakeLastFMRadio> m_radio;
+    BASS::WebServiceConfig m_savedConfig;
+};
+
+void TestVantreloLastFmEndToEnd::initTestCase()
+{
+    ONDAVIA_NEEDS_XDOTOOL();
+    if (prepareWindowPlaying().isEmpty())
+        ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
+    // Songs long enough that Next comes while the first one still plays.
+    QFile song(AudioFixtures::sine(QStringLiteral("mp3"), 30.0));
+    QVERIFY(song.open(QIODevice::ReadOnly));
+    m_audio = song.readAll();
+}
+
+void TestVantreloLastFmEndToEnd::init()
+{
+    m_savedConfig = BASS::WebServiceConfig::global();
+    m_settings = std::make_unique<SettingsFixture>();
+    installDatabaseTemplates(*m_settings);
+    AppSettings &settings = m_settings->settings();
+    settings.SetDownloadCoverArt(false);
+
+    m_service = std::make_unique<FakeStationService>();
+    QVERIFY(m_service->listen());
+    settings.SetStationServiceUrl(m_service->baseUrl());
+    settings.SetLastFMServiceUrl(m_service->baseUrl() + QStringLiteral("lastfm"));
+    settings.SetLastFMApiKey(QStringLiteral("0123456789abcdef0123456789abcdef"));
+
+    m_radio = std::make_unique<FakeLastFMRadio>();
+    m_radio->setOwnThread(true); // the sound engine reads the songs while the test waits
+    QVERIFY(m_radio->listen());
+    m_radio->setLogin(User, md5Hex(Password));
+    m_radio->setTracks({{"Lanterns", "Tide", 30000, "t1"}, {"Lanterns", "Shore", 30000, "t2"}});
+    m_radio->server().route("GET", "/audio/*", FakeHttpServer::Reply::text(200, m_audio, "audio/mpeg"));
+    settings.SetLastFMRadioUrl(m_radio->radioBase());
+    settings.SetAudioscrobblerUrl(m_radio->scrobblerBase());
+    settings.SetUseLastFMSessionAuth(false);
+    settings.SetLastFMLogin(User, md5Hex(Password));
+    settings.SetLastFMSessionKey(QStringLiteral("SESSION-KEY-1"));
+
+    m_service->answer(FakeStationService::LastFm, FakeStationService::whenLastFmMethod("user.getplaylists"),
+                      FakeStationService::xmlReply(FakeStationService::lastFmPlaylistsXml({})));
+    m_service->answer(FakeStationService::LastFm, FakeStationService::whenLastFmMethod("tag.gettoptags"),
+                      FakeStationService::xmlReply(FakeStationService::lastFmTopTagsXml(
+                          {{"indie", "10", "http://www.last.fm/tag/indie"}})));
+    m_service->answer(FakeStationService::LastFm, FakeStationService::whenLastFmMethod("user.gettopartists"),
+                      FakeStationService::xmlReply(FakeStationService::lastFmTopArtistsXml(
+                          {FakeStationService::LastFmArtist{"Lanterns", {}},
+                           FakeStationService::LastFmArtist{"Coal", {}}})));
+}
+
+void TestVantreloLastFmEndToEnd::cleanup()
+{
+    m_radio.reset();
+    m_service.reset();
+    m_settings.reset();
+    BASS::WebServiceConfig::global() = m_savedConfig;
+}
+
+void TestVantreloLastFmEndToEnd::artistTypedIntoTheTopRowPlays()
+{
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    ProgramWindow window;
+    window.move(0, 0);
+    window.resize(1100, 800);
+    window.show();
+    window.raise();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.slot_selectFavs();
+
+    // ---- "Last.fm" in the category list
+    TreeListTabs *categories = window.treeTabsFrame()->listTabs();
+    QVERIFY(categories);
+    QListWidgetItem *lastFm = rowOf(categories, QStringLiteral("Last.fm"));
+    QVERIFY(lastFm);
+    categories->scrollToItem(lastFm);
+    QVERIFY(XdoTool::clickAt(categories->viewport(), categories->visualItemRect(lastFm).center()));
+    auto *tree = qobject_cast<TreeLastFM *>(window.treeTabsFrame()->panelWidget(BrowserCategory::LastFm));
+    QVERIFY(tree);
+    QTRY_VERIFY_WITH_TIMEOUT(tree->isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(tree->entryRow() && tree->playlistsRow() && !tree->client().isBusy(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::rowNames(tree).contains(QStringLiteral("lastfm://globaltags/indie")),
+                             10000);
+    QVERIFY(TestSupport::rowNames(tree).contains(QStringLiteral("lastfm://user/lanternfan/personal")));
+    QCOMPARE(tree->topLevelItem(0), tree->entryRow());
+
+    // ---- "Top Artists" opens: the playlists row first, then the list
+    QTreeWidgetItem *playlists = tree->playlistsRow();
+    QVERIFY(XdoTool::clickAt(tree->viewport(), tree->visualItemRect(playlists).center()));
+    QTRY_COMPARE_WITH_TIMEOUT(tree->currentItem(), playlists, 5000);
+    QVERIFY(XdoTool::run({QStringLiteral("key"), QStringLiteral("Right")}));
+    QTRY_VERIFY_WITH_TIMEOUT(playlists->isExpanded(), 5000);
+    QTreeWidgetItem *artists = childEndingWith(playlists, QStringLiteral("/Top Artists"));
+    QVERIFY(artists);
+    QVERIFY(XdoTool::clickAt(tree->viewport(), tree->visualItemRect(artists).center()));
+    QTRY_COMPARE_WITH_TIMEOUT(tree->currentItem(), artists, 5000);
+    QVERIFY(XdoTool::run({QStringLiteral("key"), QStringLiteral("Right")}));
+    QTRY_COMPARE_WITH_TIMEOUT(artists->childCount(), 2, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(tree->stationItem(artists->child(0)), 5000);
+    QCOMPARE(m_service->requestsTo(FakeStationService::LastFm).last().field("method"),
+             QStringLiteral("user.gettopartists"));
+
+    // ---- F2 on the top row, "Lanterns", Return, "Artist"
+    QTreeWidgetItem *entry = tree->entryRow();
+    tree->scrollToItem(entry);
+    QVERIFY(XdoTool::clickAt(tree->viewport(), tree->visualItemRect(entry).center()));
+    QTRY_COMPARE_WITH_TIMEOUT(tree->currentItem(), entry, 5000);
+    QVERIFY(XdoTool::run({QStringLiteral("key"), QStringLiteral("F2")}));
+    // The row's editor has the keys.
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QLineEdit *>(QApplication::focusWidget()), 5000);
+    QVERIFY(XdoTool::run({QStringLiteral("key"), QStringLiteral("ctrl+a")}));
+    QVERIFY(XdoTool::run({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"),
+                          QStringLiteral("Lanterns")}));
+    // Return ends the edit; the menu of "Artist" and "Tag" opens at the
+    // pointer and runs its own loop, so the pick is typed from a timer that
+    // waits for it.
+    QStringList entries;
+    bool picked = false;
+    QTimer pick;
+    pick.setInterval(50);
+    connect(&pick, &QTimer::timeout, this, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu || picked)
+            return;
+        picked = true;
+        for (QAction *action : menu->actions())
+            entries << action->text().remove(QLatin1Char('&'));
+        XdoTool::run({QStringLiteral("key"), QStringLiteral("a")});
+    });
+    pick.start();
+    QVERIFY(XdoTool::run({QStringLiteral("key"), QStringLiteral("Return")}));
+    QTRY_VERIFY_WITH_TIMEOUT(picked && !QApplication::activePopupWidget(), 10000);
+    pick.stop();
+    QCOMPARE(entries, (QStringList{"Artist", "Tag"}));
+
+    // ---- the artist's radio plays its first song; the row asks again
+    QTRY_VERIFY2_WITH_TIMEOUT(window.currentStream() && window.currentStream()->isLastFM(),
+                              qPrintable(QStringLiteral("entry \"%1\", status \"%2\"")
+                                             .arg(entry->text(0), window.statusBar()->currentMessage())),
+                              10000);
+    QTRY_COMPARE_WITH_TIMEOUT(entry->text(0), TreeLastFM::entryPrompt(), 5000);
+    AppStream *stream = window.currentStream();
+    QCOMPARE(stream->lastFMStationUrl(), QStringLiteral("lastfm://artist/Lanterns"));
+    auto *track = window.findChild<QT_EXT::ScrollingLabel *>(QStringLiteral("lblTrack"));
+    QVERIFY(track);
+    QTRY_COMPARE_WITH_TIMEOUT(track->text(), QStringLiteral("Lanterns - Tide"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(stream->GetPlayState() == AppStream::PlayStatePlaying, 20000);
+    QCOMPARE(stream->GetConnectURL(), m_radio->trackTarget(0));
+
+    // ---- Next: the second song
+    auto *next = window.findChild<QPushButton *>(QStringLiteral("btForward"));
+    QVERIFY(next && next->isVisible());
+    QVERIFY(XdoTool::clickAt(next, next->rect().center()));
+    QTRY_COMPARE_WITH_TIMEOUT(track->text(), QStringLiteral("Lanterns - Shore"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(stream->GetConnectURL(), m_radio->trackTarget(1), 20000);
+    // Nothing went wrong on the way.
+    QStringList shown;
+    for (const QT_EXT::MessageBoxRequest &box : boxes.requests())
+        shown << box.text;
+    QCOMPARE(shown, QStringList());
+}
+
+QTEST_MAIN(TestVantreloLastFmEndToEnd)
+#include "tst_vantrelolastfmendtoend.moc"
