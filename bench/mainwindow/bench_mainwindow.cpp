@@ -38,6 +38,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <csignal>
@@ -73,13 +74,22 @@ QString url(quint16 port, int i)
     return QStringLiteral("http://127.0.0.1:%1/s%2").arg(port).arg(i);
 }
 
+// Runs the event loop for ms as the program's own loop runs (QTest::qWait
+// would wake the GUI thread every 10 ms).
+void runLoop(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 // CPU seconds of this process over the given wall time, the event loop running.
 double cpuOver(int secs, double *wall)
 {
     const double before = BenchFigures::processCpuSeconds();
     QElapsedTimer clock;
     clock.start();
-    QTest::qWait(secs * 1000);
+    runLoop(secs * 1000);
     *wall = clock.elapsed() / 1000.0;
     return BenchFigures::processCpuSeconds() - before;
 }
@@ -183,6 +193,34 @@ public:
     }
 };
 
+// CPU seconds of this process's threads so far, by "name tid".
+QMap<QString, double> threadCpu()
+{
+    QMap<QString, double> out;
+    for (const QString &task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        QFile stat(QStringLiteral("/proc/self/task/%1/schedstat").arg(task)); // run time in ns first
+        if (!comm.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly))
+            continue;
+        out[QString::fromUtf8(comm.readAll().trimmed()) + QLatin1Char(' ') + task] =
+            stat.readAll().split(' ').value(0).toDouble() / 1e9;
+    }
+    return out;
+}
+
+// With BENCH_TIMERS set: what each thread (by name) spent since before.
+void printThreadCpu(const QMap<QString, double> &before, const QMap<QString, double> &after, double secs)
+{
+    if (!qEnvironmentVariableIsSet("BENCH_TIMERS"))
+        return;
+    QMap<QString, double> byName; // threads that ended meanwhile are not counted
+    for (auto it = after.begin(); it != after.end(); ++it)
+        byName[it.key().section(QLatin1Char(' '), 0, -2)] += it.value() - before.value(it.key());
+    for (auto it = byName.begin(); it != byName.end(); ++it)
+        if (it.value() > 0)
+            std::printf("      %6.3f %% of a core  thread %s\n", it.value() * 100 / secs, qPrintable(it.key()));
+}
+
 // One stream in a window whose meters are on or off, shown or hidden: CPU
 // in percent of a core.
 double meterRun(quint16 port, bool meters, bool shown, int secs, SettingsFixture &settings)
@@ -205,15 +243,19 @@ double meterRun(quint16 port, bool meters, bool shown, int secs, SettingsFixture
     QTest::qWait(2000);
     TimerCounter timers;
     qApp->installEventFilter(&timers);
+    const QMap<QString, double> threadsBefore = threadCpu();
     double wall = 0;
     const double cpu = cpuOver(secs, &wall);
+    const QMap<QString, double> threadsAfter = threadCpu();
     qApp->removeEventFilter(&timers);
     const bool playing = stream && stream->IsPlaying();
     std::printf("  meters %-3s %-6s window: %s, quick timer %s, CPU %.2f s in %.1f s = %.2f %% of a core\n",
                 meters ? "on" : "off", shown ? "shown" : "hidden", playing ? "playing" : "NOT PLAYING",
                 window.quickTimer()->isActive() ? "running" : "stopped", cpu, wall, cpu * 100 / wall);
-    if (!shown && qEnvironmentVariableIsSet("BENCH_TIMERS"))
+    if (!shown && qEnvironmentVariableIsSet("BENCH_TIMERS")) {
         timers.print(wall);
+        printThreadCpu(threadsBefore, threadsAfter, wall);
+    }
     if (stream)
         window.stopStream(stream, false, false);
     QTest::qWait(500);
@@ -230,12 +272,15 @@ double bareOne(quint16 port, int secs)
         return -1;
     BASS_ChannelPlay(h, FALSE);
     QTest::qWait(2000);
+    const QMap<QString, double> threadsBefore = threadCpu();
     double wall = 0;
     const double cpu = cpuOver(secs, &wall);
+    const QMap<QString, double> threadsAfter = threadCpu();
     const bool playing = BASS_ChannelIsActive(h) == BASS_ACTIVE_PLAYING;
     BASS_StreamFree(h);
     std::printf("  bare layer:                  %s, CPU %.2f s in %.1f s = %.2f %% of a core\n",
                 playing ? "playing" : "NOT PLAYING", cpu, wall, cpu * 100 / wall);
+    printThreadCpu(threadsBefore, threadsAfter, wall);
     QTest::qWait(500);
     return playing ? cpu * 100 / wall : -1;
 }
@@ -257,7 +302,7 @@ double pacedWindow(quint16 port, int secs, SettingsFixture &settings)
     preset.addStream(entry, true);
     const double before = BenchFigures::processCpuSeconds();
     AppStream *stream = window.connectPreset(preset, true, true);
-    QTest::qWait(secs * 1000);
+    runLoop(secs * 1000);
     const double cpu = BenchFigures::processCpuSeconds() - before;
     const bool playing = stream && stream->IsPlaying();
     if (stream)

@@ -16,6 +16,7 @@ extern "C" {
 #include "audio/sampleconvert.h"
 #include "audio/spectrum.h"
 #include "audio/syncdispatcher.h"
+#include "audio/threadname.h"
 
 namespace ondaudio {
 
@@ -77,23 +78,32 @@ Channel::~Channel()
 
 void Channel::startWorker()
 {
-    m_worker = std::thread([this] { workerLoop(); });
+    m_worker = std::thread([this] {
+        nameThisThread("ond-decode");
+        workerLoop();
+    });
 }
 
 void Channel::kickWorker()
 {
-    if (!m_kicked.exchange(true))
+    if (!m_kicked.exchange(true)) {
+        // Taking the lock orders the flag before the worker's test: a kick
+        // between its test and its wait is never lost.
+        { std::lock_guard<std::mutex> lock(m_workerLock); }
         m_workerWake.notify_one();
+    }
 }
 
 void Channel::workerLoop()
 {
     for (;;) {
         {
+            // The mixer kicks when the ring is down to half: the worker then
+            // decodes until it is full, so it wakes a few times a second
+            // instead of once per output period.
             std::unique_lock<std::mutex> lock(m_workerLock);
-            m_workerWake.wait_for(lock, std::chrono::milliseconds(20), [this] {
-                return m_workerQuit.load()
-                    || (m_workerArmed.load() && !m_decoderEnded.load() && m_ring.space() >= kWorkerChunk / 4);
+            m_workerWake.wait_for(lock, std::chrono::seconds(1), [this] {
+                return m_workerQuit.load() || (m_kicked.load() && m_workerArmed.load() && !m_decoderEnded.load());
             });
             m_kicked = false;
         }
@@ -683,6 +693,19 @@ bool Channel::setupOutputResampler(int rate)
     return true;
 }
 
+namespace {
+
+// out += in x gain, interleaved stereo, one gain per side.
+void addStereo(float *__restrict out, const float *__restrict in, size_t frames, float gainL, float gainR)
+{
+    for (size_t f = 0; f < frames; ++f) {
+        out[2 * f] += in[2 * f] * gainL;
+        out[2 * f + 1] += in[2 * f + 1] * gainR;
+    }
+}
+
+} // namespace
+
 Channel::MixResult Channel::mixInto(float *out, int frames, int rate, bool untimed)
 {
     std::lock_guard<std::recursive_mutex> lock(m_proc);
@@ -767,10 +790,16 @@ Channel::MixResult Channel::mixInto(float *out, int frames, int rate, bool untim
     const float panL = pan > 0 ? 1.0f - pan : 1.0f;
     const float panR = pan < 0 ? 1.0f + pan : 1.0f;
     const float step = n > 0 ? (vol1 - vol0) / float(frames) : 0.0f;
-    float v = vol0;
-    for (size_t f = 0; f < n; ++f, v += step) {
-        out[2 * f] += m_fifo[2 * f] * v * gvol * panL;
-        out[2 * f + 1] += m_fifo[2 * f + 1] * v * gvol * panR;
+    const float *fifo = m_fifo.data();
+    if (step == 0.0f) {
+        // No slide: one gain per side over the whole period.
+        addStereo(out, fifo, n, vol0 * gvol * panL, vol0 * gvol * panR);
+    } else {
+        for (size_t f = 0; f < n; ++f) {
+            const float v = (vol0 + step * float(f)) * gvol;
+            out[2 * f] += fifo[2 * f] * v * panL;
+            out[2 * f + 1] += fifo[2 * f + 1] * v * panR;
+        }
     }
     if (n > 0) {
         std::memmove(m_fifo.data(), m_fifo.data() + n * 2, (m_fifoFrames - n) * 2 * sizeof(float));

@@ -51,11 +51,16 @@ void EffectDamp::process(float *samples, int frames)
     const float target = m_params.fTarget;
     const long long delayFrames = (long long)(double(m_params.fDelay) * m_rate);
     const float up = 1.0f + m_params.fRate;
+    // Which channels the effect works on, asked once per block.
+    bool use[64];
+    const int chans = std::min(m_chans, 64);
+    for (int c = 0; c < chans; ++c)
+        use[c] = applies(c);
     for (int f = 0; f < frames; ++f) {
         float *frame = samples + size_t(f) * size_t(m_chans);
         float peak = 0.0f;
-        for (int c = 0; c < m_chans; ++c)
-            if (applies(c))
+        for (int c = 0; c < chans; ++c)
+            if (use[c])
                 peak = std::max(peak, std::fabs(frame[c]));
         if (peak * m_gain > target) {
             m_gain = std::max(target / peak, 1e-3f);
@@ -65,8 +70,8 @@ void EffectDamp::process(float *samples, int frames)
             m_applied = m_gain;
         else
             m_applied = m_smooth * m_applied + (1.0f - m_smooth) * m_gain;
-        for (int c = 0; c < m_chans; ++c)
-            if (applies(c))
+        for (int c = 0; c < chans; ++c)
+            if (use[c])
                 frame[c] *= m_applied;
 
         m_windowPeak = std::max(m_windowPeak, peak);

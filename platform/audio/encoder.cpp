@@ -6,6 +6,7 @@
 #include "audio/channel.h"
 #include "audio/mixer.h"
 #include "audio/sampleconvert.h"
+#include "audio/threadname.h"
 
 namespace ondaudio {
 
@@ -123,6 +124,7 @@ void Encoder::launch()
     std::shared_ptr<Encoder> self = shared_from_this();
     m_thread = std::thread([self] {
         self->m_threadId = std::this_thread::get_id();
+        nameThisThread("ond-encode");
         self->run();
         self->m_running = false;
         self->m_ring.close();

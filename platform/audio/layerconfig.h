@@ -27,7 +27,7 @@ public:
     const char *textPointer(DWORD option) const;
 
     std::atomic<DWORD> bufferMs{500};
-    std::atomic<DWORD> updatePeriodMs{10};
+    std::atomic<DWORD> updatePeriodMs{40};
     std::atomic<DWORD> streamVolume{10000};
     std::atomic<DWORD> floatDsp{0};
     std::atomic<DWORD> netTimeoutMs{5000};

@@ -21,12 +21,25 @@ void LevelHistory::clear()
 
 void LevelHistory::push(const float *samples, size_t frames, float gain)
 {
-    size_t at = m_written.load(std::memory_order_relaxed);
+    const size_t at = m_written.load(std::memory_order_relaxed);
     const size_t chans = size_t(m_chans);
-    for (size_t f = 0; f < frames; ++f) {
-        size_t slot = ((at + f) % kFrames) * chans;
-        for (size_t c = 0; c < chans; ++c)
-            m_data[slot + c].store(samples[f * chans + c] * gain, std::memory_order_relaxed);
+    // Only the newest kFrames can be read back; they go in at most two runs.
+    const size_t skip = frames > kFrames ? frames - kFrames : 0;
+    size_t done = skip;
+    while (done < frames) {
+        const size_t slot = (at + done) % kFrames;
+        const size_t run = std::min(frames - done, kFrames - slot);
+        std::atomic<float> *to = &m_data[slot * chans];
+        const float *from = samples + done * chans;
+        const size_t count = run * chans;
+        if (gain == 1.0f) {
+            for (size_t i = 0; i < count; ++i)
+                to[i].store(from[i], std::memory_order_relaxed);
+        } else {
+            for (size_t i = 0; i < count; ++i)
+                to[i].store(from[i] * gain, std::memory_order_relaxed);
+        }
+        done += run;
     }
     m_written.store(at + frames, std::memory_order_release);
 }

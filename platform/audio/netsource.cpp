@@ -14,6 +14,7 @@ extern "C" {
 }
 
 #include "audio/icyparser.h"
+#include "audio/threadname.h"
 
 namespace ondaudio {
 
@@ -26,6 +27,8 @@ constexpr size_t kMaxBlockBuffer = 32u << 20;
 // reads is simply read less often.
 constexpr DWORD kStreamAheadMs = 3000;
 constexpr size_t kMaxMetaBlocks = 32;
+// How long the download thread lets data gather once the buffer is well filled.
+constexpr int kGatherMs = 100;
 constexpr int kDefaultBitrate = 128000;
 
 int headerBitrate(const HttpResponse &response)
@@ -206,6 +209,15 @@ struct NetCore
             if (n <= 0)
                 break;
             framer.feed(buf.data(), size_t(n));
+            if (size_t(n) < buf.size()) {
+                // The socket is drained. While the buffer holds a good part
+                // of its size for the decoder, let more arrive before the
+                // next read: a server sending in small pieces then costs a
+                // few wake-ups a second, not one per piece.
+                std::unique_lock<std::mutex> g(lock);
+                if (count >= limit / 5)
+                    spaceReady.wait_for(g, std::chrono::milliseconds(kGatherMs), [&] { return closing; });
+            }
         }
         bool notify;
         {
@@ -252,7 +264,10 @@ NetSource::NetSource(std::unique_ptr<HttpReader> reader, const NetSourceOptions 
     c.capacity = c.limit = c.bufferSize(headerBitrate(c.response));
     c.ring.reset(new uint8_t[c.capacity]);
     std::shared_ptr<NetCore> core = m_core;
-    c.thread = std::thread([core] { core->run(); });
+    c.thread = std::thread([core] {
+        nameThisThread("ond-net");
+        core->run();
+    });
 }
 
 NetSource::~NetSource()

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "audio/layerconfig.h"
+#include "audio/threadname.h"
 
 namespace ondaudio {
 
@@ -30,7 +31,10 @@ int NullOutput::open(const std::string &, int rate, MixSource *source)
     m_buffer.assign(size_t(m_rate * m_periodMs / 1000) * 2, 0.0f);
     m_running = true;
     m_quit = false;
-    m_thread = std::thread([this] { run(); });
+    m_thread = std::thread([this] {
+        nameThisThread("ond-output");
+        run();
+    });
     return 0;
 }
 

@@ -33,7 +33,7 @@ private:
 
     const bool m_untimed;
     int m_rate = 44100;
-    int m_periodMs = 10;
+    int m_periodMs = 40;
     MixSource *m_source = nullptr;
     std::vector<float> m_buffer;
     std::mutex m_lock;

@@ -12,6 +12,7 @@
 #include <pulse/thread-mainloop.h>
 
 #include "audio/bass.h"
+#include "audio/threadname.h"
 
 namespace ondaudio {
 
@@ -164,7 +165,9 @@ int PulseOutput::open(const std::string &device, int rate, MixSource *source)
     const uint32_t frameBytes = 2 * sizeof(float);
     pa_buffer_attr attr;
     attr.maxlength = uint32_t(-1);
-    attr.tlength = uint32_t(rate * kTargetLatencyMs * 2 / 1000) * frameBytes;
+    // The server holds up to kBufferMs and asks for more once a period of
+    // it has played: the mixer then renders that much at a time.
+    attr.tlength = uint32_t(rate * kBufferMs / 1000) * frameBytes;
     attr.prebuf = 0; // play at once and never stop on an underrun: the clock keeps going
     attr.minreq = uint32_t(rate * kPeriodMs / 1000) * frameBytes;
     attr.fragsize = uint32_t(-1);
@@ -179,10 +182,13 @@ int PulseOutput::open(const std::string &device, int rate, MixSource *source)
         release();
         return BASS_ERROR_DEVICE;
     }
-    m_buffer.assign(size_t(rate * kPeriodMs / 1000) * 2, 0.0f);
+    m_buffer.assign(size_t(rate * kBufferMs / 1000) * 2, 0.0f);
     m_quit = false;
     m_paused = false;
-    m_thread = std::thread([this] { run(); });
+    m_thread = std::thread([this] {
+        nameThisThread("ond-output");
+        run();
+    });
     return 0;
 }
 
@@ -216,14 +222,9 @@ void PulseOutput::run()
 {
     using clock = std::chrono::steady_clock;
     const int frames = int(m_buffer.size() / 2);
-    const size_t bytes = size_t(frames) * 2 * sizeof(float);
-    const double period = double(frames) / m_rate;
-    // Keep about this much queued in the server: the server's clock then
-    // paces the mixer, whatever size its requests have.
-    const pa_usec_t target = pa_usec_t(kTargetLatencyMs) * 1000;
+    const size_t frameBytes = 2 * sizeof(float);
+    const size_t period = size_t(m_rate * kPeriodMs / 1000) * frameBytes;
     while (!m_quit) {
-        while (pa_mainloop_iterate(m_loop, 0, nullptr) > 0) {
-        }
         pa_stream_state_t ss = pa_stream_get_state(m_stream);
         if (ss != PA_STREAM_READY) {
             // The server went away: keep the clock going so that positions
@@ -231,7 +232,7 @@ void PulseOutput::run()
             auto begin = clock::now();
             if (!m_paused)
                 m_source->render(m_buffer.data(), frames);
-            std::this_thread::sleep_until(begin + std::chrono::milliseconds(kPeriodMs));
+            std::this_thread::sleep_until(begin + std::chrono::milliseconds(kBufferMs));
             continue;
         }
         if (m_paused != m_corked) {
@@ -240,29 +241,26 @@ void PulseOutput::run()
             if (op)
                 pa_operation_unref(op);
         }
-        if (m_corked) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(kPeriodMs));
+        size_t writable = m_corked ? 0 : pa_stream_writable_size(m_stream);
+        if (writable == size_t(-1) || writable < period) {
+            // Sleep until the server asks for more (its write request), a
+            // timing update comes, or start, pause or close wake the loop.
+            if (pa_mainloop_iterate(m_loop, 1, nullptr) < 0)
+                break;
             continue;
         }
+        // Fill all the room the server has in one go, up to the buffer.
+        const int n = int(std::min(writable, m_buffer.size() * sizeof(float)) / frameBytes);
+        auto begin = clock::now();
+        m_source->render(m_buffer.data(), n);
+        m_load = float(std::chrono::duration<double>(clock::now() - begin).count() * m_rate / n);
+        pa_stream_write(m_stream, m_buffer.data(), size_t(n) * frameBytes, nullptr, 0, PA_SEEK_RELATIVE);
         pa_usec_t usec = 0;
         int negative = 0;
-        bool known = pa_stream_get_latency(m_stream, &usec, &negative) == 0;
-        if (known)
+        if (pa_stream_get_latency(m_stream, &usec, &negative) == 0)
             m_latency = negative ? 0.0 : double(usec) / 1e6;
-        if (known && !negative && usec >= target) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            continue;
+        while (pa_mainloop_iterate(m_loop, 0, nullptr) > 0) {
         }
-        size_t writable = pa_stream_writable_size(m_stream);
-        if (writable == size_t(-1) || writable < bytes) {
-            // The server is full: wait for it to ask for more.
-            pa_mainloop_iterate(m_loop, 1, nullptr);
-            continue;
-        }
-        auto begin = clock::now();
-        m_source->render(m_buffer.data(), frames);
-        m_load = float(std::chrono::duration<double>(clock::now() - begin).count() / period);
-        pa_stream_write(m_stream, m_buffer.data(), bytes, nullptr, 0, PA_SEEK_RELATIVE);
     }
 }
 

@@ -1,6 +1,6 @@
 // PulseAudio output: one playback stream per initialised device. Its own
-// thread runs a PulseAudio main loop and renders a period whenever the server
-// has room for one, so the server's clock paces the mixer.
+// thread sleeps in a PulseAudio main loop and renders whenever the server has
+// room for at least a period, so the server's clock paces the mixer.
 #pragma once
 
 #include <atomic>
@@ -34,8 +34,8 @@ public:
     float load() const override { return m_load; }
 
 private:
-    static constexpr int kPeriodMs = 10;
-    static constexpr int kTargetLatencyMs = 50;
+    static constexpr int kPeriodMs = 25;
+    static constexpr int kBufferMs = 100;
     void run();
 
     bool waitReady(int ms);

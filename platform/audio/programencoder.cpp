@@ -23,6 +23,9 @@ namespace {
 
 std::atomic<int> g_finishTimeoutMs{20000};
 constexpr size_t kChunk = 65536;
+// How long the thread waits for samples when it has none to write: the
+// program's output is read at the latest after this.
+constexpr int kIdleWaitMs = 50;
 
 void setNonBlocking(int fd)
 {
@@ -190,7 +193,7 @@ void ProgramEncoder::run()
     while (m_out >= 0) {
         if (m_in >= 0 && pendingOff == pendingLen) {
             pendingOff = 0;
-            pendingLen = m_ring.pop(pending.data(), pending.size(), std::chrono::milliseconds(5));
+            pendingLen = m_ring.pop(pending.data(), pending.size(), std::chrono::milliseconds(kIdleWaitMs));
             if (pendingLen == 0 && inputDone())
                 closeInput(); // end of input: the program finishes its output
         }

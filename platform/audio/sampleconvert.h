@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ondaudio {
 
 inline float clampUnit(float v)
@@ -60,7 +64,20 @@ inline void storeSamples(const float *in, size_t count, int bytesPerSample, void
         }
     } else if (bytesPerSample == 2) {
         auto *o = static_cast<int16_t *>(out);
-        for (size_t i = 0; i < count; ++i)
+        size_t i = 0;
+#if defined(__SSE2__)
+        // Eight at a time: the conversion rounds to nearest even as lrintf
+        // does, and the pack saturates as toS16 clamps.
+        // The limits first keep huge values from wrapping to the other sign.
+        const __m128 scale = _mm_set1_ps(32768.0f), hi = _mm_set1_ps(2.0f), lo = _mm_set1_ps(-2.0f);
+        auto scaled = [&](const float *p) { return _mm_mul_ps(_mm_max_ps(_mm_min_ps(_mm_loadu_ps(p), hi), lo), scale); };
+        for (; i + 8 <= count; i += 8) {
+            const __m128i a = _mm_cvtps_epi32(scaled(in + i));
+            const __m128i b = _mm_cvtps_epi32(scaled(in + i + 4));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(o + i), _mm_packs_epi32(a, b));
+        }
+#endif
+        for (; i < count; ++i)
             o[i] = toS16(in[i]);
     } else {
         auto *o = static_cast<uint8_t *>(out);

@@ -1,4 +1,5 @@
 #include "audio/syncdispatcher.h"
+#include "audio/threadname.h"
 
 #include <algorithm>
 
@@ -17,7 +18,10 @@ SyncDispatcher &SyncDispatcher::instance()
 
 SyncDispatcher::SyncDispatcher()
 {
-    m_thread = std::thread([this] { run(); });
+    m_thread = std::thread([this] {
+        nameThisThread("ond-syncs");
+        run();
+    });
 }
 
 SyncDispatcher::~SyncDispatcher()

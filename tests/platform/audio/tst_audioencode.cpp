@@ -10,6 +10,7 @@
 #include "audio/bass.h"
 #include "audio/encoder.h"
 #include "audio/programencoder.h"
+#include "audio/sampleconvert.h"
 #include "audiotesthelpers.h"
 #include "signaltesthelpers.h"
 #include "requirements.h"
@@ -146,6 +147,7 @@ private slots:
     void convertsThroughADecodingChannel();
     void rawDataReachesTheProgramExactly_data();
     void rawDataReachesTheProgramExactly();
+    void sixteenBitSamplesRoundAndClip();
     void missingProgramFailsClearly();
     void programEndingEarlyMakesTheEncoderInactive();
     void hangingProgramDoesNotBlock();
@@ -333,6 +335,26 @@ void TestAudioEncode::rawDataReachesTheProgramExactly()
             v = reinterpret_cast<const qint32 *>(data)[i] / 2147483648.0;
         QVERIFY(std::fabs(v - samples[i]) < 1.0 / 32000);
     }
+}
+
+void TestAudioEncode::sixteenBitSamplesRoundAndClip()
+{
+    // Each float becomes sample x 32768 rounded to the nearest (halves to
+    // even) and limited to 16 bits; 19 samples, so blocks and the rest both
+    // convert.
+    const std::vector<std::pair<float, int>> cases = {
+        {0.0f, 0},           {0.5f / 32768, 0},  {1.5f / 32768, 2},    {-0.5f / 32768, 0}, {-1.5f / 32768, -2},
+        {0.25f, 8192},       {-0.25f, -8192},    {1.0f, 32767},        {-1.0f, -32768},    {32767.4f / 32768, 32767},
+        {1.5f, 32767},       {-7.0f, -32768},    {1e6f, 32767},        {-1e6f, -32768},    {3e9f, 32767},
+        {100.3f / 32768, 100}, {-100.7f / 32768, -101}, {2.5f / 32768, 2}, {-2.5f / 32768, -2}};
+    std::vector<float> in;
+    for (const auto &c : cases)
+        in.push_back(c.first);
+    std::vector<qint16> out(in.size(), 1234);
+    ondaudio::storeSamples(in.data(), in.size(), 2, out.data());
+    for (size_t i = 0; i < cases.size(); ++i)
+        QVERIFY2(out[i] == cases[i].second,
+                 qPrintable(QStringLiteral("%1 gave %2").arg(double(cases[i].first), 0, 'g', 9).arg(out[i])));
 }
 
 void TestAudioEncode::missingProgramFailsClearly()
