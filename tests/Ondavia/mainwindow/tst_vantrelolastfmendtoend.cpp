@@ -15,6 +15,7 @@
 #include "scrollinglabel.h"
 #include "services/treelastfm.h"
 #include "settings/md5.h"
+#include "settings/stationfavoritesdatabase.h"
 #include "settingsfixture.h"
 #include "treerows.h"
 #include "webserviceconfig.h"
@@ -70,8 +71,11 @@ private slots:
     void init();
     void cleanup();
     void artistTypedIntoTheTopRowPlays();
+    void favouriteActionTakesTheCurrentRow();
 
 private:
+    void openLastFmPage(ProgramWindow &window, TreeLastFM *&tree);
+
     QByteArray m_audio;
     std::unique_ptr<SettingsFixture> m_settings;
     std::unique_ptr<FakeStationService> m_service;
@@ -135,10 +139,8 @@ void TestVantreloLastFmEndToEnd::cleanup()
     BASS::WebServiceConfig::global() = m_savedConfig;
 }
 
-void TestVantreloLastFmEndToEnd::artistTypedIntoTheTopRowPlays()
+void TestVantreloLastFmEndToEnd::openLastFmPage(ProgramWindow &window, TreeLastFM *&tree)
 {
-    QT_EXT::ScopedMessageBoxAnswers boxes;
-    ProgramWindow window;
     window.move(0, 0);
     window.resize(1100, 800);
     window.show();
@@ -146,17 +148,26 @@ void TestVantreloLastFmEndToEnd::artistTypedIntoTheTopRowPlays()
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.slot_selectFavs();
-
-    // ---- "Last.fm" in the category list
+    // A click on "Last.fm" in the category list.
     TreeListTabs *categories = window.treeTabsFrame()->listTabs();
     QVERIFY(categories);
     QListWidgetItem *lastFm = rowOf(categories, QStringLiteral("Last.fm"));
     QVERIFY(lastFm);
     categories->scrollToItem(lastFm);
     QVERIFY(XdoTool::clickAt(categories->viewport(), categories->visualItemRect(lastFm).center()));
-    auto *tree = qobject_cast<TreeLastFM *>(window.treeTabsFrame()->panelWidget(BrowserCategory::LastFm));
+    auto *page = qobject_cast<TreeLastFM *>(window.treeTabsFrame()->panelWidget(BrowserCategory::LastFm));
+    QVERIFY(page);
+    QTRY_VERIFY_WITH_TIMEOUT(page->isVisible(), 5000);
+    tree = page;
+}
+
+void TestVantreloLastFmEndToEnd::artistTypedIntoTheTopRowPlays()
+{
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    ProgramWindow window;
+    TreeLastFM *tree = nullptr;
+    openLastFmPage(window, tree);
     QVERIFY(tree);
-    QTRY_VERIFY_WITH_TIMEOUT(tree->isVisible(), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(tree->entryRow() && tree->playlistsRow() && !tree->client().isBusy(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(TestSupport::rowNames(tree).contains(QStringLiteral("lastfm://globaltags/indie")),
                              10000);
@@ -237,6 +248,39 @@ void TestVantreloLastFmEndToEnd::artistTypedIntoTheTopRowPlays()
     for (const QT_EXT::MessageBoxRequest &box : boxes.requests())
         shown << box.text;
     QCOMPARE(shown, QStringList());
+}
+
+void TestVantreloLastFmEndToEnd::favouriteActionTakesTheCurrentRow()
+{
+    // The window's add-favourite on the Last.fm page: without a station row
+    // it says so; on the user's station it asks, then the station is in the
+    // favourites database and its row shows it as a favourite.
+    QT_EXT::ScopedMessageBoxAnswers boxes(QT_EXT::MsgYes);
+    ProgramWindow window;
+    TreeLastFM *tree = nullptr;
+    openLastFmPage(window, tree);
+    QVERIFY(tree);
+    const QString personal = QStringLiteral("lastfm://user/lanternfan/personal");
+    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::rowNames(tree).contains(personal), 10000);
+
+    tree->setCurrentItem(tree->entryRow());
+    window.slot_addFavorite();
+    QCOMPARE(boxes.last().text, QStringLiteral("You must select or play a station first"));
+
+    QTreeWidgetItem *row = tree->topLevelItem(TestSupport::rowNames(tree).indexOf(personal));
+    TreeStationItem *station = tree->stationItem(row);
+    QVERIFY(station && !station->isFavorite());
+    const QString id = station->stationId();
+    QVERIFY(!StationFavoritesDatabase::instance()->stationExists(id));
+    tree->setCurrentItem(row);
+    boxes.clear();
+    window.slot_addFavorite();
+    QStringList asked;
+    for (const QT_EXT::MessageBoxRequest &box : boxes.requests())
+        asked << box.text;
+    QCOMPARE(asked, QStringList{QStringLiteral("This will add <b>%1</b> to your favorites. Continue?").arg(personal)});
+    QVERIFY(station->isFavorite());
+    QVERIFY(StationFavoritesDatabase::instance()->stationExists(id));
 }
 
 QTEST_MAIN(TestVantreloLastFmEndToEnd)
