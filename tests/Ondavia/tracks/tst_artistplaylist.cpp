@@ -233,7 +233,7 @@ void tst_ArtistPlaylist::nextTrackAndRepeatedOpening()
     QVERIFY(!frame.currentTrack());
     QCOMPARE(frame.nextTrack(false)->name(), QStringLiteral("A - 3"));
     // Activating a row plays it on demand and makes it current.
-    frame.slot_trackActivated(frame.trackView()->trackAt(2));
+    emit frame.trackView()->activated(frame.trackView()->model()->index(2, 0));
     QCOMPARE(window.calls("playTrackOnDemand"), (QList<QVariantList>{{"A", "1"}}));
 }
 
