@@ -23,6 +23,7 @@
 #include "wishlist/treewishlistframe.h"
 #include "tracks/treeartistplaylistframe.h"
 #include "tracks/treeartisttracksframe.h"
+#include "tracks/trackhistoryframe.h"
 
 QWidget *TreeTabsFrame::createLibraryPane()
 {
@@ -132,8 +133,8 @@ QWidget *TreeTabsFrame::createTrackHistoryPanel(int id)
     const QString title = tr("Track History");
     if (!beginPanel(id, title))
         return nullptr;
-    // The track history page (TrackHistoryFrame).
-    QWidget *page = placeholderPage(title, tr("The tracks that played will be listed here."));
+    // The track history page; the window hands it its history.
+    auto *page = new TrackHistoryFrame(this);
     const QString toolTip = tr("The last") + QLatin1Char(' ')
         + QString::number(AppSettings::instance().GetMaxTrackHistory()) + QLatin1Char(' ')
         + tr("songs that were played");

@@ -283,6 +283,8 @@ public:
         Q_UNUSED(tracks) Q_UNUSED(position) Q_UNUSED(asVideo)
     }
     virtual void showArtistTracks(const QString &artist) { Q_UNUSED(artist) }
+    // The Last.fm page of a track name ("artist - title").
+    virtual void showLastFMTrackPage(const QString &name) { Q_UNUSED(name) }
     virtual void playOnDemand(const QString &text, int kind) { Q_UNUSED(text) Q_UNUSED(kind) }
     virtual void playYouTubeUrl(const QString &videoId, int kind) { Q_UNUSED(videoId) Q_UNUSED(kind) }
     virtual void searchYouTubeForTrack(const BASS::TrackInfo *track, int kind) { Q_UNUSED(track) Q_UNUSED(kind) }

@@ -64,6 +64,7 @@ class TreeFavoritesFrame;
 class TreeTabsFrame;
 class TreeWishListFrame;
 class TreeArtistTracksFrame;
+class TrackHistoryFrame;
 class TreeArtistPlaylistFrame;
 class TracksDlg;
 class Video;
@@ -147,7 +148,7 @@ class ColorBars;
 namespace BASS { class EqualizerDlg; }
 class ShutdownDlg;
 
-class Vantrelo : public QMainWindow, public MainWindowApi, public OnDemandPlayer
+class Vantrelo : public QMainWindow, public MainWindowApi, public OnDemandPlayer, public TrackHistoryKeeper
 {
     Q_OBJECT
 
@@ -1733,7 +1734,7 @@ public:
     // The stations of the browser panel shown (the records stay the panels').
     void currentPanelStations(QList<QSharedPointer<Preset>> &list) override;
     // The tracks that played, oldest first (filled by the track history).
-    QList<BASS::TrackInfo> &trackHistoryList() { return m_trackHistoryList; }
+    QList<QSharedPointer<BASS::TrackInfo>> &trackHistoryList() { return m_trackHistoryList; }
     // The Connect Log while it is open.
     QObject *connectLogWindow() const { return m_logWindow; }
 
@@ -1747,7 +1748,7 @@ public slots:
 
 private:
     QString m_droppedFile;
-    QList<BASS::TrackInfo> m_trackHistoryList;
+    QList<QSharedPointer<BASS::TrackInfo>> m_trackHistoryList;
     // ==== end of station import and export
 
     // ==== Station reports, suggestions, new stations, sharing and liking
@@ -2428,6 +2429,25 @@ public slots:
 private:
     TracksDlg *m_tracksDlg = nullptr; // a child of the window, made on first use
     // ==== end of music and playlist panels
+
+    // ==== Track history and the track pop-up (vantrelo_tracks.cpp)
+public:
+    // The "Track History" page (null while the browser has none) and
+    // whether it is the page shown.
+    TrackHistoryFrame *trackHistoryPanel() const;
+    bool isTrackHistoryShown() const;
+    // A stream's new track enters the history (the page shown refills).
+    void addToTrackHistory(AppStream *stream) override;
+    QSharedPointer<BASS::TrackInfo> findHistoryEntry(const QString &uniqueId) const;
+    void syncWishFlag(const BASS::TrackInfo &track) override;
+    // The page comes into view: filled when the history changed meanwhile.
+    void showTrackHistoryCategory(bool force);
+    // The menu about the track that plays.
+    void showTrackPopup(QWidget *parent, const QPoint &globalPos);
+
+private:
+    bool m_trackHistoryChanged = false;
+    // ==== end of track history and the track pop-up
 
 };
 

@@ -109,13 +109,6 @@ void Vantrelo::downloadCoverArt(int provider)
     stream->CoverArtLookupFor(stream->GetCurrentSong(), provider);
 }
 
-void Vantrelo::showTrackMenu(const QPoint &globalPos)
-{
-    // The now-playing menu is built with the window's track actions, which
-    // are not part of the window yet.
-    Q_UNUSED(globalPos);
-}
-
 QList<QToolBar *> Vantrelo::toolBars() const
 {
     // The toolbars of the toolbar manager, in its order; before the manager

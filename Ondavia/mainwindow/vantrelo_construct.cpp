@@ -77,6 +77,8 @@ void Vantrelo::construct()
     // The crash hooks; the window itself plays tracks on demand.
     installCrashHandler();
     m_onDemand = this;
+    // The window keeps the track history itself.
+    m_trackHistory = this;
 
     // Every text of the Qt libraries and of the forms comes from the
     // language manager.

@@ -300,6 +300,10 @@ void Vantrelo::streamStarted(AppStream *stream, bool justConnected)
     // before it is the current one: it shows now.
     if (!stream->coverArt().isNull())
         setCoverArt(stream, stream->coverArt(), true);
+    // The track the station sent while it connected is the first of the
+    // track history.
+    if (m_trackHistory)
+        m_trackHistory->addToTrackHistory(stream);
 
     // Flag label and the station's details.
     if (m_nowPlayingPanel)

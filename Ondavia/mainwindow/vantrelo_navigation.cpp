@@ -204,6 +204,9 @@ void Vantrelo::slot_treeTabsFrameSelectionChanged(uint category, bool force)
     case BrowserCategory::LastFm:
         showLastFMCategory(panel);
         break;
+    case BrowserCategory::TrackHistory:
+        showTrackHistoryCategory(force);
+        break;
     case 7:
         if (TreeWrapper *wrapper = categoryWrapper(7)) {
             if (!wrapper->isLoaded() || force)

@@ -267,9 +267,9 @@ void Vantrelo::slot_exportTrackHistory()
     }
     QTextStream out(&file);
     out.setCodec("UTF-8");
-    for (const BASS::TrackInfo &track : qAsConst(m_trackHistoryList)) {
-        out << track.name() << '\t' << track.station() << '\t' << track.dateTime().toString(QStringLiteral("hh:mm"))
-            << '\t' << '\n';
+    for (const QSharedPointer<BASS::TrackInfo> &track : qAsConst(m_trackHistoryList)) {
+        out << track->name() << '\t' << track->station() << '\t'
+            << track->dateTime().toString(QStringLiteral("hh:mm")) << '\t' << '\n';
     }
     out.flush();
     file.close();

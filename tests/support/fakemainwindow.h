@@ -429,6 +429,7 @@ public:
     }
     QHash<QString, QSharedPointer<BASS::TrackInfo>> lastTrackPanelTracks;
     void showArtistTracks(const QString &artist) override { record("showArtistTracks", {artist}); }
+    void showLastFMTrackPage(const QString &name) override { record("showLastFMTrackPage", {name}); }
     void playOnDemand(const QString &text, int kind) override { record("playOnDemand", {text, kind}); }
     void playYouTubeUrl(const QString &videoId, int kind) override { record("playYouTubeUrl", {videoId, kind}); }
     void searchYouTubeForTrack(const BASS::TrackInfo *track, int kind) override

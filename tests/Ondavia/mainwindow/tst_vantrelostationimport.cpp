@@ -490,7 +490,8 @@ private slots:
         second.setArtist("Only Artist");
         second.setStation("Pop One");
         second.setDateTime(QDateTime(QDate(2026, 1, 2), QTime(21, 30)));
-        window->trackHistoryList() << first << second;
+        window->trackHistoryList() << QSharedPointer<BASS::TrackInfo>::create(first)
+                                   << QSharedPointer<BASS::TrackInfo>::create(second);
         window->slot_exportTrackHistory();
         QCOMPARE(files.last().defaultSuffix, QString("txt"));
         QVERIFY(QFileInfo(files.last().dir).fileName().startsWith("track_"));

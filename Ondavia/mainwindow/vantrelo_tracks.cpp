@@ -1,0 +1,160 @@
+// The track history the window keeps, its "Track History" page, and the
+// pop-up menu about the track that plays.
+
+#include "mainwindow/vantrelo.h"
+
+#include "browser/browsercategory.h"
+#include "browser/treetabsframe.h"
+#include "core/appstream.h"
+#include "settings/appdatabase.h"
+#include "settings/appsettings.h"
+#include "tracks/trackhistoryframe.h"
+#include "tracks/trackhistorylist.h"
+
+#include "formatting.h"
+#include "song.h"
+#include "trackinfo.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+
+// ---- the track history ---------------------------------------------------------
+
+TrackHistoryFrame *Vantrelo::trackHistoryPanel() const
+{
+    return qobject_cast<TrackHistoryFrame *>(categoryPanel(BrowserCategory::TrackHistory));
+}
+
+bool Vantrelo::isTrackHistoryShown() const
+{
+    return m_treeTabsFrame && m_treeTabsFrame->currentCategoryId() == BrowserCategory::TrackHistory
+        && trackHistoryPanel();
+}
+
+QSharedPointer<BASS::TrackInfo> Vantrelo::findHistoryEntry(const QString &uniqueId) const
+{
+    return TrackHistoryList::find(m_trackHistoryList, uniqueId);
+}
+
+static BASS::TrackInfo trackOfStream(AppStream *stream)
+{
+    BASS::TrackInfo record;
+    const BASS::Song &song = stream->GetCurrentSong();
+    record.setArtist(song.artist());
+    record.setTitle(song.title());
+    record.setStation(stream->GetStation().name());
+    record.setUrl(stream->currentUrl());
+    record.setFile(song.filePath());
+    record.setName(record.name());
+    // One entry per track and station.
+    record.setUniqueID(record.station() + QLatin1Char('|') + record.trackID());
+    return record;
+}
+
+void Vantrelo::addToTrackHistory(AppStream *stream)
+{
+    if (!stream)
+        return;
+    const BASS::TrackInfo record = trackOfStream(stream);
+    if (record.artist().isEmpty())
+        return;
+    AppDatabase *database = AppDatabase::instance();
+    const bool wishListed = database && database->isWishListTrack(record);
+    const int limit = int(AppSettings::instance().GetMaxTrackHistory());
+    const TrackHistoryList::Change change =
+        TrackHistoryList::add(m_trackHistoryList, record, limit, wishListed);
+    if (change == TrackHistoryList::Change::None)
+        return;
+    if (isTrackHistoryShown()) {
+        trackHistoryPanel()->setTracks(m_trackHistoryList);
+        showStatusMessage(tr("Loading..."), 2000);
+    } else if (change == TrackHistoryList::Change::Added) {
+        m_trackHistoryChanged = true;
+    }
+}
+
+void Vantrelo::syncWishFlag(const BASS::TrackInfo &track)
+{
+    const QSharedPointer<BASS::TrackInfo> entry = findHistoryEntry(track.uniqueID());
+    if (entry)
+        entry->setWishList(track.isWishList());
+    if (TrackHistoryFrame *panel = trackHistoryPanel())
+        panel->updateTrack(entry.data());
+}
+
+void Vantrelo::showTrackHistoryCategory(bool force)
+{
+    TrackHistoryFrame *panel = trackHistoryPanel();
+    if (!panel)
+        return;
+    // The page is filled on its first show and after every change while it
+    // was hidden.
+    if (m_trackHistoryChanged || force || !panel->isLoaded()) {
+        panel->setTracks(m_trackHistoryList);
+        panel->setLoaded();
+        m_trackHistoryChanged = false;
+    }
+}
+
+// ---- the track pop-up ----------------------------------------------------------
+
+void Vantrelo::showTrackMenu(const QPoint &globalPos)
+{
+    showTrackPopup(this, globalPos);
+}
+
+void Vantrelo::showTrackPopup(QWidget *parent, const QPoint &globalPos)
+{
+    AppStream *stream = currentStream();
+    if (!stream)
+        return;
+    const BASS::Song &song = stream->GetCurrentSong();
+    BASS::TrackInfo track;
+    track.setArtist(song.artist());
+    track.setTitle(song.title());
+    const QString name = track.name();
+
+    QMenu menu(parent ? parent : this);
+    auto add = [&menu](const QString &text, const char *icon) {
+        return menu.addAction(QIcon(QStringLiteral(":/Vantrelo/Resources/") + QLatin1String(icon)), text);
+    };
+    QAction *artistTracks = nullptr;
+    QAction *lyrics = nullptr;
+    QAction *bookmark = nullptr;
+    QAction *google = nullptr;
+    QAction *youTube = nullptr;
+    QAction *copy = nullptr;
+    if (!name.isEmpty()) {
+        artistTracks = add(tr("Artist tracks"), "Track.png");
+        menu.addSeparator();
+        lyrics = add(tr("Lyrics"), "Lyrics_Active.ico");
+        menu.addSeparator();
+        bookmark = add(tr("Bookmark Song"), "Add_Bookmark.png");
+        menu.addSeparator();
+        google = add(tr("Google"), "google.ico");
+        youTube = add(tr("YouTube"), "youtube.jpg");
+        menu.addSeparator();
+        copy = add(tr("Copy track name"), "copy.ico");
+        copy->setStatusTip(name);
+    }
+    if (menu.isEmpty())
+        return;
+    QT_EXT::setMenuAccelerators(menu.actions(), true);
+    QAction *chosen = menu.exec(globalPos);
+    if (!chosen)
+        return;
+    if (chosen == artistTracks)
+        showArtistTracks(track.artist());
+    else if (chosen == lyrics)
+        showLyrics(name);
+    else if (chosen == bookmark)
+        addTrackToWishList(track);
+    else if (chosen == google)
+        searchGoogleForTrack(&track, true);
+    else if (chosen == youTube)
+        searchYouTubeForTrack(&track, 1);
+    else if (chosen == copy)
+        QApplication::clipboard()->setText(name);
+}
