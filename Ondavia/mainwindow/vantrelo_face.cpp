@@ -140,11 +140,9 @@ void Vantrelo::setupPanels()
     }
 
     // 4.
-    if (m_btForward) {
+    // The panel hands its click on to nextTrack itself.
+    if (m_btForward)
         m_btForward->setToolTip(tr("Next track"));
-        // The next track of a playlist or Last.fm stream.
-        connect(m_btForward, &QAbstractButton::clicked, this, [this] { nextTrack(); });
-    }
     // 5. and 7. The level meters' colours and look.
     setupStatusBar();
     setupLevelMeters();
