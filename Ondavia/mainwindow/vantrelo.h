@@ -2444,6 +2444,14 @@ public:
     void showTrackHistoryCategory(bool force);
     // The menu about the track that plays.
     void showTrackPopup(QWidget *parent, const QPoint &globalPos);
+    // The lyrics window of the track that plays (asked by name by the track
+    // commands of the pages).
+    Q_INVOKABLE void showLyricsOf(const QString &name);
+    // The track commands of the form.
+    void setupTrackActions();
+
+public slots:
+    void slot_Lyrics();
 
 private:
     bool m_trackHistoryChanged = false;

@@ -151,6 +151,7 @@ void Vantrelo::construct()
     setupStationReports();
     // ==== Help menu: the help window
     setupHelp();
+    setupTrackActions();
     // ==== end of help window
     // "Favorites": the station list page.
     setupStationList();

@@ -8,12 +8,15 @@
 #include "core/appstream.h"
 #include "settings/appdatabase.h"
 #include "settings/appsettings.h"
+#include "services/lyricsdlg.h"
+#include "services/lyricspanel.h"
 #include "tracks/trackhistoryframe.h"
 #include "tracks/trackhistorylist.h"
 
 #include "formatting.h"
 #include "song.h"
 #include "trackinfo.h"
+#include "ui_vantrelo.h"
 
 #include <QAction>
 #include <QApplication>
@@ -157,4 +160,30 @@ void Vantrelo::showTrackPopup(QWidget *parent, const QPoint &globalPos)
         searchYouTubeForTrack(&track, 1);
     else if (chosen == copy)
         QApplication::clipboard()->setText(name);
+}
+
+// ---- the lyrics window ------------------------------------------------------------
+
+void Vantrelo::slot_Lyrics()
+{
+    // One lyrics window, made on first use, shown without blocking.
+    if (!m_lyricsWindow)
+        m_lyricsWindow = new LyricsDlg(this);
+    if (AppStream *stream = currentStream())
+        m_lyricsWindow->showLyrics(stream);
+    else
+        m_lyricsWindow->panel()->clearLyrics();
+    m_lyricsWindow->show();
+    m_lyricsWindow->raise();
+}
+
+void Vantrelo::showLyricsOf(const QString &name)
+{
+    Q_UNUSED(name)
+    slot_Lyrics();
+}
+
+void Vantrelo::setupTrackActions()
+{
+    connect(ui->actionShow_lyrics_panel, &QAction::triggered, this, &Vantrelo::slot_Lyrics);
 }

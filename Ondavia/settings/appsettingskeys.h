@@ -174,6 +174,7 @@
     X(ImageSearchUrl, QString, "http://ajax.googleapis.com")                                       \
     X(CoverArtStoreUrl, QString, "")                                                               \
     X(LyricsSiteUrl, QString, "")                                                                  \
+    X(LyricsWikiUrl, QString, "")                                                                  \
     X(WebSearchUrl, QString, "http://www.google.com/search")                                       \
     X(WorldTimeUrl, QString, "http://www.timeanddate.com/worldclock")                              \
     /* ==== store search and page translation */                                               \

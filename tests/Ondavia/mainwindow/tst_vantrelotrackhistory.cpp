@@ -3,6 +3,9 @@
 #include "browser/browsercategory.h"
 #include "browser/treetabsframe.h"
 #include "fakeicyserver.h"
+#include "fakelyricsservice.h"
+#include "services/lyricsdlg.h"
+#include "services/lyricspanel.h"
 #include "requirements.h"
 #include "tracks/trackhistoryframe.h"
 #include "tracks/treetrackhistory.h"
@@ -29,6 +32,7 @@ private slots:
 
 private:
     FakeIcyServer m_icy;
+    TestSupport::FakeLyricsService m_lyrics;
     QByteArray m_audio;
     std::unique_ptr<SettingsFixture> m_settings;
 };
@@ -39,6 +43,8 @@ void TestVantreloTrackHistory::initTestCase()
     if (m_audio.isEmpty())
         ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
     QVERIFY(m_icy.listen());
+    QVERIFY(m_lyrics.listen());
+    m_lyrics.setSearchReply("gamma", TestSupport::FakeLyricsService::searchResults("Gamma <b>words</b>"));
     FakeIcyServer::Stream live = threeTitleStation(m_audio, 0);
     // The titles change every two seconds; one whose artist part is a key and
     // value is no track.
@@ -54,6 +60,7 @@ void TestVantreloTrackHistory::init()
     m_settings = std::make_unique<SettingsFixture>();
     installDatabaseTemplates(*m_settings);
     m_settings->settings().SetLastFMWebUrl(QStringLiteral("http://lastfm.example"));
+    m_settings->settings().SetStationSiteUrl(m_lyrics.baseUrl());
 }
 
 void TestVantreloTrackHistory::cleanup()
@@ -119,6 +126,27 @@ void TestVantreloTrackHistory::playedTracksAreListedNewestFirst()
     TestSupport::UrlCapture urls;
     QVERIFY(pickRowMenu(tree, 0, "Artist Information"));
     QTRY_COMPARE(urls.texts(), QStringList{"http://lastfm.example/music/Gamma/+wiki"});
+
+    // The lyrics window of the playing track: its link asks the search page,
+    // the words show as text and stay with the song.
+    auto *showLyrics = window.findChild<QAction *>("actionShow_lyrics_panel");
+    QVERIFY(showLyrics);
+    showLyrics->trigger();
+    auto *lyrics = window.findChild<LyricsDlg *>();
+    QVERIFY(lyrics);
+    QTRY_VERIFY(lyrics->isVisible());
+    LyricsPanel *panel = lyrics->panel();
+    QCOMPARE(panel->toPlainText(), QString("Show lyrics"));
+    QTextCursor cursor(panel->document());
+    cursor.setPosition(2);
+    const QPoint link = panel->cursorRect(cursor).center();
+    QTest::mouseClick(panel->viewport(), Qt::LeftButton, Qt::NoModifier, link);
+    QTRY_VERIFY(panel->toPlainText().contains("Gamma <b>words</b>"));
+    QCOMPARE(m_lyrics.searchRequests(), 1);
+    lyrics->close();
+    showLyrics->trigger();
+    QVERIFY(lyrics->panel()->toPlainText().contains("Gamma <b>words</b>"));
+    QCOMPARE(m_lyrics.searchRequests(), 1);
     window.stopAll(false, false);
 }
 
