@@ -2003,6 +2003,10 @@ public:
     };
     static const QList<OptionSwitch> &optionSwitches();
     void setupOptions();
+    // The View menu's switches of what the lists and the panel show.
+    void addViewSwitches();
+    // Station lists follow the mouse with their tips; the rest at a restart.
+    void setStationTips(bool on);
     void runOptionSwitch(int row);
     // The track line scrolls (or stands still).
     void setTrackScrolling(bool on);

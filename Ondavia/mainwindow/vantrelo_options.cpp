@@ -65,6 +65,17 @@ const QList<Vantrelo::OptionSwitch> &Vantrelo::optionSwitches()
              if (w.treeTabsFrame())
                  w.treeTabsFrame()->readShowLogosSetting();
          }},
+        {"actionShow_station_tips", &AppSettings::GetTreeStatusTips, &AppSettings::ToggleTreeStatusTips, true,
+         [](Vantrelo &w, bool on) { w.setStationTips(on); }},
+        {"actionShow_stations_in_list", &AppSettings::GetShowStationsInList, &AppSettings::ToggleShowStationsInList, true,
+         [](Vantrelo &w, bool) { w.promptRestart(false, true); }},
+        {"actionShow_search_box", &AppSettings::GetShowSearchBox, &AppSettings::ToggleShowSearchBox, true,
+         [](Vantrelo &w, bool on) {
+             if (TreeQuickSearchFrame *browse = w.browsePanel())
+                 browse->setSearchBoxExpanded(on);
+         }},
+        {"actionShow_cover_art", &AppSettings::GetShowCoverArt, &AppSettings::ToggleShowCoverArt, true,
+         [](Vantrelo &w, bool on) { w.setCoverArtVisible(on); }},
     };
     return rows;
 }
@@ -72,6 +83,7 @@ const QList<Vantrelo::OptionSwitch> &Vantrelo::optionSwitches()
 void Vantrelo::setupOptions()
 {
     AppSettings &settings = AppSettings::instance();
+    addViewSwitches();
     for (int row = 0; row < optionSwitches().size(); ++row) {
         const OptionSwitch &option = optionSwitches().at(row);
         auto *action = findChild<QAction *>(QLatin1String(option.action));
@@ -125,6 +137,38 @@ QAction *addSwitchAction(QMenu *menu, const QString &name, const QString &text, 
 }
 
 } // namespace
+
+void Vantrelo::addViewSwitches()
+{
+    // View: what the lists and the now-playing panel show. The table's set-up
+    // gives them their checks and their switch.
+    ui->menu_View->addSeparator();
+    const struct {
+        const char *name;
+        const char *text;
+        const char *tip;
+    } entries[] = {
+        {"actionShow_search_box", QT_TR_NOOP("Show search box"), QT_TR_NOOP("Show or hide the search box of Browse")},
+        {"actionShow_cover_art", QT_TR_NOOP("Show cover art"), QT_TR_NOOP("Show or hide the cover art of the playing track")},
+        {"actionShow_station_tips", QT_TR_NOOP("Show station tips"),
+         QT_TR_NOOP("Show the station under the mouse in the station lists")},
+        {"actionShow_stations_in_list", QT_TR_NOOP("Show stations in list"),
+         QT_TR_NOOP("Show the stations of a station list as a list")},
+    };
+    for (const auto &entry : entries)
+        addSwitchAction(ui->menu_View, QLatin1String(entry.name), tr(entry.text), tr(entry.tip), false);
+}
+
+void Vantrelo::setStationTips(bool on)
+{
+    if (TreeTabsFrame *frame = treeTabsFrame()) {
+        for (QWidget *panel : frame->findChildren<QWidget *>()) {
+            if (panel->objectName().startsWith(QLatin1String("TreeBaseStations")))
+                panel->setMouseTracking(on);
+        }
+    }
+    QT_EXT::msgInformation(tr("A restart is required for this option"));
+}
 
 void Vantrelo::addOptionMenus()
 {

@@ -138,11 +138,13 @@ void TestVantreloOptions::switchInvertsExactlyItsKey_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<bool>("byDefault");
     QTest::addColumn<bool>("checks");
+    QTest::addColumn<QString>("says");
     const struct {
         const char *action;
         const char *key;
         bool byDefault;
         bool checks;
+        const char *says = "";
     } rows[] = {
         {"actionShow_Country_Flag", "ShowCountryFlag", true, true},
         {"actionAutomatically_check_for_new_version", "AutoCheckNewVersion", false, true},
@@ -159,9 +161,13 @@ void TestVantreloOptions::switchInvertsExactlyItsKey_data()
         {"actionNormalize_volume", "AutoVolume", true, true},
         {"actionMultiple_streams", "MultipleStreams", true, true},
         {"actionShow_station_panel", "ShowFavoritesStationPanel", true, true},
+        {"actionShow_search_box", "ShowSearchBox", true, true},
+        {"actionShow_cover_art", "ShowCoverArt", true, true},
+        {"actionShow_station_tips", "TreeStatusTips", false, true, "A restart is required for this option"},
+        {"actionShow_stations_in_list", "ShowStationsInList", true, true, "A restart is required for this option"},
     };
     for (const auto &row : rows)
-        QTest::newRow(row.key) << row.action << row.key << row.byDefault << row.checks;
+        QTest::newRow(row.key) << row.action << row.key << row.byDefault << row.checks << QString::fromLatin1(row.says);
 }
 
 void TestVantreloOptions::switchInvertsExactlyItsKey()
@@ -170,6 +176,11 @@ void TestVantreloOptions::switchInvertsExactlyItsKey()
     QFETCH(QString, key);
     QFETCH(bool, byDefault);
     QFETCH(bool, checks);
+    QFETCH(QString, says);
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    // A restart question is declined.
+    boxes.answer(QT_EXT::MsgNo);
+    boxes.answer(QT_EXT::MsgNo);
     ProgramWindow window;
     window.show();
     auto *entry = window.findChild<QAction *>(action);
@@ -196,6 +207,10 @@ void TestVantreloOptions::switchInvertsExactlyItsKey()
         expectedOthers.remove(key);
         QCOMPARE(after, expectedOthers);
     }
+    // What the switch says, once each time (or nothing at all).
+    QCOMPARE(boxes.count(), says.isEmpty() ? 0 : 2);
+    if (!says.isEmpty())
+        QVERIFY(boxSaid(boxes, says));
 }
 
 void TestVantreloOptions::stationPanelOrientation_data()
