@@ -41,7 +41,8 @@ void Vantrelo::lookUpStation(const Preset &station, bool interactive)
     if (const PresetPtr favourite = findFavoriteStation(station.stationId()))
         copy = *favourite;
     const int found = m_stationsApi->api().refreshStation(copy, interactive);
-    // The station's entries in the lists and views take the new record once
-    // the station lists are part of the window.
-    Q_UNUSED(found);
+    // A station the directory knows: its entries in the lists and views
+    // take the new record.
+    if (found > 0)
+        updateStationEntry(&copy, false);
 }

@@ -185,5 +185,6 @@ void Vantrelo::showLyricsOf(const QString &name)
 
 void Vantrelo::setupTrackActions()
 {
-    connect(ui->actionShow_lyrics_panel, &QAction::triggered, this, &Vantrelo::slot_Lyrics);
+    connect(ui->actionLyrics, &QAction::triggered, this, &Vantrelo::slot_Lyrics);
+    connect(ui->actionShow_lyrics_panel, &QAction::triggered, this, &Vantrelo::slot_showLyrics);
 }

@@ -129,9 +129,11 @@ void TestVantreloTrackHistory::playedTracksAreListedNewestFirst()
 
     // The lyrics window of the playing track: its link asks the search page,
     // the words show as text and stay with the song.
-    auto *showLyrics = window.findChild<QAction *>("actionShow_lyrics_panel");
+    auto *showLyrics = window.findChild<QAction *>("actionLyrics");
     QVERIFY(showLyrics);
-    showLyrics->trigger();
+    const QStringList lyricsPath = menuPathOf(window, showLyrics);
+    QVERIFY(!lyricsPath.isEmpty());
+    QVERIFY(pickFromMenuBar(window, lyricsPath));
     auto *lyrics = window.findChild<LyricsDlg *>();
     QVERIFY(lyrics);
     QTRY_VERIFY(lyrics->isVisible());
@@ -144,7 +146,7 @@ void TestVantreloTrackHistory::playedTracksAreListedNewestFirst()
     QTRY_VERIFY(panel->toPlainText().contains("Gamma <b>words</b>"));
     QCOMPARE(m_lyrics.searchRequests(), 1);
     lyrics->close();
-    showLyrics->trigger();
+    QVERIFY(pickFromMenuBar(window, lyricsPath));
     QVERIFY(lyrics->panel()->toPlainText().contains("Gamma <b>words</b>"));
     QCOMPARE(m_lyrics.searchRequests(), 1);
     window.stopAll(false, false);
