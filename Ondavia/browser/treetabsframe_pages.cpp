@@ -21,6 +21,7 @@
 #include "services/treelastfm.h"
 #include "settings/appsettings.h"
 #include "wishlist/treewishlistframe.h"
+#include "websites/treesearchbrowserframe.h"
 #include "tracks/treeartistplaylistframe.h"
 #include "tracks/treeartisttracksframe.h"
 #include "tracks/trackhistoryframe.h"
@@ -160,8 +161,7 @@ QWidget *TreeTabsFrame::createWebsitesPanel(int id)
     const QString title = tr("Websites");
     if (!beginPanel(id, title))
         return nullptr;
-    // The web sites page (TreeSearchBrowserFrame).
-    QWidget *page = placeholderPage(title, tr("Search sites and your own web sites will open here."));
+    auto *page = new TreeSearchBrowserFrame(this);
     addPanel(page, title, id, QStringLiteral(":/Vantrelo/Resources/Websites.png"), tr("Track information websites"));
     return page;
 }

@@ -286,6 +286,8 @@ public:
     // The Last.fm page of a track name ("artist - title").
     virtual void showLastFMTrackPage(const QString &name) { Q_UNUSED(name) }
     virtual void playOnDemand(const QString &text, int kind) { Q_UNUSED(text) Q_UNUSED(kind) }
+    // A track text ("artist - title") as a track of the artist playlist.
+    virtual void addTrackToPlaylist(const QString &track) { Q_UNUSED(track) }
     virtual void playYouTubeUrl(const QString &videoId, int kind) { Q_UNUSED(videoId) Q_UNUSED(kind) }
     virtual void searchYouTubeForTrack(const BASS::TrackInfo *track, int kind) { Q_UNUSED(track) Q_UNUSED(kind) }
     virtual void searchGoogle(const QString &text, bool show) { Q_UNUSED(text) Q_UNUSED(show) }

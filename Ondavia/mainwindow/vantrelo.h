@@ -81,6 +81,7 @@ class QTreeWidgetItem;
 
 class AppStatusBar;
 class PeakMeter;
+class TreeSearchBrowserFrame;
 class AudioFileSlider;
 class LabelClick;
 class LineEditLabel;
@@ -2433,6 +2434,13 @@ public slots:
 private:
     TracksDlg *m_tracksDlg = nullptr; // a child of the window, made on first use
     // ==== end of music and playlist panels
+    // ==== Websites, TuneIn and weather (vantrelo_websites.cpp)
+public:
+    // The "Websites" page of the station browser (null while it has none).
+    TreeSearchBrowserFrame *websitesPanel() const;
+    // A track text ("artist - title") as a track of the artist playlist.
+    void addTrackToPlaylist(const QString &track) override;
+    // ==== end of websites, TuneIn and weather
 
     // ==== Track history and the track pop-up (vantrelo_tracks.cpp)
 public:

@@ -9,6 +9,7 @@
 #include "settings/appsettings.h"
 #include "song.h"
 #include "ui_vantrelo.h"
+#include "widgets/flaglabel.h"
 #include "widgets/maininfopanel.h"
 
 #include "scrollinglabel.h"
@@ -270,6 +271,9 @@ void Vantrelo::streamStarted(AppStream *stream, bool justConnected)
         m_lblLogo->clear();
     if (m_lblFlag)
         m_lblFlag->show();
+    // The flag's menu names the station's place and offers its weather.
+    if (auto *flag = qobject_cast<FlagLabel *>(m_lblFlag))
+        flag->setStream(stream);
     updateNowPlaying(stream);
 
     const int bitrate = stream->isFileStream() ? stream->GetLocalBitrate() : stream->GetBitrate();

@@ -220,31 +220,6 @@ void Vantrelo::slot_treeTabsFrameSelectionChanged(uint category, bool force)
 
 // ---- pages shown on request --------------------------------------------------
 
-QWidget *Vantrelo::showWebsitesPage(int page)
-{
-    auto *websites = qobject_cast<QTabWidget *>(categoryPanel(BrowserCategory::Websites));
-    if (!categoryPanel(BrowserCategory::Websites))
-        return nullptr;
-    showPanel(BrowserCategory::Websites, false);
-    // The Websites page keeps its sites as tabs once it is there.
-    if (!websites || page < 0 || page >= websites->count())
-        return nullptr;
-    websites->setCurrentIndex(page);
-    return websites->widget(page);
-}
-
-void Vantrelo::openInWebsitesPanel(const QString &url)
-{
-    QWidget *websites = categoryPanel(BrowserCategory::Websites);
-    if (!websites)
-        return;
-    // The page opens the address itself once it can (its openUrl slot).
-    const int slot = websites->metaObject()->indexOfMethod("openUrl(QString)");
-    if (slot >= 0)
-        websites->metaObject()->method(slot).invoke(websites, Qt::DirectConnection, Q_ARG(QString, url));
-    showPanel(BrowserCategory::Websites, false);
-}
-
 static void toggleCategory(Vantrelo &window, TreeTabsFrame *browser, int category, bool toggle, int &from)
 {
     if (!browser)

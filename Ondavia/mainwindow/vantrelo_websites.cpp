@@ -1,6 +1,9 @@
 #include "mainwindow/vantrelo.h"
 
+#include "browser/browsercategory.h"
+#include "trackinfo.h"
 #include "weather/weatherdlg.h"
+#include "websites/treesearchbrowserframe.h"
 
 void Vantrelo::showWeather(const QString &place)
 {
@@ -8,4 +11,40 @@ void Vantrelo::showWeather(const QString &place)
         return;
     WeatherDlg dialog(place, this);
     dialog.exec();
+}
+
+TreeSearchBrowserFrame *Vantrelo::websitesPanel() const
+{
+    return qobject_cast<TreeSearchBrowserFrame *>(categoryPanel(BrowserCategory::Websites));
+}
+
+QWidget *Vantrelo::showWebsitesPage(int page)
+{
+    TreeSearchBrowserFrame *websites = websitesPanel();
+    if (!websites)
+        return nullptr;
+    showPanel(BrowserCategory::Websites, false);
+    return websites->showPage(page);
+}
+
+void Vantrelo::openInWebsitesPanel(const QString &url)
+{
+    TreeSearchBrowserFrame *websites = websitesPanel();
+    if (!websites)
+        return;
+    websites->openUrl(url);
+    showPanel(BrowserCategory::Websites, false);
+}
+
+void Vantrelo::addTrackToPlaylist(const QString &track)
+{
+    const int dash = track.indexOf(QStringLiteral(" - "));
+    auto record = QSharedPointer<BASS::TrackInfo>::create();
+    record->createUniqueID();
+    record->setTrackID(record->uniqueID());
+    record->setName(track);
+    record->setArtist(dash < 0 ? track : track.left(dash).trimmed());
+    if (dash >= 0)
+        record->setTitle(track.mid(dash + 3).trimmed());
+    showInTrackPanel(BASS::TrackHash{{record->trackID(), record}}, 0, false);
 }

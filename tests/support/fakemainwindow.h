@@ -124,6 +124,7 @@ public:
     {
         record("connectPreset", {preset.stationId(), reuseOpen, mergeFavorite, quintptr(song), silent,
                                  selectWhenCurrent});
+        startedPresets.append(preset);
         if (alreadyOpen)
             *alreadyOpen = false;
         if (preset.isEmpty(false))
@@ -205,6 +206,7 @@ public:
 
     // ---- a station list's station menu -----------------------------------
     QStringList presetStations;                // station ids of the quick presets
+    QList<Preset> startedPresets;              // every record connectPreset was given, in order
     QStringList toolbarStations;               // station ids on a toolbar
     bool propertiesAnswer = false;             // the user changed the station
     QString propertiesNewName;                 // ... to this name, when set
@@ -431,6 +433,7 @@ public:
     void showArtistTracks(const QString &artist) override { record("showArtistTracks", {artist}); }
     void showLastFMTrackPage(const QString &name) override { record("showLastFMTrackPage", {name}); }
     void playOnDemand(const QString &text, int kind) override { record("playOnDemand", {text, kind}); }
+    void addTrackToPlaylist(const QString &track) override { record("addTrackToPlaylist", {track}); }
     void playYouTubeUrl(const QString &videoId, int kind) override { record("playYouTubeUrl", {videoId, kind}); }
     void searchYouTubeForTrack(const BASS::TrackInfo *track, int kind) override
     {

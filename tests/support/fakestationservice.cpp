@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMutexLocker>
 #include <QTextCodec>
 #include <QThread>
@@ -837,5 +840,46 @@ QByteArray FakeStationService::live365StationPageHtml(const QString &title)
 }
 
 // ---- end of Live365 now playing ----
+
+// ---- TuneIn site and tune replies ----
+
+QByteArray FakeStationService::tuneInJson(const QString &title, const QString &genre, const QString &location,
+                                          const QString &logo, const QList<TuneInStream> &streams, bool pretty)
+{
+    QJsonArray list;
+    for (const TuneInStream &stream : streams) {
+        QJsonObject object;
+        object.insert(QStringLiteral("Url"), stream.url);
+        if (!stream.mediaType.isNull())
+            object.insert(QStringLiteral("MediaType"), stream.mediaType);
+        object.insert(QStringLiteral("Bandwidth"), stream.bandwidth.toInt());
+        object.insert(QStringLiteral("Reliability"), stream.reliability.toInt());
+        list.append(object);
+    }
+    QJsonObject root;
+    root.insert(QStringLiteral("Title"), title);
+    root.insert(QStringLiteral("Genre"), genre);
+    root.insert(QStringLiteral("Location"), location);
+    root.insert(QStringLiteral("Logo"), logo);
+    root.insert(QStringLiteral("Streams"), list);
+    return QJsonDocument(root).toJson(pretty ? QJsonDocument::Indented : QJsonDocument::Compact);
+}
+
+QByteArray FakeStationService::tuneInSiteHtml(const QString &title, const QString &popupAddress)
+{
+    return "<html><head><title>" + title.toHtmlEscaped().toUtf8() + "</title></head><body>"
+           "<button id=\"play\" style=\"width:200px;height:60px\" onclick=\"window.open('"
+           + popupAddress.toUtf8() + "')\">Play</button></body></html>";
+}
+
+QByteArray FakeStationService::directoryPageHtml(const QString &title, const QStringList &links)
+{
+    QByteArray html = "<html><head><title>" + title.toHtmlEscaped().toUtf8() + "</title></head><body>";
+    int n = 0;
+    for (const QString &link : links)
+        html += "<p><a id=\"link" + QByteArray::number(n++) + "\" style=\"display:block;width:300px;height:40px\" href=\""
+                + link.toHtmlEscaped().toUtf8() + "\">" + link.toHtmlEscaped().toUtf8() + "</a></p>";
+    return html + "</body></html>";
+}
 
 } // namespace TestSupport

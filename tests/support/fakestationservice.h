@@ -426,6 +426,27 @@ public:
     static QByteArray live365StationPageHtml(const QString &title);
     // ---- end of Live365 now playing ----
 
+    // ---- TuneIn site and tune replies ----
+    struct TuneInStream
+    {
+        QString url;
+        QString mediaType;
+        QString bandwidth = QStringLiteral("128");
+        QString reliability = QStringLiteral("98");
+    };
+    // The tune service's JSON: "Title", "Genre", "Location", "Logo" and the
+    // "Streams" array; pretty: with blanks and line breaks.
+    static QByteArray tuneInJson(const QString &title, const QString &genre, const QString &location,
+                                 const QString &logo, const QList<TuneInStream> &streams, bool pretty = false);
+    // A page of the TuneIn site: the title, and a play button whose click
+    // opens a pop-up window at popupAddress (window.open, as the site's
+    // players do). Routed under tuneInSearchBase() by the suite.
+    static QByteArray tuneInSiteHtml(const QString &title, const QString &popupAddress);
+    // A station directory page (for the Websites panel's Podcasts page):
+    // the title and one link per address.
+    static QByteArray directoryPageHtml(const QString &title, const QStringList &links);
+    // ---- end of TuneIn site and tune replies ----
+
 private:
     Reply handle(const FakeHttpServer::Request &request, const QByteArray &page, bool checked);
     ServiceRequest decode(const FakeHttpServer::Request &request, const QByteArray &page) const;

@@ -19,6 +19,7 @@
 #include "settingsfixture.h"
 #include "stationservice/searchhistory.h"
 #include "trackinfo.h"
+#include "weather/weatherdlg.h"
 #include "windowplaytesthelpers.h"
 
 #include <QLabel>
@@ -117,6 +118,7 @@ void checkContract(MainWindowApi &api, const Probe &probe, const Preset &station
     track.setName(QStringLiteral("Alpha - First Song"));
     api.showInTrackPanel({{track.trackID(), QSharedPointer<BASS::TrackInfo>::create(track)}}, 0, true);
     api.showArtistTracks(QStringLiteral("Alpha"));
+    api.addTrackToPlaylist(QStringLiteral("Alpha - First Song"));
     // Without a video player link a command that may not start it goes
     // nowhere; an empty address plays nothing; no video plays yet.
     QVERIFY(!api.videoPlayerCommand(11, QStringLiteral("Remove from bookmarks"), false));
@@ -385,9 +387,20 @@ void TestMainWindowApi::searchesReachTheDispatcher()
     // These searches are not typed ones: the history keeps only those.
     QVERIFY(window.searchHistory().isEmpty());
 
-    // No featured stations page and no weather window: nothing happens.
+    // No featured stations page: nothing happens. The weather of a place is
+    // a window of its own over this one.
     window.showFeaturedStations(QStringLiteral("Jazz"), QString());
+    QString weatherTitle;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&weatherTitle] {
+        if (auto *dialog = qobject_cast<WeatherDlg *>(QApplication::activeModalWidget())) {
+            weatherTitle = dialog->windowTitle();
+            dialog->reject();
+        }
+    });
+    poll.start(20);
     window.showWeather(QStringLiteral("Madrid"));
+    QCOMPARE(weatherTitle, QStringLiteral("Weather (Madrid)"));
     QCOMPARE(status->text(), idle);
     QCOMPARE(window.streamManager().count(), 0);
 }
