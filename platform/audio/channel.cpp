@@ -743,7 +743,9 @@ Channel::MixResult Channel::mixInto(float *out, int frames, int rate, bool untim
         if (wantSrc == 0)
             break;
         size_t got = m_ring.read(m_block.data(), wantSrc);
-        if (m_ring.available() < m_ring.capacity() / 2)
+        // In real time the worker refills from half; an untimed device
+        // mixes as fast as it decodes, so the worker never rests there.
+        if (untimed || m_ring.available() < m_ring.capacity() / 2)
             kickWorker();
         if (got == 0) {
             if (m_decoderEnded && m_ring.available() == 0) {

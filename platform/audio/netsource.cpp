@@ -213,10 +213,11 @@ struct NetCore
                 // The socket is drained. While the buffer holds a good part
                 // of its size for the decoder, let more arrive before the
                 // next read: a server sending in small pieces then costs a
-                // few wake-ups a second, not one per piece.
+                // few wake-ups a second, not one per piece. A decoder that
+                // drains the buffer ends the wait.
                 std::unique_lock<std::mutex> g(lock);
-                if (count >= limit / 5)
-                    spaceReady.wait_for(g, std::chrono::milliseconds(kGatherMs), [&] { return closing; });
+                spaceReady.wait_for(g, std::chrono::milliseconds(kGatherMs),
+                                    [&] { return closing || count < limit / 5; });
             }
         }
         bool notify;
