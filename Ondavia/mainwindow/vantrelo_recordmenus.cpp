@@ -419,8 +419,11 @@ void Vantrelo::showBusyIndicator(bool visible)
 void Vantrelo::slot_Cancel()
 {
     m_cancelFlag = true;
-    // The working dialog, the Last.fm list client and the synchronous
-    // download come with later parts of the window; each is checked here.
+    // The connection the working dialog waits for is given up; a stream
+    // that plays already is left as it is.
+    AppStream *first = m_streams->firstStream();
+    if (!first || !first->GetStreamHandle())
+        slot_workingDlgCanceled();
     if (m_stationsApi)
         m_stationsApi->cancel();
     if (m_stationService)
