@@ -4,6 +4,7 @@
 #include "weather/weatherapi.h"
 #include "weather/weatherdata.h"
 #include "weather/weatherdlg.h"
+#include "weather/weathersearch.h"
 
 #include "fakeweatherservice.h"
 #include "panels/weatherbrowserpage.h"
@@ -11,6 +12,9 @@
 #include "qtextparse.h"
 #include "settingsfixture.h"
 
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebFrame>
@@ -303,6 +307,61 @@ private slots:
         page.handleLink(WebBrowserPage::linkBase() + QStringLiteral("show_weather"), accept);
         QVERIFY(!accept);
         QTRY_VERIFY_WITH_TIMEOUT(pageText(&page).contains(QStringLiteral("Forecast for Paris, France")), 10000);
+    }
+
+    void locationSearchDialog()
+    {
+        AppSettings &settings = AppSettings::instance();
+        settings.SetListCountries({QStringLiteral("Seattle, WA, USA|101"), QStringLiteral("Lyon, France|7"),
+                                   QStringLiteral("broken")},
+                                  QStringLiteral("WeatherSearchCity"));
+        {
+            WeatherSearch dialog;
+            QCOMPARE(dialog.windowTitle(), QStringLiteral("Search for location"));
+            QVERIFY(dialog.searchBox()->currentText().isEmpty());
+            // Saved places: three parts are city, state and country; a line
+            // without its code is left out.
+            QCOMPARE(dialog.resultList()->count(), 2);
+            QVERIFY(!dialog.resultList()->item(1)->icon().isNull());
+            QVERIFY(!dialog.canAccept());
+            QCOMPARE(dialog.statusLabel()->text(), QStringLiteral("You must select an item first"));
+            dialog.resultList()->setCurrentRow(0);
+            QVERIFY(dialog.canAccept());
+            QCOMPARE(dialog.selectedLocation().cityname, QStringLiteral("Seattle"));
+            QCOMPARE(dialog.selectedLocation().statename, QStringLiteral("WA"));
+            QCOMPARE(dialog.selectedLocation().countryname, QStringLiteral("USA"));
+            QCOMPARE(dialog.selectedLocation().citycode, QStringLiteral("101"));
+
+            // 1200 places found: the first 1000 listed. The same text twice
+            // is one history entry; another letter case is another.
+            for (const char *text : {"Many", "many", "many"}) {
+                dialog.searchBox()->setEditText(QLatin1String(text));
+                dialog.slot_Search();
+            }
+            QCOMPARE(dialog.resultList()->count(), 1000);
+            QCOMPARE(dialog.searchBox()->count(), 2);
+            dialog.resultList()->setCurrentRow(1);
+            QVERIFY(dialog.canAccept());
+            QCOMPARE(dialog.selectedLocation().cityname, QStringLiteral("Seattle"));
+            QVERIFY(dialog.canAccept()); // chosen again: still one entry
+        }
+        const QStringList saved = settings.GetListCountries(QStringLiteral("WeatherSearchCity"));
+        QCOMPARE(saved.first(), QStringLiteral("Seattle, WA, USA|101"));
+        QCOMPARE(saved.count(QStringLiteral("Seattle, WA, USA|101")), 1);
+        QCOMPARE(settings.GetListCountries(QStringLiteral("WeatherSearch")), (QStringList{"many", "Many"}));
+
+        // Eleven searches: the ten newest are kept (mended: newest first).
+        {
+            WeatherSearch dialog;
+            for (int i = 0; i < 11; ++i) {
+                dialog.searchBox()->setEditText(QStringLiteral("Paris %1").arg(i));
+                dialog.slot_Search();
+            }
+        }
+        const QStringList history = settings.GetListCountries(QStringLiteral("WeatherSearch"));
+        QCOMPARE(history.size(), 10);
+        QCOMPARE(history.first(), QStringLiteral("Paris 10"));
+        QVERIFY(!history.contains(QStringLiteral("many")));
     }
 
     void weatherWindow()
