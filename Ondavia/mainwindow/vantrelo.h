@@ -257,6 +257,11 @@ public:
 
     // ---- a stream that started playing (vantrelo_engine.cpp) -------------
     void streamStarted(AppStream *stream, bool justConnected);
+    // Commands run a while after a stream became current: 1, the current
+    // stream asks its station's web site what it plays.
+    void queueDelayedCommand(int command);
+    void slot_processDelayedCommand();
+    const QList<int> &delayedCommands() const { return m_delayedCommands; }
     void addToRecentStations(AppStream *stream);
     // The station of the setting "LastPlayedStation": the favourite, else
     // the recent stations' record; null when neither has it.
@@ -618,6 +623,7 @@ private:
     QString m_defaultStatus;
     QSize m_lastSize;
     int m_droppedEvents = 0;
+    QList<int> m_delayedCommands;
     bool m_constructed = false;
     bool m_startedHidden = false;
     bool m_busy = false;

@@ -248,6 +248,24 @@ void Vantrelo::setCurrentStream(AppStream *stream, bool justConnected)
         }
     }
     streamStarted(stream, justConnected);
+    if (justConnected)
+        queueDelayedCommand(1);
+}
+
+void Vantrelo::queueDelayedCommand(int command)
+{
+    m_delayedCommands.append(command);
+    runDelayed(2000, [this] { slot_processDelayedCommand(); });
+}
+
+void Vantrelo::slot_processDelayedCommand()
+{
+    if (m_delayedCommands.isEmpty())
+        return;
+    const int command = m_delayedCommands.takeFirst();
+    AppStream *stream = currentStream();
+    if (command == 1 && stream)
+        stream->downloadWebsite();
 }
 
 void Vantrelo::streamStarted(AppStream *stream, bool justConnected)

@@ -16,6 +16,7 @@
 #include "htmlviews/treehelpframe.h"
 #include "htmlviews/treestationview.h"
 #include "desktophelpers.h"
+#include "fakehttpserver.h"
 #include "fakestationservice.h"
 #include "languagesfixture.h"
 #include "panels/treefavoritesframe.h"
@@ -104,6 +105,7 @@ private slots:
     void cleanUpDaysStartACleanUpLater();
     void keyboardHelpPage();
     void randomStationMenu();
+    void justConnectedStationAsksItsSiteLater();
 
 private:
     std::unique_ptr<SettingsFixture> m_settings;
@@ -784,6 +786,45 @@ void TestVantreloOptions::randomStationMenu()
     QTRY_VERIFY_WITH_TIMEOUT(window.currentStream(), 10000);
     QCOMPARE(window.currentStream()->stationID(), QStringLiteral("RF1"));
     QCOMPARE(service.requests().size(), asked);
+}
+
+
+// A station that just started asks its web site what it plays two seconds
+// later, once.
+void TestVantreloOptions::justConnectedStationAsksItsSiteLater()
+{
+    if (!m_canPlay)
+        ONDAVIA_MISSING("the ffmpeg program is needed for the station's sound");
+    TestSupport::FakeHttpServer site;
+    QVERIFY(site.listen());
+    site.route("GET", "/www.lbc-fake.test/show",
+               TestSupport::FakeHttpServer::Reply::text(
+                   200,
+                   "<span class=\"onairnow\">On air now</span><span class=\"time\">10am</span>"
+                   "<a title=\"More detail about Nick\">Nick</a>",
+                   "text/html"));
+    AppSettings &settings = m_settings->settings();
+    settings.SetWebNowPlayingLbcDomain(QStringLiteral("lbc-fake.test"));
+    settings.SetWebNowPlayingLbcBase(site.baseUrl());
+    ProgramWindow window;
+    window.show();
+    QList<int> delays;
+    QList<std::function<void()>> runs;
+    window.setDelayRunner([&](int ms, std::function<void()> run) {
+        delays << ms;
+        runs << run;
+    });
+    Preset station = stationFor(QStringLiteral("S1"), QStringLiteral("Loopback FM"), m_icy.url(QStringLiteral("/live")));
+    station.setWebsite(site.baseUrl() + QStringLiteral("/www.lbc-fake.test/show"));
+    AppStream *stream = startAndWaitPlaying(window, station);
+    QVERIFY(stream);
+    QCOMPARE(window.delayedCommands(), QList<int>{1});
+    QVERIFY(delays.contains(2000));
+    QCOMPARE(site.requestCount(), 0);
+    runs.at(delays.indexOf(2000))();
+    QVERIFY(window.delayedCommands().isEmpty());
+    QTRY_COMPARE(site.requestCount(), 1);
+    QCOMPARE(site.lastRequest().path, QByteArray("/www.lbc-fake.test/show"));
 }
 
 QTEST_MAIN(TestVantreloOptions)
