@@ -6,47 +6,12 @@
 #include "messageboxes.h"
 #include "qtextparse.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QRegularExpression>
 #include <QUrl>
 
 const QString TuneInLookup::NotFoundText =
     QStringLiteral("A valid stream was not found. The station is most likely not available outside of the USA.");
 
-namespace {
-
-// A member of an object by its name, any case; numbers and booleans as text.
-QString textOf(const QJsonObject &object, const QString &key)
-{
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        if (it.key().compare(key, Qt::CaseInsensitive) != 0)
-            continue;
-        const QJsonValue value = it.value();
-        if (value.isString())
-            return value.toString();
-        if (value.isDouble() || value.isBool())
-            return value.toVariant().toString();
-        return QString();
-    }
-    return QString();
-}
-
-QJsonValue memberOf(const QJsonObject &object, const QString &key)
-{
-    for (auto it = object.begin(); it != object.end(); ++it)
-        if (it.key().compare(key, Qt::CaseInsensitive) == 0)
-            return it.value();
-    return QJsonValue();
-}
-
-QString encodedId(const QString &id)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(id));
-}
-
-} // namespace
 
 TuneInLookup::TuneInLookup(QWidget *dialogParent)
     : QObject(dialogParent), m_dialogParent(dialogParent), m_downloader(new PageDownloader(this))
@@ -88,52 +53,6 @@ bool TuneInLookup::idsFromLink(const QString &link, Ids *ids)
     return true;
 }
 
-QString TuneInLookup::buildTuneUrl(const QString &base, const Ids &ids)
-{
-    QString url = base;
-    if (!url.endsWith(QLatin1Char('/')))
-        url += QLatin1Char('/');
-    url += QStringLiteral("2.0/json/TuneJson.aspx?");
-    auto add = [&url](const char *name, const QString &id) {
-        if (!id.isEmpty() && id != QLatin1String("0"))
-            url += QLatin1String(name) + QLatin1Char('=') + encodedId(id) + QLatin1Char('&');
-    };
-    add("StationId", ids.station);
-    add("ProgramId", ids.program);
-    add("TopicId", ids.topic);
-    // The stream id has no "&" of its own: "&open=true" follows it.
-    if (!ids.stream.isEmpty() && ids.stream != QLatin1String("0"))
-        url += QStringLiteral("StreamId=") + encodedId(ids.stream);
-    url += QStringLiteral("&open=true");
-    return url;
-}
-
-TuneInLookup::Station TuneInLookup::readReply(const QString &body)
-{
-    Station station;
-    const QJsonDocument document = QJsonDocument::fromJson(body.toUtf8());
-    QJsonObject root = document.object();
-    if (document.isArray() && !document.array().isEmpty())
-        root = document.array().first().toObject();
-    station.title = textOf(root, QStringLiteral("Title"));
-    station.location = textOf(root, QStringLiteral("Location"));
-    station.genre = textOf(root, QStringLiteral("Genre"));
-    station.logo = textOf(root, QStringLiteral("Logo"));
-    const QJsonArray streams = memberOf(root, QStringLiteral("Streams")).toArray();
-    for (const QJsonValue &value : streams) {
-        const QJsonObject record = value.toObject();
-        if (record.isEmpty())
-            continue;
-        station.streams.append({textOf(record, QStringLiteral("Url")), textOf(record, QStringLiteral("MediaType")),
-                                textOf(record, QStringLiteral("Bandwidth")),
-                                textOf(record, QStringLiteral("Reliability"))});
-    }
-    // The rows show the title in a formatted line: its "%" are removed, in
-    // the rows and in the station sent.
-    station.title.remove(QLatin1Char('%'));
-    return station;
-}
-
 QList<TuneInLookup::Stream> TuneInLookup::listedStreams(const Station &station)
 {
     QList<Stream> out;
@@ -143,12 +62,6 @@ QList<TuneInLookup::Stream> TuneInLookup::listedStreams(const Station &station)
     return out;
 }
 
-QString TuneInLookup::rowText(const Station &station, const Stream &stream)
-{
-    return QStringLiteral("%1 - %2 stream - %3 kbps - %4% reliable")
-        .arg(station.title, stream.mediaType, stream.bandwidth, stream.reliability);
-}
-
 StreamItem TuneInLookup::stationFor(const Station &station, const QString &chosenUrl)
 {
     StreamItem item;
@@ -156,7 +69,7 @@ StreamItem TuneInLookup::stationFor(const Station &station, const QString &chose
     for (const Stream &stream : listedStreams(station))
         if (stream.url != chosenUrl)
             item.urls.append(stream.url);
-    item.title = station.title;
+    item.title = QT_EXT::TuneReply::stationName(station);
     item.genre = station.genre;
     item.location = station.location;
     item.logo = station.logo;
@@ -179,7 +92,7 @@ bool TuneInLookup::start(const QString &link)
     }
     emit signal_statusText(tr("Downloading..."));
     m_busy = std::make_unique<QT_EXT::BusyCursor>(Qt::WaitCursor);
-    m_downloader->get(QUrl(buildTuneUrl(base, ids)));
+    m_downloader->get(QUrl(QT_EXT::TuneReply::tuneUrl(base, ids)));
     return true;
 }
 
@@ -190,7 +103,7 @@ void TuneInLookup::replied(bool ok, const QString &body, const QString &error)
         emit signal_statusText(tr("The TuneIn station could not be looked up: %1").arg(error));
         return;
     }
-    const Station station = readReply(body);
+    const Station station = QT_EXT::TuneReply::read(body);
     const QList<Stream> listed = listedStreams(station);
     emit signal_statusText(QString());
     if (listed.isEmpty()) {
@@ -202,7 +115,7 @@ void TuneInLookup::replied(bool ok, const QString &body, const QString &error)
         m_choosing = true;
         ListUrlsDialog dialog(m_dialogParent);
         for (const Stream &stream : listed)
-            dialog.addRow(rowText(station, stream), stream.url);
+            dialog.addRow(QT_EXT::TuneReply::rowText(station, stream), stream.url);
         const bool accepted = dialog.exec() == QDialog::Accepted;
         m_choosing = false;
         if (accepted)

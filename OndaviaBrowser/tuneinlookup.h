@@ -10,6 +10,7 @@
 
 #include "pagedownloader.h"
 #include "streamitem.h"
+#include "tunereply.h"
 
 #include <QList>
 #include <QObject>
@@ -26,19 +27,9 @@ class TuneInLookup : public QObject
 {
     Q_OBJECT
 public:
-    struct Ids
-    {
-        QString station, program, topic, stream;
-    };
-    struct Stream
-    {
-        QString url, mediaType, bandwidth, reliability;
-    };
-    struct Station
-    {
-        QString title, location, genre, logo;
-        QList<Stream> streams; // every record of "Streams", in order
-    };
+    using Ids = QT_EXT::TuneReply::Ids;
+    using Stream = QT_EXT::TuneReply::Stream;
+    using Station = QT_EXT::TuneReply::Station;
 
     static const QString NotFoundText;
 
@@ -49,16 +40,12 @@ public:
     bool start(const QString &link);
     bool isBusy() const;
 
-    // The ids of a play link or station page; false when the link has none.
+    // The ids of a play link or station page, the texts between the
+    // separators as they stand; false when the link has none. (The tune
+    // address and the reply are read by QT_EXT::TuneReply.)
     static bool idsFromLink(const QString &link, Ids *ids);
-    // The tune address: base (ending in "/" or not) + "2.0/json/TuneJson.aspx?"
-    // and the ids, each percent-encoded; an id that is empty or "0" is left
-    // out.
-    static QString buildTuneUrl(const QString &base, const Ids &ids);
-    static Station readReply(const QString &body);
     // The streams that can be listed: a media type other than "HTML".
     static QList<Stream> listedStreams(const Station &station);
-    static QString rowText(const Station &station, const Stream &stream);
     // The station to send for the chosen address: it first, then the other
     // listed addresses in their order.
     static StreamItem stationFor(const Station &station, const QString &chosenUrl);

@@ -123,7 +123,7 @@ private slots:
         QSettings(ini, QSettings::IniFormat).setValue("OndaviaBrowserDlg/Main", "10,20,910,720,1,0");
         QProcess helper;
         QVERIFY2(startHelper(helper), "the helper did not start or its endpoint did not answer");
-        QTRY_VERIFY_WITH_TIMEOUT(XdoTool::windowNamed("Ondavia Browser") != 0, 20000);
+        QVERIFY(QTest::qWaitFor([] { return XdoTool::windowNamed("Ondavia Browser") != 0; }, 20000));
         QSettings(ini, QSettings::IniFormat).remove("OndaviaBrowserDlg");
         helper.terminate();
         QVERIFY(helper.waitForFinished(15000));

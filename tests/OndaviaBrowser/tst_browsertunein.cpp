@@ -125,7 +125,7 @@ private slots:
         QFETCH(QString, query);
         TuneInLookup::Ids ids;
         QVERIFY(TuneInLookup::idsFromLink(link, &ids));
-        QCOMPARE(TuneInLookup::buildTuneUrl("http://tune.test", ids),
+        QCOMPARE(QT_EXT::TuneReply::tuneUrl("http://tune.test", ids),
                  "http://tune.test/2.0/json/TuneJson.aspx?" + query);
     }
 
@@ -169,10 +169,10 @@ private slots:
     {
         QFETCH(QByteArray, body);
         QFETCH(QStringList, rows);
-        const TuneInLookup::Station station = TuneInLookup::readReply(QString::fromUtf8(body));
+        const TuneInLookup::Station station = QT_EXT::TuneReply::read(QString::fromUtf8(body));
         QStringList shown;
         for (const TuneInLookup::Stream &stream : TuneInLookup::listedStreams(station))
-            shown << stream.url + "|" + TuneInLookup::rowText(station, stream);
+            shown << stream.url + "|" + QT_EXT::TuneReply::rowText(station, stream);
         QCOMPARE(shown, rows);
     }
 
