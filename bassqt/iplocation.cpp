@@ -4,16 +4,9 @@
 
 namespace BASS {
 
-void parseIpLocation(IpLocation &location, const QString &reply)
+const QList<IpLocationField> &ipLocationFields()
 {
-    if (reply.isEmpty())
-        return;
-    location.reply = reply;
-    struct Field {
-        const char *name;
-        QString IpLocation::*member;
-    };
-    static const Field fields[] = {
+    static const QList<IpLocationField> fields = {
         {"Ip", &IpLocation::ip},
         {"Status", &IpLocation::status},
         {"CountryCode", &IpLocation::countryCode},
@@ -28,8 +21,16 @@ void parseIpLocation(IpLocation &location, const QString &reply)
         {"GmtOffset", &IpLocation::gmtOffset},
         {"DstOffset", &IpLocation::dstOffset},
     };
+    return fields;
+}
+
+void parseIpLocation(IpLocation &location, const QString &reply)
+{
+    if (reply.isEmpty())
+        return;
+    location.reply = reply;
     QT_EXT::QtTextParse parse(reply);
-    for (const Field &field : fields) {
+    for (const IpLocationField &field : ipLocationFields()) {
         parse.rewind();
         const QString name = QLatin1String(field.name);
         if (!parse.contains(QLatin1Char('<') + name + QLatin1Char('>')))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // Where an IP address is, as the IP-location service answers.
@@ -25,6 +26,15 @@ struct IpLocation
 };
 
 namespace BASS {
+
+// The reply's element names and the fields they fill, in reading order
+// (the city code is never among them).
+struct IpLocationField
+{
+    const char *name;
+    QString IpLocation::*member;
+};
+const QList<IpLocationField> &ipLocationFields();
 
 // Fills the record from the service's XML reply ("Ip", "Status",
 // "CountryCode", ...); "United States" and "United Kingdom" are stored as

@@ -37,7 +37,6 @@ public:
     // "<html>", the text, the style block; the text is the caller's HTML.
     void showText(const QString &text);
     virtual QString pageStyle() const;
-    WeatherAPI *weatherApi() const { return weather; }
 
     static QString stationsLink();
     static QString countryStationsLink(int index);

@@ -291,26 +291,7 @@ void WeatherAPI::parseRss(const QString &reply, QString &out, bool forecast)
 void WeatherAPI::parseIpLocation(IpLocation &place, const QString &reply)
 {
     place.reply = reply;
-    struct Field {
-        const char *name;
-        QString IpLocation::*member;
-    };
-    static const Field fields[] = {
-        {"Ip", &IpLocation::ip},
-        {"Status", &IpLocation::status},
-        {"City", &IpLocation::city},
-        {"CountryCode", &IpLocation::countryCode},
-        {"CountryName", &IpLocation::countryName},
-        {"RegionCode", &IpLocation::regionCode},
-        {"RegionName", &IpLocation::regionName},
-        {"ZipPostalCode", &IpLocation::zipPostalCode},
-        {"Latitude", &IpLocation::latitude},
-        {"Longitude", &IpLocation::longitude},
-        {"Timezone", &IpLocation::timezone},
-        {"GmtOffset", &IpLocation::gmtOffset},
-        {"DstOffset", &IpLocation::dstOffset},
-    };
-    for (const Field &field : fields)
+    for (const BASS::IpLocationField &field : BASS::ipLocationFields())
         place.*field.member = elementText(reply, QLatin1String(field.name));
     if (!place.countryName.isEmpty()) {
         if (place.countryName.contains(QLatin1String("United States")))

@@ -55,8 +55,6 @@ public:
     // The capital of a country name; empty when the countries file has none.
     static QString capitalOf(const QString &name);
 
-    const IpLocation &chainLocation() const { return location; }
-
 signals:
     void signal_Status(QString text, bool busy);
     void signal_Ready(QString html);

@@ -49,7 +49,6 @@ public:
     QMenu *previousMenu() const { return m_previousMenu; }
     QToolButton *podcastsButton() const { return m_podcastsButton; }
     TreeBrowserView *podcastsView() const;
-    const CustomWebSite &currentSite() const { return m_site; }
 
     // The icon file of a site's host in the cache folder.
     static QString iconFileOf(const QString &host);

@@ -23,7 +23,6 @@ public:
 
     QListWidget *list() const { return lwURLs; }
     QPushButton *playButton() const { return btOpen; }
-    QPushButton *closeButton() const { return btClose; }
 
 private:
     QListWidget *lwURLs = nullptr;
