@@ -330,6 +330,74 @@ private slots:
         QVERIFY(!QFile::exists(TreeSearchBrowserFrame::iconFileOf(QStringLiteral("other.invalid"))));
     }
 
+    void siteListAndMenu()
+    {
+        FakeMainWindow window;
+        CustomWebSites &sites = AppSettings::instance().GetCustomWebSites();
+        sites.clear();
+        CustomWebSite blank;
+        blank.info().name = QStringLiteral("Blank");
+        blank.info().url = QStringLiteral("about:blank");
+        sites.add(blank);
+        CustomWebSite kept;
+        kept.info().name = QStringLiteral("Kept");
+        kept.info().url = QStringLiteral("http://127.0.0.1:9/kept");
+        kept.info().iconFile = QStringLiteral("/tmp/kept.png");
+        sites.add(kept);
+        CustomWebSite other;
+        other.info().name = QStringLiteral("Other");
+        other.info().url = QStringLiteral("http://127.0.0.1:9/other");
+        sites.add(other);
+        TreeSearchBrowserFrame frame;
+        QStringList texts;
+        QAction *keptEntry = nullptr;
+        for (QAction *action : frame.directoriesMenu()->actions()) {
+            texts.append(action->text());
+            if (action->text() == QLatin1String("Kept"))
+                keptEntry = action;
+        }
+        // A site at "about:blank" is never offered.
+        QCOMPARE(texts.mid(0, 2), (QStringList{"Kept", "Other"}));
+        QVERIFY(texts.contains(QStringLiteral("Go...")) && texts.contains(QStringLiteral("Save...")) &&
+                texts.contains(QStringLiteral("Edit...")));
+
+        // "Podcasts" with another page in front only shows its page.
+        QT_EXT::ScopedInputAnswers inputs;
+        frame.showPage(TreeSearchBrowserFrame::GooglePage);
+        frame.slot_OnlineDirectories();
+        QCOMPARE(inputs.count(), 0);
+        // A site of the list, saved again: its stored name is proposed, its
+        // icon file kept (no icon asked for), and it moves to the end.
+        frame.slot_OnlineDirectories(keptEntry);
+        inputs.answerText(QStringLiteral("Kept again"));
+        frame.slot_OnlineDirectories();
+        QCOMPARE(inputs.last().text, QStringLiteral("Kept"));
+        QCOMPARE(sites.sites().last()->info().name, QStringLiteral("Kept again"));
+        QCOMPARE(sites.sites().last()->info().iconFile, QStringLiteral("/tmp/kept.png"));
+        QCOMPARE(sites.sites().size(), 3);
+
+        // Save with no address at all: said, nothing stored.
+        TreeSearchBrowserFrame empty;
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        empty.showPage(TreeSearchBrowserFrame::PodcastsPage);
+        empty.slot_OnlineDirectories();
+        QCOMPARE(boxes.last().text, QStringLiteral("No website currently set"));
+        QCOMPARE(sites.sites().size(), 3);
+    }
+
+    void tuneInHomeAndSearch()
+    {
+        FakeMainWindow window;
+        TreeTuneInFrame frame;
+        QCOMPARE(frame.headerText(), QStringLiteral("TuneIn"));
+        frame.search(QStringLiteral("Loopback FM & Co"));
+        QCOMPARE(frame.tuneInView()->page()->mainFrame()->requestedUrl().toString(QUrl::FullyEncoded),
+                 m_service->tuneInSearchBase() + QStringLiteral("search/?query=Loopback%20FM%20%26%20Co"));
+        QTest::keyClick(frame.tuneInView(), Qt::Key_F5);
+        QCOMPARE(frame.tuneInView()->page()->mainFrame()->requestedUrl().toString(),
+                 m_service->tuneInSearchBase());
+    }
+
     void lastFmLinks_data()
     {
         QTest::addColumn<QString>("path");
