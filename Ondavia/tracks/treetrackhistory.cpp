@@ -287,42 +287,46 @@ void TreeTrackHistory::slot_artistLastFM()
         window->connectURL(QStringLiteral("lastfm://artist/") + track->artist());
 }
 
+void TreeTrackHistory::forCurrentTrack(
+    const std::function<void(MainWindowApi &, const QSharedPointer<BASS::TrackInfo> &)> &action)
+{
+    const QSharedPointer<BASS::TrackInfo> track = currentTrack();
+    MainWindowApi *window = mainWindowApi();
+    if (track && window)
+        action(*window, track);
+}
+
 void TreeTrackHistory::slot_trackLastFM()
+{
+    forCurrentTrack([](MainWindowApi &window, const QSharedPointer<BASS::TrackInfo> &track) {
+        window.showLastFMTrackPage(track->name());
+    });
+}
+
+void TreeTrackHistory::sendToLastFM(bool love)
 {
     const QSharedPointer<BASS::TrackInfo> track = currentTrack();
     if (!track)
         return;
-    if (MainWindowApi *window = mainWindowApi())
-        window->showLastFMTrackPage(track->name());
-}
-
-static BASS::Song songOfName(const QString &name)
-{
+    QString user;
+    QString password;
+    AppSettings::instance().GetLastFMLogin(user, password);
     BASS::Song song;
-    song.setArtistTitle(name);
-    return song;
+    song.setArtistTitle(track->name());
+    if (love)
+        m_lastFM->loveTrack(user, password, song);
+    else
+        m_lastFM->addToPlaylist(user, password, song);
 }
 
 void TreeTrackHistory::slot_LastFMAddToLoved()
 {
-    const QSharedPointer<BASS::TrackInfo> track = currentTrack();
-    if (!track)
-        return;
-    QString user;
-    QString password;
-    AppSettings::instance().GetLastFMLogin(user, password);
-    m_lastFM->loveTrack(user, password, songOfName(track->name()));
+    sendToLastFM(true);
 }
 
 void TreeTrackHistory::slot_LastFMAddToPlaylist()
 {
-    const QSharedPointer<BASS::TrackInfo> track = currentTrack();
-    if (!track)
-        return;
-    QString user;
-    QString password;
-    AppSettings::instance().GetLastFMLogin(user, password);
-    m_lastFM->addToPlaylist(user, password, songOfName(track->name()));
+    sendToLastFM(false);
 }
 
 void TreeTrackHistory::slot_buyTrack()
@@ -333,45 +337,35 @@ void TreeTrackHistory::slot_buyTrack()
 
 void TreeTrackHistory::slot_Tracks()
 {
-    const QSharedPointer<BASS::TrackInfo> track = currentTrack();
-    if (!track)
-        return;
-    if (MainWindowApi *window = mainWindowApi())
-        window->showArtistTracks(track->artist());
+    forCurrentTrack([](MainWindowApi &window, const QSharedPointer<BASS::TrackInfo> &track) {
+        window.showArtistTracks(track->artist());
+    });
 }
 
 void TreeTrackHistory::slot_Google()
 {
-    const QSharedPointer<BASS::TrackInfo> track = currentTrack();
-    if (!track)
-        return;
-    if (MainWindowApi *window = mainWindowApi())
-        window->searchGoogleForTrack(track.data(), true);
+    forCurrentTrack([](MainWindowApi &window, const QSharedPointer<BASS::TrackInfo> &track) {
+        window.searchGoogleForTrack(track.data(), true);
+    });
 }
 
 void TreeTrackHistory::slot_YouTube()
 {
-    const QSharedPointer<BASS::TrackInfo> track = currentTrack();
-    if (!track)
-        return;
-    if (MainWindowApi *window = mainWindowApi())
-        window->searchYouTubeForTrack(track.data(), 1);
+    forCurrentTrack([](MainWindowApi &window, const QSharedPointer<BASS::TrackInfo> &track) {
+        window.searchYouTubeForTrack(track.data(), 1);
+    });
 }
 
 void TreeTrackHistory::slot_Bookmark()
 {
-    const QSharedPointer<BASS::TrackInfo> track = currentTrack();
-    if (!track)
-        return;
-    if (MainWindowApi *window = mainWindowApi())
-        window->addTrackToWishList(*track);
+    forCurrentTrack([](MainWindowApi &window, const QSharedPointer<BASS::TrackInfo> &track) {
+        window.addTrackToWishList(*track);
+    });
 }
 
 void TreeTrackHistory::slot_Play()
 {
-    const QSharedPointer<BASS::TrackInfo> track = currentTrack();
-    if (!track)
-        return;
-    if (MainWindowApi *window = mainWindowApi())
-        window->playOnDemand(track->name(), 0);
+    forCurrentTrack([](MainWindowApi &window, const QSharedPointer<BASS::TrackInfo> &track) {
+        window.playOnDemand(track->name(), 0);
+    });
 }

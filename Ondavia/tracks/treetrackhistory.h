@@ -5,7 +5,10 @@
 #include <QSharedPointer>
 #include <QString>
 
+#include <functional>
+
 class LastFMApi;
+class MainWindowApi;
 class QAction;
 namespace BASS { class TrackInfo; }
 
@@ -91,6 +94,11 @@ private:
     void createActions();
     // The record of the current row (the right-clicked or hovered one).
     QSharedPointer<BASS::TrackInfo> currentTrack() const;
+    // Runs the action with the window and the current row's record, when
+    // there are both.
+    void forCurrentTrack(const std::function<void(MainWindowApi &, const QSharedPointer<BASS::TrackInfo> &)> &action);
+    // "Love track" (true) or "Add to playlist" on Last.fm.
+    void sendToLastFM(bool love);
 
     QList<QAction *> m_actions;
     LastFMApi *m_lastFM = nullptr;
