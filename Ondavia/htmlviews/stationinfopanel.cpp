@@ -11,19 +11,6 @@
 #include <QStackedWidget>
 #include <QUrl>
 
-// ---- information page ------------------------------------------------------------
-
-StationInfoPage::StationInfoPage(QWidget *parent)
-    : WebBrowserPage(parent)
-{
-}
-
-void StationInfoPage::enableStatusMessages()
-{
-    WebBrowserPage::enableStatusMessages();
-    showEmptyPage();
-}
-
 // ---- information frame -------------------------------------------------------------
 
 StationInfoFrame::StationInfoFrame(QWidget *parent)
@@ -32,7 +19,7 @@ StationInfoFrame::StationInfoFrame(QWidget *parent)
     setHeaderHeight(18);
     setHeaderText(tr("Station Information"));
     m_stack = new QStackedWidget(this);
-    m_infoPage = new StationInfoPage(m_stack);
+    m_infoPage = new WeatherBrowserPage(m_stack);
     m_infoPage->setObjectName(QStringLiteral("textStationInfo"));
     m_tracksPanel = new TracksPanel(m_stack);
     m_tracksPanel->setObjectName(QStringLiteral("trackInfo"));

@@ -4,7 +4,7 @@
 #include <QString>
 
 #include "browser/treebaseframe.h"
-#include "htmlviews/webbrowserpage.h"
+#include "panels/weatherbrowserpage.h"
 #include "services/lastfmtracks.h"
 
 class AppStream;
@@ -12,16 +12,6 @@ class LogoLabel;
 class QPixmap;
 class QStackedWidget;
 class TracksPanel;
-
-// The HTML page of the station information frame; turning its status
-// messages on also shows its empty page.
-class StationInfoPage : public WebBrowserPage
-{
-    Q_OBJECT
-public:
-    explicit StationInfoPage(QWidget *parent = nullptr);
-    void enableStatusMessages() override;
-};
 
 // "Station Information": the information page of the playing stream in
 // front, the stream's track list behind it for streams that play on-demand
@@ -33,7 +23,7 @@ public:
     explicit StationInfoFrame(QWidget *parent = nullptr);
 
     QStackedWidget *stack() const { return m_stack; }
-    StationInfoPage *infoPage() const { return m_infoPage; }
+    WeatherBrowserPage *infoPage() const { return m_infoPage; }
     TracksPanel *tracksPanel() const { return m_tracksPanel; }
 
     // The empty information page and the playing track's mark dropped; the
@@ -53,7 +43,8 @@ private slots:
 
 private:
     QStackedWidget *m_stack = nullptr;
-    StationInfoPage *m_infoPage = nullptr;
+    // The information page (the program's weather and information page).
+    WeatherBrowserPage *m_infoPage = nullptr;
     // The track list of on-demand streams.
     TracksPanel *m_tracksPanel = nullptr;
 };

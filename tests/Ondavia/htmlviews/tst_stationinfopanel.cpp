@@ -91,7 +91,7 @@ void TestStationInfoPanel::searchLinkEncodesAddressAndShowsNameAsText()
     FakeAppStream stream;
     stream.setName(name);
     panel.showStream(&stream);
-    StationInfoPage *page = panel.infoFrame()->infoPage();
+    WeatherBrowserPage *page = panel.infoFrame()->infoPage();
     QCOMPARE(panel.infoFrame()->stack()->currentWidget(), page);
     QWebElement anchor;
     QTRY_VERIFY(!(anchor = page->documentElement().findFirst(QStringLiteral("a"))).isNull());

@@ -363,7 +363,7 @@ void TestVantreloEndToEnd::currentlyPlayingShowsTheStationInformation()
     QVERIFY(frame->trackPane() && frame->trackPane()->isVisible());
 
     // The station's name, linked, and its logo from the web server.
-    StationInfoPage *page = info->infoFrame()->infoPage();
+    WeatherBrowserPage *page = info->infoFrame()->infoPage();
     QVERIFY(page->isVisible());
     QTRY_COMPARE_WITH_TIMEOUT(page->documentElement().findFirst(QStringLiteral("a")).toPlainText(),
                               QStringLiteral("Loopback FM"), 10000);

@@ -63,7 +63,7 @@ void TestVantreloStationInfo::playingStationIsLinkedAsText()
     QTRY_VERIFY((frame = window.currentlyPlayingFrame()));
     QCOMPARE(window.treeTabsFrame()->titleOf(frame), QStringLiteral("Currently Playing"));
     StationInfoPanel *panel = frame->stationInfoPanel();
-    StationInfoPage *page = panel->infoFrame()->infoPage();
+    WeatherBrowserPage *page = panel->infoFrame()->infoPage();
     frame->resize(200, 300);
     // Something left from before the start goes.
     panel->infoFrame()->showInfo(QStringLiteral("old text"));

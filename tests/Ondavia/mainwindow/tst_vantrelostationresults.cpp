@@ -175,7 +175,7 @@ private slots:
 
         // The station information panel links a web search for the name,
         // the name shown as text.
-        StationInfoPage *info = window.currentlyPlayingFrame()->stationInfoPanel()->infoFrame()->infoPage();
+        WeatherBrowserPage *info = window.currentlyPlayingFrame()->stationInfoPanel()->infoFrame()->infoPage();
         QWebElement anchor;
         QTRY_VERIFY_WITH_TIMEOUT(!(anchor = info->documentElement().findFirst(QStringLiteral("a"))).isNull(), 10000);
         QCOMPARE(anchor.toPlainText(), QStringLiteral("Charlie <Loop> & Co"));
