@@ -25,6 +25,7 @@
 #include "tracks/treeartistplaylistframe.h"
 #include "tracks/treeartisttracksframe.h"
 #include "tracks/trackhistoryframe.h"
+#include "htmlviews/treebrowserframe.h"
 
 QWidget *TreeTabsFrame::createLibraryPane()
 {
@@ -151,7 +152,7 @@ QWidget *TreeTabsFrame::createCurrentlyPlayingPanel(int id)
     // The playing station's information beside the track information page
     // (TreeBrowserFrame); the window feeds the station panel.
     auto *page = new CurrentlyPlayingFrame(this);
-    page->setTrackPane(placeholderPage(title, tr("Information on the track that plays will be here.")));
+    page->setTrackPane(new TreeBrowserFrame(page));
     addPanel(page, title, id, QStringLiteral(":/Vantrelo/Resources/Information.png"), tr("Track information"));
     return page;
 }

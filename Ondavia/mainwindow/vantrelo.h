@@ -65,6 +65,7 @@ class TreeTabsFrame;
 class TreeWishListFrame;
 class TreeArtistTracksFrame;
 class TrackHistoryFrame;
+class TreeBrowserFrame;
 class TreeArtistPlaylistFrame;
 class TracksDlg;
 class Video;
@@ -2467,12 +2468,17 @@ public:
     Q_INVOKABLE void showLyricsOf(const QString &name);
     // The track commands of the form.
     void setupTrackActions();
+    // The track information of the "Currently Playing" page (null while the
+    // browser has none); it follows the playing track and its cover.
+    TreeBrowserFrame *trackInfoFrame() const;
+    void setupTrackInfo();
 
 public slots:
     void slot_Lyrics();
 
 private:
     bool m_trackHistoryChanged = false;
+    std::unique_ptr<TrackInfoPane> m_trackInfoForwarder;
     // ==== end of track history and the track pop-up
 
 };

@@ -5,6 +5,8 @@
 
 #include "browser/browsercategory.h"
 #include "browser/treetabsframe.h"
+#include "htmlviews/currentlyplayingframe.h"
+#include "htmlviews/treebrowserframe.h"
 #include "core/appstream.h"
 #include "settings/appdatabase.h"
 #include "settings/appsettings.h"
@@ -185,8 +187,47 @@ void Vantrelo::showLyricsOf(const QString &name)
 
 void Vantrelo::setupTrackActions()
 {
+    setupTrackInfo();
     connect(ui->actionLyrics, &QAction::triggered, this, &Vantrelo::slot_Lyrics);
     connect(ui->actionShow_lyrics_panel, &QAction::triggered, this, &Vantrelo::slot_showLyrics);
     // The Live365 membership has nothing behind it.
     ui->actionLive365_VIP_member->setEnabled(false);
+}
+
+// ---- the track information of "Currently Playing" ------------------------------
+
+TreeBrowserFrame *Vantrelo::trackInfoFrame() const
+{
+    CurrentlyPlayingFrame *page = currentlyPlayingFrame();
+    return page ? qobject_cast<TreeBrowserFrame *>(page->trackPane()) : nullptr;
+}
+
+namespace {
+
+// Hands the playing track and its cover to the track information.
+class TrackInfoForwarder : public TrackInfoPane
+{
+public:
+    explicit TrackInfoForwarder(Vantrelo &window) : m_window(window) {}
+    void updateLyrics(const BASS::Song &song) override
+    {
+        if (TreeBrowserFrame *frame = m_window.trackInfoFrame())
+            frame->setTrack(song.artist() + QStringLiteral(" - ") + song.title());
+    }
+    void showCoverArt(const QPixmap &picture) override
+    {
+        if (TreeBrowserFrame *frame = m_window.trackInfoFrame())
+            frame->setCoverArt(m_window.currentStream(), picture);
+    }
+
+private:
+    Vantrelo &m_window;
+};
+
+} // namespace
+
+void Vantrelo::setupTrackInfo()
+{
+    m_trackInfoForwarder = std::make_unique<TrackInfoForwarder>(*this);
+    m_trackInfoPane = m_trackInfoForwarder.get();
 }

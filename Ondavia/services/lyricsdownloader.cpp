@@ -27,6 +27,9 @@ bool LyricsDownloader::isBusy() const
 
 void LyricsDownloader::abort()
 {
+    // An aborted request reports nothing: what the user sees is the reason
+    // the caller gives.
+    m_pending.clear();
     m_http->abortAll();
 }
 

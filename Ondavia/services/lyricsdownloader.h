@@ -20,6 +20,7 @@ public:
 
     void getLyrics(const QString &artist, const QString &title);
     bool isBusy() const;
+    // Ends every request; none of them reports.
     void abort();
 
     // The lyrics of a wiki page as shown: the text of the lyrics box past

@@ -5,6 +5,11 @@
 #include "fakeicyserver.h"
 #include "fakelyricsservice.h"
 #include "services/lyricsdlg.h"
+#include "htmlviews/treebrowserframe.h"
+#include "htmlviews/treebrowserinfo.h"
+#include "htmlviews/treebrowserview.h"
+#include <QPushButton>
+#include <QWebFrame>
 #include "services/lyricspanel.h"
 #include "requirements.h"
 #include "tracks/trackhistoryframe.h"
@@ -44,6 +49,8 @@ void TestVantreloTrackHistory::initTestCase()
         ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
     QVERIFY(m_icy.listen());
     QVERIFY(m_lyrics.listen());
+    m_lyrics.addWikiSong("Gamma", "Third Song",
+                         TestSupport::FakeLyricsService::wikiPage("Wiki <b>line</b> one<br />line two"));
     m_lyrics.setSearchReply("gamma", TestSupport::FakeLyricsService::searchResults("Gamma <b>words</b>"));
     FakeIcyServer::Stream live = threeTitleStation(m_audio, 0);
     // The titles change every two seconds; one whose artist part is a key and
@@ -61,6 +68,7 @@ void TestVantreloTrackHistory::init()
     installDatabaseTemplates(*m_settings);
     m_settings->settings().SetLastFMWebUrl(QStringLiteral("http://lastfm.example"));
     m_settings->settings().SetStationSiteUrl(m_lyrics.baseUrl());
+    m_settings->settings().SetLyricsWikiUrl(m_lyrics.baseUrl());
 }
 
 void TestVantreloTrackHistory::cleanup()
@@ -126,6 +134,17 @@ void TestVantreloTrackHistory::playedTracksAreListedNewestFirst()
     TestSupport::UrlCapture urls;
     QVERIFY(pickRowMenu(tree, 0, "Artist Information"));
     QTRY_COMPARE(urls.texts(), QStringList{"http://lastfm.example/music/Gamma/+wiki"});
+
+    // "Currently Playing" shows the track; its Lyrics button shows the
+    // wiki's lyrics beside it, as text.
+    window.showPanel(BrowserCategory::CurrentlyPlaying);
+    TreeBrowserFrame *info = window.trackInfoFrame();
+    QVERIFY(info);
+    QTRY_COMPARE(info->info()->innerFrame()->headerText(), QString("Gamma - Third Song"));
+    QPushButton *lyricsButton = info->info()->button(TreeBrowserInfo::LyricsButton);
+    QTRY_VERIFY(lyricsButton->isVisible());
+    QTest::mouseClick(lyricsButton, Qt::LeftButton);
+    QTRY_VERIFY(info->view()->page()->mainFrame()->toPlainText().contains("Wiki line one"));
 
     // The lyrics window of the playing track: its link asks the search page,
     // the words show as text and stay with the song.

@@ -1,0 +1,210 @@
+#include "htmlviews/treebrowserframe.h"
+
+#include "core/appstream.h"
+#include "core/mainwindowapi.h"
+#include "htmlviews/treebrowserinfo.h"
+#include "htmlviews/treebrowserview.h"
+#include "services/lyricsdownloader.h"
+#include "settings/appsettings.h"
+#include "tracks/trackhistoryview.h"
+
+#include "artistinfo.h"
+#include "desktophelpers.h"
+#include "song.h"
+
+#include <QSplitter>
+#include <QUrl>
+#include <QUrlQuery>
+
+TreeBrowserFrame::TreeBrowserFrame(QWidget *parent)
+    : TreeBaseFrame(parent, false)
+    , m_lyrics(new LyricsDownloader(this))
+    , m_artistInfo(new QT_EXT::ArtistInfo(this))
+{
+    setObjectName(QStringLiteral("TreeBrowserFrame"));
+    m_inner = new TreeBaseFrame(this, true);
+    m_inner->setObjectName(QStringLiteral("TreeBaseBrowserFrame"));
+    m_view = new TreeBrowserView(m_inner);
+    m_inner->setHeaderText(QString());
+    m_inner->setMainWidget(m_view);
+
+    m_info = new TreeBrowserInfo(this);
+    connect(m_info, &TreeBrowserInfo::signal_Lyrics, this, &TreeBrowserFrame::slot_Lyrics);
+    connect(m_info, &TreeBrowserInfo::signal_artistInformation, this, &TreeBrowserFrame::slot_artistInfo);
+    connect(m_info, &TreeBrowserInfo::signal_artistGoogle, this, &TreeBrowserFrame::slot_artistGoogle);
+
+    createSplitter(QStringLiteral("TreeBrowserFrameSplitter"), Qt::Horizontal);
+    splitter()->addWidget(m_info);
+    splitter()->addWidget(m_inner);
+    setSplitterSizes({200, 200});
+
+    connect(m_lyrics, &LyricsDownloader::signal_Ready, this, &TreeBrowserFrame::slot_lyricsReady);
+    connect(m_artistInfo, &QT_EXT::ArtistInfo::signal_infoReady, this, &TreeBrowserFrame::slot_artistInfoReady);
+}
+
+TreeBrowserFrame::~TreeBrowserFrame() = default;
+
+void TreeBrowserFrame::focusInEvent(QFocusEvent *event)
+{
+    TreeBaseFrame::focusInEvent(event);
+    m_view->setFocus();
+}
+
+void TreeBrowserFrame::setCoverArt(BASS::CBass *stream, const QPixmap &picture) { m_info->setCoverArt(stream, picture); }
+void TreeBrowserFrame::showCoverImage(const QString &address) { m_info->showCoverImage(address); }
+void TreeBrowserFrame::showTrack(const QString &text) { m_info->setTrack(text, true); }
+void TreeBrowserFrame::setTrack(const QString &text) { m_info->setTrack(text, false); }
+void TreeBrowserFrame::clearCoverArt() { m_info->clearCoverArt(); }
+
+void TreeBrowserFrame::showMessage(const QString &text)
+{
+    m_view->showHtml(text.toHtmlEscaped());
+}
+
+void TreeBrowserFrame::fillFromCurrentSong(QString &artist, QString &title)
+{
+    MainWindowApi *window = mainWindowApi();
+    AppStream *stream = window ? window->currentStream() : nullptr;
+    if (!stream)
+        return;
+    const BASS::Song &song = stream->GetCurrentSong();
+    if (artist.isEmpty())
+        artist = song.artist();
+    if (title.isEmpty())
+        title = song.title();
+}
+
+void TreeBrowserFrame::slot_Lyrics(const QString &artistText, const QString &titleText)
+{
+    // A second request while one runs ends the running one.
+    if (m_lyrics->isBusy()) {
+        m_lyrics->abort();
+        showMessage(tr("Operation canceled"));
+        return;
+    }
+    QString artist = artistText;
+    QString title = titleText;
+    fillFromCurrentSong(artist, title);
+    if (artist.isEmpty() && title.isEmpty())
+        return;
+    m_inner->setHeaderText(artist + QStringLiteral(" - ") + title);
+    showMessage(tr("Searching") + QStringLiteral("..."));
+    m_lyrics->getLyrics(artist, title);
+    m_view->setFocus();
+}
+
+void TreeBrowserFrame::slot_lyricsReady(const QString &text, bool failed)
+{
+    if (!failed)
+        m_view->showHtml(text);
+    else
+        showMessage(text == QLatin1String("Not found") ? tr("Nothing found") : text);
+}
+
+void TreeBrowserFrame::slot_artistInfo(const QString &artistText)
+{
+    QString artist = artistText;
+    QString title = QStringLiteral("-");
+    fillFromCurrentSong(artist, title);
+    if (!artist.isEmpty())
+        lookUpArtistInfo(artist);
+}
+
+void TreeBrowserFrame::lookUpArtistInfo(const QString &artist)
+{
+    if (m_artistInfo->isBusy()) {
+        m_artistInfo->abort();
+        showMessage(tr("Operation canceled"));
+        return;
+    }
+    m_inner->setHeaderText(artist);
+    showMessage(tr("Searching..."));
+    m_artistInfo->requestInfo(artist, true);
+    m_view->setFocus();
+}
+
+void TreeBrowserFrame::slot_artistInfoReady()
+{
+    // The biography is text from outside: shown as text.
+    const QString content = m_artistInfo->content();
+    showMessage(content.isEmpty() ? m_artistInfo->errorText() : content);
+}
+
+QString TreeBrowserFrame::webSearchUrl(const QString &artistText, const QString &titleText)
+{
+    QString artist = artistText;
+    QString title = titleText;
+    artist.replace(QLatin1Char('&'), QStringLiteral(" and "));
+    title.replace(QLatin1Char('&'), QStringLiteral(" and "));
+    QUrl url(AppSettings::instance().GetWebSearchUrl().trimmed());
+    if (url.path().isEmpty())
+        url.setPath(QStringLiteral("/search"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("q"), QString::fromLatin1(QUrl::toPercentEncoding(
+                                                title.isEmpty() ? artist : artist + QStringLiteral(" - ") + title)));
+    url.setQuery(query);
+    return url.toString(QUrl::FullyEncoded);
+}
+
+static bool isWebAddress(const QUrl &url)
+{
+    return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+}
+
+void TreeBrowserFrame::slot_Google()
+{
+    QString artist;
+    QString title;
+    fillFromCurrentSong(artist, title);
+    if (artist.isEmpty() && title.isEmpty())
+        return;
+    m_inner->setHeaderText(artist + QStringLiteral(" - ") + title);
+    const QUrl url(webSearchUrl(artist, title));
+    if (isWebAddress(url))
+        m_view->load(url);
+}
+
+void TreeBrowserFrame::slot_Amazon()
+{
+    QString artist;
+    QString title;
+    fillFromCurrentSong(artist, title);
+    if (artist.isEmpty() && title.isEmpty())
+        return;
+    QT_EXT::openUrl(TrackHistoryView::storeSearchUrl(artist + QStringLiteral(" - ") + title));
+    m_view->setFocus();
+}
+
+void TreeBrowserFrame::slot_Website()
+{
+    MainWindowApi *window = mainWindowApi();
+    AppStream *stream = window ? window->currentStream() : nullptr;
+    if (!stream)
+        return;
+    m_view->setFocus();
+    const QUrl site(stream->GetStation().website());
+    if (isWebAddress(site))
+        m_view->load(site);
+}
+
+void TreeBrowserFrame::slot_artistGoogle(const QString &artistText)
+{
+    QString artist = artistText;
+    QString title = QStringLiteral("-");
+    fillFromCurrentSong(artist, title);
+    if (!artist.isEmpty())
+        if (MainWindowApi *window = mainWindowApi())
+            window->searchGoogle(artist, true);
+}
+
+void TreeBrowserFrame::openAddress(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    QString address = text;
+    if (!address.contains(QLatin1String("http://")) && !address.contains(QLatin1String("https://")))
+        address.prepend(QStringLiteral("http://"));
+    const QUrl url(address);
+    if (isWebAddress(url))
+        m_view->load(url);
+}

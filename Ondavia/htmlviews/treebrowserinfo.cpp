@@ -1,0 +1,154 @@
+#include "htmlviews/treebrowserinfo.h"
+
+#include "core/mainwindowapi.h"
+#include "widgets/labelclick.h"
+
+#include "cbass.h"
+#include "messageboxes.h"
+#include "song.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSplitter>
+
+TreeBrowserInfo::TreeBrowserInfo(QWidget *parent)
+    : TreeBaseFrame(parent, false)
+{
+    setObjectName(QStringLiteral("TreeBrowserInfo"));
+    m_inner = new TreeBaseFrame(this, true);
+    m_cover = new LabelClick(this);
+    m_info = new QLabel(m_inner);
+    const QString labelSheet = QStringLiteral("QLabel { font: 12pt \"MS Shell Dlg 2\"; }");
+    m_info->setStyleSheet(labelSheet);
+    m_cover->setStyleSheet(labelSheet);
+    m_info->setWordWrap(true);
+    m_info->setAlignment(Qt::AlignCenter);
+    m_info->setOpenExternalLinks(false);
+    m_cover->setAlignment(Qt::AlignCenter);
+    m_cover->setScaledContents(true);
+    m_cover->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    m_cover->setMinimumSize(0, 0);
+
+    createSplitter(QStringLiteral("TreeBrowserInfoSplitter"), Qt::Vertical);
+    m_inner->setMainWidget(m_info);
+    splitter()->addWidget(m_inner);
+    splitter()->addWidget(m_cover);
+    setSplitterSizes({200, 200});
+
+    auto *grid = new QGridLayout(m_info);
+    grid->setVerticalSpacing(4);
+    const struct
+    {
+        const char *icon;
+        const char *text;
+        bool visible;
+    } rows[] = {{"Lyrics_Active.ico", QT_TR_NOOP("Lyrics"), true},
+                {"Track.png", QT_TR_NOOP("Tracks"), true},
+                {"Genre.png", QT_TR_NOOP("Albums"), false},
+                {"Information.png", QT_TR_NOOP("Artist Information"), true},
+                {"google.ico", QT_TR_NOOP("Google"), false}};
+    for (const auto &row : rows) {
+        auto *button = new QPushButton(QIcon(QStringLiteral(":/Vantrelo/Resources/") + QLatin1String(row.icon)),
+                                       tr(row.text), m_info);
+        button->setMinimumHeight(48);
+        button->setVisible(row.visible);
+        connect(button, &QPushButton::clicked, this, &TreeBrowserInfo::slot_buttonClicked);
+        grid->addWidget(button, m_buttons.size(), 0);
+        m_buttons.append(button);
+    }
+}
+
+TreeBrowserInfo::~TreeBrowserInfo() = default;
+
+void TreeBrowserInfo::setTrack(const QString &text, bool lookUpLyrics)
+{
+    const QStringList parts = text.split(QStringLiteral(" - "));
+    if (parts.size() < 2) {
+        m_artist = text;
+    } else {
+        m_artist = parts.at(0).trimmed();
+        m_title = parts.at(1).trimmed();
+    }
+    if (lookUpLyrics && !m_artist.isEmpty() && !m_title.isEmpty())
+        emit signal_Lyrics(m_artist, m_title);
+    updateTexts();
+}
+
+void TreeBrowserInfo::setCoverArt(BASS::CBass *stream, const QPixmap &picture)
+{
+    if (picture.isNull()) {
+        m_cover->clear();
+        m_cover->setText(tr("Searching") + QStringLiteral("..."));
+    } else {
+        m_cover->setPixmap(picture);
+    }
+    if (!stream)
+        return;
+    m_artist = stream->GetCurrentSong().artist();
+    m_title = stream->GetCurrentSong().title();
+    updateTexts();
+}
+
+void TreeBrowserInfo::showCoverImage(const QString &address)
+{
+    m_cover->setImage(address);
+}
+
+void TreeBrowserInfo::updateTexts()
+{
+    m_inner->setHeaderText(m_artist + QStringLiteral(" - ") + m_title);
+    QString artist = m_artist;
+    QString title = m_title;
+    artist.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    const QString forText = tr("for");
+    const char *labels[] = {QT_TR_NOOP("Lyrics"), QT_TR_NOOP("Tracks"), QT_TR_NOOP("Albums"),
+                            QT_TR_NOOP("Artist Information"), QT_TR_NOOP("Google")};
+    for (int index = 0; index < m_buttons.size(); ++index) {
+        const QString caption = index == LyricsButton
+            ? QStringLiteral("%1 %2\n%3 - %4").arg(tr(labels[index]), forText, artist, title)
+            : QStringLiteral("%1 %2\n%3").arg(tr(labels[index]), forText, artist);
+        m_buttons[index]->setText(caption);
+        m_buttons[index]->setToolTip(caption);
+    }
+}
+
+QString TreeBrowserInfo::withoutBracket(const QString &text)
+{
+    const int bracket = text.indexOf(QLatin1Char('('));
+    return (bracket > 0 ? text.left(bracket) : text).trimmed();
+}
+
+void TreeBrowserInfo::slot_buttonClicked()
+{
+    const int index = m_buttons.indexOf(qobject_cast<QPushButton *>(sender()));
+    if (index < 0 || (m_artist.isEmpty() && m_title.isEmpty()))
+        return;
+    runButton(index, withoutBracket(m_artist), withoutBracket(m_title));
+}
+
+void TreeBrowserInfo::runButton(int index, QString artist, QString title)
+{
+    MainWindowApi *window = mainWindowApi();
+    switch (index) {
+    case LyricsButton:
+        emit signal_Lyrics(artist.trimmed(), title.trimmed());
+        break;
+    case TracksButton:
+    case AlbumsButton:
+        if (artist.isEmpty())
+            QT_EXT::msgInformation(tr("Nothing found"));
+        else if (window && index == TracksButton)
+            window->showArtistTracks(artist);
+        break;
+    case ArtistInfoButton:
+        emit signal_artistInformation(artist);
+        break;
+    case GoogleButton:
+        emit signal_artistGoogle(artist);
+        break;
+    default:
+        break;
+    }
+}
