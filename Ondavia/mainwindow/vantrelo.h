@@ -2461,8 +2461,14 @@ public:
     void syncWishFlag(const BASS::TrackInfo &track) override;
     // The page comes into view: filled when the history changed meanwhile.
     void showTrackHistoryCategory(bool force);
-    // The menu about the track that plays.
+    // The menu about the track that plays (a Last.fm stream's lists the
+    // tracks still to come).
     void showTrackPopup(QWidget *parent, const QPoint &globalPos);
+    // Plays the Last.fm playlist's track at the index 200 ms later, when
+    // the stream is still open then.
+    void jumpToLastFMTrack(AppStream *stream, int index);
+    // The Last.fm page of a track name on the Websites page.
+    void showLastFMTrackPage(const QString &name) override;
     // The lyrics window of the track that plays (asked by name by the track
     // commands of the pages).
     Q_INVOKABLE void showLyricsOf(const QString &name);

@@ -7,6 +7,9 @@
 #include "browser/treetabsframe.h"
 #include "htmlviews/currentlyplayingframe.h"
 #include "htmlviews/treebrowserframe.h"
+#include "core/eventstream.h"
+#include "services/lastfmapi.h"
+#include "websites/treelastfmbrowserframe.h"
 #include "core/appstream.h"
 #include "settings/appdatabase.h"
 #include "settings/appsettings.h"
@@ -24,6 +27,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <QPointer>
+#include <QTimer>
+#include "messageboxes.h"
 
 // ---- the track history ---------------------------------------------------------
 
@@ -120,29 +126,48 @@ void Vantrelo::showTrackPopup(QWidget *parent, const QPoint &globalPos)
     track.setArtist(song.artist());
     track.setTitle(song.title());
     const QString name = track.name();
+    const bool lastFM = stream->isLastFM();
 
     QMenu menu(parent ? parent : this);
-    auto add = [&menu](const QString &text, const char *icon) {
-        return menu.addAction(QIcon(QStringLiteral(":/Vantrelo/Resources/") + QLatin1String(icon)), text);
+    enum Entry { ArtistTracks, Lyrics, Bookmark, Google, YouTube, ArtistInfo, Copy, LastFMTrack, ArtistStation, Love };
+    auto add = [&menu](const QString &text, const char *icon, int entry) {
+        QAction *action =
+            menu.addAction(QIcon(QStringLiteral(":/Vantrelo/Resources/") + QLatin1String(icon)), text);
+        action->setData(entry);
+        return action;
     };
-    QAction *artistTracks = nullptr;
-    QAction *lyrics = nullptr;
-    QAction *bookmark = nullptr;
-    QAction *google = nullptr;
-    QAction *youTube = nullptr;
-    QAction *copy = nullptr;
+    // A Last.fm stream lists the tracks still to come: a pick plays it.
+    QList<QAction *> jumps;
+    if (lastFM && stream->lastFMApi()) {
+        QList<BASS::Song *> coming;
+        stream->lastFMApi()->remainingSongs(coming);
+        for (BASS::Song *next : qAsConst(coming)) {
+            QString text = next->artist() + QStringLiteral(" - ") + next->title();
+            QAction *jump = menu.addAction(text.replace(QLatin1Char('&'), QStringLiteral("&&")));
+            jump->setObjectName(QStringLiteral("LastFM_Track%1").arg(jumps.size() + 1));
+            jump->setData(stream->lastFMApi()->indexOfSong(next));
+            jumps << jump;
+        }
+        if (!jumps.isEmpty())
+            menu.addSeparator();
+        add(tr("Love track"), "lastfm.png", Love);
+        add(tr("Last.fm track"), "lastfm.png", LastFMTrack);
+        add(track.artist() + QStringLiteral(" - ") + tr("Station"), "lastfm.png", ArtistStation);
+        menu.addSeparator();
+    }
     if (!name.isEmpty()) {
-        artistTracks = add(tr("Artist tracks"), "Track.png");
+        add(tr("Artist tracks"), "Track.png", ArtistTracks);
         menu.addSeparator();
-        lyrics = add(tr("Lyrics"), "Lyrics_Active.ico");
+        add(tr("Lyrics"), "Lyrics_Active.ico", Lyrics);
         menu.addSeparator();
-        bookmark = add(tr("Bookmark Song"), "Add_Bookmark.png");
+        add(tr("Bookmark Song"), "Add_Bookmark.png", Bookmark);
         menu.addSeparator();
-        google = add(tr("Google"), "google.ico");
-        youTube = add(tr("YouTube"), "youtube.jpg");
+        add(tr("Google"), "google.ico", Google);
+        add(tr("YouTube"), "youtube.jpg", YouTube);
         menu.addSeparator();
-        copy = add(tr("Copy track name"), "copy.ico");
-        copy->setStatusTip(name);
+        add(tr("Artist Information"), "Information.png", ArtistInfo);
+        menu.addSeparator();
+        add(tr("Copy track name"), "copy.ico", Copy)->setStatusTip(name);
     }
     if (menu.isEmpty())
         return;
@@ -150,18 +175,82 @@ void Vantrelo::showTrackPopup(QWidget *parent, const QPoint &globalPos)
     QAction *chosen = menu.exec(globalPos);
     if (!chosen)
         return;
-    if (chosen == artistTracks)
+    if (jumps.contains(chosen)) {
+        jumpToLastFMTrack(stream, chosen->data().toInt());
+        return;
+    }
+    // The stream may have gone while the menu was open.
+    if (!m_streams->contains(stream))
+        return;
+    switch (chosen->data().toInt()) {
+    case ArtistTracks:
         showArtistTracks(track.artist());
-    else if (chosen == lyrics)
-        showLyrics(name);
-    else if (chosen == bookmark)
+        break;
+    case Lyrics:
+        // The lyrics beside the track on "Currently Playing", else the
+        // lyrics window.
+        showPanel(BrowserCategory::CurrentlyPlaying);
+        if (TreeBrowserFrame *frame = trackInfoFrame())
+            frame->showTrack(name);
+        else
+            slot_Lyrics();
+        break;
+    case Bookmark:
         addTrackToWishList(track);
-    else if (chosen == google)
+        break;
+    case Google:
         searchGoogleForTrack(&track, true);
-    else if (chosen == youTube)
+        break;
+    case YouTube:
         searchYouTubeForTrack(&track, 1);
-    else if (chosen == copy)
+        break;
+    case ArtistInfo:
+        showPanel(BrowserCategory::CurrentlyPlaying);
+        if (TreeBrowserFrame *frame = trackInfoFrame())
+            frame->lookUpArtistInfo(track.artist());
+        break;
+    case Copy:
         QApplication::clipboard()->setText(name);
+        break;
+    case LastFMTrack:
+        showLastFMTrackPage(name);
+        break;
+    case ArtistStation:
+        connectURL(QStringLiteral("lastfm://artist/") + track.artist());
+        break;
+    case Love:
+        if (song.isEmpty())
+            QT_EXT::msgInformation(tr("No song is currently playing"));
+        else if (stream->lastFMApi()) {
+            QString user;
+            QString password;
+            AppSettings::instance().GetLastFMLogin(user, password);
+            stream->lastFMApi()->loveTrack(user, password, song);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void Vantrelo::jumpToLastFMTrack(AppStream *stream, int index)
+{
+    // The stream and the playlist position are checked when the jump runs:
+    // the stream may have closed or its playlist moved on by then.
+    const QPointer<AppStream> target(stream);
+    QTimer::singleShot(200, this, [this, target, index] {
+        if (!target || !m_streams->contains(target) || !target->isLastFM() || !target->lastFMApi())
+            return;
+        BASS::Song *song = target->lastFMApi()->playlistAt(index);
+        if (song)
+            QCoreApplication::postEvent(this, new EventLastFMTrack(target, song));
+    });
+}
+
+void Vantrelo::showLastFMTrackPage(const QString &name)
+{
+    if (auto *page = qobject_cast<TreeLastFMBrowserFrame *>(showWebsitesPage(2)))
+        page->searchMusic(name);
 }
 
 // ---- the lyrics window ------------------------------------------------------------

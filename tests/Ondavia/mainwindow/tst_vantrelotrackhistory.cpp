@@ -135,6 +135,30 @@ void TestVantreloTrackHistory::playedTracksAreListedNewestFirst()
     QVERIFY(pickRowMenu(tree, 0, "Artist Information"));
     QTRY_COMPARE(urls.texts(), QStringList{"http://lastfm.example/music/Gamma/+wiki"});
 
+    // A click on the now-playing track line opens the track menu.
+    QWidget *trackLine = window.nowPlayingPanel()->findChild<QWidget *>("lblTrack");
+    QVERIFY(trackLine);
+    QStringList entries;
+    QTimer::singleShot(0, [&entries] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction *action : menu->actions()) {
+            if (!action->isSeparator())
+                entries << action->text().remove('&');
+            if (action->text().remove('&') == "Copy track name") {
+                menu->setActiveAction(action);
+                QTest::keyClick(menu, Qt::Key_Return);
+                return;
+            }
+        }
+        menu->close();
+    });
+    QTest::mouseClick(trackLine, Qt::LeftButton, Qt::NoModifier, QPoint(4, trackLine->height() / 2));
+    QTRY_COMPARE(entries, QStringList({"Artist tracks", "Lyrics", "Bookmark Song", "Google", "YouTube",
+                                       "Artist Information", "Copy track name"}));
+    QCOMPARE(QApplication::clipboard()->text(), QString("Gamma - Third Song"));
+
     // "Currently Playing" shows the track; its Lyrics button shows the
     // wiki's lyrics beside it, as text.
     window.showPanel(BrowserCategory::CurrentlyPlaying);
