@@ -14,11 +14,15 @@ PeakMeter::PeakMeter(QWidget *parent)
 
 void PeakMeter::setLevel(int level, bool levelDisplay)
 {
+    if (level == m_level && levelDisplay == m_levelDisplay)
+        return; // the same bar: nothing to paint again
     m_level = level;
     m_levelDisplay = levelDisplay;
     // The level bar covers the whole meter: nothing beneath needs painting.
     setAttribute(Qt::WA_OpaquePaintEvent, levelDisplay);
-    repaint();
+    // Painted with the next paint of the window, both meters of a tick in
+    // one go.
+    update();
 }
 
 void PeakMeter::reset()
