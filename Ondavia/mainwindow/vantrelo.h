@@ -2478,6 +2478,9 @@ public:
     // browser has none); it follows the playing track and its cover.
     TreeBrowserFrame *trackInfoFrame() const;
     void setupTrackInfo();
+    // The page comes into view: without a playing song it shows the artist
+    // playlist's current track.
+    void showTrackInfoCategory();
 
 public slots:
     void slot_Lyrics();

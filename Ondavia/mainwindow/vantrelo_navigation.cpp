@@ -207,6 +207,9 @@ void Vantrelo::slot_treeTabsFrameSelectionChanged(uint category, bool force)
     case BrowserCategory::TrackHistory:
         showTrackHistoryCategory(force);
         break;
+    case BrowserCategory::CurrentlyPlaying:
+        showTrackInfoCategory();
+        break;
     case 7:
         if (TreeWrapper *wrapper = categoryWrapper(7)) {
             if (!wrapper->isLoaded() || force)

@@ -16,6 +16,7 @@
 #include "services/lyricsdlg.h"
 #include "services/lyricspanel.h"
 #include "tracks/trackhistoryframe.h"
+#include "tracks/treeartistplaylistframe.h"
 #include "tracks/trackhistorylist.h"
 
 #include "formatting.h"
@@ -103,6 +104,7 @@ void Vantrelo::showTrackHistoryCategory(bool force)
     // The page is filled on its first show and after every change while it
     // was hidden.
     if (m_trackHistoryChanged || force || !panel->isLoaded()) {
+        showStatusMessage(tr("Loading") + QStringLiteral("..."), 2000);
         panel->setTracks(m_trackHistoryList);
         panel->setLoaded();
         m_trackHistoryChanged = false;
@@ -314,6 +316,22 @@ private:
 };
 
 } // namespace
+
+void Vantrelo::showTrackInfoCategory()
+{
+    TreeBrowserFrame *frame = trackInfoFrame();
+    if (!frame)
+        return;
+    // A playing song keeps the frame up to date itself; without one the
+    // artist playlist's current track is shown.
+    AppStream *stream = currentStream();
+    if (stream && !stream->GetCurrentSong().isEmpty())
+        return;
+    TreeArtistPlaylistFrame *playlist = playlistPanel();
+    const QSharedPointer<BASS::TrackInfo> track = playlist ? playlist->currentTrack() : nullptr;
+    if (track)
+        frame->setTrack(track->name(true));
+}
 
 void Vantrelo::setupTrackInfo()
 {

@@ -13,6 +13,7 @@
 #include "services/lyricspanel.h"
 #include "requirements.h"
 #include "tracks/trackhistoryframe.h"
+#include "tracks/treeartistplaylistframe.h"
 #include "tracks/treetrackhistory.h"
 #include "urlcapture.h"
 #include "windowplaytesthelpers.h"
@@ -34,6 +35,7 @@ private slots:
     void init();
     void cleanup();
     void playedTracksAreListedNewestFirst();
+    void playlistTrackShownWithoutStream();
 
 private:
     FakeIcyServer m_icy;
@@ -193,6 +195,21 @@ void TestVantreloTrackHistory::playedTracksAreListedNewestFirst()
     QVERIFY(lyrics->panel()->toPlainText().contains("Gamma <b>words</b>"));
     QCOMPARE(m_lyrics.searchRequests(), 1);
     window.stopAll(false, false);
+}
+
+void TestVantreloTrackHistory::playlistTrackShownWithoutStream()
+{
+    // Nothing plays: "Currently Playing" shows the artist playlist's current
+    // track, its bracketed part left out.
+    ProgramWindow window;
+    window.scheduleDeferredStart();
+    QTRY_VERIFY(window.trackInfoFrame() && window.playlistPanel());
+    auto track = QSharedPointer<BASS::TrackInfo>::create();
+    track->setName("Queen - Innuendo (Live)");
+    window.playlistPanel()->addTracks(BASS::TrackList{track});
+    QVERIFY(window.playlistPanel()->nextTrack(true));
+    window.showPanel(BrowserCategory::CurrentlyPlaying);
+    QCOMPARE(window.trackInfoFrame()->info()->innerFrame()->headerText(), QString("Queen - Innuendo"));
 }
 
 QTEST_MAIN(TestVantreloTrackHistory)
