@@ -477,6 +477,8 @@ public:
     // Builds the volume controls, the tray icon with its menu and the file
     // position slider, and hooks them to the window's timer.
     void setupVolumeControls();
+    // The mute entry and the application volume slider in the Configure menu.
+    void setupAppVolumeMenu();
     // Applies a volume of 0 to 100 to the engine and the current stream
     // (nothing while muted or for a negative value; above 100 counts as
     // 100); with moveSlider the volume slider follows. Returns the engine's

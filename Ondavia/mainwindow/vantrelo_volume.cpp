@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QWidgetAction>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -39,6 +40,28 @@ QIcon speakerIcon(bool muted)
 }
 
 } // namespace
+
+void Vantrelo::setupAppVolumeMenu()
+{
+    // The application volume in the Configure menu, under the mute entry.
+    m_appVolumeSlider = new QSlider(Qt::Horizontal, this);
+    m_appVolumeSlider->setObjectName(QStringLiteral("sldAppVolume"));
+    m_appVolumeSlider->setRange(0, 100);
+    m_appVolumeSlider->setSingleStep(1);
+    m_appVolumeSlider->setPageStep(2);
+    m_appVolumeSlider->setTracking(true);
+    m_appVolumeSlider->setValue(int(AppSettings::instance().GetVolume()));
+    slot_appVolumeChanged(m_appVolumeSlider->value());
+    m_appVolumeChanged = false;
+    connect(m_appVolumeSlider, &QSlider::valueChanged, this, &Vantrelo::slot_appVolumeChanged);
+    auto *volume = new QWidgetAction(this);
+    volume->setDefaultWidget(m_appVolumeSlider);
+    volume->setText(tr("Volume"));
+    volume->setIcon(speakerIcon(false));
+    ui->menuConfigure->addSeparator();
+    ui->menuConfigure->addAction(m_volumeAction);
+    ui->menuConfigure->addAction(volume);
+}
 
 void Vantrelo::setupVolumeControls()
 {
@@ -74,6 +97,8 @@ void Vantrelo::setupVolumeControls()
         connect(m_displayTimer, &QTimer::timeout, this, &Vantrelo::slot_volumeTick);
     // A volume changed just before the end of the run is kept.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &Vantrelo::saveVolumes);
+
+    setupAppVolumeMenu();
 
     // The stored volume; applying it is no change by the user.
     setVolumeChanged(AppSettings::instance().GetVolume(), true);

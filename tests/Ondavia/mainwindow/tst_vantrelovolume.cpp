@@ -27,6 +27,8 @@
 #include <QSystemTrayIcon>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <QMenu>
+#include <QSlider>
 #include <QtTest>
 
 #include <memory>
@@ -87,6 +89,7 @@ private slots:
     void volumeOfEachKindOfStream();
     void localFileVolumeComesBackInTheNextRun();
     void fileSliderSeeksAndFollowsThePlayPosition();
+    void configureMenuHoldsTheApplicationVolume();
 
 private:
     AppStream *playTypedFile(Vantrelo &window, const QString &path);
@@ -313,6 +316,30 @@ void TestVantreloVolume::localFileVolumeComesBackInTheNextRun()
     QCOMPARE(window.findChild<QSlider *>(QStringLiteral("sldVolume"))->value(), 62);
     window.stopStream(stream, true, false);
     window.stopStream(station, true, false);
+}
+
+void TestVantreloVolume::configureMenuHoldsTheApplicationVolume()
+{
+    m_settings->settings().SetVolume(35);
+    ProgramWindow window;
+    window.scheduleDeferredStart();
+    auto *slider = window.findChild<QSlider *>(QStringLiteral("sldAppVolume"));
+    QVERIFY(slider);
+    QCOMPARE(slider->value(), 35);
+    QCOMPARE(slider->pageStep(), 2);
+    // The mute entry, then the slider, in the Configure menu.
+    QMenu *configure = window.findChild<QMenu *>(QStringLiteral("menuConfigure"));
+    QVERIFY(configure);
+    QStringList texts;
+    for (QAction *action : configure->actions())
+        texts << action->text().remove(QLatin1Char('&'));
+    const int mute = texts.indexOf(QStringLiteral("Toggle volume mute"));
+    QVERIFY2(mute >= 0, qPrintable(texts.join('|')));
+    QCOMPARE(texts.value(mute + 1), QStringLiteral("Volume"));
+    // A move is kept by the next tick once the program has started.
+    slider->setValue(60);
+    QCOMPARE(slider->toolTip(), QStringLiteral("Set application volume (60%)"));
+    QTRY_COMPARE_WITH_TIMEOUT(int(m_settings->settings().GetVolume()), 60, 10000);
 }
 
 void TestVantreloVolume::fileSliderSeeksAndFollowsThePlayPosition()
