@@ -1,7 +1,6 @@
 #include "htmlviews/stationinfopanel.h"
 
 #include "core/appstream.h"
-#include "settings/appsettings.h"
 #include "tracks/trackspanel.h"
 #include "widgets/logolabel.h"
 #include "widgets/themestylesheet.h"
@@ -85,13 +84,7 @@ void StationInfoPanel::setLogo(const QPixmap *picture)
 
 QString StationInfoPanel::searchLink(const QString &name)
 {
-    QString address = AppSettings::instance().GetWebSearchUrl();
-    if (address.isEmpty())
-        address = QStringLiteral("http://www.google.com/search");
-    // The setting names the search page; its query follows.
-    if (!address.endsWith(QLatin1String("/search")))
-        address += QLatin1String("/search");
-    address += QLatin1String("?&q=") + QString::fromLatin1(QUrl::toPercentEncoding(name));
+    const QString address = WeatherBrowserPage::webSearchUrl(name);
     return QStringLiteral("<a href=\"") + address.toHtmlEscaped() + QStringLiteral("\">") + name.toHtmlEscaped()
         + QStringLiteral("</a>");
 }
@@ -100,6 +93,9 @@ void StationInfoPanel::showStream(AppStream *stream)
 {
     if (!stream)
         return;
+    // The information page belongs to the stream shown: its weather,
+    // schedule and top tracks are the stream's.
+    m_infoFrame->infoPage()->setStream(stream);
     if (stream->isTrackList()) {
         m_infoFrame->showTracks();
         return;

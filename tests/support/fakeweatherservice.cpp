@@ -21,6 +21,8 @@ FakeWeatherService::FakeWeatherService()
                                        QStringLiteral("139.69")});
     addPlace(QStringLiteral("Seattle"), {QStringLiteral("Seattle"), QStringLiteral("United States of America"),
                                          QStringLiteral("47.61"), QStringLiteral("-122.33")});
+    m_hostPlace = {QStringLiteral("Seattle"), QStringLiteral("United States"), QStringLiteral("47.61"),
+                   QStringLiteral("-122.33")};
 }
 
 void FakeWeatherService::fail(const QByteArray &path, int status)
@@ -91,7 +93,27 @@ bool FakeWeatherService::listen()
             return reply;
         return FakeHttpServer::Reply::text(200, articleXml(query(request, "page")), "text/xml");
     });
+    m_server.route("GET", "/ip/ip.php", [failing](const FakeHttpServer::Request &request) {
+        FakeHttpServer::Reply reply;
+        if (failing(request, &reply))
+            return reply;
+        return FakeHttpServer::Reply::text(200, "<html><a href=\"/\" target=\"_self\" title=\"127.0.0.1\">host</a></html>",
+                                           "text/html");
+    });
+    m_server.route("GET", "/ip/v2/ip_query.php", [this, failing](const FakeHttpServer::Request &request) {
+        FakeHttpServer::Reply reply;
+        if (failing(request, &reply))
+            return reply;
+        return FakeHttpServer::Reply::text(200, ipLocationXml(m_hostPlace), "text/xml");
+    });
     return m_server.listen();
+}
+
+QByteArray FakeWeatherService::ipLocationXml(const Place &place)
+{
+    return "<?xml version=\"1.0\"?><Response><Ip>127.0.0.1</Ip><Status>OK</Status><CountryName>" + escaped(place.country)
+           + "</CountryName><City>" + escaped(place.city) + "</City><Latitude>" + escaped(place.latitude)
+           + "</Latitude><Longitude>" + escaped(place.longitude) + "</Longitude></Response>";
 }
 
 QByteArray FakeWeatherService::geocodeXml(const Place &place, bool smallLetters)

@@ -93,6 +93,8 @@ void TestStationInfoPanel::searchLinkEncodesAddressAndShowsNameAsText()
     panel.showStream(&stream);
     WeatherBrowserPage *page = panel.infoFrame()->infoPage();
     QCOMPARE(panel.infoFrame()->stack()->currentWidget(), page);
+    // The page belongs to the stream shown: its schedule and weather are its.
+    QCOMPARE(page->currentStream(), &stream);
     QWebElement anchor;
     QTRY_VERIFY(!(anchor = page->documentElement().findFirst(QStringLiteral("a"))).isNull());
     QCOMPARE(page->documentElement().findAll(QStringLiteral("a")).count(), 1);
