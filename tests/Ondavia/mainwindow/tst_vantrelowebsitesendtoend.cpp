@@ -13,6 +13,8 @@
 #include "fakeicyserver.h"
 #include "fakestationservice.h"
 #include "fakeweatherservice.h"
+#include "htmlviews/currentlyplayingframe.h"
+#include "htmlviews/stationinfopanel.h"
 #include "htmlviews/treebrowserview.h"
 #include "inputdialogs.h"
 #include "menurunner.h"
@@ -38,6 +40,8 @@
 #include "websites/treetunein.h"
 #include "websites/urlsdlg.h"
 #include "dialogs/userinfo.h"
+#include "urlcapture.h"
+#include "webserviceconfig.h"
 #include "windowplaytesthelpers.h"
 #include "xdotool.h"
 
@@ -338,6 +342,53 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(fileText().contains(expected), 15000);
         QVERIFY(QFileInfo(settings.GetWebsitesFile()).fileName() == QStringLiteral("websites.txt"));
         QVERIFY(expected.endsWith(md5Hex(QStringLiteral("127.0.0.1")) + QStringLiteral(".png")));
+    }
+
+    // The information page of Currently Playing belongs to the playing
+    // station: its weather shows where the stream's server stands and, for a
+    // station from France, Paris; its schedule page searches by its name.
+    void playingStationInformationPage()
+    {
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        m_settings->settings().SetWebSearchUrl(QStringLiteral("http://search.example/search"));
+        ProgramWindow window;
+        showWindow(window);
+        Preset station = stationFor(QStringLiteral("FR2"), QStringLiteral("Radio Loopback Paris"),
+                                    m_icy.url(QStringLiteral("/fr")));
+        station.setCountry(QStringLiteral("France"));
+        AppStream *stream = startAndWaitPlaying(window, station);
+        QVERIFY(stream);
+        window.slot_currentlyPlaying();
+        WeatherBrowserPage *page = window.currentlyPlayingFrame()->stationInfoPanel()->infoFrame()->infoPage();
+        QTRY_VERIFY_WITH_TIMEOUT(page->isVisible() && page->currentStream() == stream, 10000);
+
+        // The window has set up its services: the IP look-up goes to the
+        // loopback service from here on.
+        struct RestoreConfig
+        {
+            BASS::WebServiceConfig saved = BASS::WebServiceConfig::global();
+            ~RestoreConfig() { BASS::WebServiceConfig::global() = saved; }
+        } restore;
+        BASS::WebServiceConfig &config = BASS::WebServiceConfig::global();
+        config.ipLookupUrl = m_weather->ipBase();
+        config.ipLocationUrl = m_weather->ipBase();
+        page->showWeather();
+        const QString weather = pageText(page);
+        QVERIFY2(weather.contains(QStringLiteral("Broadcasting from: Seattle, USA")), qPrintable(weather));
+        QVERIFY(weather.contains(QStringLiteral("Station from: France")));
+        QVERIFY(weather.indexOf(QStringLiteral("Forecast for Paris, France")) >= 0);
+        QVERIFY(weather.indexOf(QStringLiteral("Forecast for Paris, France"))
+                < weather.indexOf(QStringLiteral("Forecast for Seattle")));
+
+        page->scheduleSearch(stream);
+        QTRY_VERIFY(pageText(page).contains(QStringLiteral("Stream URL:")));
+        TestSupport::UrlCapture opened;
+        bool accept = true;
+        page->handleLink(WebBrowserPage::linkBase() + QStringLiteral("show_search"), accept);
+        QCOMPARE(opened.count(), 1);
+        QVERIFY2(opened.last().toString(QUrl::FullyEncoded).startsWith(QStringLiteral("http://search.example/search?&q=")),
+                 qPrintable(opened.last().toString()));
+        QVERIFY(opened.last().toString(QUrl::FullyEncoded).endsWith(QStringLiteral("%20schedule")));
     }
 };
 
