@@ -113,6 +113,11 @@ Preset::Preset()
     clear();
 }
 
+Preset::Preset(Blank)
+{
+    clearFields();
+}
+
 Preset::Preset(const Preset &other)
 {
     clear();
@@ -130,6 +135,12 @@ Preset::~Preset() = default;
 
 void Preset::clear()
 {
+    clearFields();
+    m_lastPlayed = QDateTime::currentDateTime();
+}
+
+void Preset::clearFields()
+{
     m_stationId.clear();
     m_stationName.clear();
     m_logo.clear();
@@ -145,7 +156,7 @@ void Preset::clear()
     m_equalizer.clear();
     m_onNow.clear();
     m_onNext.clear();
-    m_lastPlayed = QDateTime::currentDateTime();
+    m_lastPlayed = QDateTime();
     m_recordMode = m_played = m_volume = m_shortcut = m_state = m_page = 0;
     m_position = -1;
     m_owner = nullptr;

@@ -29,6 +29,11 @@ class Preset
 {
 public:
     Preset();
+    // A record for a reader that sets every field itself: the last played
+    // time starts empty instead of now, as reading the clock costs more than
+    // the rest of an empty record when a list of thousands is loaded.
+    struct Blank {};
+    explicit Preset(Blank);
     Preset(const Preset &other);
     Preset &operator=(const Preset &other);
     ~Preset();
@@ -251,6 +256,7 @@ public:
     static QDateTime xmlDate(const QString &text);
 
 private:
+    void clearFields(); // clear() but for the last played time, left empty
     void copyFrom(const Preset &other);
 
     QString m_stationId;

@@ -60,7 +60,7 @@ void StationsDatabase::loadStations(QList<Preset *> &list, int count, const QStr
         list.clear();
         QSqlQuery query = conn.run(sql, values);
         while (query.next()) {
-            auto *preset = new Preset;
+            auto *preset = new Preset(Preset::Blank());
             readStation(query, *preset);
             list.append(preset);
         }

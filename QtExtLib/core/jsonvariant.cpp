@@ -156,13 +156,18 @@ private:
         ++m_i; // the opening quote, whatever it is
         QString out;
         while (m_i < m_n) {
+            // A run of plain characters is taken in one piece.
+            const int from = m_i;
+            const QChar *const data = m_s.constData();
+            while (m_i < m_n && data[m_i] != QLatin1Char('"') && data[m_i] != QLatin1Char('\\'))
+                ++m_i;
+            if (m_i > from)
+                out += m_s.midRef(from, m_i - from);
+            if (m_i >= m_n)
+                break;
             const QChar c = m_s.at(m_i++);
             if (c == QLatin1Char('"'))
                 return out;
-            if (c != QLatin1Char('\\')) {
-                out += c;
-                continue;
-            }
             if (m_i >= m_n)
                 break;
             const QChar e = m_s.at(m_i++);
