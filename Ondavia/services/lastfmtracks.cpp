@@ -151,6 +151,8 @@ QString LastFMTracks::lastFmBase()
 
 QString LastFMTracks::lastFmUrl(const QString &templ, const QString &text) const
 {
+    if (lastFmBase().isEmpty())
+        return QString();
     // The key goes in first: the encoded text itself holds "%" sequences.
     QString path = templ.arg(encode(BASS::WebServiceConfig::global().lastFmApiKey));
     path.replace(QLatin1String("{0}"), encode(text));
@@ -159,6 +161,12 @@ QString LastFMTracks::lastFmUrl(const QString &templ, const QString &text) const
 
 void LastFMTracks::startRequest(const QString &url, int kind, bool asynchronous)
 {
+    // A service without an address is asked nothing; the user hears which
+    // setting is missing.
+    if (url.isEmpty()) {
+        ServiceAddresses::reportMissing(QStringLiteral("LastFMServiceUrl"));
+        return;
+    }
     m_kind = kind;
     if (!m_manager) {
         m_manager = new QNetworkAccessManager(this);
@@ -327,7 +335,8 @@ void LastFMTracks::getArtistTopAlbums(const QString &artist, bool asynchronous)
         return;
     m_albums.clear();
     QString url = lastFmUrl(QStringLiteral("/2.0/?method=artist.gettopalbums&artist={0}&api_key=%1&limit={1}"), artist);
-    url.replace(QLatin1String("{1}"), QStringLiteral("15"));
+    if (!url.isEmpty())
+        url.replace(QLatin1String("{1}"), QStringLiteral("15"));
     startRequest(url, KindTopAlbums, asynchronous);
 }
 
@@ -347,7 +356,8 @@ void LastFMTracks::getAlbumInfo(const QString &artist, const QString &album, boo
         return;
     m_tracks.clear();
     QString url = lastFmUrl(QStringLiteral("/2.0/?method=album.getinfo&api_key=%1&artist={0}&album={1}"), artist);
-    url.replace(QLatin1String("{1}"), encode(album));
+    if (!url.isEmpty())
+        url.replace(QLatin1String("{1}"), encode(album));
     startRequest(url, KindAlbumInfo, asynchronous);
 }
 

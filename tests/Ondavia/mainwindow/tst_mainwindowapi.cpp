@@ -211,6 +211,15 @@ void checkContract(MainWindowApi &api, const Probe &probe, const Preset &station
     // Search panels: the "Search" menu of "Group by", where there is one.
     if (QMenu *groupBy = api.searchGroupByMenu())
         QCOMPARE(groupBy->title().remove(QLatin1Char('&')), QStringLiteral("Search"));
+
+    // The working indicator and the lyrics of a name open nothing; a track
+    // never bookmarked is not in the track wish list.
+    api.setWorking(true);
+    api.setWorking(false);
+    api.showLyrics(QStringLiteral("Alpha - First Song"));
+    BASS::TrackInfo bookmark;
+    bookmark.setName(QStringLiteral("Beta - Second Song"));
+    QVERIFY(!api.isTrackInWishList(bookmark));
 }
 
 } // namespace
@@ -251,6 +260,8 @@ void TestMainWindowApi::init()
     m_settings = std::make_unique<SettingsFixture>();
     installDatabaseTemplates(*m_settings);
     m_settings->settings().SetMusicRecordingsFolder(m_settings->home() + QStringLiteral("/Recordings"));
+    // No outside Last.fm service: the artist panel's lists ask nobody.
+    m_settings->settings().SetLastFMServiceUrl(QString());
     g_recentStations.list().clear();
     g_favoriteStations.stations().clear();
 }
