@@ -259,7 +259,7 @@ void LastFMTracks::slot_downloadFinished(QNetworkReply *reply)
             m_apiIndex = -1;
         qDebug() << "m_apiIndex: " << m_apiIndex << m_apiAccounts.size();
         if (m_apiIndex >= 0 && m_apiIndex < m_apiAccounts.size()) {
-            QTimer::singleShot(RetryDelayMs, this, &LastFMTracks::slot_downloadTrackFiles);
+            QTimer::singleShot(RetryDelayMs, Qt::PreciseTimer, this, &LastFMTracks::slot_downloadTrackFiles);
             return;
         }
         m_apiIndex = -1;

@@ -15,9 +15,6 @@ public:
 
     TreeArtistTracks(QWidget *parent, bool showPlayIcon, bool showMenu);
 
-    bool hasMenu() const { return m_showMenu; }
-    const TrackInfo *menuTrack() const { return m_menuTrack; }
-
     virtual void showContextMenu(const TrackInfo *track);
 
 public slots:
