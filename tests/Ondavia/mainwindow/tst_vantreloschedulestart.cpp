@@ -276,6 +276,8 @@ private slots:
         // the recording and the stream stop, and a minute later the
         // computer is put to sleep.
         const QString file = stream->recordingPath();
+        // Only the steps below count the seconds, never the running timer.
+        window.displayTimer()->stop();
         for (int i = 0; i < 3599; ++i)
             window.slot_displayTimerUpdate();
         QVERIFY(stream->isOpen());

@@ -610,12 +610,22 @@ void TestVantreloSearch::searchByMenuReachesTheService()
     QTRY_COMPARE_WITH_TIMEOUT(names(window.searchResults()), (QStringList{"Radio London", "Highland Radio"}), 10000);
     QCOMPARE(window.searchHistory().size(), 2);
 
-    // A network of the list runs the structured search of that network.
+    // A network of the list runs the structured search of that network
+    // (other requests of the window may come meanwhile).
+    const int before = m_service->requests().size();
     QVERIFY(pickFromArrow(button, {QStringLiteral("Suchmen\u00fc"), QStringLiteral("Sender"), QStringLiteral("BBC")}));
     QVERIFY(m_service->waitForHits(FakeStationService::StationPage, 4, 10000));
-    QVERIFY(m_service->lastRequest().hasSql);
-    QVERIFY2(m_service->lastRequest().sqlLiterals().contains(QStringLiteral("BBC")),
-             qPrintable(m_service->lastRequest().sqlLiterals().join(QLatin1Char(','))));
+    const auto structured = [&] {
+        const auto all = m_service->requests();
+        for (int i = before; i < all.size(); ++i) {
+            if (all.at(i).hasSql)
+                return all.at(i);
+        }
+        return decltype(all.value(0))();
+    };
+    QTRY_VERIFY(structured().hasSql);
+    QVERIFY2(structured().sqlLiterals().contains(QStringLiteral("BBC")),
+             qPrintable(structured().sqlLiterals().join(QLatin1Char(','))));
     QCOMPARE(window.searchMode(), 3);
     QCOMPARE(window.searchTerm(), QStringLiteral("BBC"));
     QCOMPARE(window.searchHistory().size(), 2);

@@ -45,6 +45,7 @@
 #include "windowplaytesthelpers.h"
 #include "xdotool.h"
 
+#include <algorithm>
 #include <QFile>
 #include <QListWidget>
 #include <QToolButton>
@@ -104,6 +105,13 @@ class TestVantreloWebsitesEndToEnd : public QObject
     FakeIcyServer m_icy;
     std::unique_ptr<SettingsFixture> m_settings;
     std::unique_ptr<FakeStationService> m_service;
+    // Whether some request went to an address ending so (the window's other
+    // requests may come after it).
+    bool askedFor(const QByteArray &end) const
+    {
+        const auto all = m_service->requests();
+        return std::any_of(all.begin(), all.end(), [&](const auto &request) { return request.target.endsWith(end); });
+    }
     std::unique_ptr<FakeWeatherService> m_weather;
 
     QByteArray tuneReply(const QString &title, const QString &path) const
@@ -264,7 +272,7 @@ private slots:
         QVERIFY(tunein);
         QTRY_VERIFY_WITH_TIMEOUT(tunein->isVisible(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(m_service->hits(FakeStationService::TuneInSearch) >= 1, 10000);
-        QVERIFY(m_service->lastRequest().target.endsWith("/tunein/search/?query=Loopback%20FM"));
+        QVERIFY(askedFor("/tunein/search/?query=Loopback%20FM"));
         QWebElement play;
         TreeTuneInView *view = tunein->tuneInView();
         QTRY_VERIFY_WITH_TIMEOUT(!(play = view->page()->mainFrame()->findFirstElement(QStringLiteral("#play"))).isNull(),
@@ -322,7 +330,7 @@ private slots:
         QVERIFY(XdoTool::clickAt(podcasts, onScreen(podcasts, link)));
         QTRY_VERIFY_WITH_TIMEOUT(!entries.isEmpty(), 15000);
         QCOMPARE(entries, QStringList{"Directory Jazz - MP3 stream - 128 kbps - 98% reliable"});
-        QVERIFY(m_service->lastRequest().target.endsWith("StationId=24939&&open=true"));
+        QTRY_VERIFY(askedFor("StationId=24939&&open=true"));
         QTRY_VERIFY_WITH_TIMEOUT(window.currentStream() && window.currentStream()->GetStation().name() ==
                                                                QStringLiteral("Directory Jazz"),
                                  20000);

@@ -199,7 +199,8 @@ private slots:
         window.playingVideoId = QStringLiteral("abc");
         related.showRelated();
         QTRY_VERIFY(related.shownHtml().contains(QStringLiteral("video_id=abc")));
-        QCOMPARE(m_site->http().lastRequest().path, QByteArray("/feeds/api/videos/abc/related"));
+        // The list's pictures may be asked for after it.
+        QVERIFY(m_site->http().requestCount("/feeds/api/videos/abc/related") >= 1);
     }
 
     void panelsAboveTheLists()
