@@ -783,7 +783,7 @@ bool install(const Setup &setup)
         copyText(g.userName, sizeof g.userName, QByteArray("Unknown"));
     utsname system;
     if (uname(&system) == 0) {
-        copyText(g.osName, sizeof g.osName, QByteArray(system.sysname) + ' ' + system.machine);
+        copyText(g.osName, sizeof g.osName, QByteArray(system.sysname) + ' ' + QByteArray(system.machine));
         copyText(g.osVersion, sizeof g.osVersion, QByteArray(system.release));
     }
     g.processors = sysconf(_SC_NPROCESSORS_ONLN);
