@@ -34,16 +34,22 @@ bool ByteRing::push(const void *data, size_t length, std::chrono::milliseconds w
     std::memcpy(&m_data[tail], in, first);
     std::memcpy(&m_data[0], in + first, length - first);
     m_used += length;
+    const bool wake = m_used >= m_readerWants;
     lock.unlock();
-    m_changed.notify_all();
+    if (wake)
+        m_changed.notify_all();
     return true;
 }
 
-size_t ByteRing::pop(void *out, size_t max, std::chrono::milliseconds wait)
+size_t ByteRing::pop(void *out, size_t max, std::chrono::milliseconds wait, size_t gather)
 {
     std::unique_lock<std::mutex> lock(m_lock);
-    if (wait.count() > 0)
-        m_changed.wait_for(lock, wait, [&] { return m_used > 0 || m_closed; });
+    if (wait.count() > 0) {
+        m_readerWants = std::max<size_t>(1, std::min(gather, m_data.size() / 2));
+        const size_t wants = m_readerWants;
+        m_changed.wait_for(lock, wait, [&] { return m_used >= wants || m_closed; });
+        m_readerWants = 1;
+    }
     size_t n = std::min(max, m_used);
     if (n == 0)
         return 0;

@@ -22,8 +22,11 @@ public:
     // Appends all bytes or none. With a wait, blocks until there is room or
     // close() is called; returns false when the bytes were not taken.
     bool push(const void *data, size_t length, std::chrono::milliseconds wait = std::chrono::milliseconds(0));
-    // Takes up to max bytes; waits up to wait for some to arrive.
-    size_t pop(void *out, size_t max, std::chrono::milliseconds wait = std::chrono::milliseconds(0));
+    // Takes up to max bytes; waits up to wait for some to arrive, or with
+    // gather for that many (at most half the capacity), so that a consumer
+    // handing bytes on in large blocks is not woken by every push.
+    size_t pop(void *out, size_t max, std::chrono::milliseconds wait = std::chrono::milliseconds(0),
+               size_t gather = 1);
     // No more pushes are taken; waiting producers return.
     void close();
     bool closed() const;
@@ -34,6 +37,7 @@ private:
     std::vector<uint8_t> m_data;
     size_t m_head = 0; // next byte to read
     size_t m_used = 0;
+    size_t m_readerWants = 1; // what a waiting pop needs before it is woken
     bool m_closed = false;
 };
 

@@ -22,9 +22,11 @@ namespace ondaudio {
 namespace {
 
 std::atomic<int> g_finishTimeoutMs{20000};
-constexpr size_t kChunk = 65536;
-// How long the thread waits for samples when it has none to write: the
-// program's output is read at the latest after this.
+// The most written to or read from the program at once, the size asked for
+// its pipes: a quarter second of CD audio per wake-up on either side.
+constexpr size_t kChunk = size_t(1) << 18;
+// How long the thread waits to gather a block of samples before it writes
+// what it has: the program's output is read at the latest after this.
 constexpr int kIdleWaitMs = 50;
 
 void setNonBlocking(int fd)
@@ -147,7 +149,8 @@ int ProgramEncoder::start()
     setNonBlocking(m_in);
     setNonBlocking(m_out);
     // A larger pipe means fewer wake-ups; the size is only a wish.
-    fcntl(m_in, F_SETPIPE_SZ, 1 << 18);
+    fcntl(m_in, F_SETPIPE_SZ, int(kChunk));
+    fcntl(m_out, F_SETPIPE_SZ, int(kChunk));
     if (m_input.wavHeader) {
         std::vector<uint8_t> header = m_input.wavHeaderBytes();
         m_ring.push(header.data(), header.size());
@@ -189,11 +192,14 @@ void ProgramEncoder::run()
     size_t pendingLen = 0, pendingOff = 0;
     bool killed = false, hardKilled = false;
     clock::time_point finishBy{}, killedAt{};
+    // Output nobody takes (no callback, or stopped from the callback) is
+    // dropped in the kernel instead of being copied in to be thrown away.
+    int sink = m_proc ? -1 : ::open("/dev/null", O_WRONLY | O_CLOEXEC);
 
     while (m_out >= 0) {
         if (m_in >= 0 && pendingOff == pendingLen) {
             pendingOff = 0;
-            pendingLen = m_ring.pop(pending.data(), pending.size(), std::chrono::milliseconds(kIdleWaitMs));
+            pendingLen = m_ring.pop(pending.data(), pending.size(), std::chrono::milliseconds(kIdleWaitMs), kChunk);
             if (pendingLen == 0 && inputDone())
                 closeInput(); // end of input: the program finishes its output
         }
@@ -226,9 +232,20 @@ void ProgramEncoder::run()
             }
         }
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-            ssize_t r = ::read(m_out, output.data(), output.size());
+            if (sink < 0 && m_abandoned)
+                sink = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+            ssize_t r = -1;
+            if (sink >= 0) {
+                r = ::splice(m_out, nullptr, sink, nullptr, kChunk, SPLICE_F_NONBLOCK);
+                if (r < 0 && errno == EINVAL) {
+                    ::close(sink); // no splicing here: read as usual
+                    sink = -1;
+                }
+            }
+            if (sink < 0)
+                r = ::read(m_out, output.data(), output.size());
             if (r > 0) {
-                if (!m_abandoned)
+                if (sink < 0 && !m_abandoned)
                     deliver(output.data(), size_t(r));
             } else if (r == 0 || (errno != EAGAIN && errno != EINTR)) {
                 ::close(m_out); // end of its output: the program has ended
@@ -251,6 +268,8 @@ void ProgramEncoder::run()
             }
         }
     }
+    if (sink >= 0)
+        ::close(sink);
     m_running = false;
     m_ring.close();
     closeInput();

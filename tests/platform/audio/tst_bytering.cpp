@@ -1,0 +1,97 @@
+// The byte queue between a producer and an encoder's thread: bytes come out
+// in order across the end of the buffer, and a consumer that gathers a block
+// is woken once the block is there, by a close, or by its time-out.
+#include <QtTest>
+
+#include "audio/bytering.h"
+
+#include <chrono>
+#include <thread>
+
+using ondaudio::ByteRing;
+using namespace std::chrono_literals;
+
+class TestByteRing : public QObject
+{
+    Q_OBJECT
+private slots:
+    void bytesKeepTheirOrderAcrossTheEnd();
+    void gatheringWakesAtTheBlock_data();
+    void gatheringWakesAtTheBlock();
+    void gatheringEndsAtCloseOrTimeOut();
+};
+
+void TestByteRing::bytesKeepTheirOrderAcrossTheEnd()
+{
+    ByteRing ring;
+    ring.reset(10);
+    const QByteArray first("abcdefg"), second("hijklm");
+    QVERIFY(ring.push(first.constData(), size_t(first.size())));
+    char out[16] = {};
+    QCOMPARE(ring.pop(out, 5), size_t(5));
+    QCOMPARE(QByteArray(out, 5), QByteArray("abcde"));
+    QVERIFY(ring.push(second.constData(), size_t(second.size()))); // wraps
+    QVERIFY(!ring.push("xyz", 3)); // no room: nothing taken
+    QCOMPARE(ring.pop(out, sizeof out), size_t(8));
+    QCOMPARE(QByteArray(out, 8), QByteArray("fghijklm"));
+}
+
+void TestByteRing::gatheringWakesAtTheBlock_data()
+{
+    QTest::addColumn<int>("gather");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("a block of 600") << 600 << 600;
+    // More than half the queue is never waited for: the producer could not
+    // add it while the consumer waits.
+    QTest::newRow("more than half the queue") << 5000 << 1000;
+}
+
+void TestByteRing::gatheringWakesAtTheBlock()
+{
+    QFETCH(int, gather);
+    QFETCH(int, expected);
+    ByteRing ring;
+    ring.reset(2000);
+    std::thread producer([&ring] {
+        const QByteArray piece(100, 'p');
+        for (int i = 0; i < 14; ++i) {
+            while (!ring.push(piece.constData(), size_t(piece.size())) && !ring.closed())
+                std::this_thread::yield();
+            std::this_thread::sleep_for(2ms);
+        }
+    });
+    char out[2000];
+    const auto started = std::chrono::steady_clock::now();
+    const size_t got = ring.pop(out, sizeof out, 20s, size_t(gather));
+    const auto waited = std::chrono::steady_clock::now() - started;
+    ring.close();
+    producer.join();
+    // Woken once the block was there, not by an earlier push nor by the
+    // long time-out.
+    QVERIFY2(got >= size_t(expected), qPrintable(QString::number(got)));
+    QVERIFY(waited < 10s);
+}
+
+void TestByteRing::gatheringEndsAtCloseOrTimeOut()
+{
+    ByteRing ring;
+    ring.reset(1000);
+    QVERIFY(ring.push("0123456789", 10));
+    char out[1000];
+    // The time-out hands over what there is.
+    QCOMPARE(ring.pop(out, sizeof out, 30ms, 400), size_t(10));
+    QCOMPARE(QByteArray(out, 10), QByteArray("0123456789"));
+
+    QVERIFY(ring.push("abc", 3));
+    std::thread closer([&ring] {
+        std::this_thread::sleep_for(20ms);
+        ring.close();
+    });
+    const auto started = std::chrono::steady_clock::now();
+    QCOMPARE(ring.pop(out, sizeof out, 20s, 400), size_t(3));
+    closer.join();
+    QVERIFY(std::chrono::steady_clock::now() - started < 10s);
+}
+
+QTEST_GUILESS_MAIN(TestByteRing)
+#include "tst_bytering.moc"
