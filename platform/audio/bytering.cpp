@@ -41,15 +41,40 @@ bool ByteRing::push(const void *data, size_t length, std::chrono::milliseconds w
     return true;
 }
 
+void ByteRing::waitForBytes(std::unique_lock<std::mutex> &lock, std::chrono::milliseconds wait, size_t gather)
+{
+    if (wait.count() <= 0)
+        return;
+    m_readerWants = std::max<size_t>(1, std::min(gather, m_data.size() / 2));
+    const size_t wants = m_readerWants;
+    m_changed.wait_for(lock, wait, [&] { return m_used >= wants || m_closed; });
+    m_readerWants = 1;
+}
+
+size_t ByteRing::peek(const uint8_t **data, size_t max, std::chrono::milliseconds wait, size_t gather)
+{
+    std::unique_lock<std::mutex> lock(m_lock);
+    waitForBytes(lock, wait, gather);
+    *data = m_data.empty() ? nullptr : &m_data[m_head];
+    return std::min({max, m_used, m_data.size() - m_head});
+}
+
+void ByteRing::consume(size_t length)
+{
+    std::unique_lock<std::mutex> lock(m_lock);
+    length = std::min(length, m_used);
+    if (length == 0)
+        return;
+    m_head = (m_head + length) % m_data.size();
+    m_used -= length;
+    lock.unlock();
+    m_changed.notify_all();
+}
+
 size_t ByteRing::pop(void *out, size_t max, std::chrono::milliseconds wait, size_t gather)
 {
     std::unique_lock<std::mutex> lock(m_lock);
-    if (wait.count() > 0) {
-        m_readerWants = std::max<size_t>(1, std::min(gather, m_data.size() / 2));
-        const size_t wants = m_readerWants;
-        m_changed.wait_for(lock, wait, [&] { return m_used >= wants || m_closed; });
-        m_readerWants = 1;
-    }
+    waitForBytes(lock, wait, gather);
     size_t n = std::min(max, m_used);
     if (n == 0)
         return 0;

@@ -188,7 +188,10 @@ void ProgramEncoder::run()
     pthread_sigmask(SIG_BLOCK, &pipeSet, nullptr);
 
     using clock = std::chrono::steady_clock;
-    std::vector<uint8_t> pending(kChunk), output(kChunk);
+    // The samples are written from the queue itself, taken off as the pipe
+    // accepts them.
+    std::vector<uint8_t> output(kChunk);
+    const uint8_t *pending = nullptr;
     size_t pendingLen = 0, pendingOff = 0;
     bool killed = false, hardKilled = false;
     clock::time_point finishBy{}, killedAt{};
@@ -199,7 +202,7 @@ void ProgramEncoder::run()
     while (m_out >= 0) {
         if (m_in >= 0 && pendingOff == pendingLen) {
             pendingOff = 0;
-            pendingLen = m_ring.pop(pending.data(), pending.size(), std::chrono::milliseconds(kIdleWaitMs), kChunk);
+            pendingLen = m_ring.peek(&pending, kChunk, std::chrono::milliseconds(kIdleWaitMs), kChunk);
             if (pendingLen == 0 && inputDone())
                 closeInput(); // end of input: the program finishes its output
         }
@@ -217,9 +220,10 @@ void ProgramEncoder::run()
             break;
 
         if (wantWrite && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP))) {
-            ssize_t w = ::write(m_in, pending.data() + pendingOff, pendingLen - pendingOff);
+            ssize_t w = ::write(m_in, pending + pendingOff, pendingLen - pendingOff);
             if (w > 0) {
                 pendingOff += size_t(w);
+                m_ring.consume(size_t(w));
             } else if (w < 0 && errno != EAGAIN && errno != EINTR) {
                 // The program no longer reads (it ended or closed its input).
                 if (errno == EPIPE) {

@@ -32,8 +32,14 @@ void TestByteRing::bytesKeepTheirOrderAcrossTheEnd()
     QCOMPARE(QByteArray(out, 5), QByteArray("abcde"));
     QVERIFY(ring.push(second.constData(), size_t(second.size()))); // wraps
     QVERIFY(!ring.push("xyz", 3)); // no room: nothing taken
-    QCOMPARE(ring.pop(out, sizeof out), size_t(8));
-    QCOMPARE(QByteArray(out, 8), QByteArray("fghijklm"));
+    // Peeked bytes stay queued until consumed, one run up to the end.
+    const uint8_t *front = nullptr;
+    QCOMPARE(ring.peek(&front, sizeof out), size_t(5));
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(front), 5), QByteArray("fghij"));
+    ring.consume(2);
+    QCOMPARE(ring.available(), size_t(6));
+    QCOMPARE(ring.pop(out, sizeof out), size_t(6));
+    QCOMPARE(QByteArray(out, 6), QByteArray("hijklm"));
 }
 
 void TestByteRing::gatheringWakesAtTheBlock_data()
