@@ -799,13 +799,18 @@ bool install(const Setup &setup)
     prepareEndpoint(g.tags, setup.tagsEndpoint);
     findMainStack();
 
-    // The handler's own stack, so a stack overflow can still be reported.
-    stack_t alt;
-    alt.ss_sp = std::malloc(AltStackBytes);
-    alt.ss_size = AltStackBytes;
-    alt.ss_flags = 0;
-    if (alt.ss_sp)
-        sigaltstack(&alt, nullptr);
+    // The handler's own stack, so a stack overflow can still be reported:
+    // one for the process, however often the handler is installed.
+    static void *altStack = nullptr;
+    if (!altStack) {
+        altStack = std::malloc(AltStackBytes);
+        stack_t alt;
+        alt.ss_sp = altStack;
+        alt.ss_size = AltStackBytes;
+        alt.ss_flags = 0;
+        if (altStack)
+            sigaltstack(&alt, nullptr);
+    }
 
     struct sigaction action;
     std::memset(&action, 0, sizeof action);
