@@ -147,7 +147,10 @@ private slots:
         const qulonglong helperWindow = XdoTool::windowNamed("Ondavia Browser");
         QVERIFY(helperWindow);
         QVERIFY(XdoTool::clickAt(XdoTool::windowGeometry(helperWindow).center()));
-        QVERIFY(QTest::qWaitFor([] { return XdoTool::windowNamed("Select a Stream ") != 0; }, 20000));
+        qulonglong chooser = 0;
+        QVERIFY(QTest::qWaitFor([&chooser] { return (chooser = XdoTool::windowNamed("Select a Stream ")) != 0; }, 20000));
+        // The key goes to the chooser, not to whichever window had the focus.
+        QVERIFY(XdoTool::run({"windowfocus", "--sync", QString::number(chooser)}));
         QVERIFY(XdoTool::run({"key", "Return"}));
 
         QTRY_VERIFY_WITH_TIMEOUT(window.currentStream()

@@ -405,15 +405,15 @@ void TestVantreloSearch::structuredSearchOfTheWindow()
     QCOMPARE(window.searchTerm(), QStringLiteral("BBC"));
     // The program's own list requests may come before or after it: the
     // search is the page's request that carries a query.
-    const auto sqlRequest = [this] {
+    // Other lists of the window may ask the service meanwhile (the genres).
+    const auto networkSearched = [this] {
         for (const auto &request : m_service->requestsTo(FakeStationService::StationPage)) {
-            if (request.hasSql)
-                return request;
+            if (request.hasSql && request.sqlLiterals().contains(QStringLiteral("BBC")))
+                return true;
         }
-        return decltype(m_service->lastRequest())();
+        return false;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(sqlRequest().hasSql, 10000);
-    QVERIFY2(sqlRequest().sqlLiterals().contains(QStringLiteral("BBC")), qPrintable(sqlRequest().sql));
+    QTRY_VERIFY_WITH_TIMEOUT(networkSearched(), 10000);
 
     window.searchByStationQuery(QStringLiteral("Bavaria"));
     QCOMPARE(window.stationsApi()->query().countryState, QStringLiteral("Bavaria"));
