@@ -473,8 +473,10 @@ void TestAudioEncode::stopMidStreamKeepsWhatWasEncoded()
     QVERIFY(enc);
     QVERIFY(BASS_ChannelPlay(h, FALSE));
     QThread::msleep(1200);
-    QVERIFY(BASS_Encode_Stop(enc));
+    // What had played when the stop was asked for (the channel plays on
+    // while the encoder finishes) must all be in the file.
     const double played = BASS_ChannelBytes2Seconds(h, BASS_ChannelGetPosition(h, BASS_POS_BYTE));
+    QVERIFY(BASS_Encode_Stop(enc));
     BASS_StreamFree(h);
     Decoded d = decode(save("mid.flac", out.take()), "flac");
     // Everything that went through the chain until the stop is in the file.
