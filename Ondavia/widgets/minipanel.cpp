@@ -173,28 +173,80 @@ QPushButton *MiniPanel::makeButton(const QString &name, const QString &icon, con
     return button;
 }
 
-void MiniPanel::buildHorizontal()
+// Where each part of the panel sits; the two orientations differ only here
+// and in how the Stop and Record buttons are held.
+struct MiniPanel::Placement {
+    const char *name;
+    QSize size;
+    QRect frameInfo, lblInfo, lblStreamType, lblBitrate;
+    QRect sldVolume, lblCoverArt, lblStatus;
+    QRect btMuteVolume, btOrientation, btExpand, btStayOnTop;
+    QRect btLyrics, btAddFav, btArtistInfo;
+};
+
+void MiniPanel::buildParts(const Placement &at)
 {
-    setObjectName(QStringLiteral("frmMiniPanel"));
-    setFixedSize(374, 84);
+    setObjectName(QString::fromLatin1(at.name));
+    setFixedSize(at.size);
     setSizeIncrement(420, 84);
     m_frameInfo = new InfoPanel(this);
     m_frameInfo->setObjectName(QStringLiteral("frameInfo"));
-    m_frameInfo->setGeometry(175, 25, 196, 55);
-    m_lblInfo = makeLabel(QStringLiteral("lblInfo"), QRect(5, 5, 185, 16), m_frameInfo, false);
-    m_lblStreamType = makeLabel(QStringLiteral("lblStreamType"), QRect(5, 20, 185, 16), m_frameInfo, true);
-    m_lblBitrate = makeLabel(QStringLiteral("lblBitrate"), QRect(5, 35, 185, 16), m_frameInfo, true);
+    m_frameInfo->setGeometry(at.frameInfo);
+    m_lblInfo = makeLabel(QStringLiteral("lblInfo"), at.lblInfo, m_frameInfo, false);
+    m_lblStreamType = makeLabel(QStringLiteral("lblStreamType"), at.lblStreamType, m_frameInfo, true);
+    m_lblBitrate = makeLabel(QStringLiteral("lblBitrate"), at.lblBitrate, m_frameInfo, true);
     m_sldVolume = new QSlider(Qt::Horizontal, this);
     m_sldVolume->setObjectName(QStringLiteral("sldVolume"));
-    m_sldVolume->setGeometry(125, 61, 45, 19);
+    m_sldVolume->setGeometry(at.sldVolume);
     m_lblCoverArt = new LogoLabel(this);
     m_lblCoverArt->setObjectName(QStringLiteral("lblCoverArt"));
-    m_lblCoverArt->setGeometry(0, 0, 93, 85);
+    m_lblCoverArt->setGeometry(at.lblCoverArt);
     m_lblCoverArt->setAlignment(Qt::AlignCenter);
     m_lblStatus = new LabelClick(this);
     m_lblStatus->setObjectName(QStringLiteral("lblStatus"));
-    m_lblStatus->setGeometry(177, 2, 131, 20);
+    m_lblStatus->setGeometry(at.lblStatus);
     m_lblStatus->setFont(statusFont());
+    m_btMuteVolume = makeButton(QStringLiteral("btMuteVolume"), QStringLiteral(":/Vantrelo/Resources/Mute.png"),
+                                at.btMuteVolume, this);
+    m_btOrientation = makeButton(QStringLiteral("btOrientation"), QString(), at.btOrientation, this);
+    m_btExpand = makeButton(QStringLiteral("btExpand"), QString(), at.btExpand, this);
+    m_btStayOnTop = makeButton(QStringLiteral("btStayOnTop"), QString(), at.btStayOnTop, this);
+    // Created in this order so that, where they touch, the favourites button lies on top.
+    m_btArtistInfo = makeButton(QStringLiteral("btArtistInfo"), QString(), at.btArtistInfo, this);
+    m_btLyrics = makeButton(QStringLiteral("btLyrics"), QString(), at.btLyrics, this);
+    m_btAddFav = makeButton(QStringLiteral("btAddFav"), QString(), at.btAddFav, this);
+    for (QPushButton *small : {m_btLyrics, m_btArtistInfo})
+        small->setIconSize(QSize(16, 16));
+    for (QPushButton *flat : {m_btLyrics, m_btAddFav, m_btArtistInfo})
+        flat->setFlat(true);
+    m_btOrientation->setCheckable(true);
+    m_btAddFav->setText(QStringLiteral("1/9"));
+    m_frameInfo->setStyleSheet(QString::fromLatin1(InfoStyle));
+    QFont small = m_frameInfo->font();
+    small.setPointSize(7);
+    small.setBold(false);
+    m_frameInfo->setFont(small);
+}
+
+void MiniPanel::setTabChain(std::initializer_list<QWidget *> chain)
+{
+    QWidget *previous = nullptr;
+    for (QWidget *widget : chain) {
+        if (previous)
+            QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
+}
+
+void MiniPanel::buildHorizontal()
+{
+    static const Placement at{"frmMiniPanel", QSize(374, 84),
+                              QRect(175, 25, 196, 55), QRect(5, 5, 185, 16), QRect(5, 20, 185, 16), QRect(5, 35, 185, 16),
+                              QRect(125, 61, 45, 19), QRect(0, 0, 93, 85), QRect(177, 2, 131, 20),
+                              QRect(97, 59, 25, 23), QRect(310, 1, 20, 20), QRect(330, 1, 20, 20), QRect(350, 1, 20, 20),
+                              QRect(100, 1, 20, 20), QRect(120, 0, 30, 20), QRect(150, 1, 20, 20)};
+    buildParts(at);
+    // Stop and Record share one row here.
     auto *holder = new QWidget(this);
     holder->setObjectName(QStringLiteral("layoutWidget"));
     holder->setGeometry(97, 25, 76, 34);
@@ -206,88 +258,25 @@ void MiniPanel::buildHorizontal()
     m_btRecord = makeButton(QStringLiteral("btRecord"), QStringLiteral(":/Vantrelo/Resources/Rec-2.png"), QRect(), holder);
     row->addWidget(m_btStop);
     row->addWidget(m_btRecord);
-    m_btMuteVolume = makeButton(QStringLiteral("btMuteVolume"), QStringLiteral(":/Vantrelo/Resources/Mute.png"),
-                                QRect(97, 59, 25, 23), this);
-    m_btOrientation = makeButton(QStringLiteral("btOrientation"), QString(), QRect(310, 1, 20, 20), this);
-    m_btExpand = makeButton(QStringLiteral("btExpand"), QString(), QRect(330, 1, 20, 20), this);
-    m_btStayOnTop = makeButton(QStringLiteral("btStayOnTop"), QString(), QRect(350, 1, 20, 20), this);
-    m_btLyrics = makeButton(QStringLiteral("btLyrics"), QString(), QRect(100, 1, 20, 20), this);
-    m_btAddFav = makeButton(QStringLiteral("btAddFav"), QString(), QRect(120, 0, 30, 20), this);
-    m_btArtistInfo = makeButton(QStringLiteral("btArtistInfo"), QString(), QRect(150, 1, 20, 20), this);
-    for (QPushButton *small : {m_btLyrics, m_btArtistInfo})
-        small->setIconSize(QSize(16, 16));
-    for (QPushButton *flat : {m_btLyrics, m_btAddFav, m_btArtistInfo})
-        flat->setFlat(true);
-    m_btOrientation->setCheckable(true);
-    m_btAddFav->setText(QStringLiteral("1/9"));
-    m_frameInfo->setStyleSheet(QString::fromLatin1(InfoStyle));
-    QWidget::setTabOrder(m_btStop, m_btRecord);
-    QWidget::setTabOrder(m_btRecord, m_btMuteVolume);
-    QWidget::setTabOrder(m_btMuteVolume, m_sldVolume);
-    QWidget::setTabOrder(m_sldVolume, m_btOrientation);
-    QWidget::setTabOrder(m_btOrientation, m_btExpand);
-    QWidget::setTabOrder(m_btExpand, m_btStayOnTop);
-    QFont small = m_frameInfo->font();
-    small.setPointSize(7);
-    small.setBold(false);
-    m_frameInfo->setFont(small);
+    setTabChain({m_btStop, m_btRecord, m_btMuteVolume, m_sldVolume, m_btOrientation, m_btExpand, m_btStayOnTop});
 }
 
 void MiniPanel::buildVertical()
 {
-    setObjectName(QStringLiteral("frmMiniPanelVertical"));
-    setFixedSize(140, 275);
-    setSizeIncrement(420, 84);
-    m_frameInfo = new InfoPanel(this);
-    m_frameInfo->setObjectName(QStringLiteral("frameInfo"));
-    m_frameInfo->setGeometry(0, 220, 140, 55);
-    m_lblInfo = makeLabel(QStringLiteral("lblInfo"), QRect(5, 2, 130, 20), m_frameInfo, false);
-    m_lblStreamType = makeLabel(QStringLiteral("lblStreamType"), QRect(5, 20, 130, 16), m_frameInfo, true);
-    m_lblBitrate = makeLabel(QStringLiteral("lblBitrate"), QRect(5, 35, 130, 16), m_frameInfo, true);
-    m_sldVolume = new QSlider(Qt::Horizontal, this);
-    m_sldVolume->setObjectName(QStringLiteral("sldVolume"));
-    m_sldVolume->setGeometry(22, 3, 55, 15);
-    m_lblCoverArt = new LogoLabel(this);
-    m_lblCoverArt->setObjectName(QStringLiteral("lblCoverArt"));
-    m_lblCoverArt->setGeometry(0, 22, 140, 135);
-    m_lblCoverArt->setAlignment(Qt::AlignCenter);
-    m_lblStatus = new LabelClick(this);
-    m_lblStatus->setObjectName(QStringLiteral("lblStatus"));
-    m_lblStatus->setGeometry(2, 158, 138, 25);
-    m_lblStatus->setFont(statusFont());
+    static const Placement at{"frmMiniPanelVertical", QSize(140, 275),
+                              QRect(0, 220, 140, 55), QRect(5, 2, 130, 20), QRect(5, 20, 130, 16), QRect(5, 35, 130, 16),
+                              QRect(22, 3, 55, 15), QRect(0, 22, 140, 135), QRect(2, 158, 138, 25),
+                              QRect(0, 0, 20, 20), QRect(80, 0, 20, 20), QRect(100, 0, 20, 20), QRect(120, 0, 20, 20),
+                              QRect(74, 192, 20, 20), QRect(92, 191, 30, 20), QRect(120, 192, 20, 20)};
+    buildParts(at);
     m_lblStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_lblStatus->setWordWrap(true);
-    m_btMuteVolume = makeButton(QStringLiteral("btMuteVolume"), QStringLiteral(":/Vantrelo/Resources/Mute.png"),
-                                QRect(0, 0, 20, 20), this);
-    m_btOrientation = makeButton(QStringLiteral("btOrientation"), QString(), QRect(80, 0, 20, 20), this);
-    m_btExpand = makeButton(QStringLiteral("btExpand"), QString(), QRect(100, 0, 20, 20), this);
-    m_btStayOnTop = makeButton(QStringLiteral("btStayOnTop"), QString(), QRect(120, 0, 20, 20), this);
     m_btStop = makeButton(QStringLiteral("btStop"), QStringLiteral(":/Vantrelo/Resources/Stop_Mini.png"),
                           QRect(1, 186, 36, 32), this);
     m_btRecord = makeButton(QStringLiteral("btRecord"), QStringLiteral(":/Vantrelo/Resources/Rec-2.png"),
                             QRect(37, 186, 36, 32), this);
-    m_btArtistInfo = makeButton(QStringLiteral("btArtistInfo"), QString(), QRect(120, 192, 20, 20), this);
-    m_btLyrics = makeButton(QStringLiteral("btLyrics"), QString(), QRect(74, 192, 20, 20), this);
-    m_btAddFav = makeButton(QStringLiteral("btAddFav"), QString(), QRect(92, 191, 30, 20), this);
-    for (QPushButton *small : {m_btLyrics, m_btArtistInfo})
-        small->setIconSize(QSize(16, 16));
-    for (QPushButton *flat : {m_btLyrics, m_btAddFav, m_btArtistInfo})
-        flat->setFlat(true);
-    m_btOrientation->setCheckable(true);
-    m_btAddFav->setText(QStringLiteral("1/9"));
-    m_frameInfo->setStyleSheet(QString::fromLatin1(InfoStyle));
-    QWidget::setTabOrder(m_btStop, m_btRecord);
-    QWidget::setTabOrder(m_btRecord, m_btLyrics);
-    QWidget::setTabOrder(m_btLyrics, m_btArtistInfo);
-    QWidget::setTabOrder(m_btArtistInfo, m_btMuteVolume);
-    QWidget::setTabOrder(m_btMuteVolume, m_sldVolume);
-    QWidget::setTabOrder(m_sldVolume, m_btOrientation);
-    QWidget::setTabOrder(m_btOrientation, m_btExpand);
-    QWidget::setTabOrder(m_btExpand, m_btStayOnTop);
-    QFont small = m_frameInfo->font();
-    small.setPointSize(7);
-    small.setBold(false);
-    m_frameInfo->setFont(small);
+    setTabChain({m_btStop, m_btRecord, m_btLyrics, m_btArtistInfo, m_btMuteVolume, m_sldVolume, m_btOrientation,
+                 m_btExpand, m_btStayOnTop});
 }
 
 // ---- what the window shows ---------------------------------------------

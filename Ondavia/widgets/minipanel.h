@@ -101,6 +101,9 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    struct Placement;
+    void buildParts(const Placement &at);
+    static void setTabChain(std::initializer_list<QWidget *> chain);
     void buildHorizontal();
     void buildVertical();
     QPushButton *makeButton(const QString &name, const QString &icon, const QRect &geometry, QWidget *parent);
