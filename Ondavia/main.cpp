@@ -69,9 +69,8 @@ int main(int argc, char *argv[])
         QObject::connect(&app, &QT_EXT::QtSingleApplication::messageReceived, &window, &Vantrelo::slot_oneInstance);
         window.showAtStart(start.scheduled);
         // The sound system, the station lists and a "/play" start follow once
-        // the event loop runs.
+        // the event loop runs (the window schedules them itself).
         window.setStartArguments(app.arguments().mid(1));
-        window.scheduleDeferredStart();
         result = app.exec();
     }
     return result;

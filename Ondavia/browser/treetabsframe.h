@@ -110,6 +110,8 @@ public:
 
 signals:
     void signal_selectionChanged(uint category, bool force);
+    // A category's contents were cleared (its code).
+    void signal_clearContents(uint category);
 
 public slots:
     void slot_currentChanged(int index);

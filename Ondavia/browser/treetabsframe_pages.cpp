@@ -29,14 +29,11 @@
 
 QWidget *TreeTabsFrame::createLibraryPane()
 {
-    // The library tree of the open streams, one card per stream; a click on
-    // one of its rows goes to the window.
+    // The library tree of the open streams, one card per stream; the window
+    // wires its clicks itself.
     m_library = new TreeLibrary(this);
     m_library->setObjectName(QStringLiteral("TreeLibrary"));
-    QWidget *pane = m_library;
-    connectToWindow(pane, "signal_selectionChanged(QTreeWidgetItem*,uint,bool)", owningWindow(),
-                    "slot_treeLibrarySelectionChanged(QTreeWidgetItem*,uint,bool)");
-    return pane;
+    return m_library;
 }
 
 QWidget *TreeTabsFrame::createFavoritesPanel(int id)

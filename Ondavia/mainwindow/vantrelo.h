@@ -300,8 +300,10 @@ public:
     // The arguments the program was started with (without the program);
     // "/play" first starts the last played station.
     void setStartArguments(const QStringList &arguments) { m_startArguments = arguments; }
-    // Runs the deferred start-up 1000 ms after the event loop starts.
+    // Runs the deferred start-up once, 1000 ms after the wiring, through a
+    // single-shot timer (deferredStartTimer()).
     void scheduleDeferredStart();
+    QTimer *deferredStartTimer() const { return m_deferredStartTimer; }
     // The deferred start-up itself (runs once).
     void slot_selectFavs();
 
@@ -477,8 +479,8 @@ public:
     // Builds the volume controls, the tray icon with its menu and the file
     // position slider, and hooks them to the window's timer.
     void setupVolumeControls();
-    // The mute entry and the application volume slider in the Configure menu.
-    void setupAppVolumeMenu();
+    // The application volume entry's text: "Set application volume (N%)".
+    void updateAppVolumeText();
     // Applies a volume of 0 to 100 to the engine and the current stream
     // (nothing while muted or for a negative value; above 100 counts as
     // 100); with moveSlider the volume slider follows. Returns the engine's
@@ -620,7 +622,7 @@ private:
     bool m_stopping = false;
     bool m_startingUp = false;
     bool m_startedUp = false;
-    bool m_deferredScheduled = false;
+    QTimer *m_deferredStartTimer = nullptr;
     bool m_recordControlsMark = false;
     QString m_languageError;
     QString m_defaultStatus;
@@ -1074,7 +1076,6 @@ public:
     // actionSearch opens the search dialog; made once at construction.
     void setupSearchDialog();
     // File menu and tool bar: Exit and Stop All.
-    void setupFileCommands();
     QMenu *searchGroupByMenu() override;
 
 public slots:
@@ -1174,7 +1175,7 @@ public:
 public slots:
     // One help window without parent on the online help page, made on first
     // use and shown again (without blocking) on every later use.
-    void slot_showOnlineHelp();
+    void slot_onlineHelp();
     // ==== end of help window and Last.fm playlists
 
     // ==== Settings panel and the clean-up it starts (vantrelo_settings.cpp)
@@ -1229,11 +1230,6 @@ public:
     // Shows copies of the stations as the library area's page, sorted, from
     // the first page on; returns the view.
     TreeStationView *showStationList(const QList<QSharedPointer<Preset>> &stations);
-
-public slots:
-    // The favourites category of the station browser
-    // (vantrelo_favoritespanel.cpp).
-    void slot_showFavoritesList();
 
 private:
     TreeStationView *m_stationView = nullptr;
@@ -2061,9 +2057,9 @@ public slots:
     void slot_mouseButtonControlLeft(QWidget *sender, const QPoint &pos);
 
 private:
-    // The Configure menu's volume and multiple-stream switches, the View
-    // menu's station information panel and themes.
-    void addOptionMenus();
+    // A checkable entry of the menu with its object name and status tip.
+    static QAction *addSwitchAction(QMenu *menu, const QString &name, const QString &text, const QString &tip,
+                                    bool checked);
     void runEqualizerDialog();
     void applyEqualizerState(bool on);
     BASS::EqualizerDlg *m_equalizerDialog = nullptr;
@@ -2071,7 +2067,6 @@ private:
 
     // ==== Commands, languages and the about box (vantrelo_commands.cpp)
 public:
-    void setupCommands();
     // From the favourites, or a random station of the station service.
     Q_INVOKABLE int playRandomStation(bool fromFavorites);
     // The View menu's "Language" menu, built from the languages folder.
@@ -2097,8 +2092,6 @@ public slots:
     void slot_restartApp();
     void slot_localHelp();
     void slot_Website();
-    void slot_Backup();
-    void slot_Restore();
     // A key clicked on the keyboard help page: its row of the key table.
     void slot_helpKeyChosen(int key, int modifiers);
 
@@ -2492,7 +2485,87 @@ private:
     std::unique_ptr<TrackInfoPane> m_trackInfoForwarder;
     // ==== end of track history and the track pop-up
 
+    // ==== Signal wiring and the menus built with it (vantrelo_wiring.cpp)
+public:
+    // The actions of the track and Last.fm menus, made once with the menus.
+    struct TrackActions
+    {
+        QAction *artistInfo = nullptr;
+        QAction *lyrics = nullptr;
+        QAction *addVideo = nullptr;
+        QAction *artistTracks = nullptr;
+        QAction *albums = nullptr;
+        QAction *google = nullptr;
+        QAction *youTube = nullptr;
+        QAction *love = nullptr;
+        QAction *lastFMTrack = nullptr;
+        QAction *addToPlaylist = nullptr;
+        // Its text is set when the track menu is built.
+        QAction *artistStation = nullptr;
+        QAction *copyName = nullptr;
+        QAction *copyLastName = nullptr;
+    };
+    const TrackActions &trackActions() const { return m_trackActions; }
+    const QList<QAction *> &songActions() const { return m_songActions; }
+    // The window's search-by menu: its entries play or search what they say.
+    QMenu *searchByMenu() const { return m_searchByMenu; }
+    QAction *scrobbleAction() const { return m_scrobbleAction; }
+    // The "StationVolume" setting as the wiring read it.
+    bool stationVolumeCached() const { return m_stationVolume; }
+
+private:
+    // Ties every member, panel control, menu and action to its slot, builds
+    // the window's own menus, makes the key actions and schedules the
+    // deferred start-up; once, from the constructor.
+    void connectSignals();
+    // Connects the signal to the slot through a call that writes the slot's
+    // name to the slot log first; a missing sender is skipped.
+    template <typename Sender, typename Signal, typename... SlotArgs>
+    void wireSlot(Sender *sender, Signal signal, void (Vantrelo::*slot)(SlotArgs...), const char *name);
+    void wireMembers();
+    void wireNowPlayingPanel();
+    void wireFormActions();
+    void buildWindowMenus();
+    void buildGroupByMenus();
+    void buildVolumeMenu();
+    void buildTrackActions();
+    void buildPresetEntries();
+
+public slots:
+    void slot_fileMenuAboutToShow();
+    void slot_menuViewAboutToShow();
+    void slot_aboutToQuit();
+    void slot_ArtistInfoRefreshClicked();
+    // The switches of the form bound to one setting each.
+    void slot_addDynamicBoostLastFM();
+    void slot_autoCheckNewVersion();
+    void slot_saveLyricsTextFile();
+    void slot_scrollTrackBar();
+    void slot_ShowBrowserOnlyStations();
+    void slot_showMiniToolbarInStationList();
+    void slot_showStationLogosInSearchResults();
+    void slot_splitRecordings();
+    void slot_StartLastPlayedStation();
+    void slot_toggleShowCountryFlag();
+    void slot_updateArtistInfoTrackChange();
+    // Entries with nothing behind them.
+    void slot_showLyricsAndCoverArt();
+    void slot_toggleOrientation();
+
+private:
+    // Runs the switch of the option table row of that form action.
+    void runOptionSwitchOf(const char *actionName);
+
+    TrackActions m_trackActions;
+    QList<QAction *> m_songActions;
+    QMenu *m_searchByMenu = nullptr;
+    QAction *m_scrobbleAction = nullptr;
+    QAction *m_fileSleepTimerAction = nullptr;
+    bool m_stationVolume = false;
+    // ==== end of signal wiring
+
 };
+
 
 
 

@@ -12,6 +12,7 @@
 #include "station.h"
 #include "stationservice/lumetraapi.h"
 #include "stationservice/searchhistory.h"
+#include "tracks/treeartisttracksframe.h"
 #include "ui_vantrelo.h"
 #include "core/appstream.h"
 #include "core/eventstream.h"
@@ -111,7 +112,20 @@ void Vantrelo::slot_nowPlaying()
 
 void Vantrelo::slot_showFavorites()
 {
-    showPanel(BrowserCategory::Favorites);
+    // The favourites page with its folder menus and list read again.
+    if (!showFavoritesPanel())
+        showPanel(BrowserCategory::Favorites);
+}
+
+void Vantrelo::slot_ArtistInfoRefreshClicked()
+{
+    // The artist panel of "Music" takes the current song's artist again.
+    showPanel(BrowserCategory::Music);
+    AppStream *stream = currentStream();
+    if (!stream || stream->GetCurrentSong().artist().isEmpty())
+        return;
+    if (TreeArtistTracksFrame *music = musicPanel())
+        music->showArtist(stream->GetCurrentSong().artist());
 }
 
 void Vantrelo::slot_searchGo()

@@ -33,11 +33,6 @@ const int CleanUpLookTicks = 3600;
 void Vantrelo::setupCleanUp()
 {
     m_cleanupRecordings = new CleanupRecordings(this);
-    connect(m_cleanupRecordings, &CleanupRecordings::signal_finished, this, &Vantrelo::slot_cleanupRecsFinished);
-    connect(ui->actionClean_up, &QAction::triggered, this, &Vantrelo::slot_cleanUpRecordingFolder);
-    connect(ui->actionClear_cache, &QAction::triggered, this, &Vantrelo::slot_clearCache);
-    connect(ui->action_Clear_local_cache, &QAction::triggered, this, &Vantrelo::slot_clearLocalCache);
-    connect(ui->action_Restore_settings_file, &QAction::triggered, this, &Vantrelo::slot_restoreSettingsFile);
 }
 
 // ---- the clean-up of old recordings ---------------------------------------------

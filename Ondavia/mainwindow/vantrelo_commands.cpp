@@ -27,35 +27,6 @@
 #include <QDir>
 #include <QMenu>
 
-void Vantrelo::setupCommands()
-{
-    connect(ui->actionAbout, &QAction::triggered, this, &Vantrelo::slot_About);
-    connect(ui->actionTask_Scheduler, &QAction::triggered, this, &Vantrelo::slot_taskScheduler);
-    connect(ui->actionPlay_random_station, &QAction::triggered, this,
-            static_cast<void (Vantrelo::*)()>(&Vantrelo::slot_randomStation));
-    connect(ui->actionControlPanelTop, &QAction::triggered, this, &Vantrelo::slot_controlpanelTop);
-    connect(ui->actionControlPanelBottom, &QAction::triggered, this, &Vantrelo::slot_controlpanelBottom);
-    connect(ui->actionLocal_Help, &QAction::triggered, this, &Vantrelo::slot_localHelp);
-    connect(ui->action_Website, &QAction::triggered, this, &Vantrelo::slot_Website);
-    connect(ui->actionBackup, &QAction::triggered, this, &Vantrelo::slot_Backup);
-    connect(ui->actionRestore, &QAction::triggered, this, &Vantrelo::slot_Restore);
-    // "Folders" renames the favourites' folders.
-    auto *folders = new QAction(tr("Folders"), this);
-    folders->setObjectName(QStringLiteral("actionFolders"));
-    ui->menuConfigure->insertAction(ui->action_Colors, folders);
-    connect(folders, &QAction::triggered, this, &Vantrelo::slot_Folders);
-    // Help: "Restart", then a separator before "About".
-    auto *restart = new QAction(tr("Restart"), this);
-    restart->setObjectName(QStringLiteral("actionRestart"));
-    restart->setStatusTip(tr("Restart application"));
-    ui->menuHelp->insertAction(ui->actionAbout, restart);
-    ui->menuHelp->insertSeparator(ui->actionAbout);
-    connect(restart, &QAction::triggered, this, &Vantrelo::slot_restartApp);
-    for (QAction *action : {ui->actionControlPanelTop, ui->actionControlPanelBottom})
-        action->setCheckable(true);
-    updateControlPanelChecks();
-    createLanguageMenu();
-}
 
 // ---- about ---------------------------------------------------------------------
 
@@ -193,12 +164,6 @@ void Vantrelo::slot_controlpanelBottom()
     setMainPanelBottom(true);
 }
 
-void Vantrelo::updateControlPanelChecks()
-{
-    ui->actionControlPanelTop->setChecked(!m_bottomPanelShown);
-    ui->actionControlPanelBottom->setChecked(m_bottomPanelShown);
-}
-
 // ---- restart, help, web site, backup ------------------------------------------------------------
 
 void Vantrelo::slot_restartApp()
@@ -219,18 +184,6 @@ void Vantrelo::slot_Website()
         return;
     }
     openInBrowser(site + QStringLiteral("/ondavia.aspx"));
-}
-
-void Vantrelo::slot_Backup()
-{
-    BackupDlg dialog(this, true, false);
-    runDialog(dialog);
-}
-
-void Vantrelo::slot_Restore()
-{
-    BackupDlg dialog(this, false, false);
-    runDialog(dialog);
 }
 
 void Vantrelo::slot_helpKeyChosen(int key, int modifiers)

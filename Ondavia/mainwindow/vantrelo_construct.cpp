@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -102,7 +103,9 @@ void Vantrelo::construct()
     Q_INIT_RESOURCE(mainwindow_icons);
     ui->setupUi(this);
     loadPresetLists();
-    AppSettings::instance().GetSearchHistory(m_searchHistory);
+    // The search-by menu; its entries come from the saved searches.
+    m_searchByMenu = new QMenu(tr("Search by"), this);
+    m_searchByMenu->setObjectName(QStringLiteral("menuSearchBy"));
 
     applyWebServiceSettings(settings);
     // The station service client of the window (the account it sends is the
@@ -124,12 +127,10 @@ void Vantrelo::construct()
 
     m_displayTimer = new QTimer(this);
     m_displayTimer->setInterval(1000);
-    connect(m_displayTimer, &QTimer::timeout, this, &Vantrelo::slot_displayTimerUpdate);
     // The sleep timer counts on the display timer's ticks.
     setupSleepTimer();
     m_quickTimer = new QTimer(this);
     m_quickTimer->setInterval(75);
-    connect(m_quickTimer, &QTimer::timeout, this, &Vantrelo::slot_quickTimerUpdate);
     m_bottomPanelShown = settings.GetShowMainPanelBottom();
     createDisplayResources();
     // ==== station browser
@@ -137,12 +138,9 @@ void Vantrelo::construct()
     // ==== end of station browser
     setupPanels();
     m_lastSize = size();
-    // The station's local time.
-    connect(m_worldTime, &QT_EXT::WorldTime::signal_Ready, this, &Vantrelo::slot_worldTimeReady);
     updateScrobbleIndicator();
     // File menu: the search dialog.
     setupSearchDialog();
-    setupFileCommands();
     // Configure menu and toolbar: the settings panel.
     setupSettingsPanel();
     // Clean-up of old recordings, the caches and the restore.
@@ -164,7 +162,6 @@ void Vantrelo::construct()
     createTray();
     ui->actionMinimize_to_system_tray->setChecked(AppSettings::instance().GetMinimizeToTray());
     ui->actionShow_New_Track_Message->setEnabled(AppSettings::instance().GetMinimizeToTray());
-    connect(ui->actionMinimize_to_system_tray, &QAction::triggered, this, &Vantrelo::slot_minimizeToSystemTray);
     // ==== end of favourites, quick presets and recent stations
     // "Edit scheduled recordings".
     setupScheduleViews();
@@ -182,16 +179,13 @@ void Vantrelo::construct()
     // The menu switches, the colours, the equaliser's dialog, the data
     // folder; the about box, the languages and the other single commands.
     setupOptions();
-    setupCommands();
-    // The record button's menus, then the last touches on every menu.
-    createRecordingMenus();
+    // Every signal to its slot, the window's own menus, the keys; the
+    // deferred start-up follows a second later.
+    connectSignals();
     updateStreamButtons(currentStream());
-    finishMenus();
-    applyMiniToolbarSetting();
 
-    // The window's keys and shortcuts, the hot keys' and media keys'
-    // actions and the browser program's station endpoint.
-    setupKeys();
+    // The hot keys' and media keys' actions and the browser program's
+    // station endpoint.
     setupNativeServices();
 
     clearNowPlaying();

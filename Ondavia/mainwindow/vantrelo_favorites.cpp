@@ -66,48 +66,6 @@ QString stationIdOf(const QAction *action)
 
 void Vantrelo::setupFavoriteMenus()
 {
-    // View menu: "Group by" with the Favorites and Search groupings.
-    connect(ui->actionAdd_Favorite, &QAction::triggered, this, &Vantrelo::slot_addToFavs);
-    ui->actionAdd_Favorite->setText(tr("Add to Favorites"));
-    ui->actionAdd_Favorite->setEnabled(false);
-
-    ui->menu_View->addSeparator();
-    m_groupByMenu = ui->menu_View->addMenu(tr("Group by"));
-    m_groupByMenu->setObjectName(QStringLiteral("menuGroupBy"));
-    m_groupByFavoritesMenu = m_groupByMenu->addMenu(QStringLiteral("Favorites"));
-    m_groupByFavoritesMenu->setObjectName(QStringLiteral("menuGroupByFavorites"));
-    m_groupBySearchMenu = m_groupByMenu->addMenu(QStringLiteral("Search"));
-    m_groupBySearchMenu->setObjectName(QStringLiteral("menuGroupBySearch"));
-    struct Entry
-    {
-        const char *text;
-        int code;
-        bool search;
-    };
-    static const Entry entries[] = {{"Name", 0, true},   {"Country", 2, true}, {"Genre", 1, true},
-                                    {"Bitrate", 5, true}, {"Played", 8, false}, {"Folder", 9, false}};
-    for (const Entry &entry : entries) {
-        for (QMenu *menu : {m_groupBySearchMenu, m_groupByFavoritesMenu}) {
-            if (menu == m_groupBySearchMenu && !entry.search)
-                continue;
-            QAction *action = menu->addAction(tr(entry.text));
-            action->setCheckable(true);
-            action->setData(entry.code);
-        }
-    }
-    // "None" carries no data; each menu has its own, so that each shows
-    // its own grouping checked.
-    for (QMenu *menu : {m_groupBySearchMenu, m_groupByFavoritesMenu}) {
-        menu->addSeparator();
-        QAction *none = menu->addAction(tr("None"));
-        none->setCheckable(true);
-    }
-    connect(m_groupBySearchMenu, &QMenu::triggered, this, &Vantrelo::slot_groupBySearch);
-    connect(m_groupByFavoritesMenu, &QMenu::triggered, this, &Vantrelo::slot_groupByFavs);
-    AppSettings &settings = AppSettings::instance();
-    checkMenuActionByData(m_groupBySearchMenu, settings.GetGroupColumnSearch());
-    checkMenuActionByData(m_groupByFavoritesMenu, settings.GetGroupColumn());
-
     // "Favorites": stale (its default action set) until first shown.
     m_favoritesMenu = new QMenu(tr("Favorites"), this);
     m_favoritesMenu->setObjectName(QStringLiteral("menuFavorites"));

@@ -7,10 +7,9 @@
 
 void Vantrelo::setupHelp()
 {
-    connect(ui->actionOnline_Help, &QAction::triggered, this, &Vantrelo::slot_showOnlineHelp);
 }
 
-void Vantrelo::slot_showOnlineHelp()
+void Vantrelo::slot_onlineHelp()
 {
     // The help pages are on the web server: without its address there is
     // nothing to show, and the status bar says which address is missing.

@@ -20,23 +20,8 @@
 
 void Vantrelo::setupMiniPlayer()
 {
-    connect(ui->actionShow_mini_window, &QAction::triggered, this, &Vantrelo::slot_miniPanel);
-    connect(ui->actionConfigure_Spectrumbars, &QAction::triggered, this, &Vantrelo::slot_setSpectrumBars);
-    connect(ui->actionLive_Messenger_string, &QAction::triggered, this,
-            &Vantrelo::slot_configureLiveMessengerString);
-    ui->actionMini_player_always_on_top->setChecked(AppSettings::instance().GetMiniStayOnTop());
-    connect(ui->actionMini_player_always_on_top, &QAction::triggered, this, &Vantrelo::slot_alwaysOnTop);
-    connect(ui->actionChangeAppFont, &QAction::triggered, this, &Vantrelo::slot_changeAppFont);
-
-    // The display options: each one setting, checked by its value.
-    AppSettings &settings = AppSettings::instance();
-    ui->actionShow_New_Track_Message->setChecked(settings.GetShowNewTrackMessage());
-    connect(ui->actionShow_New_Track_Message, &QAction::triggered, this, &Vantrelo::slot_showNewTrackMessage);
-    m_stretchCover = settings.GetScaleCoverArt();
-    ui->actionStretch_cover_art->setChecked(m_stretchCover);
-    connect(ui->actionStretch_cover_art, &QAction::triggered, this, &Vantrelo::slot_stretchCoverArt);
-    ui->actionSend_To_Live_Messenger->setChecked(settings.GetSendToLiveMessenger());
-    connect(ui->actionSend_To_Live_Messenger, &QAction::triggered, this, &Vantrelo::slot_sendToLiveMessenger);
+    // The display options' switches show their settings from the wiring.
+    m_stretchCover = AppSettings::instance().GetScaleCoverArt();
 }
 
 void Vantrelo::slot_alwaysOnTop()

@@ -49,19 +49,9 @@ void Vantrelo::createBrowser()
     ui->swLibrary->addWidget(m_treeTabsFrame);
     // The library pane's cards are the window's list of open streams.
     m_playingList = m_treeTabsFrame->library();
-    connect(m_treeTabsFrame, &TreeTabsFrame::signal_selectionChanged, this,
-            &Vantrelo::slot_treeTabsFrameSelectionChanged);
-    // The library tree's clear command empties a category as the
-    // category's own does.
-    if (TreeLibrary *library = m_treeTabsFrame->library())
-        connect(library, &TreeLibrary::signal_clearContents, this, &Vantrelo::slot_treeTabsFrameClearContents);
     // F5 refreshes the page shown (the action's key works from anywhere in
     // the window, menu or not); Ctrl+Z goes back as the back button does.
     addAction(ui->action_Refresh);
-    connect(ui->action_Refresh, &QAction::triggered, m_treeTabsFrame, &TreeTabsFrame::slot_refreshAction);
-    connect(ui->action_Refresh_From_Server, &QAction::triggered, this, &Vantrelo::slot_refreshFromServer);
-    connect(ui->actionStations_Grouped_by_Stream_Type, &QAction::triggered, this,
-            &Vantrelo::slot_groupStationsByStreamType);
     auto *backKey = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Z")), this);
     connect(backKey, &QShortcut::activated, this, &Vantrelo::panelBack);
 }
@@ -362,7 +352,7 @@ void Vantrelo::showHelp(bool local)
         QT_EXT::openLocalFile(QDir(AppSettings::instance().GetHelpFolder()).filePath(QStringLiteral("Ondavia.pdf")));
         return;
     }
-    slot_showOnlineHelp();
+    slot_onlineHelp();
 }
 
 void Vantrelo::applyStationListColors(const ColorSet &colors)

@@ -93,40 +93,23 @@ void Vantrelo::setupOptions()
             action->setCheckable(true);
             action->setChecked((settings.*option.get)());
         }
-        connect(action, &QAction::triggered, this, [this, row] { runOptionSwitch(row); });
+        // The form's switches reach their own slots through the wiring.
+        if (action->parent() != this)
+            connect(action, &QAction::triggered, this, [this, row] { runOptionSwitch(row); });
     }
     setTrackScrolling(settings.GetScrollTrackInfo());
 
     ui->actionSave_History->setCheckable(true);
     ui->actionSave_History->setChecked(settings.GetSaveHistory() && LumetraAPI::signedIn());
-    connect(ui->actionSave_History, &QAction::triggered, this, &Vantrelo::slot_toggleSaveHistory);
 
-    connect(ui->actionRecord_to_RAW, &QAction::triggered, this, &Vantrelo::slot_recordToRAW);
-    connect(ui->actionRecord_to_MP3, &QAction::triggered, this, &Vantrelo::slot_recordToMP3);
-    connect(ui->actionRecord_to_WMA, &QAction::triggered, this, &Vantrelo::slot_recordToWMA);
-    connect(ui->actionRecord_to_AAC, &QAction::triggered, this, &Vantrelo::slot_recordToAAC);
-    connect(ui->actionRecord_to_OGG, &QAction::triggered, this, &Vantrelo::slot_recordToOGG);
     for (QAction *action : {ui->actionRecord_to_RAW, ui->actionRecord_to_MP3, ui->actionRecord_to_WMA,
                             ui->actionRecord_to_AAC, ui->actionRecord_to_OGG})
         action->setCheckable(true);
 
-    ui->actionShow_new_track_message_horizontally->setCheckable(true);
-    ui->actionShow_new_track_message_horizontally->setChecked(settings.GetPopupInfoOrientation() == 1);
-    connect(ui->actionShow_new_track_message_horizontally, &QAction::triggered, this,
-            &Vantrelo::slot_showNewTrackMessageHorizontally);
-
-    connect(ui->action_Colors, &QAction::triggered, this, &Vantrelo::slot_Colors);
-    connect(ui->actionReset_data_folder, &QAction::triggered, this, &Vantrelo::slot_resetDataFolder);
-    connect(ui->actionChangeDataFolder, &QAction::triggered, this, &Vantrelo::slot_changeDataFolder);
-    connect(ui->actionOpen_data_folder, &QAction::triggered, this, &Vantrelo::slot_openDataFolder);
-    if (auto *logo = qobject_cast<LabelClick *>(m_lblLogo))
-        connect(logo, &LabelClick::signal_mouseButtonControlLeft, this, &Vantrelo::slot_mouseButtonControlLeft);
-    addOptionMenus();
 }
 
-namespace {
-
-QAction *addSwitchAction(QMenu *menu, const QString &name, const QString &text, const QString &tip, bool checked)
+QAction *Vantrelo::addSwitchAction(QMenu *menu, const QString &name, const QString &text, const QString &tip,
+                                   bool checked)
 {
     auto *action = menu->addAction(text);
     action->setObjectName(name);
@@ -136,7 +119,6 @@ QAction *addSwitchAction(QMenu *menu, const QString &name, const QString &text, 
     return action;
 }
 
-} // namespace
 
 void Vantrelo::addViewSwitches()
 {
@@ -168,53 +150,6 @@ void Vantrelo::setStationTips(bool on)
         }
     }
     QT_EXT::msgInformation(tr("A restart is required for this option"));
-}
-
-void Vantrelo::addOptionMenus()
-{
-    AppSettings &settings = AppSettings::instance();
-    // Configure: normalise the volume, several stations at once.
-    ui->menuConfigure->addSeparator();
-    QAction *normalize = addSwitchAction(ui->menuConfigure, QStringLiteral("actionNormalize_volume"),
-                                         tr("Normalize volume"), tr("Dynamically adjust the sound for each station"),
-                                         settings.GetAutoVolume());
-    connect(normalize, &QAction::triggered, this, &Vantrelo::slot_normalizeVolume);
-    ui->menuConfigure->addSeparator();
-    QAction *multiple = addSwitchAction(
-        ui->menuConfigure, QStringLiteral("actionMultiple_streams"), tr("Multiple streams"),
-        QStringLiteral("%1 %2").arg(tr("Allow or disallow"), tr("the listening of multiple stations")),
-        settings.GetMultipleStreams());
-    connect(multiple, &QAction::triggered, this, &Vantrelo::slot_MulitpleStreams);
-
-    // View: the station information panel and where it stands.
-    auto *panel = new QMenu(tr("Station Information Panel"), this);
-    panel->setObjectName(QStringLiteral("stationPanelMenu"));
-    QAction *show = addSwitchAction(panel, QStringLiteral("actionShow_station_panel"), tr("Show"),
-                                    tr("Show or hide the station information panel"),
-                                    settings.GetShowFavoritesStationPanel());
-    connect(show, &QAction::triggered, this, &Vantrelo::slot_showFavoritesStationPanel);
-    panel->addSeparator();
-    const int orientation = settings.GetStationPanelOrientation();
-    QAction *right = addSwitchAction(panel, QStringLiteral("actionStation_panel_right"), tr("Right"),
-                                     tr("Show panel to the right"), orientation == 0);
-    QAction *bottom = addSwitchAction(panel, QStringLiteral("actionStation_panel_bottom"), tr("Bottom"),
-                                      tr("Show panel at the bottom"), orientation == 1);
-    connect(right, &QAction::triggered, this, &Vantrelo::slot_stationPanelOrientation);
-    connect(bottom, &QAction::triggered, this, &Vantrelo::slot_stationPanelOrientation);
-    ui->menu_View->addSeparator();
-    ui->menu_View->addMenu(panel);
-
-    // View: the themes.
-    auto *themes = new QMenu(tr("Themes"), this);
-    themes->setObjectName(QStringLiteral("themesMenu"));
-    const int theme = settings.GetStyleTheme();
-    QAction *light = addSwitchAction(themes, QStringLiteral("actionTheme_light"), tr("Light"), QString(), theme == 1);
-    light->setData(1);
-    QAction *dark = addSwitchAction(themes, QStringLiteral("actionTheme_dark"), tr("Dark"), QString(), theme == 2);
-    dark->setData(2);
-    connect(themes, &QMenu::triggered, this, &Vantrelo::slot_Themes);
-    ui->menu_View->addSeparator();
-    ui->menu_View->addMenu(themes);
 }
 
 void Vantrelo::slot_MulitpleStreams()
@@ -320,6 +255,28 @@ void Vantrelo::runOptionSwitch(int row)
     if (option.effect)
         option.effect(*this, on);
 }
+
+void Vantrelo::runOptionSwitchOf(const char *actionName)
+{
+    for (int row = 0; row < optionSwitches().size(); ++row) {
+        if (qstrcmp(optionSwitches().at(row).action, actionName) == 0) {
+            runOptionSwitch(row);
+            return;
+        }
+    }
+}
+
+void Vantrelo::slot_addDynamicBoostLastFM() { runOptionSwitchOf("actionAdd_dynamic_boost_to_Live_fm_stations"); }
+void Vantrelo::slot_autoCheckNewVersion() { runOptionSwitchOf("actionAutomatically_check_for_new_version"); }
+void Vantrelo::slot_saveLyricsTextFile() { runOptionSwitchOf("actionSave_lyrics_as_text_file"); }
+void Vantrelo::slot_scrollTrackBar() { runOptionSwitchOf("actionScroll_track_bar"); }
+void Vantrelo::slot_ShowBrowserOnlyStations() { runOptionSwitchOf("actionShow_browser_only_stations"); }
+void Vantrelo::slot_showMiniToolbarInStationList() { runOptionSwitchOf("actionShow_mini_toolbar_in_station_list"); }
+void Vantrelo::slot_showStationLogosInSearchResults() { runOptionSwitchOf("actionShow_station_logos_in_search_results"); }
+void Vantrelo::slot_splitRecordings() { runOptionSwitchOf("actionSplit_recordings"); }
+void Vantrelo::slot_StartLastPlayedStation() { runOptionSwitchOf("actionStart_last_played_station"); }
+void Vantrelo::slot_toggleShowCountryFlag() { runOptionSwitchOf("actionShow_Country_Flag"); }
+void Vantrelo::slot_updateArtistInfoTrackChange() { runOptionSwitchOf("action_Update_artist_info_when_track_changes"); }
 
 void Vantrelo::setTrackScrolling(bool on)
 {

@@ -52,12 +52,6 @@ Qt::KeyboardModifiers Vantrelo::heldModifiers() const
     return QT_EXT::keyboardModifiers();
 }
 
-void Vantrelo::setupFileCommands()
-{
-    connect(ui->actionExit, &QAction::triggered, this, &Vantrelo::slot_Quit);
-    connect(ui->actionStop_All, &QAction::triggered, this, &Vantrelo::slot_stopAll);
-}
-
 void Vantrelo::slot_stopAll()
 {
     stopAll(heldModifiers().testFlag(Qt::ControlModifier), true);

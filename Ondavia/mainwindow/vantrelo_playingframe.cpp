@@ -20,7 +20,6 @@ CurrentlyPlayingFrame *Vantrelo::currentlyPlayingFrame() const
 
 void Vantrelo::setupPlayingFrame()
 {
-    connect(ui->actionCurrently_Playing, &QAction::triggered, this, &Vantrelo::slot_currentlyPlaying);
 }
 
 void Vantrelo::slot_currentlyPlaying()

@@ -130,31 +130,6 @@ void Vantrelo::setupPresetMenus()
 {
     createQuickPresetsMenu();
     createSetPresetsMenu();
-    connect(this, &Vantrelo::signal_presetChanged, this, &Vantrelo::slot_presetChanged);
-    connect(ui->action_Edit_Presets, &QAction::triggered, this, &Vantrelo::slot_editPresets);
-    connect(ui->actionSort_quick_preset_menu, &QAction::triggered, this, &Vantrelo::slot_sortQuickPresetMenu);
-    ui->actionSort_quick_preset_menu->setChecked(AppSettings::instance().GetSortQuickPresetMenu());
-
-    // The Configure menu: the quick presets, the set menu, the preset
-    // manager and the toolbar stations.
-    QMenu *configure = ui->menuConfigure;
-    configure->addSeparator();
-    m_quickPresetsMenu->setTitle(tr("Quick presets"));
-    m_quickPresetsMenu->setIcon(QIcon(QStringLiteral(":/Vantrelo/Resources/presets.ico")));
-    configure->addMenu(m_quickPresetsMenu);
-    configure->addSeparator();
-    if (m_setPresetsMenu)
-        m_setPresetsMenuEntry = configure->addMenu(m_setPresetsMenu);
-    if (!presetsAsMostPopular()) {
-        configure->addSeparator();
-        configure->addAction(ui->action_Edit_Presets);
-    }
-    configure->addSeparator();
-    m_editToolbarStationsAction = new QAction(tr("Edit toolbar stations"), this);
-    m_editToolbarStationsAction->setObjectName(QStringLiteral("actionEdit_toolbar_stations"));
-    m_editToolbarStationsAction->setStatusTip(tr("Edit toolbar stations that have been dragged to a toolbar"));
-    connect(m_editToolbarStationsAction, &QAction::triggered, this, &Vantrelo::slot_editToolbarStations);
-    configure->addAction(m_editToolbarStationsAction);
 }
 
 void Vantrelo::createQuickPresetsMenu()

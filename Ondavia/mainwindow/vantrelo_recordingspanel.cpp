@@ -21,9 +21,6 @@ QWidget *Vantrelo::recordingsPanel() const
 void Vantrelo::setupRecordingsPanel()
 {
     m_recordingsPanel = recordingsPanel();
-    connect(ui->actionConvert_file, &QAction::triggered, this, &Vantrelo::slot_convertFile);
-    connect(ui->action_Change_recording_folder, &QAction::triggered, this, &Vantrelo::slot_changeRecordingFolder);
-    connect(ui->actionOpen_Recording_folder, &QAction::triggered, this, &Vantrelo::slot_openRecordingFolder);
 }
 
 void Vantrelo::showRecordingsCategory(QWidget *panel, bool force)

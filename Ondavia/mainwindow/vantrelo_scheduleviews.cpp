@@ -35,7 +35,6 @@ QStringList stationIdsOf(const QList<Schedule *> &schedules)
 
 void Vantrelo::setupScheduleViews()
 {
-    connect(ui->actionEditSchedules, &QAction::triggered, this, &Vantrelo::slot_editSchedules);
 }
 
 void Vantrelo::showStationSchedules(const Preset &station)

@@ -7,7 +7,6 @@
 
 void Vantrelo::setupSearchDialog()
 {
-    connect(ui->actionSearch, &QAction::triggered, this, &Vantrelo::slot_showSearch);
 }
 
 void Vantrelo::slot_showSearch()

@@ -19,7 +19,6 @@
 
 void Vantrelo::setupSettingsPanel()
 {
-    connect(ui->actionSettings, &QAction::triggered, this, &Vantrelo::slot_showSettingsPanel);
     connect(ui->statusBar, &AppStatusBar::signal_messageLinkClicked, this, &Vantrelo::slot_showServiceSettings);
     // Settings applied without the panel compare with the start's values.
     noteSettings();

@@ -20,7 +20,6 @@ void Vantrelo::setupSleepTimer()
     if (m_shutdown)
         return;
     m_shutdown = new SystemShutdown(this);
-    connect(m_shutdown, &SystemShutdown::signal_shutdownStarted, this, &Vantrelo::slot_shutdownStarted);
 }
 
 QPushButton *Vantrelo::sleepTimerButton() const

@@ -19,14 +19,6 @@
 #include <QStatusBar>
 #include <QTimer>
 
-void Vantrelo::scheduleDeferredStart()
-{
-    if (m_deferredScheduled)
-        return;
-    m_deferredScheduled = true;
-    QTimer::singleShot(1000, this, &Vantrelo::slot_selectFavs);
-}
-
 void Vantrelo::slot_selectFavs()
 {
     if (m_startedUp)

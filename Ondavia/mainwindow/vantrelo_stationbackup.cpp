@@ -13,7 +13,6 @@
 
 void Vantrelo::setupStationBackup()
 {
-    connect(ui->action_Backup_settings_file, &QAction::triggered, this, &Vantrelo::slot_backupSettingsFile);
 }
 
 bool Vantrelo::backupSettingsFile(bool report)

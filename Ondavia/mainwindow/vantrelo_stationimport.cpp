@@ -40,9 +40,6 @@ QString databaseFolderOrCurrent()
 
 void Vantrelo::setupStationImport()
 {
-    connect(ui->actionImport_favorites, &QAction::triggered, this, &Vantrelo::slot_importFavorites);
-    connect(ui->actionExport_favorites, &QAction::triggered, this, &Vantrelo::slot_exportFavorites);
-    connect(ui->actionConnect_Log, &QAction::triggered, this, &Vantrelo::slot_ConnectLog);
 }
 
 // ---- import ----------------------------------------------------------------

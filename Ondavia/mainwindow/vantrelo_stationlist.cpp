@@ -14,7 +14,6 @@
 
 void Vantrelo::setupStationList()
 {
-    connect(ui->actionFavorites, &QAction::triggered, this, &Vantrelo::slot_showFavoritesList);
 }
 
 TreeStationView *Vantrelo::stationListView()
@@ -58,9 +57,4 @@ TreeStationView *Vantrelo::showStationList(const QList<QSharedPointer<Preset>> &
     return view;
 }
 
-void Vantrelo::slot_showFavoritesList()
-{
-    // The favourites have a page of their own (vantrelo_favoritespanel.cpp).
-    showFavoritesPanel();
-}
 

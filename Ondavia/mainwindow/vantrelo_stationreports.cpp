@@ -45,10 +45,6 @@ QString pageAddress(const QString &base, const QString &path)
 
 void Vantrelo::setupStationReports()
 {
-    connect(ui->actionReport_a_problem, &QAction::triggered, this, &Vantrelo::slot_addComment);
-    connect(ui->actionSuggest_new_station, &QAction::triggered, this, &Vantrelo::slot_suggestNewStation);
-    connect(ui->addNewStation_Action, &QAction::triggered, this, &Vantrelo::slot_addNewStation);
-    connect(m_http, &QT_EXT::QHttpExt::signal_Finished, this, &Vantrelo::slot_httpExtReady);
 }
 
 // ---- the forms -----------------------------------------------------------

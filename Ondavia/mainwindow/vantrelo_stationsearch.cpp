@@ -12,11 +12,6 @@
 void Vantrelo::createStationsApi()
 {
     m_stationsApi = new StationsAPI(this);
-    connect(m_stationsApi, &StationsAPI::signal_searchText, this,
-            qOverload<int, const QString &>(&Vantrelo::slot_searchStarted));
-    connect(m_stationsApi, &StationsAPI::signal_Started, this, qOverload<int>(&Vantrelo::slot_searchStarted));
-    connect(m_stationsApi, &StationsAPI::signal_Finished, this, &Vantrelo::slot_searchFinished);
-    connect(m_stationsApi, &StationsAPI::signal_statusText, this, &Vantrelo::slot_searchStatusText);
     setupBrowsePanel();
 }
 

@@ -20,7 +20,6 @@ void Vantrelo::setupStatusBar()
     m_showLevelMeters = settings.GetShowSpectrumBars();
     m_showMiniSpectrum = settings.GetShowSpectrumBarsMP();
     m_appStatusBar = ui->statusBar;
-    connect(m_appStatusBar, &AppStatusBar::signal_statusLabelChanged, this, &Vantrelo::slot_statusLabelChanged);
 }
 
 void Vantrelo::slot_statusLabelChanged()

@@ -171,8 +171,6 @@ void Vantrelo::setupToolbars()
     addStationButtons();
     for (QToolBar *bar : toolBars())
         connectToolbar(bar);
-    connect(ui->actionConfigure_Toolbars, &QAction::triggered, this, &Vantrelo::slot_configureToolBars);
-    connect(this, &Vantrelo::signal_toolbarStationDropped, this, &Vantrelo::slot_toolbarStationDropped);
 }
 
 void Vantrelo::connectToolbar(QToolBar *toolbar)

@@ -279,10 +279,6 @@ void Vantrelo::showLyricsOf(const QString &name)
 void Vantrelo::setupTrackActions()
 {
     setupTrackInfo();
-    connect(ui->actionLyrics, &QAction::triggered, this, &Vantrelo::slot_Lyrics);
-    connect(ui->actionShow_lyrics_panel, &QAction::triggered, this, &Vantrelo::slot_showLyrics);
-    // The Live365 membership has nothing behind it.
-    ui->actionLive365_VIP_member->setEnabled(false);
 }
 
 // ---- the track information of "Currently Playing" ------------------------------

@@ -22,8 +22,6 @@
 void Vantrelo::createVersionServices()
 {
     m_httpVersion = new HttpVersion(this);
-    connect(m_httpVersion, &HttpVersion::signal_NewVersion, this, &Vantrelo::slot_newVersion);
-    connect(ui->actionCheck_for_new_version, &QAction::triggered, this, &Vantrelo::slot_CheckNewVersion);
 
     m_taskBar = new TaskBarWinApp(this);
     connect(m_taskBar, &TaskBarWinApp::signal_Play, this, &Vantrelo::slot_TogglePlay);

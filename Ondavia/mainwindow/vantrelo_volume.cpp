@@ -41,55 +41,22 @@ QIcon speakerIcon(bool muted)
 
 } // namespace
 
-void Vantrelo::setupAppVolumeMenu()
-{
-    // The application volume in the Configure menu, under the mute entry.
-    m_appVolumeSlider = new QSlider(Qt::Horizontal, this);
-    m_appVolumeSlider->setObjectName(QStringLiteral("sldAppVolume"));
-    m_appVolumeSlider->setRange(0, 100);
-    m_appVolumeSlider->setSingleStep(1);
-    m_appVolumeSlider->setPageStep(2);
-    m_appVolumeSlider->setTracking(true);
-    m_appVolumeSlider->setValue(int(AppSettings::instance().GetVolume()));
-    slot_appVolumeChanged(m_appVolumeSlider->value());
-    m_appVolumeChanged = false;
-    connect(m_appVolumeSlider, &QSlider::valueChanged, this, &Vantrelo::slot_appVolumeChanged);
-    auto *volume = new QWidgetAction(this);
-    volume->setDefaultWidget(m_appVolumeSlider);
-    volume->setText(tr("Volume"));
-    volume->setIcon(speakerIcon(false));
-    ui->menuConfigure->addSeparator();
-    ui->menuConfigure->addAction(m_volumeAction);
-    ui->menuConfigure->addAction(volume);
-}
-
 void Vantrelo::setupVolumeControls()
 {
-    // The mute action: a click on the panel's mute button toggles the
-    // mute, the wheel over the button changes the volume.
-    m_volumeAction = new AppAction(tr("Toggle volume mute"), this);
-    m_volumeAction->setIcon(speakerIcon(false));
-    connect(m_volumeAction, &AppAction::signal_mouseWheelUp, this, &Vantrelo::slot_incVolume);
-    connect(m_volumeAction, &AppAction::signal_mouseWheelDown, this, &Vantrelo::slot_decVolume);
-    connect(m_volumeAction, &QAction::triggered, this, &Vantrelo::slot_volumeMute);
-    if (m_btVolumeMute) {
-        connect(m_btVolumeMute, &QAbstractButton::clicked, m_volumeAction, &QAction::trigger);
+    // The mute button and the slider reach their slots through the wiring;
+    // the menu's mute entry and application volume come with it.
+    if (m_btVolumeMute)
         m_btVolumeMute->setToolTip(tr("Toggle volume mute"));
-        m_volumeAction->handWheelFrom(m_btVolumeMute);
-    }
-
     if (m_sldVolume) {
         m_sldVolume->setRange(0, 100);
         m_sldVolume->setSingleStep(1);
         m_sldVolume->setPageStep(5);
         m_sldVolume->setTracking(true);
-        connect(m_sldVolume, &QSlider::valueChanged, this, &Vantrelo::slot_volumeChanged);
     }
 
     // The tray icon and its menu come once the window's menus are made.
 
     // The position of a played local file; hidden until one plays.
-    connect(m_sldPosition, &AudioFileSlider::signal_updatePos, this, &Vantrelo::slot_updateAudioSliderPos);
     m_sldPosition->reset();
     setPositionWidgetsVisible(false);
 
@@ -97,8 +64,6 @@ void Vantrelo::setupVolumeControls()
         connect(m_displayTimer, &QTimer::timeout, this, &Vantrelo::slot_volumeTick);
     // A volume changed just before the end of the run is kept.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &Vantrelo::saveVolumes);
-
-    setupAppVolumeMenu();
 
     // The stored volume; applying it is no change by the user.
     setVolumeChanged(AppSettings::instance().GetVolume(), true);
@@ -135,8 +100,7 @@ int Vantrelo::setVolumeChanged(int volume, bool moveSlider)
     if (m_appVolumeSlider && !AppSettings::instance().GetStationVolume()) {
         const QSignalBlocker quiet(m_appVolumeSlider);
         m_appVolumeSlider->setValue(volume);
-        m_appVolumeSlider->setToolTip(
-            QStringLiteral("%1 (%2%)").arg(tr("Set application volume")).arg(m_appVolumeSlider->value()));
+        updateAppVolumeText();
     }
     return muteState;
 }
@@ -250,9 +214,16 @@ void Vantrelo::slot_volumeChanged(int value)
 
 void Vantrelo::slot_appVolumeChanged(int value)
 {
+    Q_UNUSED(value)
     m_appVolumeChanged = true;
+    updateAppVolumeText();
+}
+
+void Vantrelo::updateAppVolumeText()
+{
     if (m_appVolumeSlider)
-        m_appVolumeSlider->setToolTip(QStringLiteral("%1 (%2%)").arg(tr("Set application volume")).arg(value));
+        m_appVolumeSlider->setToolTip(
+            QStringLiteral("%1 (%2%)").arg(tr("Set application volume")).arg(m_appVolumeSlider->value()));
 }
 
 void Vantrelo::setFileLength(int seconds)

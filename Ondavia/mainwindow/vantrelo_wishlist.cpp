@@ -30,10 +30,6 @@ void Vantrelo::setupWishLists()
     // The service address is read from "BookmarksServiceUrl" at every
     // request; empty keeps the bookmarks local.
     m_trackApi = new TrackAPI(this);
-    connect(m_trackApi, &TrackAPI::signal_trackFinished, this, &Vantrelo::slot_trackFinished);
-    connect(ui->actionBookmark_Song, &QAction::triggered, this, &Vantrelo::slot_addNowPlayingToWishList);
-    // Enabled once a song plays that is not bookmarked yet.
-    setBookmarkEnabled(false);
 }
 
 TreeWishListFrame *Vantrelo::wishListPanel() const

@@ -1,4 +1,5 @@
 #include "widgets/maininfopanel.h"
+#include "core/slotlog.h"
 #include "ui_maininfopanel.h"
 
 #include "widgets/lineeditlabel.h"
@@ -388,66 +389,88 @@ void MainInfoPanel::coverClicked(const QPoint &globalPos)
 
 void MainInfoPanel::connectWidgets()
 {
-    // Every call goes to the window of the moment (none: nothing happens).
-    auto call = [](auto &&what) {
-        return [what](auto &&...) {
+    // Every call goes to the window of the moment (none: nothing happens);
+    // the slot log names the window's slot the row stands for.
+    auto call = [](const char *slot, auto &&what) {
+        return [slot, what](auto &&...) {
+            logSlot(slot);
             if (MainWindowApi *window = mainWindowApi())
                 what(*window);
         };
     };
-    auto stepStream = [call](int step) { return call([step](MainWindowApi &w) { w.selectStream(step); }); };
+    auto previous = [call](const char *slot) { return call(slot, [](MainWindowApi &w) { w.selectStream(-1); }); };
+    auto next = [call](const char *slot) { return call(slot, [](MainWindowApi &w) { w.selectStream(1); }); };
+    auto nothing = [](MainWindowApi &) {};
 
-    connect(ui->btPlay, &QPushButton::clicked, this, call([](MainWindowApi &w) { w.togglePlay(true); }));
-    connect(ui->btRecord, &QToolButton::clicked, this, call([](MainWindowApi &w) {
-        w.startRecording(nullptr, true, AppSettings::instance().GetSplitRecordings(), 0);
-    }));
-    connect(ui->btForward, &QPushButton::clicked, this, call([](MainWindowApi &w) { w.nextTrack(); }));
-    connect(ui->btCancel, &QPushButton::clicked, this, call([](MainWindowApi &w) { w.cancelOperation(); }));
-    // The volume slider and the mute button belong to the window's volume
-    // controls, which hook them up themselves.
-
-    // A wheel turned towards the user over an empty part: one step quieter.
+    // Towards the user the previous stream, away from him the next.
+    connect(ui->frameInfo, &InfoPanel::signal_mouseWheelUp, this, previous("slot_PrevStream"));
+    connect(ui->frameInfo, &InfoPanel::signal_mouseWheelDown, this, next("slot_NextStream"));
+    // Over an empty part the wheel towards the user is one step quieter.
     connect(ui->frameTrackPanel, &FrameTrackPanel::signal_mouseWheelUp, this,
-            call([](MainWindowApi &w) { w.stepVolume(-1); }));
+            call("slot_decVolume", [](MainWindowApi &w) { w.stepVolume(-1); }));
     connect(ui->frameTrackPanel, &FrameTrackPanel::signal_mouseWheelDown, this,
-            call([](MainWindowApi &w) { w.stepVolume(1); }));
-    connect(ui->frameTrackPanel, &FrameTrackPanel::signal_mouseButtonRight, this, &MainInfoPanel::showPanelMenu);
-
-    // Over the station's parts: towards the user the previous stream.
-    connect(ui->frameInfo, &InfoPanel::signal_mouseWheelUp, this, stepStream(-1));
-    connect(ui->frameInfo, &InfoPanel::signal_mouseWheelDown, this, stepStream(1));
-    connect(ui->lblLogo, &LogoLabel::signal_mouseWheelUp, this, stepStream(-1));
-    connect(ui->lblLogo, &LogoLabel::signal_mouseWheelDown, this, stepStream(1));
-    connect(ui->lblActiveStations, &LabelClick::signal_mouseWheelUp, this, stepStream(-1));
-    connect(ui->lblActiveStations, &LabelClick::signal_mouseWheelDown, this, stepStream(1));
-    connect(ui->lblPrevStation, &LabelClick::signal_mouseButtonLeft, this, stepStream(-1));
-    connect(ui->lblNextStation, &LabelClick::signal_mouseButtonLeft, this, stepStream(1));
-    connect(ui->lblActiveStations, &LabelClick::signal_mouseButtonLeft, this, [](QWidget *, QPoint at) {
-        if (MainWindowApi *window = mainWindowApi())
-            window->showOpenStreamsMenu(at);
-    });
-
+            call("slot_incVolume", [](MainWindowApi &w) { w.stepVolume(1); }));
+    connect(ui->lblLogo, &LogoLabel::signal_mouseWheelUp, this, previous("slot_PrevStream"));
+    connect(ui->lblLogo, &LogoLabel::signal_mouseWheelDown, this, next("slot_NextStream"));
+    connect(ui->lblActiveStations, &LabelClick::signal_mouseWheelUp, this, previous("slot_PrevStream"));
+    connect(ui->lblActiveStations, &LabelClick::signal_mouseWheelDown, this, next("slot_NextStream"));
     connect(ui->lblLogo, &LabelClick::signal_mouseButtonControlLeft, this,
-            call([](MainWindowApi &w) { w.reloadLogo(true); }));
+            call("slot_mouseButtonControlLeft", [](MainWindowApi &w) { w.reloadLogo(true); }));
+    // A right click on the flag reloads the logo, then reaches the flag's
+    // own slot (which does nothing: the flag's menu is the label's).
     connect(ui->lblFlag, &LabelClick::signal_mouseButtonRight, this,
-            call([](MainWindowApi &w) { w.reloadLogo(false); }));
-
+            call("slot_lblLogoMouseRightButton", [](MainWindowApi &w) { w.reloadLogo(false); }));
+    connect(ui->lblPrevStation, &LabelClick::signal_mouseButtonLeft, this,
+            previous("slot_lblPrevStationMouseButtonLeft"));
+    connect(ui->lblNextStation, &LabelClick::signal_mouseButtonLeft, this,
+            next("slot_lblNextStationMouseButtonLeft"));
     connect(ui->lblCoverArt, &CoverLabel::signal_DownloadCoverArt, this, [](int provider) {
+        logSlot("slot_DownloadCoverArt");
         if (MainWindowApi *window = mainWindowApi())
             window->downloadCoverArt(provider);
     });
-    connect(ui->lblCoverArt, &LabelClick::signal_mouseButtonLeft, this,
-            [this](QWidget *, QPoint at) { coverClicked(at); });
-    connect(ui->lblCoverArt, &LabelClick::signal_mouseButtonRight, this,
-            [this](QWidget *, QPoint at) { showCoverMenu(at); });
-
+    connect(ui->lblCoverArt, &LabelClick::signal_mouseButtonLeft, this, [this](QWidget *, QPoint at) {
+        logSlot("slot_lblCoverArtMouseLeftButton");
+        coverClicked(at);
+    });
+    connect(ui->lblCoverArt, &LabelClick::signal_mouseButtonRight, this, [this](QWidget *, QPoint at) {
+        logSlot("slot_lblCoverArtMouseRightButton");
+        showCoverMenu(at);
+    });
+    connect(ui->btPlay, &QPushButton::clicked, this, call("slot_TogglePlay", [](MainWindowApi &w) { w.togglePlay(true); }));
+    connect(ui->btRecord, &QToolButton::clicked, this, call("slot_Record", [](MainWindowApi &w) {
+        w.startRecording(nullptr, true, AppSettings::instance().GetSplitRecordings(), 0);
+    }));
+    connect(ui->btForward, &QPushButton::clicked, this, call("slot_Forward", [](MainWindowApi &w) { w.nextTrack(); }));
+    connect(ui->btCancel, &QPushButton::clicked, this,
+            call("slot_Cancel", [](MainWindowApi &w) { w.cancelOperation(); }));
+    // The volume slider and the mute button belong to the window's volume
+    // controls, which the window wires itself.
+    connect(ui->lblStatus, &LabelClick::signal_mouseButtonLeft, this, [this] {
+        logSlot("slot_lblStatusMouseLeftButton");
+        openQuickSearch();
+    });
     connect(ui->lblTrack, &TickerLabel::signal_mouseButtonLeft, this, [](QWidget *, QPoint at) {
+        logSlot("slot_infoPanelMouseLeftButton");
         if (MainWindowApi *window = mainWindowApi())
             window->showTrackMenu(at);
     });
     connect(ui->lblTrack, &TickerLabel::signal_mouseButtonRight, this, [](QWidget *, QPoint at) {
+        logSlot("slot_infoPanelMouseRightButton");
         if (MainWindowApi *window = mainWindowApi())
             window->showTrayMenu(at);
     });
-    connect(ui->lblStatus, &LabelClick::signal_mouseButtonLeft, this, [this] { openQuickSearch(); });
+    connect(ui->lblFlag, &LabelClick::signal_mouseButtonLeft, this, call("slot_lblFlagMouseLeftButton", nothing));
+    connect(ui->lblFlag, &LabelClick::signal_mouseButtonRight, this, call("slot_lblFlagMouseRightButton", nothing));
+    connect(ui->frameTrackPanel, &FrameTrackPanel::signal_mouseButtonRight, this, [this](const QPoint &at) {
+        logSlot("slot_frameTrackPanelMouseRightButton");
+        showPanelMenu(at);
+    });
+    connect(ui->lblActiveStations, &LabelClick::signal_mouseButtonLeft, this, [](QWidget *, QPoint at) {
+        logSlot("slot_lblActiveStationsMouseLeftButton");
+        if (MainWindowApi *window = mainWindowApi())
+            window->showOpenStreamsMenu(at);
+    });
+    // The stream type's click has nothing behind it.
+    connect(ui->lblStreamType, &LabelClick::signal_mouseButtonLeft, this, call("slot_bitrateMouseLeftButton", nothing));
 }

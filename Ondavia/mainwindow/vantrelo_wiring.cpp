@@ -1,0 +1,607 @@
+// The window's wiring: every signal of the window's members, of the
+// now-playing panel's volume controls, of the form's menus and actions and
+// of the menus the window builds for itself reaches its slot here, once,
+// through wireSlot (which writes the slot's name to the slot log first).
+// The same routine finishes the menu bar and schedules the deferred start.
+#include "mainwindow/vantrelo.h"
+
+#include "browser/treelibrary.h"
+#include "browser/treetabsframe.h"
+#include "core/appstream.h"
+#include "recordings/cleanuprecordings.h"
+#include "core/sharedicons.h"
+#include "core/slotlog.h"
+#include "services/httpversion.h"
+#include "qhttpext.h"
+#include "settings/appsettings.h"
+#include "stationservice/stationsapi.h"
+#include "widgets/systemshutdown.h"
+#include "ui_vantrelo.h"
+#include "widgets/appaction.h"
+#include "widgets/appstatusbar.h"
+#include "widgets/audiofileslider.h"
+#include "widgets/themestylesheet.h"
+#include "services/trackapi.h"
+#include "worldtime.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMenu>
+#include <QSlider>
+#include <QTimer>
+#include <QWheelEvent>
+#include <QWidgetAction>
+
+#include <tuple>
+#include <utility>
+
+namespace {
+
+// Calls the slot with as many of the signal's arguments as it takes.
+template <typename... SlotArgs, typename Tuple, std::size_t... Index>
+void callWithFirst(Vantrelo *window, void (Vantrelo::*slot)(SlotArgs...), const Tuple &arguments,
+                   std::index_sequence<Index...>)
+{
+    (window->*slot)(std::get<Index>(arguments)...);
+}
+
+} // namespace
+
+template <typename Sender, typename Signal, typename... SlotArgs>
+void Vantrelo::wireSlot(Sender *sender, Signal signal, void (Vantrelo::*slot)(SlotArgs...), const char *name)
+{
+    if (!sender)
+        return;
+    connect(sender, signal, this, [this, slot, name](const auto &...arguments) {
+        logSlot(name);
+        callWithFirst(this, slot, std::forward_as_tuple(arguments...), std::index_sequence_for<SlotArgs...>{});
+    });
+}
+
+// The slot's own name goes to the slot log.
+#define WIRE(sender, signal, slot) wireSlot(sender, signal, &Vantrelo::slot, #slot)
+
+void Vantrelo::connectSignals()
+{
+    // 1.
+    ui->actionControlPanelTop->setCheckable(true);
+    ui->actionControlPanelBottom->setCheckable(true);
+    // 2. The record button's start and stop menus.
+    createRecordingMenus();
+    // 3.
+    updateControlPanelChecks();
+    // 4.
+    wireMembers();
+    wireNowPlayingPanel();
+    WIRE(ui->menuFile, &QMenu::aboutToShow, slot_fileMenuAboutToShow);
+    WIRE(ui->menuHelp, &QMenu::aboutToShow, slot_fileMenuAboutToShow);
+    // 5. The menu bar finished, the form's actions wired on the way.
+    buildWindowMenus();
+    // 6. The keyboard shortcuts, then the deferred start-up.
+    setupKeys();
+    scheduleDeferredStart();
+}
+
+void Vantrelo::updateControlPanelChecks()
+{
+    ui->actionControlPanelTop->setChecked(false);
+    ui->actionControlPanelBottom->setChecked(false);
+    if (AppSettings::instance().GetShowMainPanelBottom())
+        ui->actionControlPanelBottom->setChecked(true);
+    else
+        ui->actionControlPanelTop->setChecked(true);
+}
+
+void Vantrelo::scheduleDeferredStart()
+{
+    if (m_deferredStartTimer)
+        return;
+    m_deferredStartTimer = new QTimer(this);
+    m_deferredStartTimer->setObjectName(QStringLiteral("deferredStartTimer"));
+    m_deferredStartTimer->setSingleShot(true);
+    m_deferredStartTimer->setInterval(1000);
+    WIRE(m_deferredStartTimer, &QTimer::timeout, slot_selectFavs);
+    m_deferredStartTimer->start();
+}
+
+void Vantrelo::wireMembers()
+{
+    WIRE(m_worldTime, &QT_EXT::WorldTime::signal_Ready, slot_worldTimeReady);
+    WIRE(m_cleanupRecordings, &CleanupRecordings::signal_finished, slot_cleanupRecsFinished);
+    WIRE(m_appStatusBar, &AppStatusBar::signal_statusLabelChanged, slot_statusLabelChanged);
+    WIRE(m_shutdown, &SystemShutdown::signal_shutdownStarted, slot_shutdownStarted);
+    WIRE(m_trackApi, &TrackAPI::signal_trackFinished, slot_trackFinished);
+    wireSlot(m_stationsApi, &StationsAPI::signal_searchText, qOverload<int, const QString &>(&Vantrelo::slot_searchStarted),
+             "slot_searchStarted");
+    wireSlot(m_stationsApi, &StationsAPI::signal_Started, qOverload<int>(&Vantrelo::slot_searchStarted),
+             "slot_searchStarted");
+    wireSlot(m_stationsApi, &StationsAPI::signal_Finished, qOverload<int>(&Vantrelo::slot_searchFinished),
+             "slot_searchFinished");
+    WIRE(m_stationsApi, &StationsAPI::signal_statusText, slot_searchStatusText);
+    WIRE(qApp, &QCoreApplication::aboutToQuit, slot_aboutToQuit);
+    WIRE(m_http, &QT_EXT::QHttpExt::sig_Finished, slot_httpExtReady);
+    TreeLibrary *library = m_treeTabsFrame ? m_treeTabsFrame->library() : nullptr;
+    WIRE(library, &TreeLibrary::signal_selectionChanged, slot_treeLibrarySelectionChanged);
+    WIRE(library, &TreeLibrary::signal_clearContents, slot_treeTabsFrameClearContents);
+    WIRE(library, &TreeLibrary::signal_mouseButtonLeft, slot_treeLibraryMouseButtonLeft);
+    WIRE(m_treeTabsFrame, &TreeTabsFrame::signal_clearContents, slot_treeTabsFrameClearContents);
+    WIRE(m_treeTabsFrame, &TreeTabsFrame::signal_selectionChanged, slot_treeTabsFrameSelectionChanged);
+    WIRE(m_displayTimer, &QTimer::timeout, slot_displayTimerUpdate);
+    WIRE(m_quickTimer, &QTimer::timeout, slot_quickTimerUpdate);
+    WIRE(m_httpVersion, &HttpVersion::signal_NewVersion, slot_newVersion);
+    WIRE(this, &Vantrelo::signal_presetChanged, slot_presetChanged);
+    WIRE(m_sldPosition, &AudioFileSlider::signal_updatePos, slot_updateAudioSliderPos);
+    WIRE(this, &Vantrelo::signal_toolbarStationDropped, slot_toolbarStationDropped);
+}
+
+void Vantrelo::wireNowPlayingPanel()
+{
+    // The panel hands its other widgets' signals to the window itself
+    // (MainInfoPanel::connectWidgets); its volume controls are the window's.
+    if (m_btVolumeMute)
+        WIRE(m_btVolumeMute, &QAbstractButton::clicked, slot_volumeMute);
+    if (m_sldVolume)
+        WIRE(m_sldVolume, &QSlider::valueChanged, slot_volumeChanged);
+}
+
+void Vantrelo::wireFormActions()
+{
+    struct Row
+    {
+        QAction *Ui::VantreloClass::*action;
+        void (Vantrelo::*slot)();
+        const char *name;
+    };
+#define ROW(action, slot) {&Ui::VantreloClass::action, &Vantrelo::slot, #slot}
+    static const Row rows[] = {
+        ROW(actionAbout, slot_About),
+        ROW(actionAdd_dynamic_boost_to_Live_fm_stations, slot_addDynamicBoostLastFM),
+        ROW(actionAdd_Favorite, slot_addToFavs),
+        ROW(actionArtistInfo, slot_ArtistInfoRefreshClicked),
+        ROW(actionAutomatically_check_for_new_version, slot_autoCheckNewVersion),
+        ROW(actionBookmark_Song, slot_addNowPlayingToWishList),
+        ROW(actionChangeAppFont, slot_changeAppFont),
+        ROW(actionChangeDataFolder, slot_changeDataFolder),
+        ROW(actionCheck_for_new_version, slot_CheckNewVersion),
+        ROW(actionClean_up, slot_cleanUpRecordingFolder),
+        ROW(actionClear_cache, slot_clearCache),
+        ROW(actionConfigure_Spectrumbars, slot_setSpectrumBars),
+        ROW(actionConfigure_Toolbars, slot_configureToolBars),
+        ROW(actionConnect_Log, slot_ConnectLog),
+        ROW(actionControlPanelBottom, slot_controlpanelBottom),
+        ROW(actionControlPanelTop, slot_controlpanelTop),
+        ROW(actionConvert_file, slot_convertFile),
+        ROW(actionCurrently_Playing, slot_currentlyPlaying),
+        ROW(actionEditSchedules, slot_editSchedules),
+        ROW(actionExit, slot_Quit),
+        ROW(actionFavorites, slot_showFavorites),
+        ROW(actionImport_favorites, slot_importFavorites),
+        ROW(actionLibrary, slot_Library),
+        ROW(actionLive_Messenger_string, slot_configureLiveMessengerString),
+        ROW(actionLocal_Help, slot_localHelp),
+        ROW(actionLyrics, slot_Lyrics),
+        ROW(actionMinimize_to_system_tray, slot_minimizeToSystemTray),
+        ROW(actionMini_player_always_on_top, slot_alwaysOnTop),
+        ROW(actionOnline_Help, slot_onlineHelp),
+        ROW(actionOpen_data_folder, slot_openDataFolder),
+        ROW(actionOpen_Recording_folder, slot_openRecordingFolder),
+        {&Ui::VantreloClass::actionPlay_random_station, static_cast<void (Vantrelo::*)()>(&Vantrelo::slot_randomStation),
+         "slot_randomStation"},
+        ROW(actionRecord_to_AAC, slot_recordToAAC),
+        ROW(actionRecord_to_MP3, slot_recordToMP3),
+        ROW(actionRecord_to_OGG, slot_recordToOGG),
+        ROW(actionRecord_to_RAW, slot_recordToRAW),
+        ROW(actionRecord_to_WMA, slot_recordToWMA),
+        ROW(actionReport_a_problem, slot_addComment),
+        ROW(actionReset_data_folder, slot_resetDataFolder),
+        ROW(actionSave_History, slot_toggleSaveHistory),
+        ROW(actionSave_lyrics_as_text_file, slot_saveLyricsTextFile),
+        ROW(actionScroll_track_bar, slot_scrollTrackBar),
+        ROW(actionSearch, slot_showSearch),
+        ROW(actionSend_To_Live_Messenger, slot_sendToLiveMessenger),
+        ROW(actionSettings, slot_showSettingsPanel),
+        ROW(actionShow_browser_only_stations, slot_ShowBrowserOnlyStations),
+        ROW(actionShow_Country_Flag, slot_toggleShowCountryFlag),
+        ROW(actionShow_lyrics_and_cover_art, slot_showLyricsAndCoverArt),
+        ROW(actionShow_lyrics_panel, slot_showLyrics),
+        ROW(actionShow_mini_toolbar_in_station_list, slot_showMiniToolbarInStationList),
+        ROW(actionShow_mini_window, slot_miniPanel),
+        ROW(actionShow_new_track_message_horizontally, slot_showNewTrackMessageHorizontally),
+        ROW(actionShow_New_Track_Message, slot_showNewTrackMessage),
+        ROW(actionShow_station_logos_in_search_results, slot_showStationLogosInSearchResults),
+        ROW(actionSort_quick_preset_menu, slot_sortQuickPresetMenu),
+        ROW(actionSplit_recordings, slot_splitRecordings),
+        ROW(actionStart_last_played_station, slot_StartLastPlayedStation),
+        ROW(actionStations_Grouped_by_Stream_Type, slot_groupStationsByStreamType),
+        ROW(actionStop_All, slot_stopAll),
+        ROW(actionStretch_cover_art, slot_stretchCoverArt),
+        ROW(actionSuggest_new_station, slot_suggestNewStation),
+        ROW(actionTask_Scheduler, slot_taskScheduler),
+        ROW(actionToggle_orientation, slot_toggleOrientation),
+        ROW(action_Backup_settings_file, slot_backupSettingsFile),
+        ROW(action_Change_recording_folder, slot_changeRecordingFolder),
+        ROW(action_Clear_local_cache, slot_clearLocalCache),
+        ROW(action_Colors, slot_Colors),
+        ROW(action_Edit_Presets, slot_editPresets),
+        ROW(action_Refresh, slot_Refresh),
+        ROW(action_RegionsGenres, slot_showQuickSearch),
+        ROW(action_Restore_settings_file, slot_restoreSettingsFile),
+        ROW(action_SearchResults, slot_searchResultsPanel),
+        ROW(action_Update_artist_info_when_track_changes, slot_updateArtistInfoTrackChange),
+        ROW(action_Website, slot_Website),
+        ROW(addNewStation_Action, slot_addNewStation),
+    };
+#undef ROW
+    for (const Row &row : rows)
+        wireSlot(ui.get()->*row.action, &QAction::triggered, row.slot, row.name);
+    // The refresh of the locally stored lists from the server.
+    WIRE(ui->action_Refresh_From_Server, &QAction::triggered, slot_refreshFromServer);
+}
+
+// ---- the menus the window builds -------------------------------------------------
+
+void Vantrelo::buildWindowMenus()
+{
+    AppSettings &settings = AppSettings::instance();
+    const auto icon = [](const char *file) { return QIcon(QStringLiteral(":/Vantrelo/Resources/") + QLatin1String(file)); };
+
+    // 1.
+    ui->actionPlay_random_station->setStatusTip(tr("Play a random station"));
+    ui->actionPlay_random_station->setIcon(icon("Cube.ico"));
+    ui->actionLive365_VIP_member->setEnabled(false);
+
+    // 2. File: the search entry, "Import" and "Export" with its two lists.
+    ui->actionSearch->setText(tr("URL or search"));
+    ui->actionSearch->setStatusTip(tr("Play a station URL or search for stations"));
+    ui->actionSearch->setShortcut(QKeySequence(QStringLiteral("Ctrl+U")));
+    ui->actionImport_favorites->setText(tr("Import"));
+    ui->actionExport_favorites->setText(tr("Export"));
+    auto *exportMenu = new QMenu(this);
+    exportMenu->setObjectName(QStringLiteral("menuExport"));
+    QAction *exportFavorites = exportMenu->addAction(tr("Favorites"));
+    exportFavorites->setObjectName(QStringLiteral("actionExportFavorites"));
+    WIRE(exportFavorites, &QAction::triggered, slot_exportFavorites);
+    QAction *exportHistory = exportMenu->addAction(tr("Track history"));
+    exportHistory->setObjectName(QStringLiteral("actionExportTrackHistory"));
+    WIRE(exportHistory, &QAction::triggered, slot_exportTrackHistory);
+    ui->actionExport_favorites->setMenu(exportMenu);
+
+    // 3.
+    ui->actionOnline_Help->setIcon(icon("Help.png"));
+
+    // 4.
+    ui->menuFile->removeAction(ui->actionReset_data_folder);
+    ui->menuRecordings->removeAction(ui->actionSave_lyrics_as_text_file);
+    ui->menuConfigure->removeAction(ui->actionSend_To_Live_Messenger);
+    ui->menuConfigure->removeAction(ui->actionLive_Messenger_string);
+    ui->menu_View->removeAction(ui->actionLyrics);
+
+    // 5. View: "Group by" for the favourites and for the search results.
+    WIRE(ui->menu_View, &QMenu::aboutToShow, slot_menuViewAboutToShow);
+    buildGroupByMenus();
+
+    // 6.
+    ui->menuConfigure->addSeparator();
+    QAction *folders = ui->menuConfigure->addAction(tr("Folders") + QStringLiteral("..."));
+    folders->setObjectName(QStringLiteral("actionFolders"));
+    WIRE(folders, &QAction::triggered, slot_Folders);
+
+    // 7. File: "Sleep timer", a separator and "Minimize to tray" before
+    // "Exit"; Help: "Restart" and the same separator before "About".
+    m_fileSleepTimerAction = new QAction(tr("Sleep timer"), this);
+    m_fileSleepTimerAction->setObjectName(QStringLiteral("actionSleep_timer"));
+    WIRE(m_fileSleepTimerAction, &QAction::triggered, slot_menuSleeperAction);
+    ui->menuFile->insertAction(ui->actionExit, m_fileSleepTimerAction);
+    auto *shared = new QAction(this);
+    shared->setObjectName(QStringLiteral("separatorFileHelp"));
+    shared->setSeparator(true);
+    if (m_minimizeToTrayAction) {
+        ui->menuFile->insertAction(ui->actionExit, m_minimizeToTrayAction);
+        ui->menuFile->insertAction(m_minimizeToTrayAction, shared);
+    } else {
+        ui->menuFile->insertAction(ui->actionExit, shared);
+    }
+    ui->menuHelp->insertAction(ui->actionAbout, shared);
+    QAction *restart = new QAction(tr("Restart"), this);
+    restart->setObjectName(QStringLiteral("actionRestart"));
+    restart->setStatusTip(tr("Restart application"));
+    WIRE(restart, &QAction::triggered, slot_restartApp);
+    ui->menuHelp->insertAction(shared, restart);
+    ui->actionStop_All->setToolTip(tr("Stop all stations (Press control key to stop all other stations)"));
+
+    // 8.
+    wireFormActions();
+
+    // 9.
+    ui->action_RegionsGenres->setText(tr("Search Results"));
+    ui->action_RegionsGenres->setToolTip(ui->action_RegionsGenres->text());
+    ui->actionClear_cache->setStatusTip(tr("Clear any cached data"));
+    ui->menuConfigure->removeAction(ui->action_Colors);
+
+    // 10.
+    ui->actionShow_browser_only_stations->setChecked(settings.GetShowBrowserOnlyStations());
+    ui->actionShow_station_logos_in_search_results->setChecked(settings.GetShowStationLogos());
+
+    // 11.
+    ui->menuFile->removeAction(ui->actionChangeDataFolder);
+    ui->menuFile->removeAction(ui->action_Refresh);
+    ui->menu_View->removeAction(ui->actionShow_mini_toolbar_in_station_list);
+    ui->menu_View->removeAction(ui->actionStretch_cover_art);
+    ui->menuConfigure->removeAction(ui->actionConfigure_Spectrumbars);
+
+    // 12.-13. The application volume and the mute entry.
+    buildVolumeMenu();
+
+    // 14. Scrobbling to Last.fm.
+    m_scrobbleAction = new QAction(tr("Scrobble to LastFM"), this);
+    m_scrobbleAction->setObjectName(QStringLiteral("actionScrobble"));
+    m_scrobbleAction->setCheckable(true);
+    WIRE(m_scrobbleAction, &QAction::triggered, slot_scrobbleLastFM);
+    updateScrobbleIndicator();
+    ui->menuConfigure->addSeparator();
+    ui->menuConfigure->addAction(m_scrobbleAction);
+    ui->menuConfigure->addSeparator();
+    if (settings.GetLastFMSessionKey().isEmpty())
+        settings.SetScrobbleLastFM(false);
+    m_scrobbleAction->setChecked(settings.GetScrobbleLastFM());
+
+    // 15. View: the station information panel and where it stands.
+    auto *panel = new QMenu(tr("Station Information Panel"), this);
+    panel->setObjectName(QStringLiteral("stationPanelMenu"));
+    QAction *show = addSwitchAction(panel, QStringLiteral("actionShow_station_panel"), tr("Show"),
+                                 tr("Show or hide the station information panel"),
+                                 settings.GetShowFavoritesStationPanel());
+    WIRE(show, &QAction::triggered, slot_showFavoritesStationPanel);
+    panel->addSeparator();
+    const int orientation = settings.GetStationPanelOrientation();
+    QAction *right = addSwitchAction(panel, QStringLiteral("actionStation_panel_right"), tr("Right"),
+                                  tr("Show panel to the right"), orientation == 0);
+    WIRE(right, &QAction::triggered, slot_stationPanelOrientation);
+    QAction *bottom = addSwitchAction(panel, QStringLiteral("actionStation_panel_bottom"), tr("Bottom"),
+                                   tr("Show panel at the bottom"), orientation == 1);
+    WIRE(bottom, &QAction::triggered, slot_stationPanelOrientation);
+    ui->menu_View->addSeparator();
+    ui->menu_View->addMenu(panel);
+
+    // 16. View: the themes.
+    auto *themes = new QMenu(tr("Themes"), this);
+    themes->setObjectName(QStringLiteral("themesMenu"));
+    const int theme = settings.GetStyleTheme();
+    addSwitchAction(themes, QStringLiteral("actionTheme_light"), tr("Light"), QString(), theme == 1)->setData(1);
+    addSwitchAction(themes, QStringLiteral("actionTheme_dark"), tr("Dark"), QString(), theme == 2)->setData(2);
+    WIRE(themes, &QMenu::triggered, slot_Themes);
+    ui->menu_View->addSeparator();
+    ui->menu_View->addMenu(themes);
+
+    // 17. File ends: "Sleep timer", separator, "Minimize to tray",
+    // separator, "Exit".
+    ui->menuFile->insertSeparator(ui->actionExit);
+
+    // 18. Configure: normalise the volume, several stations at once.
+    QAction *normalize = addSwitchAction(ui->menuConfigure, QStringLiteral("actionNormalize_volume"),
+                                      tr("Normalize volume"), tr("Dynamically adjust the sound for each station"),
+                                      settings.GetAutoVolume());
+    WIRE(normalize, &QAction::triggered, slot_normalizeVolume);
+    ui->menuConfigure->addSeparator();
+    QAction *multiple = addSwitchAction(
+        ui->menuConfigure, QStringLiteral("actionMultiple_streams"), tr("Multiple streams"),
+        QStringLiteral("%1 %2").arg(tr("Allow or disallow"), tr("the listening of multiple stations")),
+        settings.GetMultipleStreams());
+    WIRE(multiple, &QAction::triggered, slot_MulitpleStreams);
+    ui->menuConfigure->addSeparator();
+
+    // 19. The equaliser's menu under Configure.
+    createEqualizerMenu();
+    QAction *equalizer = ui->menuConfigure->addMenu(m_equalizerMenu);
+    equalizer->setText(tr("Equalizer"));
+    equalizer->setObjectName(QStringLiteral("actionEqualizerMenu"));
+
+    // 20.
+    setBookmarkEnabled(false);
+    ui->actionShow_mini_toolbar_in_station_list->setCheckable(true);
+
+    // 21. The switches show their settings.
+    struct Check
+    {
+        QAction *Ui::VantreloClass::*action;
+        bool on;
+    };
+    const Check checks[] = {
+        {&Ui::VantreloClass::actionShow_new_track_message_horizontally, settings.GetPopupInfoOrientation() == 1},
+        {&Ui::VantreloClass::actionMini_player_always_on_top, settings.GetMiniStayOnTop()},
+        {&Ui::VantreloClass::action_Update_artist_info_when_track_changes, settings.GetUpdateArtistInfoTrackChanges()},
+        {&Ui::VantreloClass::actionStart_last_played_station, settings.GetStartLastPlayedStation()},
+        {&Ui::VantreloClass::actionSave_lyrics_as_text_file, settings.GetSaveLyricsTextFile()},
+        {&Ui::VantreloClass::actionScroll_track_bar, settings.GetScrollTrackInfo()},
+        {&Ui::VantreloClass::actionStations_Grouped_by_Stream_Type, settings.GetGroupByStreamType()},
+        {&Ui::VantreloClass::actionSave_History, settings.GetSaveHistory()},
+        {&Ui::VantreloClass::actionShow_Country_Flag, settings.GetShowCountryFlag()},
+        {&Ui::VantreloClass::actionSend_To_Live_Messenger, settings.GetSendToLiveMessenger()},
+        {&Ui::VantreloClass::actionShow_New_Track_Message, settings.GetShowNewTrackMessage()},
+        {&Ui::VantreloClass::actionStretch_cover_art, settings.GetScaleCoverArt()},
+        {&Ui::VantreloClass::actionSort_quick_preset_menu, settings.GetSortQuickPresetMenu()},
+        {&Ui::VantreloClass::actionAdd_dynamic_boost_to_Live_fm_stations, settings.GetAddDynamicBoostLastFM()},
+        {&Ui::VantreloClass::actionAutomatically_check_for_new_version, settings.GetAutoCheckNewVersion()},
+        {&Ui::VantreloClass::actionSplit_recordings, settings.GetSplitRecordings()},
+    };
+    for (const Check &check : checks) {
+        QAction *action = ui.get()->*check.action;
+        action->setCheckable(true);
+        action->setChecked(check.on);
+    }
+    ui->actionAdd_Favorite->setText(tr("Add to Favorites"));
+    ui->actionAdd_Favorite->setEnabled(false);
+
+    // 22. The actions of the track and Last.fm menus.
+    buildTrackActions();
+
+    // 23. Configure: the quick presets, the set menu, the preset manager
+    // and the toolbar stations.
+    buildPresetEntries();
+
+    // 24.
+    WIRE(m_searchByMenu, &QMenu::triggered, slot_searchMenuTriggered);
+
+    // 25.
+    applyMiniToolbarSetting();
+    m_searchHistory.clear();
+    settings.GetSearchHistory(m_searchHistory);
+    m_stationVolume = settings.GetStationVolume();
+    createLanguageMenu();
+    finishMenus();
+}
+
+void Vantrelo::buildGroupByMenus()
+{
+    ui->menu_View->addSeparator();
+    m_groupByMenu = ui->menu_View->addMenu(tr("Group by"));
+    m_groupByMenu->setObjectName(QStringLiteral("menuGroupBy"));
+    m_groupByFavoritesMenu = m_groupByMenu->addMenu(QStringLiteral("Favorites"));
+    m_groupByFavoritesMenu->setObjectName(QStringLiteral("menuGroupByFavorites"));
+    m_groupBySearchMenu = m_groupByMenu->addMenu(QStringLiteral("Search"));
+    m_groupBySearchMenu->setObjectName(QStringLiteral("menuGroupBySearch"));
+    struct Entry
+    {
+        const char *text;
+        int code;
+        bool search;
+    };
+    static const Entry entries[] = {{QT_TR_NOOP("Name"), 0, true},    {QT_TR_NOOP("Country"), 2, true},
+                                    {QT_TR_NOOP("Genre"), 1, true},   {QT_TR_NOOP("Bitrate"), 5, true},
+                                    {QT_TR_NOOP("Played"), 8, false}, {QT_TR_NOOP("Folder"), 9, false}};
+    for (const Entry &entry : entries) {
+        for (QMenu *menu : {m_groupBySearchMenu, m_groupByFavoritesMenu}) {
+            if (menu == m_groupBySearchMenu && !entry.search)
+                continue;
+            QAction *action = menu->addAction(tr(entry.text));
+            action->setCheckable(true);
+            action->setData(entry.code);
+        }
+    }
+    // "None" carries no data: one action in both menus.
+    auto *none = new QAction(tr("None"), this);
+    none->setObjectName(QStringLiteral("actionGroupByNone"));
+    none->setCheckable(true);
+    for (QMenu *menu : {m_groupBySearchMenu, m_groupByFavoritesMenu}) {
+        menu->addSeparator();
+        menu->addAction(none);
+    }
+    WIRE(m_groupBySearchMenu, &QMenu::triggered, slot_groupBySearch);
+    WIRE(m_groupByFavoritesMenu, &QMenu::triggered, slot_groupByFavs);
+    AppSettings &settings = AppSettings::instance();
+    checkMenuActionByData(m_groupBySearchMenu, settings.GetGroupColumnSearch());
+    checkMenuActionByData(m_groupByFavoritesMenu, settings.GetGroupColumn());
+}
+
+void Vantrelo::buildVolumeMenu()
+{
+    // 12. The application volume.
+    m_appVolumeSlider = new QSlider(Qt::Horizontal, this);
+    m_appVolumeSlider->setObjectName(QStringLiteral("sldAppVolume"));
+    m_appVolumeSlider->setRange(0, 100);
+    m_appVolumeSlider->setSingleStep(1);
+    m_appVolumeSlider->setPageStep(2);
+    m_appVolumeSlider->setTracking(true);
+    m_appVolumeSlider->setValue(int(AppSettings::instance().GetVolume()));
+    applyStyleSheet(m_appVolumeSlider);
+    updateAppVolumeText();
+    WIRE(m_appVolumeSlider, &QSlider::valueChanged, slot_appVolumeChanged);
+    auto *volume = new QWidgetAction(this);
+    volume->setObjectName(QStringLiteral("actionAppVolume"));
+    volume->setDefaultWidget(m_appVolumeSlider);
+    volume->setText(tr("Volume"));
+    volume->setIcon(QIcon(iconResourcePath(QStringLiteral("speaker_medium_16.png"))));
+
+    // 13. The mute entry: a click mutes, the wheel over it changes the
+    // volume.
+    ui->menuConfigure->addSeparator();
+    m_volumeAction = new AppAction(tr("Toggle volume mute"), this);
+    m_volumeAction->setObjectName(QStringLiteral("actionToggleMute"));
+    m_volumeAction->setIcon(volume->icon());
+    WIRE(m_volumeAction, &AppAction::signal_mouseWheelUp, slot_incVolume);
+    WIRE(m_volumeAction, &AppAction::signal_mouseWheelDown, slot_decVolume);
+    WIRE(m_volumeAction, &QAction::triggered, slot_volumeMute);
+    if (m_btVolumeMute)
+        m_volumeAction->handWheelFrom(m_btVolumeMute);
+    ui->menuConfigure->addAction(m_volumeAction);
+    ui->menuConfigure->addAction(volume);
+    updateMuteDisplay();
+}
+
+void Vantrelo::buildTrackActions()
+{
+    const auto make = [this](const QString &text, const char *icon, const QString &tip) {
+        auto *action = new QAction(QIcon(QStringLiteral(":/Vantrelo/Resources/") + QLatin1String(icon)), text, this);
+        action->setStatusTip(tip);
+        return action;
+    };
+    m_songActions.clear();
+    m_songActions.append(make(tr("Dummy"), "song.png", QString()));
+    m_trackActions.artistInfo = make(tr("Artist Information"), "Information.png", QString());
+    m_trackActions.lyrics = make(tr("Lyrics"), "Lyrics_Active.ico", QString());
+    m_trackActions.addVideo = make(tr("Add to playlist as video"), "Video.ico", QString());
+    m_trackActions.artistTracks = make(tr("Artist tracks"), "Track.png", QString());
+    m_trackActions.albums = make(tr("Albums"), "Track.png", QString());
+    m_trackActions.google = make(tr("Google"), "google.ico", QString());
+    m_trackActions.youTube = make(tr("YouTube"), "youtube.jpg", QString());
+    m_trackActions.love = make(tr("Love track"), "lastfm.png", tr("LastFM love track"));
+    m_trackActions.lastFMTrack = make(tr("Last.fm track"), "lastfm.png", tr("LastFM track information"));
+    m_trackActions.addToPlaylist = make(tr("Add to playlist"), "lastfm.png", tr("Add to your default last.fm playlist"));
+    m_trackActions.artistStation = make(QString(), "lastfm.png", tr("LastFM artist station"));
+    m_trackActions.copyName = make(tr("Copy track name"), "copy.ico", QString());
+    m_trackActions.copyLastName = make(tr("Copy last track name"), "copy.ico", QString());
+}
+
+void Vantrelo::buildPresetEntries()
+{
+    QMenu *configure = ui->menuConfigure;
+    configure->addSeparator();
+    m_quickPresetsMenu->setTitle(tr("Quick presets"));
+    m_quickPresetsMenu->setIcon(QIcon(QStringLiteral(":/Vantrelo/Resources/presets.ico")));
+    configure->addMenu(m_quickPresetsMenu);
+    configure->addSeparator();
+    if (m_setPresetsMenu)
+        m_setPresetsMenuEntry = configure->addMenu(m_setPresetsMenu);
+    if (!AppSettings::instance().GetQuickPresetsAsMostPopular()) {
+        configure->addSeparator();
+        configure->addAction(ui->action_Edit_Presets);
+    }
+    configure->addSeparator();
+    m_editToolbarStationsAction = new QAction(tr("Edit toolbar stations"), this);
+    m_editToolbarStationsAction->setObjectName(QStringLiteral("actionEdit_toolbar_stations"));
+    m_editToolbarStationsAction->setStatusTip(tr("Edit toolbar stations that have been dragged to a toolbar"));
+    WIRE(m_editToolbarStationsAction, &QAction::triggered, slot_editToolbarStations);
+    configure->addAction(m_editToolbarStationsAction);
+}
+
+#undef WIRE
+
+// ---- the slots the menus of the wiring name --------------------------------------
+
+// File and Help offer no entries that depend on the held keys yet.
+void Vantrelo::slot_fileMenuAboutToShow() {}
+
+void Vantrelo::slot_menuViewAboutToShow()
+{
+    // The entries show the settings of the moment.
+    AppSettings &settings = AppSettings::instance();
+    updateControlPanelChecks();
+    checkMenuActionByData(m_groupBySearchMenu, settings.GetGroupColumnSearch());
+    checkMenuActionByData(m_groupByFavoritesMenu, settings.GetGroupColumn());
+    if (auto *show = findChild<QAction *>(QStringLiteral("actionShow_station_panel")))
+        show->setChecked(settings.GetShowFavoritesStationPanel());
+}
+
+void Vantrelo::slot_aboutToQuit()
+{
+    // The messenger shows no now-playing text of a program that ended.
+    AppStream *stream = currentStream();
+    if (!stream || !stream->isOpen())
+        return;
+    stopStream(stream, false, false);
+    stream->ClearMessengerNowPlaying();
+}
+
+void Vantrelo::slot_showLyricsAndCoverArt() {}
+
+void Vantrelo::slot_toggleOrientation() {}
