@@ -17,6 +17,7 @@
 
 #include "core/eventstream.h"
 #include "core/mainwindowapi.h"
+#include "core/slotlog.h"
 #include "core/streammanager.h"
 #include "mainwindow/vantrelo_panels.h"
 #include "qhttpext.h"
@@ -46,6 +47,8 @@
 
 #include <functional>
 #include <memory>
+#include <tuple>
+#include <utility>
 
 class AppStream;
 class AppTranslator;
@@ -2519,9 +2522,23 @@ private:
     // deferred start-up; once, from the constructor.
     void connectSignals();
     // Connects the signal to the slot through a call that writes the slot's
-    // name to the slot log first; a missing sender is skipped.
+    // name to the slot log first, the slot taking as many of the signal's
+    // arguments as it has; a missing sender is skipped.
     template <typename Sender, typename Signal, typename... SlotArgs>
-    void wireSlot(Sender *sender, Signal signal, void (Vantrelo::*slot)(SlotArgs...), const char *name);
+    void wireSlot(Sender *sender, Signal signal, void (Vantrelo::*slot)(SlotArgs...), const char *name)
+    {
+        if (!sender)
+            return;
+        connect(sender, signal, this, [this, slot, name](const auto &...arguments) {
+            logSlot(name);
+            callSlot(slot, std::forward_as_tuple(arguments...), std::index_sequence_for<SlotArgs...>{});
+        });
+    }
+    template <typename... SlotArgs, typename Tuple, std::size_t... Index>
+    void callSlot(void (Vantrelo::*slot)(SlotArgs...), const Tuple &arguments, std::index_sequence<Index...>)
+    {
+        (this->*slot)(std::get<Index>(arguments)...);
+    }
     void wireMembers();
     void wireNowPlayingPanel();
     void wireFormActions();

@@ -240,7 +240,7 @@ void Vantrelo::createLanguageMenu()
             m_languageMenu->setIcon(action->icon());
         }
     }
-    connect(m_languageMenu, &QMenu::triggered, this, &Vantrelo::slot_langMenu);
+    wireSlot(m_languageMenu, &QMenu::triggered, &Vantrelo::slot_langMenu, "slot_langMenu");
 }
 
 void Vantrelo::slot_langMenu(QAction *action)

@@ -415,7 +415,7 @@ void Vantrelo::createEqualizerMenu()
     m_equalizerMenu->addSeparator();
     QAction *manual = m_equalizerMenu->addAction(tr("Manual") + QStringLiteral("..."));
     manual->setData(1);
-    connect(m_equalizerMenu, &QMenu::triggered, this, &Vantrelo::slot_EQMenu);
+    wireSlot(m_equalizerMenu, &QMenu::triggered, &Vantrelo::slot_EQMenu, "slot_EQMenu");
 }
 
 void Vantrelo::updateEqualizerDisplay()

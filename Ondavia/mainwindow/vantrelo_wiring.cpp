@@ -32,34 +32,9 @@
 #include <QWheelEvent>
 #include <QWidgetAction>
 
-#include <tuple>
-#include <utility>
-
-namespace {
-
-// Calls the slot with as many of the signal's arguments as it takes.
-template <typename... SlotArgs, typename Tuple, std::size_t... Index>
-void callWithFirst(Vantrelo *window, void (Vantrelo::*slot)(SlotArgs...), const Tuple &arguments,
-                   std::index_sequence<Index...>)
-{
-    (window->*slot)(std::get<Index>(arguments)...);
-}
-
-} // namespace
-
-template <typename Sender, typename Signal, typename... SlotArgs>
-void Vantrelo::wireSlot(Sender *sender, Signal signal, void (Vantrelo::*slot)(SlotArgs...), const char *name)
-{
-    if (!sender)
-        return;
-    connect(sender, signal, this, [this, slot, name](const auto &...arguments) {
-        logSlot(name);
-        callWithFirst(this, slot, std::forward_as_tuple(arguments...), std::index_sequence_for<SlotArgs...>{});
-    });
-}
-
 // The slot's own name goes to the slot log.
 #define WIRE(sender, signal, slot) wireSlot(sender, signal, &Vantrelo::slot, #slot)
+
 
 void Vantrelo::connectSignals()
 {

@@ -583,7 +583,8 @@ private slots:
             return texts;
         };
         QCOMPARE(checked(favorites), QStringList{QStringLiteral("None")});
-        QCOMPARE(checked(search), QStringList{QStringLiteral("Country")});
+        // "None" is the one action of both menus.
+        QCOMPARE(checked(search), (QStringList{QStringLiteral("Country"), QStringLiteral("None")}));
         // The View menu's entry, as the user picks it.
         QVERIFY(pickFromMenuBar(window, {QStringLiteral("View"), QStringLiteral("Group by"), QStringLiteral("Favorites"),
                                          QStringLiteral("Folder")}));

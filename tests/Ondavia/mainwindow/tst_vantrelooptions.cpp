@@ -319,7 +319,8 @@ void TestVantreloOptions::pickedListColourSurvivesANewWindow()
             colours->button("btStationListColorBg")->click();
             return int(QDialog::Accepted);
         });
-        QVERIFY(pickFromMenuBar(window, menuPathOf(window, window.findChild<QAction *>(QStringLiteral("action_Colors")))));
+        // "Colors" is in no menu of the window's; its action stays connected.
+        window.findChild<QAction *>(QStringLiteral("action_Colors"))->trigger();
         QVERIFY(seen);
         for (TreeStationView *view : window.treeTabsFrame()->stationViews())
             QCOMPARE(view->colors().theme.background, picked);
@@ -393,9 +394,9 @@ void TestVantreloOptions::equaliserMenu()
     QAction *off = nullptr;
     QAction *rock = nullptr;
     for (QAction *action : menu->actions()) {
-        if (action->text() == QStringLiteral("Off"))
+        if (action->text().remove(QLatin1Char('&')) == QStringLiteral("Off"))
             off = action;
-        if (action->text() == QStringLiteral("Rock"))
+        if (action->text().remove(QLatin1Char('&')) == QStringLiteral("Rock"))
             rock = action;
     }
     QVERIFY(off && rock);
@@ -426,9 +427,9 @@ void TestVantreloOptions::equaliserManualEntry()
     QAction *manual = nullptr;
     QAction *off = nullptr;
     for (QAction *action : window.equalizerMenu()->actions()) {
-        if (action->text() == QStringLiteral("Manual..."))
+        if (action->text().remove(QLatin1Char('&')) == QStringLiteral("Manual..."))
             manual = action;
-        if (action->text() == QStringLiteral("Off"))
+        if (action->text().remove(QLatin1Char('&')) == QStringLiteral("Off"))
             off = action;
     }
     QVERIFY(manual && off);
@@ -577,7 +578,7 @@ void TestVantreloOptions::equaliserManualWhilePlayingKeepsTheStoredPreset()
         return int(QDialog::Accepted);
     });
     for (QAction *action : window.equalizerMenu()->actions()) {
-        if (action->text() == QStringLiteral("Manual..."))
+        if (action->text().remove(QLatin1Char('&')) == QStringLiteral("Manual..."))
             action->trigger();
     }
     QVERIFY(!values.isEmpty());

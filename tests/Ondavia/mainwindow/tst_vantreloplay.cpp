@@ -462,9 +462,11 @@ void TestVantreloPlay::equalizerMenuReachesThePlayingStation()
     for (QAction *action : menu->actions()) {
         if (action->isSeparator())
             continue;
-        if (action->text() == QStringLiteral("Off"))
+        // The menu's texts carry their accelerators.
+        const QString text = action->text().remove(QLatin1Char('&'));
+        if (text == QStringLiteral("Off"))
             off = action;
-        else if (!preset && !action->text().startsWith(QStringLiteral("Manual")))
+        else if (!preset && !text.startsWith(QStringLiteral("Manual")))
             preset = action;
     }
     QVERIFY(off && preset);

@@ -202,7 +202,7 @@ private slots:
         auto window = openWindow();
         QVERIFY(window);
         auto done = answerImport(QDir::toNativeSeparators(path));
-        QVERIFY(pickFromMenuBar(*window, {"File", "Import favorites..."}));
+        QVERIFY(pickFromMenuBar(*window, {"File", "Import..."}));
         QVERIFY(*done);
         QVERIFY2(boxTexts(boxes).contains(message), qPrintable(boxTexts(boxes).join(" | ")));
         // Only a database import keeps our own favourites beside themselves.
@@ -225,7 +225,7 @@ private slots:
         for (const QString &expected : {QString("12 stations imported"), QString("0 stations imported")}) {
             boxes.clear();
             auto done = answerImport(path);
-            QVERIFY(pickFromMenuBar(*window, {"File", "Import favorites..."}));
+            QVERIFY(pickFromMenuBar(*window, {"File", "Import..."}));
             QVERIFY(*done);
             QCOMPARE(boxes.requests().first().text, expected);
             QCOMPARE(boxes.requests().at(1).kind, QT_EXT::MessageBoxRequest::QuestionYesNo);
@@ -332,7 +332,7 @@ private slots:
         auto window = openWindow();
         QVERIFY(window);
         auto done = answerImport(path);
-        QVERIFY(pickFromMenuBar(*window, {"File", "Import favorites..."}));
+        QVERIFY(pickFromMenuBar(*window, {"File", "Import..."}));
         QVERIFY(*done);
         QCOMPARE(boxes.requests().first().text, QString("2 stations imported"));
         QVERIFY(window->isFavoriteStation("P1"));
@@ -362,7 +362,7 @@ private slots:
             g_quickPresets.resetAt(i, false);
         QCOMPARE(g_quickPresets.storeAt(0, numbered(2)), 0);
         auto done = answerImport(path);
-        QVERIFY(pickFromMenuBar(*window, {"File", "Import favorites..."}));
+        QVERIFY(pickFromMenuBar(*window, {"File", "Import..."}));
         QVERIFY(*done);
         QVERIFY(boxTexts(boxes).contains("Presets imported"));
         QCOMPARE(g_quickPresets.atPosition(0)->stationId(), QString("S2"));
@@ -404,7 +404,7 @@ private slots:
         }
         QT_EXT::ScopedMessageBoxAnswers boxes;
         auto done = answerImport(path);
-        QVERIFY(pickFromMenuBar(*window, {"File", "Import favorites..."}));
+        QVERIFY(pickFromMenuBar(*window, {"File", "Import..."}));
         QVERIFY(*done);
         QVERIFY(boxTexts(boxes).contains("Schedules imported"));
         ScheduleList saved;

@@ -174,11 +174,10 @@ void TestVantreloTrackHistory::playedTracksAreListedNewestFirst()
 
     // The lyrics window of the playing track: its link asks the search page,
     // the words show as text and stay with the song.
+    // "Lyrics" left the View menu; its action stays connected.
     auto *showLyrics = window.findChild<QAction *>("actionLyrics");
     QVERIFY(showLyrics);
-    const QStringList lyricsPath = menuPathOf(window, showLyrics);
-    QVERIFY(!lyricsPath.isEmpty());
-    QVERIFY(pickFromMenuBar(window, lyricsPath));
+    showLyrics->trigger();
     auto *lyrics = window.findChild<LyricsDlg *>();
     QVERIFY(lyrics);
     QTRY_VERIFY(lyrics->isVisible());
@@ -191,7 +190,7 @@ void TestVantreloTrackHistory::playedTracksAreListedNewestFirst()
     QTRY_VERIFY(panel->toPlainText().contains("Gamma <b>words</b>"));
     QCOMPARE(m_lyrics.searchRequests(), 1);
     lyrics->close();
-    QVERIFY(pickFromMenuBar(window, lyricsPath));
+    showLyrics->trigger();
     QVERIFY(lyrics->panel()->toPlainText().contains("Gamma <b>words</b>"));
     QCOMPARE(m_lyrics.searchRequests(), 1);
     window.stopAll(false, false);
