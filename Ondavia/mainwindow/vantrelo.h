@@ -2513,8 +2513,6 @@ public:
     // The window's search-by menu: its entries play or search what they say.
     QMenu *searchByMenu() const { return m_searchByMenu; }
     QAction *scrobbleAction() const { return m_scrobbleAction; }
-    // The "StationVolume" setting as the wiring read it.
-    bool stationVolumeCached() const { return m_stationVolume; }
 
 private:
     // Ties every member, panel control, menu and action to its slot, builds
@@ -2578,6 +2576,7 @@ private:
     QMenu *m_searchByMenu = nullptr;
     QAction *m_scrobbleAction = nullptr;
     QAction *m_fileSleepTimerAction = nullptr;
+    // The "StationVolume" setting as the wiring read it.
     bool m_stationVolume = false;
     // ==== end of signal wiring
 

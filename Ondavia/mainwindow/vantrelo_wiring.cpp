@@ -8,20 +8,19 @@
 #include "browser/treelibrary.h"
 #include "browser/treetabsframe.h"
 #include "core/appstream.h"
-#include "recordings/cleanuprecordings.h"
 #include "core/sharedicons.h"
-#include "core/slotlog.h"
-#include "services/httpversion.h"
 #include "qhttpext.h"
+#include "recordings/cleanuprecordings.h"
+#include "services/httpversion.h"
+#include "services/trackapi.h"
 #include "settings/appsettings.h"
 #include "stationservice/stationsapi.h"
-#include "widgets/systemshutdown.h"
 #include "ui_vantrelo.h"
 #include "widgets/appaction.h"
 #include "widgets/appstatusbar.h"
 #include "widgets/audiofileslider.h"
+#include "widgets/systemshutdown.h"
 #include "widgets/themestylesheet.h"
-#include "services/trackapi.h"
 #include "worldtime.h"
 
 #include <QAbstractButton>
@@ -34,7 +33,6 @@
 
 // The slot's own name goes to the slot log.
 #define WIRE(sender, signal, slot) wireSlot(sender, signal, &Vantrelo::slot, #slot)
-
 
 void Vantrelo::connectSignals()
 {

@@ -36,8 +36,11 @@ namespace Ui { class MainInfoPanel; }
 //   cover art                      downloadCoverArt, the track menu, its own picture menu
 //   status line                    the quick-search box; Return plays or searches (playText)
 //
-// The volume slider, the mute button and the hidden search box are hooked
-// up by the window's own set-up (its volume controls and search slot).
+// Each hand-over first writes the name of the window's slot it stands for to
+// the slot log ("ondavia.slots"); the flag's clicks and the stream type's
+// click reach slots with nothing behind them. The volume slider and the mute
+// button are wired by the window itself, the hidden search box by its own
+// set-up.
 //
 // What the panel shows of a stream is plain text: no stream can make a link
 // or markup appear in it, nor change the panel's size.

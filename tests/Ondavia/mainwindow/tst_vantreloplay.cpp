@@ -471,7 +471,7 @@ void TestVantreloPlay::equalizerMenuReachesThePlayingStation()
     }
     QVERIFY(off && preset);
     // A preset with values of the user's own: those go on the sound.
-    settings.SetEQPresetValues(preset->text(), QStringLiteral("3,-2"));
+    settings.SetEQPresetValues(preset->data().toString(), QStringLiteral("3,-2"));
     preset->trigger();
     QCOMPARE(settings.GetEqualizerEnabled(), true);
     QCOMPARE(bandGains(stream, 2), (QStringList{"3", "-2"}));

@@ -436,7 +436,7 @@ private slots:
             auto window = openWindow();
             QVERIFY(window);
             QTRY_COMPARE(Vantrelo::favoriteStations()->stations().size(), 12);
-            QVERIFY(pickFromMenuBar(*window, {"File", "Export favorites"}));
+            QVERIFY(pickFromMenuBar(*window, {"File", "Export", "Favorites"}));
             QCOMPARE(files.last().caption, QString("Export"));
             QCOMPARE(files.last().defaultSuffix, QString("xml"));
             QCOMPARE(boxes.last().text, "Favorites exported.\n\n" + QDir::toNativeSeparators(path));
