@@ -103,9 +103,13 @@ void Vantrelo::construct()
     Q_INIT_RESOURCE(mainwindow_icons);
     ui->setupUi(this);
     loadPresetLists();
-    // The search-by menu; its entries come from the saved searches.
+    // The search-by menu: the saved searches, listed again as it opens.
     m_searchByMenu = new QMenu(tr("Search by"), this);
     m_searchByMenu->setObjectName(QStringLiteral("menuSearchBy"));
+    connect(m_searchByMenu, &QMenu::aboutToShow, this, [this] {
+        m_searchByMenu->clear();
+        fillSearchHistoryMenu(m_searchByMenu, m_searchHistory);
+    });
 
     applyWebServiceSettings(settings);
     // The station service client of the window (the account it sends is the

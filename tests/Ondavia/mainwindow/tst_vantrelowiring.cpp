@@ -161,6 +161,7 @@ private slots:
     void cleanup();
     void everyEntryReachesItsSlotOnce_data();
     void everyEntryReachesItsSlotOnce();
+    void nowPlayingPanelHandsItsSignalsOver_data();
     void nowPlayingPanelHandsItsSignalsOver();
     void fileAndHelpShareTheirSeparatorAndSlot();
     void menusEndAsBuilt();
@@ -447,49 +448,84 @@ void TestVantreloWiring::everyEntryReachesItsSlotOnce()
                           << "urls" << urls.texts() << "boxes" << boxes.count();
 }
 
+void TestVantreloWiring::nowPlayingPanelHandsItsSignalsOver_data()
+{
+    QTest::addColumn<QString>("widget");
+    QTest::addColumn<QByteArray>("signal");
+    QTest::addColumn<QStringList>("wanted");
+    const struct {
+        const char *widget;
+        const char *signal;
+        QStringList wanted;
+    } rows[] = {
+        {"frameInfo", "signal_mouseWheelUp", {"slot_PrevStream"}},
+        {"frameInfo", "signal_mouseWheelDown", {"slot_NextStream"}},
+        // The track panel's wheel towards the user is quieter.
+        {"frameTrackPanel", "signal_mouseWheelUp", {"slot_decVolume"}},
+        {"frameTrackPanel", "signal_mouseWheelDown", {"slot_incVolume"}},
+        {"lblLogo", "signal_mouseWheelUp", {"slot_PrevStream"}},
+        {"lblLogo", "signal_mouseWheelDown", {"slot_NextStream"}},
+        {"lblActiveStations", "signal_mouseWheelUp", {"slot_PrevStream"}},
+        {"lblActiveStations", "signal_mouseWheelDown", {"slot_NextStream"}},
+        {"lblLogo", "signal_mouseButtonControlLeft", {"slot_mouseButtonControlLeft"}},
+        // A right click on the flag: the logo's slot first, then the flag's.
+        {"lblFlag", "signal_mouseButtonRight", {"slot_lblLogoMouseRightButton", "slot_lblFlagMouseRightButton"}},
+        {"lblPrevStation", "signal_mouseButtonLeft", {"slot_lblPrevStationMouseButtonLeft"}},
+        {"lblNextStation", "signal_mouseButtonLeft", {"slot_lblNextStationMouseButtonLeft"}},
+        {"lblCoverArt", "signal_DownloadCoverArt", {"slot_DownloadCoverArt"}},
+        {"lblCoverArt", "signal_mouseButtonLeft", {"slot_lblCoverArtMouseLeftButton"}},
+        {"lblCoverArt", "signal_mouseButtonRight", {"slot_lblCoverArtMouseRightButton"}},
+        {"btPlay", "clicked", {"slot_TogglePlay"}},
+        {"btRecord", "clicked", {"slot_Record"}},
+        {"btForward", "clicked", {"slot_Forward"}},
+        {"btCancel", "clicked", {"slot_Cancel"}},
+        {"btVolumeMute", "clicked", {"slot_volumeMute"}},
+        {"sldVolume", "valueChanged", {"slot_volumeChanged"}},
+        {"lblStatus", "signal_mouseButtonLeft", {"slot_lblStatusMouseLeftButton"}},
+        {"lblTrack", "signal_mouseButtonLeft", {"slot_infoPanelMouseLeftButton"}},
+        {"lblTrack", "signal_mouseButtonRight", {"slot_infoPanelMouseRightButton"}},
+        {"lblFlag", "signal_mouseButtonLeft", {"slot_lblFlagMouseLeftButton"}},
+        {"frameTrackPanel", "signal_mouseButtonRight", {"slot_frameTrackPanelMouseRightButton"}},
+        {"lblActiveStations", "signal_mouseButtonLeft", {"slot_lblActiveStationsMouseLeftButton"}},
+        {"lblStreamType", "signal_mouseButtonLeft", {"slot_bitrateMouseLeftButton"}},
+    };
+    for (const auto &row : rows)
+        QTest::addRow("%s %s", row.widget, row.signal)
+            << QString::fromLatin1(row.widget) << QByteArray(row.signal) << row.wanted;
+}
+
 void TestVantreloWiring::nowPlayingPanelHandsItsSignalsOver()
 {
+    QFETCH(QString, widget);
+    QFETCH(QByteArray, signal);
+    QFETCH(QStringList, wanted);
     QT_EXT::ScopedMessageBoxAnswers boxes(int(QT_EXT::MsgNo));
     WiringWindow window;
     window.deferredStartTimer()->stop();
     window.show();
     auto *panel = window.findChild<MainInfoPanel *>();
     QVERIFY(panel);
-    Ui::MainInfoPanel *form = panel->form();
+    QWidget *sender = panel->findChild<QWidget *>(widget);
+    QVERIFY2(sender, qPrintable(widget));
+
+    ModalCloser closer;
     TestSupport::LogCapture log(QStringLiteral("ondavia.slots"));
-
-    // A right click on the flag: the logo's slot first, then the flag's.
-    emit form->lblFlag->signal_mouseButtonRight(form->lblFlag, QPoint(1, 1));
-    QCOMPARE(reachedSlots(log),
-             (QStringList{QStringLiteral("slot_lblLogoMouseRightButton"), QStringLiteral("slot_lblFlagMouseRightButton")}));
-    log.clear();
-    emit form->lblFlag->signal_mouseButtonLeft(form->lblFlag, QPoint(1, 1));
-    QCOMPARE(reachedSlots(log), QStringList{QStringLiteral("slot_lblFlagMouseLeftButton")});
-    log.clear();
-    emit form->lblStreamType->signal_mouseButtonLeft(form->lblStreamType, QPoint(1, 1));
-    QCOMPARE(reachedSlots(log), QStringList{QStringLiteral("slot_bitrateMouseLeftButton")});
-
-    // The wheel over the track panel: towards the user quieter.
-    log.clear();
-    emit form->frameTrackPanel->signal_mouseWheelUp(nullptr);
-    emit form->frameTrackPanel->signal_mouseWheelDown(nullptr);
-    QCOMPARE(reachedSlots(log), (QStringList{QStringLiteral("slot_decVolume"), QStringLiteral("slot_incVolume")}));
-    // Over the station's parts: towards the user the previous stream.
-    log.clear();
-    emit form->frameInfo->signal_mouseWheelUp(nullptr);
-    emit form->lblLogo->signal_mouseWheelDown(nullptr);
-    emit form->lblActiveStations->signal_mouseWheelUp(nullptr);
-    QCOMPARE(reachedSlots(log), (QStringList{QStringLiteral("slot_PrevStream"), QStringLiteral("slot_NextStream"),
-                                             QStringLiteral("slot_PrevStream")}));
-
-    // The volume controls are the window's own.
-    log.clear();
-    form->sldVolume->setValue(form->sldVolume->value() == 30 ? 31 : 30);
-    QCOMPARE(reachedSlots(log), QStringList{QStringLiteral("slot_volumeChanged")});
-    log.clear();
-    form->btVolumeMute->click();
-    QCOMPARE(reachedSlots(log), QStringList{QStringLiteral("slot_volumeMute")});
-    form->btVolumeMute->click();
+    bool sent = false;
+    const QPoint at(2, 2);
+    if (signal == "signal_mouseWheelUp" || signal == "signal_mouseWheelDown")
+        sent = QMetaObject::invokeMethod(sender, signal.constData(), Q_ARG(QWheelEvent *, nullptr));
+    else if (signal == "signal_DownloadCoverArt")
+        sent = QMetaObject::invokeMethod(sender, signal.constData(), Q_ARG(int, 10));
+    else if (signal == "clicked")
+        sent = QMetaObject::invokeMethod(sender, "clicked", Q_ARG(bool, false));
+    else if (signal == "valueChanged")
+        sent = QMetaObject::invokeMethod(sender, "valueChanged", Q_ARG(int, 40));
+    else if (widget == QLatin1String("frameTrackPanel"))
+        sent = QMetaObject::invokeMethod(sender, signal.constData(), Q_ARG(QPoint, at));
+    else
+        sent = QMetaObject::invokeMethod(sender, signal.constData(), Q_ARG(QWidget *, sender), Q_ARG(QPoint, at));
+    QVERIFY2(sent, signal.constData());
+    QCOMPARE(reachedSlots(log), wanted);
 }
 
 void TestVantreloWiring::fileAndHelpShareTheirSeparatorAndSlot()
