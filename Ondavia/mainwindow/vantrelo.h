@@ -304,7 +304,7 @@ public:
     // "/play" first starts the last played station.
     void setStartArguments(const QStringList &arguments) { m_startArguments = arguments; }
     // Runs the deferred start-up once, 1000 ms after the wiring, through a
-    // single-shot timer (deferredStartTimer()).
+    // single-shot timer (deferredStartTimer(); vantrelo_wiring.cpp).
     void scheduleDeferredStart();
     QTimer *deferredStartTimer() const { return m_deferredStartTimer; }
     // The deferred start-up itself (runs once).
@@ -2079,6 +2079,7 @@ public:
     void toggleFavoriteLogos();
     // The favourites views drawn again with the stored logo setting.
     void reloadFavoriteLogos();
+    // Top or Bottom checked as "ShowMainPanelBottom" says (vantrelo_wiring.cpp).
     void updateControlPanelChecks();
 
 public slots:
