@@ -114,6 +114,7 @@ void AppStream::Reset()
         m_httpLogo->reset();
     m_songFromFeed = false;
     m_playlistUrls.clear();
+    clearTrackList();
     // Pending web now-playing requests end with the connection.
     m_webHttp->abortAll();
     m_imageHttp->abortAll();
@@ -225,6 +226,8 @@ void AppStream::AfterConnected()
             }
         }
         setStatusText(QString());
+    } else if (isTrackList() || isTrackFile()) {
+        afterTrackConnected();
     }
 }
 
@@ -259,6 +262,7 @@ void AppStream::reapplyEffects()
 
 bool AppStream::cancelConnect()
 {
+    abortTrackList();
     const bool running = isConnectThreadRunning();
     stopConnecting(2000);
     return running;
@@ -291,6 +295,7 @@ void AppStream::stop(bool fade)
     m_schedule = Schedule();
     m_hasSchedule = false;
     clearLastFM();
+    abortTrackList();
 }
 
 void AppStream::onSecondTick()

@@ -25,6 +25,7 @@
 
 class HttpLogo;
 class LastFMApi;
+class LastFMTracks;
 class Live365MetaData;
 class Preset;
 class QTimer;
@@ -76,7 +77,8 @@ public:
     virtual bool isRecording() const;
     // A Last.fm radio connection: a "lastfm://" station is being played.
     virtual bool isLastFM() const;
-    virtual bool isTrackList() const { return m_trackList; }
+    // A track list: the track-list client holds entries.
+    virtual bool isTrackList() const;
     virtual bool isFileStream() const { return IsLocalFile(); }
     bool isPlaylist() const { return m_playlist; }
     bool isTrackFile() const { return m_trackFile; }
@@ -318,6 +320,44 @@ private:
 
 public:
     // ==== end of Last.fm radio and station web now playing
+
+    // ==== track lists (appstream_tracklist.cpp)
+    // The stream's track-list client (made on first use): an artist's top
+    // tracks, or records handed to it, each played from a file that the
+    // audio-file search finds for its artist and title.
+    LastFMTracks *trackList();
+    // Fetches the artist's top tracks (waiting for them); whether the list
+    // holds entries afterwards.
+    bool searchArtistTopTracks(const QString &artist);
+    // The entry at the index, or the one after the current entry, played;
+    // whether a file was connected.
+    bool playTrackAt(int index);
+    bool playNextTrack();
+    // Searches the track's file and connects it; the now-playing song
+    // becomes the file's artist and title. False when no file names both
+    // the track's artist and title.
+    bool playTrack(const TrackEntry *track);
+    // The track's file made into the stream's station (not connected);
+    // none, after a question box, when the search finds nothing.
+    const TrackFileEntry *playTrackFileSearch(const TrackEntry *track);
+    // A recording runs on the track-list connection: the next track records too.
+    bool isTrackListRecording() const { return m_trackListRecording; }
+    void setTrackListRecording(bool on) { m_trackListRecording = on; }
+
+private:
+    // The first found file whose artist and title both occur in the search
+    // text (letter case ignored); none when no file does.
+    const TrackFileEntry *searchTrackFile(const QString &text);
+    void clearTrackList();
+    void abortTrackList();
+    // A track of the list (or a track file) has connected.
+    void afterTrackConnected();
+
+    LastFMTracks *m_trackListClient = nullptr;
+    bool m_trackListRecording = false;
+
+public:
+    // ==== end of track lists
 
     // Set once the main window has connected the stream's signals.
     bool isAttached() const { return m_attached; }

@@ -45,6 +45,7 @@ bool AppStream::startRecordingIn(const QString &folder, bool split, int format)
 {
     m_fileTagged = false;
     m_lastFMRecording = isLastFM();
+    m_trackListRecording = !m_lastFMRecording && isTrackList();
     return split ? StartRecordingWithSplitting(folder, format) : StartRecordingWithoutSplitting(folder, format);
 }
 
@@ -123,6 +124,7 @@ void AppStream::stopRecordingFile()
 {
     m_stopAfterTrack = false;
     m_lastFMRecording = false;
+    m_trackListRecording = false;
     // A timed recording's limit and a timed split end with the recording;
     // a schedule's playing limit stays.
     if (!m_stopAtLimit)
