@@ -90,6 +90,9 @@ bool AppStream::playTrack(const TrackEntry *track)
     if (!found)
         return false;
     const TrackFileEntry file = *found;
+    // A new connection on this thread: the cancel that ended the previous
+    // track (its stop) is not this one's.
+    ClearConnectCancel();
     if (!ConnectURL(file.url))
         return false;
     setNowPlayingText(file.artist, file.title);

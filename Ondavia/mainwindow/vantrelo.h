@@ -2429,9 +2429,11 @@ public:
     // The lyrics of a track name ("artist - title"): the lyrics pages are a
     // later part of the window; nothing happens until they are there.
     void showLyrics(const QString &name) override;
-    // The next track of the artist playlist, of a playlist stream or of a
-    // track-list stream, as the Next button asks; false for other streams.
-    bool nextPlaylistTrack(AppStream *stream);
+    // Skips to the next track by the stream's kind: without a stream the
+    // artist playlist's next entry plays on demand; a playlist or track-list
+    // stream stops and plays its next entry; a Last.fm stream asks its
+    // radio; any other stream hands over to the next open one.
+    virtual void nextTrack(AppStream *stream, bool forward);
     // The window's own track-file dialog (track search, then a found file).
     TracksDlg *tracksDialog() const { return m_tracksDlg; }
     LastFMTracks *windowTracks();

@@ -35,17 +35,7 @@ void Vantrelo::showStatusMessage(const QString &text, int ms)
 
 void Vantrelo::nextTrack()
 {
-    // A Last.fm stream asks its radio for the next track; any other stream
-    // hands over to the next open one.
-    AppStream *stream = currentStream();
-    // The artist playlist (no stream), a playlist or a track-list stream
-    // moves on to its next track.
-    if (nextPlaylistTrack(stream))
-        return;
-    if (stream && stream->isLastFM())
-        QCoreApplication::postEvent(this, new EventLastFMTrack(stream, nullptr));
-    else if (stream && !stream->isPlaylist() && !stream->isTrackList())
-        selectNextStream();
+    nextTrack(currentStream(), true);
 }
 
 void Vantrelo::cancelOperation()
