@@ -5,7 +5,8 @@
 // (each track copied into a record of the view's own, the view filled once
 // with TreeWishListView::setTracks), both as CPU time of the GUI thread.
 // Rounds alternate the two sides; prints both times, the per-round ratio and
-// the goal (median at most 3).
+// the goal (median at most 3). The one argument is the number of rounds
+// (7 when none).
 #include "benchrounds.h"
 #include "messageboxes.h"
 #include "settingsfixture.h"
@@ -15,14 +16,16 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
 
 constexpr int PlaylistCount = 2000;
 constexpr int AddedCount = 2000;
-constexpr int Rounds = 7;
+constexpr int DefaultRounds = 7;
 
 QSharedPointer<TrackInfo> record(int number)
 {
@@ -43,6 +46,7 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "%s\n", qPrintable(text));
     });
     SettingsFixture settings;
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : DefaultRounds;
 
     // The playlist's own 2,000 tracks; the added ones: its second half again
     // and 1,000 new ones.
@@ -90,7 +94,7 @@ int main(int argc, char *argv[])
     };
     std::printf("bench_tracks: %d tracks (%d listed) added to a %d-track playlist against one model of %d\n",
                 AddedCount, AddedCount / 2, PlaylistCount, PlaylistCount + AddedCount);
-    const BenchRounds::Ratios ratios = BenchRounds::alternate(Rounds, addSide, modelSide);
+    const BenchRounds::Ratios ratios = BenchRounds::alternate(rounds, addSide, modelSide);
     std::printf("  playlist rows after the add: %d (expected %d)\n", rows, PlaylistCount + AddedCount / 2);
     std::printf("  median CPU ms: add %.2f, one model %.2f\n", BenchFigures::median(addMs),
                 BenchFigures::median(modelMs));
