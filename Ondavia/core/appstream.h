@@ -340,9 +340,6 @@ public:
     // The track's file made into the stream's station (not connected);
     // none, after a question box, when the search finds nothing.
     const TrackFileEntry *playTrackFileSearch(const TrackEntry *track);
-    // A recording runs on the track-list connection: the next track records too.
-    bool isTrackListRecording() const { return m_trackListRecording; }
-    void setTrackListRecording(bool on) { m_trackListRecording = on; }
 
 private:
     // The first found file whose artist and title both occur in the search
@@ -354,6 +351,7 @@ private:
     void afterTrackConnected();
 
     LastFMTracks *m_trackListClient = nullptr;
+    // A recording runs on the track-list connection: the next track records too.
     bool m_trackListRecording = false;
 
 public:

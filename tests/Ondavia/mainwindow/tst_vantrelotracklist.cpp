@@ -3,8 +3,9 @@
 // wish list's tracks; the window's track event plays the list's next entry
 // from the file the fake audio-file search finds (a loopback MP3) and the
 // now-playing panel names it; the panel's Next button stops it and plays the
-// entry after it; a track whose search finds only other tracks' files plays
-// nothing.
+// entry after it, whose end plays the next; a track whose search finds only
+// other tracks' files plays nothing.
+#include "audiofixtures.h"
 #include "core/appstream.h"
 #include "core/eventstream.h"
 #include "fakemusicservices.h"
@@ -55,8 +56,11 @@ void TestVantreloTrackList::init()
     m_settings->settings().SetDownloadCoverArt(false);
     m_music = std::make_unique<FakeMusicServices>();
     m_music->server().setOwnThread(true); // the sound engine reads the file while the window waits
-    for (const char *name : {"tide.mp3", "dusk.mp3", "foam.mp3"})
+    for (const char *name : {"tide.mp3", "dusk.mp3", "foam.mp3", "reef.mp3"})
         m_music->serveFile(QString::fromLatin1(name), m_audio);
+    QFile shortFile(AudioFixtures::sine(QStringLiteral("mp3"), 0.5));
+    QVERIFY(shortFile.open(QIODevice::ReadOnly));
+    m_music->serveFile(QStringLiteral("short.mp3"), shortFile.readAll());
     QVERIFY(m_music->listen());
     m_music->applyTo(m_settings->settings());
     LastFMTracks::storeAudioSearchAccounts(FakeMusicServices::accountsText());
@@ -81,19 +85,23 @@ void TestVantreloTrackList::wishListPlaysThroughItsStream()
     QVERIFY(window.initSoundSystem());
 
     QMap<QString, QString> byId; // the wish list's order: by track id
-    for (const char *name : {"Lanterns - Tide", "Lanterns - Dusk", "Lanterns - Foam"}) {
+    for (const char *name : {"Lanterns - Tide", "Lanterns - Dusk", "Lanterns - Foam", "Lanterns - Reef"}) {
         TrackInfo track;
         track.setName(QString::fromLatin1(name));
         window.slot_addToWishList(&track);
         byId.insert(track.trackID(), track.title());
     }
     const QStringList order = byId.values();
-    // Every track's search finds its own file (other letter case).
+    // Every track's search finds its own file (other letter case); the
+    // third one is half a second long.
+    const auto fileOf = [&](const QString &title) {
+        return m_music->url(QStringLiteral("/audio/%1.mp3")
+                                .arg(title == order.at(2) ? QStringLiteral("short") : title.toLower()));
+    };
     for (const QString &title : order) {
         m_music->setFilesForQuery(QStringLiteral("Lanterns ") + title,
                                   {{"Harbour", title, m_music->url("/audio/tide.mp3"), 100},
-                                   {"LANTERNS", title, m_music->url(QStringLiteral("/audio/%1.mp3").arg(title.toLower())),
-                                    100}});
+                                   {"LANTERNS", title, fileOf(title), 100}});
     }
     window.playWishList();
     QList<AppStream *> streams;
@@ -105,14 +113,14 @@ void TestVantreloTrackList::wishListPlaysThroughItsStream()
     }
     QVERIFY(stream);
     LastFMTracks *list = stream->trackList();
-    QCOMPARE(list->trackCount(), 3);
+    QCOMPARE(list->trackCount(), 4);
     QCOMPARE(list->currentIndex(), 0);
 
     auto *shown = window.findChild<QT_EXT::ScrollingLabel *>(QStringLiteral("lblTrack"));
     auto *next = window.findChild<QPushButton *>(QStringLiteral("btForward"));
     QVERIFY(shown && next);
     const auto plays = [&](const QString &title) -> bool {
-        const QString url = m_music->url(QStringLiteral("/audio/%1.mp3").arg(title.toLower()));
+        const QString url = fileOf(title);
         return QTest::qWaitFor(
             [&] {
                 return window.currentStream() == stream && stream->GetPlayState() == AppStream::PlayStatePlaying
@@ -130,6 +138,10 @@ void TestVantreloTrackList::wishListPlaysThroughItsStream()
     QVERIFY2(plays(order.at(2)), qPrintable(shown->text()));
     QCOMPARE(list->currentIndex(), 2);
 
+    // That short track's end plays the last entry.
+    QVERIFY2(plays(order.at(3)), qPrintable(shown->text()));
+    QCOMPARE(list->currentIndex(), 3);
+
     // A track whose search finds only other tracks' files plays nothing
     // and asks nothing: the stream goes on with what it played.
     m_music->setFilesForQuery(QStringLiteral("Lanterns Shore"),
@@ -142,7 +154,7 @@ void TestVantreloTrackList::wishListPlaysThroughItsStream()
     other.name = QStringLiteral("Shore");
     QCoreApplication::postEvent(&window, new EventTrack(stream, &other));
     QTRY_COMPARE_WITH_TIMEOUT(m_music->requestsTo("/api.php").size(), searches + 1, 20000);
-    QVERIFY(plays(order.at(2)));
+    QVERIFY(plays(order.at(3)));
     QCOMPARE(boxes.count(), asked);
 }
 
