@@ -116,8 +116,11 @@ void Vantrelo::slot_httpExtReady(const QT_EXT::QHttpExt::httpInfo *info)
     if (!info)
         return;
     const auto it = m_sitePosts.find(info->id);
-    if (it == m_sitePosts.end())
+    if (it == m_sitePosts.end()) {
+        // Any other download of the window's client reports its answer.
+        slot_downloadURLFinished(info->id, info->error);
         return;
+    }
     const QString thanks = it->thanks;
     it->timer->deleteLater();
     m_sitePosts.erase(it);
