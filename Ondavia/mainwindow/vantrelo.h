@@ -1816,6 +1816,9 @@ private:
     void postToStationSite(const QString &address, const QMap<QString, QString> &fields, const QString &thanks);
     void sitePostTimedOut(int id);
     QMap<int, SitePost> m_sitePosts;
+    // The client reports a finished request on two signals: the answer of
+    // the last one handled, so that it is handled once.
+    int m_lastHttpAnswer = 0;
     // ==== end of station reports, suggestions, sharing and liking
 
     // ==== the mini player and its options (vantrelo_miniplayer.cpp)

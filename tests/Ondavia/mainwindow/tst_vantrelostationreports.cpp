@@ -272,6 +272,8 @@ private slots:
         showWindow(window);
         QT_EXT::QHttpExt *client = window.httpClient();
         QVERIFY(client);
+        // The client's both finished signals may reach the window: one box.
+        connect(client, &QT_EXT::QHttpExt::sig_Finished, &window, &Vantrelo::slot_httpExtReady);
         const int id = client->get(m_site->baseUrl() + QString::fromLatin1(path));
         QVERIFY(id != 0);
         QTRY_COMPARE(boxes.count(), 1);
