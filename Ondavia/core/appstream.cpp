@@ -3,6 +3,7 @@
 #include "core/eventstream.h"
 #include "core/mainwindowapi.h"
 #include "core/mainwindowpointer.h"
+#include "core/recordedfiletags.h"
 #include "presets/preset.h"
 #include "presets/presetstream.h"
 #include "services/httplogo.h"
@@ -35,6 +36,7 @@ AppStream::AppStream()
     m_connectThread = new BASS::QtBassConnectThread(this, this);
     connect(m_connectThread.data(), &BASS::QtBassConnectThread::signal_Finished, this,
             &AppStream::slot_ConnectFinished);
+    m_fileTags = std::make_unique<RecordedFileTags>();
     connect(this, &AppStream::signal_SaveTags, this, &AppStream::slot_SaveTags, Qt::QueuedConnection);
     // Integer samples; the sound slides in over two seconds when a channel starts.
     SetFloatSamples(false);

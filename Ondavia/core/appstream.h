@@ -29,6 +29,7 @@ class LastFMTracks;
 class Live365MetaData;
 class Preset;
 class QTimer;
+class RecordedFileTags;
 namespace BASS { class QtBassConnectThread; class Station; }
 namespace QT_EXT { class ArtistInfo; }
 
@@ -416,14 +417,6 @@ protected:
     void OnWmaEncoderParams(BASS::CEncoderParams &params) override;
 
 private:
-    struct QueuedTags
-    {
-        QString path;
-        RecordingTags tags;
-    };
-    // The tags of a finished file, or its removal when it is too short.
-    void writeFileTags(const QueuedTags &entry);
-
     std::atomic<quint64> m_serial{1};
     // The serial at the newest start of the connect thread, and how many
     // starts and ends of it there have been.
@@ -465,10 +458,11 @@ private:
     QString m_lastFMStationUrl;
     Schedule m_schedule;
     bool m_hasSchedule = false;
-    // Guards the queue and the cover picture as JPEG (the track-change hook
-    // queues from the audio library's thread).
+    // The finished files waiting for their tags (or their removal).
+    std::unique_ptr<RecordedFileTags> m_fileTags;
+    // Guards the cover picture as JPEG (the track-change hook queues from
+    // the audio library's thread).
     mutable QMutex m_tagsLock;
-    QList<QueuedTags> m_queuedTags;
     QByteArray m_coverJpeg;
     int m_endAction = 0;
     bool m_attached = false;

@@ -290,7 +290,7 @@ public:
     void recordingFinished(AppStream *stream);
     void updateRecordingTimes(AppStream *stream);
     void updateRecordControls(AppStream *stream);
-    void markRecordControls() { m_recordControlsMark = true; }
+    void markRecordControls() override { m_recordControlsMark = true; }
     // The folder a stream's recording goes to (the station's folder option,
     // else the setting; the station part made safe); empty when none.
     QString recordingFolderFor(AppStream *stream, bool splitPerTrack);
@@ -368,11 +368,8 @@ private:
         bool disabled = false;
     };
     QHash<int, RecordingActionEntry> m_recordingActions;
-    // Panels of the browser that later areas create: the currently-playing
-    // list, the information panel, the downloads, the recordings, the
-    // active browser panel and its station list.
-    QObject *m_currentlyPlayingPanel = nullptr;
-    QObject *m_infoPanel = nullptr;
+    // Panels of the browser that later areas create: the downloads, the
+    // recordings, the active browser panel and its station list.
     QObject *m_downloadsPanel = nullptr;
     QObject *m_recordingsPanel = nullptr;
     QObject *m_activeBrowserPanel = nullptr;
@@ -437,6 +434,11 @@ public:
     void lookUpStation(const Preset &station, bool interactive) override;
     void searchByGenre(const QString &genre, bool shortPrefix) override;
     bool showStationProperties(Preset &station, bool readOnly) override;
+    // The station list beside a station panel selects the station's row and,
+    // with showMenu, opens its station menu at the cursor.
+    void showStationListMenu(Preset &station, QWidget *stationList, bool showMenu) override;
+    // A station whose current stream changed reaches every list showing it.
+    void spreadStationUpdate(const Preset &station) override;
 
     // ---- engine events and the now-playing display -------------------
     // Picks or makes a stream object for a start and attaches it.
@@ -1471,7 +1473,11 @@ public slots:
     void slot_refreshFromServer();
     void slot_refreshFavsFinished();
     void slot_refreshExcludeListFinished();
+    // A finished download of the window's own HTTP client that it still
+    // knows: its answer in the information box.
     void slot_downloadURLFinished(int id, bool error);
+    // The window's own HTTP client (its site posts and downloads).
+    QT_EXT::QHttpExt *httpClient() const { return m_http; }
     void slot_connectStationTracks() {}
     // The browser reports the category it shows.
     void slot_treeTabsFrameSelectionChanged(uint category, bool force);
@@ -1810,6 +1816,9 @@ private:
     void postToStationSite(const QString &address, const QMap<QString, QString> &fields, const QString &thanks);
     void sitePostTimedOut(int id);
     QMap<int, SitePost> m_sitePosts;
+    // The client reports a finished request on two signals: the answer of
+    // the last one handled, so that it is handled once.
+    int m_lastHttpAnswer = 0;
     // ==== end of station reports, suggestions, sharing and liking
 
     // ==== the mini player and its options (vantrelo_miniplayer.cpp)
@@ -2053,10 +2062,15 @@ public slots:
     void slot_showFavoritesStationPanel();
     void slot_stationPanelOrientation();
     void slot_Themes(QAction *action);
-    // A column of one station tree resized: every other one follows
-    // (the Last.fm list keeps its own).
+    // A column of one station tree resized or moved: every other one
+    // follows (the Last.fm list keeps its own), and the display timer keeps
+    // the new columns (updateStationTrees).
     void slot_treeStationsColumnResized(QTreeWidget *tree, int column, int oldSize, int newSize);
     void slot_treeStationsColumnMoved(QTreeWidget *tree, int column, int oldIndex, int newIndex);
+    // After a column change: every station tree's header is stored for the
+    // next start; clears the columns-changed flag.
+    void updateStationTrees();
+    bool areColumnsChanged() const { return m_columnsChanged; }
     // Ctrl+click on the station logo: the logo fetched again.
     void slot_mouseButtonControlLeft(QWidget *sender, const QPoint &pos);
 

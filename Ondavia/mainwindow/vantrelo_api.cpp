@@ -96,7 +96,9 @@ void Vantrelo::downloadCoverArt(int provider)
     AppStream *stream = currentStream();
     if (!stream || stream->GetCurrentSong().isEmpty())
         return;
-    stream->CoverArtLookupFor(stream->GetCurrentSong(), provider);
+    // The cover label's own requests (its refresh, the Last.fm cover) follow
+    // the same settings as a new track's cover.
+    lookUpCover(stream, false, provider);
 }
 
 QList<QToolBar *> Vantrelo::toolBars() const
