@@ -3,6 +3,7 @@
 #include "core/eventstream.h"
 #include "core/mainwindowapi.h"
 #include "core/mainwindowpointer.h"
+#include "core/recordedfiletags.h"
 #include "presets/preset.h"
 #include "presets/presetstream.h"
 #include "services/httplogo.h"
@@ -35,6 +36,7 @@ AppStream::AppStream()
     m_connectThread = new BASS::QtBassConnectThread(this, this);
     connect(m_connectThread.data(), &BASS::QtBassConnectThread::signal_Finished, this,
             &AppStream::slot_ConnectFinished);
+    m_fileTags = std::make_unique<RecordedFileTags>();
     connect(this, &AppStream::signal_SaveTags, this, &AppStream::slot_SaveTags, Qt::QueuedConnection);
     // Integer samples; the sound slides in over two seconds when a channel starts.
     SetFloatSamples(false);
@@ -114,6 +116,7 @@ void AppStream::Reset()
         m_httpLogo->reset();
     m_songFromFeed = false;
     m_playlistUrls.clear();
+    clearTrackList();
     // Pending web now-playing requests end with the connection.
     m_webHttp->abortAll();
     m_imageHttp->abortAll();
@@ -225,6 +228,8 @@ void AppStream::AfterConnected()
             }
         }
         setStatusText(QString());
+    } else if (isTrackList() || isTrackFile()) {
+        afterTrackConnected();
     }
 }
 
@@ -259,6 +264,7 @@ void AppStream::reapplyEffects()
 
 bool AppStream::cancelConnect()
 {
+    abortTrackList();
     const bool running = isConnectThreadRunning();
     stopConnecting(2000);
     return running;
@@ -291,6 +297,7 @@ void AppStream::stop(bool fade)
     m_schedule = Schedule();
     m_hasSchedule = false;
     clearLastFM();
+    abortTrackList();
 }
 
 void AppStream::onSecondTick()

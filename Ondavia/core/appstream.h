@@ -25,9 +25,11 @@
 
 class HttpLogo;
 class LastFMApi;
+class LastFMTracks;
 class Live365MetaData;
 class Preset;
 class QTimer;
+class RecordedFileTags;
 namespace BASS { class QtBassConnectThread; class Station; }
 namespace QT_EXT { class ArtistInfo; }
 
@@ -76,7 +78,8 @@ public:
     virtual bool isRecording() const;
     // A Last.fm radio connection: a "lastfm://" station is being played.
     virtual bool isLastFM() const;
-    virtual bool isTrackList() const { return m_trackList; }
+    // A track list: the track-list client holds entries.
+    virtual bool isTrackList() const;
     virtual bool isFileStream() const { return IsLocalFile(); }
     bool isPlaylist() const { return m_playlist; }
     bool isTrackFile() const { return m_trackFile; }
@@ -319,6 +322,42 @@ private:
 public:
     // ==== end of Last.fm radio and station web now playing
 
+    // ==== track lists (appstream_tracklist.cpp)
+    // The stream's track-list client (made on first use): an artist's top
+    // tracks, or records handed to it, each played from a file that the
+    // audio-file search finds for its artist and title.
+    LastFMTracks *trackList();
+    // Fetches the artist's top tracks (waiting for them); whether the list
+    // holds entries afterwards.
+    bool searchArtistTopTracks(const QString &artist);
+    // The entry at the index, or the one after the current entry, played;
+    // whether a file was connected.
+    bool playTrackAt(int index);
+    bool playNextTrack();
+    // Searches the track's file and connects it; the now-playing song
+    // becomes the file's artist and title. False when no file names both
+    // the track's artist and title.
+    bool playTrack(const TrackEntry *track);
+    // The track's file made into the stream's station (not connected);
+    // none, after a question box, when the search finds nothing.
+    const TrackFileEntry *playTrackFileSearch(const TrackEntry *track);
+
+private:
+    // The first found file whose artist and title both occur in the search
+    // text (letter case ignored); none when no file does.
+    const TrackFileEntry *searchTrackFile(const QString &text);
+    void clearTrackList();
+    void abortTrackList();
+    // A track of the list (or a track file) has connected.
+    void afterTrackConnected();
+
+    LastFMTracks *m_trackListClient = nullptr;
+    // A recording runs on the track-list connection: the next track records too.
+    bool m_trackListRecording = false;
+
+public:
+    // ==== end of track lists
+
     // Set once the main window has connected the stream's signals.
     bool isAttached() const { return m_attached; }
     void setAttached() { m_attached = true; }
@@ -378,14 +417,6 @@ protected:
     void OnWmaEncoderParams(BASS::CEncoderParams &params) override;
 
 private:
-    struct QueuedTags
-    {
-        QString path;
-        RecordingTags tags;
-    };
-    // The tags of a finished file, or its removal when it is too short.
-    void writeFileTags(const QueuedTags &entry);
-
     std::atomic<quint64> m_serial{1};
     // The serial at the newest start of the connect thread, and how many
     // starts and ends of it there have been.
@@ -427,10 +458,11 @@ private:
     QString m_lastFMStationUrl;
     Schedule m_schedule;
     bool m_hasSchedule = false;
-    // Guards the queue and the cover picture as JPEG (the track-change hook
-    // queues from the audio library's thread).
+    // The finished files waiting for their tags (or their removal).
+    std::unique_ptr<RecordedFileTags> m_fileTags;
+    // Guards the cover picture as JPEG (the track-change hook queues from
+    // the audio library's thread).
     mutable QMutex m_tagsLock;
-    QList<QueuedTags> m_queuedTags;
     QByteArray m_coverJpeg;
     int m_endAction = 0;
     bool m_attached = false;

@@ -1,12 +1,12 @@
 // The recording rules of an open stream: where a recording starts, what
 // happens at a track change and to a finished file (its tags, or its removal
-// when it is too short, which the status bar tells). Finished files wait in a queue for their tags,
-// written by the stream's tick or when the recording ends. No side file is
-// written beside a recording.
+// when it is too short, which the status bar tells). Finished files wait in
+// the stream's tag queue (RecordedFileTags), sent by the stream's tick or
+// when the recording ends. No side file is written beside a recording.
 #include "appstream.h"
 
 #include "core/mainwindowapi.h"
-#include "core/recordingtags.h"
+#include "core/recordedfiletags.h"
 #include "recordingnames.h"
 #include "settings/appsettings.h"
 #include "station.h"
@@ -45,6 +45,7 @@ bool AppStream::startRecordingIn(const QString &folder, bool split, int format)
 {
     m_fileTagged = false;
     m_lastFMRecording = isLastFM();
+    m_trackListRecording = !m_lastFMRecording && isTrackList();
     return split ? StartRecordingWithSplitting(folder, format) : StartRecordingWithoutSplitting(folder, format);
 }
 
@@ -123,6 +124,7 @@ void AppStream::stopRecordingFile()
 {
     m_stopAfterTrack = false;
     m_lastFMRecording = false;
+    m_trackListRecording = false;
     // A timed recording's limit and a timed split end with the recording;
     // a schedule's playing limit stays.
     if (!m_stopAtLimit)
@@ -145,12 +147,21 @@ void AppStream::OnNewTrack(const BASS::Song &previous)
         Q_EMIT signal_StopRecording(this);
         return;
     }
-    if (m_recordMode != 1)
-        return;
-    // The file of the title that ended is closed and gets its tags; the next
-    // one is named after the new title.
-    SplitRecording();
-    finishRecordedFile(finished, previous);
+    if (m_recordMode == 1) {
+        // The file of the title that ended is closed and gets its tags; the
+        // next one is named after the new title.
+        SplitRecording();
+        finishRecordedFile(finished, previous);
+    }
+    // The window's record controls show the recording's new file at their
+    // next update; the window is reached on its own thread.
+    QMetaObject::invokeMethod(
+        qApp,
+        [] {
+            if (MainWindowApi *window = mainWindowApi())
+                window->markRecordControls();
+        },
+        Qt::QueuedConnection);
 }
 
 void AppStream::OnRecordingStopped()
@@ -190,56 +201,55 @@ void AppStream::setCoverArt(const QPixmap &picture)
 
 void AppStream::finishRecordedFile(const QString &path, const BASS::Song &song)
 {
-    // Any thread: the file's tags join the queue, which the tick writes
-    // within about six seconds (at once when the recording ends).
+    // Any thread: the file joins the queue, which the tick sends within
+    // about six seconds (at once when the recording ends).
     if (path.isEmpty())
         return;
-    QueuedTags entry;
-    entry.path = path;
-    entry.tags.artist = song.artist();
-    entry.tags.title = song.title();
-    entry.tags.album = song.album();
-    entry.tags.comment = song.comment();
-    if (entry.tags.artist.isEmpty() && entry.tags.title.isEmpty()) {
+    BASS::Song entry;
+    entry.setFilePath(path);
+    entry.setArtist(song.artist());
+    entry.setTitle(song.title());
+    entry.setAlbum(song.album());
+    entry.setComment(song.comment());
+    if (entry.artist().isEmpty() && entry.title().isEmpty()) {
         // No song: the station's name stands for it, split like a title.
         const QString name = GetDisplayName();
         const int dash = name.indexOf(QLatin1String(" - "));
-        entry.tags.artist = dash < 0 ? name : name.left(dash);
-        entry.tags.title = dash < 0 ? QString() : name.mid(dash + 3);
+        entry.setArtist(dash < 0 ? name : name.left(dash));
+        entry.setTitle(dash < 0 ? QString() : name.mid(dash + 3));
     }
-    if (entry.tags.comment.isEmpty())
-        entry.tags.comment = GetDisplayName();
+    if (entry.comment().isEmpty())
+        entry.setComment(GetDisplayName());
+    QByteArray cover;
     {
         QMutexLocker lock(&m_tagsLock);
-        entry.tags.coverJpeg = m_coverJpeg;
-        m_queuedTags.append(entry);
+        cover = m_coverJpeg;
     }
+    m_fileTags->queueTags(entry, cover);
     m_tagsSeconds = 0;
 }
 
 int AppStream::queuedTagCount() const
 {
-    QMutexLocker lock(&m_tagsLock);
-    return m_queuedTags.size();
+    return m_fileTags->queuedCount();
 }
 
 void AppStream::slot_SaveTags()
 {
-    QList<QueuedTags> entries;
-    {
-        QMutexLocker lock(&m_tagsLock);
-        entries.swap(m_queuedTags);
-    }
-    for (const QueuedTags &entry : qAsConst(entries))
-        writeFileTags(entry);
+    m_fileTags->sendQueuedTags();
 }
 
-void AppStream::writeFileTags(const QueuedTags &entry)
+bool RecordedFileTags::acceptsTags(const BASS::Song &) const
 {
-    const QString &path = entry.path;
+    return true;
+}
+
+bool RecordedFileTags::sendTags(const BASS::Song &song)
+{
+    const QString &path = song.filePath();
     const QFileInfo file(path);
     if (path.isEmpty() || !file.isFile())
-        return;
+        return false;
     AppSettings &settings = AppSettings::instance();
 
     // Too short to keep: judged by its playing time, never by its size.
@@ -252,7 +262,7 @@ void AppStream::writeFileTags(const QueuedTags &entry)
                                                   .arg(seconds)
                                                   .arg(minimum);
             // The user learns which file went and why.
-            const QString notice = tr("Deleted a recording shorter than %1 seconds: %2")
+            const QString notice = AppStream::tr("Deleted a recording shorter than %1 seconds: %2")
                                        .arg(minimum)
                                        .arg(file.fileName());
             QMetaObject::invokeMethod(qApp, [notice] {
@@ -262,11 +272,11 @@ void AppStream::writeFileTags(const QueuedTags &entry)
         } else
             qCWarning(lcRecordings).noquote() << "could not remove the short recording"
                                               << QDir::toNativeSeparators(path);
-        return;
+        return false;
     }
     if (!settings.GetSaveAudioTags())
-        return;
-    entry.tags.writeTo(path);
+        return false;
+    return CMediaTags::sendTags(song);
 }
 
 void AppStream::OnWmaEncoderParams(BASS::CEncoderParams &params)

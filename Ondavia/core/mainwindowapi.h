@@ -357,6 +357,9 @@ public:
     // The recordings clean-up dialog (by age or size), modal over parent;
     // nothing where the window has none.
     virtual void showRecordingsCleanUp(QWidget *parent) { Q_UNUSED(parent) }
+    // A recording went on to its next file: the record controls follow at
+    // the next recording display update. GUI thread only.
+    virtual void markRecordControls() {}
     // ==== end of recordings
     // ==== the mini player
     // The volume set from the mini player's slider (0 to 100); the global

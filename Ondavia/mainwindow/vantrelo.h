@@ -293,7 +293,7 @@ public:
     void recordingFinished(AppStream *stream);
     void updateRecordingTimes(AppStream *stream);
     void updateRecordControls(AppStream *stream);
-    void markRecordControls() { m_recordControlsMark = true; }
+    void markRecordControls() override { m_recordControlsMark = true; }
     // The folder a stream's recording goes to (the station's folder option,
     // else the setting; the station part made safe); empty when none.
     QString recordingFolderFor(AppStream *stream, bool splitPerTrack);
@@ -373,11 +373,8 @@ private:
         bool disabled = false;
     };
     QHash<int, RecordingActionEntry> m_recordingActions;
-    // Panels of the browser that later areas create: the currently-playing
-    // list, the information panel, the downloads, the recordings, the
-    // active browser panel and its station list.
-    QObject *m_currentlyPlayingPanel = nullptr;
-    QObject *m_infoPanel = nullptr;
+    // Panels of the browser that later areas create: the downloads, the
+    // recordings, the active browser panel and its station list.
     QObject *m_downloadsPanel = nullptr;
     QObject *m_recordingsPanel = nullptr;
     QObject *m_activeBrowserPanel = nullptr;
@@ -442,6 +439,11 @@ public:
     void lookUpStation(const Preset &station, bool interactive) override;
     void searchByGenre(const QString &genre, bool shortPrefix) override;
     bool showStationProperties(Preset &station, bool readOnly) override;
+    // The station list beside a station panel selects the station's row and,
+    // with showMenu, opens its station menu at the cursor.
+    void showStationListMenu(Preset &station, QWidget *stationList, bool showMenu) override;
+    // A station whose current stream changed reaches every list showing it.
+    void spreadStationUpdate(const Preset &station) override;
 
     // ---- engine events and the now-playing display -------------------
     // Picks or makes a stream object for a start and attaches it.
@@ -1470,7 +1472,11 @@ public slots:
     void slot_refreshFromServer();
     void slot_refreshFavsFinished();
     void slot_refreshExcludeListFinished();
+    // A finished download of the window's own HTTP client that it still
+    // knows: its answer in the information box.
     void slot_downloadURLFinished(int id, bool error);
+    // The window's own HTTP client (its site posts and downloads).
+    QT_EXT::QHttpExt *httpClient() const { return m_http; }
     void slot_connectStationTracks() {}
     // The browser reports the category it shows.
     void slot_treeTabsFrameSelectionChanged(uint category, bool force);
@@ -1809,6 +1815,9 @@ private:
     void postToStationSite(const QString &address, const QMap<QString, QString> &fields, const QString &thanks);
     void sitePostTimedOut(int id);
     QMap<int, SitePost> m_sitePosts;
+    // The client reports a finished request on two signals: the answer of
+    // the last one handled, so that it is handled once.
+    int m_lastHttpAnswer = 0;
     // ==== end of station reports, suggestions, sharing and liking
 
     // ==== the mini player and its options (vantrelo_miniplayer.cpp)
@@ -2052,10 +2061,15 @@ public slots:
     void slot_showFavoritesStationPanel();
     void slot_stationPanelOrientation();
     void slot_Themes(QAction *action);
-    // A column of one station tree resized: every other one follows
-    // (the Last.fm list keeps its own).
+    // A column of one station tree resized or moved: every other one
+    // follows (the Last.fm list keeps its own), and the display timer keeps
+    // the new columns (updateStationTrees).
     void slot_treeStationsColumnResized(QTreeWidget *tree, int column, int oldSize, int newSize);
     void slot_treeStationsColumnMoved(QTreeWidget *tree, int column, int oldIndex, int newIndex);
+    // After a column change: every station tree's header is stored for the
+    // next start; clears the columns-changed flag.
+    void updateStationTrees();
+    bool areColumnsChanged() const { return m_columnsChanged; }
     // Ctrl+click on the station logo: the logo fetched again.
     void slot_mouseButtonControlLeft(QWidget *sender, const QPoint &pos);
 
@@ -2426,9 +2440,11 @@ public:
     // The lyrics of a track name ("artist - title"): the lyrics pages are a
     // later part of the window; nothing happens until they are there.
     void showLyrics(const QString &name) override;
-    // The next track of the artist playlist, of a playlist stream or of a
-    // track-list stream, as the Next button asks; false for other streams.
-    bool nextPlaylistTrack(AppStream *stream);
+    // Skips to the next track by the stream's kind: without a stream the
+    // artist playlist's next entry plays on demand; a playlist or track-list
+    // stream stops and plays its next entry; a Last.fm stream asks its
+    // radio; any other stream hands over to the next open one.
+    virtual void nextTrack(AppStream *stream, bool forward);
     // The window's own track-file dialog (track search, then a found file).
     TracksDlg *tracksDialog() const { return m_tracksDlg; }
     LastFMTracks *windowTracks();

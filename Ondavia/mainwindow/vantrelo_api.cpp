@@ -35,17 +35,7 @@ void Vantrelo::showStatusMessage(const QString &text, int ms)
 
 void Vantrelo::nextTrack()
 {
-    // A Last.fm stream asks its radio for the next track; any other stream
-    // hands over to the next open one.
-    AppStream *stream = currentStream();
-    // The artist playlist (no stream), a playlist or a track-list stream
-    // moves on to its next track.
-    if (nextPlaylistTrack(stream))
-        return;
-    if (stream && stream->isLastFM())
-        QCoreApplication::postEvent(this, new EventLastFMTrack(stream, nullptr));
-    else if (stream && !stream->isPlaylist() && !stream->isTrackList())
-        selectNextStream();
+    nextTrack(currentStream(), true);
 }
 
 void Vantrelo::cancelOperation()
@@ -106,7 +96,9 @@ void Vantrelo::downloadCoverArt(int provider)
     AppStream *stream = currentStream();
     if (!stream || stream->GetCurrentSong().isEmpty())
         return;
-    stream->CoverArtLookupFor(stream->GetCurrentSong(), provider);
+    // The cover label's own requests (its refresh, the Last.fm cover) follow
+    // the same settings as a new track's cover.
+    lookUpCover(stream, false, provider);
 }
 
 QList<QToolBar *> Vantrelo::toolBars() const

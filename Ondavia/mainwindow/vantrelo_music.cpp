@@ -60,7 +60,7 @@ void Vantrelo::showLyrics(const QString &name)
         QMetaObject::invokeMethod(this, "showLyricsOf", Q_ARG(QString, name));
 }
 
-bool Vantrelo::nextPlaylistTrack(AppStream *stream)
+void Vantrelo::nextTrack(AppStream *stream, bool forward)
 {
     TreeArtistPlaylistFrame *panel = playlistPanel();
     auto nextEntry = [this, panel]() -> QSharedPointer<BASS::TrackInfo> {
@@ -76,29 +76,34 @@ bool Vantrelo::nextPlaylistTrack(AppStream *stream)
     if (!stream) {
         const QSharedPointer<BASS::TrackInfo> next = nextEntry();
         if (!next)
-            return true;
-        QCoreApplication::postEvent(this, new EventPlaylistTrack(nullptr, next.data(), true, false));
+            return;
+        QCoreApplication::postEvent(this, new EventPlaylistTrack(nullptr, next.data(), forward, false));
         AppStream *current = currentStream();
         if (current && !current->GetCurrentSong().isEmpty() && panel->currentTrack()) {
             const QModelIndex index = panel->trackView()->indexOfTrack(panel->currentTrack().data());
             if (index.isValid())
                 panel->trackView()->scrollTo(index);
         }
-        return true;
+        return;
     }
     if (stream->isPlaylist()) {
         const bool recording = stream->isRecording() && !stream->stopAfterTrack();
         stopStream(stream, true, true);
         const QSharedPointer<BASS::TrackInfo> next = nextEntry();
-        QCoreApplication::postEvent(this, new EventPlaylistTrack(stream, next.data(), true, recording));
-        return true;
+        QCoreApplication::postEvent(this, new EventPlaylistTrack(stream, next.data(), forward, recording));
+        return;
     }
     if (stream->isTrackList()) {
+        // The stop keeps the list: the event plays its next entry.
         stopStream(stream, true, true);
         QCoreApplication::postEvent(this, new EventTrack(stream, nullptr));
-        return true;
+        return;
     }
-    return false;
+    if (stream->isLastFM()) {
+        QCoreApplication::postEvent(this, new EventLastFMTrack(stream, nullptr));
+        return;
+    }
+    selectNextStream();
 }
 
 void Vantrelo::slot_showTracksDlg()

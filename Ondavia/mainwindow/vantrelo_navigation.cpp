@@ -36,6 +36,7 @@
 #include <QMenu>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QTextDocument>
 #include <QStatusBar>
 #include <QTreeWidgetItem>
 
@@ -377,10 +378,16 @@ QString Vantrelo::productText() const
 
 void Vantrelo::slot_downloadURLFinished(int id, bool error)
 {
-    // The window's downloads report through their own clients; a finished
-    // one the window does not know is not reported.
-    Q_UNUSED(id);
-    Q_UNUSED(error);
+    // A download of the window's own client that it still knows: its answer
+    // (or why it failed) in the information box.
+    const QT_EXT::QHttpExt::httpInfo *info = m_http ? m_http->findRequest(id) : nullptr;
+    if (!info)
+        return;
+    QString text = info->text.isEmpty() ? QString::fromUtf8(info->data) : info->text;
+    if (error && !info->errorText.isEmpty())
+        text = info->errorText;
+    // Outside text: shown as it stands, never as markup.
+    QT_EXT::msgInformation(Qt::convertFromPlainText(text));
 }
 
 // ---- the browser's signals -----------------------------------------------------------

@@ -3,6 +3,7 @@
 // volume normalising, the colours dialog and the data folder.
 #include "mainwindow/vantrelo.h"
 
+#include "browser/treebase.h"
 #include "browser/treetabsframe.h"
 #include "dialogs/colorbars.h"
 #include "core/appstream.h"
@@ -215,26 +216,65 @@ void Vantrelo::slot_Themes(QAction *action)
     promptRestart(false, false);
 }
 
-void Vantrelo::slot_treeStationsColumnResized(QTreeWidget *tree, int column, int, int newSize)
+namespace {
+
+bool isCategoryTree(const QObject *tree, std::initializer_list<int> categories)
 {
-    if (!tree || !m_treeTabsFrame)
-        return;
-    const QString lastFM = QStringLiteral("TreeBaseStations_%1").arg(int(BrowserCategory::LastFm));
-    if (tree->objectName() == lastFM)
-        return;
-    for (QTreeWidget *other : m_treeTabsFrame->findChildren<QTreeWidget *>()) {
-        if (other == tree || other->objectName() == lastFM
-            || !other->objectName().startsWith(QLatin1String("TreeBaseStations")))
-            continue;
-        if (column >= other->columnCount() || other->columnWidth(column) == newSize)
-            continue;
-        const QSignalBlocker quiet(other->header());
-        other->setColumnWidth(column, newSize);
+    for (const int category : categories) {
+        if (tree->objectName() == QStringLiteral("TreeBaseStations_%1").arg(category))
+            return true;
     }
+    return false;
 }
 
-void Vantrelo::slot_treeStationsColumnMoved(QTreeWidget *, int, int, int)
+// The station trees that take another tree's column change: every one but
+// the tree itself and those of the skipped categories.
+QList<TreeBase *> followingTrees(TreeTabsFrame *browser, const QTreeWidget *changed,
+                                 std::initializer_list<int> skipped)
 {
+    QList<TreeBase *> trees;
+    if (!browser)
+        return trees;
+    for (TreeBase *tree : browser->stationTrees()) {
+        if (tree != changed && tree->objectName() != changed->objectName() && !isCategoryTree(tree, skipped))
+            trees.append(tree);
+    }
+    return trees;
+}
+
+} // namespace
+
+void Vantrelo::slot_treeStationsColumnResized(QTreeWidget *tree, int column, int, int newSize)
+{
+    if (!tree || isCategoryTree(tree, {BrowserCategory::LastFm}))
+        return;
+    // Categories 18 and 19 keep their own widths, as the Last.fm list does.
+    for (TreeBase *other : followingTrees(m_treeTabsFrame, tree, {18, 19, BrowserCategory::LastFm})) {
+        if (column < other->columnCount() && other->columnWidth(column) != newSize)
+            other->resizeColumnSilently(column, newSize);
+    }
+    m_columnsChanged = true;
+}
+
+void Vantrelo::slot_treeStationsColumnMoved(QTreeWidget *tree, int column, int oldIndex, int newIndex)
+{
+    if (!tree || isCategoryTree(tree, {BrowserCategory::LastFm}))
+        return;
+    for (TreeBase *other : followingTrees(m_treeTabsFrame, tree, {BrowserCategory::LastFm})) {
+        const QHeaderView *header = other->header();
+        if (newIndex < header->count() && header->visualIndex(column) == oldIndex)
+            other->moveColumnSilently(column, oldIndex, newIndex);
+    }
+    m_columnsChanged = true;
+}
+
+void Vantrelo::updateStationTrees()
+{
+    if (m_treeTabsFrame) {
+        for (TreeBase *tree : m_treeTabsFrame->stationTrees())
+            AppSettings::instance().SaveTreeState(tree);
+    }
+    m_columnsChanged = false;
 }
 
 void Vantrelo::slot_mouseButtonControlLeft(QWidget *sender, const QPoint &)

@@ -98,10 +98,6 @@ public:
     virtual ~OnDemandPlayer() = default;
     virtual int playOnDemand(const QString &text) = 0;
     virtual void playPlaylistTrack(const QString &name, const QString &videoId, bool first, bool second) = 0;
-    // A stream's own track list: the given track, or the next entry when
-    // the track is null.
-    // (The track panel's; nothing where there is none.)
-    virtual void playStreamTrack(AppStream *stream, const TrackEntry *track) { Q_UNUSED(stream) Q_UNUSED(track) }
     // The track list panel (browser category 8) shows the track that plays.
     virtual void showTrack(AppStream *stream, const TrackEntry &track) { Q_UNUSED(stream) Q_UNUSED(track) }
 };

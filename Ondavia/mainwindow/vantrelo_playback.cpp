@@ -8,6 +8,7 @@
 #include "core/programobjects.h"
 #include "core/sharedicons.h"
 #include "environment.h"
+#include "htmlviews/currentlyplayingframe.h"
 #include "messageboxes.h"
 #include "presets/favoritestations.h"
 #include "presets/recentstationlist.h"
@@ -189,8 +190,11 @@ void Vantrelo::stopAll(bool exceptCurrent, bool ask)
             continue;
         stopStream(stream, ask, false);
     }
-    callPanel(m_currentlyPlayingPanel, "showStreams");
-    callPanel(m_infoPanel, "clearStreamDisplay");
+    // The playing lists keep the streams left; the "Currently Playing"
+    // page shows no station until the next one starts.
+    refreshPlayingLists();
+    if (CurrentlyPlayingFrame *frame = currentlyPlayingFrame())
+        frame->clear();
     m_streams->clearPending(false);
     clearStatusMessage();
     updatePlayButtons();

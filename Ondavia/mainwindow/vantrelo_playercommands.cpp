@@ -82,7 +82,9 @@ void Vantrelo::processPlayerCommand(uint command, const QString &text)
     case 8:
     case 24:
     case 26:
-        nextTrack();
+        // The player's own requests: the artist playlist moves on, whatever
+        // stream plays beside it.
+        nextTrack(nullptr, true);
         break;
     case 9:
     case 22:

@@ -197,7 +197,9 @@ void Vantrelo::handleStationEnd(AppStream *stream)
         return;
     }
     if (stream->isTrackList() || stream->isPlaylist()) {
-        stream->stop(false);
+        // The track ended: the list's next one (of this stream, not of
+        // another that is current meanwhile).
+        nextTrack(stream, true);
         return;
     }
     if (stream->isTrackFile()) {

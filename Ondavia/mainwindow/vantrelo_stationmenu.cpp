@@ -8,6 +8,7 @@
 #include "stationservice/favoritesindex.h"
 #include "stationservice/stationsapi.h"
 
+#include "panels/treestations.h"
 #include "presets/favoritestations.h"
 #include "presets/presets.h"
 #include "settings/stationfavoritesdatabase.h"
@@ -45,4 +46,15 @@ void Vantrelo::lookUpStation(const Preset &station, bool interactive)
     // take the new record.
     if (found > 0)
         updateStationEntry(&copy, false);
+}
+
+void Vantrelo::showStationListMenu(Preset &station, QWidget *stationList, bool showMenu)
+{
+    if (auto *list = qobject_cast<TreeStations *>(stationList))
+        list->selectStationRow(&station, showMenu);
+}
+
+void Vantrelo::spreadStationUpdate(const Preset &station)
+{
+    slot_streamUpdated(&station);
 }

@@ -109,11 +109,15 @@ void Vantrelo::sitePostTimedOut(int id)
 
 void Vantrelo::slot_httpExtReady(const QT_EXT::QHttpExt::httpInfo *info)
 {
-    if (!info)
+    if (!info || (info->id != 0 && info->id == m_lastHttpAnswer))
         return;
+    m_lastHttpAnswer = info->id;
     const auto it = m_sitePosts.find(info->id);
-    if (it == m_sitePosts.end())
+    if (it == m_sitePosts.end()) {
+        // Any other download of the window's client reports its answer.
+        slot_downloadURLFinished(info->id, info->error);
         return;
+    }
     const QString thanks = it->thanks;
     it->timer->deleteLater();
     m_sitePosts.erase(it);

@@ -228,23 +228,16 @@ void Vantrelo::playTrack(AppStream *stream, const TrackEntry &track)
 {
     if (stream) {
         // The stream's own track list: its next entry, or the given track.
-        if (m_onDemand) {
-            m_onDemand->playStreamTrack(stream, track.name.isEmpty() ? nullptr : &track);
+        if (track.name.isEmpty())
+            stream->playNextTrack();
+        else
+            stream->playTrack(&track);
+        if (m_onDemand)
             m_onDemand->showTrack(stream, track);
-        }
         return;
     }
-    // Without a stream the track plays on demand, by artist and title; a
-    // title's note in brackets is left out.
-    QString title = track.name;
-    const int bracket = title.indexOf(QLatin1Char('('));
-    if (bracket > 0)
-        title = title.left(bracket).trimmed();
-    const QString text = track.artist.name + QStringLiteral(" - ") + title;
-    if (m_onDemand)
-        m_onDemand->playOnDemand(text);
-    else
-        setStreamStatus(tr("Playing on demand is not available in this version"));
+    // Without a stream the track plays on demand, by artist and title.
+    playTrackOnDemand(track.artist.name, track.name);
 }
 
 void Vantrelo::playLastFMTrack(AppStream *stream, BASS::Song *track)

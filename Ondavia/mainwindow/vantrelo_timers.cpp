@@ -79,10 +79,12 @@ void Vantrelo::slot_displayTimerUpdate()
         updateRecordingTimes(current);
     }
     if (m_displayTicks >= 5) {
-        // The bitrate of a variable stream; the mini player takes the info
-        // line (the station trees' columns follow with the station browser).
+        // The bitrate of a variable stream, the station trees' new columns
+        // kept; the mini player takes the info line.
         if (current->isOpen())
             updateBitrate(current);
+        if (m_columnsChanged)
+            updateStationTrees();
         if (m_miniPlayer && m_lblInfo)
             m_miniPlayer->setInfo(m_lblInfo->text());
         m_displayTicks = 0;

@@ -14,9 +14,11 @@
 #include "mainwindow/vantrelo_panels.h"
 #include "menurunner.h"
 #include "messageboxes.h"
+#include "services/lastfmtracks.h"
 #include "services/trackapi.h"
 #include "services/video.h"
 #include "settings/appdatabase.h"
+#include "settings/appsettings.h"
 #include "tracks/trackhistoryview.h"
 #include "ui_vantrelo.h"
 #include "wishlist/treewishlistframe.h"
@@ -342,16 +344,26 @@ void Vantrelo::playWishList()
         if (stream && stream->GetStation().currentUrl() == QLatin1String("WishList"))
             return;
     }
-    // The wish list plays through the on-demand player, track by track,
-    // from the first track by name.
-    QList<QSharedPointer<BASS::TrackInfo>> tracks = m_trackWishList.values();
-    std::sort(tracks.begin(), tracks.end(), [](const auto &a, const auto &b) {
-        return a->name().compare(b->name(), Qt::CaseInsensitive) < 0;
-    });
-    if (m_onDemand)
-        m_onDemand->playPlaylistTrack(tracks.first()->name(), tracks.first()->videoID(), true, false);
-    else
-        setStreamStatus(tr("Playing on demand is not available in this version"));
+    // The wish list becomes the track list of a stream of its own; its
+    // first track plays on demand, the following ones through the stream.
+    showBusyIndicator(true);
+    // The stream opened here, not another start waiting at the head of
+    // the pending list.
+    AppStream *stream = openStream(QStringLiteral("WishList"), AppSettings::instance().UseMultipleStreams());
+    setStreamStatus(tr("Downloading"), true);
+    if (!stream) {
+        setStreamStatus(QString(), false);
+        showBusyIndicator(false);
+        return;
+    }
+    QMap<QString, QSharedPointer<BASS::TrackInfo>> tracks;
+    for (auto it = m_trackWishList.constBegin(); it != m_trackWishList.constEnd(); ++it)
+        tracks.insert(it.key(), it.value());
+    LastFMTracks *list = stream->trackList();
+    list->loadTrackInfos(tracks, nullptr);
+    if (const LastFMTracks::Track *first = list->trackAt(0))
+        playTrackOnDemand(first->artist.name, first->name);
+    showBusyIndicator(false);
 }
 
 // ---- the cover label's album menu, the purchase link, downloads -------------------

@@ -679,7 +679,17 @@ void LastFMTracks::setCurrentTrack(const Track *track)
 {
     if (!track)
         return;
+    // An entry of this list is found by itself: entries made from records
+    // or playlists all share the rank -1, and the first of them would
+    // bring the list back to its start. A copy is found by its rank.
     int position = 0;
+    for (auto it = m_tracks.constBegin(); it != m_tracks.constEnd(); ++it, ++position) {
+        if (it.value().data() == track) {
+            m_current = position;
+            return;
+        }
+    }
+    position = 0;
     for (auto it = m_tracks.constBegin(); it != m_tracks.constEnd(); ++it, ++position) {
         if (it.value()->rank == track->rank) {
             m_current = position;

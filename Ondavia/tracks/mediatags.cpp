@@ -29,6 +29,7 @@ extern "C" {
 #include <QFileInfo>
 #include <QImage>
 #include <QLoggingCategory>
+#include <QMutexLocker>
 #include <QPixmap>
 
 Q_LOGGING_CATEGORY(lcMediaTags, "ondavia.mediatags", QtWarningMsg)
@@ -502,17 +503,41 @@ bool CMediaTags::readFileBytes(const QString &path, QByteArray &bytes)
 
 void CMediaTags::queueTags(const BASS::Song &song)
 {
-    if (!AppSettings::instance().GetSaveAudioTags())
+    queueTags(song, QByteArray());
+}
+
+void CMediaTags::queueTags(const BASS::Song &song, const QByteArray &coverJpeg)
+{
+    if (!acceptsTags(song))
         return;
     auto entry = QSharedPointer<SongTags>::create();
     entry->copy(song);
+    entry->coverJpeg = coverJpeg;
+    QMutexLocker lock(&m_queueLock);
     m_queue.append(entry);
+}
+
+bool CMediaTags::acceptsTags(const BASS::Song &) const
+{
+    return AppSettings::instance().GetSaveAudioTags();
+}
+
+int CMediaTags::queuedCount() const
+{
+    QMutexLocker lock(&m_queueLock);
+    return m_queue.size();
 }
 
 void CMediaTags::sendQueuedTags()
 {
-    while (!m_queue.isEmpty()) {
-        const QSharedPointer<SongTags> entry = m_queue.takeFirst();
+    for (;;) {
+        QSharedPointer<SongTags> entry;
+        {
+            QMutexLocker lock(&m_queueLock);
+            if (m_queue.isEmpty())
+                return;
+            entry = m_queue.takeFirst();
+        }
         if (entry)
             sendTags(*entry);
     }
@@ -525,7 +550,9 @@ bool CMediaTags::sendTags(const BASS::Song &song)
     tags.title = song.title();
     tags.album = song.album();
     tags.comment = song.comment();
-    if (const QSharedPointer<QPixmap> picture = song.picture(); picture && !picture->isNull()) {
+    if (const auto *queued = dynamic_cast<const SongTags *>(&song); queued && !queued->coverJpeg.isEmpty()) {
+        tags.coverJpeg = queued->coverJpeg;
+    } else if (const QSharedPointer<QPixmap> picture = song.picture(); picture && !picture->isNull()) {
         QBuffer buffer(&tags.coverJpeg);
         buffer.open(QIODevice::WriteOnly);
         picture->toImage().save(&buffer, "JPEG", 90);

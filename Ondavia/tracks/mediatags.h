@@ -8,6 +8,7 @@
 #include "song.h"
 
 #include <QList>
+#include <QMutex>
 #include <QSharedPointer>
 
 class QByteArray;
@@ -21,6 +22,9 @@ public:
     public:
         SongTags();
         ~SongTags() override;
+        // The cover as JPEG bytes, for songs queued away from the GUI thread
+        // (no pixmap there); empty: the song's own picture, if any.
+        QByteArray coverJpeg;
     };
 
     // Audio format codes.
@@ -51,11 +55,13 @@ public:
     // Reads the tags of the song's file into it; full adds the picture and
     // the lyrics. A file of no known format leaves the song unchanged.
     void readTags(BASS::Song &song, bool full);
-    // Queues a copy of the song when "SaveAudioTags" is on.
+    // Queues a copy of the song when "SaveAudioTags" is on (acceptsTags).
+    // Any thread may queue; the cover bytes go with the copy.
     void queueTags(const BASS::Song &song);
+    void queueTags(const BASS::Song &song, const QByteArray &coverJpeg);
     // Writes the tags of every queued song into its file, oldest first.
     void sendQueuedTags();
-    int queuedCount() const { return m_queue.size(); }
+    int queuedCount() const;
 
     // Writes the song's artist, title, album, comment and picture into the
     // song's file; false when the file could not be tagged.
@@ -73,6 +79,11 @@ public:
     virtual quint16 detectFormat(const QString &path);
     virtual bool readMp4(BASS::Song &song, bool full);
 
+protected:
+    // Whether a song joins the queue: while "SaveAudioTags" is on.
+    virtual bool acceptsTags(const BASS::Song &song) const;
+
 private:
+    mutable QMutex m_queueLock;
     QList<QSharedPointer<SongTags>> m_queue;
 };

@@ -13,6 +13,8 @@
 #include "menurunner.h"
 #include "messageboxes.h"
 
+#include <QPair>
+#include <QSet>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -118,33 +120,62 @@ bool TreeArtistPlaylistFrame::sameEntry(const TrackInfo &entry, const TrackInfo 
     return !entry.videoID().isEmpty() && !track.videoID().isEmpty() && entry.videoID() == track.videoID();
 }
 
-bool TreeArtistPlaylistFrame::containsUnplayed(const TrackInfo &track) const
+namespace {
+
+// The playlist's unplayed entries by what makes two entries the same (see
+// sameEntry): the track id with the video flag, and the video id. An add
+// looks each track up here instead of walking the whole playlist.
+class UnplayedEntries
 {
-    for (const auto &entry : m_playlist) {
-        if (!entry->isPlayed() && sameEntry(*entry, track))
-            return true;
+public:
+    explicit UnplayedEntries(const TreeArtistPlaylistFrame::TrackList &playlist)
+    {
+        m_ids.reserve(playlist.size());
+        for (const auto &entry : playlist)
+            insert(*entry);
     }
-    return false;
-}
+    void insert(const TrackInfo &entry)
+    {
+        if (entry.isPlayed())
+            return;
+        m_ids.insert(qMakePair(entry.trackID(), entry.isVideo()));
+        if (!entry.videoID().isEmpty())
+            m_videoIds.insert(entry.videoID());
+    }
+    bool contains(const TrackInfo &track) const
+    {
+        return m_ids.contains(qMakePair(track.trackID(), track.isVideo()))
+            || (!track.videoID().isEmpty() && m_videoIds.contains(track.videoID()));
+    }
+
+private:
+    QSet<QPair<QString, bool>> m_ids;
+    QSet<QString> m_videoIds;
+};
+
+} // namespace
 
 void TreeArtistPlaylistFrame::addTracks(const TrackList &tracks)
 {
+    UnplayedEntries unplayed(m_playlist);
     for (const auto &track : tracks) {
-        if (!track || containsUnplayed(*track))
+        if (!track || unplayed.contains(*track))
             continue;
         auto record = QSharedPointer<TrackInfo>::create();
         record->setName(track->name(), track->isVideo());
         record->setVideo(track->isVideo());
         record->setVideoID(track->videoID());
         m_playlist.append(record);
+        unplayed.insert(*record);
     }
     refill();
 }
 
 void TreeArtistPlaylistFrame::addTracks(const TrackHash &tracks, bool asVideo)
 {
+    UnplayedEntries unplayed(m_playlist);
     for (const auto &track : tracks) {
-        if (!track || containsUnplayed(*track))
+        if (!track || unplayed.contains(*track))
             continue;
         auto record = QSharedPointer<TrackInfo>::create();
         record->setTrackID(track->trackID());
@@ -155,6 +186,7 @@ void TreeArtistPlaylistFrame::addTracks(const TrackHash &tracks, bool asVideo)
         record->setName(track->name(), asVideo);
         record->setFile(track->file());
         m_playlist.append(record);
+        unplayed.insert(*record);
     }
     refill();
 }

@@ -83,7 +83,6 @@ private:
     // share its id, so the id alone does not tell them apart).
     QSharedPointer<TrackInfo> record(const TrackInfo *track) const;
     // An unplayed playlist entry equal to the track.
-    bool containsUnplayed(const TrackInfo &track) const;
     static bool sameEntry(const TrackInfo &entry, const TrackInfo &track);
     static QString baseName(const QString &path);
     void showName();

@@ -755,6 +755,17 @@ void QHttpExt::releaseFinished()
     }
 }
 
+const QHttpExt::httpInfo *QHttpExt::findRequest(int id) const
+{
+    if (id == 0)
+        return nullptr;
+    for (const httpInfo *info : records) {
+        if (info->id == id && !info->done)
+            return info;
+    }
+    return nullptr;
+}
+
 void QHttpExt::releaseRequest(int id)
 {
     if (id == 0)

@@ -90,6 +90,9 @@ public:
 
     // The records this client holds (reported ones wait for the next finish).
     int recordCount() const { return records.size(); }
+    // The record of a request the client still knows (until it is released
+    // after its finished signals); null otherwise.
+    const httpInfo *findRequest(int id) const;
 
     static QString encodeParam(const QString &text);
     static QByteArray encodeForm(const QMap<QString, QString> &fields);

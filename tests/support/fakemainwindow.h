@@ -544,6 +544,7 @@ public:
     {
         record("showRecordingsCleanUp", {QVariant::fromValue<void *>(parent)});
     }
+    void markRecordControls() override { record("markRecordControls", {}); }
     // ==== end of recordings
 
 private:

@@ -8,6 +8,7 @@
 #include "audiofixtures.h"
 #include "fakeappstream.h"
 #include "fakeicyserver.h"
+#include "fakemainwindow.h"
 #include "presets/preset.h"
 #include "presets/presetstream.h"
 #include "settingsfixture.h"
@@ -20,6 +21,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <thread>
 
 using TestSupport::FakeIcyServer;
 
@@ -59,6 +62,8 @@ public:
         }
         return at;
     }
+    // A title change as the audio library's thread reports it.
+    void newTrack(const BASS::Song &previous) { OnNewTrack(previous); }
     void ticks(int n)
     {
         for (int i = 0; i < n; ++i)
@@ -96,6 +101,7 @@ private slots:
     void nullStationTimeNeverMoves();
     void encoderCheckedOnlyWhilePlaying();
     void queuedTagsWrittenOnTheSixthTick();
+    void titleChangeMarksTheWindowsRecordControls();
     void registryTicksEveryOpenStream();
     void lastFMAddressNeverReachesTheEngine();
     void scheduleRecordEndsWithTheStop();
@@ -317,6 +323,39 @@ void TestAppStreamTick::queuedTagsWrittenOnTheSixthTick()
     stream.ticks(1);
     QCOMPARE(stream.queuedTagCount(), 0);
     QCOMPARE(title(), QStringLiteral("First Song"));
+}
+
+void TestAppStreamTick::titleChangeMarksTheWindowsRecordControls()
+{
+    TestSupport::FakeMainWindow window;
+    TickStream stream;
+    BASS::Song previous;
+    previous.setArtist(QStringLiteral("Alpha"));
+    previous.setTitle(QStringLiteral("First Song"));
+    // Handled after everything queued before it on the GUI thread.
+    auto settled = [] {
+        bool done = false;
+        QMetaObject::invokeMethod(qApp, [&done] { done = true; }, Qt::QueuedConnection);
+        return QTest::qWaitFor([&done] { return done; }, 5000);
+    };
+
+    // From the audio library's thread: the window hears of it on its own
+    // thread, later, never from the library's thread.
+    std::thread library([&] { stream.newTrack(previous); });
+    library.join();
+    QCOMPARE(window.count("markRecordControls"), 0);
+    QVERIFY(settled());
+    QCOMPARE(window.count("markRecordControls"), 1);
+
+    // A recording that stops with the title that ended marks nothing: the
+    // window stops it.
+    stream.setStopAfterTrack(true);
+    QSignalSpy stop(&stream, &AppStream::signal_StopRecording);
+    std::thread last([&] { stream.newTrack(previous); });
+    last.join();
+    QVERIFY(settled());
+    QCOMPARE(stop.count(), 1);
+    QCOMPARE(window.count("markRecordControls"), 1);
 }
 
 void TestAppStreamTick::registryTicksEveryOpenStream()

@@ -16,6 +16,10 @@
 #include "settings/appsettings.h"
 #include "presets/favoritestations.h"
 #include "presets/recentstationlist.h"
+#include "panels/treestations.h"
+#include "presets/preset.h"
+#include "presets/presetstream.h"
+#include "menurunner.h"
 #include "settingsfixture.h"
 #include "stationservice/searchhistory.h"
 #include "trackinfo.h"
@@ -30,6 +34,8 @@
 #include "requirements.h"
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 using TestSupport::FakeIcyServer;
 using TestSupport::FakeMainWindow;
@@ -235,6 +241,7 @@ private slots:
     void contractOfTheDouble();
     void contractOfTheWindow();
     void windowLeavesThePointerWhenItGoes();
+    void stationPanelCommandsReachTheWindowsLists();
     void searchesReachTheDispatcher();
     void statusMessageGoesAfterItsTime();
 
@@ -349,6 +356,61 @@ void TestMainWindowApi::contractOfTheWindow()
     QCOMPARE(boxes.count(), 0);
     // The window has the View menu's "Group by" for search results.
     QVERIFY(window.searchGroupByMenu());
+}
+
+// What a station panel asks of the window for the list beside it: the
+// list selects the station's row (and opens its menu), and a station whose
+// stream changed reaches the favourites.
+void TestMainWindowApi::stationPanelCommandsReachTheWindowsLists()
+{
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    Vantrelo window;
+    ScopedMainWindowApi installed(&window);
+    MainWindowApi &api = window;
+
+    std::vector<std::unique_ptr<Preset>> records;
+    QList<Preset *> stations;
+    for (const char *id : {"A1", "B2", "C3"}) {
+        const QString name = QStringLiteral("Station ") + QLatin1String(id);
+        records.push_back(std::make_unique<Preset>(
+            stationFor(QLatin1String(id), name, QStringLiteral("http://127.0.0.1:9/") + QLatin1String(id))));
+        stations << records.back().get();
+    }
+    TreeStations list(&window);
+    list.setStations(&stations);
+    Preset shown = *stations.at(1);
+    {
+        QT_EXT::ScopedMenuPicks picks;
+        api.showStationListMenu(shown, &list, false);
+        QCOMPARE(picks.count(), 0);
+        QCOMPARE(list.currentPreset() ? list.currentPreset()->stationId() : QString(), QStringLiteral("B2"));
+        // With the menu: the station's menu opens over the selected row.
+        api.showStationListMenu(*stations.at(2), &list, true);
+        QCOMPARE(list.currentPreset() ? list.currentPreset()->stationId() : QString(), QStringLiteral("C3"));
+        QCOMPARE(picks.count(), 1);
+        QVERIFY(QT_EXT::findMenuEntry(picks.last().entries, {"Play - Station C3"}));
+    }
+    // Anything but a station list: nothing.
+    QWidget notAList;
+    api.showStationListMenu(shown, &notAList, true);
+    api.showStationListMenu(shown, nullptr, true);
+
+    // The favourite takes the stream the panel played.
+    Preset favorite = stationFor(QStringLiteral("FAV2"), QStringLiteral("Two Streams"),
+                                 QStringLiteral("http://127.0.0.1:9/first"));
+    PresetStream second;
+    second.setUrl(QStringLiteral("http://127.0.0.1:9/second"));
+    favorite.addStream(second, false);
+    g_favoriteStations.add(favorite);
+    Preset played(favorite);
+    const PresetStreamPtr other = played.findStreamByUrl(QStringLiteral("http://127.0.0.1:9/second"));
+    QVERIFY(other);
+    played.setCurrentStream(other->streamId());
+    api.spreadStationUpdate(played);
+    const QSharedPointer<Preset> stored = api.findFavorite(QStringLiteral("FAV2"));
+    QVERIFY(stored);
+    QCOMPARE(stored->currentUrl(), QStringLiteral("http://127.0.0.1:9/second"));
+    QCOMPARE(boxes.count(), 0);
 }
 
 void TestMainWindowApi::windowLeavesThePointerWhenItGoes()

@@ -6,6 +6,7 @@
 // the HTML page shell, the share text and the open-streams menu.
 #include "core/appstream.h"
 #include "core/eventstream.h"
+#include "core/mainwindowapi.h"
 #include "coverart.h"
 #include "environment.h"
 #include "fakeappstream.h"
@@ -17,6 +18,7 @@
 #include "services/httplogo.h"
 #include "settingsfixture.h"
 #include "song.h"
+#include "widgets/coverlabel.h"
 #include "widgets/popupinfo.h"
 #include "windowplaytesthelpers.h"
 #include "webserviceconfig.h"
@@ -341,13 +343,22 @@ void TestVantreloCover::newTrackCoverFollowsTheSettings_data()
     QTest::addColumn<QString>("asked");
     QTest::addColumn<int>("provider");
     QTest::addColumn<bool>("logoAsCover");
-    QTest::newRow("downloads on") << true << true << false << false << 0 << "Alpha - First Song" << 9 << false;
-    QTest::newRow("chosen provider") << true << true << false << false << 3 << "Alpha - First Song" << 3 << false;
-    QTest::newRow("artist only") << true << true << true << false << 0 << "Alpha - " << 9 << false;
-    QTest::newRow("covers off") << true << false << false << false << 0 << "" << 0 << true;
-    QTest::newRow("everything off") << false << false << false << false << 0 << "" << 0 << true;
-    QTest::newRow("lyrics and covers off, covers on") << false << true << false << false << 0 << "" << 0 << false;
-    QTest::newRow("local file") << true << true << false << true << 0 << "" << 0 << false;
+    // What asks: the new track (0), or the cover label for a kind of cover
+    // (8 its refresh, 10 the Last.fm cover).
+    QTest::addColumn<int>("kind");
+    for (const int kind : {0, 8, 10}) {
+        const QByteArray by = kind == 0 ? QByteArray("new track") : "cover label kind " + QByteArray::number(kind);
+        auto row = [&](const char *name) -> QTestData & { return QTest::newRow((by + ": " + name).constData()); };
+        const int chosen = kind == 0 ? 9 : kind;
+        row("downloads on") << true << true << false << false << 0 << "Alpha - First Song" << chosen << false << kind;
+        row("chosen provider") << true << true << false << false << 3 << "Alpha - First Song" << (kind ? kind : 3)
+                               << false << kind;
+        row("artist only") << true << true << true << false << 0 << "Alpha - " << chosen << false << kind;
+        row("covers off") << true << false << false << false << 0 << "" << 0 << true << kind;
+        row("everything off") << false << false << false << false << 0 << "" << 0 << true << kind;
+        row("lyrics and covers off, covers on") << false << true << false << false << 0 << "" << 0 << false << kind;
+        row("local file") << true << true << false << true << 0 << "" << 0 << false << kind;
+    }
 }
 
 void TestVantreloCover::newTrackCoverFollowsTheSettings()
@@ -360,6 +371,7 @@ void TestVantreloCover::newTrackCoverFollowsTheSettings()
     QFETCH(QString, asked);
     QFETCH(int, provider);
     QFETCH(bool, logoAsCover);
+    QFETCH(int, kind);
     AppSettings &settings = m_settings->settings();
     settings.SetDownloadCoverArtLyrics(coverAndLyrics);
     settings.SetDownloadCoverArt(cover);
@@ -386,9 +398,17 @@ void TestVantreloCover::newTrackCoverFollowsTheSettings()
     song.setTitle(QStringLiteral("First Song"));
     stream->SetCurrentSong(song);
 
-    // The stream's new track reaches the window as its metadata event.
-    QCoreApplication::postEvent(&window, new EventStream(stream, QEvent::Type(EventTypeMetaData)));
-    QCoreApplication::sendPostedEvents(&window, EventTypeMetaData);
+    if (kind == 0) {
+        // The stream's new track reaches the window as its metadata event.
+        QCoreApplication::postEvent(&window, new EventStream(stream, QEvent::Type(EventTypeMetaData)));
+        QCoreApplication::sendPostedEvents(&window, EventTypeMetaData);
+    } else {
+        // The now-playing panel's cover label asks for its kind of cover.
+        const ScopedMainWindowApi api(&window);
+        auto *coverLabel = qobject_cast<CoverLabel *>(window.label("lblCoverArt"));
+        QVERIFY(coverLabel);
+        emit coverLabel->signal_DownloadCoverArt(kind);
+    }
 
     const QStringList seen = stream->coverLookUps;
     QCOMPARE(seen, asked.isEmpty() ? QStringList() : QStringList{asked});

@@ -9,6 +9,12 @@
 #include "core/sharedicons.h"
 #include "fakeappstream.h"
 #include "fakeicyserver.h"
+#include "browser/treebase.h"
+#include "browser/treelibrary.h"
+#include "browser/treetabsframe.h"
+#include "htmlviews/currentlyplayingframe.h"
+#include "htmlviews/stationinfopanel.h"
+#include "widgets/logolabel.h"
 #include "mainwindow/vantrelo.h"
 #include "widgets/maininfopanel.h"
 #include "environment.h"
@@ -20,6 +26,8 @@
 #include "windowplaytesthelpers.h"
 
 #include <QComboBox>
+#include <QHeaderView>
+#include <QSettings>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -131,6 +139,7 @@ private slots:
     void actionsOnThreeStreams_data();
     void actionsOnThreeStreams();
     void displayTimerBlockWaitsForACurrentStream();
+    void stationTreeColumnsAreKeptAtTheFiveSecondBlock();
     void playWithoutCurrentStreamDoesNothing();
     void toggleStopsAStationThatConnects();
     void confirmStop_data();
@@ -280,6 +289,57 @@ void TestVantreloPlayback::displayTimerBlockWaitsForACurrentStream()
     window.slot_displayTimerUpdate();
     QCOMPARE(window.displayTicks(), 0);
     QCOMPARE(window.fake(1)->secondTicks, 8);
+}
+
+void TestVantreloPlayback::stationTreeColumnsAreKeptAtTheFiveSecondBlock()
+{
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    CoreWindow window;
+    // The browser's pages come with the deferred start-up.
+    window.slot_selectFavs();
+    TreeTabsFrame *browser = window.treeTabsFrame();
+    QVERIFY(browser);
+    // The browser's station tree: the Last.fm list.
+    TreeBase *lastFM = nullptr;
+    for (TreeBase *tree : browser->stationTrees()) {
+        if (tree->objectName() == QLatin1String("TreeBaseStations_21"))
+            lastFM = tree;
+    }
+    QVERIFY(lastFM);
+    QVERIFY(lastFM->columnCount() > 1);
+    auto stored = [lastFM] { return AppSettings::instance().RestoreTreeState(lastFM); };
+    QSettings().remove(QStringLiteral("TreeBaseStations_21_tree"));
+
+    // The Last.fm list's own columns stay its own: widened by the user, it
+    // marks no change for the others.
+    const int width = lastFM->columnWidth(1);
+    lastFM->header()->resizeSection(1, width + 40);
+    QVERIFY(!window.areColumnsChanged());
+
+    // Another station tree's column (a list of category 5): the Last.fm
+    // list keeps its width, and the change is marked.
+    TreeBase other;
+    other.setObjectName(QStringLiteral("TreeBaseStations_5"));
+    other.setColumnCount(3);
+    window.slot_treeStationsColumnResized(&other, 1, 60, 90);
+    QCOMPARE(lastFM->columnWidth(1), width + 40);
+    QVERIFY(window.areColumnsChanged());
+
+    // The five-second block stores every station tree's columns, once.
+    for (int i = 0; i < 4; ++i)
+        window.slot_displayTimerUpdate();
+    QVERIFY(stored().isEmpty());
+    window.slot_displayTimerUpdate();
+    QCOMPARE(stored(), lastFM->header()->saveState());
+    QVERIFY(!window.areColumnsChanged());
+
+    // A moved column is marked the same way.
+    window.slot_treeStationsColumnMoved(&other, 1, 1, 2);
+    QVERIFY(window.areColumnsChanged());
+    window.slot_treeStationsColumnMoved(lastFM, 1, 1, 2);
+    for (int i = 0; i < 5; ++i)
+        window.slot_displayTimerUpdate();
+    QVERIFY(!window.areColumnsChanged());
 }
 
 void TestVantreloPlayback::playWithoutCurrentStreamDoesNothing()
@@ -494,14 +554,28 @@ void TestVantreloPlayback::stopAllAndExit()
         return streams;
     };
 
+    // The library's playing list and the "Currently Playing" page.
+    TreeLibrary *playingList = window.treeTabsFrame()->library();
+    QVERIFY(playingList);
+    // The browser's pages come with the deferred start-up.
+    window.slot_selectFavs();
+    CurrentlyPlayingFrame *playingPage = window.currentlyPlayingFrame();
+    QVERIFY(playingPage);
+    QLabel *pageLogo = playingPage->stationInfoPanel()->logoLabel();
+
     // The tool bar's Stop All ends all three.
     QList<AppStream *> streams = startThree(QStringLiteral("1"));
     QCOMPARE(streams.size(), 3);
+    QTRY_VERIFY_WITH_TIMEOUT(playingList->topLevelItemCount() > 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!pageLogo->pixmap(Qt::ReturnByValue).isNull(), 5000);
     QToolButton *stopAll = window.toolButton("actionStop_All");
     QVERIFY(stopAll);
     QTest::mouseClick(stopAll, Qt::LeftButton, Qt::NoModifier, QPoint(4, stopAll->height() / 2));
     QTRY_VERIFY_WITH_TIMEOUT(!streams[0]->isOpen() && !streams[1]->isOpen() && !streams[2]->isOpen(), 10000);
     QCOMPARE(window.windowTitle(), QStringLiteral("Ondavia 1.85"));
+    // Neither the list nor the page shows a station any more.
+    QCOMPARE(playingList->topLevelItemCount(), 0);
+    QVERIFY(pageLogo->pixmap(Qt::ReturnByValue).isNull());
 
     // With Ctrl held, File > Stop All keeps the current station.
     streams = startThree(QStringLiteral("2"));
@@ -513,6 +587,10 @@ void TestVantreloPlayback::stopAllAndExit()
     QTRY_VERIFY_WITH_TIMEOUT(!streams[0]->isOpen() && !streams[1]->isOpen(), 10000);
     QVERIFY(streams[2]->isOpen());
     QCOMPARE(window.currentStream(), streams[2]);
+    // The playing list keeps the one left.
+    QCOMPARE(playingList->topLevelItemCount(), 1);
+    QCOMPARE(playingList->streamOf(playingList->topLevelItem(0)), streams[2]);
+    QVERIFY(pageLogo->pixmap(Qt::ReturnByValue).isNull());
 
     // File > Exit asks before the program ends (refused here: nothing stops).
     QCOMPARE(window.exitQuestions, 0);

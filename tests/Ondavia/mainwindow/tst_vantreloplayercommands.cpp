@@ -41,7 +41,12 @@ public:
         muted.append(on);
         ProgramWindow::setMuted(on);
     }
-    void nextTrack() override { ++nextTracks; }
+    // The player's own requests skip without a stream.
+    void nextTrack(AppStream *stream, bool forward) override
+    {
+        if (!stream && forward)
+            ++nextTracks;
+    }
     AppStream *connectURL(const QString &url, BASS::Song *song = nullptr) override
     {
         connected.append(url + QLatin1Char('|') + (song ? song->artist() + QLatin1Char('/') + song->title() : QString()));

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QAbstractButton>
+#include <QLabel>
 #include <QStatusBar>
 #include <QtTest>
 #include "requirements.h"
@@ -66,6 +67,7 @@ private slots:
     void stopAfterTheCurrentTitle();
     void recordingEndedByQuittingIsTagged();
     void recordingGoesOnAfterAReconnect();
+    void shortRecordingIsRemoved_data();
     void shortRecordingIsRemoved();
     void shortSplitRecordingIsRemovedAndNamed();
     void headerNameStaysInsideTheRecordingsFolder();
@@ -271,8 +273,18 @@ void TestVantreloRecord::recordingGoesOnAfterAReconnect()
     QVERIFY(recordings().size() >= 2);
 }
 
+void TestVantreloRecord::shortRecordingIsRemoved_data()
+{
+    // The length decides, whether tags are saved or not.
+    QTest::addColumn<bool>("saveTags");
+    QTest::newRow("tags saved") << true;
+    QTest::newRow("no tags") << false;
+}
+
 void TestVantreloRecord::shortRecordingIsRemoved()
 {
+    QFETCH(bool, saveTags);
+    m_settings->settings().SetSaveAudioTags(saveTags);
     m_settings->settings().SetCleanUpSmallRecordingsSecs(30);
     Vantrelo window;
     AppStream *stream = playing(window, stationFor(QStringLiteral("SR1"), QStringLiteral("Test Station"),
@@ -304,8 +316,14 @@ void TestVantreloRecord::shortSplitRecordingIsRemovedAndNamed()
     const QString first = stream->recordingPath();
     QCOMPARE(QFileInfo(first).fileName(), QStringLiteral("Alpha - First Song.mp3"));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(first).size() > 0, 10000);
-    // The next title starts the next file.
+    auto *sizeLabel = window.findChild<QLabel *>(QStringLiteral("lblRecordSize"));
+    QVERIFY(sizeLabel);
+    QCOMPARE(sizeLabel->toolTip(), QDir::toNativeSeparators(first));
+    // The next title starts the next file, and the recording size's tip
+    // names it from the next display tick on.
     QTRY_VERIFY_WITH_TIMEOUT(stream->recordingPath() != first, 30000);
+    const QString second = stream->recordingPath();
+    QTRY_COMPARE_WITH_TIMEOUT(sizeLabel->toolTip(), QDir::toNativeSeparators(second), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(first), 10000);
     // The notice names the file and the limit (the start of the recording
     // named the file too, with its folder).

@@ -32,6 +32,7 @@
 #include <QDialogButtonBox>
 #include <QStatusBar>
 #include <QUrlQuery>
+#include <QTextDocument>
 #include <QtTest>
 
 #include <functional>
@@ -247,6 +248,44 @@ private slots:
         else
             QCOMPARE(shown, reason);
         QCOMPARE(boxes.count(), 0);
+    }
+
+    // A download of the window's own client that is not a site post: its
+    // answer, or why it failed, in the information box, as plain text; a
+    // finished request the client no longer knows shows nothing.
+    void downloadsOfTheWindowsClientShowTheirAnswer_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("answer") << QByteArray("/files/ready") << QStringLiteral("Your <b>list</b> is ready");
+        QTest::newRow("failure") << QByteArray("/files/missing") << QString();
+    }
+
+    void downloadsOfTheWindowsClientShowTheirAnswer()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(QString, shown);
+        m_site->route("GET", "/files/ready", FakeHttpServer::Reply::text(200, "Your <b>list</b> is ready"));
+        m_site->route("GET", "/files/missing", FakeHttpServer::Reply::text(404, "gone"));
+        QT_EXT::ScopedMessageBoxAnswers boxes(QT_EXT::MsgOk);
+        ProgramWindow window;
+        showWindow(window);
+        QT_EXT::QHttpExt *client = window.httpClient();
+        QVERIFY(client);
+        // The client's both finished signals may reach the window: one box.
+        connect(client, &QT_EXT::QHttpExt::sig_Finished, &window, &Vantrelo::slot_httpExtReady);
+        const int id = client->get(m_site->baseUrl() + QString::fromLatin1(path));
+        QVERIFY(id != 0);
+        QTRY_COMPARE(boxes.count(), 1);
+        const QString text = boxTexts(boxes).first();
+        if (shown.isEmpty())
+            QVERIFY2(!text.isEmpty() && !text.contains(QStringLiteral("gone")), qPrintable(text));
+        else
+            QCOMPARE(text, Qt::convertFromPlainText(shown));
+        QVERIFY2(!text.contains(QStringLiteral("<b>")), qPrintable(text));
+        // Released after its signals: asked again, the window shows nothing.
+        window.slot_downloadURLFinished(id, false);
+        QCOMPARE(boxes.count(), 1);
     }
 
     void likeForm()

@@ -17,6 +17,8 @@
 #include "presets/treestationitem.h"
 #include "requirements.h"
 #include "settingsfixture.h"
+#include "urlcapture.h"
+#include "widgets/logolabel.h"
 #include "windowplaytesthelpers.h"
 
 #include <QContextMenuEvent>
@@ -218,6 +220,19 @@ private slots:
         QCOMPARE(stream->stationID(), QStringLiteral("LOOP"));
         QCOMPARE(stream->GetStation().website(), QStringLiteral("https://loopback.example/"));
         QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(), kPlayingTitle, 10000);
+        // The now-playing logo links to the row's website: a click on it
+        // and "Open website" opens it.
+        auto *logo = window.findChild<LogoLabel *>(QStringLiteral("lblLogo"));
+        QVERIFY(logo);
+        QTRY_COMPARE_WITH_TIMEOUT(logo->stream(), stream, 5000);
+        {
+            TestSupport::UrlCapture urls;
+            QT_EXT::ScopedMenuPicks picks;
+            picks.pick({"Open website"});
+            QTest::mouseClick(logo, Qt::LeftButton);
+            QCOMPARE(picks.count(), 1);
+            QCOMPARE(urls.urls(), QList<QUrl>{QUrl(QStringLiteral("https://loopback.example/"))});
+        }
         const int openBefore = window.streamManager().count();
 
         // One stream at a time, and the row of the playing station: it keeps

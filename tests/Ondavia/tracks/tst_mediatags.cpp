@@ -26,6 +26,8 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <thread>
+
 namespace {
 
 TagLib::String tagText(const QString &text)
@@ -460,6 +462,30 @@ void TestMediaTags::queuedSongIsWrittenIntoItsFile()
     tags.readTags(back, false);
     QCOMPARE(back.artist(), QStringLiteral("Queued Artist"));
     QCOMPARE(back.title(), QStringLiteral("Queued Title"));
+
+    // Queued from another thread (a recording's track change) with the
+    // cover as JPEG bytes: sent on this one, the cover goes in too.
+    const QString mp3 = copyOf(QStringLiteral("mp3"), QStringLiteral("queued.mp3"));
+    QVERIFY(!mp3.isEmpty());
+    QImage cover(16, 16, QImage::Format_RGB32);
+    cover.fill(qRgb(200, 30, 30));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(cover.save(&buffer, "JPG"));
+    song.setFilePath(mp3);
+    song.setTitle(QStringLiteral("From The Recorder"));
+    std::thread recorder([&] { tags.queueTags(song, jpeg); });
+    recorder.join();
+    QCOMPARE(tags.queuedCount(), 1);
+    tags.sendQueuedTags();
+    QCOMPARE(tags.queuedCount(), 0);
+    BASS::Song tagged;
+    tagged.setFilePath(mp3);
+    tags.readTags(tagged, true);
+    QCOMPARE(tagged.title(), QStringLiteral("From The Recorder"));
+    QVERIFY(tagged.picture() && !tagged.picture()->isNull());
+    QCOMPARE(tagged.picture()->size(), QSize(16, 16));
 }
 
 QTEST_MAIN(TestMediaTags)
