@@ -26,11 +26,6 @@
 
 void Vantrelo::setupBrowsePanel()
 {
-    // The tool bar's "Search" and the "Regions and Genres" entry show the panel.
-    connect(ui->action_SearchResults, &QAction::triggered, this, &Vantrelo::slot_searchResultsPanel,
-            Qt::UniqueConnection);
-    connect(ui->action_RegionsGenres, &QAction::triggered, this, &Vantrelo::slot_showQuickSearch,
-            Qt::UniqueConnection);
     if (m_stationService) {
         connect(m_stationService, &BASS::BaseRadioAPI::signal_stationFound, this, &Vantrelo::slot_stationFound);
         connect(m_stationService, &BASS::BaseRadioAPI::signal_requestFinished, this,

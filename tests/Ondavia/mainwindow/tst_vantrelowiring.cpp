@@ -103,6 +103,12 @@ bool shownInMenuOrToolbar(QAction *action)
     return false;
 }
 
+// How many connections a signal of the object has (QObject::receivers).
+struct ReceiverCount : QObject
+{
+    static int of(QObject *object, const char *signal) { return static_cast<ReceiverCount *>(object)->receivers(signal); }
+};
+
 // Closes whatever modal window a fired entry opens (the dialogs that run
 // outside the window's dialog runner), noting its class.
 class ModalCloser : public QObject
@@ -419,6 +425,22 @@ void TestVantreloWiring::everyEntryReachesItsSlotOnce()
                                                           .arg(entry, reached.join(QLatin1Char(',')), slot)));
     if (wanted.isEmpty())
         QVERIFY2(reached.isEmpty(), qPrintable(entry + QStringLiteral(": reached ") + reached.join(QLatin1Char(','))));
+    // An action of its own slot has that one connection besides those of
+    // the menus and toolbars that show it (a connection the log does not
+    // see would run the slot again).
+    // (The themes and "None" reach their slots through their menus.)
+    const QStringList menuWired = {QStringLiteral("actionTheme_light"), QStringLiteral("actionTheme_dark"),
+                                   QStringLiteral("actionGroupByNone")};
+    if (action && kind == entry && !menuWired.contains(entry)) {
+        int shownIn = 0;
+        for (QWidget *widget : action->associatedWidgets()) {
+            if (qobject_cast<QMenu *>(widget) || qobject_cast<QToolBar *>(widget))
+                ++shownIn;
+        }
+        const int connections = ReceiverCount::of(action, SIGNAL(triggered(bool))) - shownIn;
+        QVERIFY2(connections == (wanted.isEmpty() ? 0 : 1),
+                 qPrintable(QStringLiteral("%1: %2 connections").arg(entry).arg(connections)));
+    }
 
     if (effect == QLatin1String("unwired")) {
         QVERIFY2(!shownInMenuOrToolbar(action), qPrintable(entry + QStringLiteral(" is shown")));
