@@ -401,7 +401,8 @@ void Vantrelo::showStationUrlMenu(const QPoint &globalPos)
     if (!stream || stream->playlistUrls().size() <= 1)
         return;
     QMenu menu(this);
-    const QString current = stream->currentUrl();
+    // A playlist station plays one of its addresses.
+    const QString current = stream->GetConnectURL().isEmpty() ? stream->currentUrl() : stream->GetConnectURL();
     QStringList listed;
     for (const QString &url : stream->playlistUrls()) {
         if (listed.contains(url))
