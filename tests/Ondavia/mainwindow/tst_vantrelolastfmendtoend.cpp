@@ -6,6 +6,7 @@
 // loopback song plays as "Lanterns - Tide"; Next plays "Lanterns - Shore".
 #include "browser/treetabsframe.h"
 #include "core/appstream.h"
+#include "dialogs/addtoplaylist.h"
 #include "fakehttpserver.h"
 #include "fakelastfmradio.h"
 #include "fakestationservice.h"
@@ -360,6 +361,48 @@ void TestVantreloLastFmEndToEnd::trackMenuJumpsToAComingTrack()
     QVERIFY(entries.contains(QStringLiteral("Copy track name")));
     // The jump plays the picked song.
     QTRY_COMPARE_WITH_TIMEOUT(track->text(), QStringLiteral("Lanterns - Song 4"), 20000);
+
+    // "Add to playlist": the user's playlists offered, the track added to
+    // the chosen one.
+    m_service->answer(FakeStationService::LastFm, FakeStationService::whenLastFmMethod("user.getPlaylists"),
+                      FakeStationService::xmlReply(FakeStationService::lastFmPlaylistsXml(
+                          {FakeStationService::LastFmPlaylist{"PL7", "Road songs", QString()}})));
+    m_service->answer(FakeStationService::LastFm, FakeStationService::whenLastFmMethod("playlist.addTrack"),
+                      FakeStationService::xmlReply("<lfm status=\"ok\"></lfm>"));
+    bool accepted = false;
+    int ticks = 0;
+    QTimer accept;
+    accept.setInterval(50);
+    connect(&accept, &QTimer::timeout, this, [&] {
+        auto *dialog = qobject_cast<AddToPlaylist *>(QApplication::activeModalWidget());
+        if (!dialog || accepted)
+            return;
+        // A dialog that never gets its playlists is closed: the check fails.
+        if (dialog->playlistId().isEmpty()) {
+            if (++ticks > 200)
+                dialog->reject();
+            return;
+        }
+        accepted = dialog->track() == QStringLiteral("Lanterns - Song 4");
+        dialog->accept();
+    });
+    accept.start();
+    {
+        TestSupport::MenuPicker add(QStringLiteral("Add to playlist"));
+        QVERIFY(XdoTool::clickAt(track, QPoint(6, track->height() / 2)));
+        QTRY_VERIFY_WITH_TIMEOUT(add.picked, 10000);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(accepted, 15000);
+    accept.stop();
+    auto added = [this] {
+        for (const auto &request : m_service->requestsTo(FakeStationService::LastFm)) {
+            if (request.field("method") == QLatin1String("playlist.addTrack"))
+                return request.field("playlistID") + QLatin1Char('|') + request.field("artist") + QLatin1Char('|')
+                    + request.field("track");
+        }
+        return QString();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(added(), QStringLiteral("PL7|Lanterns|Song 4"), 15000);
 
     // A jump whose stream stopped before it runs starts nothing.
     LastFMApi *api = stream->lastFMApi();
