@@ -2501,10 +2501,8 @@ public:
         // One per position of a Last.fm playlist.
         QList<QAction *> lastFMTracks;
     };
-    const TrackActions &trackActions() const { return m_trackActions; }
     static constexpr int LastFMTrackActions = 10;
     // The title of the track before the one that plays.
-    QString lastTrackText() const { return m_lastTrackText; }
     void setLastTrackText(const QString &text) { m_lastTrackText = text; }
     // The Last.fm page of a track name on the Websites page.
     void showLastFMTrackPage(const QString &name) override;
