@@ -321,16 +321,8 @@ void Vantrelo::slot_LastFMMenu(QAction *action)
     track.setTitle(song.title());
     const QString name = song.artist() + QStringLiteral(" - ") + song.title();
     if (action == a.love) {
-        if (song.isEmpty()) {
-            QT_EXT::msgInformation(tr("No song is currently playing"));
-        } else if (stream->lastFMApi()) {
-            QString user;
-            QString password;
-            AppSettings::instance().GetLastFMLogin(user, password);
-            stream->lastFMApi()->loveTrack(user, password, song);
-        } else if (m_lastFM) {
-            m_lastFM->loveTrack(this, song.artist(), song.title(), m_trayIcon);
-        }
+        if (stream->lastFMApi())
+            stream->loveCurrentSong();
     } else if (action == a.lastFMTrack) {
         showLastFMTrackPage(name);
     } else if (action == a.addToPlaylist) {

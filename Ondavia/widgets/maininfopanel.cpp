@@ -343,10 +343,13 @@ void MainInfoPanel::showCoverMenu(QWidget *parent, const QPixmap &shown, const Q
     QAction *refresh = nullptr;
     if (!shown.isNull()) {
         copy = menu.addAction(tr("Copy to clipboard"));
+        menu.addSeparator();
         save = menu.addAction(tr("Save as") + QStringLiteral("..."));
     }
-    if (stream)
+    if (stream) {
+        menu.addSeparator();
         refresh = menu.addAction(tr("Refresh"));
+    }
     if (menu.isEmpty())
         return;
     QAction *chosen = QT_EXT::execMenu(&menu, globalPos);

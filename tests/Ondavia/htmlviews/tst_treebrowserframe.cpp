@@ -52,6 +52,7 @@ private slots:
     void linkMenuChoices();
     void lyricsPageAndFeed();
     void sharedTrackTable();
+    void elementProbe();
 
 private:
     std::unique_ptr<SettingsFixture> m_settings;
@@ -437,6 +438,33 @@ void TestTreeBrowserFrame::sharedTrackTable()
     view.linkClicked(QUrl("spotify:track:1"), accept);
     QCOMPARE(window.calls("importTrackList"), QList<QVariantList>{{"Artist\tTitle\nLanterns\tTide\n"}});
     QCOMPARE(QApplication::clipboard()->text(), plainText(&view));
+}
+
+void TestTreeBrowserFrame::elementProbe()
+{
+    // Ctrl held on a link: the text of the element the user names, then
+    // the link loads as usual; cancelled, the link menu as always.
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    QT_EXT::ScopedInputAnswers inputs;
+    QT_EXT::ScopedMenuPicks menus;
+    TreeBrowserView view;
+    view.setHtml("<p id='words'>Inner words</p>");
+    QTRY_VERIFY(plainText(&view).contains("Inner words"));
+    QT_EXT::ScopedKeyboardModifiers ctrl(Qt::ControlModifier);
+    inputs.answerText("#words");
+    inputs.answerText("#none");
+    bool accept = true;
+    view.linkClicked(QUrl("http://host.example/page.html"), accept);
+    QVERIFY(accept);
+    QCOMPARE(inputs.requests().last().title, QString("Element"));
+    QCOMPARE(inputs.requests().last().label, QString("Text"));
+    QCOMPARE(boxes.last().text, QString("Inner words"));
+    view.linkClicked(QUrl("http://host.example/page.html"), accept);
+    QCOMPARE(boxes.last().text, QString("#none not found"));
+    QCOMPARE(menus.count(), 0);
+    view.linkClicked(QUrl("http://host.example/page.html"), accept);
+    QCOMPARE(menus.count(), 1);
+    QVERIFY(!accept);
 }
 
 QTEST_MAIN(TestTreeBrowserFrame)
