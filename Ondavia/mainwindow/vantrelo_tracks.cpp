@@ -400,7 +400,9 @@ void Vantrelo::showStationUrlMenu(const QPoint &globalPos)
         if (listed.contains(url))
             continue;
         listed << url;
-        QAction *action = menu.addAction(url);
+        // The address itself rides in the data: the text gets an accelerator.
+        QAction *action = menu.addAction(menuText(url));
+        action->setData(url);
         action->setCheckable(true);
         action->setChecked(url == current);
     }
@@ -413,10 +415,9 @@ void Vantrelo::slot_actionStationURL(QAction *action)
 {
     if (!action)
         return;
-    // The address as listed, without the accelerator the menu gave it.
-    QList<QAction *> one{action};
-    QT_EXT::removeMenuAccelerators(one, false);
-    const QString url = action->text();
+    const QString url = action->data().toString();
+    if (url.isEmpty())
+        return;
     AppStream *stream = currentStream();
     // The station's own record plays from the chosen address.
     Preset station;

@@ -107,10 +107,10 @@ void TestVantreloTrackHistory::initTestCase()
     FakeIcyServer::Stream quiet = threeTitleStation(m_audio, 0);
     quiet.titles.clear();
     m_icy.stream("/quiet", quiet);
-    // A station with two addresses.
+    // A station with two addresses, one of them with a query.
     m_icy.page("/two.pls", 200, "audio/x-scpls",
-               "[playlist]\r\nFile1=" + m_icy.url("/quiet").toUtf8() + "\r\nFile2=" + m_icy.url("/live").toUtf8()
-                   + "\r\nNumberOfEntries=2\r\n");
+               "[playlist]\r\nFile1=" + m_icy.url("/quiet").toUtf8() + "\r\nFile2="
+                   + m_icy.url("/live?a=1&b=2").toUtf8() + "\r\nNumberOfEntries=2\r\n");
 }
 
 void TestVantreloTrackHistory::init()
@@ -349,7 +349,7 @@ void TestVantreloTrackHistory::stationAddressMenu()
     AppStream *stream = window.currentStream();
     QCOMPARE(stream->playlistUrls().size(), 2);
     const QString quiet = m_icy.url("/quiet");
-    const QString live = m_icy.url("/live");
+    const QString live = m_icy.url("/live?a=1&b=2");
     QCOMPARE(stream->GetConnectURL(), quiet);
 
     // The song menu's "Stream addresses" lists both, the current one
@@ -360,6 +360,7 @@ void TestVantreloTrackHistory::stationAddressMenu()
     window.showTrackMenu(QPoint(10, 10));
     QTRY_COMPARE(menus.count(), 2);
     const QList<QT_EXT::MenuEntry> addresses = menus.last().entries;
+    // The "&" of an address is shown as it stands (no accelerator).
     QCOMPARE(entryTexts(addresses), (QStringList{quiet, live}));
     QVERIFY(addresses.at(0).checkable && addresses.at(0).checked);
     QVERIFY(!addresses.at(1).checked);
