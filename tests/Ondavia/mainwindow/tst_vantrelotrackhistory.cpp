@@ -13,6 +13,7 @@
 #include "htmlviews/treebrowserframe.h"
 #include "htmlviews/treebrowserinfo.h"
 #include "htmlviews/treebrowserview.h"
+#include "htmlviews/treegoogle.h"
 #include "requirements.h"
 #include "services/lyricsdlg.h"
 #include "services/lyricspanel.h"
@@ -323,6 +324,25 @@ void TestVantreloTrackHistory::songMenuEntries()
     window.showTrackMenu(QPoint(10, 10));
     QCOMPARE(window.treeTabsFrame()->currentCategoryId(), int(BrowserCategory::Music));
     QCOMPARE(window.musicPanel()->albumsArtist(), artist);
+    // The other entries about the artist and the track.
+    menus.pick({"Artist Information"});
+    window.showTrackMenu(QPoint(10, 10));
+    QCOMPARE(window.treeTabsFrame()->currentCategoryId(), int(BrowserCategory::CurrentlyPlaying));
+    QCOMPARE(window.trackInfoFrame()->innerFrame()->headerText(), artist);
+    // "Google": the Websites page searches the track.
+    const QString track = artist + " - " + live->GetCurrentSong().title();
+    menus.pick({"Google"});
+    window.showTrackMenu(QPoint(10, 10));
+    QCOMPARE(window.treeTabsFrame()->currentCategoryId(), int(BrowserCategory::Websites));
+    auto *googleFrame = window.findChild<TreeGoogleFrame *>();
+    QVERIFY(googleFrame);
+    auto *google = googleFrame->findChild<TreeGoogle *>();
+    QVERIFY(google);
+    QCOMPARE(google->searchText(), track);
+    menus.pick({"Bookmark Song"});
+    window.showTrackMenu(QPoint(10, 10));
+    QTRY_COMPARE(window.trackWishList().size(), 1);
+    QCOMPARE(window.trackWishList().begin().value()->artist(), artist);
     // A single address offers no address menu.
     QVERIFY(!entryTexts(menus.last().entries).contains("Stream addresses"));
     const int shownMenus = menus.count();
