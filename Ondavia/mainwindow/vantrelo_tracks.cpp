@@ -310,7 +310,7 @@ void Vantrelo::slot_LastFMMenu(QAction *action)
     if (!stream)
         return;
     if (action->objectName().contains(QLatin1String("LastFM_Track"))) {
-        // Data up to 26 is no playlist position of a song.
+        // The entry holds a playlist position, checked when the jump runs.
         if (stream->isLastFM() && a.lastFMTracks.contains(action))
             jumpToLastFMTrack(stream, action->data().toInt());
         return;
