@@ -283,8 +283,13 @@ public:
         Q_UNUSED(tracks) Q_UNUSED(position) Q_UNUSED(asVideo)
     }
     virtual void showArtistTracks(const QString &artist) { Q_UNUSED(artist) }
+    // The artist panel on the artist's albums.
+    virtual void showArtistAlbums(const QString &artist) { Q_UNUSED(artist) }
     // The Last.fm page of a track name ("artist - title").
     virtual void showLastFMTrackPage(const QString &name) { Q_UNUSED(name) }
+    // A table of tracks (lines of tab-separated columns) into the artist
+    // playlist, shown when it read a track; the number of tracks read.
+    virtual int importTrackList(const QString &text) { Q_UNUSED(text) return 0; }
     virtual void playOnDemand(const QString &text, int kind) { Q_UNUSED(text) Q_UNUSED(kind) }
     // A track text ("artist - title") as a track of the artist playlist.
     virtual void addTrackToPlaylist(const QString &track) { Q_UNUSED(track) }

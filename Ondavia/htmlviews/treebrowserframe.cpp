@@ -10,6 +10,9 @@
 
 #include "artistinfo.h"
 #include "desktophelpers.h"
+#include "inputdialogs.h"
+#include "environment.h"
+#include "widgets/panelheader.h"
 #include "song.h"
 
 #include <QSplitter>
@@ -74,6 +77,35 @@ void TreeBrowserFrame::fillFromCurrentSong(QString &artist, QString &title)
         title = song.title();
 }
 
+static AppStream *currentStream()
+{
+    MainWindowApi *window = mainWindowApi();
+    return window ? window->currentStream() : nullptr;
+}
+
+bool TreeBrowserFrame::askTrack(const QString &label, QString &text, QString &artist, QString &title)
+{
+    do {
+        bool ok = false;
+        text = QT_EXT::inputText(this, tr("Track"), label, text, &ok);
+        if (!ok)
+            return false;
+    } while (text.isEmpty());
+    // "Jay-Z - Song" is Jay-Z's song: the spaced dash splits first.
+    QString separator = QStringLiteral(" - ");
+    if (!text.contains(separator))
+        separator = QStringLiteral("-");
+    const QStringList parts = text.split(separator);
+    if (parts.size() < 2) {
+        artist = text;
+        return true;
+    }
+    // Further parts are left out.
+    artist = parts.at(0).trimmed();
+    title = parts.at(1).trimmed();
+    return true;
+}
+
 void TreeBrowserFrame::slot_Lyrics(const QString &artistText, const QString &titleText)
 {
     // A second request while one runs ends the running one.
@@ -84,9 +116,20 @@ void TreeBrowserFrame::slot_Lyrics(const QString &artistText, const QString &tit
     }
     QString artist = artistText;
     QString title = titleText;
+    QString text;
+    if (!currentStream() && artist.isEmpty() && title.isEmpty() && !askTrack(tr("Lyrics"), text, artist, title))
+        return;
     fillFromCurrentSong(artist, title);
+    if (QT_EXT::keyboardModifiers().testFlag(Qt::ControlModifier)) {
+        AppStream *stream = currentStream();
+        text = stream ? stream->GetCurrentSong().artistTitle() : QString();
+        if (!askTrack(tr("Lyrics"), text, artist, title))
+            return;
+    }
     if (artist.isEmpty() && title.isEmpty())
         return;
+    if (PanelHeader *header = m_inner->header())
+        header->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     m_inner->setHeaderText(artist + QStringLiteral(" - ") + title);
     showMessage(tr("Searching") + QStringLiteral("..."));
     m_lyrics->getLyrics(artist, title);
@@ -155,6 +198,9 @@ void TreeBrowserFrame::slot_Google()
 {
     QString artist;
     QString title;
+    QString text;
+    if (!currentStream() && !askTrack(tr("Google"), text, artist, title))
+        return;
     fillFromCurrentSong(artist, title);
     if (artist.isEmpty() && title.isEmpty())
         return;
@@ -168,6 +214,9 @@ void TreeBrowserFrame::slot_Amazon()
 {
     QString artist;
     QString title;
+    QString text;
+    if (!currentStream() && !askTrack(tr("Lyrics"), text, artist, title))
+        return;
     fillFromCurrentSong(artist, title);
     if (artist.isEmpty() && title.isEmpty())
         return;

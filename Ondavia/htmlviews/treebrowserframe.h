@@ -34,6 +34,12 @@ public:
     TreeBrowserInfo *info() const { return m_info; }
     TreeBaseFrame *innerFrame() const { return m_inner; }
 
+    // Asks for a track ("artist - title") with the label, text as the
+    // proposal; false when cancelled (an empty answer asks again). The answer
+    // splits at its first " - ", else at its first "-"; without either it
+    // is the artist alone and the title stays.
+    bool askTrack(const QString &label, QString &text, QString &artist, QString &title);
+
     // The web search address of a track: "&" read as " and ", the artist,
     // " - " and the title (when there is one) as the query "q".
     static QString webSearchUrl(const QString &artist, const QString &title);

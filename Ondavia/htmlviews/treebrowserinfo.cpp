@@ -2,6 +2,7 @@
 
 #include "core/mainwindowapi.h"
 #include "widgets/labelclick.h"
+#include "widgets/maininfopanel.h"
 
 #include "cbass.h"
 #include "messageboxes.h"
@@ -25,6 +26,8 @@ TreeBrowserInfo::TreeBrowserInfo(QWidget *parent)
     m_info->setWordWrap(true);
     m_info->setAlignment(Qt::AlignCenter);
     m_info->setOpenExternalLinks(false);
+    connect(m_info, &QLabel::linkActivated, this, &TreeBrowserInfo::slot_linkActivated);
+    connect(m_cover, &LabelClick::signal_mouseButtonRight, this, &TreeBrowserInfo::slot_lblCoverArtMouseRightButton);
     m_cover->setAlignment(Qt::AlignCenter);
     m_cover->setScaledContents(true);
     m_cover->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
@@ -141,6 +144,8 @@ void TreeBrowserInfo::runButton(int index, QString artist, QString title)
             QT_EXT::msgInformation(tr("Nothing found"));
         else if (window && index == TracksButton)
             window->showArtistTracks(artist);
+        else if (window)
+            window->showArtistAlbums(artist);
         break;
     case ArtistInfoButton:
         emit signal_artistInformation(artist);
@@ -151,4 +156,29 @@ void TreeBrowserInfo::runButton(int index, QString artist, QString title)
     default:
         break;
     }
+}
+
+void TreeBrowserInfo::slot_linkActivated(const QString &link)
+{
+    static const struct
+    {
+        const char *mark;
+        int button;
+    } links[] = {{"_tracks", TracksButton},
+                 {"_albums", AlbumsButton},
+                 {"_lyrics", LyricsButton},
+                 {"_artistinfo", ArtistInfoButton},
+                 {"_artistgoogle", GoogleButton}};
+    for (const auto &entry : links) {
+        if (link.indexOf(QLatin1String(entry.mark)) > 0) {
+            runButton(entry.button, m_artist, m_title);
+            return;
+        }
+    }
+}
+
+void TreeBrowserInfo::slot_lblCoverArtMouseRightButton(QWidget *widget, QPoint globalPos)
+{
+    Q_UNUSED(widget)
+    MainInfoPanel::showCoverMenu(this, m_cover->pixmap(Qt::ReturnByValue), globalPos);
 }

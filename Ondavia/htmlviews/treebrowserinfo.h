@@ -47,6 +47,11 @@ signals:
 
 public slots:
     void slot_buttonClicked();
+    // A link of the buttons' label ("…_tracks", "_albums", "_lyrics",
+    // "_artistinfo", "_artistgoogle") runs that button for the stored track.
+    void slot_linkActivated(const QString &link);
+    // The cover's menu: copy, save, refresh.
+    void slot_lblCoverArtMouseRightButton(QWidget *widget, QPoint globalPos);
 
 private:
     void updateTexts();

@@ -1645,6 +1645,8 @@ public:
     void showInTrackPanel(const QHash<QString, QSharedPointer<BASS::TrackInfo>> &tracks, int position,
                           bool asVideo) override;
     void showArtistTracks(const QString &artist) override;
+    void showArtistAlbums(const QString &artist) override;
+    int importTrackList(const QString &text) override;
     void playOnDemand(const QString &text, int kind) override;
     void playYouTubeUrl(const QString &videoId, int kind) override;
     void searchYouTubeForTrack(const BASS::TrackInfo *track, int kind) override;
@@ -2476,12 +2478,45 @@ public:
     void syncWishFlag(const BASS::TrackInfo &track) override;
     // The page comes into view: filled when the history changed meanwhile.
     void showTrackHistoryCategory(bool force);
-    // The menu about the track that plays (a Last.fm stream's lists the
-    // tracks still to come).
+    // The menu about the track that plays: a Last.fm stream's lists the
+    // tracks still to come, any other stream's is the song menu.
     void showTrackPopup(QWidget *parent, const QPoint &globalPos);
+    void showLastFMMenu(QWidget *parent, const QPoint &globalPos);
+    // Without full only the quick presets open.
+    void showSongMenu(QWidget *parent, const QPoint &globalPos, bool full);
+    // The current station's stream addresses (nothing with one or none);
+    // the pick plays the station from that address.
+    void showStationUrlMenu(const QPoint &globalPos);
     // Plays the Last.fm playlist's track at the index 200 ms later, when
     // the stream is still open then.
     void jumpToLastFMTrack(AppStream *stream, int index);
+    // The track text into one of the user's Last.fm playlists (authorised
+    // first when no session key is stored).
+    void addToLastFMPlaylist(const QString &track);
+    // The actions the track menus share, made once with the window's menus.
+    struct TrackActions
+    {
+        QAction *love = nullptr;
+        QAction *lastFMTrack = nullptr;
+        QAction *addToPlaylist = nullptr;
+        QAction *artistStation = nullptr;
+        QAction *artistInfo = nullptr;
+        QAction *lyrics = nullptr;
+        QAction *playlistVideo = nullptr;
+        QAction *google = nullptr;
+        QAction *youTube = nullptr;
+        QAction *copyTrack = nullptr;
+        QAction *albums = nullptr;
+        QAction *artistTracks = nullptr;
+        QAction *copyLastTrack = nullptr;
+        QAction *bookmark = nullptr;
+        QAction *stationUrls = nullptr;
+        // One per position of a Last.fm playlist.
+        QList<QAction *> lastFMTracks;
+    };
+    static constexpr int LastFMTrackActions = 10;
+    // The title of the track before the one that plays.
+    void setLastTrackText(const QString &text) { m_lastTrackText = text; }
     // The Last.fm page of a track name on the Websites page.
     void showLastFMTrackPage(const QString &name) override;
     // The lyrics window of the track that plays (asked by name by the track
@@ -2499,32 +2534,23 @@ public:
 
 public slots:
     void slot_Lyrics();
+    void slot_LastFMMenu(QAction *action);
+    void slot_actionStationURL(QAction *action);
 
 private:
+    void createTrackActions();
+    QAction *trackAction(const QString &text, const char *icon, const QString &statusTip = QString());
+    // The menu's accelerators, the dispatch and the run at the position.
+    void runTrackMenu(QMenu &menu, const QPoint &globalPos);
+
     bool m_trackHistoryChanged = false;
+    TrackActions m_trackActions;
+    QString m_lastTrackText;
     std::unique_ptr<TrackInfoPane> m_trackInfoForwarder;
     // ==== end of track history and the track pop-up
 
     // ==== Signal wiring and the menus built with it (vantrelo_wiring.cpp)
 public:
-    // The actions of the track and Last.fm menus, made once with the menus.
-    struct TrackActions
-    {
-        QAction *artistInfo = nullptr;
-        QAction *lyrics = nullptr;
-        QAction *addVideo = nullptr;
-        QAction *artistTracks = nullptr;
-        QAction *albums = nullptr;
-        QAction *google = nullptr;
-        QAction *youTube = nullptr;
-        QAction *love = nullptr;
-        QAction *lastFMTrack = nullptr;
-        QAction *addToPlaylist = nullptr;
-        // Its text is set when the track menu is built.
-        QAction *artistStation = nullptr;
-        QAction *copyName = nullptr;
-        QAction *copyLastName = nullptr;
-    };
     const TrackActions &trackActions() const { return m_trackActions; }
     const QList<QAction *> &songActions() const { return m_songActions; }
     // The window's search-by menu: its entries play or search what they say.
@@ -2588,7 +2614,6 @@ private:
     // Runs the switch of the option table row of that form action.
     void runOptionSwitchOf(const char *actionName);
 
-    TrackActions m_trackActions;
     QList<QAction *> m_songActions;
     QMenu *m_searchByMenu = nullptr;
     QAction *m_scrobbleAction = nullptr;

@@ -9,6 +9,8 @@
 #include "mainwindow/vantrelo.h"
 
 #include "core/appstream.h"
+#include "htmlviews/treegoogle.h"
+#include "websites/treesearchbrowserframe.h"
 #include "core/streammanager.h"
 #include "mainwindow/vantrelo_panels.h"
 #include "settings/appsettings.h"
@@ -123,10 +125,19 @@ void Vantrelo::clearSearchHistory()
 
 void Vantrelo::searchGoogle(const QString &text, bool show)
 {
-    Q_UNUSED(text) Q_UNUSED(show)
+    // The Websites page's web search, run at once when asked.
+    if (auto *page = qobject_cast<TreeGoogleFrame *>(showWebsitesPage(TreeSearchBrowserFrame::GooglePage)))
+        page->search(text, show);
 }
 
 void Vantrelo::searchGoogleForTrack(const BASS::TrackInfo *track, bool show)
 {
-    Q_UNUSED(track) Q_UNUSED(show)
+    QString text;
+    if (track) {
+        text = track->name();
+    } else if (AppStream *stream = currentStream()) {
+        const BASS::Song &song = stream->GetCurrentSong();
+        text = song.artist() + QStringLiteral(" - ") + song.title();
+    }
+    searchGoogle(text, show);
 }

@@ -239,14 +239,15 @@ void Vantrelo::showLogoAsCover(AppStream *stream)
         return;
     QPixmap noCover = noCoverPicture();
     fitCoverPixmap(&noCover);
-    if (m_trackInfoPane)
-        m_trackInfoPane->showCoverArt(QPixmap());
     QPixmap picture;
     if (QLabel *logo = m_lblLogo) {
         picture = logo->pixmap(Qt::ReturnByValue);
     }
     if (picture.isNull())
         picture = noCover;
+    // The track information shows the logo in the cover's place too.
+    if (m_trackInfoPane)
+        m_trackInfoPane->showCoverArt(picture);
     if (m_currentlyPlaying)
         m_currentlyPlaying->setCoverArt(stream, picture);
     if (QLabel *label = coverLabel()) {

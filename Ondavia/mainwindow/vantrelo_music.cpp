@@ -53,6 +53,22 @@ void Vantrelo::showArtistTracks(const QString &artist)
         panel->showArtist(artist);
 }
 
+void Vantrelo::showArtistAlbums(const QString &artist)
+{
+    showPanel(BrowserCategory::Music);
+    if (TreeArtistTracksFrame *panel = musicPanel())
+        panel->showAlbums(artist);
+}
+
+int Vantrelo::importTrackList(const QString &text)
+{
+    TreeArtistPlaylistFrame *panel = playlistPanel();
+    const int read = panel ? panel->addTracksFromTable(text) : 0;
+    if (read > 0)
+        showPanel(BrowserCategory::Playlist);
+    return read;
+}
+
 void Vantrelo::showLyrics(const QString &name)
 {
     // The lyrics pages take a track name once they are part of the window.

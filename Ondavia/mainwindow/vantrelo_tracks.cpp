@@ -8,6 +8,7 @@
 #include "htmlviews/currentlyplayingframe.h"
 #include "htmlviews/treebrowserframe.h"
 #include "core/eventstream.h"
+#include "dialogs/addtoplaylist.h"
 #include "services/lastfmapi.h"
 #include "websites/treelastfmbrowserframe.h"
 #include "core/appstream.h"
@@ -27,6 +28,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
+#include "menurunner.h"
+#include "scrollinglabel.h"
+#include "lastfm.h"
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
@@ -113,6 +118,37 @@ void Vantrelo::showTrackHistoryCategory(bool force)
 
 // ---- the track pop-up ----------------------------------------------------------
 
+QAction *Vantrelo::trackAction(const QString &text, const char *icon, const QString &statusTip)
+{
+    auto *action = new QAction(QIcon(QStringLiteral(":/Vantrelo/Resources/") + QLatin1String(icon)), text, this);
+    action->setStatusTip(statusTip);
+    return action;
+}
+
+void Vantrelo::createTrackActions()
+{
+    if (m_trackActions.love)
+        return;
+    TrackActions &a = m_trackActions;
+    a.love = trackAction(tr("Love track"), "lastfm.png", tr("LastFM love track"));
+    a.lastFMTrack = trackAction(tr("Last.fm track"), "lastfm.png", tr("LastFM track information"));
+    a.addToPlaylist = trackAction(tr("Add to playlist"), "lastfm.png", tr("Add to your default last.fm playlist"));
+    a.artistStation = trackAction(QString(), "lastfm.png", tr("LastFM artist station"));
+    a.artistInfo = trackAction(tr("Artist Information"), "Information.png");
+    a.lyrics = trackAction(tr("Lyrics"), "Lyrics_Active.ico");
+    a.playlistVideo = trackAction(tr("Add to playlist as video"), "Video.ico");
+    a.google = trackAction(tr("Google"), "google.ico");
+    a.youTube = trackAction(tr("YouTube"), "youtube.jpg");
+    a.copyTrack = trackAction(tr("Copy track name"), "copy.ico");
+    a.albums = trackAction(tr("Albums"), "Track.png");
+    a.artistTracks = trackAction(tr("Artist tracks"), "Track.png");
+    a.copyLastTrack = trackAction(tr("Copy last track name"), "copy.ico");
+    a.bookmark = trackAction(tr("Bookmark Song"), "Add_Bookmark.png");
+    a.stationUrls = trackAction(tr("Stream addresses"), "RadioStation.ico");
+    for (int i = 0; i < LastFMTrackActions; ++i)
+        a.lastFMTracks << new QAction(this);
+}
+
 void Vantrelo::showTrackMenu(const QPoint &globalPos)
 {
     showTrackPopup(this, globalPos);
@@ -121,74 +157,183 @@ void Vantrelo::showTrackMenu(const QPoint &globalPos)
 void Vantrelo::showTrackPopup(QWidget *parent, const QPoint &globalPos)
 {
     AppStream *stream = currentStream();
+    if (stream && stream->isLastFM())
+        showLastFMMenu(parent, globalPos);
+    else
+        showSongMenu(parent, globalPos, true);
+}
+
+static QString menuText(QString text)
+{
+    // One "&" shown, no accelerator made of it.
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+void Vantrelo::runTrackMenu(QMenu &menu, const QPoint &globalPos)
+{
+    connect(&menu, &QMenu::triggered, this, &Vantrelo::slot_LastFMMenu);
+    // The shared actions keep the accelerators of their last menu.
+    QList<QAction *> own;
+    for (QAction *action : menu.actions()) {
+        if (!action->menu())
+            own << action;
+    }
+    QT_EXT::removeMenuAccelerators(own, false);
+    QT_EXT::setMenuAccelerators(own, true);
+    QT_EXT::execMenu(&menu, globalPos);
+}
+
+void Vantrelo::showLastFMMenu(QWidget *parent, const QPoint &globalPos)
+{
+    AppStream *stream = currentStream();
     if (!stream)
         return;
+    createTrackActions();
+    TrackActions &a = m_trackActions;
+    const BASS::Song &song = stream->GetCurrentSong();
+    QMenu menu(parent ? parent : this);
+    // The tracks still to come, as many as there are actions for them.
+    QList<BASS::Song *> coming;
+    if (LastFMApi *api = stream->lastFMApi())
+        api->remainingSongs(coming);
+    for (int i = 0; i < coming.size() && i < a.lastFMTracks.size(); ++i) {
+        QAction *jump = a.lastFMTracks.at(i);
+        jump->setData(stream->lastFMApi()->indexOfSong(coming.at(i)));
+        jump->setObjectName(QStringLiteral("%1%2").arg(QStringLiteral("LastFM_Track")).arg(i + 1));
+        jump->setText(menuText(coming.at(i)->artist() + QStringLiteral(" - ") + coming.at(i)->title()));
+        menu.addAction(jump);
+    }
+    if (!menu.isEmpty())
+        menu.addSeparator();
+    menu.addAction(a.addToPlaylist);
+    menu.addSeparator();
+    a.artistStation->setText(menuText(song.artist()) + QStringLiteral(" - ") + tr("Station"));
+    menu.addAction(a.love);
+    menu.addAction(a.lastFMTrack);
+    menu.addAction(a.artistStation);
+    menu.addSeparator();
+    menu.addAction(a.google);
+    menu.addAction(a.youTube);
+    if (!song.isEmpty())
+        menu.addAction(a.artistTracks);
+    menu.addSeparator();
+    menu.addAction(a.artistInfo);
+    menu.addSeparator();
+    if (!song.isEmpty()) {
+        menu.addAction(a.bookmark);
+        menu.addAction(a.copyTrack);
+        a.copyTrack->setStatusTip(song.artistTitle());
+    }
+    if (!m_lastTrackText.isEmpty()) {
+        menu.addAction(a.copyLastTrack);
+        a.copyLastTrack->setStatusTip(m_lastTrackText);
+    }
+    if (m_quickPresetsMenu) {
+        menu.addSeparator();
+        menu.addMenu(m_quickPresetsMenu);
+    }
+    runTrackMenu(menu, globalPos);
+}
+
+void Vantrelo::showSongMenu(QWidget *parent, const QPoint &globalPos, bool full)
+{
+    if (!full) {
+        if (m_quickPresetsMenu)
+            QT_EXT::execMenu(m_quickPresetsMenu, globalPos);
+        return;
+    }
+    AppStream *stream = currentStream();
+    if (!stream)
+        return;
+    createTrackActions();
+    TrackActions &a = m_trackActions;
+    const BASS::Song &song = stream->GetCurrentSong();
+    QMenu menu(parent ? parent : this);
+    if (!song.isEmpty()) {
+        menu.addAction(a.artistTracks);
+        menu.addAction(a.albums);
+        for (QAction *action : {a.lyrics, a.playlistVideo, a.bookmark}) {
+            menu.addSeparator();
+            menu.addAction(action);
+        }
+        menu.addSeparator();
+        menu.addAction(a.google);
+        menu.addAction(a.youTube);
+        menu.addSeparator();
+        menu.addAction(a.artistInfo);
+        menu.addSeparator();
+        menu.addAction(a.copyTrack);
+        a.copyTrack->setStatusTip(song.artistTitle());
+    }
+    menu.addSeparator();
+    menu.addAction(a.addToPlaylist);
+    const bool trackShown = m_lblTrack && !m_lblTrack->text().isEmpty();
+    if (m_hasLastFMLogin && stream->isOpen() && trackShown) {
+        menu.addSeparator();
+        a.artistStation->setText(menuText(song.artist()) + QStringLiteral(" - ") + tr("Station"));
+        menu.addAction(a.love);
+        menu.addAction(a.lastFMTrack);
+        menu.addAction(a.artistStation);
+        menu.addSeparator();
+    }
+    // A station with more than one address offers them.
+    if (stream->playlistUrls().size() > 1) {
+        menu.addSeparator();
+        menu.addAction(a.stationUrls);
+    }
+    if (!m_lastTrackText.isEmpty()) {
+        menu.addAction(a.copyLastTrack);
+        a.copyLastTrack->setStatusTip(m_lastTrackText);
+    }
+    if (m_quickPresetsMenu) {
+        menu.addSeparator();
+        menu.addMenu(m_quickPresetsMenu);
+    }
+    runTrackMenu(menu, globalPos);
+}
+
+void Vantrelo::slot_LastFMMenu(QAction *action)
+{
+    if (!action)
+        return;
+    TrackActions &a = m_trackActions;
+    // Copying the last track and bookmarking need no stream.
+    if (action == a.copyLastTrack) {
+        QApplication::clipboard()->setText(m_lastTrackText);
+        return;
+    }
+    if (action == a.bookmark) {
+        slot_addNowPlayingToWishList();
+        return;
+    }
+    AppStream *stream = currentStream();
+    if (!stream)
+        return;
+    if (action->objectName().contains(QLatin1String("LastFM_Track"))) {
+        // The entry holds a playlist position, checked when the jump runs.
+        if (stream->isLastFM() && a.lastFMTracks.contains(action))
+            jumpToLastFMTrack(stream, action->data().toInt());
+        return;
+    }
     const BASS::Song &song = stream->GetCurrentSong();
     BASS::TrackInfo track;
     track.setArtist(song.artist());
     track.setTitle(song.title());
-    const QString name = track.name();
-    const bool lastFM = stream->isLastFM();
-
-    QMenu menu(parent ? parent : this);
-    enum Entry { ArtistTracks, Lyrics, Bookmark, Google, YouTube, ArtistInfo, Copy, LastFMTrack, ArtistStation, Love };
-    auto add = [&menu](const QString &text, const char *icon, int entry) {
-        QAction *action =
-            menu.addAction(QIcon(QStringLiteral(":/Vantrelo/Resources/") + QLatin1String(icon)), text);
-        action->setData(entry);
-        return action;
-    };
-    // A Last.fm stream lists the tracks still to come: a pick plays it.
-    QList<QAction *> jumps;
-    if (lastFM && stream->lastFMApi()) {
-        QList<BASS::Song *> coming;
-        stream->lastFMApi()->remainingSongs(coming);
-        for (BASS::Song *next : qAsConst(coming)) {
-            QString text = next->artist() + QStringLiteral(" - ") + next->title();
-            QAction *jump = menu.addAction(text.replace(QLatin1Char('&'), QStringLiteral("&&")));
-            jump->setObjectName(QStringLiteral("LastFM_Track%1").arg(jumps.size() + 1));
-            jump->setData(stream->lastFMApi()->indexOfSong(next));
-            jumps << jump;
-        }
-        if (!jumps.isEmpty())
-            menu.addSeparator();
-        add(tr("Love track"), "lastfm.png", Love);
-        add(tr("Last.fm track"), "lastfm.png", LastFMTrack);
-        add(track.artist() + QStringLiteral(" - ") + tr("Station"), "lastfm.png", ArtistStation);
-        menu.addSeparator();
-    }
-    if (!name.isEmpty()) {
-        add(tr("Artist tracks"), "Track.png", ArtistTracks);
-        menu.addSeparator();
-        add(tr("Lyrics"), "Lyrics_Active.ico", Lyrics);
-        menu.addSeparator();
-        add(tr("Bookmark Song"), "Add_Bookmark.png", Bookmark);
-        menu.addSeparator();
-        add(tr("Google"), "google.ico", Google);
-        add(tr("YouTube"), "youtube.jpg", YouTube);
-        menu.addSeparator();
-        add(tr("Artist Information"), "Information.png", ArtistInfo);
-        menu.addSeparator();
-        add(tr("Copy track name"), "copy.ico", Copy)->setStatusTip(name);
-    }
-    if (menu.isEmpty())
-        return;
-    QT_EXT::setMenuAccelerators(menu.actions(), true);
-    QAction *chosen = menu.exec(globalPos);
-    if (!chosen)
-        return;
-    if (jumps.contains(chosen)) {
-        jumpToLastFMTrack(stream, chosen->data().toInt());
-        return;
-    }
-    // The stream may have gone while the menu was open.
-    if (!m_streams->contains(stream))
-        return;
-    switch (chosen->data().toInt()) {
-    case ArtistTracks:
-        showArtistTracks(track.artist());
-        break;
-    case Lyrics:
+    const QString name = song.artist() + QStringLiteral(" - ") + song.title();
+    if (action == a.love) {
+        if (stream->lastFMApi())
+            stream->loveCurrentSong();
+    } else if (action == a.lastFMTrack) {
+        showLastFMTrackPage(name);
+    } else if (action == a.addToPlaylist) {
+        addToLastFMPlaylist(song.isEmpty() ? QString() : name);
+    } else if (action == a.artistStation) {
+        connectURL(QStringLiteral("lastfm://artist/") + song.artist());
+    } else if (action == a.artistInfo) {
+        showPanel(BrowserCategory::CurrentlyPlaying);
+        if (TreeBrowserFrame *frame = trackInfoFrame())
+            frame->lookUpArtistInfo(song.artist());
+    } else if (action == a.lyrics) {
         // The lyrics beside the track on "Currently Playing", else the
         // lyrics window.
         showPanel(BrowserCategory::CurrentlyPlaying);
@@ -196,43 +341,99 @@ void Vantrelo::showTrackPopup(QWidget *parent, const QPoint &globalPos)
             frame->showTrack(name);
         else
             slot_Lyrics();
-        break;
-    case Bookmark:
-        addTrackToWishList(track);
-        break;
-    case Google:
+    } else if (action == a.playlistVideo) {
+        addTrackToPlaylist(name);
+    } else if (action == a.google) {
+        raise();
+        activateWindow();
         searchGoogleForTrack(&track, true);
-        break;
-    case YouTube:
+    } else if (action == a.youTube) {
         searchYouTubeForTrack(&track, 1);
-        break;
-    case ArtistInfo:
-        showPanel(BrowserCategory::CurrentlyPlaying);
-        if (TreeBrowserFrame *frame = trackInfoFrame())
-            frame->lookUpArtistInfo(track.artist());
-        break;
-    case Copy:
+    } else if (action == a.copyTrack) {
         QApplication::clipboard()->setText(name);
-        break;
-    case LastFMTrack:
-        showLastFMTrackPage(name);
-        break;
-    case ArtistStation:
-        connectURL(QStringLiteral("lastfm://artist/") + track.artist());
-        break;
-    case Love:
-        if (song.isEmpty())
-            QT_EXT::msgInformation(tr("No song is currently playing"));
-        else if (stream->lastFMApi()) {
-            QString user;
-            QString password;
-            AppSettings::instance().GetLastFMLogin(user, password);
-            stream->lastFMApi()->loveTrack(user, password, song);
-        }
-        break;
-    default:
-        break;
+    } else if (action == a.albums) {
+        if (!song.artist().isEmpty())
+            showArtistAlbums(song.artist());
+    } else if (action == a.artistTracks) {
+        if (!song.artist().isEmpty())
+            showArtistTracks(song.artist());
+    } else if (action == a.stationUrls) {
+        // Opens once the song menu has closed.
+        const QPoint at = QCursor::pos();
+        QTimer::singleShot(0, this, [this, at] { showStationUrlMenu(at); });
     }
+}
+
+void Vantrelo::addToLastFMPlaylist(const QString &track)
+{
+    if (track.isEmpty() || !m_lastFM)
+        return;
+    AppSettings &settings = AppSettings::instance();
+    if (!settings.HasLastFMSessionKey()) {
+        QString key;
+        m_lastFM->authorize(this, key);
+        settings.SetLastFMSessionKey(key);
+        settings.SetScrobbleLastFM(!key.isEmpty());
+        updateScrobbleIndicator();
+    }
+    if (!settings.HasLastFMSessionKey())
+        return;
+    AddToPlaylist dialog(this);
+    dialog.setTrack(track);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString playlist = dialog.playlistId();
+    if (!playlist.isEmpty())
+        m_lastFM->addTrackToPlaylist(this, playlist, dialog.track(), m_trayIcon);
+}
+
+void Vantrelo::showStationUrlMenu(const QPoint &globalPos)
+{
+    AppStream *stream = currentStream();
+    if (!stream || stream->playlistUrls().size() <= 1)
+        return;
+    QMenu menu(this);
+    // A playlist station plays one of its addresses.
+    const QString current = stream->GetConnectURL().isEmpty() ? stream->currentUrl() : stream->GetConnectURL();
+    QStringList listed;
+    for (const QString &url : stream->playlistUrls()) {
+        if (listed.contains(url))
+            continue;
+        listed << url;
+        // The address itself rides in the data: the text gets an accelerator.
+        QAction *action = menu.addAction(menuText(url));
+        action->setData(url);
+        action->setCheckable(true);
+        action->setChecked(url == current);
+    }
+    connect(&menu, &QMenu::triggered, this, &Vantrelo::slot_actionStationURL);
+    QT_EXT::setMenuAccelerators(menu.actions(), true);
+    QT_EXT::execMenu(&menu, globalPos);
+}
+
+void Vantrelo::slot_actionStationURL(QAction *action)
+{
+    if (!action)
+        return;
+    const QString url = action->data().toString();
+    if (url.isEmpty())
+        return;
+    AppStream *stream = currentStream();
+    // The station's own record plays from the chosen address.
+    Preset station;
+    if (stream)
+        station.setFromStation(stream->GetStation());
+    if (heldModifiers().testFlag(Qt::ControlModifier))
+        QApplication::clipboard()->setText(url);
+    if (stream && !stopCurrent(true))
+        return;
+    if (station.streams().isEmpty() || !station.currentStream()) {
+        connectURL(url);
+        return;
+    }
+    station.setStreamListenUrl(url);
+    station.setStreamUrl(url);
+    connectPreset(station, false, true, nullptr);
 }
 
 void Vantrelo::jumpToLastFMTrack(AppStream *stream, int index)
@@ -279,6 +480,8 @@ void Vantrelo::showLyricsOf(const QString &name)
 void Vantrelo::setupTrackActions()
 {
     setupTrackInfo();
+    // The Live365 membership has nothing behind it.
+    ui->actionLive365_VIP_member->setEnabled(false);
 }
 
 // ---- the track information of "Currently Playing" ------------------------------
@@ -298,6 +501,13 @@ public:
     explicit TrackInfoForwarder(Vantrelo &window) : m_window(window) {}
     void updateLyrics(const BASS::Song &song) override
     {
+        // The playing track's new song: the one before it is the last track.
+        const QString name = song.artistTitle();
+        if (name != m_shown) {
+            if (!m_shown.isEmpty())
+                m_window.setLastTrackText(m_shown);
+            m_shown = name;
+        }
         if (TreeBrowserFrame *frame = m_window.trackInfoFrame())
             frame->setTrack(song.artist() + QStringLiteral(" - ") + song.title());
     }
@@ -309,6 +519,7 @@ public:
 
 private:
     Vantrelo &m_window;
+    QString m_shown;
 };
 
 } // namespace

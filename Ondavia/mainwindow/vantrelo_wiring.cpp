@@ -503,26 +503,11 @@ void Vantrelo::buildVolumeMenu()
 
 void Vantrelo::buildTrackActions()
 {
-    const auto make = [this](const QString &text, const char *icon, const QString &tip) {
-        auto *action = new QAction(QIcon(QStringLiteral(":/Vantrelo/Resources/") + QLatin1String(icon)), text, this);
-        action->setStatusTip(tip);
-        return action;
-    };
+    // "Dummy" only joins the list of song actions; the others serve the
+    // track and Last.fm menus.
     m_songActions.clear();
-    m_songActions.append(make(tr("Dummy"), "song.png", QString()));
-    m_trackActions.artistInfo = make(tr("Artist Information"), "Information.png", QString());
-    m_trackActions.lyrics = make(tr("Lyrics"), "Lyrics_Active.ico", QString());
-    m_trackActions.addVideo = make(tr("Add to playlist as video"), "Video.ico", QString());
-    m_trackActions.artistTracks = make(tr("Artist tracks"), "Track.png", QString());
-    m_trackActions.albums = make(tr("Albums"), "Track.png", QString());
-    m_trackActions.google = make(tr("Google"), "google.ico", QString());
-    m_trackActions.youTube = make(tr("YouTube"), "youtube.jpg", QString());
-    m_trackActions.love = make(tr("Love track"), "lastfm.png", tr("LastFM love track"));
-    m_trackActions.lastFMTrack = make(tr("Last.fm track"), "lastfm.png", tr("LastFM track information"));
-    m_trackActions.addToPlaylist = make(tr("Add to playlist"), "lastfm.png", tr("Add to your default last.fm playlist"));
-    m_trackActions.artistStation = make(QString(), "lastfm.png", tr("LastFM artist station"));
-    m_trackActions.copyName = make(tr("Copy track name"), "copy.ico", QString());
-    m_trackActions.copyLastName = make(tr("Copy last track name"), "copy.ico", QString());
+    m_songActions.append(trackAction(tr("Dummy"), "song.png"));
+    createTrackActions();
 }
 
 void Vantrelo::buildPresetEntries()

@@ -175,6 +175,8 @@
     X(CoverArtStoreUrl, QString, "")                                                               \
     X(LyricsSiteUrl, QString, "")                                                                  \
     X(LyricsWikiUrl, QString, "")                                                                  \
+    /* the playlist-sharing site's domain; its pages load in the track view */                 \
+    X(PlaylistSharingDomain, QString, "")                                                          \
     X(WebSearchUrl, QString, "http://www.google.com/search")                                       \
     X(WorldTimeUrl, QString, "http://www.timeanddate.com/worldclock")                              \
     /* ==== store search and page translation */                                               \

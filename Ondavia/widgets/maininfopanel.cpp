@@ -331,19 +331,26 @@ bool MainInfoPanel::saveCover(const QPixmap &picture, const QString &path, QWidg
 
 void MainInfoPanel::showCoverMenu(const QPoint &globalPos)
 {
+    showCoverMenu(this, ui->lblCoverArt->pixmap(Qt::ReturnByValue), globalPos);
+}
+
+void MainInfoPanel::showCoverMenu(QWidget *parent, const QPixmap &shown, const QPoint &globalPos)
+{
     MainWindowApi *window = mainWindowApi();
     AppStream *stream = window ? window->currentStream() : nullptr;
-    const QPixmap shown = ui->lblCoverArt->pixmap(Qt::ReturnByValue);
-    QMenu menu(this);
+    QMenu menu(parent);
     QAction *copy = nullptr;
     QAction *save = nullptr;
     QAction *refresh = nullptr;
     if (!shown.isNull()) {
         copy = menu.addAction(tr("Copy to clipboard"));
+        menu.addSeparator();
         save = menu.addAction(tr("Save as") + QStringLiteral("..."));
     }
-    if (stream)
+    if (stream) {
+        menu.addSeparator();
         refresh = menu.addAction(tr("Refresh"));
+    }
     if (menu.isEmpty())
         return;
     QAction *chosen = QT_EXT::execMenu(&menu, globalPos);
@@ -361,10 +368,10 @@ void MainInfoPanel::showCoverMenu(const QPoint &globalPos)
         }
         const QString proposal =
             coverFileName(AppSettings::instance().GetMusicRecordingsFolder(), artist, title);
-        const QString path = QT_EXT::getSaveFileName(this, tr("Save as"), proposal,
+        const QString path = QT_EXT::getSaveFileName(parent, tr("Save as"), proposal,
                                                      tr("Images (*.png *.gif *.jpg)"));
         if (!path.isEmpty())
-            saveCover(shown, path, this);
+            saveCover(shown, path, parent);
     } else if (chosen == refresh) {
         // The stream may have gone while the menu was open.
         MainWindowApi *now = mainWindowApi();

@@ -75,6 +75,9 @@ public:
     // The cover art's own menu: "Copy to clipboard" and "Save as..." while a
     // picture is shown, "Refresh" while a stream is current.
     void showCoverMenu(const QPoint &globalPos);
+    // The same menu for any picture of the playing track (the track
+    // information's cover too): shown is the picture, null for none.
+    static void showCoverMenu(QWidget *parent, const QPixmap &shown, const QPoint &globalPos);
     // The file "Save as" proposes for a cover: the folder joined with
     // "<artist> - <title>.jpg", the name made safe, so that it stays inside
     // the folder whatever the song's texts hold.

@@ -432,6 +432,12 @@ public:
     QHash<QString, QSharedPointer<BASS::TrackInfo>> lastTrackPanelTracks;
     void showArtistTracks(const QString &artist) override { record("showArtistTracks", {artist}); }
     void showLastFMTrackPage(const QString &name) override { record("showLastFMTrackPage", {name}); }
+    void showArtistAlbums(const QString &artist) override { record("showArtistAlbums", {artist}); }
+    int importTrackList(const QString &text) override
+    {
+        record("importTrackList", {text});
+        return 0;
+    }
     void playOnDemand(const QString &text, int kind) override { record("playOnDemand", {text, kind}); }
     void addTrackToPlaylist(const QString &track) override { record("addTrackToPlaylist", {track}); }
     void playYouTubeUrl(const QString &videoId, int kind) override { record("playYouTubeUrl", {videoId, kind}); }

@@ -8,7 +8,11 @@
 
 #include "requirements.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QMenu>
+#include <QTimer>
 #include <QPoint>
 #include <QMap>
 #include <QProcess>
@@ -103,6 +107,48 @@ struct XdoTool
         return QRect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
                      values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
     }
+};
+
+// Picks an entry of the next pop-up menu (it runs its own loop) from a
+// timer: the entry becomes active and Return, typed with xdotool, chooses
+// it. entries holds what that menu showed (texts without "&", separators
+// left out).
+//
+//     TestSupport::MenuPicker pick(QStringLiteral("Copy track name"));
+//     QVERIFY(TestSupport::XdoTool::clickAt(label, QPoint(4, 4)));
+//     QTRY_VERIFY(pick.picked && !QApplication::activePopupWidget());
+class MenuPicker : public QObject
+{
+public:
+    explicit MenuPicker(const QString &entry) : m_entry(entry)
+    {
+        m_timer.setInterval(50);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu || picked)
+                return;
+            entries.clear();
+            for (QAction *action : menu->actions()) {
+                if (!action->isSeparator() && action->isVisible())
+                    entries << action->text().remove(QLatin1Char('&'));
+            }
+            for (QAction *action : menu->actions()) {
+                if (action->text().remove(QLatin1Char('&')) == m_entry) {
+                    picked = true;
+                    menu->setActiveAction(action);
+                    XdoTool::run({QStringLiteral("key"), QStringLiteral("Return")});
+                    return;
+                }
+            }
+        });
+        m_timer.start();
+    }
+    bool picked = false;
+    QStringList entries;
+
+private:
+    QString m_entry;
+    QTimer m_timer;
 };
 
 } // namespace TestSupport

@@ -10,8 +10,21 @@
 #include "htmlviews/treebrowserinfo.h"
 #include "htmlviews/treebrowserview.h"
 
+#include "fakeappstream.h"
+#include "urlcapture.h"
+#include "widgets/labelclick.h"
+
+#include "desktophelpers.h"
+#include "environment.h"
+#include "inputdialogs.h"
+#include "menurunner.h"
+#include "messageboxes.h"
+
+#include <QClipboard>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QWebFrame>
 #include <QtTest>
 
@@ -29,6 +42,17 @@ private slots:
     void buttonsFollowTheTrack();
     void webSearchAddress();
     void lyricsInTheView();
+    void askTrack_data();
+    void askTrack();
+    void nothingPlayingAsksForTheTrack();
+    void infoLinksAndAlbums();
+    void coverMenu();
+    void linkMenu_data();
+    void linkMenu();
+    void linkMenuChoices();
+    void lyricsPageAndFeed();
+    void sharedTrackTable();
+    void elementProbe();
 
 private:
     std::unique_ptr<SettingsFixture> m_settings;
@@ -109,6 +133,338 @@ void TestTreeBrowserFrame::lyricsInTheView()
 
     frame.showTrack("Unknown - Song");
     QTRY_VERIFY(text().contains("Nothing found"));
+}
+
+namespace {
+
+QStringList entryTexts(const QList<QT_EXT::MenuEntry> &entries)
+{
+    QStringList texts;
+    for (const QT_EXT::MenuEntry &entry : entries) {
+        if (!entry.separator)
+            texts << entry.text;
+    }
+    return texts;
+}
+
+QString plainText(TreeBrowserView *view)
+{
+    return view->page()->mainFrame()->toPlainText();
+}
+
+} // namespace
+
+void TestTreeBrowserFrame::askTrack_data()
+{
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<bool>("confirmed");
+    QTest::addColumn<QString>("artist");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("prompts");
+    QTest::newRow("dash") << QStringList{"Artist-Title"} << true << "Artist" << "Title" << 1;
+    // Mended: a dash inside the artist's name stays there.
+    QTest::newRow("spaced dash first") << QStringList{"Jay-Z - Song"} << true << "Jay-Z" << "Song" << 1;
+    QTest::newRow("further parts left out") << QStringList{"A - B - C"} << true << "A" << "B" << 1;
+    QTest::newRow("no dash: the artist alone") << QStringList{"Solo"} << true << "Solo" << "kept" << 1;
+    QTest::newRow("empty asks again") << QStringList{"", " X-Y "} << true << "X" << "Y" << 2;
+    QTest::newRow("cancelled") << QStringList() << false << "before" << "kept" << 1;
+}
+
+void TestTreeBrowserFrame::askTrack()
+{
+    QFETCH(QStringList, answers);
+    QFETCH(bool, confirmed);
+    QFETCH(QString, artist);
+    QFETCH(QString, title);
+    QFETCH(int, prompts);
+    QT_EXT::ScopedInputAnswers inputs;
+    for (const QString &answer : answers)
+        inputs.answerText(answer);
+    TreeBrowserFrame frame;
+    QString text = "proposal";
+    QString gotArtist = "before";
+    QString gotTitle = "kept";
+    QCOMPARE(frame.askTrack("Lyrics", text, gotArtist, gotTitle), confirmed);
+    QCOMPARE(gotArtist, artist);
+    QCOMPARE(gotTitle, title);
+    QCOMPARE(inputs.requests().size(), prompts);
+    QCOMPARE(inputs.requests().first().title, QString("Track"));
+    QCOMPARE(inputs.requests().first().label, QString("Lyrics"));
+    QCOMPARE(inputs.requests().first().text, QString("proposal"));
+}
+
+void TestTreeBrowserFrame::nothingPlayingAsksForTheTrack()
+{
+    FakeLyricsService lyrics;
+    QVERIFY(lyrics.listen());
+    m_settings->settings().SetLyricsWikiUrl(lyrics.baseUrl());
+    m_settings->settings().SetWebSearchUrl(lyrics.baseUrl() + "/search");
+    lyrics.addWikiSong("Queen", "Innuendo", FakeLyricsService::wikiPage("the words"));
+    TestSupport::FakeMainWindow window;
+    TreeBrowserFrame frame;
+    QT_EXT::ScopedInputAnswers inputs;
+
+    // The Lyrics button with no track and nothing playing asks for one.
+    inputs.answerText("Queen - Innuendo");
+    frame.slot_Lyrics(QString(), QString());
+    QCOMPARE(inputs.requests().size(), 1);
+    QCOMPARE(inputs.requests().last().label, QString("Lyrics"));
+    QCOMPARE(inputs.requests().last().text, QString());
+    QTRY_VERIFY(plainText(frame.view()).contains("the words"));
+    QCOMPARE(frame.innerFrame()->headerText(), QString("Queen - Innuendo"));
+
+    // Ctrl held asks again, with the playing track proposed (none here).
+    {
+        QT_EXT::ScopedKeyboardModifiers ctrl(Qt::ControlModifier);
+        frame.slot_Lyrics("Queen", "Innuendo");
+    }
+    QCOMPARE(inputs.requests().size(), 2);
+    QCOMPARE(inputs.requests().last().text, QString());
+    QCOMPARE(frame.innerFrame()->headerText(), QString("Queen - Innuendo"));
+
+    // While a song plays, Ctrl proposes it.
+    FakeAppStream stream(1);
+    stream.GetCurrentSong().setArtist("Lanterns");
+    stream.GetCurrentSong().setTitle("Tide");
+    window.current = &stream;
+    {
+        QT_EXT::ScopedKeyboardModifiers ctrl(Qt::ControlModifier);
+        frame.slot_Lyrics(QString(), QString());
+    }
+    QCOMPARE(inputs.requests().size(), 3);
+    QCOMPARE(inputs.requests().last().text, QString("Lanterns - Tide"));
+    window.current = nullptr;
+
+    // The web search asks the same way; cancelled, nothing loads.
+    const int requests = lyrics.server().requestCount();
+    frame.slot_Google();
+    QCOMPARE(inputs.requests().size(), 4);
+    QCOMPARE(inputs.requests().last().label, QString("Google"));
+    inputs.answerText("Simon & Garfunkel - The Boxer");
+    frame.slot_Google();
+    QVERIFY(lyrics.server().waitForRequests(requests + 1));
+    QCOMPARE(frame.innerFrame()->headerText(), QString("Simon & Garfunkel - The Boxer"));
+}
+
+void TestTreeBrowserFrame::infoLinksAndAlbums()
+{
+    TestSupport::FakeMainWindow window;
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    TreeBrowserInfo info;
+    QSignalSpy lyrics(&info, &TreeBrowserInfo::signal_Lyrics);
+    QSignalSpy artistInfo(&info, &TreeBrowserInfo::signal_artistInformation);
+    info.setTrack("Queen - Innuendo (Live)", false);
+    info.button(TreeBrowserInfo::AlbumsButton)->click();
+    QCOMPARE(window.calls("showArtistAlbums"), QList<QVariantList>{{"Queen"}});
+    // Links take the stored track as it stands.
+    info.slot_linkActivated("x_lyrics");
+    QCOMPARE(lyrics.last(), (QVariantList{"Queen", "Innuendo (Live)"}));
+    info.slot_linkActivated("x_artistinfo");
+    QCOMPARE(artistInfo.last(), QVariantList{"Queen"});
+    info.slot_linkActivated("x_tracks");
+    QCOMPARE(window.calls("showArtistTracks"), QList<QVariantList>{{"Queen"}});
+    // The mark must follow the link's first character.
+    info.slot_linkActivated("_albums");
+    QCOMPARE(window.count("showArtistAlbums"), 1);
+    // No artist: "Nothing found".
+    info.setTrack(" - Song", false);
+    info.slot_linkActivated("x_albums");
+    QCOMPARE(window.count("showArtistAlbums"), 1);
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().text, QString("Nothing found"));
+}
+
+void TestTreeBrowserFrame::coverMenu()
+{
+    TestSupport::FakeMainWindow window;
+    TreeBrowserInfo info;
+    info.resize(300, 500);
+    info.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&info));
+    LabelClick *cover = info.coverLabel();
+    QT_EXT::ScopedMenuPicks menus;
+    auto rightClick = [cover] { QTest::mouseClick(cover, Qt::RightButton, Qt::NoModifier, QPoint(5, 5)); };
+
+    // No picture and nothing playing: no menu.
+    info.setCoverArt(nullptr, QPixmap());
+    rightClick();
+    QCOMPARE(menus.count(), 0);
+
+    // A stream but no picture yet: only "Refresh", a new look-up.
+    FakeAppStream stream(1);
+    stream.setOpen(true);
+    stream.GetCurrentSong().setArtist("Lanterns");
+    stream.GetCurrentSong().setTitle("Tide");
+    window.current = &stream;
+    menus.pick({"Refresh"});
+    rightClick();
+    QCOMPARE(entryTexts(menus.last().entries), QStringList{"Refresh"});
+    QCOMPARE(window.calls("downloadCoverArt"), QList<QVariantList>{{8}});
+
+    // A picture: copy, save, refresh; an unwritable place says so.
+    QPixmap picture(30, 20);
+    picture.fill(Qt::red);
+    info.setCoverArt(&stream, picture);
+    menus.pick({"Copy to clipboard"});
+    rightClick();
+    QCOMPARE(entryTexts(menus.last().entries), (QStringList{"Copy to clipboard", "Save as...", "Refresh"}));
+    QCOMPARE(QApplication::clipboard()->pixmap().size(), QSize(30, 20));
+
+    QTemporaryDir dir;
+    QT_EXT::ScopedFileDialogAnswers files;
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    files.answer(dir.filePath("missing/cover.jpg"));
+    menus.pick({"Save as..."});
+    rightClick();
+    QCOMPARE(files.count(), 1);
+    QCOMPARE(QFileInfo(files.last().dir).fileName(), QString("Lanterns - Tide.jpg"));
+    QCOMPARE(boxes.count(), 1);
+    QVERIFY(boxes.last().text.startsWith("Failed to save image"));
+}
+
+void TestTreeBrowserFrame::linkMenu_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QStringList>("entries");
+    const QStringList all{"Open as link", "Open link in external browser", "Open as radio station"};
+    QTest::newRow("mp3") << "http://host.example/a.mp3" << QStringList{"Open as radio station", "Open as link"};
+    QTest::newRow("MP3 in capitals") << "http://host.example/a.MP3" << all;
+    QTest::newRow("mms") << "mms://host.example/live" << QStringList{"Open as radio station", "Open as link"};
+    QTest::newRow("page") << "http://host.example/page.html" << all;
+}
+
+void TestTreeBrowserFrame::linkMenu()
+{
+    QFETCH(QString, link);
+    QFETCH(QStringList, entries);
+    TreeBrowserView view;
+    QT_EXT::ScopedMenuPicks menus;
+    bool accept = true;
+    view.linkClicked(QUrl(link), accept);
+    QCOMPARE(menus.count(), 1);
+    QCOMPARE(entryTexts(menus.last().entries), entries);
+    // Closed without a choice: the link is not followed.
+    QVERIFY(!accept);
+    QCOMPARE(view.actionByData(1)->statusTip(), QUrl(link).toString());
+}
+
+void TestTreeBrowserFrame::linkMenuChoices()
+{
+    TestSupport::FakeMainWindow window;
+    TreeBrowserView view;
+    QSignalSpy saved(&view, &TreeBrowserView::signal_saveLink);
+    QT_EXT::ScopedMenuPicks menus;
+    TestSupport::UrlCapture urls;
+    const QUrl stream("http://host.example/live.mp3");
+    bool accept = true;
+    menus.pick({"Open as radio station"});
+    view.linkClicked(stream, accept);
+    QVERIFY(!accept);
+    QCOMPARE(window.calls("connectURL"), (QList<QVariantList>{{stream.toString(), quintptr(0)}}));
+    QCOMPARE(saved.count(), 1);
+
+    accept = true;
+    menus.pick({"Open as link"});
+    view.linkClicked(stream, accept);
+    QVERIFY(accept);
+
+    const QUrl page("http://host.example/page.html");
+    menus.pick({"Open link in external browser"});
+    view.linkClicked(page, accept);
+    QVERIFY(!accept);
+    QCOMPARE(urls.urls(), QList<QUrl>{page});
+    QCOMPARE(window.count("connectURL"), 1);
+}
+
+void TestTreeBrowserFrame::lyricsPageAndFeed()
+{
+    FakeLyricsService lyrics;
+    QVERIFY(lyrics.listen());
+    lyrics.addWikiSong("Queen", "Innuendo", FakeLyricsService::wikiPage("a &lt;b&gt; line<br />second"));
+    const QByteArray feed =
+        "<?xml version=\"1.0\"?><rss version=\"2.0\" xmlns:itunes=\"http://www.itunes.com/dtds/podcast-1.0.dtd\">"
+        "<channel><title>Loopback Casts</title><description>Talk &amp; music</description>"
+        "<item><title>Episode One</title><pubDate>Mon, 01 Jan 2024</pubDate><itunes:duration>12:00</itunes:duration>"
+        "<enclosure url=\"http://host.example/one.mp3\"/><description>First &lt;b&gt;show&lt;/b&gt;</description></item>"
+        "<item><title>No enclosure</title><pubDate>Tue, 02 Jan 2024</pubDate><description>Second</description></item>"
+        "<item><title>&lt;script&gt;bad()&lt;/script&gt;</title><enclosure url=\"javascript:bad()\"/>"
+        "<description>Third</description></item>"
+        "</channel></rss>";
+    lyrics.server().route("GET", "/feed.xml", FakeHttpServer::Reply::text(200, feed, "text/xml"));
+    TestSupport::FakeMainWindow window;
+    TreeBrowserView view;
+    QSignalSpy titles(&view, &AppWebBrowser::signal_titleChanged);
+
+    // A lyrics page: its lyrics alone, the ringtone block left out, as text.
+    view.load(QUrl(lyrics.baseUrl() + QString::fromLatin1(FakeLyricsService::wikiPath("Queen", "Innuendo"))));
+    QTRY_COMPARE(plainText(&view).trimmed(), QString("a <b> line\nsecond"));
+
+    // A feed: a table of its items; the title goes to the next load.
+    view.load(QUrl(lyrics.baseUrl() + "/feed.xml"));
+    QTRY_VERIFY(!view.page()->mainFrame()->findFirstElement("table.tblDefault").isNull());
+    const QString text = plainText(&view);
+    QVERIFY(text.contains("Talk & music"));
+    QVERIFY(text.contains("First <b>show</b>"));
+    QVERIFY(text.contains("12:00"));
+    // Without an enclosure no title; a script title and a script link are
+    // neither run nor linked.
+    QVERIFY(!text.contains("No enclosure"));
+    QVERIFY(text.contains("Tue, 02 Jan 2024"));
+    QVERIFY(!text.contains("bad()"));
+    QVERIFY(text.contains("Third"));
+    const QWebElementCollection links = view.page()->mainFrame()->findAllElements("a");
+    QCOMPARE(links.count(), 1);
+    QCOMPARE(links.at(0).attribute("href"), QString("http://host.example/one.mp3"));
+    QTRY_COMPARE(titles.count(), 1);
+    QCOMPARE(titles.last().value(0).toString(), QString("Loopback Casts"));
+}
+
+void TestTreeBrowserFrame::sharedTrackTable()
+{
+    TestSupport::FakeMainWindow window;
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    TreeBrowserView view;
+    bool accept = true;
+    view.setHtml("<p>A shared list</p>");
+    QTRY_VERIFY(plainText(&view).contains("A shared list"));
+    view.linkClicked(QUrl("spotify:track:1"), accept);
+    QVERIFY(!accept);
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().text, QString("Click view first"));
+    QCOMPARE(window.count("importTrackList"), 0);
+
+    view.setHtml("<pre>Track (click for lyrics)#Artist\tTitle\nLanterns\tTide\n#end</pre>");
+    QTRY_VERIFY(plainText(&view).contains("Lanterns"));
+    view.linkClicked(QUrl("spotify:track:1"), accept);
+    QCOMPARE(window.calls("importTrackList"), QList<QVariantList>{{"Artist\tTitle\nLanterns\tTide\n"}});
+    QCOMPARE(QApplication::clipboard()->text(), plainText(&view));
+}
+
+void TestTreeBrowserFrame::elementProbe()
+{
+    // Ctrl held on a link: the text of the element the user names, then
+    // the link loads as usual; cancelled, the link menu as always.
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    QT_EXT::ScopedInputAnswers inputs;
+    QT_EXT::ScopedMenuPicks menus;
+    TreeBrowserView view;
+    view.setHtml("<p id='words'>Inner words</p>");
+    QTRY_VERIFY(plainText(&view).contains("Inner words"));
+    QT_EXT::ScopedKeyboardModifiers ctrl(Qt::ControlModifier);
+    inputs.answerText("#words");
+    inputs.answerText("#none");
+    bool accept = true;
+    view.linkClicked(QUrl("http://host.example/page.html"), accept);
+    QVERIFY(accept);
+    QCOMPARE(inputs.requests().last().title, QString("Element"));
+    QCOMPARE(inputs.requests().last().label, QString("Text"));
+    QCOMPARE(boxes.last().text, QString("Inner words"));
+    view.linkClicked(QUrl("http://host.example/page.html"), accept);
+    QCOMPARE(boxes.last().text, QString("#none not found"));
+    QCOMPARE(menus.count(), 0);
+    view.linkClicked(QUrl("http://host.example/page.html"), accept);
+    QCOMPARE(menus.count(), 1);
+    QVERIFY(!accept);
 }
 
 QTEST_MAIN(TestTreeBrowserFrame)

@@ -124,6 +124,12 @@ void checkContract(MainWindowApi &api, const Probe &probe, const Preset &station
     track.setName(QStringLiteral("Alpha - First Song"));
     api.showInTrackPanel({{track.trackID(), QSharedPointer<BASS::TrackInfo>::create(track)}}, 0, true);
     api.showArtistTracks(QStringLiteral("Alpha"));
+    api.showArtistAlbums(QStringLiteral("Alpha"));
+    api.showLastFMTrackPage(QStringLiteral("Alpha - First Song"));
+    // A text without track lines reads no track; nor does any text while
+    // there is no artist playlist.
+    QCOMPARE(api.importTrackList(QString()), 0);
+    QCOMPARE(api.importTrackList(QStringLiteral("no tabs here")), 0);
     api.addTrackToPlaylist(QStringLiteral("Alpha - First Song"));
     // Without a video player link a command that may not start it goes
     // nowhere; an empty address plays nothing; no video plays yet.
@@ -320,6 +326,10 @@ void TestMainWindowApi::contractOfTheDouble()
                                   {QStringLiteral("You must select a station first"), 5000}}));
     QCOMPARE(window.calls(QStringLiteral("playTreeRow")), QList<QVariantList>{{quintptr(0)}});
     QCOMPARE(window.calls(QStringLiteral("setLastFMLoginStored")), (QList<QVariantList>{{true}, {false}}));
+    QCOMPARE(window.calls(QStringLiteral("showArtistAlbums")), QList<QVariantList>{{QStringLiteral("Alpha")}});
+    QCOMPARE(window.calls(QStringLiteral("showLastFMTrackPage")),
+             QList<QVariantList>{{QStringLiteral("Alpha - First Song")}});
+    QCOMPARE(window.count(QStringLiteral("importTrackList")), 2);
     QCOMPARE(window.count(QStringLiteral("connectPreset")), 3);
     QCOMPARE(window.calls(QStringLiteral("connectPreset")).at(1).value(0).toString(), QStringLiteral("LIVE1"));
     QCOMPARE(window.calls(QStringLiteral("stopStream")).last(), (QVariantList{quintptr(&stream), true, false}));

@@ -6,6 +6,7 @@
 // loopback song plays as "Lanterns - Tide"; Next plays "Lanterns - Shore".
 #include "browser/treetabsframe.h"
 #include "core/appstream.h"
+#include "dialogs/addtoplaylist.h"
 #include "fakehttpserver.h"
 #include "fakelastfmradio.h"
 #include "fakestationservice.h"
@@ -13,6 +14,7 @@
 #include "presets/treestationitem.h"
 #include "requirements.h"
 #include "scrollinglabel.h"
+#include "services/lastfmapi.h"
 #include "services/treelastfm.h"
 #include "settings/md5.h"
 #include "settings/stationfavoritesdatabase.h"
@@ -60,6 +62,19 @@ QTreeWidgetItem *childEndingWith(QTreeWidgetItem *parent, const QString &end)
     return nullptr;
 }
 
+// A menu text as the menu shows it: "&&" is one "&", a lone "&" marks the
+// accelerator and is not shown.
+QString shownText(const QString &text)
+{
+    QString shown;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        shown += text.at(i);
+    }
+    return shown;
+}
+
 } // namespace
 
 class TestVantreloLastFmEndToEnd : public QObject
@@ -72,6 +87,7 @@ private slots:
     void cleanup();
     void artistTypedIntoTheTopRowPlays();
     void favouriteActionTakesTheCurrentRow();
+    void trackMenuJumpsToAComingTrack();
 
 private:
     void openLastFmPage(ProgramWindow &window, TreeLastFM *&tree);
@@ -281,6 +297,132 @@ void TestVantreloLastFmEndToEnd::favouriteActionTakesTheCurrentRow()
     QCOMPARE(asked, QStringList{QStringLiteral("This will add <b>%1</b> to your favorites. Continue?").arg(personal)});
     QVERIFY(station->isFavorite());
     QVERIFY(StationFavoritesDatabase::instance()->stationExists(id));
+}
+
+void TestVantreloLastFmEndToEnd::trackMenuJumpsToAComingTrack()
+{
+    // Twelve songs: eleven to come, more than the menu has places for.
+    QList<FakeLastFMRadio::Track> songs{{"Lanterns", "Tide", 30000, "t1"},
+                                        {"Salt & Pepper", "Mix & Match", 30000, "t2"}};
+    for (int n = 3; n <= 12; ++n)
+        songs.append({"Lanterns", QStringLiteral("Song %1").arg(n), 30000, QStringLiteral("t%1").arg(n)});
+    m_radio->setTracks(songs);
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    ProgramWindow window;
+    window.move(0, 0);
+    window.resize(1100, 800);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.connectURL(QStringLiteral("lastfm://artist/Lanterns"));
+    auto *track = window.findChild<QT_EXT::ScrollingLabel *>(QStringLiteral("lblTrack"));
+    QVERIFY(track);
+    QTRY_COMPARE_WITH_TIMEOUT(track->text(), QStringLiteral("Lanterns - Tide"), 20000);
+    AppStream *stream = window.currentStream();
+    QVERIFY(stream && stream->isLastFM());
+    QTRY_VERIFY_WITH_TIMEOUT(stream->GetPlayState() == AppStream::PlayStatePlaying, 20000);
+
+    // A click on the track line: the coming songs, then the track actions;
+    // the third coming song is picked with the keys.
+    QStringList comingTexts;
+    QStringList entries;
+    bool picked = false;
+    QTimer pick;
+    pick.setInterval(50);
+    connect(&pick, &QTimer::timeout, this, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu || picked)
+            return;
+        picked = true;
+        for (QAction *action : menu->actions()) {
+            if (action->objectName().startsWith(QLatin1String("LastFM_Track")))
+                comingTexts << action->text();
+            else if (!action->isSeparator())
+                entries << shownText(action->text());
+        }
+        for (QAction *action : menu->actions()) {
+            if (action->objectName() == QLatin1String("LastFM_Track3")) {
+                menu->setActiveAction(action);
+                XdoTool::run({QStringLiteral("key"), QStringLiteral("Return")});
+            }
+        }
+    });
+    pick.start();
+    QVERIFY(XdoTool::clickAt(track, QPoint(6, track->height() / 2)));
+    QTRY_VERIFY_WITH_TIMEOUT(picked && !QApplication::activePopupWidget(), 10000);
+    pick.stop();
+    QCOMPARE(comingTexts.size(), Vantrelo::LastFMTrackActions);
+    // One "&" shown for each, none taken as an accelerator.
+    QVERIFY2(comingTexts.first().contains(QStringLiteral("Salt && Pepper - Mix && Match")), qPrintable(comingTexts.first()));
+    QCOMPARE(shownText(comingTexts.first()), QStringLiteral("Salt & Pepper - Mix & Match"));
+    QCOMPARE(shownText(comingTexts.last()), QStringLiteral("Lanterns - Song 11"));
+    QCOMPARE(entries.mid(0, 7), (QStringList{"Add to playlist", "Love track", "Last.fm track", "Lanterns - Station",
+                                             "Google", "YouTube", "Artist tracks"}));
+    QVERIFY(entries.contains(QStringLiteral("Copy track name")));
+    // The jump plays the picked song.
+    QTRY_COMPARE_WITH_TIMEOUT(track->text(), QStringLiteral("Lanterns - Song 4"), 20000);
+
+    // "Add to playlist": the user's playlists offered, the track added to
+    // the chosen one.
+    m_service->answer(FakeStationService::LastFm, FakeStationService::whenLastFmMethod("user.getPlaylists"),
+                      FakeStationService::xmlReply(FakeStationService::lastFmPlaylistsXml(
+                          {FakeStationService::LastFmPlaylist{"PL7", "Road songs", QString()}})));
+    m_service->answer(FakeStationService::LastFm, FakeStationService::whenLastFmMethod("playlist.addTrack"),
+                      FakeStationService::xmlReply("<lfm status=\"ok\"></lfm>"));
+    bool accepted = false;
+    int ticks = 0;
+    QTimer accept;
+    accept.setInterval(50);
+    connect(&accept, &QTimer::timeout, this, [&] {
+        auto *dialog = qobject_cast<AddToPlaylist *>(QApplication::activeModalWidget());
+        if (!dialog || accepted)
+            return;
+        // A dialog that never gets its playlists is closed: the check fails.
+        if (dialog->playlistId().isEmpty()) {
+            if (++ticks > 200)
+                dialog->reject();
+            return;
+        }
+        accepted = dialog->track() == QStringLiteral("Lanterns - Song 4");
+        dialog->accept();
+    });
+    accept.start();
+    {
+        TestSupport::MenuPicker add(QStringLiteral("Add to playlist"));
+        QVERIFY(XdoTool::clickAt(track, QPoint(6, track->height() / 2)));
+        QTRY_VERIFY_WITH_TIMEOUT(add.picked, 10000);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(accepted, 15000);
+    accept.stop();
+    auto added = [this] {
+        for (const auto &request : m_service->requestsTo(FakeStationService::LastFm)) {
+            if (request.field("method") == QLatin1String("playlist.addTrack"))
+                return request.field("playlistID") + QLatin1Char('|') + request.field("artist") + QLatin1Char('|')
+                    + request.field("track");
+        }
+        return QString();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(added(), QStringLiteral("PL7|Lanterns|Song 4"), 15000);
+
+    // A jump whose stream stopped before it runs starts nothing.
+    LastFMApi *api = stream->lastFMApi();
+    QVERIFY(api);
+    QList<BASS::Song *> coming;
+    api->remainingSongs(coming);
+    QVERIFY(coming.size() > 2);
+    const int target = api->indexOfSong(coming.at(2));
+    QVERIFY(target >= 0);
+    window.jumpToLastFMTrack(stream, target);
+    window.stopAll(false, false);
+    QTRY_VERIFY_WITH_TIMEOUT(!stream->isOpen() && !stream->isBusy(), 10000);
+    bool later = false;
+    QTimer::singleShot(400, this, [&later] { later = true; });
+    QTRY_VERIFY(later);
+    QVERIFY(!stream->isOpen() && !stream->isBusy());
+    QStringList shown;
+    for (const QT_EXT::MessageBoxRequest &box : boxes.requests())
+        shown << box.text;
+    QCOMPARE(shown, QStringList());
 }
 
 QTEST_MAIN(TestVantreloLastFmEndToEnd)

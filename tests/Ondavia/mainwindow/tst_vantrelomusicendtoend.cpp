@@ -44,6 +44,7 @@
 using TestSupport::FakeHttpServer;
 using TestSupport::FakeMusicServices;
 using TestSupport::FakeStationService;
+using TestSupport::MenuPicker;
 using TestSupport::XdoTool;
 using namespace WindowPlayTest;
 
@@ -67,36 +68,6 @@ QStringList viewNames(TreeArtistTracks *view)
         out << track->name();
     return out;
 }
-
-// Picks an entry of the next pop-up menu (it runs its own loop) from a
-// timer: the entry becomes active and Return chooses it.
-class MenuPicker : public QObject
-{
-public:
-    explicit MenuPicker(const QString &entry) : m_entry(entry)
-    {
-        m_timer.setInterval(50);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            if (!menu || picked)
-                return;
-            for (QAction *action : menu->actions()) {
-                if (action->text().remove(QLatin1Char('&')) == m_entry) {
-                    picked = true;
-                    menu->setActiveAction(action);
-                    XdoTool::run({QStringLiteral("key"), QStringLiteral("Return")});
-                    return;
-                }
-            }
-        });
-        m_timer.start();
-    }
-    bool picked = false;
-
-private:
-    QString m_entry;
-    QTimer m_timer;
-};
 
 } // namespace
 

@@ -793,7 +793,7 @@ void TestVantreloWiring::trackActionsMadeOnce()
     } rows[] = {
         {actions.artistInfo, "Artist Information", ""},
         {actions.lyrics, "Lyrics", ""},
-        {actions.addVideo, "Add to playlist as video", ""},
+        {actions.playlistVideo, "Add to playlist as video", ""},
         {actions.artistTracks, "Artist tracks", ""},
         {actions.albums, "Albums", ""},
         {actions.google, "Google", ""},
@@ -802,8 +802,8 @@ void TestVantreloWiring::trackActionsMadeOnce()
         {actions.lastFMTrack, "Last.fm track", "LastFM track information"},
         {actions.addToPlaylist, "Add to playlist", "Add to your default last.fm playlist"},
         {actions.artistStation, "", "LastFM artist station"},
-        {actions.copyName, "Copy track name", ""},
-        {actions.copyLastName, "Copy last track name", ""},
+        {actions.copyTrack, "Copy track name", ""},
+        {actions.copyLastTrack, "Copy last track name", ""},
     };
     for (const auto &row : rows) {
         QVERIFY2(row.action, row.text);

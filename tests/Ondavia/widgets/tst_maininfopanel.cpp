@@ -644,7 +644,8 @@ private slots:
         window.current = &stream;
         menus.pick({"Refresh"});
         panel->showCoverMenu(at);
-        QCOMPARE(menus.last().entries.size(), 1);
+        QCOMPARE(menus.last().entries.last().text, QString("Refresh"));
+        QCOMPARE(menus.last().entries.size() - (menus.last().entries.first().separator ? 1 : 0), 1);
         QCOMPARE(window.calls("downloadCoverArt"), QList<QVariantList>{{8}});
 
         // A picture shown: copy, save, refresh.
@@ -652,8 +653,10 @@ private slots:
         menus.pick({"Copy to clipboard"});
         panel->showCoverMenu(at);
         QStringList texts;
-        for (const auto &entry : menus.last().entries)
-            texts << entry.text;
+        for (const auto &entry : menus.last().entries) {
+            if (!entry.separator)
+                texts << entry.text;
+        }
         QCOMPARE(texts, (QStringList{"Copy to clipboard", "Save as...", "Refresh"}));
         QCOMPARE(QApplication::clipboard()->pixmap().size(), QSize(40, 30));
     }
