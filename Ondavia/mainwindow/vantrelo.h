@@ -1652,6 +1652,8 @@ public:
     void searchYouTubeForTrack(const BASS::TrackInfo *track, int kind) override;
     void searchGoogle(const QString &text, bool show) override;
     void searchGoogleForTrack(const BASS::TrackInfo *track, bool show) override;
+    // The track's name, or "artist - title" of the current stream's song.
+    QString trackSearchText(const BASS::TrackInfo *track) const;
     void refreshCurrentPanel() override { slot_Refresh(); }
 
 public slots:
@@ -2542,6 +2544,8 @@ private:
     QAction *trackAction(const QString &text, const char *icon, const QString &statusTip = QString());
     // The menu's accelerators, the dispatch and the run at the position.
     void runTrackMenu(QMenu &menu, const QPoint &globalPos);
+    // The menus' common end: "Copy last track name" and the quick presets.
+    void addLastTrackAndPresets(QMenu &menu);
 
     bool m_trackHistoryChanged = false;
     TrackActions m_trackActions;

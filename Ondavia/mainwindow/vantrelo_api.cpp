@@ -130,14 +130,18 @@ void Vantrelo::searchGoogle(const QString &text, bool show)
         page->search(text, show);
 }
 
+QString Vantrelo::trackSearchText(const BASS::TrackInfo *track) const
+{
+    if (track)
+        return track->name();
+    if (AppStream *stream = currentStream()) {
+        const BASS::Song &song = stream->GetCurrentSong();
+        return song.artist() + QStringLiteral(" - ") + song.title();
+    }
+    return QString();
+}
+
 void Vantrelo::searchGoogleForTrack(const BASS::TrackInfo *track, bool show)
 {
-    QString text;
-    if (track) {
-        text = track->name();
-    } else if (AppStream *stream = currentStream()) {
-        const BASS::Song &song = stream->GetCurrentSong();
-        text = song.artist() + QStringLiteral(" - ") + song.title();
-    }
-    searchGoogle(text, show);
+    searchGoogle(trackSearchText(track), show);
 }

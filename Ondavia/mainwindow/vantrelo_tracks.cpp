@@ -224,15 +224,20 @@ void Vantrelo::showLastFMMenu(QWidget *parent, const QPoint &globalPos)
         menu.addAction(a.copyTrack);
         a.copyTrack->setStatusTip(song.artistTitle());
     }
+    addLastTrackAndPresets(menu);
+    runTrackMenu(menu, globalPos);
+}
+
+void Vantrelo::addLastTrackAndPresets(QMenu &menu)
+{
     if (!m_lastTrackText.isEmpty()) {
-        menu.addAction(a.copyLastTrack);
-        a.copyLastTrack->setStatusTip(m_lastTrackText);
+        menu.addAction(m_trackActions.copyLastTrack);
+        m_trackActions.copyLastTrack->setStatusTip(m_lastTrackText);
     }
     if (m_quickPresetsMenu) {
         menu.addSeparator();
         menu.addMenu(m_quickPresetsMenu);
     }
-    runTrackMenu(menu, globalPos);
 }
 
 void Vantrelo::showSongMenu(QWidget *parent, const QPoint &globalPos, bool full)
@@ -281,14 +286,7 @@ void Vantrelo::showSongMenu(QWidget *parent, const QPoint &globalPos, bool full)
         menu.addSeparator();
         menu.addAction(a.stationUrls);
     }
-    if (!m_lastTrackText.isEmpty()) {
-        menu.addAction(a.copyLastTrack);
-        a.copyLastTrack->setStatusTip(m_lastTrackText);
-    }
-    if (m_quickPresetsMenu) {
-        menu.addSeparator();
-        menu.addMenu(m_quickPresetsMenu);
-    }
+    addLastTrackAndPresets(menu);
     runTrackMenu(menu, globalPos);
 }
 

@@ -195,13 +195,7 @@ void Vantrelo::searchVideos(const QString &text, bool usePlayer)
 
 void Vantrelo::searchYouTubeForTrack(const BASS::TrackInfo *track, int kind)
 {
-    QString text;
-    if (track) {
-        text = track->name();
-    } else if (AppStream *stream = currentStream()) {
-        const BASS::Song &song = stream->GetCurrentSong();
-        text = song.artist() + QStringLiteral(" - ") + song.title();
-    }
+    const QString text = trackSearchText(track);
     if (text.isEmpty())
         return;
     bool usePlayer = kind != 0;

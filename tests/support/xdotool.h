@@ -117,6 +117,19 @@ struct XdoTool
 //     TestSupport::MenuPicker pick(QStringLiteral("Copy track name"));
 //     QVERIFY(TestSupport::XdoTool::clickAt(label, QPoint(4, 4)));
 //     QTRY_VERIFY(pick.picked && !QApplication::activePopupWidget());
+// Puts the window at the screen's top left corner with the size, in front
+// and active, so that xdotool's screen positions land on it; false when it
+// was never exposed.
+inline bool showAtOrigin(QWidget &window, const QSize &size)
+{
+    window.move(0, 0);
+    window.resize(size);
+    window.show();
+    window.raise();
+    window.activateWindow();
+    return QTest::qWaitForWindowExposed(&window);
+}
+
 class MenuPicker : public QObject
 {
 public:

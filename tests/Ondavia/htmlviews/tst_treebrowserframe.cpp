@@ -3,6 +3,7 @@
 
 #include "fakelyricsservice.h"
 #include "fakemainwindow.h"
+#include "menuentries.h"
 #include "settingsfixture.h"
 
 #include "browser/treebaseframe.h"
@@ -136,16 +137,6 @@ void TestTreeBrowserFrame::lyricsInTheView()
 }
 
 namespace {
-
-QStringList entryTexts(const QList<QT_EXT::MenuEntry> &entries)
-{
-    QStringList texts;
-    for (const QT_EXT::MenuEntry &entry : entries) {
-        if (!entry.separator)
-            texts << entry.text;
-    }
-    return texts;
-}
 
 QString plainText(TreeBrowserView *view)
 {
@@ -298,7 +289,7 @@ void TestTreeBrowserFrame::coverMenu()
     window.current = &stream;
     menus.pick({"Refresh"});
     rightClick();
-    QCOMPARE(entryTexts(menus.last().entries), QStringList{"Refresh"});
+    QCOMPARE(TestSupport::actionTexts(menus.last().entries), QStringList{"Refresh"});
     QCOMPARE(window.calls("downloadCoverArt"), QList<QVariantList>{{8}});
 
     // A picture: copy, save, refresh; an unwritable place says so.
@@ -307,7 +298,7 @@ void TestTreeBrowserFrame::coverMenu()
     info.setCoverArt(&stream, picture);
     menus.pick({"Copy to clipboard"});
     rightClick();
-    QCOMPARE(entryTexts(menus.last().entries), (QStringList{"Copy to clipboard", "Save as...", "Refresh"}));
+    QCOMPARE(TestSupport::actionTexts(menus.last().entries), (QStringList{"Copy to clipboard", "Save as...", "Refresh"}));
     QCOMPARE(QApplication::clipboard()->pixmap().size(), QSize(30, 20));
 
     QTemporaryDir dir;
@@ -342,7 +333,7 @@ void TestTreeBrowserFrame::linkMenu()
     bool accept = true;
     view.linkClicked(QUrl(link), accept);
     QCOMPARE(menus.count(), 1);
-    QCOMPARE(entryTexts(menus.last().entries), entries);
+    QCOMPARE(TestSupport::actionTexts(menus.last().entries), entries);
     // Closed without a choice: the link is not followed.
     QVERIFY(!accept);
     QCOMPARE(view.actionByData(1)->statusTip(), QUrl(link).toString());

@@ -9,6 +9,7 @@
 #include "dialogs/filterbytextdlg.h"
 #include "dialogs/filterdlg.h"
 
+#include "menuentries.h"
 #include "menurunner.h"
 #include "presets/preset.h"
 #include "settings/appsettings.h"
@@ -57,14 +58,6 @@ uint storedSort(const QString &viewName)
 }
 
 // The texts of a recorded menu (separators as "-").
-QStringList texts(const QList<QT_EXT::MenuEntry> &entries)
-{
-    QStringList out;
-    for (const QT_EXT::MenuEntry &entry : entries)
-        out << (entry.separator ? QStringLiteral("-") : entry.text);
-    return out;
-}
-
 const QT_EXT::MenuEntry *entryOf(const QList<QT_EXT::MenuEntry> &entries, const QString &text)
 {
     return QT_EXT::findMenuEntry(entries, {text});
@@ -245,7 +238,7 @@ private slots:
 
         picks.pick({});
         QT_EXT::execMenu(view->sortMenu(), QPoint());
-        QCOMPARE(texts(picks.last().entries),
+        QCOMPARE(TestSupport::menuTexts(picks.last().entries),
                  (QStringList{"Played", "Name", "Country", "Genre", "Bitrate", "Stream Type", "Date Last Played"}));
         for (const QT_EXT::MenuEntry &entry : picks.last().entries) {
             QVERIFY(entry.checkable);
@@ -302,9 +295,9 @@ private slots:
         QT_EXT::ScopedMenuPicks picks;
         picks.pick({choice});
         view->showFilterMenu(QStringLiteral("6"));
-        QVERIFY2(picks.missed().isEmpty(), qPrintable(texts(picks.last().entries).join(QLatin1Char('|'))));
+        QVERIFY2(picks.missed().isEmpty(), qPrintable(TestSupport::menuTexts(picks.last().entries).join(QLatin1Char('|'))));
         // The values in the order of their texts.
-        QCOMPARE(texts(picks.last().entries), (QStringList{"High Bitrate", "Low Bitrate", "Medium Bitrate"}));
+        QCOMPARE(TestSupport::menuTexts(picks.last().entries), (QStringList{"High Bitrate", "Low Bitrate", "Medium Bitrate"}));
         QVERIFY(view->isFiltered());
         QCOMPARE(namesOf(view->shownStations()), left);
         QCOMPARE(view->stationCount(), left.size());
@@ -317,7 +310,7 @@ private slots:
         view->showFilterMenu(QStringLiteral("6"));
         const QList<QT_EXT::MenuEntry> entries = picks.last().entries;
         QVERIFY(entryOf(entries, choice)->checked);
-        QCOMPARE(texts(entries).mid(3), (QStringList{"-", "Clear All Filters"}));
+        QCOMPARE(TestSupport::menuTexts(entries).mid(3), (QStringList{"-", "Clear All Filters"}));
     }
 
     void trackInfoFilter_data()
@@ -336,7 +329,7 @@ private slots:
         QT_EXT::ScopedMenuPicks picks;
         picks.pick({choice});
         view->showFilterMenu(QStringLiteral("7"));
-        QCOMPARE(texts(picks.last().entries), (QStringList{"No", "Yes"}));
+        QCOMPARE(TestSupport::menuTexts(picks.last().entries), (QStringList{"No", "Yes"}));
         QCOMPARE(namesOf(view->shownStations()), left);
     }
 
@@ -405,7 +398,7 @@ private slots:
         // The filtered list is what the next menu counts.
         picks.pick({});
         view->showFilterMenu(QStringLiteral("5"));
-        QCOMPARE(texts(picks.last().entries).first(), QStringLiteral("MP3 (2)"));
+        QCOMPARE(TestSupport::menuTexts(picks.last().entries).first(), QStringLiteral("MP3 (2)"));
 
         QSignalSpy cleared(view.get(), &TreeStationView::signal_filterCleared);
         picks.pick({QStringLiteral("Clear All Filters")});
@@ -437,10 +430,10 @@ private slots:
         for (int round = 0; round < 2; ++round) {
             picks.pick({});
             first->showFilterMenu(QStringLiteral("5"));
-            QCOMPARE(texts(picks.last().entries), (QStringList{"AAC (1)", "MP3 (3)"}));
+            QCOMPARE(TestSupport::menuTexts(picks.last().entries), (QStringList{"AAC (1)", "MP3 (3)"}));
             picks.pick({});
             second->showFilterMenu(QStringLiteral("5"));
-            QCOMPARE(texts(picks.last().entries), (QStringList{"MP3 (1)"}));
+            QCOMPARE(TestSupport::menuTexts(picks.last().entries), (QStringList{"MP3 (1)"}));
             // The next menus count again, as after a page was drawn.
             first->resetFilterValues(true);
             second->resetFilterValues(true);
@@ -452,14 +445,14 @@ private slots:
         first->handleLink(WebBrowserPage::internalLink(QString(), QStringLiteral("cmd10")), accept);
         QVERIFY(!accept);
         const QList<QT_EXT::MenuEntry> all = picks.last().entries;
-        QCOMPARE(texts(all), (QStringList{"Name", "Country", "State/Province", "Genre", "Stream Type", "Bitrate",
+        QCOMPARE(TestSupport::menuTexts(all), (QStringList{"Name", "Country", "State/Province", "Genre", "Stream Type", "Bitrate",
                                           "Track Info"}));
-        QCOMPARE(texts(entryOf(all, QStringLiteral("Country"))->children),
+        QCOMPARE(TestSupport::menuTexts(entryOf(all, QStringLiteral("Country"))->children),
                  (QStringList{"France (1)", "Germany (3)"}));
         picks.pick({});
         accept = true;
         second->handleLink(WebBrowserPage::internalLink(QString(), QStringLiteral("cmd10")), accept);
-        QCOMPARE(texts(entryOf(picks.last().entries, QStringLiteral("Country"))->children),
+        QCOMPARE(TestSupport::menuTexts(entryOf(picks.last().entries, QStringLiteral("Country"))->children),
                  (QStringList{"Germany (1)"}));
     }
 

@@ -133,12 +133,7 @@ void TestVantreloBrowseEndToEnd::searchesFromTheKeysAndThePointer()
 
     QT_EXT::ScopedMessageBoxAnswers boxes;
     ProgramWindow window;
-    window.move(0, 0);
-    window.resize(1100, 800);
-    window.show();
-    window.raise();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(TestSupport::showAtOrigin(window, QSize(1100, 800)));
     QTest::qWait(200);
 
     // ---- "c:France" and Return into the search box above the category list

@@ -175,12 +175,7 @@ void TestVantreloEndToEnd::typedAddressPlaysInTheFullWindow()
     Vantrelo window;
     g_mainWindow = &window;
     const ScopedMainWindowApi api(&window);
-    window.move(0, 0);
-    window.resize(900, 640);
-    window.show();
-    window.raise();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(TestSupport::showAtOrigin(window, QSize(900, 640)));
     QTest::qWait(200);
 
     MainInfoPanel *panel = window.nowPlayingPanel();

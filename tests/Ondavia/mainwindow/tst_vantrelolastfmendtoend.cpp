@@ -157,12 +157,7 @@ void TestVantreloLastFmEndToEnd::cleanup()
 
 void TestVantreloLastFmEndToEnd::openLastFmPage(ProgramWindow &window, TreeLastFM *&tree)
 {
-    window.move(0, 0);
-    window.resize(1100, 800);
-    window.show();
-    window.raise();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(TestSupport::showAtOrigin(window, QSize(1100, 800)));
     window.slot_selectFavs();
     // A click on "Last.fm" in the category list.
     TreeListTabs *categories = window.treeTabsFrame()->listTabs();

@@ -97,12 +97,7 @@ void TestVantreloLastFmRecording::splitSongsGiveEachSongItsFile()
     Vantrelo window;
     g_mainWindow = &window;
     const ScopedMainWindowApi api(&window);
-    window.move(0, 0);
-    window.resize(900, 640);
-    window.show();
-    window.raise();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(TestSupport::showAtOrigin(window, QSize(900, 640)));
 
     auto *track = window.findChild<QT_EXT::ScrollingLabel *>(QStringLiteral("lblTrack"));
     auto *record = window.findChild<QToolButton *>(QStringLiteral("btRecord"));

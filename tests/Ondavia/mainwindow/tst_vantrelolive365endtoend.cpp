@@ -116,12 +116,7 @@ void TestVantreloLive365EndToEnd::typedLive365StationShowsWhatPlays()
     Vantrelo window;
     g_mainWindow = &window;
     const ScopedMainWindowApi api(&window);
-    window.move(0, 0);
-    window.resize(900, 640);
-    window.show();
-    window.raise();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(TestSupport::showAtOrigin(window, QSize(900, 640)));
 
     MainInfoPanel *panel = window.nowPlayingPanel();
     auto *status = window.findChild<QLabel *>(QStringLiteral("lblStatus"));

@@ -149,12 +149,7 @@ void TestVantreloMusicEndToEnd::artistTracksToPlaylistAndFile()
     QT_EXT::ScopedMessageBoxAnswers boxes(QT_EXT::MsgOk);
     QT_EXT::ScopedFileDialogAnswers files;
     ProgramWindow window;
-    window.move(0, 0);
-    window.resize(1100, 800);
-    window.show();
-    window.raise();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(TestSupport::showAtOrigin(window, QSize(1100, 800)));
     window.slot_selectFavs();
 
     // ---- "Music" in the category list, "Lanterns" typed, Return

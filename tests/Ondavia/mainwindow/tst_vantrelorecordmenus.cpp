@@ -12,6 +12,7 @@
 #include "icecastserver.h"
 #include "inputdialogs.h"
 #include "mainwindow/vantrelo.h"
+#include "menuentries.h"
 #include "menurunner.h"
 #include "messageboxes.h"
 #include "core/programobjects.h"
@@ -44,14 +45,6 @@ using TestSupport::IcecastSource;
 using namespace WindowPlayTest;
 
 namespace {
-
-QStringList entryTexts(const QList<QT_EXT::MenuEntry> &entries)
-{
-    QStringList texts;
-    for (const QT_EXT::MenuEntry &entry : entries)
-        texts << (entry.separator ? QStringLiteral("-") : entry.text);
-    return texts;
-}
 
 QString tagText(const TagLib::String &text)
 {
@@ -223,7 +216,7 @@ void TestVantreloRecordMenus::startMenuOrder()
     QCOMPARE(button->menu(), window.startRecordingMenu());
     QCOMPARE(button->popupMode(), QToolButton::MenuButtonPopup);
     const QList<QT_EXT::MenuEntry> entries = QT_EXT::menuEntries(window.startRecordingMenu());
-    QCOMPARE(entryTexts(entries), expected);
+    QCOMPARE(TestSupport::menuTexts(entries), expected);
     // Every entry has its keyboard letter, none twice.
     QSet<QChar> letters;
     for (QAction *action : window.startRecordingMenu()->actions()) {
@@ -251,7 +244,7 @@ void TestVantreloRecordMenus::startMenuOrder()
     // The stop menu: after the song, a separator, the sleep timer; both
     // checkable and unchecked.
     const QList<QT_EXT::MenuEntry> stop = QT_EXT::menuEntries(window.stopRecordingMenu());
-    QCOMPARE(entryTexts(stop), (QStringList{"Stop recording after current song", "-", "Sleep timer..."}));
+    QCOMPARE(TestSupport::menuTexts(stop), (QStringList{"Stop recording after current song", "-", "Sleep timer..."}));
     QVERIFY(stop.at(0).checkable && !stop.at(0).checked);
     QVERIFY(stop.at(2).checkable && !stop.at(2).checked);
 }
@@ -273,7 +266,7 @@ void TestVantreloRecordMenus::durationsOfTheTimedEntries()
     QCOMPARE(window.findRecordingMenuEntry(parent)->kind, kind);
 
     const QList<QT_EXT::MenuEntry> shown = QT_EXT::menuEntries(parent->menu());
-    QCOMPARE(entryTexts(shown), (QStringList{"10 mins", "20 mins", "30 mins", "40 mins", "50 mins", "-", "1 hours",
+    QCOMPARE(TestSupport::menuTexts(shown), (QStringList{"10 mins", "20 mins", "30 mins", "40 mins", "50 mins", "-", "1 hours",
                                              "2 hours", "3 hours", "4 hours", "-", "User defined..."}));
     QList<QAction *> durations;
     for (QAction *action : parent->menu()->actions()) {

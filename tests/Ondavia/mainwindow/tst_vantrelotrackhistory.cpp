@@ -14,6 +14,7 @@
 #include "htmlviews/treebrowserinfo.h"
 #include "htmlviews/treebrowserview.h"
 #include "htmlviews/treegoogle.h"
+#include "menuentries.h"
 #include "requirements.h"
 #include "services/lyricsdlg.h"
 #include "services/lyricspanel.h"
@@ -49,16 +50,6 @@ using TestSupport::XdoTool;
 using namespace WindowPlayTest;
 
 namespace {
-
-QStringList entryTexts(const QList<QT_EXT::MenuEntry> &entries)
-{
-    QStringList texts;
-    for (const QT_EXT::MenuEntry &entry : entries) {
-        if (!entry.separator)
-            texts << entry.text;
-    }
-    return texts;
-}
 
 } // namespace
 
@@ -132,12 +123,7 @@ void TestVantreloTrackHistory::cleanup()
 
 void TestVantreloTrackHistory::showWindow(ProgramWindow &window)
 {
-    window.move(0, 0);
-    window.resize(1100, 800);
-    window.show();
-    window.raise();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(TestSupport::showAtOrigin(window, QSize(1100, 800)));
 }
 
 bool TestVantreloTrackHistory::pickFromTrackLine(ProgramWindow &window, const QString &entry, QStringList *entries)
@@ -302,7 +288,7 @@ void TestVantreloTrackHistory::songMenuEntries()
     QStringList expected{"Add to playlist"};
     if (window.quickPresetsMenu())
         expected << presets;
-    QCOMPARE(entryTexts(menus.last().entries), expected);
+    QCOMPARE(TestSupport::actionTexts(menus.last().entries), expected);
     // With a last track it can be copied, stream or no stream.
     window.setLastTrackText("Earlier - Song");
     menus.pick({"Copy last track name"});
@@ -345,7 +331,7 @@ void TestVantreloTrackHistory::songMenuEntries()
     QTRY_COMPARE(window.trackWishList().size(), 1);
     QCOMPARE(window.trackWishList().begin().value()->artist(), artist);
     // A single address offers no address menu.
-    QVERIFY(!entryTexts(menus.last().entries).contains("Stream addresses"));
+    QVERIFY(!TestSupport::actionTexts(menus.last().entries).contains("Stream addresses"));
     const int shownMenus = menus.count();
     window.showStationUrlMenu(QPoint(10, 10));
     QCOMPARE(menus.count(), shownMenus);
@@ -382,7 +368,7 @@ void TestVantreloTrackHistory::stationAddressMenu()
     QTRY_COMPARE(menus.count(), 2);
     const QList<QT_EXT::MenuEntry> addresses = menus.last().entries;
     // The "&" of an address is shown as it stands (no accelerator).
-    QCOMPARE(entryTexts(addresses), (QStringList{quiet, live}));
+    QCOMPARE(TestSupport::actionTexts(addresses), (QStringList{quiet, live}));
     QVERIFY(addresses.at(0).checkable && addresses.at(0).checked);
     QVERIFY(!addresses.at(1).checked);
     QCOMPARE(QApplication::clipboard()->text(), live);

@@ -122,12 +122,7 @@ class TestVantreloWebsitesEndToEnd : public QObject
 
     void showWindow(ProgramWindow &window)
     {
-        window.move(0, 0);
-        window.resize(1100, 800);
-        window.show();
-        window.raise();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(TestSupport::showAtOrigin(window, QSize(1100, 800)));
         window.slot_selectFavs();
     }
 

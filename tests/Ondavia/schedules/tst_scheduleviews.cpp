@@ -5,6 +5,7 @@
 // whose record is gone (a one-time schedule that fired meanwhile), and the
 // list dialog's OK and Cancel.
 #include "environment.h"
+#include "menuentries.h"
 #include "treerows.h"
 #include "fakemainwindow.h"
 #include "menurunner.h"
@@ -75,14 +76,6 @@ QStringList storedNames(const ScheduleList &list)
     for (const Schedule *s : qAsConst(all))
         names << s->station().stationName();
     return names;
-}
-
-QStringList menuTexts(const QList<QT_EXT::MenuEntry> &entries)
-{
-    QStringList texts;
-    for (const QT_EXT::MenuEntry &entry : entries)
-        texts << (entry.separator ? QStringLiteral("-") : entry.text);
-    return texts;
 }
 
 QImage iconImage(const QIcon &icon)
@@ -286,7 +279,7 @@ void TestScheduleViews::undoIsOfferedOnlyAfterARemoval()
     QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, onRow, tree->viewport()->mapToGlobal(onRow));
     QApplication::sendEvent(tree->viewport(), &menuEvent);
     QCOMPARE(picks.requests().size(), 1);
-    QCOMPARE(menuTexts(picks.last().entries), (QStringList{"Edit...", "-", "Delete"}));
+    QCOMPARE(TestSupport::menuTexts(picks.last().entries), (QStringList{"Edit...", "-", "Delete"}));
 
     // "Delete" from the menu, answered Yes.
     boxes.answer(QT_EXT::MsgYes);
@@ -296,7 +289,7 @@ void TestScheduleViews::undoIsOfferedOnlyAfterARemoval()
 
     picks.pick({QStringLiteral("Undo")});
     QApplication::sendEvent(tree->viewport(), &menuEvent);
-    QCOMPARE(menuTexts(picks.last().entries), (QStringList{"Edit...", "-", "Delete", "-", "Undo"}));
+    QCOMPARE(TestSupport::menuTexts(picks.last().entries), (QStringList{"Edit...", "-", "Delete", "-", "Undo"}));
     QCOMPARE(storedNames(*m_list), (QStringList{"Beta FM", "Alpha FM"}));
 }
 

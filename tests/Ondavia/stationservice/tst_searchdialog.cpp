@@ -3,6 +3,7 @@
 // choice returns, Enter and "Clear history" with an empty box, the saved
 // searches in the drop-down, and the search line's resizing.
 #include "fakemainwindow.h"
+#include "menuentries.h"
 #include "menurunner.h"
 #include "environment.h"
 #include "settingsfixture.h"
@@ -42,14 +43,6 @@ SavedSearchList savedSearches(const QStringList &texts)
 }
 
 // The menu's texts as the user sees them, "-" for a separator.
-QStringList entryTexts(const QList<QT_EXT::MenuEntry> &entries)
-{
-    QStringList texts;
-    for (const QT_EXT::MenuEntry &entry : entries)
-        texts << (entry.separator ? QStringLiteral("-") : entry.text);
-    return texts;
-}
-
 // Presses the arrow part of a menu tool button, as the user opens its menu.
 void pressMenuArrow(QToolButton *button)
 {
@@ -157,7 +150,7 @@ void TestSearchDialog::menuByAdministratorAndControl()
     QT_EXT::ScopedMenuPicks picks;
     pressMenuArrow(dialog->searchButton());
     QCOMPARE(picks.count(), 1);
-    QCOMPARE(entryTexts(picks.last().entries), expected);
+    QCOMPARE(TestSupport::menuTexts(picks.last().entries), expected);
     // Closing the menu without a choice leaves the dialog open.
     QVERIFY(dialog->isVisible());
     QCOMPARE(dialog->result(), 0);
@@ -530,7 +523,7 @@ void TestSearchDialog::searchBoxPanelGroupByMenu()
     QCOMPARE(panel.groupByButton()->popupMode(), QToolButton::InstantPopup);
     QTest::mouseClick(panel.groupByButton(), Qt::LeftButton);
     QCOMPARE(picks.count(), 1);
-    QCOMPARE(entryTexts(picks.last().entries), (QStringList{"Genre", "Country"}));
+    QCOMPARE(TestSupport::menuTexts(picks.last().entries), (QStringList{"Genre", "Country"}));
 }
 
 QTEST_MAIN(TestSearchDialog)

@@ -6,6 +6,7 @@
 #include "fakemainwindow.h"
 #include "fakestationservice.h"
 #include "fixturefile.h"
+#include "menuentries.h"
 #include "settingsfixture.h"
 #include "settings/apptranslator.h"
 #include "settings/ccountriesfile.h"
@@ -35,14 +36,6 @@ using TestSupport::FakeMainWindow;
 using TestSupport::FakeStationService;
 
 namespace {
-
-QStringList entryTexts(const QList<QT_EXT::MenuEntry> &entries)
-{
-    QStringList out;
-    for (const QT_EXT::MenuEntry &entry : entries)
-        out << (entry.separator ? QStringLiteral("-") : entry.text);
-    return out;
-}
 
 // Where the user clicks to open the button's menu: its arrow.
 QPoint arrowOf(QToolButton *button)
@@ -181,15 +174,15 @@ void TestMenuButtons::menuOfAUser()
 
     const QT_EXT::MenuRequest shown = pick(*panel, {});
     QCOMPARE(shown.menu, button->menu());
-    QCOMPARE(entryTexts(shown.entries), entries);
+    QCOMPARE(TestSupport::menuTexts(shown.entries), entries);
     const QT_EXT::MenuEntry *lists = QT_EXT::findMenuEntry(shown.entries, {"Search Menu"});
     QVERIFY(lists);
-    QCOMPARE(entryTexts(lists->children), QStringList({"Countries", "Genres", "Networks"}));
+    QCOMPARE(TestSupport::menuTexts(lists->children), QStringList({"Countries", "Genres", "Networks"}));
     // Countries in the order of their stored names, "&" shown once.
-    QCOMPARE(entryTexts(lists->children.at(0).children),
+    QCOMPARE(TestSupport::menuTexts(lists->children.at(0).children),
              QStringList({"Germany", "Spain", "Trinidad & Tobago", "United Kingdom"}));
-    QCOMPARE(entryTexts(lists->children.at(1).children), QStringList({"Jazz", "Drum & Bass", "Classical"}));
-    QCOMPARE(entryTexts(lists->children.at(2).children), QStringList({"BBC", "ARD"}));
+    QCOMPARE(TestSupport::menuTexts(lists->children.at(1).children), QStringList({"Jazz", "Drum & Bass", "Classical"}));
+    QCOMPARE(TestSupport::menuTexts(lists->children.at(2).children), QStringList({"BBC", "ARD"}));
     // Nothing was searched by opening the menu.
     QCOMPARE(m_window->log.size(), 0);
 }
@@ -348,7 +341,7 @@ void TestMenuButtons::listsUnderALanguageFile()
     const QT_EXT::MenuEntry *countries =
         QT_EXT::findMenuEntry(shown.entries, {QStringLiteral("Suchmen\u00fc"), QStringLiteral("L\u00e4nder")});
     QVERIFY(countries);
-    QVERIFY(entryTexts(countries->children).contains(kingdom));
+    QVERIFY(TestSupport::menuTexts(countries->children).contains(kingdom));
     // The search names the country as the directory does.
     QCOMPARE(m_window->calls("searchByCountry"), (QList<QVariantList>{{"United Kingdom", false}}));
 

@@ -5,6 +5,7 @@
 // commands.
 #include "fakehttpserver.h"
 #include "fakemainwindow.h"
+#include "menuentries.h"
 #include "settingsfixture.h"
 
 #include "browser/treeimageframe.h"
@@ -62,14 +63,6 @@ QStringList rowTexts(QAbstractItemView *view)
     QStringList out;
     for (int row = 0; view && view->model() && row < view->model()->rowCount(); ++row)
         out << view->model()->index(row, 0).data().toString();
-    return out;
-}
-
-QStringList entryTexts(const QList<QT_EXT::MenuEntry> &entries)
-{
-    QStringList out;
-    for (const auto &entry : entries)
-        out << (entry.separator ? QStringLiteral("-") : entry.text);
     return out;
 }
 
@@ -154,7 +147,7 @@ private slots:
         QT_EXT::ScopedMenuPicks picks;
         page->showContextMenu(page->listView()->trackAt(0));
         QCOMPARE(picks.count(), 1);
-        QCOMPARE(entryTexts(picks.last().entries),
+        QCOMPARE(TestSupport::menuTexts(picks.last().entries),
                  (QStringList{"Play", "Add to playlist", "Add to playlist as video", "-", "Artist tracks", "-",
                               "Google", "Youtube", "-", "Remove from bookmarks", "-", "Properties..."}));
         // Nothing for no track.
@@ -336,7 +329,7 @@ private slots:
         QT_EXT::ScopedMenuPicks picks;
         picks.pick({QStringLiteral("Artist tracks")});
         page.showVideoContextMenu(zed);
-        QCOMPARE(entryTexts(picks.last().entries),
+        QCOMPARE(TestSupport::menuTexts(picks.last().entries),
                  (QStringList{"Play", "Add to playlist", "-", "Artist tracks", "-", "Google", "Youtube", "-",
                               "Remove from bookmarks", "-", "Properties..."}));
         // "Artist tracks" plays the video on this page.
@@ -420,7 +413,7 @@ private slots:
         // Options: its entries in order.
         QT_EXT::ScopedMenuPicks picks;
         QTest::mouseClick(panel.optionsButton(), Qt::LeftButton);
-        QCOMPARE(entryTexts(picks.last().entries),
+        QCOMPARE(TestSupport::menuTexts(picks.last().entries),
                  (QStringList{"Check all ", "Add checked to playlist", "-", "Import...", "Export..."}));
 
         // The pages' requests come out of the panel.
