@@ -32,13 +32,18 @@ public:
     // consumer writes them on from here without copying them out first.
     size_t peek(const uint8_t **data, size_t max, std::chrono::milliseconds wait = std::chrono::milliseconds(0),
                 size_t gather = 1);
+    // As peek, past the first `skip` bytes (handed on but not yet consumed):
+    // the run after them, waiting for at least `gather` beyond them.
+    size_t peekAfter(size_t skip, const uint8_t **data, size_t max,
+                     std::chrono::milliseconds wait = std::chrono::milliseconds(0), size_t gather = 1);
     void consume(size_t length);
     // No more pushes are taken; waiting producers return.
     void close();
     bool closed() const;
 
 private:
-    void waitForBytes(std::unique_lock<std::mutex> &lock, std::chrono::milliseconds wait, size_t gather);
+    void waitForBytes(std::unique_lock<std::mutex> &lock, std::chrono::milliseconds wait, size_t gather,
+                      size_t skip = 0);
 
     mutable std::mutex m_lock;
     std::condition_variable m_changed;
