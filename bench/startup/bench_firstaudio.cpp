@@ -5,8 +5,8 @@
 //
 // Both play to a private PulseAudio daemon with one null sink; a recorder
 // (parec) reads the sink's monitor all the time, and "first audio" is the
-// moment the first block of sound (a sample beyond the silence threshold)
-// arrives there after the exec. Both sides are heard the same way, so the
+// moment the first block of sound (a sample beyond +-2 of 32767: the idle
+// sink gives exact zeros) arrives there after the exec. Both sides are heard the same way, so the
 // recorder's own latency is in both figures alike. The stream is a looping
 // music-like MP3 from the tests' ICY server in a child process, sent as a
 // real server sends: a 4 s burst, then at the bitrate.
@@ -55,7 +55,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr double kStartDelaySecs = 1.0; // the program's own wait before its sound system
-constexpr int kLoud = 64;               // of 32767: anything above is sound, not silence
+// Of 32767: anything beyond is sound. Low, because the program slides a
+// stream in from silence over its first seconds, as it is meant to; the
+// idle sink's monitor gives exact zeros.
+constexpr int kLoud = 2;
 
 // Reads the sink's monitor through parec and notes when sound arrives.
 class MonitorEar
