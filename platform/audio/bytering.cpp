@@ -53,11 +53,6 @@ void ByteRing::waitForBytes(std::unique_lock<std::mutex> &lock, std::chrono::mil
     m_readerWants = 1;
 }
 
-size_t ByteRing::peek(const uint8_t **data, size_t max, std::chrono::milliseconds wait, size_t gather)
-{
-    return peekAfter(0, data, max, wait, gather);
-}
-
 size_t ByteRing::peekAfter(size_t skip, const uint8_t **data, size_t max, std::chrono::milliseconds wait,
                            size_t gather)
 {

@@ -36,7 +36,7 @@ void TestByteRing::bytesKeepTheirOrderAcrossTheEnd()
     QVERIFY(!ring.push("xyz", 3)); // no room: nothing taken
     // Peeked bytes stay queued until consumed, one run up to the end.
     const uint8_t *front = nullptr;
-    QCOMPARE(ring.peek(&front, sizeof out), size_t(5));
+    QCOMPARE(ring.peekAfter(0, &front, sizeof out), size_t(5));
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(front), 5), QByteArray("fghij"));
     ring.consume(2);
     QCOMPARE(ring.available(), size_t(6));
