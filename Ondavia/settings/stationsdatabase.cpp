@@ -59,9 +59,10 @@ void StationsDatabase::loadStations(QList<Preset *> &list, int count, const QStr
         SqliteDatabaseConn conn(this);
         list.clear();
         QSqlQuery query = conn.run(sql, values);
+        const bool hasFolder = query.record().count() > 15;
         while (query.next()) {
             auto *preset = new Preset(Preset::Blank());
-            readStation(query, *preset);
+            readStation(query, *preset, hasFolder);
             list.append(preset);
         }
         query.finish();
@@ -71,7 +72,7 @@ void StationsDatabase::loadStations(QList<Preset *> &list, int count, const QStr
     }
 }
 
-void StationsDatabase::readStation(const QSqlQuery &query, Preset &preset)
+void StationsDatabase::readStation(const QSqlQuery &query, Preset &preset, bool hasFolder)
 {
     preset.setStationId(query.value(0).toString());
     preset.setGenre(query.value(1).toString());
@@ -88,7 +89,7 @@ void StationsDatabase::readStation(const QSqlQuery &query, Preset &preset)
     preset.setWebsite(query.value(12).toString());
     preset.setCity(query.value(13).toString());
     preset.setTags(query.value(14).toString());
-    if (query.record().count() > 15 && !query.value(15).isNull())
+    if (hasFolder && !query.value(15).isNull())
         preset.setFolder(query.value(15).toString());
 }
 
@@ -175,21 +176,30 @@ void StationsDatabase::loadAllStreams(SqliteDatabaseConn &conn, const QList<Pres
         found.presets.append(preset);
     }
     // The stations' rows in a few statements of many keys each instead of
-    // one statement per station; within a station the rows come in their
-    // stored order, as they would one station at a time.
+    // one statement per station; more stations than one statement takes
+    // read the whole table once (a statement of thousands of keys costs
+    // more to prepare than the rows of stations not asked for). Within a
+    // station the rows come in their stored order either way, as they
+    // would one station at a time.
     QString sql;
     try {
-        for (int from = 0; from < ids.size(); from += kStreamKeysPerStatement) {
-            const int n = qMin(kStreamKeysPerStatement, ids.size() - from);
-            QString marks = QStringLiteral("?");
-            marks.reserve(2 * n);
-            for (int i = 1; i < n; ++i)
-                marks += QStringLiteral(",?");
-            sql = QStringLiteral("select * from Streams where StationID in (%1)").arg(marks);
+        const bool wholeTable = ids.size() > kStreamKeysPerStatement;
+        const int perStatement = wholeTable ? ids.size() : kStreamKeysPerStatement;
+        for (int from = 0; from < ids.size(); from += perStatement) {
+            const int n = qMin(perStatement, ids.size() - from);
             QVariantList keys;
-            keys.reserve(n);
-            for (int i = from; i < from + n; ++i)
-                keys.append(ids.at(i));
+            if (wholeTable) {
+                sql = QStringLiteral("select * from Streams");
+            } else {
+                QString marks = QStringLiteral("?");
+                marks.reserve(2 * n);
+                for (int i = 1; i < n; ++i)
+                    marks += QStringLiteral(",?");
+                sql = QStringLiteral("select * from Streams where StationID in (%1)").arg(marks);
+                keys.reserve(n);
+                for (int i = from; i < from + n; ++i)
+                    keys.append(ids.at(i));
+            }
             QSqlQuery query = conn.run(sql, keys);
             const int stationColumn = query.record().indexOf(QStringLiteral("StationID"));
             if (stationColumn < 0)

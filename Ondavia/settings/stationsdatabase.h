@@ -66,7 +66,8 @@ protected:
     // Loads the stream rows of one station on the caller's connection.
     virtual void loadStreams(SqliteDatabaseConn &conn, Preset *preset);
     // Loads the stream rows of every station in the list, many stations a
-    // statement.
+    // statement, or the whole table at once for more stations than one
+    // statement takes.
     void loadAllStreams(SqliteDatabaseConn &conn, const QList<Preset *> &list);
     // Station keys bound to one statement (SQLite takes up to 999).
     static constexpr int kStreamKeysPerStatement = 500;
@@ -87,8 +88,9 @@ protected:
     virtual bool updateStationRow(SqliteDatabaseConn &conn, const Preset &preset, const QString &table);
     virtual bool saveStream(SqliteDatabaseConn &conn, const Preset &preset, const QString &table);
 
-    // Fills a preset from a row read by position (15 columns, a 16th folder).
-    static void readStation(const QSqlQuery &query, Preset &preset);
+    // Fills a preset from a row read by position (15 columns, a 16th folder
+    // when the statement has one).
+    static void readStation(const QSqlQuery &query, Preset &preset, bool hasFolder);
     // Runs one statement with values in its own connection; the number of
     // changed rows, or -1 on failure.
     int change(const QString &sql, const QVariantList &values);

@@ -41,22 +41,30 @@ bool ByteRing::push(const void *data, size_t length, std::chrono::milliseconds w
     return true;
 }
 
-void ByteRing::waitForBytes(std::unique_lock<std::mutex> &lock, std::chrono::milliseconds wait, size_t gather)
+void ByteRing::waitForBytes(std::unique_lock<std::mutex> &lock, std::chrono::milliseconds wait, size_t gather,
+                            size_t skip)
 {
     if (wait.count() <= 0)
         return;
-    m_readerWants = std::max<size_t>(1, std::min(gather, m_data.size() / 2));
+    // Bytes already handed on (skip) do not count towards the gathering.
+    m_readerWants = std::max<size_t>(1, std::min(skip + std::min(gather, m_data.size() / 2), m_data.size()));
     const size_t wants = m_readerWants;
     m_changed.wait_for(lock, wait, [&] { return m_used >= wants || m_closed; });
     m_readerWants = 1;
 }
 
-size_t ByteRing::peek(const uint8_t **data, size_t max, std::chrono::milliseconds wait, size_t gather)
+size_t ByteRing::peekAfter(size_t skip, const uint8_t **data, size_t max, std::chrono::milliseconds wait,
+                           size_t gather)
 {
     std::unique_lock<std::mutex> lock(m_lock);
-    waitForBytes(lock, wait, gather);
-    *data = m_data.empty() ? nullptr : &m_data[m_head];
-    return std::min({max, m_used, m_data.size() - m_head});
+    waitForBytes(lock, wait, gather, skip);
+    if (m_data.empty() || skip >= m_used) {
+        *data = nullptr;
+        return 0;
+    }
+    const size_t from = (m_head + skip) % m_data.size();
+    *data = &m_data[from];
+    return std::min({max, m_used - skip, m_data.size() - from});
 }
 
 void ByteRing::consume(size_t length)

@@ -27,18 +27,21 @@ public:
     // handing bytes on in large blocks is not woken by every push.
     size_t pop(void *out, size_t max, std::chrono::milliseconds wait = std::chrono::milliseconds(0),
                size_t gather = 1);
-    // As pop, but the bytes stay at the front of the queue, where *data points
-    // (one run, up to the end of the buffer), until consume() takes them: a
-    // consumer writes them on from here without copying them out first.
-    size_t peek(const uint8_t **data, size_t max, std::chrono::milliseconds wait = std::chrono::milliseconds(0),
-                size_t gather = 1);
+    // As pop, but the bytes stay in the queue until consume() takes them: a
+    // consumer writes them on from where *data points (one run, up to the
+    // end of the buffer) without copying them out first. Bytes already
+    // handed on but not yet consumed are skipped, and the gathering counts
+    // only bytes beyond them.
+    size_t peekAfter(size_t skip, const uint8_t **data, size_t max,
+                     std::chrono::milliseconds wait = std::chrono::milliseconds(0), size_t gather = 1);
     void consume(size_t length);
     // No more pushes are taken; waiting producers return.
     void close();
     bool closed() const;
 
 private:
-    void waitForBytes(std::unique_lock<std::mutex> &lock, std::chrono::milliseconds wait, size_t gather);
+    void waitForBytes(std::unique_lock<std::mutex> &lock, std::chrono::milliseconds wait, size_t gather,
+                      size_t skip = 0);
 
     mutable std::mutex m_lock;
     std::condition_variable m_changed;

@@ -218,6 +218,20 @@ void PulseOutput::close()
     release();
 }
 
+namespace {
+
+// True when every sample is zero; stops at the first sound.
+bool isSilence(const float *samples, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        if (samples[i] != 0.0f)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void PulseOutput::run()
 {
     using clock = std::chrono::steady_clock;
@@ -254,7 +268,14 @@ void PulseOutput::run()
         auto begin = clock::now();
         m_source->render(m_buffer.data(), n);
         m_load = float(std::chrono::duration<double>(clock::now() - begin).count() * m_rate / n);
-        pa_stream_write(m_stream, m_buffer.data(), size_t(n) * frameBytes, nullptr, 0, PA_SEEK_RELATIVE);
+        // The first sound after silence replaces the silence the server
+        // still holds (mixed while nothing played, or while a channel had
+        // nothing to give yet), so a stream that starts is heard at once,
+        // not after the buffer's worth of silence written before it.
+        const bool silent = isSilence(m_buffer.data(), size_t(n) * 2);
+        const pa_seek_mode_t seek = m_queuedSilence && !silent ? PA_SEEK_RELATIVE_ON_READ : PA_SEEK_RELATIVE;
+        m_queuedSilence = silent;
+        pa_stream_write(m_stream, m_buffer.data(), size_t(n) * frameBytes, nullptr, 0, seek);
         pa_usec_t usec = 0;
         int negative = 0;
         if (pa_stream_get_latency(m_stream, &usec, &negative) == 0)

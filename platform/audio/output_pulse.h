@@ -45,6 +45,7 @@ private:
     pa_context *m_context = nullptr;
     pa_stream *m_stream = nullptr;
     bool m_corked = false;
+    bool m_queuedSilence = true; // what the server holds of ours is silence
     int m_rate = 44100;
     MixSource *m_source = nullptr;
     std::vector<float> m_buffer;

@@ -9,6 +9,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +31,9 @@ constexpr size_t kChunk = size_t(1) << 18;
 // How long the thread waits to gather a block of samples before it writes
 // what it has: the program's output is read at the latest after this.
 constexpr int kIdleWaitMs = 50;
+// How soon the thread looks again whether the program has read the bytes
+// handed to it by reference.
+constexpr int kReadCheckMs = 5;
 
 void setNonBlocking(int fd)
 {
@@ -116,8 +122,14 @@ int ProgramEncoder::start()
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    // Output nobody takes goes straight to /dev/null; the program's end is
+    // then seen on a descriptor of the process itself.
+    const bool dropOutput = !m_proc;
     posix_spawn_file_actions_adddup2(&actions, inPipe[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+    if (dropOutput)
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    else
+        posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
@@ -146,11 +158,20 @@ int ProgramEncoder::start()
     }
     m_in = inPipe[1];
     m_out = outPipe[0];
+    if (dropOutput) {
+        const int process = int(::syscall(SYS_pidfd_open, m_pid, 0));
+        if (process >= 0) {
+            ::close(m_out);
+            m_out = process;
+            m_outIsProcess = true;
+        }
+    }
     setNonBlocking(m_in);
     setNonBlocking(m_out);
     // A larger pipe means fewer wake-ups; the size is only a wish.
     fcntl(m_in, F_SETPIPE_SZ, int(kChunk));
-    fcntl(m_out, F_SETPIPE_SZ, int(kChunk));
+    if (!m_outIsProcess)
+        fcntl(m_out, F_SETPIPE_SZ, int(kChunk));
     if (m_input.wavHeader) {
         std::vector<uint8_t> header = m_input.wavHeaderBytes();
         m_ring.push(header.data(), header.size());
@@ -197,13 +218,32 @@ void ProgramEncoder::run()
     clock::time_point finishBy{}, killedAt{};
     // Output nobody takes (no callback, or stopped from the callback) is
     // dropped in the kernel instead of being copied in to be thrown away.
-    int sink = m_proc ? -1 : ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    int sink = m_proc || m_outIsProcess ? -1 : ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    // When nobody takes the output either, the queue's pages themselves go
+    // into the pipe (vmsplice) instead of a copy of them; those bytes stay
+    // in the queue, unchanged, until the program has read them (the pipe no
+    // longer holds them). With a callback, a program that splices its input
+    // on to its output would hand back pages the queue has refilled, so the
+    // bytes are copied then.
+    bool byReference = !m_proc;
+    size_t inPipe = 0; // bytes of the queue's front the program has not read yet
 
     while (m_out >= 0) {
         if (m_in >= 0 && pendingOff == pendingLen) {
+            // What the program has read of the bytes handed to it leaves the
+            // queue (asked once a run is handed on: the pipe's lock is shared
+            // with the program's reading).
+            int unread = 0;
+            if (inPipe > 0 && ::ioctl(m_in, FIONREAD, &unread) == 0 && size_t(unread) <= inPipe) {
+                m_ring.consume(inPipe - size_t(unread));
+                inPipe = size_t(unread);
+            }
             pendingOff = 0;
-            pendingLen = m_ring.peek(&pending, kChunk, std::chrono::milliseconds(kIdleWaitMs), kChunk);
-            if (pendingLen == 0 && inputDone())
+            // While the program still reads what it was handed, look again
+            // soon: its reading frees the queue, no wake-up says so.
+            pendingLen = m_ring.peekAfter(inPipe, &pending, kChunk,
+                                          std::chrono::milliseconds(inPipe > 0 ? kReadCheckMs : kIdleWaitMs), kChunk);
+            if (pendingLen == 0 && inPipe == 0 && inputDone())
                 closeInput(); // end of input: the program finishes its output
         }
         if ((m_inputEnded || m_abandoned) && finishBy == clock::time_point{})
@@ -220,10 +260,23 @@ void ProgramEncoder::run()
             break;
 
         if (wantWrite && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP))) {
-            ssize_t w = ::write(m_in, pending + pendingOff, pendingLen - pendingOff);
+            ssize_t w = -1;
+            if (byReference) {
+                iovec part{const_cast<uint8_t *>(pending + pendingOff), pendingLen - pendingOff};
+                w = ::vmsplice(m_in, &part, 1, SPLICE_F_NONBLOCK);
+                if (w < 0 && (errno == EINVAL || errno == ENOSYS)) {
+                    byReference = false; // not here: written as usual
+                    continue;
+                }
+            } else {
+                w = ::write(m_in, pending + pendingOff, pendingLen - pendingOff);
+            }
             if (w > 0) {
                 pendingOff += size_t(w);
-                m_ring.consume(size_t(w));
+                if (byReference || inPipe > 0)
+                    inPipe += size_t(w); // taken off once read (as those before it)
+                else
+                    m_ring.consume(size_t(w));
             } else if (w < 0 && errno != EAGAIN && errno != EINTR) {
                 // The program no longer reads (it ended or closed its input).
                 if (errno == EPIPE) {
@@ -235,7 +288,10 @@ void ProgramEncoder::run()
                 m_ring.close();
             }
         }
-        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+        if (m_outIsProcess && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+            ::close(m_out); // the program has ended
+            m_out = -1;
+        } else if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
             if (sink < 0 && m_abandoned)
                 sink = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
             ssize_t r = -1;

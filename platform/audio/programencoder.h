@@ -33,7 +33,8 @@ private:
     std::vector<std::string> m_args; // [0] is the resolved program
     pid_t m_pid = -1;
     int m_in = -1;   // our end of the program's standard input
-    int m_out = -1;  // our end of its standard output
+    int m_out = -1;  // our end of its standard output, or the process itself
+    bool m_outIsProcess = false; // its output goes to /dev/null; m_out says when it ends
 };
 
 } // namespace ondaudio

@@ -268,7 +268,7 @@ void TestStationsDatabase::currentStreamFallback()
 // Over a thousand stations, 0 to 3 streams each: every station loads its
 // own streams and no other's, with the current stream chosen as for one
 // station (the first flagged, else the first MP3, else the first), in the
-// whole list and in a short one.
+// whole list, in a short one and in a long part of it.
 void TestStationsDatabase::manyStationsEachGetTheirOwnStreams()
 {
     DatabaseSandbox box;
@@ -323,12 +323,18 @@ void TestStationsDatabase::manyStationsEachGetTheirOwnStreams()
                 QFAIL(qPrintable("station " + station->stationId()));
         }
     }
-    Loaded most;
-    db.selectMostPlayed(most.list, 20);
-    QCOMPARE(most.list.size(), 20);
-    for (const Preset *station : qAsConst(most.list)) {
-        QVERIFY(station->stationId().mid(1).toInt() >= kCount - 20);
-        check(*station);
+    // A short list, and one longer than a statement's keys that is still
+    // not the whole table: the other stations' rows go to nobody.
+    for (const int count : {20, 700}) {
+        Loaded most;
+        db.selectMostPlayed(most.list, count);
+        QCOMPARE(most.list.size(), count);
+        for (const Preset *station : qAsConst(most.list)) {
+            QVERIFY(station->stationId().mid(1).toInt() >= kCount - count);
+            check(*station);
+            if (QTest::currentTestFailed())
+                QFAIL(qPrintable("station " + station->stationId()));
+        }
     }
 }
 

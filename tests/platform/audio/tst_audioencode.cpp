@@ -147,6 +147,8 @@ private slots:
     void convertsThroughADecodingChannel();
     void rawDataReachesTheProgramExactly_data();
     void rawDataReachesTheProgramExactly();
+    void programWritingItsOwnFileGetsEverySample_data();
+    void programWritingItsOwnFileGetsEverySample();
     void sixteenBitSamplesRoundAndClip();
     void missingProgramFailsClearly();
     void programEndingEarlyMakesTheEncoderInactive();
@@ -334,6 +336,49 @@ void TestAudioEncode::rawDataReachesTheProgramExactly()
         else
             v = reinterpret_cast<const qint32 *>(data)[i] / 2147483648.0;
         QVERIFY(std::fabs(v - samples[i]) < 1.0 / 32000);
+    }
+}
+
+void TestAudioEncode::programWritingItsOwnFileGetsEverySample_data()
+{
+    QTest::addColumn<int>("queueSeconds");
+    QTest::newRow("the usual queue") << 8;
+    QTest::newRow("a one-second queue") << 1;
+}
+
+// No callback takes the output: the program ("tee", writing the file it is
+// given) is handed the queue's bytes without a copy. Over 20 s of tones that
+// change every second the queue is reused many times; every sample of the
+// file is the one sent at its place, none from an earlier turn of the queue.
+void TestAudioEncode::programWritingItsOwnFileGetsEverySample()
+{
+    QFETCH(int, queueSeconds);
+    if (QStandardPaths::findExecutable("tee").isEmpty())
+        ONDAVIA_MISSING("tee is needed");
+    ShortLimits limits(queueSeconds);
+    std::vector<Tone> parts;
+    for (int i = 0; i < 20; ++i)
+        parts.push_back({1.0, 300.0 + 97.0 * i, 0.05 + 0.04 * i});
+    const QString source = writeSignal("encode-own-file.wav", parts);
+    const QString target = QFileInfo(source).dir().filePath(QStringLiteral("encode-own-file.raw"));
+    QFile::remove(target);
+    HSTREAM h = openDecoding(source);
+    QVERIFY(h);
+    HENCODE enc = start(h, "tee " + target, kRawFlags, nullptr);
+    QVERIFY(enc);
+    const std::vector<float> samples = pullAll(h);
+    QCOMPARE(samples.size(), size_t(20 * kRate * 2));
+    QCOMPARE(BASS_Encode_GetCount(enc, BASS_ENCODE_COUNT_DROPPED), QWORD(0));
+    QVERIFY(BASS_Encode_Stop(enc));
+    BASS_StreamFree(h);
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QCOMPARE(bytes.size(), int(samples.size()) * 2);
+    const auto *written = reinterpret_cast<const qint16 *>(bytes.constData());
+    for (size_t i = 0; i < samples.size(); ++i) {
+        if (std::fabs(written[i] / 32768.0 - samples[i]) >= 1.0 / 32000)
+            QFAIL(qPrintable(QString("sample %1: %2 for %3").arg(i).arg(written[i]).arg(samples[i])));
     }
 }
 

@@ -1,6 +1,7 @@
 // The byte queue between a producer and an encoder's thread: bytes come out
 // in order across the end of the buffer, and a consumer that gathers a block
-// is woken once the block is there, by a close, or by its time-out.
+// is woken once the block is there, by a close, or by its time-out; bytes
+// handed on by reference are looked past until they are consumed.
 #include <QtTest>
 
 #include "audio/bytering.h"
@@ -19,6 +20,7 @@ private slots:
     void gatheringWakesAtTheBlock_data();
     void gatheringWakesAtTheBlock();
     void gatheringEndsAtCloseOrTimeOut();
+    void peekingPastBytesHandedOn();
 };
 
 void TestByteRing::bytesKeepTheirOrderAcrossTheEnd()
@@ -34,7 +36,7 @@ void TestByteRing::bytesKeepTheirOrderAcrossTheEnd()
     QVERIFY(!ring.push("xyz", 3)); // no room: nothing taken
     // Peeked bytes stay queued until consumed, one run up to the end.
     const uint8_t *front = nullptr;
-    QCOMPARE(ring.peek(&front, sizeof out), size_t(5));
+    QCOMPARE(ring.peekAfter(0, &front, sizeof out), size_t(5));
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(front), 5), QByteArray("fghij"));
     ring.consume(2);
     QCOMPARE(ring.available(), size_t(6));
@@ -97,6 +99,44 @@ void TestByteRing::gatheringEndsAtCloseOrTimeOut()
     QCOMPARE(ring.pop(out, sizeof out, 20s, 400), size_t(3));
     closer.join();
     QVERIFY(std::chrono::steady_clock::now() - started < 10s);
+}
+
+// A consumer that hands bytes on without taking them off the queue looks
+// past them: the run after them (up to the end of the buffer, then from its
+// start), nothing when there is nothing more, and its gathering counts only
+// bytes beyond them. The bytes handed on keep their room until consumed.
+void TestByteRing::peekingPastBytesHandedOn()
+{
+    ByteRing ring;
+    ring.reset(10);
+    QVERIFY(ring.push("abcdef", 6));
+    char out[10];
+    QCOMPARE(ring.pop(out, 4), size_t(4)); // the front is now at 4
+    QVERIFY(ring.push("ghijkl", 6));       // "efghijkl", wrapping after "ghij"
+    const uint8_t *run = nullptr;
+    QCOMPARE(ring.peekAfter(3, &run, 10), size_t(3));
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(run), 3), QByteArray("hij"));
+    QCOMPARE(ring.peekAfter(6, &run, 10), size_t(2));
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(run), 2), QByteArray("kl"));
+    QCOMPARE(ring.peekAfter(8, &run, 10), size_t(0));
+    QVERIFY(!ring.push("mnop", 4)); // the bytes handed on still hold their room
+    ring.consume(6);
+    QCOMPARE(ring.peekAfter(0, &run, 10), size_t(2));
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(run), 2), QByteArray("kl"));
+
+    // Gathering past 2 bytes handed on waits for 3 more, not 3 in all.
+    std::thread producer([&ring] {
+        for (const char *piece : {"m", "n", "o"}) {
+            std::this_thread::sleep_for(5ms);
+            ring.push(piece, 1);
+        }
+    });
+    const auto started = std::chrono::steady_clock::now();
+    const size_t got = ring.peekAfter(2, &run, 10, 20s, 3);
+    producer.join();
+    QVERIFY(std::chrono::steady_clock::now() - started < 10s);
+    QCOMPARE(got, size_t(3));
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(run), 3), QByteArray("mno"));
 }
 
 QTEST_GUILESS_MAIN(TestByteRing)
