@@ -11,6 +11,7 @@
 
 #include "audio/bass.h"
 #include "audio/inputsource.h"
+#include "audio/pulsewait.h"
 
 namespace ondaudio {
 
@@ -56,9 +57,8 @@ bool iterateUntil(pa_mainloop *loop, pa_context *ctx, int ms, Done done)
             return false;
         if (done())
             return true;
-        if (pa_mainloop_iterate(loop, 0, nullptr) < 0)
+        if (!iteratePulseUntil(loop, deadline))
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return false;
 }

@@ -1,4 +1,5 @@
 #include "audio/output_pulse.h"
+#include "audio/pulsewait.h"
 
 #include <chrono>
 #include <algorithm>
@@ -87,9 +88,8 @@ bool PulseOutput::listDevices(std::vector<OutputDeviceDesc> &out)
                 ok = true;
                 break;
             }
-            if (pa_mainloop_iterate(loop, 0, nullptr) < 0)
+            if (!iteratePulseUntil(loop, deadline))
                 break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         pa_context_disconnect(ctx);
     }
@@ -120,9 +120,8 @@ bool PulseOutput::waitReady(int ms)
         } else if (cs == PA_CONTEXT_READY) {
             return true;
         }
-        if (pa_mainloop_iterate(m_loop, 0, nullptr) < 0)
+        if (!iteratePulseUntil(m_loop, deadline))
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return false;
 }
