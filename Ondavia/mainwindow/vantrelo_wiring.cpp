@@ -73,6 +73,9 @@ void Vantrelo::scheduleDeferredStart()
     m_deferredStartTimer->setObjectName(QStringLiteral("deferredStartTimer"));
     m_deferredStartTimer->setSingleShot(true);
     m_deferredStartTimer->setInterval(1000);
+    // Exactly the second asked for: a coarse timer may fire up to 50 ms
+    // early or late.
+    m_deferredStartTimer->setTimerType(Qt::PreciseTimer);
     WIRE(m_deferredStartTimer, &QTimer::timeout, slot_selectFavs);
     m_deferredStartTimer->start();
 }
