@@ -102,6 +102,11 @@ TreeListTabs *TreeTabsFrame::listTabs() const
 
 void TreeTabsFrame::createPanels()
 {
+    // Painted once, when every page is in place: a web page that starts
+    // loading lets pending events run, which would otherwise paint the
+    // half-built browser again for every page.
+    const bool updates = updatesEnabled();
+    setUpdatesEnabled(false);
     for (int id = 0; id <= BrowserCategory::Last; ++id)
         createPanel(id);
     if (TreeListTabs *list = listTabs()) {
@@ -113,6 +118,7 @@ void TreeTabsFrame::createPanels()
     const QSignalBlocker quiet(m_pages);
     m_pages->setCurrentIndex(0);
     slot_currentChanged(0);
+    setUpdatesEnabled(updates);
 }
 
 void TreeTabsFrame::addListRow(int index)
@@ -181,9 +187,14 @@ bool TreeTabsFrame::beginPanel(int id, const QString &title)
     return true;
 }
 
+QWidget *TreeTabsFrame::pageParent() const
+{
+    return m_pages->pageHolder();
+}
+
 QWidget *TreeTabsFrame::placeholderPage(const QString &title, const QString &text)
 {
-    return new CategoryPlaceholder(title, text, this);
+    return new CategoryPlaceholder(title, text, pageParent());
 }
 
 void TreeTabsFrame::addPanel(QWidget *page, const QString &title, int id, const QString &iconPath,

@@ -127,6 +127,10 @@ private:
     // The first steps of every maker: false (and the title kept among the
     // hidden ones) for a hidden category.
     bool beginPanel(int id, const QString &title);
+    // The parent a maker gives its page: the page stack's own holder, where
+    // adding the page leaves it, so that it is styled once, not again when
+    // it moves there.
+    QWidget *pageParent() const;
     // A category's page until its own page class is there.
     QWidget *placeholderPage(const QString &title, const QString &text);
     // The right pane: the library tree of the open streams (sets m_library).

@@ -44,7 +44,7 @@ QWidget *TreeTabsFrame::createFavoritesPanel(int id)
     // The favourites page: the tree is the main pane of its first page, the
     // HTML view that of its second; its station details pane follows
     // "ShowFavoritesStationPanel".
-    auto *page = new TreeFavoritesFrame(this);
+    auto *page = new TreeFavoritesFrame(pageParent());
     page->showDetailsPanel(AppSettings::instance().GetShowFavoritesStationPanel());
     auto *tree = qobject_cast<TreeStations *>(page->listTree());
     auto *view = qobject_cast<TreeStationView *>(page->gridView());
@@ -70,7 +70,7 @@ QWidget *TreeTabsFrame::createBrowsePanel(int id)
         return nullptr;
     // The Browse page, built and wired with the title right after
     // construction.
-    auto *page = new TreeQuickSearchFrame(this);
+    auto *page = new TreeQuickSearchFrame(pageParent());
     page->buildPanel(title);
     addPanel(page, title, id, QStringLiteral(":/Vantrelo/Resources/search.png"),
              tr("Search for radio stations by country, genre or network"));
@@ -83,7 +83,7 @@ QWidget *TreeTabsFrame::createNewStationsPanel(int id)
     if (!beginPanel(id, title))
         return nullptr;
     // The new stations page; its main pane is its HTML view.
-    auto *page = new TreeNewStationsFrame(this);
+    auto *page = new TreeNewStationsFrame(pageParent());
     TreeStationView *view = page->newStationsView();
     connectToWindow(view, "signal_streamUpdated(const Preset*)", owningWindow(), "slot_streamUpdated(const Preset*)");
 
@@ -102,7 +102,7 @@ QWidget *TreeTabsFrame::createFeaturedPanel(int id)
     if (!beginPanel(id, title))
         return nullptr;
     // The featured stations page and its view.
-    auto *page = new TreeFeaturedFrame(this);
+    auto *page = new TreeFeaturedFrame(pageParent());
     TreeStationView *view = page->featuredView();
     connectToWindow(view, "signal_streamUpdated(const Preset*)", owningWindow(), "slot_streamUpdated(const Preset*)");
 
@@ -122,7 +122,7 @@ QWidget *TreeTabsFrame::createRecentPanel(int id)
         return nullptr;
     // The recently played page; the window's category switch has it load
     // (its loadRecentStations(bool) slot).
-    auto *page = new TreeRecentFrame(this);
+    auto *page = new TreeRecentFrame(pageParent());
     addPanel(page, title, id, QStringLiteral(":/Vantrelo/Resources/Back.png"), tr("Stations recently played"));
     return page;
 }
@@ -133,7 +133,7 @@ QWidget *TreeTabsFrame::createTrackHistoryPanel(int id)
     if (!beginPanel(id, title))
         return nullptr;
     // The track history page; the window hands it its history.
-    auto *page = new TrackHistoryFrame(this);
+    auto *page = new TrackHistoryFrame(pageParent());
     const QString toolTip = tr("The last") + QLatin1Char(' ')
         + QString::number(AppSettings::instance().GetMaxTrackHistory()) + QLatin1Char(' ')
         + tr("songs that were played");
@@ -148,7 +148,7 @@ QWidget *TreeTabsFrame::createCurrentlyPlayingPanel(int id)
         return nullptr;
     // The playing station's information beside the track information page
     // (TreeBrowserFrame); the window feeds the station panel.
-    auto *page = new CurrentlyPlayingFrame(this);
+    auto *page = new CurrentlyPlayingFrame(pageParent());
     page->setTrackPane(new TreeBrowserFrame(page));
     addPanel(page, title, id, QStringLiteral(":/Vantrelo/Resources/Information.png"), tr("Track information"));
     return page;
@@ -159,7 +159,7 @@ QWidget *TreeTabsFrame::createWebsitesPanel(int id)
     const QString title = tr("Websites");
     if (!beginPanel(id, title))
         return nullptr;
-    auto *page = new TreeSearchBrowserFrame(this);
+    auto *page = new TreeSearchBrowserFrame(pageParent());
     addPanel(page, title, id, QStringLiteral(":/Vantrelo/Resources/Websites.png"), tr("Track information websites"));
     return page;
 }
@@ -169,7 +169,7 @@ QWidget *TreeTabsFrame::createMusicPanel(int id)
     const QString title = tr("Music");
     if (!beginPanel(id, title))
         return nullptr;
-    auto *page = new TreeArtistTracksFrame(this);
+    auto *page = new TreeArtistTracksFrame(pageParent());
     addPanel(page, title, id, QStringLiteral(":/Vantrelo/Resources/Track.png"), tr("Search for tracks by artist or tag"));
     return page;
 }
@@ -179,7 +179,7 @@ QWidget *TreeTabsFrame::createPlaylistPanel(int id)
     const QString title = tr("Playlist");
     if (!beginPanel(id, title))
         return nullptr;
-    auto *page = new TreeArtistPlaylistFrame(this);
+    auto *page = new TreeArtistPlaylistFrame(pageParent());
     addPanel(page, title, id, QStringLiteral(":/Vantrelo/Resources/Playlist.png"), tr("Current playlist"));
     return page;
 }
@@ -193,7 +193,7 @@ QWidget *TreeTabsFrame::createBookmarksPanel(int id)
     // signal_removeFromWishList and signal_updateWishList, each for a
     // const TrackInfo* and a const Video*, go to the window's slots of the
     // same names. The window fills it when it is first shown.
-    auto *page = new TreeWishListFrame(this);
+    auto *page = new TreeWishListFrame(pageParent());
     QObject *main = owningWindow();
     connectToWindow(page, "signal_addToWishList(const TrackInfo*)", main, "slot_addToWishList(const TrackInfo*)");
     connectToWindow(page, "signal_addToWishList(const Video*)", main, "slot_addToWishList(const Video*)");
@@ -213,7 +213,7 @@ QWidget *TreeTabsFrame::createRecordingsPanel(int id)
         return nullptr;
     // The recordings page, set up at once rather than on its first show; it
     // lists the folders when the window first shows it.
-    auto *page = new TreeRecordingsFrame(this);
+    auto *page = new TreeRecordingsFrame(pageParent());
     page->initPanel();
     addPanel(page, title, id, QStringLiteral(":/Vantrelo/Resources/Recordings.png"), tr("Audio recordings"));
     return page;
@@ -224,7 +224,7 @@ QWidget *TreeTabsFrame::createSchedulesPanel(int id)
     const QString title = tr("Schedules");
     if (!beginPanel(id, title))
         return nullptr;
-    QWidget *page = new TreeSchedulesFrame(this);
+    QWidget *page = new TreeSchedulesFrame(pageParent());
     addPanel(page, title, id, QStringLiteral(":/Vantrelo/Resources/recent.ico"), tr("Scheduled recordings"));
     return page;
 }
@@ -236,7 +236,7 @@ QWidget *TreeTabsFrame::createLastFMPanel(int id)
         return nullptr;
     // The Last.fm page, a station tree: it is left in m_lastStationTree,
     // which createPanel names, sets up and wires.
-    auto *tree = new TreeLastFM(this);
+    auto *tree = new TreeLastFM(pageParent());
     addPanel(tree, title, id, QStringLiteral(":/Vantrelo/Resources/lastfm.png"), tr("Last.fm stations"));
     m_lastStationTree = tree;
     return tree;
@@ -248,7 +248,7 @@ QWidget *TreeTabsFrame::createKeyboardPanel(int id)
     if (!beginPanel(id, title))
         return nullptr;
     // The keyboard help page.
-    auto *page = new TreeHelpFrame(this);
+    auto *page = new TreeHelpFrame(pageParent());
     // A key clicked on the page runs the window's row of that key.
     connectToWindow(page, "signal_keyChosen(int,int)", owningWindow(), "slot_helpKeyChosen(int,int)");
     addPanel(page, title, id, QStringLiteral(":/Vantrelo/Resources/keyboard.png"), tr("Keyboard"));

@@ -10,6 +10,7 @@
 #include "presets/preset.h"
 #include "settings/appsettings.h"
 #include "stationservice/favoritesindex.h"
+#include "widgets/apptabwidget.h"
 #include "widgets/favoritestabwidget.h"
 #include "widgets/themestylesheet.h"
 
@@ -113,7 +114,9 @@ TreeFavoritesFrame::TreeFavoritesFrame(QWidget *parent)
     tabs = new FavoritesTabWidget(this);
     setMainWidget(tabs);
 
-    auto *list = new TreeFavoritesListFrame(this);
+    // Both pages are made where the tabs keep them, so that they are
+    // styled once.
+    auto *list = new TreeFavoritesListFrame(AppTabWidget::pageHolderOf(tabs));
     list->initPanel();
     connect(list, &TreeStationsFrame::signal_timerSelChanged, this, &TreeFavoritesFrame::slot_selChanged);
     connect(list, &TreeBaseFavoritesFrame::signal_searchHistorySaved, this, &TreeFavoritesFrame::slot_searchHistorySaved);
@@ -124,7 +127,7 @@ TreeFavoritesFrame::TreeFavoritesFrame(QWidget *parent)
     tabs->setTabIcon(index, QIcon(QLatin1String(kListIcon)));
     tabs->setTabToolTip(index, QLatin1String(kSwitchKey));
 
-    auto *grid = new TreeFavoritesLogoFrame(this);
+    auto *grid = new TreeFavoritesLogoFrame(AppTabWidget::pageHolderOf(tabs));
     connect(grid, &TreeBaseFavoritesFrame::signal_searchHistorySaved, this, &TreeFavoritesFrame::slot_searchHistorySaved);
     connect(grid, &TreeBaseFavoritesFrame::signal_nextView, this, &TreeFavoritesFrame::slot_nextView);
     index = tabs->addTab(grid, tr("Grid View"));

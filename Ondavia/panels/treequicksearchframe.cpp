@@ -9,6 +9,7 @@
 #include "presets/preset.h"
 #include "lineeditex.h"
 #include "settings/appsettings.h"
+#include "widgets/apptabwidget.h"
 #include "widgets/lineeditlabel.h"
 #include "widgets/tabwidgetsearch.h"
 #include "widgets/themestylesheet.h"
@@ -225,13 +226,17 @@ void TreeQuickSearchFrame::buildPanel(const QString &title)
     if (tabs)
         return;
     applyStyleSheet(this);
-    browse = new TreeMapFrame(this);
+    // The pages are made where the tabs keep them, so that they are styled
+    // once, not again when the tabs take them.
+    auto *pageTabs = new TabWidgetSearch(this);
+    QWidget *holder = AppTabWidget::pageHolderOf(pageTabs);
+    browse = new TreeMapFrame(holder);
     box = new TreeSearchBoxFrame(this);
 
     frames.clear();
     const bool panes = AppSettings::instance().GetShowFavoritesStationPanel();
     for (int i = 0; i < 4; ++i) {
-        auto *frame = new TreeQuickSearchListFrame(this);
+        auto *frame = new TreeQuickSearchListFrame(holder);
         frame->showStationPanel(panes);
         connect(frame, &TreeQuickSearchListFrame::signal_clearFilter, box, &TreeSearchBoxFrame::slot_filterClear);
         connect(frame, &TreeQuickSearchListFrame::signal_startFiltering, box, &TreeSearchBoxFrame::slot_filterSearch);
@@ -255,7 +260,7 @@ void TreeQuickSearchFrame::buildPanel(const QString &title)
     setHeaderText(title);
     setTopWidget(box, SearchBoxHeight);
 
-    tabs = new TabWidgetSearch(this);
+    tabs = pageTabs;
     connect(tabs, &QTabWidget::currentChanged, this, &TreeQuickSearchFrame::slot_tabCurrentChanged);
     setMainWidget(tabs);
     tabs->addBrowseTab(browse);

@@ -10,4 +10,10 @@ class AppTabWidget : public QTabWidget
 
 public:
     explicit AppTabWidget(QWidget *parent = nullptr, bool hideTabBar = false);
+
+    // The widget that holds the pages: a page made with it as parent is
+    // added without being moved (and styled) a second time.
+    QWidget *pageHolder() const;
+    // The same for any tab widget.
+    static QWidget *pageHolderOf(const QTabWidget *tabs);
 };
