@@ -3,9 +3,11 @@
 #include "settings/appsettings.h"
 #include "settings/clangmanager.h"
 
+#include <QDir>
 #include <QFile>
 #include <QIconEngine>
 #include <QImageReader>
+#include <QSet>
 #include <QTextStream>
 
 #include <algorithm>
@@ -114,6 +116,21 @@ private:
     mutable bool m_read = false;
 };
 
+// True when the flag pictures hold a readable picture of that name: the
+// folder is listed once instead of opening every name's file.
+bool hasNamedFlag(const QString &fileName)
+{
+    static const QSet<QString> pictures = [] {
+        QSet<QString> names;
+        if (QImageReader::supportedImageFormats().contains("gif")) {
+            const QStringList files = QDir(kFlagsPath).entryList({QStringLiteral("*.gif")}, QDir::Files);
+            names = QSet<QString>(files.begin(), files.end());
+        }
+        return names;
+    }();
+    return pictures.contains(fileName);
+}
+
 } // namespace
 
 CCountriesFile::CCountriesFile()
@@ -199,8 +216,8 @@ void CCountriesFile::readCountryLine(const QString &line, CountryApp *&current)
     // country where there is one, else the code's.
     const QIcon codeFlag(new FlagIconEngine(kFlagsPath + fields[1].toLower() + QLatin1String(".ico")));
     country->setFlag(codeFlag);
-    const QString namePath = kFlagsPath + fields[2] + QLatin1String(".gif");
-    country->setFlagIcon(QImageReader(namePath).canRead() ? QIcon(new FlagIconEngine(namePath)) : codeFlag);
+    const QString nameFile = fields[2] + QLatin1String(".gif");
+    country->setFlagIcon(hasNamedFlag(nameFile) ? QIcon(new FlagIconEngine(kFlagsPath + nameFile)) : codeFlag);
 
     const QString key = fields[2].toLower();
     delete m_countries.value(key, nullptr);
