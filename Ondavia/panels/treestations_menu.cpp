@@ -8,6 +8,7 @@
 #include "core/sharedicons.h"
 #include "desktophelpers.h"
 #include "formatting.h"
+#include "lazyicon.h"
 #include "menurunner.h"
 #include "presets/preset.h"
 #include "presets/presetstream.h"
@@ -43,7 +44,7 @@ void TreeStations::createActions()
     actionsCreated = true;
 
     streamsMenu = new QMenu(this);
-    streamsMenu->setIcon(QIcon(resource("RadioStation.ico")));
+    streamsMenu->setIcon(QT_EXT::lazyFileIcon(resource("RadioStation.ico")));
     streamsMenu->setTitle(tr("Streams"));
 
     const QString properties = editMode ? tr("Edit station") : tr("Station Properties");
@@ -75,8 +76,10 @@ void TreeStations::createActions()
          tr("Check for any updates to this station")},
         {ActionProperties, "RadioStation.ico", properties + QStringLiteral("..."), properties},
     };
+    // Every list makes these; their pictures are read when a menu first
+    // shows them.
     for (const auto &entry : entries) {
-        auto *action = new QAction(QIcon(resource(entry.icon)), entry.text, this);
+        auto *action = new QAction(QT_EXT::lazyFileIcon(resource(entry.icon)), entry.text, this);
         action->setStatusTip(entry.tip);
         action->setData(entry.id);
         contextActions.append(action);

@@ -2,10 +2,10 @@
 
 #include "settings/appsettings.h"
 #include "settings/clangmanager.h"
+#include "lazyicon.h"
 
 #include <QDir>
 #include <QFile>
-#include <QIconEngine>
 #include <QImageReader>
 #include <QSet>
 #include <QTextStream>
@@ -56,65 +56,6 @@ QPair<QString, QString> splitAtRun(const QString &text, QChar separator)
         return {text, QString()};
     return {text.left(sep), text.mid(skipRun(text, sep, separator))};
 }
-
-// A flag read from its picture the first time it is drawn or asked about:
-// the table names about 250 flags, and reading them all would hold up
-// every start for lists that are mostly never shown.
-class FlagIconEngine : public QIconEngine
-{
-public:
-    explicit FlagIconEngine(const QString &path)
-        : m_path(path)
-    {
-    }
-
-    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
-    {
-        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
-    }
-    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return icon().actualSize(size, mode, state);
-    }
-    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return icon().pixmap(size, mode, state);
-    }
-    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) const override
-    {
-        return icon().availableSizes(mode, state);
-    }
-    QIconEngine *clone() const override { return new FlagIconEngine(*this); }
-    void virtual_hook(int id, void *data) override
-    {
-        switch (id) {
-        case QIconEngine::IsNullHook:
-            *static_cast<bool *>(data) = icon().isNull();
-            break;
-        case QIconEngine::AvailableSizesHook: {
-            auto *arg = static_cast<QIconEngine::AvailableSizesArgument *>(data);
-            arg->sizes = icon().availableSizes(arg->mode, arg->state);
-            break;
-        }
-        default:
-            QIconEngine::virtual_hook(id, data);
-        }
-    }
-
-private:
-    const QIcon &icon() const
-    {
-        if (!m_read) {
-            m_read = true;
-            m_icon = QIcon(m_path);
-        }
-        return m_icon;
-    }
-
-    QString m_path;
-    mutable QIcon m_icon;
-    mutable bool m_read = false;
-};
 
 // True when the flag pictures hold a readable picture of that name: the
 // folder is listed once instead of opening every name's file.
@@ -213,11 +154,12 @@ void CCountriesFile::readCountryLine(const QString &line, CountryApp *&current)
     country->setRegion(fields[3]);
 
     // The flag of the code, and for the lists the flag named after the
-    // country where there is one, else the code's.
-    const QIcon codeFlag(new FlagIconEngine(kFlagsPath + fields[1].toLower() + QLatin1String(".ico")));
+    // country where there is one, else the code's; both are read from
+    // their pictures when first shown (about 250 of them).
+    const QIcon codeFlag = QT_EXT::lazyFileIcon(kFlagsPath + fields[1].toLower() + QLatin1String(".ico"));
     country->setFlag(codeFlag);
     const QString nameFile = fields[2] + QLatin1String(".gif");
-    country->setFlagIcon(hasNamedFlag(nameFile) ? QIcon(new FlagIconEngine(kFlagsPath + nameFile)) : codeFlag);
+    country->setFlagIcon(hasNamedFlag(nameFile) ? QT_EXT::lazyFileIcon(kFlagsPath + nameFile) : codeFlag);
 
     const QString key = fields[2].toLower();
     delete m_countries.value(key, nullptr);

@@ -1,0 +1,73 @@
+#include "lazyicon.h"
+
+#include <QIconEngine>
+
+namespace QT_EXT {
+
+namespace {
+
+class LazyFileIconEngine : public QIconEngine
+{
+public:
+    explicit LazyFileIconEngine(const QString &path)
+        : m_path(path)
+    {
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) const override
+    {
+        return icon().availableSizes(mode, state);
+    }
+    QString key() const override { return QStringLiteral("QT_EXT::LazyFileIconEngine"); }
+    QIconEngine *clone() const override { return new LazyFileIconEngine(*this); }
+    void virtual_hook(int id, void *data) override
+    {
+        switch (id) {
+        case QIconEngine::IsNullHook:
+            *static_cast<bool *>(data) = icon().isNull();
+            break;
+        case QIconEngine::AvailableSizesHook: {
+            auto *arg = static_cast<QIconEngine::AvailableSizesArgument *>(data);
+            arg->sizes = icon().availableSizes(arg->mode, arg->state);
+            break;
+        }
+        default:
+            QIconEngine::virtual_hook(id, data);
+        }
+    }
+
+private:
+    const QIcon &icon() const
+    {
+        if (!m_read) {
+            m_read = true;
+            m_icon = QIcon(m_path);
+        }
+        return m_icon;
+    }
+
+    QString m_path;
+    mutable QIcon m_icon;
+    mutable bool m_read = false;
+};
+
+} // namespace
+
+QIcon lazyFileIcon(const QString &path)
+{
+    return QIcon(new LazyFileIconEngine(path));
+}
+
+} // namespace QT_EXT
