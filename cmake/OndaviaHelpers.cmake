@@ -118,6 +118,11 @@ function(ondavia_add_qtest name)
             break()
         endif()
     endforeach()
+    # Suites over the program's core build windows that start up when the
+    # suite asks, not a second after they were made.
+    if("OndaviaCore" IN_LIST ARG_LIBS)
+        target_link_libraries(${name} PRIVATE ondavia_startguard)
+    endif()
     if(ARG_XVFB)
         add_test(NAME ${name} COMMAND sh -c
             "command -v xvfb-run >/dev/null 2>&1 && exec xvfb-run -a -s '-screen 0 1280x1024x24' \"$0\"; ONDAVIA_MISSING_XVFB=1 QT_QPA_PLATFORM=offscreen exec \"$0\""

@@ -304,9 +304,14 @@ public:
     // "/play" first starts the last played station.
     void setStartArguments(const QStringList &arguments) { m_startArguments = arguments; }
     // Runs the deferred start-up once, 1000 ms after the wiring, through a
-    // single-shot timer (deferredStartTimer(); vantrelo_wiring.cpp).
+    // single-shot timer (deferredStartTimer(); vantrelo_wiring.cpp). Asked
+    // again while it waits, or after it ran, it does nothing.
     void scheduleDeferredStart();
     QTimer *deferredStartTimer() const { return m_deferredStartTimer; }
+    // While held, the wiring makes the deferred start-up's timer without
+    // starting it, and only scheduleDeferredStart() starts it: the suites
+    // hold it so that a window they build starts up when they ask.
+    static void holdDeferredStart(bool hold) { s_deferredStartHeld = hold; }
     // The deferred start-up itself (runs once).
     void slot_selectFavs();
 
@@ -628,6 +633,7 @@ private:
     bool m_startingUp = false;
     bool m_startedUp = false;
     QTimer *m_deferredStartTimer = nullptr;
+    static bool s_deferredStartHeld;
     bool m_recordControlsMark = false;
     QString m_languageError;
     QString m_defaultStatus;
@@ -2566,6 +2572,8 @@ private:
     // the window's own menus, makes the key actions and schedules the
     // deferred start-up; once, from the constructor.
     void connectSignals();
+    // The deferred start-up's single-shot timer, made once (not started).
+    void makeDeferredStartTimer();
     // Connects the signal to the slot through a call that writes the slot's
     // name to the slot log first, the slot taking as many of the signal's
     // arguments as it has; a missing sender is skipped.

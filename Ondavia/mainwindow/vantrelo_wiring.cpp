@@ -52,7 +52,9 @@ void Vantrelo::connectSignals()
     buildWindowMenus();
     // 6. The keyboard shortcuts, then the deferred start-up.
     setupKeys();
-    scheduleDeferredStart();
+    makeDeferredStartTimer();
+    if (!s_deferredStartHeld)
+        m_deferredStartTimer->start();
 }
 
 void Vantrelo::updateControlPanelChecks()
@@ -65,7 +67,9 @@ void Vantrelo::updateControlPanelChecks()
         ui->actionControlPanelTop->setChecked(true);
 }
 
-void Vantrelo::scheduleDeferredStart()
+bool Vantrelo::s_deferredStartHeld = false;
+
+void Vantrelo::makeDeferredStartTimer()
 {
     if (m_deferredStartTimer)
         return;
@@ -77,7 +81,13 @@ void Vantrelo::scheduleDeferredStart()
     // early or late.
     m_deferredStartTimer->setTimerType(Qt::PreciseTimer);
     WIRE(m_deferredStartTimer, &QTimer::timeout, slot_selectFavs);
-    m_deferredStartTimer->start();
+}
+
+void Vantrelo::scheduleDeferredStart()
+{
+    makeDeferredStartTimer();
+    if (!m_startedUp && !m_deferredStartTimer->isActive())
+        m_deferredStartTimer->start();
 }
 
 void Vantrelo::wireMembers()

@@ -98,7 +98,10 @@ private slots:
         QCOMPARE(mainProgram.messages().at(0), "100|||||" + m_server.baseUrl() + "/stations/station.pls");
 
         QVERIFY(openAndClick(mainProgram, "javascript:Play(12345,0,0,0)"));
-        QVERIFY(QTest::qWaitFor([] { return XdoTool::windowNamed("Select a Stream ") != 0; }, 20000));
+        qulonglong chooser = 0;
+        QVERIFY(QTest::qWaitFor([&chooser] { return (chooser = XdoTool::windowNamed("Select a Stream ")) != 0; }, 20000));
+        // The keys go to the chooser, not to whichever window had the focus.
+        QVERIFY(XdoTool::run({"windowfocus", "--sync", QString::number(chooser)}));
         QVERIFY(XdoTool::run({"key", "Down"}));
         QVERIFY(XdoTool::run({"key", "Return"}));
         QVERIFY(mainProgram.waitForMessages(2, 20000));

@@ -128,8 +128,11 @@ private slots:
         QCOMPARE(results.urlQuery().queryItemValue(QStringLiteral("search_query"), QUrl::FullyDecoded),
                  QStringLiteral("Rock & Roll"));
         frame.search(QStringLiteral("Rock & Roll"));
-        // Nothing playing: the refresh loads the home page, twice as asked.
+        // Nothing playing: each refresh loads the home page (the second
+        // once the first reached the site: a new load cancels one the view
+        // has not sent yet).
         frame.refreshOnce();
+        QTRY_COMPARE(m_site->http().requestCount("/"), 1);
         frame.refreshOnce();
         frame.search(QString());
         QTRY_COMPARE(m_site->http().requestCount("/"), 2);

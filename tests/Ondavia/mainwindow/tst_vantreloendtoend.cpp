@@ -256,15 +256,22 @@ void TestVantreloEndToEnd::typedAddressPlaysInTheFullWindow()
     QVERIFY2(near(pixelAt(centreIn(cover, &window)), CoverColour),
              qPrintable(QString::number(pixelAt(centreIn(cover, &window)), 16)));
     // A meter column shows a bar: from its foot up, not all of it the
-    // meter's background.
+    // meter's background. The tone fades now and then, so the screen is
+    // taken again until a bar stands.
     const QColor background = left->backgroundColor();
-    int barPixels = 0;
     const QPoint foot = left->mapTo(&window, QPoint(left->width() / 2, left->height() - 3));
-    for (int y = 0; y < left->height() - 4; ++y) {
-        if (!near(pixelAt(foot - QPoint(0, y)), background.rgb(), 12))
-            ++barPixels;
-    }
-    QVERIFY2(barPixels > 2, qPrintable(QString::number(barPixels)));
+    int barPixels = 0;
+    const auto barShown = [&] {
+        const QImage now = grabWindow(&window);
+        barPixels = 0;
+        for (int y = 0; y < left->height() - 4; ++y) {
+            const QPoint p = foot - QPoint(0, y);
+            if (!near(now.pixel(int(p.x() * scale), int(p.y() * scale)), background.rgb(), 12))
+                ++barPixels;
+        }
+        return barPixels > 2;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(barShown(), qPrintable(QString::number(barPixels)), 5000);
 
     // A click on the play button stops: the panel empties, the meters rest.
     QVERIFY(clickNearStart(play));

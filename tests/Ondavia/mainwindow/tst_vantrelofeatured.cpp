@@ -384,7 +384,10 @@ private slots:
         window.showSimilarStations();
         QCOMPARE(boxes.count(), 1);
         QVERIFY(boxes.last().text.contains(QStringLiteral("No active stream found")));
-        QCOMPARE(m_service->hits(FakeStationService::StationPage), 0);
+        // The start-up's own requests may reach the page; no featured list
+        // was asked for.
+        for (const auto &request : m_service->requestsTo(FakeStationService::StationPage))
+            QVERIFY2(!request.sql.contains(QStringLiteral("TOP 20")), qPrintable(request.sql));
     }
 
     void popularAndFeaturedSearchShowTheFeaturedPage()

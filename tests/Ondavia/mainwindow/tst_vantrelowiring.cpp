@@ -765,7 +765,10 @@ void TestVantreloWiring::mostPopularPresetsHideTheSetMenu()
 void TestVantreloWiring::deferredStartRunsOnceFromItsTimer()
 {
     QT_EXT::ScopedMessageBoxAnswers boxes(int(QT_EXT::MsgNo));
+    // The suites hold the start-up; the program does not.
+    Vantrelo::holdDeferredStart(false);
     WiringWindow window;
+    Vantrelo::holdDeferredStart(true);
     QTimer *timer = window.deferredStartTimer();
     QVERIFY(timer);
     QVERIFY(timer->isActive());
