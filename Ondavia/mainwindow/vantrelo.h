@@ -2552,6 +2552,8 @@ private:
     void runTrackMenu(QMenu &menu, const QPoint &globalPos);
     // The menus' common end: "Copy last track name" and the quick presets.
     void addLastTrackAndPresets(QMenu &menu);
+    // Love, the Last.fm page and the artist's station of the song.
+    void addLastFMTrackEntries(QMenu &menu, const BASS::Song &song);
 
     bool m_trackHistoryChanged = false;
     TrackActions m_trackActions;

@@ -207,10 +207,7 @@ void Vantrelo::showLastFMMenu(QWidget *parent, const QPoint &globalPos)
         menu.addSeparator();
     menu.addAction(a.addToPlaylist);
     menu.addSeparator();
-    a.artistStation->setText(menuText(song.artist()) + QStringLiteral(" - ") + tr("Station"));
-    menu.addAction(a.love);
-    menu.addAction(a.lastFMTrack);
-    menu.addAction(a.artistStation);
+    addLastFMTrackEntries(menu, song);
     menu.addSeparator();
     menu.addAction(a.google);
     menu.addAction(a.youTube);
@@ -226,6 +223,15 @@ void Vantrelo::showLastFMMenu(QWidget *parent, const QPoint &globalPos)
     }
     addLastTrackAndPresets(menu);
     runTrackMenu(menu, globalPos);
+}
+
+void Vantrelo::addLastFMTrackEntries(QMenu &menu, const BASS::Song &song)
+{
+    const TrackActions &a = m_trackActions;
+    a.artistStation->setText(menuText(song.artist()) + QStringLiteral(" - ") + tr("Station"));
+    menu.addAction(a.love);
+    menu.addAction(a.lastFMTrack);
+    menu.addAction(a.artistStation);
 }
 
 void Vantrelo::addLastTrackAndPresets(QMenu &menu)
@@ -275,10 +281,7 @@ void Vantrelo::showSongMenu(QWidget *parent, const QPoint &globalPos, bool full)
     const bool trackShown = m_lblTrack && !m_lblTrack->text().isEmpty();
     if (m_hasLastFMLogin && stream->isOpen() && trackShown) {
         menu.addSeparator();
-        a.artistStation->setText(menuText(song.artist()) + QStringLiteral(" - ") + tr("Station"));
-        menu.addAction(a.love);
-        menu.addAction(a.lastFMTrack);
-        menu.addAction(a.artistStation);
+        addLastFMTrackEntries(menu, song);
         menu.addSeparator();
     }
     // A station with more than one address offers them.

@@ -54,7 +54,7 @@ void Vantrelo::connectSignals()
     setupKeys();
     makeDeferredStartTimer();
     if (!s_deferredStartHeld)
-        m_deferredStartTimer->start();
+        scheduleDeferredStart();
 }
 
 void Vantrelo::updateControlPanelChecks()
