@@ -4,11 +4,25 @@
 // "busy" are set by the test instead of by a real connection. Header-only:
 // include it from suites that link OndaviaCore.
 
+#include "cbass.h"
 #include "core/appstream.h"
 #include "core/streammanager.h"
 #include "song.h"
 
 #include <QList>
+#include <QMetaType>
+#include <QString>
+
+// The start of the suites that play real streams through open streams: the
+// types their queued signals carry, the no-sound device and the engine with
+// a short network time-out. False (with the engine's reason) when it failed.
+inline bool startStreamEngine(QString *error)
+{
+    qRegisterMetaType<BASS::BassQt *>("BassQt*");
+    qRegisterMetaType<AppStream *>("AppStream*");
+    qputenv("ONDAVIA_AUDIO_DEVICE", "nosound");
+    return BASS::CBass::InitBass(-1, error, 5, true, 1000);
+}
 
 class FakeAppStream : public AppStream
 {

@@ -99,14 +99,11 @@ private:
 
 void TestAppStreamLastFM::initTestCase()
 {
-    qRegisterMetaType<BASS::BassQt *>("BassQt*");
-    qRegisterMetaType<AppStream *>("AppStream*");
-    qputenv("ONDAVIA_AUDIO_DEVICE", "nosound");
     m_audio = AudioFixtures::ffmpegAvailable();
     if (!m_audio)
         return;
     QString error;
-    QVERIFY2(BASS::CBass::InitBass(-1, &error, 5, true, 1000), qPrintable(error));
+    QVERIFY2(startStreamEngine(&error), qPrintable(error));
     QFile file(AudioFixtures::sine(QStringLiteral("mp3"), 3.0));
     QVERIFY(file.open(QIODevice::ReadOnly));
     m_mp3 = file.readAll();

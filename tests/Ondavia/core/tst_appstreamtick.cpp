@@ -120,15 +120,12 @@ private:
 
 void TestAppStreamTick::initTestCase()
 {
-    qRegisterMetaType<BASS::BassQt *>("BassQt*");
-    qRegisterMetaType<AppStream *>("AppStream*");
-    qputenv("ONDAVIA_AUDIO_DEVICE", "nosound");
     QVERIFY(m_icy.listen());
     m_audio = AudioFixtures::ffmpegAvailable();
     if (!m_audio)
         return;   // the real-stream cases fail or skip one by one
     QString error;
-    QVERIFY2(BASS::CBass::InitBass(-1, &error, 5, true, 1000), qPrintable(error));
+    QVERIFY2(startStreamEngine(&error), qPrintable(error));
     QFile f(AudioFixtures::sine(QStringLiteral("mp3"), 4.0));
     QVERIFY(f.open(QIODevice::ReadOnly));
     FakeIcyServer::Stream live;

@@ -335,7 +335,8 @@ void TestVantreloSearch::shoutcastSearches()
     window.playText(QStringLiteral("Jazz"), prefix, true);
     QVERIFY(m_service->waitForHits(page, 1, 10000));
     QCOMPARE(m_service->requestsTo(page).last().field(field), QStringLiteral("Jazz"));
-    QCOMPARE(m_service->hits(FakeStationService::StationPage), 0);
+    // The window's own list requests may reach the station page; no search does.
+    QCOMPARE(m_service->searches(), QStringList());
     QTRY_COMPARE_WITH_TIMEOUT(names(window.searchResults()), (QStringList{"Shout Jazz One", "Shout Jazz Two"}),
                               10000);
     // Both kinds are remembered as a Shoutcast search.
