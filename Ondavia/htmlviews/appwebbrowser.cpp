@@ -38,6 +38,24 @@ void limitWebCaches()
 
 } // namespace
 
+// ---- the engine ------------------------------------------------------------
+
+void AppWebBrowser::warmUpEngine(const QString &html)
+{
+    static bool warm = false;
+    if (warm)
+        return;
+    warm = true;
+    limitWebCaches();
+    QWebView view;
+    view.setPage(new AppWebBrowserPage(&view));
+    view.setUrl(QUrl(QStringLiteral("about:blank")));
+    // A script too: the script engine starts on the first one.
+    QString page = html;
+    page.replace(QLatin1String("</body>"), QStringLiteral("<script>document.title = 'ready';</script></body>"));
+    view.setHtml(page, QUrl());
+}
+
 // ---- the page -------------------------------------------------------------
 
 AppWebBrowserPage::AppWebBrowserPage(QObject *parent)

@@ -54,6 +54,13 @@ public:
     explicit AppWebBrowser(QWidget *parent = nullptr);
     ~AppWebBrowser() override;
 
+    // The web engine sets itself up on its first page, first load, first
+    // style sheet and first script (tens of milliseconds: its style, script
+    // and media engines, its caches, the fonts). A page of its own, never
+    // shown and thrown away, goes through all of that with the given HTML,
+    // so the program's first real pages cost only their own work. Once.
+    static void warmUpEngine(const QString &html);
+
     virtual void enableStatusMessages();
     virtual void loadStarted();
     virtual void loadFinished(bool ok);

@@ -56,6 +56,13 @@ void StationPanelWebView::linkClicked(const QUrl &url, bool &accept)
     Q_UNUSED(accept);
 }
 
+// The form's view starts at "about:blank": the empty page of that address
+// given as text, the same page without a load through the network access.
+static void showBlankPage(QWebView *view)
+{
+    view->setHtml(QString(), QUrl(QStringLiteral("about:blank")));
+}
+
 void StationPanelClass::setupUi(QWidget *panel)
 {
     panel->resize(120, 384);
@@ -64,7 +71,7 @@ void StationPanelClass::setupUi(QWidget *panel)
     lblInfo = new StationPanelWebView(panel);
     lblInfo->setObjectName(QStringLiteral("lblInfo"));
     lblInfo->setGeometry(0, 79, 120, 300);
-    lblInfo->setUrl(QUrl(QStringLiteral("about:blank")));
+    showBlankPage(lblInfo);
     lblLogo = new LabelClick(panel);
     lblLogo->setObjectName(QStringLiteral("lblLogo"));
     lblLogo->setGeometry(24, 4, 64, 64);
@@ -83,7 +90,7 @@ void StationPanelHorzClass::setupUi(QWidget *panel)
     lblInfo = new StationPanelWebView(panel);
     lblInfo->setObjectName(QStringLiteral("lblInfo"));
     lblInfo->setGeometry(80, 0, 411, 61);
-    lblInfo->setUrl(QUrl(QStringLiteral("about:blank")));
+    showBlankPage(lblInfo);
     lblLogo = new LabelClick(panel);
     lblLogo->setObjectName(QStringLiteral("lblLogo"));
     lblLogo->setGeometry(0, 0, 71, 64);

@@ -9,6 +9,7 @@
 #include "browser/treetabsframe.h"
 #include "core/appstream.h"
 #include "core/sharedicons.h"
+#include "htmlviews/webbrowserpage.h"
 #include "qhttpext.h"
 #include "recordings/cleanuprecordings.h"
 #include "services/httpversion.h"
@@ -86,8 +87,12 @@ void Vantrelo::makeDeferredStartTimer()
 void Vantrelo::scheduleDeferredStart()
 {
     makeDeferredStartTimer();
-    if (!m_startedUp && !m_deferredStartTimer->isActive())
+    if (!m_startedUp && !m_deferredStartTimer->isActive()) {
+        // While the second goes by the web engine sets itself up, so that the
+        // browser's pages, made by the start-up, cost only their own work.
+        QTimer::singleShot(0, this, [] { AppWebBrowser::warmUpEngine(WebBrowserPage::pageShell()); });
         m_deferredStartTimer->start();
+    }
 }
 
 void Vantrelo::wireMembers()

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QSettings>
+#include <QThread>
 
 namespace {
 
@@ -19,6 +20,61 @@ std::unique_ptr<AppSettings> &instanceSlot()
 {
     static std::unique_ptr<AppSettings> slot;
     return slot;
+}
+
+// The GUI thread's QSettings on the file in force, with what chose that
+// file when it was opened. Kept on the heap and closed before the
+// application object goes (Qt's own file cache is gone by the time static
+// objects are destroyed).
+struct SharedSettings {
+    QSettings *settings = nullptr;
+    QString organization;
+    QString application;
+    QSettings::Format format = QSettings::NativeFormat;
+};
+
+SharedSettings &sharedSettings()
+{
+    static SharedSettings shared;
+    return shared;
+}
+
+void closeSharedSettings()
+{
+    SharedSettings &shared = sharedSettings();
+    delete shared.settings;
+    shared.settings = nullptr;
+}
+
+// Runs `use` on the shared QSettings on the GUI thread, on a short-lived
+// one anywhere else (a QSettings is not to be shared between threads).
+template<typename Use>
+auto withSettings(Use use)
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) {
+        QSettings settings;
+        return use(settings);
+    }
+    SharedSettings &shared = sharedSettings();
+    const QString organization = QCoreApplication::organizationName();
+    const QString application = QCoreApplication::applicationName();
+    const QSettings::Format format = QSettings::defaultFormat();
+    if (shared.settings
+        && (shared.organization != organization || shared.application != application || shared.format != format))
+        closeSharedSettings();
+    if (!shared.settings) {
+        static const bool closedWithApplication = [] {
+            qAddPostRoutine(closeSharedSettings);
+            return true;
+        }();
+        Q_UNUSED(closedWithApplication);
+        shared.settings = new QSettings;
+        shared.organization = organization;
+        shared.application = application;
+        shared.format = format;
+    }
+    return use(*shared.settings);
 }
 
 } // namespace
@@ -66,6 +122,12 @@ AppSettings &AppSettings::instance()
 void AppSettings::installInstance(std::unique_ptr<AppSettings> settings)
 {
     instanceSlot() = std::move(settings);
+    reopenSettingsFile();
+}
+
+void AppSettings::reopenSettingsFile()
+{
+    closeSharedSettings();
 }
 
 AppSettings::AppSettings(const Environment &environment)
@@ -90,6 +152,7 @@ AppSettings::AppSettings(const Environment &environment)
 
     DetectPortable();
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, GetDataFolder());
+    reopenSettingsFile();
     // Before anything reads the file: a value the settings reader cannot read
     // safely is taken out (the file as it was is kept beside it).
     QT_EXT::removeUnboundedVariants(GetSettingsFileName());
@@ -127,22 +190,26 @@ void AppSettings::createDataFolders()
 
 QVariant AppSettings::readValue(const QString &key, const QVariant &defaultValue)
 {
-    QSettings settings;
-    return settings.value(key, defaultValue);
+    return withSettings([&](QSettings &settings) { return settings.value(key, defaultValue); });
 }
 
 void AppSettings::writeValue(const QString &key, const QVariant &value)
 {
-    QSettings settings;
-    settings.setValue(key, value);
+    withSettings([&](QSettings &settings) {
+        settings.setValue(key, value);
+        settings.sync();
+        return true;
+    });
 }
 
 bool AppSettings::toggleValue(const QString &key, bool defaultValue)
 {
-    QSettings settings;
-    const bool value = !settings.value(key, defaultValue).toBool();
-    settings.setValue(key, value);
-    return value;
+    return withSettings([&](QSettings &settings) {
+        const bool value = !settings.value(key, defaultValue).toBool();
+        settings.setValue(key, value);
+        settings.sync();
+        return value;
+    });
 }
 
 void AppSettings::useCommonSettings()
@@ -164,7 +231,7 @@ NS_COUNTRIES::CCountriesFile &AppSettings::GetCountriesFile()
 
 QString AppSettings::GetSettingsFileName() const
 {
-    return QSettings().fileName();
+    return withSettings([](QSettings &settings) { return settings.fileName(); });
 }
 
 void AppSettings::BackupSettingsFile() const
@@ -198,6 +265,7 @@ void AppSettings::RestoreSettingsFile() const
     QFile::remove(file);
     if (!QFile::rename(incoming, file))
         QFile::remove(incoming);
+    reopenSettingsFile();
 }
 
 QString AppSettings::GetBackupFolder() const

@@ -40,9 +40,12 @@ QString appendFullStop(const QString &text);
 
 // The settings of the main program: one INI file, <data folder>/Quenvale/Ondavia.ini
 // (or <data folder>/<profile>/Ondavia.ini while a profile is in force), the data
-// and media folders, and the objects the program shares through it. Every
-// accessor opens its own short-lived QSettings on the file in force; nothing but
-// the data folder and the flag paths is cached.
+// and media folders, and the objects the program shares through it. On the GUI
+// thread the accessors share one QSettings on the file in force, kept open
+// (opening one checks the file on disk, and the window's start reads a few
+// hundred values); other threads open a short-lived one each time. Every write
+// is in the file when the call returns. Nothing but the data folder and the
+// flag paths is cached.
 class AppSettings
 {
 public:
@@ -349,6 +352,10 @@ public:
     static void useCommonSettings();
 
 private:
+    // Closes the GUI thread's QSettings: the next access opens the file in
+    // force again. Called wherever that file changes (its folder) or is
+    // replaced on disk; a change of profile is seen by the access itself.
+    static void reopenSettingsFile();
     static void restoreWindowState(QMainWindow *window, const QString &key, int version);
     static void saveWindowState(QMainWindow *window, const QString &key, int version);
     void createDataFolders();

@@ -203,12 +203,14 @@ QString AppSettings::GetDataFolder()
         if (chosen != m_dataFolder) {
             m_dataFolder = chosen;
             QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dataFolder);
+            reopenSettingsFile();
         }
     }
     if (m_dataFolder.isEmpty()) {
         m_dataFolder = GetDefaultDataFolder();
         QDir().mkpath(m_dataFolder);
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dataFolder);
+        reopenSettingsFile();
     }
     return m_dataFolder;
 }

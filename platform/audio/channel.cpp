@@ -240,6 +240,7 @@ int Channel::play(bool restart)
     m_workerArmed = true;
     kickWorker();
     dev->mixer->add(shared_from_this());
+    dev->output->soundStarts();
     return BASS_OK;
 }
 

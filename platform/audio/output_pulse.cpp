@@ -207,6 +207,13 @@ bool PulseOutput::pause()
     return true;
 }
 
+void PulseOutput::soundStarts()
+{
+    m_soundStarts = true;
+    if (m_loop)
+        pa_mainloop_wakeup(m_loop);
+}
+
 void PulseOutput::close()
 {
     m_quit = true;
@@ -255,6 +262,11 @@ void PulseOutput::run()
                 pa_operation_unref(op);
         }
         size_t writable = m_corked ? 0 : pa_stream_writable_size(m_stream);
+        // A channel that starts while the server holds only our silence is
+        // written over that silence now, not once a period of it is played.
+        const bool overSilence = m_soundStarts.exchange(false) && m_queuedSilence && !m_corked;
+        if (overSilence && writable != size_t(-1))
+            writable = m_buffer.size() * sizeof(float);
         if (writable == size_t(-1) || writable < period) {
             // Sleep until the server asks for more (its write request), a
             // timing update comes, or start, pause or close wake the loop.
@@ -272,7 +284,10 @@ void PulseOutput::run()
         // nothing to give yet), so a stream that starts is heard at once,
         // not after the buffer's worth of silence written before it.
         const bool silent = isSilence(m_buffer.data(), size_t(n) * 2);
-        const pa_seek_mode_t seek = m_queuedSilence && !silent ? PA_SEEK_RELATIVE_ON_READ : PA_SEEK_RELATIVE;
+        // (A write over the silence that found none yet replaces it with the
+        // same, so the queue does not grow past the buffer.)
+        const pa_seek_mode_t seek
+            = m_queuedSilence && (!silent || overSilence) ? PA_SEEK_RELATIVE_ON_READ : PA_SEEK_RELATIVE;
         m_queuedSilence = silent;
         pa_stream_write(m_stream, m_buffer.data(), size_t(n) * frameBytes, nullptr, 0, seek);
         pa_usec_t usec = 0;

@@ -32,6 +32,7 @@ public:
     double latency() const override { return m_latency.load(); }
     int periodMs() const override { return kPeriodMs; }
     float load() const override { return m_load; }
+    void soundStarts() override;
 
 private:
     static constexpr int kPeriodMs = 25;
@@ -51,6 +52,7 @@ private:
     std::vector<float> m_buffer;
     std::atomic<bool> m_quit{false};
     std::atomic<bool> m_paused{false};
+    std::atomic<bool> m_soundStarts{false}; // a channel started: write at once
     std::atomic<double> m_latency{0.0};
     std::atomic<float> m_load{0.0f};
     std::thread m_thread;

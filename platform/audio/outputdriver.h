@@ -48,6 +48,10 @@ public:
     virtual int periodMs() const = 0;
     // Fraction of the period spent rendering, for BASS_GetCPU.
     virtual float load() const { return 0.0f; }
+    // A channel has just started with sound ready: a driver that holds
+    // silence ahead of the listener may put the sound in its place now
+    // instead of after the silence (any thread).
+    virtual void soundStarts() {}
 };
 
 // The drivers after the no-sound device, in order of preference.

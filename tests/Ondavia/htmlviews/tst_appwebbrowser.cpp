@@ -311,6 +311,22 @@ private slots:
         QCOMPARE(window.count(QStringLiteral("clearStatusMessage")), 1);
     }
 
+    // The engine's warm-up page is the engine's own: nothing of its load
+    // reaches the window and no widget of it stays.
+    void engineWarmUpLeavesNothingBehind()
+    {
+        FakeMainWindow window;
+        const int widgets = QApplication::allWidgets().size();
+        AppWebBrowser::warmUpEngine(QStringLiteral("<html><body><p>warm</p></body></html>"));
+        QCOMPARE(QApplication::allWidgets().size(), widgets);
+        // Whatever its load posted has been handled by the next marker.
+        bool marker = false;
+        QTimer::singleShot(0, [&] { marker = true; });
+        QTRY_VERIFY(marker);
+        QCOMPARE(window.names(), QStringList());
+        QCOMPARE(QApplication::allWidgets().size(), widgets);
+    }
+
     void pageStatusMessagesAfterEnabling()
     {
         AppWebBrowser view;

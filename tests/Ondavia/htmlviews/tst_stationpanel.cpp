@@ -79,6 +79,7 @@ class TestStationPanel : public QObject
 private slots:
     void init();
     void cleanup();
+    void formsStartAtABlankPage();
     void genreAndTagLinksOncePerName_data();
     void genreAndTagLinksOncePerName();
     void streamsCurrentFirstAndOptionsForFavourites_data();
@@ -330,6 +331,21 @@ void TestStationPanel::narrowLogoIsCentredUpTo64_data()
     QTest::newRow("120") << 120 << 28;
     QTest::newRow("150") << 150 << 43;
     QTest::newRow("200") << 200 << 28;
+}
+
+// Both forms' views start at "about:blank", an empty page.
+void TestStationPanel::formsStartAtABlankPage()
+{
+    QWidget narrow;
+    StationPanelClass narrowForm;
+    narrowForm.setupUi(&narrow);
+    QWidget wide;
+    StationPanelHorzClass wideForm;
+    wideForm.setupUi(&wide);
+    for (StationPanelWebView *view : {narrowForm.lblInfo, wideForm.lblInfo}) {
+        QCOMPARE(view->url(), QUrl(QStringLiteral("about:blank")));
+        QCOMPARE(view->page()->mainFrame()->toPlainText(), QString());
+    }
 }
 
 void TestStationPanel::narrowLogoIsCentredUpTo64()

@@ -278,16 +278,25 @@ void TestVantreloMusicEndToEnd::trackDialogPlaysAFoundFile()
     QTRY_COMPARE_WITH_TIMEOUT(form->cbAlbums->currentText(), QStringLiteral("Shore"), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(form->lbTracks->count() > 0 ? form->lbTracks->item(0)->text() : QString(),
                               QStringLiteral("Tide - Lanterns"), 10000);
-    // The found files open in a second dialog: its row is double-clicked
-    // from a timer (the dialog runs its own loop).
+    // The found files open in a second dialog: its row is chosen with the
+    // mouse and Return from a timer (the dialog runs its own loop), again
+    // while the dialog stays (a key sent before the dialog had the focus
+    // under load went elsewhere); one that never takes it is closed, so the
+    // check below fails instead of waiting in the dialog's loop for ever.
     bool chose = false;
+    int attempts = 0;
     QTimer choose;
-    choose.setInterval(100);
+    choose.setInterval(250);
     connect(&choose, &QTimer::timeout, this, [&] {
         auto *files = qobject_cast<TracksDlg *>(QApplication::activeModalWidget());
-        if (!files || chose || files == dialog || files->form()->lbTracks->count() == 0)
+        if (!files || files == dialog || files->form()->lbTracks->count() == 0)
             return;
+        if (++attempts > 40) {
+            files->reject();
+            return;
+        }
         chose = true;
+        files->activateWindow();
         QListWidget *list = files->form()->lbTracks;
         XdoTool::clickAt(list->viewport(), list->visualItemRect(list->item(0)).center());
         XdoTool::run({QStringLiteral("key"), QStringLiteral("Return")});

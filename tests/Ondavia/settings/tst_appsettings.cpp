@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QThread>
 #include <QtTest>
 
 namespace {
@@ -607,6 +608,33 @@ private slots:
         writeFile(s.GetDataFolder() + QStringLiteral("/Database/Ondavia.ini"), "[General]\nVolume=77\n");
         s.RestoreSettingsFile();
         QCOMPARE(s.GetVolume(), 77);
+    }
+
+    // The GUI thread's reads and writes share one open settings file: each
+    // write is in the file when the call returns, and other threads, which
+    // open their own, see the same values both ways.
+    void valuesReachTheFileAndEveryThread()
+    {
+        SettingsFixture fx;
+        AppSettings &s = fx.settings();
+        const QString file = s.GetSettingsFileName();
+        s.SetVolume(42);
+        QVERIFY2(readFile(file).contains("Volume=42"), readFile(file).constData());
+        const bool toggled = AppSettings::toggleValue(QStringLiteral("SomeSwitch"), false);
+        QVERIFY(toggled);
+        QVERIFY(readFile(file).contains("SomeSwitch=true"));
+
+        int seenThere = -1;
+        QThread *worker = QThread::create([&] {
+            seenThere = s.GetVolume();
+            s.SetVolume(43);
+        });
+        worker->start();
+        QVERIFY(worker->wait(5000));
+        delete worker;
+        QCOMPARE(seenThere, 42);
+        QCOMPARE(s.GetVolume(), 43);
+        QVERIFY(readFile(file).contains("Volume=43"));
     }
 
     void webSitesDefaultEntry()

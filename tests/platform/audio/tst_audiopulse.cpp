@@ -10,9 +10,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <cmath>
 
 #include "audio/bass.h"
+#include "audio/output_pulse.h"
 #include "audiofixtures.h"
 #include "audiotesthelpers.h"
 #include "pulseserver.h"
@@ -61,6 +63,35 @@ struct Captured
     }
 };
 
+// A mixer stand-in: silence until told to sound, then a constant level.
+// Notes the size of every render and of the first one with sound.
+class SwitchedSource : public ondaudio::MixSource
+{
+public:
+    bool render(float *out, int frames) override
+    {
+        const bool loud = m_loud.load();
+        std::fill(out, out + 2 * frames, loud ? 0.25f : 0.0f);
+        // The output measures its queue after each write: here, what the
+        // server held right after the first sound went in.
+        if (m_firstLoudFrames.load() > 0 && m_latencyAfterFirstLoud.load() < 0)
+            m_latencyAfterFirstLoud = m_output->latency();
+        if (loud && m_firstLoudFrames.load() == 0)
+            m_firstLoudFrames = frames;
+        ++m_renders;
+        m_lastFrames = frames;
+        return true;
+    }
+    bool busy() const override { return m_loud.load(); }
+
+    std::atomic<bool> m_loud{false};
+    std::atomic<int> m_renders{0};
+    std::atomic<int> m_lastFrames{0};
+    std::atomic<int> m_firstLoudFrames{0};
+    std::atomic<double> m_latencyAfterFirstLoud{-1.0};
+    const ondaudio::OutputDriver *m_output = nullptr;
+};
+
 } // namespace
 
 class TestAudioPulse : public QObject
@@ -73,6 +104,7 @@ private slots:
     void listsTheServersSinks();
     void playsOnTheDefaultSink();
     void recordsTheSinkMonitor();
+    void startingSoundReplacesTheQueuedSilence();
 
 private:
     PulseServer m_pulse;
@@ -237,6 +269,33 @@ void TestAudioPulse::recordsTheSinkMonitor()
     double at440 = tonePower(window, 440, 44100);
     for (double other : {220.0, 880.0, 1000.0})
         QVERIFY2(at440 > 100 * tonePower(window, other, 44100), qPrintable(QString::number(other)));
+}
+
+void TestAudioPulse::startingSoundReplacesTheQueuedSilence()
+{
+    // The device plays silence while no channel plays; a channel that starts
+    // goes in place of that silence at once, the whole buffer in one write,
+    // instead of after the silence the server still holds, and the server
+    // holds no more than its buffer afterwards.
+    SwitchedSource source;
+    ondaudio::PulseOutput output;
+    source.m_output = &output;
+    QCOMPARE(output.open(kSink, 44100, &source), 0);
+    // Settled: the server asks for a period at a time.
+    QVERIFY(waitFor([&] { return source.m_renders.load() > 8; }, 5000));
+    const int period = 44100 * output.periodMs() / 1000;
+    QVERIFY2(source.m_lastFrames.load() < 44100 / 10, qPrintable(QString::number(source.m_lastFrames.load())));
+
+    source.m_loud = true;
+    output.soundStarts();
+    QVERIFY(waitFor([&] { return source.m_firstLoudFrames.load() > 0; }, 5000));
+    const int first = source.m_firstLoudFrames.load();
+    QVERIFY2(first > 2 * period, qPrintable(QString::number(first)));
+    // Written over the silence: the queue is the buffer, not silence plus it.
+    QVERIFY(waitFor([&] { return source.m_latencyAfterFirstLoud.load() >= 0; }, 5000));
+    const double queued = source.m_latencyAfterFirstLoud.load();
+    output.close();
+    QVERIFY2(queued < 0.1 + 2 * output.periodMs() / 1000.0, qPrintable(QString::number(queued)));
 }
 
 QTEST_GUILESS_MAIN(TestAudioPulse)
