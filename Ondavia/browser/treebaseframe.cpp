@@ -1,5 +1,6 @@
 #include "browser/treebaseframe.h"
 
+#include "htmlviews/appwebbrowser.h"
 #include "settings/appsettings.h"
 #include "widgets/panelheader.h"
 
@@ -24,8 +25,8 @@ void TreeBaseFrame::initPanel()
     // The program's web view reports its page's status messages and hovered
     // links itself once asked to.
     for (QWidget *pane : {mainPane.data(), rightPane.data()}) {
-        if (pane && pane->inherits("AppWebBrowser"))
-            QMetaObject::invokeMethod(pane, "enableStatusMessages", Qt::DirectConnection);
+        if (auto *view = qobject_cast<AppWebBrowser *>(pane))
+            view->enableStatusMessages();
     }
     initialized = true;
 }

@@ -430,22 +430,31 @@ void Preset::loadLogo()
 
 QString Preset::dateAddedText(bool full) const
 {
-    return dateText(m_dateAdded, full);
+    return dateText(m_dateAdded.value(), full);
 }
 
 QString Preset::lastPlayedText(bool full) const
 {
-    return dateText(m_lastPlayed, full);
+    return dateText(m_lastPlayed.value(), full);
 }
 
 void Preset::setDateAddedText(const QString &text)
 {
-    m_dateAdded = fullDate(text);
+    m_dateAdded.setText(text);
 }
 
 void Preset::setLastPlayedText(const QString &text)
 {
-    m_lastPlayed = fullDate(text);
+    m_lastPlayed.setText(text);
+}
+
+const QDateTime &Preset::StoredDate::value() const
+{
+    if (!m_text.isEmpty()) {
+        m_when = fullDate(m_text);
+        m_text = QString();
+    }
+    return m_when;
 }
 
 QString Preset::xmlDateText(const QDateTime &when)
@@ -903,8 +912,8 @@ void Preset::writeXml(QXmlStreamWriter &writer)
     writer.writeAttribute(QStringLiteral("country_state"), m_countryState);
     writer.writeAttribute(QStringLiteral("genre"), m_genre);
     writer.writeAttribute(QStringLiteral("comment"), m_comment);
-    writer.writeAttribute(QStringLiteral("lastPlayed"), xmlDateText(m_lastPlayed));
-    writer.writeAttribute(QStringLiteral("dateAdded"), xmlDateText(m_dateAdded));
+    writer.writeAttribute(QStringLiteral("lastPlayed"), xmlDateText(m_lastPlayed.value()));
+    writer.writeAttribute(QStringLiteral("dateAdded"), xmlDateText(m_dateAdded.value()));
     writer.writeAttribute(QStringLiteral("played"), QString::number(m_played));
     writer.writeAttribute(QStringLiteral("toolbar"), m_toolbar);
     writer.writeAttribute(QStringLiteral("external"), yesNo(m_external));

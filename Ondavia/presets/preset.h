@@ -118,9 +118,9 @@ public:
     // station's logo address on the makers' server. Nothing is downloaded.
     void loadLogo();
 
-    QDateTime dateAdded() const { return m_dateAdded; }
+    QDateTime dateAdded() const { return m_dateAdded.value(); }
     void setDateAdded(const QDateTime &when) { m_dateAdded = when; }
-    QDateTime lastPlayed() const { return m_lastPlayed; }
+    QDateTime lastPlayed() const { return m_lastPlayed.value(); }
     void setLastPlayed(const QDateTime &when) { m_lastPlayed = when; }
     void setLastPlayedNow() { m_lastPlayed = QDateTime::currentDateTime(); }
     // full: "yyyy-MM-dd hh:mm:ss", else "dd-MMM-yyyy"; invalid dates give "".
@@ -281,8 +281,32 @@ private:
     QString m_radiotimeId;
     QString m_onNow;
     QString m_onNext;
-    QDateTime m_dateAdded;
-    QDateTime m_lastPlayed;
+    // A date as stored, made a moment of local time when first read: a list
+    // reads thousands of stations at once, each local time costs the C
+    // library a look at the time zone file, and few stations are ever
+    // shown or sorted by their dates. Stations are read on the GUI thread.
+    class StoredDate
+    {
+    public:
+        StoredDate &operator=(const QDateTime &when)
+        {
+            m_when = when;
+            m_text = QString();
+            return *this;
+        }
+        void setText(const QString &text)
+        {
+            m_when = QDateTime();
+            m_text = text;
+        }
+        const QDateTime &value() const;
+
+    private:
+        mutable QDateTime m_when;
+        mutable QString m_text;
+    };
+    StoredDate m_dateAdded;
+    StoredDate m_lastPlayed;
     std::shared_ptr<const QPixmap> m_logoPixmap;
     int m_recordMode = 0;
     bool m_silent = false;

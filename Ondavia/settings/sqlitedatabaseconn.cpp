@@ -96,6 +96,7 @@ QSqlQuery SqliteDatabaseConn::exec(const QString &statement)
 {
     qDebug().noquote() << "SqliteDatabaseConn Sql: " + statement;
     QSqlQuery query(m_db);
+    query.setForwardOnly(true);
     if (statement.isEmpty())
         return query;
     if (!query.exec(statement))
@@ -116,6 +117,7 @@ QSqlQuery SqliteDatabaseConn::prepare(const QString &statement)
 {
     qDebug().noquote() << "SqliteDatabaseConn Sql: " + statement;
     QSqlQuery query(m_db);
+    query.setForwardOnly(true);
     if (statement.isEmpty())
         return query;
     if (!query.prepare(statement))

@@ -24,6 +24,10 @@ public:
     SqliteDatabaseConn(const SqliteDatabaseConn &) = delete;
     SqliteDatabaseConn &operator=(const SqliteDatabaseConn &) = delete;
 
+    // The queries made here are forward-only: their rows are read once, in
+    // order, and only the current one is kept (a scrollable query keeps
+    // every row read so far).
+    //
     // Runs a statement without values; throws SqliteException when it fails.
     // An empty statement runs nothing and returns an inactive query.
     QSqlQuery exec(const QString &statement);

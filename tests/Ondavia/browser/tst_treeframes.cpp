@@ -2,6 +2,7 @@
 // the splitter form) and the picture frame.
 #include "browser/treebaseframe.h"
 #include "browser/treeimageframe.h"
+#include "htmlviews/appwebbrowser.h"
 
 #include "labelex.h"
 #include "widgets/panelheader.h"
@@ -234,6 +235,23 @@ private slots:
         QVERIFY(frame.isInitialized());
         frame.setLoaded();
         QVERIFY(frame.isLoaded());
+    }
+
+    // The frame's web views report their pages' status texts and hovered
+    // links once the frame is set up, both the main and the right one.
+    void setUpFrameTurnsOnItsViewsStatusMessages()
+    {
+        SettingsFixture fx;
+        TreeBaseFrame frame(nullptr, false);
+        auto *main = new AppWebBrowser;
+        auto *right = new AppWebBrowser;
+        frame.setMainWidget(main);
+        frame.setRightWidget(right);
+        QVERIFY(!main->statusMessagesEnabled());
+        QVERIFY(!right->statusMessagesEnabled());
+        frame.initPanel();
+        QVERIFY(main->statusMessagesEnabled());
+        QVERIFY(right->statusMessagesEnabled());
     }
 
     void pictureFrameCentresItsLabel_data()

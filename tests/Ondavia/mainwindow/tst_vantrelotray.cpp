@@ -352,6 +352,10 @@ void TestVantreloTray::rebuildsLeaveOneSetOfActions()
                                QStringLiteral("Bookmark Song"), QStringLiteral("Next track"),
                                QStringLiteral("Add to Favorites"), QStringLiteral("Remove from favorites")};
     QCOMPARE(texts.mid(0, expected.size()), expected);
+    for (QAction *action : window.trayMenu()->actions()) {
+        if (action->text().remove(QLatin1Char('&')) == QStringLiteral("Next track"))
+            QVERIFY(!action->icon().pixmap(16).isNull());
+    }
     QCOMPARE(texts.mid(texts.size() - 5), (QStringList{QStringLiteral("Favorites"), QStringLiteral("Recently played"),
                                                       QStringLiteral("Choose tray icon"),
                                                       QStringLiteral("Minimize to tray"), QStringLiteral("Exit")}));

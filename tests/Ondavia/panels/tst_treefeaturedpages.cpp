@@ -404,6 +404,10 @@ private slots:
             texts << button->text().remove(QLatin1Char('&')).remove(QStringLiteral("..."));
         texts.sort();
         QCOMPARE(texts, (QStringList{"Local Stations", "Popular", "Random Stations", "Similar Stations"}));
+        // The page's own buttons show their pictures (Local Stations has none
+        // without a country of the program).
+        QVERIFY(!frame.similarButton()->icon().pixmap(16).isNull());
+        QVERIFY(!frame.popularButton()->icon().pixmap(16).isNull());
         QCOMPARE(frame.directoriesButton(), nullptr);
         QTest::mouseClick(frame.similarButton(), Qt::LeftButton);
         QTest::mouseClick(frame.popularButton(), Qt::LeftButton);

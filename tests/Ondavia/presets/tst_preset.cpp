@@ -52,6 +52,7 @@ private slots:
     void ensureIds();
     void storedDateTexts_data();
     void storedDateTexts();
+    void storedDateGoesWithCopiesAndGivesWayToANewOne();
     void newRecord();
     void copyAndAssign();
     void clearKeepsSome();
@@ -481,6 +482,34 @@ void TestPreset::storedDateTexts()
     QCOMPARE(preset.dateAdded(), expected);
     QCOMPARE(preset.lastPlayed(), expected);
     QCOMPARE(preset.dateAdded().timeSpec(), Qt::LocalTime);
+}
+
+// A date read from its stored text goes with the station's copies and its
+// texts, and a date set afterwards replaces the text not yet read.
+void TestPreset::storedDateGoesWithCopiesAndGivesWayToANewOne()
+{
+    const QDateTime stored(QDate(2024, 3, 1), QTime(12, 34, 56));
+    const QDateTime later(QDate(2025, 7, 4), QTime(8, 0, 0));
+    Preset preset;
+    preset.setLastPlayedText(QStringLiteral("2024-03-01 12:34:56"));
+    preset.setDateAddedText(QStringLiteral("2024-03-01 12:34:56"));
+    Preset copy(preset);
+    Preset assigned;
+    assigned = preset;
+    QCOMPARE(copy.lastPlayed(), stored);
+    QCOMPARE(assigned.dateAdded(), stored);
+    QCOMPARE(preset.lastPlayedText(true), QStringLiteral("2024-03-01 12:34:56"));
+    QCOMPARE(preset.dateAddedText(true), QStringLiteral("2024-03-01 12:34:56"));
+
+    Preset replaced;
+    replaced.setLastPlayedText(QStringLiteral("2024-03-01 12:34:56"));
+    replaced.setLastPlayed(later);
+    QCOMPARE(replaced.lastPlayed(), later);
+    replaced.setLastPlayedText(QStringLiteral("2024-03-01 12:34:56"));
+    replaced.setLastPlayedNow();
+    QVERIFY(replaced.lastPlayed() > later);
+    replaced.setLastPlayedText(QString());
+    QVERIFY(!replaced.lastPlayed().isValid());
 }
 
 QTEST_GUILESS_MAIN(TestPreset)

@@ -6,6 +6,7 @@
 #include "urlcapture.h"
 
 #include "browser/treeitem.h"
+#include "iconmenu.h"
 #include "widgets/headerviewex.h"
 #include "tracks/trackhistoryframe.h"
 #include "tracks/trackhistorylist.h"
@@ -193,6 +194,14 @@ void TestTrackHistory::menuAndActions()
     tree.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tree));
     tree.setTracks({shared("Solo", ""), shared("Queen", "Bohemian Rhapsody")});
+
+    // The row's strip of pictures: buy, the three Last.fm ones with a login,
+    // artist information, Google, YouTube; every picture is drawn.
+    QT_EXT::IconMenu *strip = tree.iconMenuForType(TreeTrackHistory::TrackRow);
+    QVERIFY(strip);
+    QCOMPARE(strip->itemCount(), login ? 7 : 4);
+    for (int i = 0; i < strip->itemCount(); ++i)
+        QVERIFY2(!strip->itemAt(i)->image.isNull(), qPrintable(strip->itemAt(i)->toolTip));
 
     // A right-click on empty space opens no menu.
     QCOMPARE(menuTexts([&] { tree.slot_ContextMenu(QPoint(5, 290)); }), QStringList());
