@@ -110,8 +110,8 @@ void Vantrelo::followVisibility()
     if (m_lblTrack)
         m_lblTrack->setPaused(!seen);
     // The station-name ticker of the now-playing panel likewise.
-    if (auto *ticker = findChild<QT_EXT::ScrollingLabel *>(QStringLiteral("lblInfo")))
-        ticker->setPaused(!seen);
+    if (m_lblInfo)
+        m_lblInfo->setPaused(!seen);
     // The cover's busy picture has a timer of its own: it rests unseen.
     if (m_busyMovie && m_busyMovie->state() != QMovie::NotRunning)
         m_busyMovie->setPaused(!seen);

@@ -36,7 +36,7 @@ public:
     {
         switch (id) {
         case QIconEngine::IsNullHook:
-            *static_cast<bool *>(data) = icon().isNull();
+            *static_cast<bool *>(data) = isNull();
             break;
         case QIconEngine::AvailableSizesHook: {
             auto *arg = static_cast<QIconEngine::AvailableSizesArgument *>(data);
@@ -49,6 +49,12 @@ public:
     }
 
 private:
+    // Lists and combo boxes ask every icon whether it is null when it is
+    // added. An icon read from a file name is null only for an empty name
+    // (a missing file or one that is no picture still makes an icon without
+    // sizes), so that is answered without reading the picture.
+    bool isNull() const { return m_read ? m_icon.isNull() : m_path.isEmpty(); }
+
     const QIcon &icon() const
     {
         if (!m_read) {

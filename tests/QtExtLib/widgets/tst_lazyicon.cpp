@@ -51,6 +51,18 @@ private slots:
         QCOMPARE(copy.pixmap(16, 12).toImage(), eager.pixmap(16, 12).toImage());
     }
 
+    // Asking whether the icon is null, as a combo box does for every entry
+    // it adds, reads no picture: a file written only afterwards is the one
+    // shown.
+    void askingForNullReadsNothing()
+    {
+        const QString path = writePicture(QStringLiteral("first.png"), QSize(8, 8), Qt::red);
+        const QIcon lazy = lazyFileIcon(path);
+        QVERIFY(!lazy.isNull());
+        QVERIFY(!writePicture(QStringLiteral("first.png"), QSize(8, 8), Qt::green).isEmpty());
+        QCOMPARE(lazy.pixmap(8, 8).toImage().pixelColor(4, 4), QColor(Qt::green));
+    }
+
     void readsTheFileAtFirstUse()
     {
         const QString path = m_dir.filePath(QStringLiteral("later.png"));
@@ -79,6 +91,7 @@ private slots:
         }
         const QIcon lazy = lazyFileIcon(path);
         QCOMPARE(lazy.isNull(), QIcon(path).isNull());
+        QCOMPARE(lazyFileIcon(QString()).isNull(), QIcon(QString()).isNull());
         QVERIFY(lazy.availableSizes().isEmpty());
         QVERIFY(lazy.pixmap(16, 16).isNull());
     }
