@@ -219,8 +219,15 @@ private slots:
         // New Stations: the stations of the last day.
         QVERIFY(clickCategory(window, QStringLiteral("New Stations")));
         QCOMPARE(shownCategory(window), int(BrowserCategory::NewStations));
-        QTRY_VERIFY_WITH_TIMEOUT(m_service->requestsTo(FakeStationService::StationPage).size() >= 2, 10000);
-        QCOMPARE(m_service->lastRequest().field("new_stations"), QStringLiteral("1"));
+        // Its request is among the page's, whatever else the window asked.
+        const auto askedForNew = [this] {
+            for (const auto &request : m_service->requestsTo(FakeStationService::StationPage)) {
+                if (request.field("new_stations") == QLatin1String("1"))
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(askedForNew(), 10000);
         TreeNewStationsView *newStations = categoryPage<TreeNewStationsFrame>(window, BrowserCategory::NewStations)->newStationsView();
         QTRY_COMPARE_WITH_TIMEOUT(newStations->shownStations().size(), 1, 10000);
 
