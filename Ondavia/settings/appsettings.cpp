@@ -22,32 +22,25 @@ std::unique_ptr<AppSettings> &instanceSlot()
     return slot;
 }
 
-// The GUI thread's QSettings on the file in force, with what chose that
-// file when it was opened. Kept on the heap and closed before the
-// application object goes (Qt's own file cache is gone by the time static
-// objects are destroyed).
-struct SharedSettings {
-    QSettings *settings = nullptr;
-    QString organization;
-    QString application;
-    QSettings::Format format = QSettings::NativeFormat;
-};
-
-SharedSettings &sharedSettings()
+// The GUI thread's QSettings on the file in force. Kept on the heap and
+// closed before the application object goes (Qt's own file cache is gone by
+// the time static objects are destroyed).
+QSettings *&sharedSettings()
 {
-    static SharedSettings shared;
+    static QSettings *shared = nullptr;
     return shared;
 }
 
 void closeSharedSettings()
 {
-    SharedSettings &shared = sharedSettings();
-    delete shared.settings;
-    shared.settings = nullptr;
+    delete sharedSettings();
+    sharedSettings() = nullptr;
 }
 
 // Runs `use` on the shared QSettings on the GUI thread, on a short-lived
-// one anywhere else (a QSettings is not to be shared between threads).
+// one anywhere else (a QSettings is not to be shared between threads). The
+// shared one is opened again when what chooses the file (the organisation
+// and program names, the default format) has changed since it was opened.
 template<typename Use>
 auto withSettings(Use use)
 {
@@ -56,25 +49,21 @@ auto withSettings(Use use)
         QSettings settings;
         return use(settings);
     }
-    SharedSettings &shared = sharedSettings();
-    const QString organization = QCoreApplication::organizationName();
-    const QString application = QCoreApplication::applicationName();
-    const QSettings::Format format = QSettings::defaultFormat();
-    if (shared.settings
-        && (shared.organization != organization || shared.application != application || shared.format != format))
+    QSettings *&shared = sharedSettings();
+    if (shared
+        && (shared->organizationName() != QCoreApplication::organizationName()
+            || shared->applicationName() != QCoreApplication::applicationName()
+            || shared->format() != QSettings::defaultFormat()))
         closeSharedSettings();
-    if (!shared.settings) {
+    if (!shared) {
         static const bool closedWithApplication = [] {
             qAddPostRoutine(closeSharedSettings);
             return true;
         }();
         Q_UNUSED(closedWithApplication);
-        shared.settings = new QSettings;
-        shared.organization = organization;
-        shared.application = application;
-        shared.format = format;
+        shared = new QSettings;
     }
-    return use(*shared.settings);
+    return use(*shared);
 }
 
 } // namespace
