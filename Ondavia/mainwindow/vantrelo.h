@@ -292,6 +292,11 @@ public:
     int stopRecording(AppStream *stream, bool fromMenu = false, int action = 0);
     void recordingFinished(AppStream *stream);
     void updateRecordingTimes(AppStream *stream);
+    // The recorded and remaining times of a recording stream.
+    void showRecordingTimes(AppStream *stream);
+    // The recording file's size now; a file that stopped growing since the
+    // last look has its encoder checked.
+    qint64 followRecordingGrowth(AppStream *stream);
     void updateRecordControls(AppStream *stream);
     void markRecordControls() override { m_recordControlsMark = true; }
     // The folder a stream's recording goes to (the station's folder option,
@@ -826,6 +831,10 @@ protected:
 private:
     // The quick timer runs only while the window can be seen.
     void followVisibility();
+    // Whether the window can be seen: shown and not minimised.
+    bool isWindowSeen() const;
+    // The status bar's times, written only while the window can be seen.
+    void showDisplayTimes(AppStream *stream);
     void setPanelTrack(const QString &track);
 
     MainInfoPanel *m_nowPlayingPanel = nullptr;
@@ -851,6 +860,10 @@ private:
     AudioFileSlider *m_sldPosition = nullptr;
     QMovie *m_busyMovie = nullptr;
     QPixmap m_noCoverPicture;
+    // The last picture fitted into the cover label: its source and side.
+    QPixmap m_fittedCover;
+    qint64 m_fittedFrom = 0;
+    int m_fittedSide = 0;
     QPixmap m_stationPicture;
     bool m_columnsChanged = false;
     bool m_showNewTrackMessage = false;
@@ -926,6 +939,10 @@ private:
     QString m_coverSearchArtist;
     int m_coverBusyClearMs = 20000;
     bool m_coverPending = false;
+    // A busy period runs (the picture itself rests while nobody sees it).
+    bool m_coverBusy = false;
+    // Whether the window could be seen when its visibility was last followed.
+    bool m_windowSeen = false;
     // ==== end of cover art, notices, equaliser menu and logos
 
     // ==== Combo boxes and search-by menus (vantrelo_api.cpp)

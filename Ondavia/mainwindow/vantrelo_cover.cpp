@@ -144,7 +144,7 @@ const QPixmap &Vantrelo::noCoverPicture()
 bool Vantrelo::isCoverBusy() const
 {
     // Resting while the window cannot be seen still counts as busy.
-    return m_busyMovie && m_busyMovie->state() != QMovie::NotRunning;
+    return m_coverBusy;
 }
 
 void Vantrelo::coverArtSearchStarted(AppStream *stream)
@@ -158,8 +158,14 @@ void Vantrelo::showCoverBusy(AppStream *stream)
     if (!stream || stream != currentStream())
         return;
     QMovie *movie = coverBusyMovie();
-    if (movie->state() == QMovie::NotRunning) {
-        movie->start();
+    if (!m_coverBusy) {
+        m_coverBusy = true;
+        // The picture is read once; between searches it rests where it
+        // stopped, and picks up from there.
+        if (movie->state() == QMovie::NotRunning)
+            movie->start();
+        else if (isWindowSeen())
+            movie->setPaused(false);
         QCoreApplication::processEvents();
         followVisibility(); // in a window nobody sees, the picture rests
     }
@@ -187,7 +193,9 @@ void Vantrelo::showCoverBusy(AppStream *stream)
 void Vantrelo::stopCoverBusy()
 {
     if (isCoverBusy()) {
-        m_busyMovie->stop();
+        m_coverBusy = false;
+        if (m_busyMovie->state() == QMovie::Running)
+            m_busyMovie->setPaused(true);
         if (QLabel *label = coverLabel())
             label->clear();
     }
@@ -296,8 +304,16 @@ void Vantrelo::fitCoverPixmap(const QPixmap *picture)
         return;
     stopCoverBusy();
     const int side = qMin(label->width(), label->height());
-    if (shown.width() > label->width() && shown.height() > label->height())
-        shown = shown.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (shown.width() > label->width() && shown.height() > label->height()) {
+        // The same picture again (the no-cover picture or a logo, with every
+        // new track) at the same size is scaled once.
+        if (shown.cacheKey() != m_fittedFrom || side != m_fittedSide) {
+            m_fittedFrom = shown.cacheKey();
+            m_fittedSide = side;
+            m_fittedCover = shown.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        }
+        shown = m_fittedCover;
+    }
     label->setPixmap(shown);
 }
 

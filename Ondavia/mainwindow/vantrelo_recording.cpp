@@ -254,6 +254,16 @@ void Vantrelo::updateRecordingTimes(AppStream *stream)
         clearRecordingLabels();
         return;
     }
+    showRecordingTimes(stream);
+    const qint64 size = followRecordingGrowth(stream);
+    if (size != 0)
+        setSizeText(m_lblRecordSize, size, 0);
+    if (m_recordControlsMark)
+        updateRecordControls(stream);
+}
+
+void Vantrelo::showRecordingTimes(AppStream *stream)
+{
     if (m_lblRemainTime) {
         const int left = stream->scheduledSecondsLeft();
         if (left < 1)
@@ -263,16 +273,17 @@ void Vantrelo::updateRecordingTimes(AppStream *stream)
     }
     if (m_lblRecordTime)
         m_lblRecordTime->setText(secondsToTimeText(stream->GetRecord().GetFileSeconds()));
+}
+
+qint64 Vantrelo::followRecordingGrowth(AppStream *stream)
+{
     const qint64 size = QFileInfo(stream->recordingPath()).size();
     // A file that stopped growing since the last tick: the engine looks once
     // whether its encoder still runs (and ends the recording when not).
     if (size != 0 && size == m_lastRecordingSize)
         stream->CheckEncoder();
     m_lastRecordingSize = size;
-    if (size != 0)
-        setSizeText(m_lblRecordSize, size, 0);
-    if (m_recordControlsMark)
-        updateRecordControls(stream);
+    return size;
 }
 
 void Vantrelo::forgetPlayedRecording()

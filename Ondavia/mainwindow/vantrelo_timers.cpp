@@ -6,6 +6,7 @@
 
 #include "core/appstream.h"
 #include "mainwindow/vantrelo_panels.h"
+#include "widgets/labelclick.h"
 #include "widgets/minipanel.h"
 #include "widgets/peakmeter.h"
 #include "widgets/systemshutdown.h"
@@ -14,6 +15,7 @@
 
 #include <QEvent>
 #include <QHideEvent>
+#include <QFileInfo>
 #include <QMovie>
 #include <QTimer>
 
@@ -75,8 +77,16 @@ void Vantrelo::slot_displayTimerUpdate()
         return;
     ++m_displayTicks;
     if (current->isOpen()) {
-        updatePlayTime(current);
-        updateRecordingTimes(current);
+        if (m_windowSeen) {
+            updatePlayTime(current);
+            updateRecordingTimes(current);
+        } else if (current->isRecording()) {
+            // Times nobody can see are written when the window shows again;
+            // the recording is still watched.
+            followRecordingGrowth(current);
+            if (m_recordControlsMark)
+                updateRecordControls(current);
+        }
     }
     if (m_displayTicks >= 5) {
         // The bitrate of a variable stream, the station trees' new columns
@@ -98,7 +108,9 @@ void Vantrelo::followVisibility()
 {
     // Levels nobody can see cost nothing: the quick timer stops while the
     // window is hidden or minimised, and so does the track line's motion.
-    const bool seen = isVisible() && !isMinimized();
+    const bool seen = isWindowSeen();
+    const bool cameIntoSight = seen && !m_windowSeen;
+    m_windowSeen = seen;
     // The mini player's spectrum ticks with the same timer.
     const bool ticking = seen || (m_miniPanel && m_miniPanel->isVisible());
     if (m_quickTimer && m_constructed) {
@@ -112,9 +124,33 @@ void Vantrelo::followVisibility()
     // The station-name ticker of the now-playing panel likewise.
     if (m_lblInfo)
         m_lblInfo->setPaused(!seen);
-    // The cover's busy picture has a timer of its own: it rests unseen.
+    // The cover's busy picture has a timer of its own: it rests unseen, and
+    // between searches.
     if (m_busyMovie && m_busyMovie->state() != QMovie::NotRunning)
-        m_busyMovie->setPaused(!seen);
+        m_busyMovie->setPaused(!seen || !m_coverBusy);
+    // The status bar's times, left as they were while nobody saw them.
+    if (cameIntoSight && m_constructed)
+        showDisplayTimes(currentStream());
+}
+
+bool Vantrelo::isWindowSeen() const
+{
+    return isVisible() && !isMinimized();
+}
+
+void Vantrelo::showDisplayTimes(AppStream *stream)
+{
+    if (!stream || !stream->isOpen())
+        return;
+    updatePlayTime(stream);
+    if (!stream->isRecording()) {
+        clearRecordingLabels();
+        return;
+    }
+    showRecordingTimes(stream);
+    const qint64 size = QFileInfo(stream->recordingPath()).size();
+    if (size != 0)
+        setSizeText(m_lblRecordSize, size, 0);
 }
 
 void Vantrelo::showEvent(QShowEvent *event)

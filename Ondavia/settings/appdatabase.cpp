@@ -46,8 +46,7 @@ bool AppDatabase::runOn(const QString &sql, const QString &table, const QVariant
     const QString text = statement(sql, table);
     try {
         SqliteDatabaseConn conn(this);
-        QSqlQuery query = conn.run(text, values);
-        return use(query);
+        return use(conn.runPrepared(text, values));
     } catch (const SqliteException &e) {
         handleException(e, text);
         if (isWrite)

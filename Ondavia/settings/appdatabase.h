@@ -32,6 +32,9 @@ public:
     ~AppDatabase() override;
 
     QString path() override;
+    // Asked on every new track (is it on the wish list?): the GUI thread
+    // keeps the file open.
+    bool keepsFileOpen() override { return true; }
 
     // Wish list of tracks ("WishListTracks").
     bool addWishListTrack(const BASS::TrackInfo &track);

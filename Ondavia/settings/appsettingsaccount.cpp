@@ -10,19 +10,15 @@
 void AppSettings::GetUserInfo(UserInfo &user)
 {
     useCommonSettings();
-    {
-        QSettings settings;
-        user.userId = settings.value(QStringLiteral("userid")).toString();
-        user.userName = settings.value(QStringLiteral("username")).toString();
-    }
+    user.userId = readValue(QStringLiteral("userid")).toString();
+    user.userName = readValue(QStringLiteral("username")).toString();
     UseUserSettings(GetSettingsFileName(), user);
 }
 
 void AppSettings::WriteUserInfo(const UserInfo &user)
 {
-    QSettings settings;
-    settings.setValue(QStringLiteral("userid"), user.userId);
-    settings.setValue(QStringLiteral("username"), user.userName);
+    writeValue(QStringLiteral("userid"), user.userId);
+    writeValue(QStringLiteral("username"), user.userName);
 }
 
 void AppSettings::SetUserInfo(const UserInfo &user)

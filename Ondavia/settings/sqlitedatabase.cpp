@@ -1,5 +1,6 @@
 #include "sqlitedatabase.h"
 
+#include "sqlitedatabaseconn.h"
 #include "sqliteexception.h"
 
 #include <QDateTime>
@@ -129,6 +130,7 @@ QString SqliteDatabase::moveDamagedFile(const QString &filePath)
 {
     if (!QFileInfo(filePath).isFile())
         return QString();
+    SqliteDatabaseConn::closeKeptFile(filePath);
     const QString stamp = QDateTime::currentDateTime().toString("yyyyMMdd_hhmmss");
     QString target = filePath.endsWith(".sqlite")
         ? filePath.left(filePath.size() - 7) + "_damaged_" + stamp + ".sqlite"

@@ -29,6 +29,10 @@ public:
     void setLastError(const QString &text) { m_lastError = text; }
     void clearLastError() { m_lastError.clear(); }
 
+    // Whether the GUI thread keeps the file open between operations (for a
+    // database asked on every new track); see SqliteDatabaseConn.
+    virtual bool keepsFileOpen() { return false; }
+
     // How many numbered copies are kept.
     static constexpr int kNumberedBackups = 19;
 

@@ -4,11 +4,15 @@
 #include "sqlitedatabase.h"
 #include "sqliteexception.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSqlError>
 #include <QThread>
+
+#include <sys/stat.h>
 
 namespace {
 struct OpenFile
@@ -26,6 +30,81 @@ QString connectionName(const QString &path)
         .arg(reinterpret_cast<quintptr>(QThread::currentThreadId()))
         .arg(path);
 }
+
+// What the file at a path is: which file, how long, last written when. A
+// kept connection is used again only while its file stays the same one.
+struct FileIdentity
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    qint64 modifiedNs = 0;
+
+    bool operator==(const FileIdentity &o) const
+    {
+        return device == o.device && inode == o.inode && size == o.size && modifiedNs == o.modifiedNs;
+    }
+};
+
+bool identityOf(const QString &path, FileIdentity *out)
+{
+    struct stat st{};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    out->device = st.st_dev;
+    out->inode = st.st_ino;
+    out->size = st.st_size;
+    out->modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return true;
+}
+
+bool onGuiThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+// Connections the GUI thread keeps open between operations (by connection
+// name), with their file as it was when the last operation ended.
+QHash<QString, FileIdentity> &keptFiles()
+{
+    static QHash<QString, FileIdentity> kept;
+    return kept;
+}
+
+// The statements prepared on a kept connection, finished (they hold no lock).
+QHash<QString, QHash<QString, QSqlQuery>> &keptStatements()
+{
+    static QHash<QString, QHash<QString, QSqlQuery>> kept;
+    return kept;
+}
+
+void closeKept(const QString &name)
+{
+    keptFiles().remove(name);
+    keptStatements().remove(name);
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+void closeAllKept()
+{
+    const QStringList names = keptFiles().keys();
+    for (const QString &name : names)
+        closeKept(name);
+}
+}
+
+void SqliteDatabaseConn::closeKeptFile(const QString &path)
+{
+    if (!onGuiThread())
+        return;
+    const QString name = connectionName(path);
+    if (keptFiles().contains(name))
+        closeKept(name);
 }
 
 SqliteDatabaseConn::SqliteDatabaseConn(SqliteDatabase *database)
@@ -42,6 +121,27 @@ SqliteDatabaseConn::SqliteDatabaseConn(SqliteDatabase *database)
         m_db = QSqlDatabase::database(m_name, false);
         ++file.users;
         return;
+    }
+    m_keepOpen = database->keepsFileOpen() && onGuiThread();
+
+    // A connection kept from the last operation serves while its file is
+    // the one it opened and nobody wrote to it since; else it goes, and
+    // the file is opened afresh.
+    if (onGuiThread() && keptFiles().contains(m_name)) {
+        FileIdentity now;
+        if (identityOf(m_path, &now) && now == keptFiles().value(m_name)) {
+            keptFiles().remove(m_name);
+            m_prepared = keptStatements().take(m_name);
+            m_db = QSqlDatabase::database(m_name, false);
+            if (m_db.isOpen()) {
+                file.users = 1;
+                file.savepoints = 0;
+                m_owner = true;
+                return;
+            }
+        }
+        m_db = QSqlDatabase();
+        closeKept(m_name);
     }
 
     // Opening a missing file would make an empty database without tables; the
@@ -84,7 +184,24 @@ SqliteDatabaseConn::~SqliteDatabaseConn()
     OpenFile &file = openFiles[m_name];
     if (--file.users > 0)
         return;
+    const bool openSavepoints = file.savepoints > 0;
     openFiles.remove(m_name);
+    FileIdentity identity;
+    if (m_keepOpen && !openSavepoints && m_db.isOpen() && identityOf(m_path, &identity)) {
+        static const bool closedAtExit = [] {
+            qAddPostRoutine(closeAllKept);
+            return true;
+        }();
+        Q_UNUSED(closedAtExit)
+        // A statement that is not finished would keep the file's read lock.
+        for (QSqlQuery &query : m_prepared)
+            query.finish();
+        keptStatements().insert(m_name, std::move(m_prepared));
+        m_prepared.clear();
+        keptFiles().insert(m_name, identity);
+        m_db = QSqlDatabase();
+        return;
+    }
     m_prepared.clear();
     qDebug().noquote() << "SqliteDatabaseConn Close: " + m_path;
     m_db.close();

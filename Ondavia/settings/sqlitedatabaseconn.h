@@ -13,9 +13,19 @@ class SqliteDatabase;
 // (an operation run inside another) shares it, and only the outermost one
 // opens and closes the file. Connections to other files are independent, so
 // an operation on one database never closes the file of another.
+//
+// A database that keeps its file open (SqliteDatabase::keepsFileOpen) has
+// its connection on the GUI thread kept after the outermost one ends, and
+// the next operation uses it again as long as the file at its path is the
+// same file, unchanged since (another file put there, or one written by
+// anybody else, is opened afresh). Its prepared statements are kept with it.
 class SqliteDatabaseConn
 {
 public:
+    // Closes the GUI thread's kept connection to a file (before the file is
+    // moved aside or replaced).
+    static void closeKeptFile(const QString &path);
+
     // Opens the database's file; throws SqliteException when it cannot be
     // opened or is not an SQLite database. A null database opens nothing.
     explicit SqliteDatabaseConn(SqliteDatabase *database);
@@ -39,7 +49,8 @@ public:
     // Prepares, binds the values in order and runs; throws on failure.
     QSqlQuery run(const QString &statement, const QVariantList &values);
     // The same, with the statement prepared once for the life of this
-    // connection object (for a statement run once per row of another query).
+    // connection object (for a statement run once per row of another query),
+    // or of a kept connection.
     QSqlQuery &runPrepared(const QString &statement, const QVariantList &values);
 
     bool isOpen() const;
@@ -59,6 +70,7 @@ private:
     QString m_path;
     QString m_name;
     bool m_owner = false;
+    bool m_keepOpen = false;
 };
 
 // All statements between construction and commit() become visible together or

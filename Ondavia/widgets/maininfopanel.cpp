@@ -218,6 +218,10 @@ void MainInfoPanel::showElidedStatus()
 void MainInfoPanel::showStationName(const QString &name)
 {
     TickerLabel *line = ui->lblInfo;
+    // Every new title names the station again: placed once for its width.
+    if (name == line->text() && line->width() == m_stationNameWidth)
+        return;
+    m_stationNameWidth = line->width();
     const int width = QFontMetrics(line->font()).horizontalAdvance(name);
     line->setAlignment(width > line->width() ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
     line->setText(name);

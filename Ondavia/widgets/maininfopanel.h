@@ -131,4 +131,6 @@ private:
     LineEditLabel *m_quickSearch = nullptr;
     QString m_location;
     QString m_status;
+    // The info line's width when its station name was last placed.
+    int m_stationNameWidth = -1;
 };

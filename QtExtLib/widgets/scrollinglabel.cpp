@@ -14,7 +14,16 @@ ScrollingLabel::ScrollingLabel(QWidget *parent) : QWidget(parent)
 
 void ScrollingLabel::setText(const QString &text)
 {
+    // The same text again keeps its place in the motion.
+    if (text == m_text)
+        return;
     m_text = text;
+    // A label nobody can see is measured when it shows.
+    if (!isVisible()) {
+        stopTimer();
+        m_textRect = QRect();
+        return;
+    }
     measure();
     repaint();
 }
@@ -43,7 +52,8 @@ void ScrollingLabel::measure()
 {
     m_textRect = fontMetrics().boundingRect(m_text);
     stopTimer();
-    if (width() < m_textRect.width())
+    // A label nobody can see does not move; showing it measures again.
+    if (width() < m_textRect.width() && isVisible())
         m_timerId = startTimer(tickMs);
 }
 

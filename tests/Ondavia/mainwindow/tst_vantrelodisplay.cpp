@@ -257,11 +257,27 @@ void TestVantreloDisplay::newTitleShowsInTitleAndNowPlaying()
     QVERIFY(type);
     QVERIFY2(type->text().contains(QStringLiteral("kbps")), qPrintable(type->text()));
     QVERIFY(type->text().contains(QStringLiteral("Stereo")) || type->text().contains(QStringLiteral("Mono")));
-    // The play time runs on the display timer's ticks.
+    // The play time runs on the display timer's ticks while the window can
+    // be seen; hidden, it stands, and it is right again once shown.
     QLabel *playTime = window.displayLabel(QStringLiteral("lblTime"));
     QVERIFY(playTime);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QRegularExpression clock(QStringLiteral("^00:0[1-9]$"));
     QTRY_VERIFY_WITH_TIMEOUT(clock.match(playTime->text()).hasMatch(), 5000);
+    window.hide();
+    const QString standing = playTime->text();
+    QTRY_VERIFY_WITH_TIMEOUT(stream->GetPlaySeconds() >= quint64(standing.right(2).toInt() + 2), 5000);
+    QCOMPARE(playTime->text(), standing);
+    const qint64 before = qint64(stream->GetPlaySeconds());
+    window.show();
+    const QString shown = playTime->text();
+    const qint64 after = qint64(stream->GetPlaySeconds());
+    QVERIFY2(shown != standing, qPrintable(shown));
+    bool matches = false;
+    for (qint64 s = before; s <= after; ++s)
+        matches = matches || shown == Vantrelo::secondsToTimeText(s);
+    QVERIFY2(matches, qPrintable(shown));
     // The second title replaces the first.
     QTRY_COMPARE_WITH_TIMEOUT(track->text(), QStringLiteral("Beta - Second Song"), 40000);
     QVERIFY(window.windowTitle().endsWith(QStringLiteral(" - Beta - Second Song")));
@@ -408,6 +424,8 @@ void TestVantreloDisplay::scheduledStopEndsPlayAndRecording()
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(stream->recordingPath()).size() > 0, 10000);
     const QString file = stream->recordingPath();
     // The display timer shows the recorded time and the file's size.
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
     QLabel *recorded = window.displayLabel(QStringLiteral("lblRecordTime"));
     QLabel *size = window.displayLabel(QStringLiteral("lblRecordSize"));
     QVERIFY(recorded && size);

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QtTest>
 
+#include <cstdio>
+
 namespace {
 // A database on any file, for exercising the layer itself.
 class FileDatabase : public SqliteDatabase
@@ -22,6 +24,29 @@ public:
     }
     QString path() override { return file; }
     QString file;
+};
+
+// One that keeps its file open between operations, as the program's
+// application database does.
+class KeptDatabase : public FileDatabase
+{
+public:
+    using FileDatabase::FileDatabase;
+    bool keepsFileOpen() override { return true; }
+    QStringList videoIds()
+    {
+        SqliteDatabaseConn conn(this);
+        QSqlQuery &query = conn.runPrepared("select VideoID from Videos order by VideoID", {});
+        QStringList ids;
+        while (query.next())
+            ids << query.value(0).toString();
+        return ids;
+    }
+    void addVideo(const QString &id)
+    {
+        SqliteDatabaseConn conn(this);
+        conn.runPrepared("insert into Videos values(?,?,?,?,?,?)", {id, "", "", "", 0, ""});
+    }
 };
 
 // A database that works like the program's own: its file from a name (or a
@@ -86,6 +111,7 @@ private slots:
     void openFailures();
     void statementsFailLoudly();
     void nestedAndSeparateConnections();
+    void keptConnectionFollowsItsFile();
     void transactionRollsBackUnlessCommitted();
     void plainBackupKeepsGoodCopy();
     void numberedBackupRotation();
@@ -178,6 +204,51 @@ void TestSqliteLayer::nestedAndSeparateConnections()
     QVERIFY(count.next());
     QCOMPARE(count.value(0).toInt(), 2);
     QCOMPARE(DatabaseSandbox::sql(second.file, "select VideoID from Videos").toString(), QString("c"));
+}
+
+// A connection kept open between operations never outlives its file: a
+// file put in its place, written by anybody else or removed is what the next
+// operation sees, and a kept connection holds no lock between operations.
+void TestSqliteLayer::keptConnectionFollowsItsFile()
+{
+    DatabaseSandbox box;
+    const QString path = box.templateCopy("Application", "kept.sqlite");
+    KeptDatabase db(path);
+    db.addVideo("a");
+    QCOMPARE(db.videoIds(), QStringList{"a"});
+    QCOMPARE(QSqlDatabase::connectionNames().filter("kept.sqlite").size(), 1);
+
+    // Another writer while the connection is kept: no lock stands in its way,
+    // and its row is read.
+    DatabaseSandbox::sql(path, "insert into Videos values('b','','','',0,'')");
+    QCOMPARE(db.videoIds(), (QStringList{"a", "b"}));
+
+    // Another file put in its place (as a restore does).
+    const QString other = box.templateCopy("Application", "other.sqlite");
+    DatabaseSandbox::sql(other, "insert into Videos values('z','','','',0,'')");
+    QVERIFY(std::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()) == 0);
+    QCOMPARE(db.videoIds(), QStringList{"z"});
+    db.addVideo("y");
+    QCOMPARE(DatabaseSandbox::sql(path, "select count(*) from Videos").toInt(), 2);
+
+    // Removed: the next operation fails as for a file never there.
+    QVERIFY(QFile::remove(path));
+    bool failed = false;
+    try {
+        SqliteDatabaseConn conn(&db);
+    } catch (const SqliteException &e) {
+        failed = e.text().contains("unable to open database file");
+    }
+    QVERIFY(failed);
+    QCOMPARE(QSqlDatabase::connectionNames().filter("kept.sqlite").size(), 0);
+
+    // A database that does not keep its file closes it after each operation.
+    FileDatabase plain(box.templateCopy("Application", "plain.sqlite"));
+    {
+        SqliteDatabaseConn conn(&plain);
+        conn.run("insert into Videos values(?,?,?,?,?,?)", {"p", "", "", "", 0, ""});
+    }
+    QCOMPARE(QSqlDatabase::connectionNames().filter("plain.sqlite").size(), 0);
 }
 
 void TestSqliteLayer::transactionRollsBackUnlessCommitted()

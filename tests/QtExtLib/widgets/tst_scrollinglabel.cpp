@@ -62,6 +62,35 @@ private slots:
         QTRY_VERIFY(label.offset() > 0);
     }
 
+    // A label that cannot be seen keeps no timer for its motion, and the
+    // same text set again leaves a moving text where it is.
+    void hiddenLabelStandsAndSameTextKeepsItsPlace()
+    {
+        QWidget window;
+        auto *label = new ScrollingLabel(&window);
+        label->resize(10, 20);
+        label->setText("A long running ticker text");
+        QVERIFY(!label->isScrolling());
+
+        window.show();
+        QVERIFY(label->isScrolling());
+        label->tick();
+        label->tick();
+        label->setText("A long running ticker text");
+        QCOMPARE(label->offset(), 2);
+        label->setText("Another long running ticker text");
+        QCOMPARE(label->offset(), 0);
+        QVERIFY(label->isScrolling());
+
+        window.hide();
+        const QString third = QStringLiteral("A third long running ticker text");
+        label->setText(third);
+        QVERIFY(!label->isScrolling());
+        window.show();
+        QVERIFY(label->isScrolling());
+        QCOMPARE(label->textWidth(), QFontMetrics(label->font()).boundingRect(third).width());
+    }
+
     void textAndHint()
     {
         ScrollingLabel label;
