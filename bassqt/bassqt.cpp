@@ -34,6 +34,9 @@ BassQt::BassQt()
         liveStreams().insert(this);
     }
     m_secondsTimer = new QTimer(this);
+    // On whole seconds, as the window's display tick: one wake-up serves
+    // every stream's tick and the window's.
+    m_secondsTimer->setTimerType(Qt::VeryCoarseTimer);
     connect(m_secondsTimer, &QTimer::timeout, this, &BassQt::slot_secondsTimerUpdate);
     m_secondsTimer->start(1000);
     m_metaDataTimer = new QTimer(this);

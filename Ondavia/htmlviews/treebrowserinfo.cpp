@@ -100,12 +100,17 @@ void TreeBrowserInfo::showCoverImage(const QString &address)
 
 void TreeBrowserInfo::updateTexts()
 {
+    const QString forText = tr("for");
+    // A new track's texts come with its song and again with its cover.
+    const QString captionsFor = m_artist + QLatin1Char('\n') + m_title + QLatin1Char('\n') + forText;
+    if (captionsFor == m_captionsFor)
+        return;
+    m_captionsFor = captionsFor;
     m_inner->setHeaderText(m_artist + QStringLiteral(" - ") + m_title);
     QString artist = m_artist;
     QString title = m_title;
     artist.replace(QLatin1Char('&'), QStringLiteral("&&"));
     title.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    const QString forText = tr("for");
     const char *labels[] = {QT_TR_NOOP("Lyrics"), QT_TR_NOOP("Tracks"), QT_TR_NOOP("Albums"),
                             QT_TR_NOOP("Artist Information"), QT_TR_NOOP("Google")};
     for (int index = 0; index < m_buttons.size(); ++index) {

@@ -63,4 +63,6 @@ private:
     QList<QPushButton *> m_buttons;
     QString m_artist;
     QString m_title;
+    // What the captions were last written for (track and language).
+    QString m_captionsFor;
 };

@@ -131,6 +131,8 @@ void Vantrelo::construct()
 
     m_displayTimer = new QTimer(this);
     m_displayTimer->setInterval(1000);
+    // On whole seconds, with the streams' own ticks (one wake-up for all).
+    m_displayTimer->setTimerType(Qt::VeryCoarseTimer);
     // The sleep timer counts on the display timer's ticks.
     setupSleepTimer();
     m_quickTimer = new QTimer(this);
