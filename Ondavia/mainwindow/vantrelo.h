@@ -292,11 +292,11 @@ public:
     int stopRecording(AppStream *stream, bool fromMenu = false, int action = 0);
     void recordingFinished(AppStream *stream);
     void updateRecordingTimes(AppStream *stream);
-    // The recorded and remaining times of a recording stream.
+    // The recorded and remaining times and the file size of a recording stream.
     void showRecordingTimes(AppStream *stream);
-    // The recording file's size now; a file that stopped growing since the
-    // last look has its encoder checked.
-    qint64 followRecordingGrowth(AppStream *stream);
+    // A recording file that stopped growing since the last look has its
+    // encoder checked.
+    void followRecordingGrowth(AppStream *stream);
     void updateRecordControls(AppStream *stream);
     void markRecordControls() override { m_recordControlsMark = true; }
     // The folder a stream's recording goes to (the station's folder option,

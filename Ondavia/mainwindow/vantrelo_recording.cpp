@@ -255,9 +255,7 @@ void Vantrelo::updateRecordingTimes(AppStream *stream)
         return;
     }
     showRecordingTimes(stream);
-    const qint64 size = followRecordingGrowth(stream);
-    if (size != 0)
-        setSizeText(m_lblRecordSize, size, 0);
+    followRecordingGrowth(stream);
     if (m_recordControlsMark)
         updateRecordControls(stream);
 }
@@ -273,9 +271,12 @@ void Vantrelo::showRecordingTimes(AppStream *stream)
     }
     if (m_lblRecordTime)
         m_lblRecordTime->setText(secondsToTimeText(stream->GetRecord().GetFileSeconds()));
+    const qint64 size = QFileInfo(stream->recordingPath()).size();
+    if (size != 0)
+        setSizeText(m_lblRecordSize, size, 0);
 }
 
-qint64 Vantrelo::followRecordingGrowth(AppStream *stream)
+void Vantrelo::followRecordingGrowth(AppStream *stream)
 {
     const qint64 size = QFileInfo(stream->recordingPath()).size();
     // A file that stopped growing since the last tick: the engine looks once
@@ -283,7 +284,6 @@ qint64 Vantrelo::followRecordingGrowth(AppStream *stream)
     if (size != 0 && size == m_lastRecordingSize)
         stream->CheckEncoder();
     m_lastRecordingSize = size;
-    return size;
 }
 
 void Vantrelo::forgetPlayedRecording()

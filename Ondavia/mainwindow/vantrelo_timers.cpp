@@ -6,7 +6,6 @@
 
 #include "core/appstream.h"
 #include "mainwindow/vantrelo_panels.h"
-#include "widgets/labelclick.h"
 #include "widgets/minipanel.h"
 #include "widgets/peakmeter.h"
 #include "widgets/systemshutdown.h"
@@ -15,7 +14,6 @@
 
 #include <QEvent>
 #include <QHideEvent>
-#include <QFileInfo>
 #include <QMovie>
 #include <QTimer>
 
@@ -148,9 +146,6 @@ void Vantrelo::showDisplayTimes(AppStream *stream)
         return;
     }
     showRecordingTimes(stream);
-    const qint64 size = QFileInfo(stream->recordingPath()).size();
-    if (size != 0)
-        setSizeText(m_lblRecordSize, size, 0);
 }
 
 void Vantrelo::showEvent(QShowEvent *event)

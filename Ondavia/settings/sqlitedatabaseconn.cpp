@@ -122,25 +122,24 @@ SqliteDatabaseConn::SqliteDatabaseConn(SqliteDatabase *database)
         ++file.users;
         return;
     }
-    m_keepOpen = database->keepsFileOpen() && onGuiThread();
+    const bool guiThread = onGuiThread();
+    m_keepOpen = guiThread && database->keepsFileOpen();
 
     // A connection kept from the last operation serves while its file is
     // the one it opened and nobody wrote to it since; else it goes, and
     // the file is opened afresh.
-    if (onGuiThread() && keptFiles().contains(m_name)) {
+    if (guiThread && keptFiles().contains(m_name)) {
         FileIdentity now;
-        if (identityOf(m_path, &now) && now == keptFiles().value(m_name)) {
+        if (identityOf(m_path, &now) && now == keptFiles().value(m_name)
+            && QSqlDatabase::database(m_name, false).isOpen()) {
             keptFiles().remove(m_name);
             m_prepared = keptStatements().take(m_name);
             m_db = QSqlDatabase::database(m_name, false);
-            if (m_db.isOpen()) {
-                file.users = 1;
-                file.savepoints = 0;
-                m_owner = true;
-                return;
-            }
+            file.users = 1;
+            file.savepoints = 0;
+            m_owner = true;
+            return;
         }
-        m_db = QSqlDatabase();
         closeKept(m_name);
     }
 

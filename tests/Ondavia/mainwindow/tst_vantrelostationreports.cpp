@@ -439,8 +439,17 @@ private slots:
         QApplication::sendEvent(tree->viewport(), &menuEvent);
         QVERIFY(picks.missed().isEmpty());
         QCOMPARE(boxes.count(), 0);
-        QVERIFY(m_site->waitForRequests(1));
-        const Fields fields = formFields(m_site->lastRequest().body);
+        // The report is among the site's requests, whatever else the window
+        // asked of it meanwhile.
+        const auto report = [this] {
+            for (const FakeHttpServer::Request &request : m_site->requests()) {
+                if (request.path == "/site/add_failed_station_post.php")
+                    return request.body;
+            }
+            return QByteArray();
+        };
+        QTRY_VERIFY(!report().isEmpty());
+        const Fields fields = formFields(report());
         QVERIFY(fields.contains(qMakePair(QStringLiteral("name"), QStringLiteral("Fresh FM"))));
         QVERIFY(fields.contains(qMakePair(QStringLiteral("url"), url)));
         QTRY_COMPARE(boxTexts(boxes), QStringList{QStringLiteral("Report sent. Thank you.")});
