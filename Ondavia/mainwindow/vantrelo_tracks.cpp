@@ -77,11 +77,11 @@ void Vantrelo::addToTrackHistory(AppStream *stream)
     const BASS::TrackInfo record = trackOfStream(stream);
     if (record.artist().isEmpty())
         return;
-    AppDatabase *database = AppDatabase::instance();
-    const bool wishListed = database && database->isWishListTrack(record);
     const int limit = int(AppSettings::instance().GetMaxTrackHistory());
-    const TrackHistoryList::Change change =
-        TrackHistoryList::add(m_trackHistoryList, record, limit, wishListed);
+    const TrackHistoryList::Change change = TrackHistoryList::add(m_trackHistoryList, record, limit, [&record] {
+        AppDatabase *database = AppDatabase::instance();
+        return database && database->isWishListTrack(record);
+    });
     if (change == TrackHistoryList::Change::None)
         return;
     if (isTrackHistoryShown()) {

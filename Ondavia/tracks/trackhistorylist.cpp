@@ -13,7 +13,7 @@ QSharedPointer<BASS::TrackInfo> find(const List &history, const QString &uniqueI
     return {};
 }
 
-Change add(List &history, const BASS::TrackInfo &record, int limit, bool wishListed,
+Change add(List &history, const BASS::TrackInfo &record, int limit, const std::function<bool()> &isWishListed,
            QSharedPointer<BASS::TrackInfo> *entry)
 {
     if (record.artist().isEmpty() || record.artist().contains(QLatin1Char('=')))
@@ -34,7 +34,7 @@ Change add(List &history, const BASS::TrackInfo &record, int limit, bool wishLis
         history.removeFirst();
     auto copy = QSharedPointer<BASS::TrackInfo>::create(record);
     copy->setCurrentDateTime();
-    if (wishListed)
+    if (isWishListed && isWishListed())
         copy->setWishList(true);
     history.append(copy);
     if (entry)

@@ -4,6 +4,8 @@
 #include <QSharedPointer>
 #include <QString>
 
+#include <functional>
+
 namespace BASS { class TrackInfo; }
 
 // The window's track history: the tracks that played, oldest first, kept as
@@ -22,9 +24,10 @@ enum class Change {
 // "=", are not tracks; a record whose unique id is in the history only
 // passes its file on; the same track under another id is not added twice.
 // At the limit the oldest entry goes first (a limit below 1 removes nothing
-// from an empty history). The new entry is stamped with the current time.
-// `entry` receives the new or changed entry.
-Change add(List &history, const BASS::TrackInfo &record, int limit, bool wishListed,
+// from an empty history). The new entry is stamped with the current time
+// and marked wish-listed when `isWishListed` says so; it is asked only for
+// a new entry. `entry` receives the new or changed entry.
+Change add(List &history, const BASS::TrackInfo &record, int limit, const std::function<bool()> &isWishListed,
            QSharedPointer<BASS::TrackInfo> *entry = nullptr);
 
 // The first entry with the unique id.

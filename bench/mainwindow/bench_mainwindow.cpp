@@ -1,14 +1,15 @@
-// bench_mainwindow [seconds-per-run] [meters] [rounds] [paced-seconds]
+// bench_mainwindow [seconds-per-run] [meters|hidden] [rounds] [paced-seconds]
 //
 // The main window with 1, 8 and 32 real-time loopback streams playing, each
 // recorded raw into one file, against the same number of bare streams of
 // the audio layer (created and played directly): CPU per stream, so the
 // cost the window, the engine objects and the recordings add shows. The
 // stream server is the tests' ICY server in a child process, so its CPU is
-// not counted. The no-sound device runs in real time.
+// not counted; it sends 600 s of music-like audio (128 kbps MP3) in a loop,
+// with a new title every 10 s. The no-sound device runs in real time.
 //
 // Then one stream, each pair measured the same way (this process's CPU over
-// the same seconds once the stream plays), alternating over the rounds
+// the same seconds, from 15 s after the stream plays), alternating over the rounds
 // (default 5), the minimum and median of the per-round ratios printed:
 //   - a hidden window (meters on) against the bare audio layer playing the
 //     same stream (goal: at most 1.05);
@@ -17,7 +18,8 @@
 //     plays it (from the connect on, over 40 s) against `ffmpeg -f null`
 //     (and mpv --no-video --ao=null when it is installed) reading the same
 //     stream over the same 40 s, as child processes.
-// With "meters" only this part runs. With BENCH_TIMERS set, the hidden runs
+// With "meters" only this part runs, with "hidden" only its first pair.
+// With BENCH_TIMERS set, the hidden runs
 // also print what timer events the GUI thread still gets.
 #include "../benchfigures.h"
 #include "benchrounds.h"
@@ -221,6 +223,13 @@ void printThreadCpu(const QMap<QString, double> &before, const QMap<QString, dou
             std::printf("      %6.3f %% of a core  thread %s\n", it.value() * 100 / secs, qPrintable(it.key()));
 }
 
+// The one-stream runs measure the program playing on: they start once the
+// window's own start-up (its panels' delayed set-up, the first volume save,
+// the web pages' first timers) is behind it, as long after the stream
+// plays for the bare layer. The start-up has a row of its own
+// (bench_firstaudio).
+constexpr int SettleMs = 15000;
+
 // One stream in a window whose meters are on or off, shown or hidden: CPU
 // in percent of a core.
 double meterRun(quint16 port, bool meters, bool shown, int secs, SettingsFixture &settings)
@@ -240,19 +249,24 @@ double meterRun(quint16 port, bool meters, bool shown, int secs, SettingsFixture
     QTest::qWaitFor([&] { return stream && stream->GetPlayState() == AppStream::PlayStatePlaying; }, 30000);
     if (!shown)
         window.hide();
-    QTest::qWait(2000);
+    runLoop(SettleMs);
+    // The count is taken only when asked for: a filter of every event
+    // costs the window what the bare layer never pays.
     TimerCounter timers;
-    qApp->installEventFilter(&timers);
+    const bool countTimers = qEnvironmentVariableIsSet("BENCH_TIMERS");
+    if (countTimers)
+        qApp->installEventFilter(&timers);
     const QMap<QString, double> threadsBefore = threadCpu();
     double wall = 0;
     const double cpu = cpuOver(secs, &wall);
     const QMap<QString, double> threadsAfter = threadCpu();
-    qApp->removeEventFilter(&timers);
+    if (countTimers)
+        qApp->removeEventFilter(&timers);
     const bool playing = stream && stream->IsPlaying();
     std::printf("  meters %-3s %-6s window: %s, quick timer %s, CPU %.2f s in %.1f s = %.2f %% of a core\n",
                 meters ? "on" : "off", shown ? "shown" : "hidden", playing ? "playing" : "NOT PLAYING",
                 window.quickTimer()->isActive() ? "running" : "stopped", cpu, wall, cpu * 100 / wall);
-    if (!shown && qEnvironmentVariableIsSet("BENCH_TIMERS")) {
+    if (!shown && countTimers) {
         timers.print(wall);
         printThreadCpu(threadsBefore, threadsAfter, wall);
     }
@@ -271,7 +285,7 @@ double bareOne(quint16 port, int secs)
     if (!h)
         return -1;
     BASS_ChannelPlay(h, FALSE);
-    QTest::qWait(2000);
+    runLoop(SettleMs);
     const QMap<QString, double> threadsBefore = threadCpu();
     double wall = 0;
     const double cpu = cpuOver(secs, &wall);
@@ -337,11 +351,15 @@ double pacedProgram(const std::vector<std::string> &args, int secs)
     return cpu;
 }
 
-void meterBench(quint16 port, int secs, int rounds, int pacedSecs, SettingsFixture &settings)
+void meterBench(quint16 port, int secs, int rounds, int pacedSecs, bool hiddenOnly, SettingsFixture &settings)
 {
     std::printf("One stream, %d s per run, %d rounds, %d cores\n", secs, rounds, int(sysconf(_SC_NPROCESSORS_ONLN)));
     const BenchRounds::Ratios hidden = BenchRounds::alternate(
         rounds, [&] { return meterRun(port, true, false, secs, settings); }, [&] { return bareOne(port, secs); });
+    if (hiddenOnly) {
+        BenchRounds::report("window hidden (meters on) / bare layer", hidden, 1.05);
+        return;
+    }
     const BenchRounds::Ratios shown = BenchRounds::alternate(
         rounds, [&] { return meterRun(port, true, true, secs, settings); },
         [&] { return meterRun(port, false, true, secs, settings); });
@@ -380,11 +398,7 @@ int main(int argc, char *argv[])
     QT_EXT::setMessageBoxAnswerHook([](const QT_EXT::MessageBoxRequest &) { return int(QT_EXT::MsgCancel); });
     QTemporaryDir dir;
     const QString mp3Path = dir.filePath(QStringLiteral("bench.mp3"));
-    if (QProcess::execute(QStringLiteral("ffmpeg"),
-                          {"-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-f", "lavfi", "-i",
-                           "sine=frequency=440:sample_rate=44100:duration=60,aformat=channel_layouts=stereo", "-c:a",
-                           "libmp3lame", "-b:a", "128k", mp3Path})
-        != 0) {
+    if (!BenchRounds::makeMusicLike(mp3Path.toStdString(), 600, {"-c:a", "libmp3lame", "-b:a", "128k"})) {
         std::fprintf(stderr, "the ffmpeg program is needed\n");
         return 1;
     }
@@ -420,7 +434,8 @@ int main(int argc, char *argv[])
     }
     std::printf("CPU per stream, %d s per run, real-time no-sound device, %d cores\n", secs,
                 int(sysconf(_SC_NPROCESSORS_ONLN)));
-    const bool metersOnly = argc > 2 && qstrcmp(argv[2], "meters") == 0;
+    const bool hiddenOnly = argc > 2 && qstrcmp(argv[2], "hidden") == 0;
+    const bool metersOnly = hiddenOnly || (argc > 2 && qstrcmp(argv[2], "meters") == 0);
     const int rounds = argc > 3 ? qMax(1, atoi(argv[3])) : 5;
     const int pacedSecs = argc > 4 ? atoi(argv[4]) : 40;
     for (int count : {1, 8, 32}) {
@@ -430,7 +445,7 @@ int main(int argc, char *argv[])
         const double w = window(port, count, secs);
         std::printf("  %2d streams: window/bare %.2f\n", count, b > 0 ? w / b : 0.0);
     }
-    meterBench(port, secs, rounds, pacedSecs, settings);
+    meterBench(port, secs, rounds, pacedSecs, hiddenOnly, settings);
     kill(child, SIGTERM);
     waitpid(child, nullptr, 0);
     return 0;

@@ -46,16 +46,30 @@ bool EffectDamp::applies(int chan) const
     return m_params.lChannel == -1 || (chan < 31 && (m_params.lChannel & (1 << chan)) != 0);
 }
 
-void EffectDamp::process(float *samples, int frames)
+float EffectDamp::follow(float applied, float gain) const
+{
+    // Down at once, up smoothly.
+    return gain < applied ? gain : m_smooth * applied + (1.0f - m_smooth) * gain;
+}
+
+void EffectDamp::endWindow(float up, long long delayFrames)
+{
+    m_sinceLoud += m_windowFill;
+    if (m_windowPeak >= m_params.fQuiet && m_windowPeak > 0.0f) {
+        if (m_sinceLoud >= delayFrames)
+            m_gain = std::min({m_gain * up, m_params.fGain, target() / m_windowPeak});
+    } else if (m_gain > 1.0f) {
+        m_gain = std::max(1.0f, m_gain / up);
+    } else if (m_gain < 1.0f) {
+        m_gain = std::min(1.0f, m_gain * up);
+    }
+    m_windowPeak = 0.0f;
+    m_windowFill = 0;
+}
+
+void EffectDamp::processFrames(float *samples, int frames, const bool *use, int chans)
 {
     const float target = m_params.fTarget;
-    const long long delayFrames = (long long)(double(m_params.fDelay) * m_rate);
-    const float up = 1.0f + m_params.fRate;
-    // Which channels the effect works on, asked once per block.
-    bool use[64];
-    const int chans = std::min(m_chans, 64);
-    for (int c = 0; c < chans; ++c)
-        use[c] = applies(c);
     for (int f = 0; f < frames; ++f) {
         float *frame = samples + size_t(f) * size_t(m_chans);
         float peak = 0.0f;
@@ -66,28 +80,63 @@ void EffectDamp::process(float *samples, int frames)
             m_gain = std::max(target / peak, 1e-3f);
             m_sinceLoud = 0;
         }
-        if (m_gain < m_applied)
-            m_applied = m_gain;
-        else
-            m_applied = m_smooth * m_applied + (1.0f - m_smooth) * m_gain;
+        m_applied = follow(m_applied, m_gain);
         for (int c = 0; c < chans; ++c)
             if (use[c])
                 frame[c] *= m_applied;
-
         m_windowPeak = std::max(m_windowPeak, peak);
-        if (++m_windowFill < m_window)
-            continue;
-        m_sinceLoud += m_windowFill;
-        if (m_windowPeak >= m_params.fQuiet && m_windowPeak > 0.0f) {
-            if (m_sinceLoud >= delayFrames)
-                m_gain = std::min({m_gain * up, m_params.fGain, target / m_windowPeak});
-        } else if (m_gain > 1.0f) {
-            m_gain = std::max(1.0f, m_gain / up);
-        } else if (m_gain < 1.0f) {
-            m_gain = std::min(1.0f, m_gain * up);
+    }
+}
+
+void EffectDamp::process(float *samples, int frames)
+{
+    const long long delayFrames = (long long)(double(m_params.fDelay) * m_rate);
+    const float up = 1.0f + m_params.fRate;
+    // Which channels the effect works on, asked once per block.
+    bool use[64];
+    const int chans = std::min(m_chans, 64);
+    bool all = chans == m_chans;
+    for (int c = 0; c < chans; ++c) {
+        use[c] = applies(c);
+        all = all && use[c];
+    }
+    // A step (m_window frames) at a time. Within a step the gain aimed at
+    // changes only when a peak reaches the target: a step whose loudest
+    // sample stays below it takes the applied gain's glide, or its one
+    // value once it has settled, without a look at each sample.
+    const size_t count = size_t(m_chans);
+    int done = 0;
+    while (done < frames) {
+        const int n = std::min(frames - done, m_window - m_windowFill);
+        float *block = samples + size_t(done) * count;
+        float peak = 0.0f;
+        if (all) {
+            for (size_t i = 0, end = size_t(n) * count; i < end; ++i)
+                peak = std::max(peak, std::fabs(block[i]));
         }
-        m_windowPeak = 0.0f;
-        m_windowFill = 0;
+        if (!all || peak * m_gain > m_params.fTarget) {
+            processFrames(block, n, use, chans);
+        } else {
+            const float gain = m_gain;
+            float applied = m_applied;
+            if (follow(applied, gain) == applied) {
+                for (size_t i = 0, end = size_t(n) * count; i < end; ++i)
+                    block[i] *= applied;
+            } else {
+                for (int f = 0; f < n; ++f) {
+                    applied = follow(applied, gain);
+                    float *frame = block + size_t(f) * count;
+                    for (size_t c = 0; c < count; ++c)
+                        frame[c] *= applied;
+                }
+                m_applied = applied;
+            }
+            m_windowPeak = std::max(m_windowPeak, peak);
+        }
+        m_windowFill += n;
+        done += n;
+        if (m_windowFill >= m_window)
+            endWindow(up, delayFrames);
     }
 }
 

@@ -22,6 +22,13 @@ public:
 
 private:
     bool applies(int chan) const;
+    float target() const { return m_params.fTarget; }
+    // The applied gain one sample on, towards `gain`.
+    float follow(float applied, float gain) const;
+    // Frame by frame: a step in which a peak may reach the target.
+    void processFrames(float *samples, int frames, const bool *use, int chans);
+    // The end of a step: the gain aimed at rises, eases back or stays.
+    void endWindow(float up, long long delayFrames);
 
     const int m_rate;
     const int m_chans;

@@ -111,7 +111,7 @@ void TestTrackHistory::history()
     QFETCH(QStringList, expected);
     TrackHistoryList::List history;
     for (const QStringList &fields : arriving)
-        TrackHistoryList::add(history, track(fields.at(0), fields.at(1), fields.at(2)), limit, false);
+        TrackHistoryList::add(history, track(fields.at(0), fields.at(1), fields.at(2)), limit, {});
     QStringList names;
     for (const auto &entry : history) {
         names << entry->name();
@@ -125,15 +125,20 @@ void TestTrackHistory::limitBelowOneOnEmptyHistory()
     // Mended: the oldest entry of an empty history is never removed.
     for (int limit : {0, -1}) {
         TrackHistoryList::List history;
-        QCOMPARE(TrackHistoryList::add(history, track("A", "1"), limit, false), TrackHistoryList::Change::Added);
+        QCOMPARE(TrackHistoryList::add(history, track("A", "1"), limit, {}), TrackHistoryList::Change::Added);
         QCOMPARE(history.size(), 1);
     }
-    // The same track again with a new file only hands the file on.
+    // The same track again with a new file only hands the file on; the wish
+    // list is asked about new entries only.
     TrackHistoryList::List history;
-    TrackHistoryList::add(history, track("A", "1"), 5, true);
+    int asked = 0;
+    const auto wishListed = [&asked] { return ++asked > 0; };
+    TrackHistoryList::add(history, track("A", "1"), 5, wishListed);
     BASS::TrackInfo again = track("A", "1");
     again.setFile("/rec/A - 1.mp3");
-    QCOMPARE(TrackHistoryList::add(history, again, 5, false), TrackHistoryList::Change::FileChanged);
+    QCOMPARE(TrackHistoryList::add(history, again, 5, wishListed), TrackHistoryList::Change::FileChanged);
+    QCOMPARE(TrackHistoryList::add(history, again, 5, wishListed), TrackHistoryList::Change::None);
+    QCOMPARE(asked, 1);
     QCOMPARE(history.size(), 1);
     QCOMPARE(history.first()->file(), QString("/rec/A - 1.mp3"));
     QVERIFY(history.first()->isWishList());
@@ -254,14 +259,14 @@ void TestTrackHistory::rowKeepsRecordDroppedUnderOpenMenu()
     SettingsFixture settings;
     TestSupport::FakeMainWindow window;
     TrackHistoryList::List history;
-    TrackHistoryList::add(history, track("Old", "Song"), 1, false);
+    TrackHistoryList::add(history, track("Old", "Song"), 1, {});
     TreeTrackHistory tree;
     tree.resize(600, 300);
     tree.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tree));
     tree.setTracks(history);
     QTimer::singleShot(0, [&] {
-        TrackHistoryList::add(history, track("New", "Song"), 1, false);
+        TrackHistoryList::add(history, track("New", "Song"), 1, {});
         QCOMPARE(history.size(), 1);
     });
     menuTexts([&] { tree.slot_ContextMenu(tree.visualItemRect(tree.topLevelItem(0)).center()); },

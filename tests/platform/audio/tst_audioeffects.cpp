@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "audio/bass.h"
+#include "audio/effectdamp.h"
 #include "audio/effectpresets.h"
 #include "audiotesthelpers.h"
 #include "signaltesthelpers.h"
@@ -52,6 +53,7 @@ private slots:
     void parametersOutOfRangeAreRefused();
     void dynamicAmpRaisesQuietPassages();
     void dynamicAmpLeavesNoiseAndLimitsPeaks();
+    void dynamicAmpIsTheSameInAnyBlockSize();
     void effectsRunInPriorityOrder();
     void removingAnEffectRestoresTheSignal();
     void effectsChangeWhatIsPlayed();
@@ -229,6 +231,42 @@ void TestAudioEffects::dynamicAmpLeavesNoiseAndLimitsPeaks()
     QVERIFY(std::fabs(peak(out, 2, kRate, 0.1, 3.9) - 0.1) < 0.005);
     QVERIFY(peak(out, 2, kRate, 4.0, 5.0) <= 0.9 + 1e-4);
     QVERIFY(peak(out, 2, kRate, 4.2, 5.0) > 0.85);
+}
+
+void TestAudioEffects::dynamicAmpIsTheSameInAnyBlockSize()
+{
+    // Quiet, loud and noisy passages, with peaks that reach the target in
+    // the middle of a step: the output does not depend on how the samples
+    // are cut into blocks, on all channels or on one of them.
+    std::vector<float> signal;
+    unsigned noise = 12345;
+    for (int f = 0; f < kRate * 6; ++f) {
+        const double t = double(f) / kRate;
+        const double level = t < 2.5 ? 0.3 : t < 3.0 ? 1.0 : t < 4.5 ? 0.05 : 0.6;
+        noise = noise * 1103515245u + 12345u;
+        const double hiss = (double((noise >> 8) & 0xffff) / 65535.0 - 0.5) * 0.1;
+        const double tone = std::sin(2 * M_PI * 440.0 * t) * level;
+        signal.push_back(float(tone + hiss));
+        signal.push_back(float(tone * 0.5 - hiss));
+    }
+    BASS_BFX_DAMP leftOnly = ondaudio::kDynamicAmpDefault;
+    leftOnly.lChannel = 1;
+    for (const BASS_BFX_DAMP &params : {ondaudio::kDynamicAmpDefault, leftOnly}) {
+        std::vector<float> whole = signal;
+        ondaudio::EffectDamp reference(kRate, 2);
+        QVERIFY(reference.setParameters(&params));
+        reference.process(whole.data(), int(whole.size() / 2));
+        QVERIFY(whole != signal);
+        for (int block : {1, 7, 441, 1000, 4096}) {
+            std::vector<float> cut = signal;
+            ondaudio::EffectDamp effect(kRate, 2);
+            QVERIFY(effect.setParameters(&params));
+            const int frames = int(cut.size() / 2);
+            for (int at = 0; at < frames; at += block)
+                effect.process(cut.data() + size_t(at) * 2, std::min(block, frames - at));
+            QVERIFY2(cut == whole, qPrintable(QStringLiteral("block %1").arg(block)));
+        }
+    }
 }
 
 void TestAudioEffects::effectsRunInPriorityOrder()
