@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ondaudio {
 
 EffectDamp::EffectDamp(int rate, int chans)
@@ -12,6 +16,10 @@ EffectDamp::EffectDamp(int rate, int chans)
 {
     // Upward changes glide over about 5 ms so the steps make no clicks.
     m_smooth = std::exp(-1.0f / (0.005f * float(rate)));
+    // What is left of a glide after n samples, for up to one step.
+    m_glide.resize(size_t(m_window) + 1);
+    for (size_t n = 0; n < m_glide.size(); ++n)
+        m_glide[n] = float(std::pow(double(m_smooth), double(n)));
 }
 
 bool EffectDamp::setParameters(const void *params)
@@ -45,6 +53,35 @@ bool EffectDamp::applies(int chan) const
     // The channel word is a bit set: bit 0 the first channel; -1 all.
     return m_params.lChannel == -1 || (chan < 31 && (m_params.lChannel & (1 << chan)) != 0);
 }
+
+namespace {
+
+// The largest magnitude among the samples; a NaN among them counts for
+// nothing (as std::max(peak, |x|) takes it, sample by sample).
+float peakOf(const float *samples, size_t count)
+{
+    size_t i = 0;
+    float peak = 0.0f;
+#if defined(__SSE2__)
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    __m128 a = _mm_setzero_ps();
+    __m128 b = _mm_setzero_ps();
+    for (; i + 8 <= count; i += 8) {
+        // maxps gives its second operand when the first is a NaN.
+        a = _mm_max_ps(_mm_and_ps(_mm_loadu_ps(samples + i), magnitude), a);
+        b = _mm_max_ps(_mm_and_ps(_mm_loadu_ps(samples + i + 4), magnitude), b);
+    }
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, _mm_max_ps(a, b));
+    for (float lane : lanes)
+        peak = std::max(peak, lane);
+#endif
+    for (; i < count; ++i)
+        peak = std::max(peak, std::fabs(samples[i]));
+    return peak;
+}
+
+} // namespace
 
 float EffectDamp::follow(float applied, float gain) const
 {
@@ -109,27 +146,28 @@ void EffectDamp::process(float *samples, int frames)
     while (done < frames) {
         const int n = std::min(frames - done, m_window - m_windowFill);
         float *block = samples + size_t(done) * count;
-        float peak = 0.0f;
-        if (all) {
-            for (size_t i = 0, end = size_t(n) * count; i < end; ++i)
-                peak = std::max(peak, std::fabs(block[i]));
-        }
+        const float peak = all ? peakOf(block, size_t(n) * count) : 0.0f;
         if (!all || peak * m_gain > m_params.fTarget) {
             processFrames(block, n, use, chans);
         } else {
             const float gain = m_gain;
-            float applied = m_applied;
-            if (follow(applied, gain) == applied) {
+            if (gain < m_applied)
+                m_applied = gain;
+            const float left = gain - m_applied;
+            if (left <= 0.0f || follow(m_applied, gain) == m_applied) {
+                const float applied = m_applied;
                 for (size_t i = 0, end = size_t(n) * count; i < end; ++i)
                     block[i] *= applied;
             } else {
+                // The glide towards the gain, sample by sample, in closed form.
+                const float *glide = m_glide.data();
                 for (int f = 0; f < n; ++f) {
-                    applied = follow(applied, gain);
+                    const float applied = gain - left * glide[f + 1];
                     float *frame = block + size_t(f) * count;
                     for (size_t c = 0; c < count; ++c)
                         frame[c] *= applied;
                 }
-                m_applied = applied;
+                m_applied = gain - left * glide[n];
             }
             m_windowPeak = std::max(m_windowPeak, peak);
         }

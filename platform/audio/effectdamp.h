@@ -8,6 +8,8 @@
 
 #include "audio/effect.h"
 
+#include <vector>
+
 namespace ondaudio {
 
 class EffectDamp : public Effect
@@ -37,6 +39,7 @@ private:
     float m_gain = 1.0f;      // the gain aimed at
     float m_applied = 1.0f;   // the gain applied (follows m_gain smoothly upwards)
     float m_smooth = 0.0f;
+    std::vector<float> m_glide; // m_smooth to the power n, n up to one step
     float m_windowPeak = 0.0f;
     int m_windowFill = 0;
     long long m_sinceLoud = 0; // frames since a peak reached the target

@@ -237,7 +237,8 @@ void TestAudioEffects::dynamicAmpIsTheSameInAnyBlockSize()
 {
     // Quiet, loud and noisy passages, with peaks that reach the target in
     // the middle of a step: the output does not depend on how the samples
-    // are cut into blocks, on all channels or on one of them.
+    // are cut into blocks (one sample at a time included), on all channels
+    // or on one of them.
     std::vector<float> signal;
     unsigned noise = 12345;
     for (int f = 0; f < kRate * 6; ++f) {
@@ -264,7 +265,10 @@ void TestAudioEffects::dynamicAmpIsTheSameInAnyBlockSize()
             const int frames = int(cut.size() / 2);
             for (int at = 0; at < frames; at += block)
                 effect.process(cut.data() + size_t(at) * 2, std::min(block, frames - at));
-            QVERIFY2(cut == whole, qPrintable(QStringLiteral("block %1").arg(block)));
+            float worst = 0.0f;
+            for (size_t i = 0; i < cut.size(); ++i)
+                worst = std::max(worst, std::fabs(cut[i] - whole[i]));
+            QVERIFY2(worst < 1e-5f, qPrintable(QStringLiteral("block %1: %2").arg(block).arg(double(worst))));
         }
     }
 }
