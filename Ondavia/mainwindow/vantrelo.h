@@ -292,11 +292,12 @@ public:
     int stopRecording(AppStream *stream, bool fromMenu = false, int action = 0);
     void recordingFinished(AppStream *stream);
     void updateRecordingTimes(AppStream *stream);
-    // The recorded and remaining times and the file size of a recording stream.
-    void showRecordingTimes(AppStream *stream);
-    // A recording file that stopped growing since the last look has its
-    // encoder checked.
-    void followRecordingGrowth(AppStream *stream);
+    // The recorded and remaining times and the file size of a recording
+    // stream; returns the size.
+    qint64 showRecordingTimes(AppStream *stream);
+    // A recording file that stopped growing (at `size`) since the last look
+    // has its encoder checked.
+    void followRecordingGrowth(AppStream *stream, qint64 size);
     void updateRecordControls(AppStream *stream);
     void markRecordControls() override { m_recordControlsMark = true; }
     // The folder a stream's recording goes to (the station's folder option,

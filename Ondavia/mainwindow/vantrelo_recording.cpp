@@ -254,13 +254,12 @@ void Vantrelo::updateRecordingTimes(AppStream *stream)
         clearRecordingLabels();
         return;
     }
-    showRecordingTimes(stream);
-    followRecordingGrowth(stream);
+    followRecordingGrowth(stream, showRecordingTimes(stream));
     if (m_recordControlsMark)
         updateRecordControls(stream);
 }
 
-void Vantrelo::showRecordingTimes(AppStream *stream)
+qint64 Vantrelo::showRecordingTimes(AppStream *stream)
 {
     if (m_lblRemainTime) {
         const int left = stream->scheduledSecondsLeft();
@@ -274,11 +273,11 @@ void Vantrelo::showRecordingTimes(AppStream *stream)
     const qint64 size = QFileInfo(stream->recordingPath()).size();
     if (size != 0)
         setSizeText(m_lblRecordSize, size, 0);
+    return size;
 }
 
-void Vantrelo::followRecordingGrowth(AppStream *stream)
+void Vantrelo::followRecordingGrowth(AppStream *stream, qint64 size)
 {
-    const qint64 size = QFileInfo(stream->recordingPath()).size();
     // A file that stopped growing since the last tick: the engine looks once
     // whether its encoder still runs (and ends the recording when not).
     if (size != 0 && size == m_lastRecordingSize)

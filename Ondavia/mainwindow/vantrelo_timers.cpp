@@ -13,6 +13,7 @@
 #include "scrollinglabel.h"
 
 #include <QEvent>
+#include <QFileInfo>
 #include <QHideEvent>
 #include <QMovie>
 #include <QTimer>
@@ -81,7 +82,7 @@ void Vantrelo::slot_displayTimerUpdate()
         } else if (current->isRecording()) {
             // Times nobody can see are written when the window shows again;
             // the recording is still watched.
-            followRecordingGrowth(current);
+            followRecordingGrowth(current, QFileInfo(current->recordingPath()).size());
             if (m_recordControlsMark)
                 updateRecordControls(current);
         }

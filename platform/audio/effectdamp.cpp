@@ -94,7 +94,7 @@ void EffectDamp::endWindow(float up, long long delayFrames)
     m_sinceLoud += m_windowFill;
     if (m_windowPeak >= m_params.fQuiet && m_windowPeak > 0.0f) {
         if (m_sinceLoud >= delayFrames)
-            m_gain = std::min({m_gain * up, m_params.fGain, target() / m_windowPeak});
+            m_gain = std::min({m_gain * up, m_params.fGain, m_params.fTarget / m_windowPeak});
     } else if (m_gain > 1.0f) {
         m_gain = std::max(1.0f, m_gain / up);
     } else if (m_gain < 1.0f) {

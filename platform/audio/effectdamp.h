@@ -24,7 +24,6 @@ public:
 
 private:
     bool applies(int chan) const;
-    float target() const { return m_params.fTarget; }
     // The applied gain one sample on, towards `gain`.
     float follow(float applied, float gain) const;
     // Frame by frame: a step in which a peak may reach the target.
