@@ -24,6 +24,7 @@
 #include "ui_vantrelo.h"
 #include "widgets/maininfopanel.h"
 #include "widgets/peakmeter.h"
+#include "widgets/popupinfo.h"
 
 #include <QDir>
 #include <QFileDialog>

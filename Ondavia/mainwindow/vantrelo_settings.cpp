@@ -16,6 +16,7 @@
 #include "ui_vantrelo.h"
 #include "widgets/peakmeter.h"
 #include "widgets/appstatusbar.h"
+#include "widgets/popupinfo.h"
 
 void Vantrelo::setupSettingsPanel()
 {

@@ -34,6 +34,7 @@
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QToolButton>
+#include <QPointer>
 #include <QtTest>
 
 using TestSupport::FakeHttpServer;
@@ -110,6 +111,7 @@ private slots:
     void stationTimeFromTheWorldTimePage();
     void stationTimeOfClosedOrBackgroundStations();
     void noticeShowsStreamTextAsText();
+    void orientationChangeMakesTheNextNoticeAfresh();
     void pageShellFonts();
     void shareText();
     void openStreamsMenuKeepsAmpersands();
@@ -596,6 +598,30 @@ void TestVantreloCover::noticeShowsStreamTextAsText()
              QStringLiteral("<b>Jazz</b><br>A - B"));
     QCOMPARE(Vantrelo::trackNoticeText(QStringLiteral("Jazz"), QStringLiteral("A - B"), true),
              QStringLiteral("<b><i>Jazz</i></b><br>A - B"));
+}
+
+void TestVantreloCover::orientationChangeMakesTheNextNoticeAfresh()
+{
+    // The notice in the old orientation is destroyed (not merely forgotten)
+    // when the menu item changes it, and the next one is made anew.
+    FakeWindow window;
+    FakeAppStream *stream = window.addStream(QStringLiteral("N2"), QStringLiteral("Notice FM"));
+    window.streamManager().setCurrentStream(stream);
+    BASS::Song song;
+    song.setArtist(QStringLiteral("Artist"));
+    song.setTitle(QStringLiteral("Title"));
+    stream->SetCurrentSong(song);
+    window.showTrackNotice(stream, nullptr, true);
+    QPointer<PopupInfo> old = window.trackNotice();
+    QVERIFY(old);
+    auto *horizontal = window.findChild<QAction *>(QStringLiteral("actionShow_new_track_message_horizontally"));
+    QVERIFY(horizontal);
+    horizontal->trigger();
+    QVERIFY(!old);
+    QVERIFY(!window.trackNotice());
+    window.showTrackNotice(stream, nullptr, true);
+    QVERIFY(window.trackNotice());
+    QVERIFY(window.trackNotice()->textBrowser()->toPlainText().contains(QStringLiteral("Artist - Title")));
 }
 
 void TestVantreloCover::pageShellFonts()
