@@ -12,7 +12,9 @@
 // the same seconds, from 15 s after the stream plays), alternating over the rounds
 // (default 5), the minimum and median of the per-round ratios printed:
 //   - a hidden window (meters on) against the bare audio layer playing the
-//     same stream (goal: at most 1.05);
+//     same stream, opened as the program opens it (goal: at most 1.05);
+//     then what a thread costs that only wakes once a second, against
+//     the bare layer: the floor of the window's one-second tick here;
 //   - a shown window with the meters on against off (goal: at most 1.15);
 //   - the stream paced in real time, the window shown, played as a user
 //     plays it (from the connect on, over 40 s) against `ffmpeg -f null`
@@ -43,8 +45,10 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <thread>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -96,12 +100,17 @@ double cpuOver(int secs, double *wall)
     return BenchFigures::processCpuSeconds() - before;
 }
 
+// The bare streams are opened as the program opens a network stream
+// (blocks of the download, its status, float samples), so a pair differs
+// only in what the window adds.
+constexpr DWORD ProgramUrlFlags = BASS_STREAM_BLOCK | BASS_STREAM_STATUS | BASS_SAMPLE_FLOAT;
+
 double bare(quint16 port, int count, int secs)
 {
     QList<HSTREAM> streams;
     for (int i = 1; i <= count; ++i) {
         const QByteArray address = url(port, i).toUtf8();
-        const HSTREAM h = BASS_StreamCreateURL(address.constData(), 0, 0, nullptr, nullptr);
+        const HSTREAM h = BASS_StreamCreateURL(address.constData(), 0, ProgramUrlFlags, nullptr, nullptr);
         if (h) {
             BASS_ChannelSetAttribute(h, BASS_ATTRIB_VOL, 1.0f / count);
             BASS_ChannelPlay(h, FALSE);
@@ -281,7 +290,7 @@ double meterRun(quint16 port, bool meters, bool shown, int secs, SettingsFixture
 double bareOne(quint16 port, int secs)
 {
     const QByteArray address = url(port, 0).toUtf8();
-    const HSTREAM h = BASS_StreamCreateURL(address.constData(), 0, 0, nullptr, nullptr);
+    const HSTREAM h = BASS_StreamCreateURL(address.constData(), 0, ProgramUrlFlags, nullptr, nullptr);
     if (!h)
         return -1;
     BASS_ChannelPlay(h, FALSE);
@@ -351,11 +360,45 @@ double pacedProgram(const std::vector<std::string> &args, int secs)
     return cpu;
 }
 
+// What one thread costs that does nothing but wake once a second (the
+// window's one-second tick is such a wake): the floor of the hidden
+// window's cost above the bare layer on this machine, in percent of a core.
+double oneWakeASecond(int secs)
+{
+    double cpu = 0;
+    std::thread([&] {
+        QFile stat(QStringLiteral("/proc/thread-self/schedstat")); // run time in ns first
+        auto runNs = [&stat] {
+            stat.open(QIODevice::ReadOnly);
+            const double ns = stat.readAll().split(' ').value(0).toDouble();
+            stat.close();
+            return ns;
+        };
+        const double before = runNs();
+        for (int i = 0; i < secs; ++i)
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        cpu = (runNs() - before) / 1e9;
+    }).join();
+    return cpu * 100 / secs;
+}
+
 void meterBench(quint16 port, int secs, int rounds, int pacedSecs, bool hiddenOnly, SettingsFixture &settings)
 {
     std::printf("One stream, %d s per run, %d rounds, %d cores\n", secs, rounds, int(sysconf(_SC_NPROCESSORS_ONLN)));
+    std::vector<double> bareCpu;
     const BenchRounds::Ratios hidden = BenchRounds::alternate(
-        rounds, [&] { return meterRun(port, true, false, secs, settings); }, [&] { return bareOne(port, secs); });
+        rounds, [&] { return meterRun(port, true, false, secs, settings); },
+        [&] {
+            const double cpu = bareOne(port, secs);
+            if (cpu > 0)
+                bareCpu.push_back(cpu);
+            return cpu;
+        });
+    const double wake = oneWakeASecond(secs);
+    std::sort(bareCpu.begin(), bareCpu.end());
+    const double bareMedian = bareCpu.empty() ? 0 : bareCpu[bareCpu.size() / 2];
+    std::printf("  one wake-up a second alone: %.4f %% of a core = %.3f of the bare layer's median\n", wake,
+                bareMedian > 0 ? wake / bareMedian : 0.0);
     if (hiddenOnly) {
         BenchRounds::report("window hidden (meters on) / bare layer", hidden, 1.05);
         return;
