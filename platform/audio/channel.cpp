@@ -294,7 +294,7 @@ void Channel::shutdown()
         m_worker.detach();
 
     std::vector<Sync> freeSyncs;
-    std::vector<SampleTap *> taps;
+    std::vector<std::shared_ptr<SampleTap>> taps;
     {
         // Waits for a BASS_ChannelGetData in progress on another thread.
         std::lock_guard<std::recursive_mutex> lock(m_proc);
@@ -303,9 +303,14 @@ void Channel::shutdown()
                 freeSyncs.push_back(s);
         m_syncs.clear();
         m_chain.clear();
-        taps.swap(m_taps);
+        // A receiver stopped on another thread meanwhile (an encoder's stop
+        // leaves the list under this lock) stays alive until it is told.
+        for (SampleTap *tap : m_taps)
+            if (std::shared_ptr<SampleTap> held = tap->keepAlive())
+                taps.push_back(std::move(held));
+        m_taps.clear();
     }
-    for (SampleTap *tap : taps)
+    for (const std::shared_ptr<SampleTap> &tap : taps)
         tap->channelFreed();
     for (const auto &s : freeSyncs)
         s.proc(s.handle, handle(), 0, s.user);

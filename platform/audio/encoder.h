@@ -58,6 +58,7 @@ public:
     // SampleTap
     void write(const float *samples, int frames, int chans, int rate) override;
     void channelFreed() override;
+    std::shared_ptr<SampleTap> keepAlive() override { return weak_from_this().lock(); }
 
     // BASS_Encode_GetCount: bytes taken in, handed out, queued, dropped.
     QWORD count(DWORD which) const;

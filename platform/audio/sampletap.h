@@ -3,6 +3,8 @@
 // of BASS_ChannelGetData for decoding channels); must not block.
 #pragma once
 
+#include <memory>
+
 namespace ondaudio {
 
 class SampleTap
@@ -12,6 +14,10 @@ public:
     virtual void write(const float *samples, int frames, int chans, int rate) = 0;
     // The channel is being freed; no write follows.
     virtual void channelFreed() {}
+    // A reference that keeps the receiver alive while a freed channel
+    // tells it so, taken while the channel still lists it; empty when the
+    // receiver is already going.
+    virtual std::shared_ptr<SampleTap> keepAlive() = 0;
 };
 
 } // namespace ondaudio

@@ -7,6 +7,9 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <atomic>
+#include <thread>
+
 #include "audio/bass.h"
 #include "audio/encoder.h"
 #include "audio/programencoder.h"
@@ -156,6 +159,7 @@ private slots:
     void fallingBehindDropsButNeverStalls();
     void stopMidStreamKeepsWhatWasEncoded();
     void encoderIsFreedWithItsChannel();
+    void encoderStoppedWhileItsChannelIsFreed();
     void wmaRatesAreOffered();
     void wmaWriterMakesAFile_data();
     void wmaWriterMakesAFile();
@@ -545,6 +549,35 @@ void TestAudioEncode::encoderIsFreedWithItsChannel()
     QCOMPARE(BASS_ErrorGetCode(), BASS_ERROR_HANDLE);
     Decoded d = decode(save("autofree.mp3", out.take()), "mp3");
     QVERIFY2(std::fabs(d.seconds() - 1.0) < 0.08, qPrintable(QString::number(d.seconds())));
+}
+
+void TestAudioEncode::encoderStoppedWhileItsChannelIsFreed()
+{
+    // The stop on one thread and the channel's free on another meet in
+    // many ways; none of them may leave the channel telling an encoder
+    // that is gone (a crash, or a report under the address sanitizer).
+    for (int round = 0; round < 60; ++round) {
+        HSTREAM h = openDecoding(m_sine);
+        QVERIFY(h);
+        Output out;
+        HENCODE enc = start(h, "faac -b64 -P -X -R44100 -C2 - -", kRawFlags, &out);
+        QVERIFY(enc);
+        std::vector<float> block(kRate / 10 * 2);
+        QVERIFY(BASS_ChannelGetData(h, block.data(), DWORD(block.size() * 4) | BASS_DATA_FLOAT) != 0xFFFFFFFFu);
+        std::atomic<int> ready{0};
+        std::thread stopper([&] {
+            ++ready;
+            while (ready.load() < 2) {
+            }
+            BASS_Encode_Stop(enc);
+        });
+        ++ready;
+        while (ready.load() < 2) {
+        }
+        QVERIFY(BASS_StreamFree(h));
+        stopper.join();
+        QCOMPARE(BASS_Encode_IsActive(enc), DWORD(0));
+    }
 }
 
 void TestAudioEncode::wmaRatesAreOffered()
