@@ -82,6 +82,18 @@ public:
         stream->setOpen(true);
         return stream;
     }
+    // A new current stream playing artist - title.
+    FakeAppStream *currentStreamPlaying(const QString &id, const QString &name, const QString &artist,
+                                        const QString &title)
+    {
+        FakeAppStream *stream = addStream(id, name);
+        streamManager().setCurrentStream(stream);
+        BASS::Song song;
+        song.setArtist(artist);
+        song.setTitle(title);
+        stream->SetCurrentSong(song);
+        return stream;
+    }
     QLabel *label(const char *name) const { return displayLabel(QLatin1String(name)); }
 };
 
@@ -581,12 +593,8 @@ void TestVantreloCover::noticeShowsStreamTextAsText()
 {
     FakeWindow window;
     const QString longName = QStringLiteral("<b>x") + QString(56, QLatin1Char('n')) + QStringLiteral("TAIL");
-    FakeAppStream *stream = window.addStream(QStringLiteral("N1"), longName);
-    window.streamManager().setCurrentStream(stream);
-    BASS::Song song;
-    song.setArtist(QStringLiteral("Art <i>"));
-    song.setTitle(QStringLiteral("Song & <a href=\"http://x\">link</a>"));
-    stream->SetCurrentSong(song);
+    FakeAppStream *stream = window.currentStreamPlaying(QStringLiteral("N1"), longName, QStringLiteral("Art <i>"),
+                                                        QStringLiteral("Song & <a href=\"http://x\">link</a>"));
     window.showTrackNotice(stream, nullptr, true);
     QVERIFY(window.trackNotice());
     const QString shown = window.trackNotice()->textBrowser()->toPlainText();
@@ -605,12 +613,8 @@ void TestVantreloCover::orientationChangeMakesTheNextNoticeAfresh()
     // The notice in the old orientation is destroyed (not merely forgotten)
     // when the menu item changes it, and the next one is made anew.
     FakeWindow window;
-    FakeAppStream *stream = window.addStream(QStringLiteral("N2"), QStringLiteral("Notice FM"));
-    window.streamManager().setCurrentStream(stream);
-    BASS::Song song;
-    song.setArtist(QStringLiteral("Artist"));
-    song.setTitle(QStringLiteral("Title"));
-    stream->SetCurrentSong(song);
+    FakeAppStream *stream = window.currentStreamPlaying(QStringLiteral("N2"), QStringLiteral("Notice FM"),
+                                                        QStringLiteral("Artist"), QStringLiteral("Title"));
     window.showTrackNotice(stream, nullptr, true);
     QPointer<PopupInfo> old = window.trackNotice();
     QVERIFY(old);
