@@ -2395,7 +2395,6 @@ public:
     // The favourites that play a Last.fm address.
     QList<QSharedPointer<Preset>> lastFMStations() const override;
     void setLastFMLoginStored(bool stored) override;
-    bool isLastFMLoginStored() const { return m_hasLastFMLogin; }
     // The Last.fm page shown: its stations load on the first show.
     void showLastFMCategory(QWidget *panel);
     // ==== end of Last.fm tree
