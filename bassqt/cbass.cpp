@@ -199,6 +199,7 @@ void CBass::resetState()
     m_playSeconds = 0;
     m_tickCount = 0;
     m_lastBitrateTick = 0;
+    m_bitrateCheckTick = 0;
     m_fadedDown = false;
     m_marker = false;
     m_localFile = false;

@@ -460,8 +460,12 @@ protected:
     int m_recordFormat = 0;
     std::atomic<quint64> m_downloadedBytes{0};
     quint64 m_playSeconds = 0;
-    quint64 m_tickCount = 0;
-    quint64 m_lastBitrateTick = 0;
+    // The one-second count is kept on the GUI thread and read by the bitrate
+    // check on the download thread.
+    std::atomic<quint64> m_tickCount{0};
+    std::atomic<quint64> m_lastBitrateTick{0};
+    // The count (plus one, 0 for none) at the last bitrate check.
+    std::atomic<quint64> m_bitrateCheckTick{0};
     QMap<int, bool> m_copyTypes;
     QString m_lastMessengerMessage;
     QMap<int, CEncoderParams> m_encoderOptions;

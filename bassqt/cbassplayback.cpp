@@ -475,7 +475,13 @@ int CBass::CheckBitrate()
 {
     if (!m_hStream)
         return 0;
-    if (m_lastBitrateTick != 0 && m_lastBitrateTick == m_tickCount)
+    const quint64 tick = m_tickCount;
+    if (m_lastBitrateTick != 0 && m_lastBitrateTick == tick)
+        return 0;
+    // One check a second: every piece the download reads comes here (about
+    // ten a second), each check asks the audio layer for the stream's buffer,
+    // and the bitrate it finds is shown every few seconds.
+    if (m_bitrateCheckTick.exchange(tick + 1) == tick + 1)
         return 0;
     const quint64 end = GetFilePosition(BASS_FILEPOS_END);
     const DWORD buffer = BASS_GetConfig(BASS_CONFIG_NET_BUFFER);
@@ -501,7 +507,7 @@ int CBass::CheckBitrate()
         return value;
     qDebug() << "CheckBitrate is" << value;
     stream.setBitrate(value);
-    m_lastBitrateTick = m_tickCount;
+    m_lastBitrateTick = tick;
     return value;
 }
 

@@ -456,6 +456,9 @@ void CBass::OnConnected()
 
 void CBass::AfterConnected()
 {
+    // The new connection's buffer is looked at now, whatever the download
+    // has checked in this second.
+    m_bitrateCheckTick = 0;
     CheckBitrate();
 }
 

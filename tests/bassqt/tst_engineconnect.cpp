@@ -120,6 +120,10 @@ void TestEngineConnect::connectPlayStallEnd()
     QCOMPARE(stream.GetCurrentSong().artist(), QStringLiteral("Ann"));
     QCOMPARE(stream.GetCurrentSong().title(), QStringLiteral("Go"));
     QCOMPARE(log.count(BASS::WM_BASS_METADATA), 1); // the same title again is no change
+    // The download looks at the bitrate once a second, not only once: a
+    // value put in its place meanwhile goes back to what the buffer shows.
+    stream.GetStation().currentStream().setBitrate(1);
+    QVERIFY(waitFor([&] { return stream.GetStation().currentStream().bitrate() >= 120; }, 8000));
 
     // The server pauses: stalled, then playing again; then its stream ends.
     QVERIFY(waitFor([&] { return log.indexOf(BASS::WM_BASS_STALL, 0) >= 0; }, 6000));
