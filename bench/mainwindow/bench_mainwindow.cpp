@@ -12,7 +12,7 @@
 // the same seconds, from 15 s after the stream plays), alternating over the rounds
 // (default 5), the minimum and median of the per-round ratios printed:
 //   - a hidden window (meters on) against the bare audio layer playing the
-//     same stream, opened as the program opens it (goal: at most 1.05);
+//     same stream, opened and played as the program plays it (goal: at most 1.05);
 //     then what a thread costs that only wakes once a second, against
 //     the bare layer: the floor of the window's one-second tick here;
 //   - a shown window with the meters on against off (goal: at most 1.15);
@@ -31,9 +31,11 @@
 #include "mainwindow/vantrelo.h"
 #include "messageboxes.h"
 #include "presets/presetstream.h"
+#include "settings/appsettings.h"
 #include "settingsfixture.h"
 
 #include <audio/bass.h>
+#include <audio/effectpresets.h>
 
 #include <QApplication>
 #include <QDir>
@@ -101,16 +103,29 @@ double cpuOver(int secs, double *wall)
 }
 
 // The bare streams are opened as the program opens a network stream
-// (blocks of the download, its status, float samples), so a pair differs
-// only in what the window adds.
+// (blocks of the download, its status, float samples) and play through the
+// dynamic boost the program puts on every stream it connects while that
+// setting is on (as it is by default), so a pair differs only in what the
+// window adds.
 constexpr DWORD ProgramUrlFlags = BASS_STREAM_BLOCK | BASS_STREAM_STATUS | BASS_SAMPLE_FLOAT;
+
+HSTREAM openBare(const QByteArray &address)
+{
+    const HSTREAM h = BASS_StreamCreateURL(address.constData(), 0, ProgramUrlFlags, nullptr, nullptr);
+    if (h && AppSettings::instance().GetAutoVolume()) {
+        const HFX boost = BASS_ChannelSetFX(h, BASS_FX_BFX_DAMP, 0);
+        if (!boost || !BASS_FXSetParameters(boost, &ondaudio::kDynamicAmpDefault))
+            std::fprintf(stderr, "the bare stream's dynamic boost could not be set\n");
+    }
+    return h;
+}
 
 double bare(quint16 port, int count, int secs)
 {
     QList<HSTREAM> streams;
     for (int i = 1; i <= count; ++i) {
         const QByteArray address = url(port, i).toUtf8();
-        const HSTREAM h = BASS_StreamCreateURL(address.constData(), 0, ProgramUrlFlags, nullptr, nullptr);
+        const HSTREAM h = openBare(address);
         if (h) {
             BASS_ChannelSetAttribute(h, BASS_ATTRIB_VOL, 1.0f / count);
             BASS_ChannelPlay(h, FALSE);
@@ -290,7 +305,7 @@ double meterRun(quint16 port, bool meters, bool shown, int secs, SettingsFixture
 double bareOne(quint16 port, int secs)
 {
     const QByteArray address = url(port, 0).toUtf8();
-    const HSTREAM h = BASS_StreamCreateURL(address.constData(), 0, ProgramUrlFlags, nullptr, nullptr);
+    const HSTREAM h = openBare(address);
     if (!h)
         return -1;
     BASS_ChannelPlay(h, FALSE);
