@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShowEvent>
 #include <QWheelEvent>
 
 namespace {
@@ -149,6 +150,11 @@ void TreeLibrary::updateStream(AppStream *stream)
     if (!stream)
         return;
     if (QTreeWidgetItem *found = findStreamItem(stream)) {
+        if (!isVisible()) {
+            // Cards nobody sees are filled when the list shows again.
+            m_rowsStale = true;
+            return;
+        }
         for (int i = 0; i < topLevelItemCount(); ++i) {
             QTreeWidgetItem *row = topLevelItem(i);
             if (row != found)
@@ -164,9 +170,27 @@ void TreeLibrary::updateStream(AppStream *stream)
 void TreeLibrary::refreshStreamItem(AppStream *stream)
 {
     if (QTreeWidgetItem *row = findStreamItem(stream)) {
+        if (!isVisible()) {
+            m_rowsStale = true;
+            return;
+        }
         fillStreamRow(row, stream);
         // The card is painted from the stream: a new picture or state shows.
         viewport()->update();
+    }
+}
+
+void TreeLibrary::showEvent(QShowEvent *event)
+{
+    TreeBase::showEvent(event);
+    // What the streams changed while the list was out of sight (a hidden
+    // window, another tab): every card once.
+    if (!m_rowsStale)
+        return;
+    m_rowsStale = false;
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        QTreeWidgetItem *row = topLevelItem(i);
+        fillStreamRow(row, streamOf(row));
     }
 }
 

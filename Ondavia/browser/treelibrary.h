@@ -80,6 +80,7 @@ public slots:
 protected:
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     // The keys held now (tests hold their own).
     virtual Qt::KeyboardModifiers heldModifiers() const;
@@ -102,6 +103,8 @@ private:
     QAction *m_addToFavoritesAction = nullptr;
     QAction *m_favoritesAction = nullptr;
     bool m_refreshing = false;
+    // Cards left as they were while the list was not visible.
+    bool m_rowsStale = false;
     int m_theme = 0;
 
     // The registry: row key (the stream's address) to the guarded stream.

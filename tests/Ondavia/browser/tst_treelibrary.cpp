@@ -185,6 +185,28 @@ private slots:
         QCOMPARE(tree.topLevelItemCount(), 2);
     }
 
+    void cardsChangedOutOfSightAreFilledWhenTheListShows()
+    {
+        FakeAppStream *s = stream(QStringLiteral("Night FM"));
+        s->GetCurrentSong().setArtistTitle(QStringLiteral("Old - Track"));
+        TreeLibrary tree;
+        tree.updateStream(s); // a new card is filled at once, seen or not
+        QVERIFY(tree.topLevelItem(0)->text(0).contains(QStringLiteral("Old - Track")));
+        // New titles while nobody sees the list: its card waits for the show.
+        s->GetCurrentSong().setArtistTitle(QStringLiteral("New - Track"));
+        tree.refreshStreamItem(s);
+        tree.updateStream(s);
+        QVERIFY(tree.topLevelItem(0)->text(0).contains(QStringLiteral("Old - Track")));
+        tree.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tree));
+        QCOMPARE(tree.topLevelItem(0)->text(0), TreeLibrary::streamSummary(s));
+        QVERIFY(tree.topLevelItem(0)->toolTip(0).contains(QStringLiteral("New - Track")));
+        // Seen, a change shows at once.
+        s->GetCurrentSong().setArtistTitle(QStringLiteral("Third - Track"));
+        tree.refreshStreamItem(s);
+        QVERIFY(tree.topLevelItem(0)->text(0).contains(QStringLiteral("Third - Track")));
+    }
+
     void summaryEscapesOutsideTextsAndEndsWithTheRecordingPath()
     {
         FakeAppStream *s = stream(QStringLiteral("<b>Evil</b> & FM"));
