@@ -63,11 +63,13 @@ void Vantrelo::slot_displayTimerUpdate()
         m_shutdown->tick();
     updateSleepTimerText();
     // A station that has played for a while has its reconnects back.
-    QList<AppStream *> open;
-    m_streams->collectOpen(open, false);
-    for (AppStream *stream : qAsConst(open)) {
-        if (stream->GetPlaySeconds() >= quint64(ReconnectResetSeconds))
-            m_reconnects.remove(stream->stationID());
+    if (!m_reconnects.isEmpty()) {
+        QList<AppStream *> open;
+        m_streams->collectOpen(open, false);
+        for (AppStream *stream : qAsConst(open)) {
+            if (stream->GetPlaySeconds() >= quint64(ReconnectResetSeconds))
+                m_reconnects.remove(stream->stationID());
+        }
     }
     // Without a current stream the tick ends here, and the five-second
     // block waits for one.
