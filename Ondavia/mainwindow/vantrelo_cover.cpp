@@ -162,11 +162,15 @@ void Vantrelo::showCoverBusy(AppStream *stream)
         m_coverBusy = true;
         // The picture is read once; between searches it rests where it
         // stopped, and picks up from there.
+        const bool seen = isWindowSeen();
         if (movie->state() == QMovie::NotRunning)
             movie->start();
-        else if (isWindowSeen())
+        else if (seen)
             movie->setPaused(false);
-        QCoreApplication::processEvents();
+        // The first frame is painted at once where somebody sees it; a
+        // window nobody sees has nothing to paint.
+        if (seen)
+            QCoreApplication::processEvents();
         followVisibility(); // in a window nobody sees, the picture rests
     }
     m_coverSearchArtist.clear();

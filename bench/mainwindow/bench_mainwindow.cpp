@@ -9,7 +9,7 @@
 // with a new title every 10 s. The no-sound device runs in real time.
 //
 // Then one stream, each pair measured the same way (this process's CPU over
-// the same seconds, from 15 s after the stream plays), alternating over the rounds
+// the same seconds, from 45 s after the stream plays), alternating over the rounds
 // (default 5), the minimum and median of the per-round ratios printed:
 //   - a hidden window (meters on) against the bare audio layer playing the
 //     same stream, opened and played as the program plays it (goal: at most 1.05);
@@ -249,10 +249,12 @@ void printThreadCpu(const QMap<QString, double> &before, const QMap<QString, dou
 
 // The one-stream runs measure the program playing on: they start once the
 // window's own start-up (its panels' delayed set-up, the first volume save,
-// the web pages' first timers) is behind it, as long after the stream
-// plays for the bare layer. The start-up has a row of its own
-// (bench_firstaudio).
-constexpr int SettleMs = 15000;
+// the web pages' first timers, and the script engine's first collection of
+// what the pages' loading left, which comes about 30 s after the window
+// opens and not again while nothing runs in the pages) is behind it, as
+// long after the stream plays for the bare layer. The start-up has a row of
+// its own (bench_firstaudio).
+constexpr int SettleMs = 45000;
 
 // One stream in a window whose meters are on or off, shown or hidden: CPU
 // in percent of a core.
