@@ -28,6 +28,12 @@ namespace BenchRounds {
 struct Ratios
 {
     std::vector<double> perRound;
+    // The costs of both sides summed over the rounds kept (by alternate):
+    // the ratio of the sums weighs every round by its cost, so one round's
+    // spread on either side moves it less than it moves the median.
+    double sumA = 0;
+    double sumB = 0;
+    double summed() const { return sumB > 0 ? sumA / sumB : 0; }
     double min() const { return perRound.empty() ? 0 : *std::min_element(perRound.begin(), perRound.end()); }
     double median() const
     {
@@ -56,8 +62,11 @@ inline Ratios alternate(int rounds, const std::function<double()> &a, const std:
             costB = b();
             costA = a();
         }
-        if (costA > 0 && costB > 0)
+        if (costA > 0 && costB > 0) {
             r.perRound.push_back(costA / costB);
+            r.sumA += costA;
+            r.sumB += costB;
+        }
         std::fflush(stdout);
     }
     return r;
@@ -69,6 +78,8 @@ inline bool report(const char *label, const Ratios &r, double goal)
     const bool met = !r.perRound.empty() && r.median() <= goal;
     std::printf("  %s: per-round ratio min %.3f, median %.3f over %zu rounds (goal: median at most %.2f) %s\n",
                 label, r.min(), r.median(), r.perRound.size(), goal, met ? "met" : "MISSED");
+    if (r.sumB > 0)
+        std::printf("    summed over the rounds: %.3f\n", r.summed());
     std::fflush(stdout);
     return met;
 }

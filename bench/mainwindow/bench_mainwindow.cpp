@@ -13,14 +13,17 @@
 // (default 5), the minimum and median of the per-round ratios printed:
 //   - a hidden window (meters on) against the bare audio layer playing the
 //     same stream, opened and played as the program plays it (goal: at most 1.05);
-//     then what a thread costs that only wakes once a second, against
-//     the bare layer: the floor of the window's one-second tick here;
+//     then what a thread costs that only wakes once a second, and what a
+//     Qt event loop costs that only runs a one-second timer, against the
+//     bare layer: the floors of the window's one-second tick here;
 //   - a shown window with the meters on against off (goal: at most 1.15);
 //   - the stream paced in real time, the window shown, played as a user
 //     plays it (from the connect on, over 40 s) against `ffmpeg -f null`
 //     (and mpv --no-video --ao=null when it is installed) reading the same
 //     stream over the same 40 s, as child processes.
 // With "meters" only this part runs, with "hidden" only its first pair.
+// With BENCH_NOTITLES set, the one-stream runs play the same stream without
+// its titles (what the titles cost shows against a run without it).
 // With BENCH_TIMERS set, the hidden runs
 // also print what timer events the GUI thread still gets.
 #include "../benchfigures.h"
@@ -44,6 +47,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
@@ -73,12 +77,16 @@ quint16 startServer(const QByteArray &mp3, pid_t *child)
                                  TestSupport::FakeIcyServer::streamTitle("Artist - Title " + QByteArray::number(i))});
             for (int i = 0; i <= 32; ++i)
                 server.stream("/s" + QByteArray::number(i), s);
+            s.titles.clear();
+            server.stream("/n0", s);
         },
         child);
 }
 
 QString url(quint16 port, int i)
 {
+    if (i == 0 && qEnvironmentVariableIsSet("BENCH_NOTITLES"))
+        return QStringLiteral("http://127.0.0.1:%1/n0").arg(port);
     return QStringLiteral("http://127.0.0.1:%1/s%2").arg(port).arg(i);
 }
 
@@ -399,6 +407,41 @@ double oneWakeASecond(int secs)
     return cpu * 100 / secs;
 }
 
+// What a Qt event loop costs that does nothing but run a one-second timer
+// (the window's tick runs in such a loop): its own thread, in percent of a
+// core.
+double oneQtTimerASecond(int secs)
+{
+    double cpu = 0;
+    QThread thread;
+    QTimer *timer = nullptr;
+    int ticks = 0;
+    double firstNs = 0;
+    auto runNs = [] {
+        QFile stat(QStringLiteral("/proc/thread-self/schedstat")); // run time in ns first
+        stat.open(QIODevice::ReadOnly);
+        return stat.readAll().split(' ').value(0).toDouble();
+    };
+    QObject::connect(&thread, &QThread::started, [&] {
+        timer = new QTimer;
+        QObject::connect(timer, &QTimer::timeout, [&] {
+            // Counted from the first tick on, so the loop's own start is left out.
+            if (++ticks == 1)
+                firstNs = runNs();
+            if (ticks == secs + 1) {
+                cpu = (runNs() - firstNs) / 1e9;
+                timer->stop();
+                QThread::currentThread()->quit();
+            }
+        });
+        timer->start(1000);
+    });
+    QObject::connect(&thread, &QThread::finished, [&] { delete timer; });
+    thread.start();
+    thread.wait();
+    return cpu * 100 / secs;
+}
+
 void meterBench(quint16 port, int secs, int rounds, int pacedSecs, bool hiddenOnly, SettingsFixture &settings)
 {
     std::printf("One stream, %d s per run, %d rounds, %d cores\n", secs, rounds, int(sysconf(_SC_NPROCESSORS_ONLN)));
@@ -416,6 +459,9 @@ void meterBench(quint16 port, int secs, int rounds, int pacedSecs, bool hiddenOn
     const double bareMedian = bareCpu.empty() ? 0 : bareCpu[bareCpu.size() / 2];
     std::printf("  one wake-up a second alone: %.4f %% of a core = %.3f of the bare layer's median\n", wake,
                 bareMedian > 0 ? wake / bareMedian : 0.0);
+    const double qtTick = oneQtTimerASecond(secs);
+    std::printf("  a Qt event loop with one timer a second alone: %.4f %% of a core = %.3f of the bare layer's median\n",
+                qtTick, bareMedian > 0 ? qtTick / bareMedian : 0.0);
     if (hiddenOnly) {
         BenchRounds::report("window hidden (meters on) / bare layer", hidden, 1.05);
         return;
