@@ -35,6 +35,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QPointer>
+#include <QTimer>
 #include <QtTest>
 
 using TestSupport::FakeHttpServer;
@@ -237,12 +238,17 @@ void TestVantreloCover::busyPictureRestsWhileNobodySeesIt()
     FakeAppStream *stream = window.addStream(QStringLiteral("R1"), QStringLiteral("Rest FM"));
     window.streamManager().setCurrentStream(stream);
     window.setCoverBusyClearMs(10 * 60 * 1000);
-    // A search that starts before the window shows: the picture rests.
+    // A search that starts before the window shows: the picture rests, and
+    // nothing is painted, so the events waiting meanwhile wait for the loop.
+    bool waitingRan = false;
+    QTimer::singleShot(0, &window, [&waitingRan] { waitingRan = true; });
     emit stream->sig_coverArtReady(stream, BASS::CoverArt::COVER_ART_START);
+    QVERIFY(!waitingRan);
     auto *movie = window.findChild<QMovie *>();
     QVERIFY(movie);
     QVERIFY(window.isCoverBusy());
     QCOMPARE(movie->state(), QMovie::Paused);
+    QTRY_VERIFY(waitingRan);
 
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
