@@ -385,6 +385,15 @@ double pacedProgram(const std::vector<std::string> &args, int secs)
     return cpu;
 }
 
+// The calling thread's run time so far, in seconds.
+double threadRunSeconds()
+{
+    QFile stat(QStringLiteral("/proc/thread-self/schedstat")); // run time in ns first
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    return stat.readAll().split(' ').value(0).toDouble() / 1e9;
+}
+
 // What one thread costs that does nothing but wake once a second (the
 // window's one-second tick is such a wake): the floor of the hidden
 // window's cost above the bare layer on this machine, in percent of a core.
@@ -392,17 +401,10 @@ double oneWakeASecond(int secs)
 {
     double cpu = 0;
     std::thread([&] {
-        QFile stat(QStringLiteral("/proc/thread-self/schedstat")); // run time in ns first
-        auto runNs = [&stat] {
-            stat.open(QIODevice::ReadOnly);
-            const double ns = stat.readAll().split(' ').value(0).toDouble();
-            stat.close();
-            return ns;
-        };
-        const double before = runNs();
+        const double before = threadRunSeconds();
         for (int i = 0; i < secs; ++i)
             std::this_thread::sleep_for(std::chrono::seconds(1));
-        cpu = (runNs() - before) / 1e9;
+        cpu = threadRunSeconds() - before;
     }).join();
     return cpu * 100 / secs;
 }
@@ -416,20 +418,15 @@ double oneQtTimerASecond(int secs)
     QThread thread;
     QTimer *timer = nullptr;
     int ticks = 0;
-    double firstNs = 0;
-    auto runNs = [] {
-        QFile stat(QStringLiteral("/proc/thread-self/schedstat")); // run time in ns first
-        stat.open(QIODevice::ReadOnly);
-        return stat.readAll().split(' ').value(0).toDouble();
-    };
+    double first = 0;
     QObject::connect(&thread, &QThread::started, [&] {
         timer = new QTimer;
         QObject::connect(timer, &QTimer::timeout, [&] {
             // Counted from the first tick on, so the loop's own start is left out.
             if (++ticks == 1)
-                firstNs = runNs();
+                first = threadRunSeconds();
             if (ticks == secs + 1) {
-                cpu = (runNs() - firstNs) / 1e9;
+                cpu = threadRunSeconds() - first;
                 timer->stop();
                 QThread::currentThread()->quit();
             }
