@@ -6,7 +6,7 @@
 #include "menurunner.h"
 #include "settings/appsettings.h"
 #include "treewidgetbase.h"
-#include "widgets/themestylesheet.h"
+#include "settings/themestylesheet.h"
 
 #include <QAction>
 #include <QIcon>

@@ -1,6 +1,6 @@
 #include "browser/treebaseframe.h"
 
-#include "htmlviews/appwebbrowser.h"
+#include "widgets/appwebbrowser.h"
 #include "settings/appsettings.h"
 #include "widgets/panelheader.h"
 

@@ -1,7 +1,7 @@
 #include "browser/treebasestations.h"
 
 #include "busycursor.h"
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "core/mainwindowapi.h"
 #include "iconmenu.h"
 #include "messageboxes.h"
@@ -10,7 +10,7 @@
 #include "settings/appsettings.h"
 #include "settings/ccountriesfile.h"
 #include "station.h"
-#include "stationservice/favoritesindex.h"
+#include "presets/favoritesindex.h"
 
 #include <QAction>
 #include <QDataStream>

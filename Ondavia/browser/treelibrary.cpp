@@ -1,12 +1,12 @@
 #include "browser/treelibrary.h"
 
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "core/mainwindowapi.h"
 #include "environment.h"
-#include "presets/backupdlg.h"
+#include "dialogs/backupdlg.h"
 #include "settings/appsettings.h"
 #include "widgets/panelheader.h"
-#include "widgets/themestylesheet.h"
+#include "settings/themestylesheet.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "browser/treebase.h"
-#include "mainwindow/vantrelo_panels.h"
+#include "core/windowpanels.h"
 
 #include <QHash>
 #include <QPixmap>

@@ -1,7 +1,7 @@
 #include "crashhandler.h"
 
 #include "desktop/localsocketpath.h"
-#include "mainwindow/fileversioninfo.h"
+#include "core/fileversioninfo.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "cbass.h"
 #include "desktophelpers.h"
-#include "dialogs/userinfo.h"
+#include "settings/userinfo.h"
 #include "settings/appsettings.h"
 #include "widgets/labelclick.h"
 

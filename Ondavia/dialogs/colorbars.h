@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogs/colorinfo.h"
+#include "settings/colorinfo.h"
 
 #include <QDialog>
 #include <QMap>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "presets/presets.h"
 
 #include <QList>

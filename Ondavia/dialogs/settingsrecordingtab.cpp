@@ -2,7 +2,7 @@
 
 #include "core/mainwindowapi.h"
 #include "dialogs/mp3encodingpage.h"
-#include "recordings/recordingformatdlg.h"
+#include "dialogs/recordingformatdlg.h"
 #include "settings/appsettings.h"
 #include "widgets/labelbold.h"
 

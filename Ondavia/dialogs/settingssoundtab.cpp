@@ -1,6 +1,6 @@
 #include "settingssoundtab.h"
 
-#include "dialogs/sounddevicesmodel.h"
+#include "widgets/sounddevicesmodel.h"
 #include "settings/appsettings.h"
 #include "widgets/labelbold.h"
 #include "widgets/listviewdevices.h"

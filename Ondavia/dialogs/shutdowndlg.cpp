@@ -1,6 +1,6 @@
 #include "dialogs/shutdowndlg.h"
 
-#include "widgets/systemshutdown.h"
+#include "services/systemshutdown.h"
 
 #include "comboboxex.h"
 

@@ -4,7 +4,7 @@
 // edit the main window's record; the mini player's record is carried
 // through as it was stored. Colour choices live only in the dialog until OK.
 
-#include "widgets/spectrumsettings.h"
+#include "settings/spectrumsettings.h"
 
 #include <QDialog>
 

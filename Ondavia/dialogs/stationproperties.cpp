@@ -3,12 +3,12 @@
 
 #include "core/mainwindowapi.h"
 #include "core/sharedicons.h"
-#include "recordings/recordingformatdlg.h"
+#include "dialogs/recordingformatdlg.h"
 #include "settings/appsettings.h"
 #include "settings/ccountriesfile.h"
 #include "settings/clangmanager.h"
 #include "settings/countryapp.h"
-#include "stationservice/favoritesindex.h"
+#include "presets/favoritesindex.h"
 #include "stationservice/lumetraapi.h"
 
 #include "formatting.h"

@@ -1,9 +1,9 @@
 #include "htmlviews/stationinfopanel.h"
 
-#include "core/appstream.h"
-#include "tracks/trackspanel.h"
+#include "streams/appstream.h"
+#include "htmlviews/trackspanel.h"
 #include "widgets/logolabel.h"
-#include "widgets/themestylesheet.h"
+#include "settings/themestylesheet.h"
 
 #include <QPixmap>
 #include <QResizeEvent>

@@ -4,8 +4,8 @@
 #include <QString>
 
 #include "browser/treebaseframe.h"
-#include "panels/weatherbrowserpage.h"
-#include "services/lastfmtracks.h"
+#include "htmlviews/weatherbrowserpage.h"
+#include "streams/lastfmtracks.h"
 
 class AppStream;
 class LogoLabel;

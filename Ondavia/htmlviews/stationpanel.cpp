@@ -9,7 +9,7 @@
 #include "settings/appsettings.h"
 #include "settings/clangmanager.h"
 #include "widgets/labelclick.h"
-#include "widgets/themestylesheet.h"
+#include "settings/themestylesheet.h"
 
 #include <QCursor>
 #include <QFrame>

@@ -5,7 +5,7 @@
 #include <QUrl>
 #include <QWidget>
 
-#include "htmlviews/appwebbrowser.h"
+#include "widgets/appwebbrowser.h"
 #include "services/httpscheduleinfo.h"
 
 class LabelClick;

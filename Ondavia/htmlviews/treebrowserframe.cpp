@@ -1,12 +1,12 @@
 #include "htmlviews/treebrowserframe.h"
 
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "core/mainwindowapi.h"
 #include "htmlviews/treebrowserinfo.h"
 #include "htmlviews/treebrowserview.h"
 #include "services/lyricsdownloader.h"
 #include "settings/appsettings.h"
-#include "tracks/trackhistoryview.h"
+#include "htmlviews/trackhistoryview.h"
 
 #include "artistinfo.h"
 #include "desktophelpers.h"

@@ -1,11 +1,11 @@
 #include "htmlviews/treebrowserview.h"
 
 #include "core/mainwindowapi.h"
-#include "htmlviews/newbrowserwindow.h"
+#include "widgets/newbrowserwindow.h"
 #include "htmlviews/webbrowserpage.h"
 #include "settings/appsettings.h"
 #include "tunereply.h"
-#include "websites/tuneinresolver.h"
+#include "search/tuneinresolver.h"
 
 #include "bassqt.h"
 #include "desktophelpers.h"

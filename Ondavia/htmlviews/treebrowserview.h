@@ -1,6 +1,6 @@
 #pragma once
 
-#include "htmlviews/appwebbrowser.h"
+#include "widgets/appwebbrowser.h"
 
 class QAction;
 class TuneInResolver;

@@ -1,7 +1,7 @@
 #include "treegoogle.h"
 
 #include "busycursor.h"
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "core/mainwindowapi.h"
 #include "desktophelpers.h"
 #include "environment.h"

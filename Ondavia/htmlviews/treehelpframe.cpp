@@ -1,8 +1,8 @@
 #include "treehelpframe.h"
 
-#include "htmlviews/appwebbrowser.h"
+#include "widgets/appwebbrowser.h"
 #include "settings/appsettings.h"
-#include "widgets/themestylesheet.h"
+#include "settings/themestylesheet.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -8,7 +8,7 @@
 #include "settings/appsettings.h"
 #include "settings/ccountriesfile.h"
 #include "settings/clangmanager.h"
-#include "widgets/themestylesheet.h"
+#include "settings/themestylesheet.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "busycursor.h"
 #include "core/mainwindowapi.h"
 #include "settings/appsettings.h"
-#include "stationservice/favoritesindex.h"
+#include "presets/favoritesindex.h"
 #include "stationservice/lumetraapi.h"
 #include "station.h"
 

@@ -22,8 +22,8 @@
 #include "jsonvariant.h"
 #include "messageboxes.h"
 #include "qtextparse.h"
-#include "settings/stationfavoritesdatabase.h"
-#include "stationservice/favoritesindex.h"
+#include "presets/stationfavoritesdatabase.h"
+#include "presets/favoritesindex.h"
 
 #include <QContextMenuEvent>
 #include <QCursor>

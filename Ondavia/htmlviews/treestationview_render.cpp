@@ -17,7 +17,7 @@
 #include "htmlsanitizer.h"
 #include "presets/preset.h"
 #include "presets/presetstream.h"
-#include "schedules/schedulelist.h"
+#include "streams/schedulelist.h"
 #include "settings/appsettings.h"
 #include "settings/clangmanager.h"
 #include "stringhash.h"

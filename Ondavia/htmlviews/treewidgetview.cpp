@@ -1,6 +1,6 @@
 #include "htmlviews/treewidgetview.h"
 
-#include "widgets/themestylesheet.h"
+#include "settings/themestylesheet.h"
 
 TreeWidgetView::TreeWidgetView(QWidget *parent)
     : TreeBaseFrame(parent, true)

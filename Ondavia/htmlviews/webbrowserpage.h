@@ -4,7 +4,7 @@
 #include <QList>
 #include <QString>
 
-#include "htmlviews/appwebbrowser.h"
+#include "widgets/appwebbrowser.h"
 
 class QAction;
 class QMenu;

@@ -15,11 +15,11 @@
 // Members that stand for parts of the program that are not there yet are
 // null pointers; every use checks them.
 
-#include "core/eventstream.h"
+#include "streams/eventstream.h"
 #include "core/mainwindowapi.h"
 #include "core/slotlog.h"
-#include "core/streammanager.h"
-#include "mainwindow/vantrelo_panels.h"
+#include "streams/streammanager.h"
+#include "core/windowpanels.h"
 #include "qhttpext.h"
 #include "presets/preset.h"
 #include "coverart.h"
@@ -34,7 +34,7 @@
 #include <QHash>
 #include <QMainWindow>
 
-#include "services/lastfmtracks.h"
+#include "streams/lastfmtracks.h"
 #include "wishlist/wishlisttypes.h"
 #include <QNetworkProxy>
 #include <QPixmap>

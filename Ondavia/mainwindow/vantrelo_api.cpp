@@ -8,13 +8,13 @@
 // left alone.
 #include "mainwindow/vantrelo.h"
 
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "htmlviews/treegoogle.h"
 #include "websites/treesearchbrowserframe.h"
-#include "core/streammanager.h"
-#include "mainwindow/vantrelo_panels.h"
+#include "streams/streammanager.h"
+#include "core/windowpanels.h"
 #include "settings/appsettings.h"
-#include "services/httplogo.h"
+#include "streams/httplogo.h"
 #include "station.h"
 #include "widgets/logolabel.h"
 #include "widgets/traymenu.h"

@@ -5,18 +5,18 @@
 #include "widgets/minipanel.h"
 
 #include "browser/browsercategory.h"
-#include "browser/treetabsframe.h"
+#include "categories/treetabsframe.h"
 #include "panels/treequicksearchframe.h"
 #include "presets/preset.h"
 #include "settings/appsettings.h"
 #include "station.h"
 #include "stationservice/lumetraapi.h"
-#include "stationservice/searchhistory.h"
+#include "settings/searchhistory.h"
 #include "tracks/treeartisttracksframe.h"
 #include "ui_vantrelo.h"
-#include "core/appstream.h"
-#include "core/eventstream.h"
-#include "core/streammanager.h"
+#include "streams/appstream.h"
+#include "streams/eventstream.h"
+#include "streams/streammanager.h"
 #include "widgets/flaglabel.h"
 
 #include <QAction>

@@ -6,7 +6,7 @@
 #include "environment.h"
 #include "messageboxes.h"
 #include "networkaccessmanager.h"
-#include "presets/backupdlg.h"
+#include "dialogs/backupdlg.h"
 #include "recordings/cleanuprecordings.h"
 #include "recordings/recordingsdlg.h"
 #include "settings/appsettings.h"

@@ -1,8 +1,8 @@
 // Construction of the main window and the program-wide objects it reaches.
 #include "mainwindow/vantrelo.h"
-#include "tracks/mediatags.h"
+#include "streams/mediatags.h"
 
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "core/mainwindowpointer.h"
 #include "core/programobjects.h"
 #include "core/sharedicons.h"
@@ -13,14 +13,14 @@
 #include "presets/favoritestations.h"
 #include "presets/presets.h"
 #include "presets/recentstationlist.h"
-#include "schedules/schedulelist.h"
+#include "streams/schedulelist.h"
 #include "settings/appsettings.h"
 #include "settings/webservicesettings.h"
 #include "settings/apptranslator.h"
 #include "settings/clangmanager.h"
-#include "stationservice/favoritesindex.h"
+#include "presets/favoritesindex.h"
 #include "stationservice/lumetraapi.h"
-#include "stationservice/searchhistory.h"
+#include "settings/searchhistory.h"
 #include "ui_vantrelo.h"
 #include <QAbstractButton>
 #include "widgets/appstatusbar.h"

@@ -7,8 +7,8 @@
 
 #include "bassqt.h"
 #include "browser/browsercategory.h"
-#include "browser/treetabsframe.h"
-#include "browser/treewrapper.h"
+#include "categories/treetabsframe.h"
+#include "categories/treewrapper.h"
 #include "htmlviews/treestationview.h"
 #include "htmlviews/webbrowserpage.h"
 #include "httpdownloaddlg.h"
@@ -19,8 +19,8 @@
 #include "presets/stationdragdata.h"
 #include "qtextparse.h"
 #include "settings/appsettings.h"
-#include "stationservice/favoritesindex.h"
-#include "stationservice/searchdlg.h"
+#include "presets/favoritesindex.h"
+#include "search/searchdlg.h"
 #include "widgets/listdlg.h"
 
 #include <QApplication>

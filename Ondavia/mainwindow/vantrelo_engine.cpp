@@ -2,10 +2,10 @@
 #include "mainwindow/vantrelo.h"
 
 #include "browser/browsercategory.h"
-#include "browser/treetabsframe.h"
+#include "categories/treetabsframe.h"
 
 #include "bassevents.h"
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "settings/appsettings.h"
 #include "song.h"
 #include "ui_vantrelo.h"
@@ -16,13 +16,13 @@
 
 #include "core/programobjects.h"
 #include "presets/recentstationlist.h"
-#include "settings/stationfavoritesdatabase.h"
-#include "settings/stationhistorydatabase.h"
+#include "presets/stationfavoritesdatabase.h"
+#include "presets/stationhistorydatabase.h"
 #include "presets/favoritestations.h"
-#include "mainwindow/vantrelo_panels.h"
+#include "core/windowpanels.h"
 #include "cbass.h"
 #include "presets/presetstream.h"
-#include "services/httplogo.h"
+#include "streams/httplogo.h"
 
 #include <QFileInfo>
 #include <QSignalBlocker>

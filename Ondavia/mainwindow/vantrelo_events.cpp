@@ -2,16 +2,16 @@
 #include "mainwindow/vantrelo.h"
 
 #include "browser/browsercategory.h"
-#include "browser/treetabsframe.h"
+#include "categories/treetabsframe.h"
 #include "widgets/maininfopanel.h"
-#include "widgets/systemshutdown.h"
+#include "services/systemshutdown.h"
 
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "presets/favoritestations.h"
-#include "schedules/schedulelist.h"
+#include "streams/schedulelist.h"
 #include "settings/appsettings.h"
-#include "settings/stationfavoritesdatabase.h"
-#include "mainwindow/vantrelo_panels.h"
+#include "presets/stationfavoritesdatabase.h"
+#include "core/windowpanels.h"
 #include "ui_vantrelo.h"
 
 #include <QAbstractButton>

@@ -3,8 +3,8 @@
 // panel in the client area.
 #include "mainwindow/vantrelo.h"
 
-#include "browser/treetabsframe.h"
-#include "core/appstream.h"
+#include "categories/treetabsframe.h"
+#include "streams/appstream.h"
 #include "settings/appsettings.h"
 #include "ui_vantrelo.h"
 #include "widgets/appstatusbar.h"
@@ -12,7 +12,7 @@
 #include "widgets/labelclick.h"
 #include "widgets/maininfopanel.h"
 #include "widgets/peakmeter.h"
-#include "widgets/themestylesheet.h"
+#include "settings/themestylesheet.h"
 
 #include "lastfm.h"
 #include "lineeditfilter.h"

@@ -12,9 +12,9 @@
 
 #include "browser/browsercategory.h"
 #include "browser/treebasestations.h"
-#include "browser/treetabsframe.h"
-#include "browser/treewrapper.h"
-#include "core/appstream.h"
+#include "categories/treetabsframe.h"
+#include "categories/treewrapper.h"
+#include "streams/appstream.h"
 #include "core/programobjects.h"
 #include "menurunner.h"
 #include "messageboxes.h"
@@ -23,8 +23,8 @@
 #include "presets/recentstationlist.h"
 #include "panels/treefavoritesframe.h"
 #include "settings/appsettings.h"
-#include "settings/stationfavoritesdatabase.h"
-#include "stationservice/favoritesindex.h"
+#include "presets/stationfavoritesdatabase.h"
+#include "presets/favoritesindex.h"
 #include "stationservice/lumetraapi.h"
 #include "ui_vantrelo.h"
 

@@ -11,8 +11,8 @@
 #include "mainwindow/vantrelo.h"
 
 #include "browser/browsercategory.h"
-#include "browser/treetabsframe.h"
-#include "core/appstream.h"
+#include "categories/treetabsframe.h"
+#include "streams/appstream.h"
 #include "core/programobjects.h"
 #include "environment.h"
 #include "messageboxes.h"
@@ -23,7 +23,7 @@
 #include "presets/presetstream.h"
 #include "presets/recentstationlist.h"
 #include "settings/appsettings.h"
-#include "settings/stationfavoritesdatabase.h"
+#include "presets/stationfavoritesdatabase.h"
 
 #include <QUrl>
 

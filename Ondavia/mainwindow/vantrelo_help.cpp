@@ -1,7 +1,7 @@
 // The help window of the Help menu.
 #include "mainwindow/vantrelo.h"
 
-#include "dialogs/helpdlg.h"
+#include "htmlviews/helpdlg.h"
 #include "settings/appsettings.h"
 #include "ui_vantrelo.h"
 

@@ -5,10 +5,10 @@
 #include "mainwindow/vantrelo.h"
 
 #include "browser/browsercategory.h"
-#include "browser/treetabsframe.h"
+#include "categories/treetabsframe.h"
 #include "cbass.h"
-#include "core/appstream.h"
-#include "core/eventstream.h"
+#include "streams/appstream.h"
+#include "streams/eventstream.h"
 #include "lineeditex.h"
 #include "lineeditfilter.h"
 #include "mainwindow/keyboardshortcuts.h"

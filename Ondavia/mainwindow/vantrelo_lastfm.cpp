@@ -4,7 +4,7 @@
 #include "mainwindow/vantrelo.h"
 
 #include "presets/favoritestations.h"
-#include "services/treelastfm.h"
+#include "online/treelastfm.h"
 
 void Vantrelo::playTreeRow(QTreeWidgetItem *row)
 {

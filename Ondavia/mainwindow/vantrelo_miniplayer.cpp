@@ -4,14 +4,14 @@
 #include "mainwindow/vantrelo.h"
 
 #include "cbass.h"
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "dialogs/livemessenger.h"
 #include "dialogs/spectrumbars.h"
 #include "settings/appsettings.h"
 #include "ui_vantrelo.h"
 #include "widgets/labelclick.h"
 #include "widgets/minipanel.h"
-#include "widgets/spectrumsettings.h"
+#include "settings/spectrumsettings.h"
 
 #include "scrollinglabel.h"
 

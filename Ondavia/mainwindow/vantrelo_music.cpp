@@ -4,8 +4,8 @@
 #include "mainwindow/vantrelo.h"
 
 #include "browser/browsercategory.h"
-#include "core/appstream.h"
-#include "core/eventstream.h"
+#include "streams/appstream.h"
+#include "streams/eventstream.h"
 #include "tracks/tracksdlg.h"
 #include "tracks/treeartistplaylistframe.h"
 #include "tracks/treeartisttracks.h"

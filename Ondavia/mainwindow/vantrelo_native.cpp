@@ -6,8 +6,8 @@
 #include "mainwindow/vantrelo.h"
 
 #include "cbass.h"
-#include "core/appstream.h"
-#include "core/stationlocation.h"
+#include "streams/appstream.h"
+#include "streams/stationlocation.h"
 #include "ipcsocket.h"
 #include "presets/preset.h"
 #include "presets/presetstream.h"

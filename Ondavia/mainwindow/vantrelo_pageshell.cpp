@@ -2,9 +2,9 @@
 // the share text, the menu of open streams, the scrobbling indicator, the
 // sleep-timer button, short notices and the connection counters.
 #include "mainwindow/vantrelo.h"
-#include "widgets/systemshutdown.h"
+#include "services/systemshutdown.h"
 
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "messageboxes.h"
 #include "settings/appsettings.h"
 #include "song.h"

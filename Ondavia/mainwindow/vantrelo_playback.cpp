@@ -4,7 +4,7 @@
 #include "mainwindow/vantrelo.h"
 #include "widgets/minipanel.h"
 
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "core/programobjects.h"
 #include "core/sharedicons.h"
 #include "environment.h"

@@ -4,11 +4,11 @@
 
 #include "mainwindow/vantrelo.h"
 
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "ipcsocket.h"
 #include "jsonvariant.h"
 #include "messageboxes.h"
-#include "services/video.h"
+#include "settings/video.h"
 #include "settings/appdatabase.h"
 #include "settings/appsettings.h"
 #include "song.h"

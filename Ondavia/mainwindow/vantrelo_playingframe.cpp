@@ -4,8 +4,8 @@
 #include "mainwindow/vantrelo.h"
 
 #include "browser/browsercategory.h"
-#include "browser/treetabsframe.h"
-#include "core/appstream.h"
+#include "categories/treetabsframe.h"
+#include "streams/appstream.h"
 #include "htmlviews/currentlyplayingframe.h"
 #include "ui_vantrelo.h"
 

@@ -9,18 +9,18 @@
 
 #include "mainwindow/vantrelo.h"
 
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "core/programobjects.h"
 #include "formatting.h"
 #include "messageboxes.h"
 #include "presets/favoritestations.h"
 #include "presets/presets.h"
-#include "presets/presetsdlg.h"
+#include "dialogs/presetsdlg.h"
 #include "presets/treestationitem.h"
 #include "settings/appsettings.h"
-#include "stationservice/favoritesindex.h"
+#include "presets/favoritesindex.h"
 #include "ui_vantrelo.h"
-#include "widgets/toolbarpresetsdlg.h"
+#include "dialogs/toolbarpresetsdlg.h"
 
 #include <QMenu>
 #include <QPixmap>

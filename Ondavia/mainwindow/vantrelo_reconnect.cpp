@@ -4,7 +4,7 @@
 #include "mainwindow/playlistreplyurls.h"
 #include "widgets/maininfopanel.h"
 
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "messageboxes.h"
 #include "presets/presetstream.h"
 #include "settings/appsettings.h"

@@ -2,7 +2,7 @@
 // record button and the read-outs of the display timer.
 #include "mainwindow/vantrelo.h"
 
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "core/programobjects.h"
 #include "formatting.h"
 #include "messageboxes.h"
@@ -10,7 +10,7 @@
 #include "stringhelpers.h"
 #include "ui_vantrelo.h"
 #include "widgets/labelclick.h"
-#include "mainwindow/vantrelo_panels.h"
+#include "core/windowpanels.h"
 #include "song.h"
 
 #include <QDir>

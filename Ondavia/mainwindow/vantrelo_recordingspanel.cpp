@@ -3,7 +3,7 @@
 #include "mainwindow/vantrelo.h"
 
 #include "browser/browsercategory.h"
-#include "browser/treetabsframe.h"
+#include "categories/treetabsframe.h"
 #include "desktophelpers.h"
 #include "dialogs/changerecordingfolderdlg.h"
 #include "recordings/saveaudiofiledlg.h"

@@ -8,7 +8,7 @@
 
 #include "baseradioapi.h"
 #include "browser/treebase.h"
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "core/sharedicons.h"
 #include "formatting.h"
 #include "inputdialogs.h"

@@ -3,11 +3,11 @@
 // the station command that sets up a new schedule.
 #include "mainwindow/vantrelo.h"
 
-#include "browser/treetabsframe.h"
+#include "categories/treetabsframe.h"
 #include "core/programobjects.h"
 #include "messageboxes.h"
 #include "schedules/scheduledlg.h"
-#include "schedules/schedulelist.h"
+#include "streams/schedulelist.h"
 
 #include <QLocale>
 #include <QTimer>

@@ -8,10 +8,10 @@
 #include "mainwindow/vantrelo.h"
 
 #include "browser/browsercategory.h"
-#include "browser/treetabsframe.h"
+#include "categories/treetabsframe.h"
 #include "presets/preset.h"
-#include "schedules/schedule.h"
-#include "schedules/schedulelist.h"
+#include "streams/schedule.h"
+#include "streams/schedulelist.h"
 #include "schedules/schedulelistdlg.h"
 #include "schedules/treeschedulesframe.h"
 #include "ui_vantrelo.h"

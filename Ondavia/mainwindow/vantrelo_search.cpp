@@ -2,7 +2,7 @@
 #include "mainwindow/vantrelo.h"
 
 #include "settings/appsettings.h"
-#include "stationservice/searchhistory.h"
+#include "settings/searchhistory.h"
 #include "stationservice/stationsapi.h"
 
 #include <QFileInfo>

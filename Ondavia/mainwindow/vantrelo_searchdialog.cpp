@@ -2,7 +2,7 @@
 #include "mainwindow/vantrelo.h"
 
 #include "settings/appsettings.h"
-#include "stationservice/searchdlg.h"
+#include "search/searchdlg.h"
 #include "ui_vantrelo.h"
 
 void Vantrelo::setupSearchDialog()

@@ -3,13 +3,13 @@
 // that is not set.
 #include "mainwindow/vantrelo.h"
 
-#include "core/appstream.h"
-#include "core/streammanager.h"
+#include "streams/appstream.h"
+#include "streams/streammanager.h"
 #include "dialogs/settingspanel.h"
 #include "settings/appsettings.h"
 #include "settings/serviceaddresses.h"
 #include "settings/webservicesettings.h"
-#include "browser/treetabsframe.h"
+#include "categories/treetabsframe.h"
 #include "htmlviews/treestationview.h"
 #include "panels/treequicksearchframe.h"
 #include "stationservice/lumetraapi.h"

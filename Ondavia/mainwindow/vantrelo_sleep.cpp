@@ -3,9 +3,9 @@
 // and the action itself (stop playing, shut down, sleep, hibernate, exit).
 #include "mainwindow/vantrelo.h"
 
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "dialogs/shutdowndlg.h"
-#include "widgets/systemshutdown.h"
+#include "services/systemshutdown.h"
 
 #include "messageboxes.h"
 

@@ -2,7 +2,7 @@
 // agent and the proxy.
 #include "mainwindow/vantrelo.h"
 
-#include "dialogs/sounddevicesmodel.h"
+#include "widgets/sounddevicesmodel.h"
 #include "widgets/maininfopanel.h"
 
 #include "cbass.h"

@@ -1,10 +1,10 @@
 // From a station record or an address to a connecting stream, and the one
 // road for stopping a stream with the user's consent.
 #include "mainwindow/vantrelo.h"
-#include "tracks/mediatags.h"
+#include "streams/mediatags.h"
 
 #include "browser/treebase.h"
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "core/programobjects.h"
 #include "desktophelpers.h"
 #include "messageboxes.h"

@@ -2,16 +2,16 @@
 // system, the station lists, the last played station).
 #include "mainwindow/vantrelo.h"
 #include "widgets/maininfopanel.h"
-#include "browser/treebasefavoritesframe.h"
-#include "browser/treetabsframe.h"
+#include "panels/treebasefavoritesframe.h"
+#include "categories/treetabsframe.h"
 
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "core/programobjects.h"
 #include "messageboxes.h"
 #include "presets/favoritestations.h"
 #include "presets/recentstationlist.h"
 #include "settings/appsettings.h"
-#include "stationservice/favoritesindex.h"
+#include "presets/favoritesindex.h"
 #include "stationservice/lumetraapi.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 // copy in the backup folder; the menu's run shows what really happened.
 #include "mainwindow/vantrelo.h"
 
-#include "settings/uploadfile.h"
+#include "presets/uploadfile.h"
 #include "ui_vantrelo.h"
 
 #include "messageboxes.h"

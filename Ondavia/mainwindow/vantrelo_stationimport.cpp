@@ -5,8 +5,8 @@
 #include "mainwindow/vantrelo.h"
 
 #include "browser/browsercategory.h"
-#include "browser/treetabsframe.h"
-#include "browser/treewrapper.h"
+#include "categories/treetabsframe.h"
+#include "categories/treewrapper.h"
 #include "core/programobjects.h"
 #include "desktophelpers.h"
 #include "dialogs/connectlogdlg.h"
@@ -15,10 +15,10 @@
 #include "messageboxes.h"
 #include "presets/favoritestations.h"
 #include "presets/presets.h"
-#include "schedules/schedule.h"
-#include "schedules/schedulelist.h"
+#include "streams/schedule.h"
+#include "streams/schedulelist.h"
 #include "settings/appsettings.h"
-#include "settings/stationfavoritesdatabase.h"
+#include "presets/stationfavoritesdatabase.h"
 #include "ui_vantrelo.h"
 
 #include <QApplication>

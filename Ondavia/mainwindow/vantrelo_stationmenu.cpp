@@ -5,13 +5,13 @@
 // there an action is reported on the status line and changes nothing. The
 // station properties, the report and the like live with the station reports.
 #include "mainwindow/vantrelo.h"
-#include "stationservice/favoritesindex.h"
+#include "presets/favoritesindex.h"
 #include "stationservice/stationsapi.h"
 
 #include "panels/treestations.h"
 #include "presets/favoritestations.h"
 #include "presets/presets.h"
-#include "settings/stationfavoritesdatabase.h"
+#include "presets/stationfavoritesdatabase.h"
 
 bool Vantrelo::isPresetStation(const QString &stationId) const
 {

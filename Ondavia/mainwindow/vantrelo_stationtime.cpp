@@ -3,7 +3,7 @@
 // stream.
 #include "mainwindow/vantrelo.h"
 
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "environment.h"
 #include "settings/appsettings.h"
 #include "settings/ccountriesfile.h"

@@ -2,8 +2,8 @@
 // level meters of the now-playing panel.
 #include "mainwindow/vantrelo.h"
 
-#include "core/appstream.h"
-#include "dialogs/colorinfo.h"
+#include "streams/appstream.h"
+#include "settings/colorinfo.h"
 #include "settings/appsettings.h"
 #include "ui_vantrelo.h"
 #include "widgets/labelclick.h"

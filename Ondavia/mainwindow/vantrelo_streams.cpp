@@ -5,7 +5,7 @@
 
 #include <QStatusBar>
 
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "core/programobjects.h"
 #include "lastfm.h"
 #include "messageboxes.h"
@@ -17,7 +17,7 @@
 #include "widgets/peakmeter.h"
 
 #include "scrollinglabel.h"
-#include "mainwindow/vantrelo_panels.h"
+#include "core/windowpanels.h"
 #include "settings/appsettings.h"
 #include "cbass.h"
 #include "trackinfo.h"

@@ -3,8 +3,8 @@
 // the station dialogs.
 #include "mainwindow/vantrelo.h"
 
-#include "browser/treetabsframe.h"
-#include "core/appstream.h"
+#include "categories/treetabsframe.h"
+#include "streams/appstream.h"
 #include "presets/presetstream.h"
 #include "settings/appsettings.h"
 #include "streamheaders.h"

@@ -2,13 +2,13 @@
 // quitting and restarting.
 #include "mainwindow/vantrelo.h"
 #include "widgets/minipanel.h"
-#include "tracks/mediatags.h"
+#include "streams/mediatags.h"
 
 #include "stationservice/lumetraapi.h"
 #include "stationservice/stationsapi.h"
 
-#include "dialogs/helpdlg.h"
-#include "core/appstream.h"
+#include "htmlviews/helpdlg.h"
+#include "streams/appstream.h"
 #include "httpdownloaddlg.h"
 #include "lastfm.h"
 #include "qhttpext.h"

@@ -4,11 +4,11 @@
 // can be seen.
 #include "mainwindow/vantrelo.h"
 
-#include "core/appstream.h"
-#include "mainwindow/vantrelo_panels.h"
+#include "streams/appstream.h"
+#include "core/windowpanels.h"
 #include "widgets/minipanel.h"
 #include "widgets/peakmeter.h"
-#include "widgets/systemshutdown.h"
+#include "services/systemshutdown.h"
 
 #include "scrollinglabel.h"
 

@@ -9,7 +9,7 @@
 #include "stationservice/stationsapi.h"
 #include "widgets/popupinfo.h"
 #include "widgets/taskbarwinapp.h"
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "ui_vantrelo.h"
 
 #include "../platform/desktop/globalhotkeys.h"

@@ -5,14 +5,14 @@
 #include "mainwindow/vantrelo.h"
 
 #include "browser/browsercategory.h"
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "desktophelpers.h"
 #include "environment.h"
 #include "httpdownloaddlg.h"
 #include "jsonvariant.h"
 #include "messageboxes.h"
 #include "services/httpvideo.h"
-#include "services/video.h"
+#include "settings/video.h"
 #include "settings/appsettings.h"
 #include "stringhelpers.h"
 

@@ -5,8 +5,8 @@
 #include "mainwindow/vantrelo.h"
 #include "widgets/minipanel.h"
 
-#include "core/appstream.h"
-#include "core/eventstream.h"
+#include "streams/appstream.h"
+#include "streams/eventstream.h"
 #include "core/sharedicons.h"
 #include "settings/appsettings.h"
 #include "ui_vantrelo.h"

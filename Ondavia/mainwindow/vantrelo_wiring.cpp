@@ -6,8 +6,8 @@
 #include "mainwindow/vantrelo.h"
 
 #include "browser/treelibrary.h"
-#include "browser/treetabsframe.h"
-#include "core/appstream.h"
+#include "categories/treetabsframe.h"
+#include "streams/appstream.h"
 #include "core/sharedicons.h"
 #include "htmlviews/webbrowserpage.h"
 #include "qhttpext.h"
@@ -20,8 +20,8 @@
 #include "widgets/appaction.h"
 #include "widgets/appstatusbar.h"
 #include "widgets/audiofileslider.h"
-#include "widgets/systemshutdown.h"
-#include "widgets/themestylesheet.h"
+#include "services/systemshutdown.h"
+#include "settings/themestylesheet.h"
 #include "worldtime.h"
 
 #include <QAbstractButton>

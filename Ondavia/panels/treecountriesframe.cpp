@@ -1,7 +1,7 @@
 #include "panels/treecountriesframe.h"
 
 #include "browser/listwidgetbase.h"
-#include "panels/weatherbrowserpage.h"
+#include "htmlviews/weatherbrowserpage.h"
 #include "settings/appsettings.h"
 #include "settings/clangmanager.h"
 #include "settings/countryapp.h"

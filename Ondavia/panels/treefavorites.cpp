@@ -6,11 +6,11 @@
 #include "core/mainwindowapi.h"
 #include "presets/favoritestations.h"
 #include "presets/preset.h"
-#include "presets/stationsmodel.h"
+#include "panels/stationsmodel.h"
 #include "settings/appsettings.h"
 #include "settings/clangmanager.h"
-#include "settings/stationfavoritesdatabase.h"
-#include "stationservice/favoritesindex.h"
+#include "presets/stationfavoritesdatabase.h"
+#include "presets/favoritesindex.h"
 #include "stationservice/lumetraapi.h"
 
 #include <QItemSelectionModel>

@@ -9,10 +9,10 @@
 #include "presets/favoritestations.h"
 #include "presets/preset.h"
 #include "settings/appsettings.h"
-#include "stationservice/favoritesindex.h"
+#include "presets/favoritesindex.h"
 #include "widgets/apptabwidget.h"
 #include "widgets/favoritestabwidget.h"
-#include "widgets/themestylesheet.h"
+#include "settings/themestylesheet.h"
 
 #include <QEvent>
 #include <QGridLayout>

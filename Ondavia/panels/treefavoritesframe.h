@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browser/treebasefavoritesframe.h"
+#include "panels/treebasefavoritesframe.h"
 #include "panels/treestationsframe.h"
 
 #include <QMap>

@@ -5,8 +5,8 @@
 #include "presets/favoritestations.h"
 #include "presets/preset.h"
 #include "settings/appsettings.h"
-#include "settings/stationfavoritesdatabase.h"
-#include "stationservice/favoritesindex.h"
+#include "presets/stationfavoritesdatabase.h"
+#include "presets/favoritesindex.h"
 #include "stationservice/lumetraapi.h"
 
 #include <QCoreApplication>

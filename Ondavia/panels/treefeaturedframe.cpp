@@ -9,9 +9,9 @@
 #include "settings/appsettings.h"
 #include "settings/clangmanager.h"
 #include "spinboxex.h"
-#include "stationservice/selectcountrydlg.h"
+#include "search/selectcountrydlg.h"
 #include "widgets/comboboxbase.h"
-#include "widgets/themestylesheet.h"
+#include "settings/themestylesheet.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -12,7 +12,7 @@
 #include "widgets/apptabwidget.h"
 #include "widgets/lineeditlabel.h"
 #include "widgets/tabwidgetsearch.h"
-#include "widgets/themestylesheet.h"
+#include "settings/themestylesheet.h"
 
 #include <QFontMetrics>
 #include <QLabel>

@@ -3,9 +3,9 @@
 #include "core/mainwindowapi.h"
 #include "panels/treestations.h"
 #include "settings/appsettings.h"
-#include "stationservice/searchboxpanel.h"
-#include "stationservice/searchhistory.h"
-#include "tracks/tagslabel.h"
+#include "search/searchboxpanel.h"
+#include "settings/searchhistory.h"
+#include "widgets/tagslabel.h"
 
 #include <QPushButton>
 #include <QUrl>

@@ -9,7 +9,7 @@
 #include "settings/ccountriesfile.h"
 #include "settings/countryapp.h"
 #include "stationservice/searchquery.h"
-#include "widgets/themestylesheet.h"
+#include "settings/themestylesheet.h"
 
 #include <QCursor>
 #include <QMenu>

@@ -9,9 +9,9 @@
 #include "presets/preset.h"
 #include "presets/presetstream.h"
 #include "presets/stationdragdata.h"
-#include "presets/stationsmodel.h"
+#include "panels/stationsmodel.h"
 #include "settings/appsettings.h"
-#include "widgets/themestylesheet.h"
+#include "settings/themestylesheet.h"
 
 #include <QAction>
 #include <QCursor>

@@ -13,7 +13,7 @@
 #include "presets/preset.h"
 #include "presets/presetstream.h"
 #include "presets/stationdragdata.h"
-#include "presets/stationsmodel.h"
+#include "panels/stationsmodel.h"
 #include "settings/appsettings.h"
 
 #include <QAction>

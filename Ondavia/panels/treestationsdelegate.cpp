@@ -2,7 +2,7 @@
 
 #include "drawbadge.h"
 #include "presets/preset.h"
-#include "presets/stationsmodel.h"
+#include "panels/stationsmodel.h"
 #include "settings/appsettings.h"
 
 #include <QApplication>

@@ -7,7 +7,7 @@
 #include "panels/treestations.h"
 #include "presets/preset.h"
 #include "settings/appsettings.h"
-#include "stationservice/favoritesindex.h"
+#include "presets/favoritesindex.h"
 
 #include <QResizeEvent>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browser/treebasefavoritesframe.h"
+#include "panels/treebasefavoritesframe.h"
 
 #include <QChar>
 #include <QTimer>

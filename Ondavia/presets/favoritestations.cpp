@@ -1,6 +1,6 @@
 #include "favoritestations.h"
 
-#include "settings/stationfavoritesdatabase.h"
+#include "presets/stationfavoritesdatabase.h"
 
 #include <QRandomGenerator>
 

@@ -2,7 +2,7 @@
 
 #include "favoritestations.h"
 #include "messageboxes.h"
-#include "dialogs/userinfo.h"
+#include "settings/userinfo.h"
 #include "settings/appsettings.h"
 
 #include <QBuffer>

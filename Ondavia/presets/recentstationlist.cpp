@@ -1,7 +1,7 @@
 #include "recentstationlist.h"
 
 #include "settings/appsettings.h"
-#include "settings/stationhistorydatabase.h"
+#include "presets/stationhistorydatabase.h"
 
 #include <QDebug>
 

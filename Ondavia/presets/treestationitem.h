@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browser/treeitem.h"
+#include "presets/treeitem.h"
 
 #include <QDateTime>
 #include <QMap>

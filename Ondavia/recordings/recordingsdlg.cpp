@@ -5,7 +5,7 @@
 #include "settings/appsettings.h"
 #include "stream.h"
 #include "bassevents.h"
-#include "widgets/themestylesheet.h"
+#include "settings/themestylesheet.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "recordings/saveaudiofiledlg.h"
 
 #include "channelinfo.h"
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "desktophelpers.h"
 #include "messageboxes.h"
 #include "settings/appsettings.h"

@@ -6,7 +6,7 @@
 #include "environment.h"
 #include "messageboxes.h"
 #include "settings/appsettings.h"
-#include "widgets/themestylesheet.h"
+#include "settings/themestylesheet.h"
 
 #include <QAction>
 #include <QApplication>

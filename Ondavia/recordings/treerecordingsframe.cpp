@@ -6,7 +6,7 @@
 #include "recordings/treemusicrecordings.h"
 #include "settings/appsettings.h"
 #include "trackinfo.h"
-#include "widgets/themestylesheet.h"
+#include "settings/themestylesheet.h"
 
 #include <QAction>
 #include <QFileInfo>

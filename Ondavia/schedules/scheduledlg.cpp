@@ -5,7 +5,7 @@
 #include "settings/appsettings.h"
 #include "settings/clangmanager.h"
 #include "taskscheduler.h"
-#include "widgets/systemshutdown.h"
+#include "services/systemshutdown.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "schedule.h"
+#include "streams/schedule.h"
 
 #include <QDialog>
 

@@ -5,8 +5,8 @@
 #include "menurunner.h"
 #include "messageboxes.h"
 #include "schedules/scheduledlg.h"
-#include "schedules/schedulelist.h"
-#include "widgets/themestylesheet.h"
+#include "streams/schedulelist.h"
+#include "settings/themestylesheet.h"
 
 #include <QDebug>
 #include <QHeaderView>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "schedules/schedule.h"
+#include "streams/schedule.h"
 #include "treewidgetbase.h"
 
 #include <QList>

@@ -5,7 +5,7 @@
 #include "presets/preset.h"
 #include "qtextparse.h"
 #include "settings/sqliteexception.h"
-#include "settings/stationfavoritesdatabase.h"
+#include "presets/stationfavoritesdatabase.h"
 #include "stationservice/lumetraapi.h"
 #include "webserviceconfig.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "downloadvideo.h"
+#include "settings/downloadvideo.h"
 #include "qhttpext.h"
 
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "services/trackapi.h"
 #include "stringhelpers.h"
 
-#include "dialogs/userinfo.h"
+#include "settings/userinfo.h"
 #include "settings/appsettings.h"
 #include "trackinfo.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/video.h"
+#include "settings/video.h"
 
 #include <QHash>
 #include <QList>

@@ -2,7 +2,7 @@
 
 #include "baseradioapi.h"
 #include "busycursor.h"
-#include "downloadvideo.h"
+#include "settings/downloadvideo.h"
 
 #include <map>
 

@@ -4,7 +4,7 @@
 #include "sqlitedatabaseconn.h"
 #include "sqliteexception.h"
 
-#include "services/video.h"
+#include "settings/video.h"
 #include "trackinfo.h"
 
 #include <QDebug>

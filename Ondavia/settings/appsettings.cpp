@@ -1,7 +1,7 @@
 #include "settings/appsettings.h"
 
-#include "dialogs/userinfo.h"
-#include "presets/customwebsites.h"
+#include "settings/userinfo.h"
+#include "settings/customwebsites.h"
 #include "settings/ccountriesfile.h"
 #include "settings.h"
 #include "settingsvariants.h"

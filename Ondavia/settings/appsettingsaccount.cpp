@@ -2,7 +2,7 @@
 // the administrators, the language file kept in both files, the data folder.
 #include "settings/appsettings.h"
 
-#include "dialogs/userinfo.h"
+#include "settings/userinfo.h"
 
 #include <QDir>
 #include <QSettings>

@@ -2,9 +2,9 @@
 // spectrum displays.
 #include "settings/appsettings.h"
 
-#include "dialogs/colorinfo.h"
-#include "widgets/spectrumsettings.h"
-#include "widgets/themestylesheet.h"
+#include "settings/colorinfo.h"
+#include "settings/spectrumsettings.h"
+#include "settings/themestylesheet.h"
 
 #include <QSettings>
 

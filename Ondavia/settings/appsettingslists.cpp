@@ -2,7 +2,7 @@
 // switches.
 #include "settings/appsettings.h"
 
-#include "stationservice/searchhistory.h"
+#include "settings/searchhistory.h"
 
 #include <QSettings>
 

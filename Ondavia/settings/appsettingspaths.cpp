@@ -1,6 +1,6 @@
 #include "settings/appsettings.h"
 
-#include "dialogs/userinfo.h"
+#include "settings/userinfo.h"
 #include "settings/settingsmessages.h"
 #include "settings.h"
 #include "settingsvariants.h"

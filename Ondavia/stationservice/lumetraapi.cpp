@@ -7,7 +7,7 @@
 #include "core/mainwindowapi.h"
 #include "settings/appsettings.h"
 #include "settings/countryapp.h"
-#include "stationservice/favoritesindex.h"
+#include "presets/favoritesindex.h"
 #include "webserviceconfig.h"
 
 #include <QHash>

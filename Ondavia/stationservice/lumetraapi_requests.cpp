@@ -4,7 +4,7 @@
 // first ask the cache.
 #include "lumetraapi.h"
 
-#include "dialogs/datetimedlg.h"
+#include "stationservice/datetimedlg.h"
 #include "environment.h"
 #include "httpdownloaddlg.h"
 #include "messageboxes.h"

@@ -2,7 +2,7 @@
 
 #include "htmlviews/treewidgetview.h"
 #include "tracks/treeartisttracks.h"
-#include "widgets/themestylesheet.h"
+#include "settings/themestylesheet.h"
 #include "webserviceconfig.h"
 
 #include "httpdownloaddlg.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/lastfmtracks.h"
+#include "streams/lastfmtracks.h"
 
 #include "basedialog.h"
 #include "qhttpext.h"

@@ -2,10 +2,10 @@
 
 #include "core/mainwindowapi.h"
 #include "settings/appsettings.h"
-#include "stationservice/searchhistory.h"
-#include "tracks/tagslabel.h"
+#include "settings/searchhistory.h"
+#include "widgets/tagslabel.h"
 #include "tracks/treeartisttracks.h"
-#include "widgets/themestylesheet.h"
+#include "settings/themestylesheet.h"
 
 #include "desktophelpers.h"
 #include "formatting.h"

@@ -2,14 +2,14 @@
 
 #include "core/mainwindowapi.h"
 #include "settings/appsettings.h"
-#include "stationservice/searchhistory.h"
+#include "settings/searchhistory.h"
 #include "tracks/albumsview.h"
 #include "tracks/artistsuggester.h"
-#include "tracks/tagslabel.h"
+#include "widgets/tagslabel.h"
 #include "tracks/tagsuggester.h"
 #include "tracks/treeartisttracks.h"
 #include "widgets/scopedflag.h"
-#include "widgets/themestylesheet.h"
+#include "settings/themestylesheet.h"
 
 #include "lineeditex.h"
 #include "lineeditfilter.h"

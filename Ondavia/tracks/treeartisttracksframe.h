@@ -1,7 +1,7 @@
 #pragma once
 
 #include "browser/treebaseframe.h"
-#include "services/lastfmtracks.h"
+#include "streams/lastfmtracks.h"
 #include "wishlist/wishlisttypes.h"
 
 #include <QFont>

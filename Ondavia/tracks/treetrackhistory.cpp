@@ -1,10 +1,10 @@
 #include "tracks/treetrackhistory.h"
 
-#include "browser/treeitem.h"
+#include "presets/treeitem.h"
 #include "core/mainwindowapi.h"
 #include "services/lastfmapi.h"
 #include "settings/appsettings.h"
-#include "tracks/trackhistoryview.h"
+#include "htmlviews/trackhistoryview.h"
 #include "widgets/headerviewex.h"
 
 #include "desktophelpers.h"

@@ -1,6 +1,6 @@
 #include "weather/weatherdlg.h"
 
-#include "panels/weatherbrowserpage.h"
+#include "htmlviews/weatherbrowserpage.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>

@@ -1,8 +1,8 @@
 #include "websites/treelastfmbrowserframe.h"
 
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "core/mainwindowapi.h"
-#include "htmlviews/appwebbrowser.h"
+#include "widgets/appwebbrowser.h"
 #include "inputdialogs.h"
 #include "menurunner.h"
 #include "presets/preset.h"

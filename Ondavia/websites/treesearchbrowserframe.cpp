@@ -11,7 +11,7 @@
 #include "settings/md5.h"
 #include "websites/treelastfmbrowserframe.h"
 #include "websites/treetunein.h"
-#include "widgets/themestylesheet.h"
+#include "settings/themestylesheet.h"
 
 #include <QGridLayout>
 #include <QMenu>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "browser/treebaseframe.h"
-#include "presets/customwebsites.h"
+#include "settings/customwebsites.h"
 
 #include <QMap>
 

@@ -1,11 +1,11 @@
 #include "websites/treetunein.h"
 
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "core/mainwindowapi.h"
-#include "htmlviews/newbrowserwindow.h"
+#include "widgets/newbrowserwindow.h"
 #include "settings/appsettings.h"
 #include "tunereply.h"
-#include "websites/tuneinresolver.h"
+#include "search/tuneinresolver.h"
 
 #include <QKeyEvent>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #include "widgets/audiofileslider.h"
 
-#include "widgets/themestylesheet.h"
+#include "settings/themestylesheet.h"
 
 AudioFileSlider::AudioFileSlider(QWidget *parent)
     : QSlider(parent)

@@ -4,7 +4,7 @@
 #include "settings/ccountriesfile.h"
 #include "settings/clangmanager.h"
 #include "settings/countryapp.h"
-#include "stationservice/searchhistory.h"
+#include "settings/searchhistory.h"
 
 #include "genre.h"
 

@@ -1,7 +1,7 @@
 #include "coverlabel.h"
 
 #include "artistinfo.h"
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "formatting.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "flaglabel.h"
 
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "core/mainwindowapi.h"
 #include "menurunner.h"
 #include "settings/appsettings.h"

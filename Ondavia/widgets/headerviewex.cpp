@@ -1,7 +1,7 @@
 #include "widgets/headerviewex.h"
 
 #include "widgets/labelclick.h"
-#include "widgets/themestylesheet.h"
+#include "settings/themestylesheet.h"
 
 #include <QLabel>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 #include "widgets/librarytoppanel.h"
 #include "ui_librarytoppanel.h"
 
-#include "widgets/themestylesheet.h"
+#include "settings/themestylesheet.h"
 
 #include "core/mainwindowapi.h"
 

@@ -1,6 +1,6 @@
 #include "listviewdevices.h"
 
-#include "dialogs/sounddevicesmodel.h"
+#include "widgets/sounddevicesmodel.h"
 
 ListViewDevices::ListViewDevices(QWidget *parent)
     : QListView(parent)

@@ -1,6 +1,6 @@
 #include "logolabel.h"
 
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "core/mainwindowapi.h"
 #include "formatting.h"
 #include "menurunner.h"

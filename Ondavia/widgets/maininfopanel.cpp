@@ -3,11 +3,11 @@
 #include "ui_maininfopanel.h"
 
 #include "widgets/lineeditlabel.h"
-#include "widgets/themestylesheet.h"
+#include "settings/themestylesheet.h"
 
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "core/mainwindowapi.h"
-#include "core/streammanager.h"
+#include "streams/streammanager.h"
 #include "settings/appsettings.h"
 
 #include "desktophelpers.h"

@@ -1,13 +1,13 @@
 #include "widgets/minipanel.h"
 
 #include "cbass.h"
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "core/mainwindowapi.h"
 #include "settings/appsettings.h"
 #include "widgets/infopanel.h"
 #include "widgets/labelclick.h"
 #include "widgets/logolabel.h"
-#include "widgets/spectrumsettings.h"
+#include "settings/spectrumsettings.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -9,7 +9,7 @@
 // ("frmMiniPanel", 374 x 84) and 2 vertical ("frmMiniPanelVertical",
 // 140 x 275). Each layout keeps its own stored geometry.
 
-#include "mainwindow/vantrelo_panels.h"
+#include "core/windowpanels.h"
 
 #include <QFrame>
 #include <QIcon>

@@ -1,6 +1,6 @@
 #include "popupinfo.h"
 
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "environment.h"
 #include "settings/appsettings.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/spectrumsettings.h"
+#include "settings/spectrumsettings.h"
 #include "widgets/spectrumwidget.h"
 
 #include <QPointer>

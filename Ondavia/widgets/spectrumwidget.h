@@ -1,7 +1,7 @@
 #pragma once
 
 #include "widgets/peakmeter.h"
-#include "widgets/spectrumsettings.h"
+#include "settings/spectrumsettings.h"
 
 #include <QPointer>
 

@@ -6,8 +6,8 @@
 #include "environment.h"
 #include "menurunner.h"
 #include "settings/appsettings.h"
-#include "tracks/trackpropertiesdlg.h"
-#include "widgets/themestylesheet.h"
+#include "dialogs/trackpropertiesdlg.h"
+#include "settings/themestylesheet.h"
 #include "wishlist/treewishlistview.h"
 #include "wishlist/wishlistmodel.h"
 

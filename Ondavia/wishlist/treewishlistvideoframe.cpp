@@ -5,10 +5,10 @@
 #include "environment.h"
 #include "labelex.h"
 #include "menurunner.h"
-#include "services/video.h"
+#include "settings/video.h"
 #include "settings/appsettings.h"
-#include "tracks/trackpropertiesdlg.h"
-#include "widgets/themestylesheet.h"
+#include "dialogs/trackpropertiesdlg.h"
+#include "settings/themestylesheet.h"
 #include "wishlist/treewishlistview.h"
 
 #include <QAction>

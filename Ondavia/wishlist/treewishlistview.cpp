@@ -1,7 +1,7 @@
 #include "wishlist/treewishlistview.h"
 
-#include "services/video.h"
-#include "widgets/themestylesheet.h"
+#include "settings/video.h"
+#include "settings/themestylesheet.h"
 #include "wishlist/wishlistmodel.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "wishlist/wishlistmodel.h"
 
-#include "services/video.h"
+#include "settings/video.h"
 
 #include <algorithm>
 

@@ -10,7 +10,7 @@
 #include <QSharedPointer>
 #include <QString>
 
-#include "services/video.h"
+#include "settings/video.h"
 
 using TrackInfo = BASS::TrackInfo;
 // The bookmarked videos by video id.

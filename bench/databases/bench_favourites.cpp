@@ -2,7 +2,7 @@
 // each. Measures loading all of them and the 20 most played, and saving one.
 
 #include "presets/preset.h"
-#include "settings/stationfavoritesdatabase.h"
+#include "presets/stationfavoritesdatabase.h"
 
 #include <benchmark/benchmark.h>
 

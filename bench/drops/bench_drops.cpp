@@ -11,7 +11,7 @@
 #include "messageboxes.h"
 #include "presets/favoritestations.h"
 #include "presets/preset.h"
-#include "settings/stationfavoritesdatabase.h"
+#include "presets/stationfavoritesdatabase.h"
 #include "settingsfixture.h"
 
 #include <QApplication>

@@ -11,7 +11,7 @@
 #include "presets/favoritestations.h"
 #include "presets/preset.h"
 #include "presets/presetstream.h"
-#include "presets/stationsmodel.h"
+#include "panels/stationsmodel.h"
 #include "settings/clangmanager.h"
 
 #include <QApplication>

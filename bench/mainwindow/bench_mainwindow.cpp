@@ -29,7 +29,7 @@
 #include "../benchfigures.h"
 #include "benchrounds.h"
 #include "benchserver.h"
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "fakeicyserver.h"
 #include "mainwindow/vantrelo.h"
 #include "messageboxes.h"

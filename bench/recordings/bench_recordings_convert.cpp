@@ -9,7 +9,7 @@
 // of the runs counts (default 3).
 #include "audiofixtures.h"
 #include "audio/bass.h"
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "recordings/saveaudiofiledlg.h"
 #include "settingsfixture.h"
 

@@ -28,8 +28,8 @@
 #include "presets/preset.h"
 #include "presets/presetstream.h"
 #include "pulseserver.h"
-#include "settings/stationfavoritesdatabase.h"
-#include "settings/stationhistorydatabase.h"
+#include "presets/stationfavoritesdatabase.h"
+#include "presets/stationhistorydatabase.h"
 #include "settingsfixture.h"
 
 #include <QCoreApplication>

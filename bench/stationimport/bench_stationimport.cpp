@@ -9,7 +9,7 @@
 #include "presets/favoritestations.h"
 #include "presets/preset.h"
 #include "presets/presetstream.h"
-#include "settings/stationfavoritesdatabase.h"
+#include "presets/stationfavoritesdatabase.h"
 #include "settingsfixture.h"
 
 #include <QApplication>

@@ -9,7 +9,7 @@
 #include "../benchfigures.h"
 #include "../../tests/support/fakestationservice.h"
 #include "../../tests/support/settingsfixture.h"
-#include "stationservice/favoritesindex.h"
+#include "presets/favoritesindex.h"
 #include "stationservice/lumetraapi.h"
 
 #include <QGuiApplication>

@@ -9,7 +9,7 @@
 #include "panels/treestations.h"
 #include "presets/preset.h"
 #include "presets/presetstream.h"
-#include "presets/stationsmodel.h"
+#include "panels/stationsmodel.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

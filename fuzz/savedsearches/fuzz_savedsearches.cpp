@@ -1,7 +1,7 @@
 // Saved searches are JSON text in the settings file, which can come back from
 // an online backup: arbitrary bytes must never crash the reader, and what it
 // reads must write and read back as the same searches.
-#include "stationservice/searchhistory.h"
+#include "settings/searchhistory.h"
 
 #include <QCoreApplication>
 #include <QStringList>

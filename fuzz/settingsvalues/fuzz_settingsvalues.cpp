@@ -6,7 +6,7 @@
 // their lengths and hold no empty web site.
 #define FUZZ_WITH_SETTINGS
 #include "../fuzzstart.h"
-#include "stationservice/searchhistory.h"
+#include "settings/searchhistory.h"
 
 #include <QCoreApplication>
 #include <QSettings>

@@ -5,7 +5,7 @@
 // request that fails keeps the text read up to its failure).
 #define FUZZ_WITH_SETTINGS
 #include "../fuzzstart.h"
-#include "stationservice/favoritesindex.h"
+#include "presets/favoritesindex.h"
 #include "stationservice/lumetraapi.h"
 
 #include <QGuiApplication>

@@ -4,8 +4,8 @@
 // click on the page's play button and Return in "Select a Stream " play the
 // tune service's stream in the window, whose panel shows the reply's title.
 #include "browserdirectory.h"
-#include "core/appstream.h"
-#include "dialogs/userinfo.h"
+#include "streams/appstream.h"
+#include "settings/userinfo.h"
 #include "fakecompanion.h"
 #include "fakehttpserver.h"
 #include "fakeicyserver.h"
@@ -16,7 +16,7 @@
 #include "requirements.h"
 #include "settingsfixture.h"
 #include "scrollinglabel.h"
-#include "browser/treetabsframe.h"
+#include "categories/treetabsframe.h"
 #include "windowplaytesthelpers.h"
 #include "xdotool.h"
 

@@ -11,7 +11,7 @@
 #include "audiofixtures.h"
 #include "fakeicyserver.h"
 #include "requirements.h"
-#include "settings/stationhistorydatabase.h"
+#include "presets/stationhistorydatabase.h"
 #include "settingsfixture.h"
 #include "stationlistfixture.h"
 

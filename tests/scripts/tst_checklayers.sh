@@ -1,8 +1,10 @@
 #!/bin/sh
 # scripts/check-layers.sh: passes on this tree; on a made-up tree it names
 # every file outside the main window that includes vantrelo.h, however the
-# include is spelled, and none of the files that may include it or only
-# mention it.
+# include is spelled, every include from a lower folder of Ondavia/ to a
+# higher one, every pair of folders that include each other and every call
+# of a method by its name, and none of the files that keep the rules or only
+# mention what they forbid.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 check="$here/../../scripts/check-layers.sh"
@@ -22,6 +24,15 @@ put() {
     mkdir -p "$(dirname "$tree/$1")"
     printf '%s\n' "$2" >"$tree/$1"
 }
+put Ondavia/layers.txt '# bottom first
+core        the seam
+presets     records
+panels      panels
+mainwindow  the window'
+put Ondavia/core/seam.h '#pragma once'
+put Ondavia/presets/preset.h '#include "core/seam.h"'
+put Ondavia/panels/list.h '#include "presets/preset.h"'
+put Ondavia/mainwindow/window.h '#include "panels/list.h"'
 # Files that break the rule, one per folder the rule covers.
 put Ondavia/panels/bad.cpp '#include "mainwindow/vantrelo.h"'
 put Ondavia/presets/bad.h '  #  include "vantrelo.h"'
@@ -30,6 +41,22 @@ put bassqt/bad.cpp '#include "../Ondavia/mainwindow/vantrelo.h"'
 put platform/audio/bad.cpp '#include "mainwindow/vantrelo.h"'
 put MiniVideoPlayerOD/bad.cpp '#include "mainwindow/vantrelo.h"'
 put OndaviaBrowser/bad.cpp '#include "mainwindow/vantrelo.h"'
+# An include from a lower folder to a higher one, in a source and in a form.
+put Ondavia/presets/bad_up.cpp '#include "panels/list.h"'
+put Ondavia/core/bad_form.ui '<ui><customwidgets><customwidget><header>mainwindow/window.h</header></customwidget></customwidgets></ui>'
+# Two folders that include each other (and so one of them upwards), and a
+# folder the order does not list.
+put Ondavia/panels/bad_pair.cpp '#include "mainwindow/window.h"'
+put Ondavia/extra/bad_unlisted.cpp '#include "core/seam.h"'
+# Calls by name, in each of the forbidden forms.
+put bassqt/bad_invoke.cpp 'void f(QObject *o) { QMetaObject::invokeMethod(o, "refresh", Qt::QueuedConnection); }'
+put QtExtLib/core/bad_invoke2.cpp 'void f(QObject *o) {
+    QMetaObject::invokeMethod(o,
+                              "refresh");
+}'
+put platform/audio/bad_signal.cpp 'void f(QObject *a, QObject *b) { QObject::connect(a, SIGNAL(done()), b, SLOT(close())); }'
+put MiniVideoPlayerOD/bad_window.cpp 'void f(QObject *a) { connectToWindow(a, "sig()", nullptr, "slot()"); }'
+put OndaviaBrowser/bad_panel.cpp 'void f(QObject *a) { invokeOnPanel(a, "show()"); }'
 # Files that may include it, and files that only mention it.
 put Ondavia/mainwindow/vantrelo_fine.cpp '#include "mainwindow/vantrelo.h"'
 put Ondavia/main.cpp '#include "mainwindow/vantrelo.h"'
@@ -37,23 +64,37 @@ put Ondavia/panels/fine.cpp '// unlike vantrelo.h, this needs only core/mainwind
 #include "core/mainwindowapi.h"
 #include "panels/vantrelo.hpp"
 #include "mainwindow/myvantrelo.h"'
-put tests/Ondavia/fine.cpp '#include "mainwindow/vantrelo.h"'
+put Ondavia/panels/fine_calls.cpp '// SIGNAL(x) in a comment, invokeMethod(o, "x") as well
+#include "core/seam.h"
+void f(QObject *o) { QMetaObject::invokeMethod(o, [] {}, Qt::QueuedConnection); }
+const char *text = "SLOT(";'
+put tests/Ondavia/fine.cpp '#include "mainwindow/vantrelo.h"
+void f(QObject *o) { QMetaObject::invokeMethod(o, "refresh"); }'
 put bench/fine.cpp '#include "mainwindow/vantrelo.h"'
 
 status=0
 out=$(sh "$check" "$tree" 2>&1) || status=$?
 [ "$status" -eq 1 ] || fail "a tree with bad files: exit $status, expected 1"
 for file in Ondavia/panels/bad.cpp Ondavia/presets/bad.h QtExtLib/bad.cpp bassqt/bad.cpp \
-    platform/audio/bad.cpp MiniVideoPlayerOD/bad.cpp OndaviaBrowser/bad.cpp; do
+    platform/audio/bad.cpp MiniVideoPlayerOD/bad.cpp OndaviaBrowser/bad.cpp \
+    Ondavia/presets/bad_up.cpp Ondavia/core/bad_form.ui Ondavia/panels/bad_pair.cpp \
+    Ondavia/extra/bad_unlisted.cpp; do
     printf '%s\n' "$out" | grep -qF "check-layers: $file " || fail "$file not named"
 done
+printf '%s\n' "$out" | grep -qF "check-layers: Ondavia/mainwindow/ and Ondavia/panels/ include each other" ||
+    fail "the mutual pair not named"
+for where in bassqt/bad_invoke.cpp:1 QtExtLib/core/bad_invoke2.cpp:2 platform/audio/bad_signal.cpp:1 \
+    MiniVideoPlayerOD/bad_window.cpp:1 OndaviaBrowser/bad_panel.cpp:1; do
+    printf '%s\n' "$out" | grep -qF "check-layers: $where " || fail "$where not named"
+done
 for file in Ondavia/mainwindow/vantrelo_fine.cpp Ondavia/main.cpp Ondavia/panels/fine.cpp \
-    tests/Ondavia/fine.cpp bench/fine.cpp; do
+    Ondavia/panels/fine_calls.cpp Ondavia/presets/preset.h Ondavia/panels/list.h \
+    Ondavia/mainwindow/window.h tests/Ondavia/fine.cpp bench/fine.cpp; do
     ! printf '%s\n' "$out" | grep -qF "$file" || fail "$file named"
 done
 
 # The same tree without the bad files passes.
-find "$tree" -name 'bad.*' -exec rm {} +
+find "$tree" -name 'bad*' -exec rm {} +
 status=0
 out=$(sh "$check" "$tree" 2>&1) || status=$?
 [ "$status" -eq 0 ] || fail "a tree without bad files: exit $status: $out"

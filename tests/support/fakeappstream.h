@@ -5,8 +5,8 @@
 // include it from suites that link OndaviaCore.
 
 #include "cbass.h"
-#include "core/appstream.h"
-#include "core/streammanager.h"
+#include "streams/appstream.h"
+#include "streams/streammanager.h"
 #include "song.h"
 
 #include <QList>

@@ -22,8 +22,8 @@
 #include "core/mainwindowapi.h"
 #include "core/programobjects.h"
 #include "presets/preset.h"
-#include "schedules/schedulelist.h"
-#include "services/video.h"
+#include "streams/schedulelist.h"
+#include "settings/video.h"
 #include "stationservice/searchquery.h"
 #include "trackinfo.h"
 

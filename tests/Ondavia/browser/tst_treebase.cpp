@@ -2,7 +2,7 @@
 // the tree's own role-32 values, the header menu, column signals that start
 // once the header state is in place, silent column moves, and hover mode.
 #include "browser/treebase.h"
-#include "browser/treeitem.h"
+#include "presets/treeitem.h"
 
 #include "fakemainwindow.h"
 #include "iconmenu.h"

@@ -2,7 +2,7 @@
 // the splitter form) and the picture frame.
 #include "browser/treebaseframe.h"
 #include "browser/treeimageframe.h"
-#include "htmlviews/appwebbrowser.h"
+#include "widgets/appwebbrowser.h"
 
 #include "labelex.h"
 #include "widgets/panelheader.h"

@@ -8,7 +8,7 @@
 #include "core/crashhandler.h"
 #include "desktop/localsocketpath.h"
 #include "fakecompanion.h"
-#include "mainwindow/fileversioninfo.h"
+#include "core/fileversioninfo.h"
 
 #include <QCoreApplication>
 #include <QDir>

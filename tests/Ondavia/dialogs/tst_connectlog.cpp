@@ -3,7 +3,7 @@
 // their redirections and time-out, a stop in the middle of a connection) and
 // the dialog that runs it.
 #include "audiofixtures.h"
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "dialogs/connectlogdlg.h"
 #include "dialogs/connectthread.h"
 #include "environment.h"

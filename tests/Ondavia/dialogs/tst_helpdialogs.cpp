@@ -4,10 +4,10 @@
 
 #include "core/mainwindowapi.h"
 #include "dialogs/addtoplaylist.h"
-#include "dialogs/helpdlg.h"
+#include "htmlviews/helpdlg.h"
 #include "fakehttpserver.h"
 #include "fakemainwindow.h"
-#include "htmlviews/appwebbrowser.h"
+#include "widgets/appwebbrowser.h"
 #include "lastfm.h"
 #include "settingsfixture.h"
 #include "webserviceconfig.h"

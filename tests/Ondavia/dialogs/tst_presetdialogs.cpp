@@ -4,7 +4,7 @@
 #include "dialogs/listurlsdlg.h"
 #include "fakemainwindow.h"
 #include "presets/preset.h"
-#include "presets/presetsdlg.h"
+#include "dialogs/presetsdlg.h"
 #include "settingsfixture.h"
 #include "widgets/comboboxbase.h"
 

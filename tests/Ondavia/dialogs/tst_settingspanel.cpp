@@ -9,7 +9,7 @@
 #include "dialogs/settingsrecordingtab.h"
 #include "encodercommand.h"
 #include "fakemainwindow.h"
-#include "recordings/recordingformatdlg.h"
+#include "dialogs/recordingformatdlg.h"
 #include "settingsfixture.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 // a restart and is stored with its name, and a choice survives the removal
 // of a sink listed before it (the numbers move, the name stays).
 #include "dialogs/settingssoundtab.h"
-#include "dialogs/sounddevicesmodel.h"
+#include "widgets/sounddevicesmodel.h"
 #include "mainwindow/vantrelo.h"
 #include "pulseserver.h"
 #include "requirements.h"

@@ -6,7 +6,7 @@
 #include "dialogs/colorbars.h"
 #include "dialogs/settingsgeneraltab.h"
 #include "dialogs/settingspanel.h"
-#include "dialogs/sounddevicesmodel.h"
+#include "widgets/sounddevicesmodel.h"
 #include "hotkey.h"
 #include "menurunner.h"
 #include "sethotkeydlg.h"

@@ -5,7 +5,7 @@
 #include "htmlviews/currentlyplayingframe.h"
 #include "htmlviews/stationinfopanel.h"
 #include "settingsfixture.h"
-#include "tracks/trackspanel.h"
+#include "htmlviews/trackspanel.h"
 #include "widgets/logolabel.h"
 
 #include <QSignalSpy>

@@ -11,10 +11,10 @@
 #include "fakemainwindow.h"
 #include "messageboxes.h"
 #include "presets/preset.h"
-#include "settings/stationfavoritesdatabase.h"
+#include "presets/stationfavoritesdatabase.h"
 #include "settingsfixture.h"
 #include "stationlistfixture.h"
-#include "stationservice/favoritesindex.h"
+#include "presets/favoritesindex.h"
 #include "webserviceconfig.h"
 
 #include <QCursor>

@@ -3,7 +3,7 @@
 // window playing a loopback ICY station, so the double answers as the window
 // does. Then what only the real window shows: the pointer main() sets goes
 // when the window goes, and the searches that have no station browser yet.
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "core/mainwindowapi.h"
 #include "core/programobjects.h"
 #include "fakeappstream.h"
@@ -21,7 +21,7 @@
 #include "presets/presetstream.h"
 #include "menurunner.h"
 #include "settingsfixture.h"
-#include "stationservice/searchhistory.h"
+#include "settings/searchhistory.h"
 #include "trackinfo.h"
 #include "weather/weatherdlg.h"
 #include "windowplaytesthelpers.h"

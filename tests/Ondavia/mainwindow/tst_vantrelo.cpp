@@ -10,7 +10,7 @@
 #include "presets/favoritestations.h"
 #include "presets/presets.h"
 #include "settingsfixture.h"
-#include "stationservice/searchhistory.h"
+#include "settings/searchhistory.h"
 #include "webserviceconfig.h"
 #include "worldtime.h"
 

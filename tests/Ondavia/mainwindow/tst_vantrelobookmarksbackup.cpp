@@ -6,9 +6,9 @@
 // both files, and an upload without a signed-in user ends.
 #include "browser/treelibrary.h"
 #include "databaserows.h"
-#include "browser/treetabsframe.h"
-#include "presets/backupdlg.h"
-#include "services/video.h"
+#include "categories/treetabsframe.h"
+#include "dialogs/backupdlg.h"
+#include "settings/video.h"
 #include "settings/appdatabase.h"
 #include "trackinfo.h"
 #include "useraccount.h"

@@ -7,9 +7,9 @@
 // keeps its stations), and Canada's icon with "National Stations" searches
 // the country's national stations.
 #include "browser/listwidgetbase.h"
-#include "browser/treetabsframe.h"
-#include "core/appstream.h"
-#include "core/eventstream.h"
+#include "categories/treetabsframe.h"
+#include "streams/appstream.h"
+#include "streams/eventstream.h"
 #include "fakeicyserver.h"
 #include "fakestationservice.h"
 #include "menurunner.h"
@@ -18,7 +18,7 @@
 #include "panels/treequicksearchframe.h"
 #include "panels/treesearchlistview.h"
 #include "panels/treestations.h"
-#include "panels/weatherbrowserpage.h"
+#include "htmlviews/weatherbrowserpage.h"
 #include "presets/preset.h"
 #include "requirements.h"
 #include "settings/appsettings.h"

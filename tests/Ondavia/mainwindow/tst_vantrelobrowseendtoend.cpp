@@ -8,8 +8,8 @@
 // its France link fill the Country tab, and Canada's icon with "National
 // Stations" asks for Canada's national stations.
 #include "browser/listwidgetbase.h"
-#include "browser/treetabsframe.h"
-#include "core/appstream.h"
+#include "categories/treetabsframe.h"
+#include "streams/appstream.h"
 #include "fakeicyserver.h"
 #include "fakestationservice.h"
 #include "menurunner.h"
@@ -18,7 +18,7 @@
 #include "panels/treequicksearchframe.h"
 #include "panels/treesearchlistview.h"
 #include "panels/treestations.h"
-#include "panels/weatherbrowserpage.h"
+#include "htmlviews/weatherbrowserpage.h"
 #include "presets/preset.h"
 #include "requirements.h"
 #include "settingsfixture.h"

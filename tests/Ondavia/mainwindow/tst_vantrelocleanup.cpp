@@ -5,7 +5,7 @@
 #include "mainwindow/vantrelo.h"
 #include "messageboxes.h"
 #include "networkaccessmanager.h"
-#include "presets/backupdlg.h"
+#include "dialogs/backupdlg.h"
 #include "recordings/cleanuprecordings.h"
 #include "settingsfixture.h"
 #include "stationservice/lumetraapi.h"

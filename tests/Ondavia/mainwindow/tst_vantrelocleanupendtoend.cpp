@@ -28,7 +28,7 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include "browser/treetabsframe.h"
+#include "categories/treetabsframe.h"
 
 using namespace WindowPlayTest;
 

@@ -4,8 +4,8 @@
 // the logos folder or the web server, the station's local time from the
 // world-time page, and the texts made from stream data: the track notice,
 // the HTML page shell, the share text and the open-streams menu.
-#include "core/appstream.h"
-#include "core/eventstream.h"
+#include "streams/appstream.h"
+#include "streams/eventstream.h"
 #include "core/mainwindowapi.h"
 #include "coverart.h"
 #include "environment.h"
@@ -15,7 +15,7 @@
 #include "messageboxes.h"
 #include "presets/recentstationlist.h"
 #include "core/programobjects.h"
-#include "services/httplogo.h"
+#include "streams/httplogo.h"
 #include "settingsfixture.h"
 #include "song.h"
 #include "widgets/coverlabel.h"

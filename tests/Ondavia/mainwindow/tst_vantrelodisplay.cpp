@@ -5,7 +5,7 @@
 #include "requirements.h"
 #include "audiofixtures.h"
 #include "bassevents.h"
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "core/programobjects.h"
 #include "fakeappstream.h"
 #include "fakeicyserver.h"

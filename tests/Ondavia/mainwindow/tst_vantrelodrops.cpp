@@ -3,7 +3,7 @@
 // drag and the drop; what plays, what is imported, what goes into the
 // favourites, what the dialogs show. "Play from clipboard" as a question.
 #include "browser/browsercategory.h"
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "core/programobjects.h"
 #include "htmlviews/treestationview.h"
 #include "htmlviews/webbrowserpage.h"
@@ -19,8 +19,8 @@
 #include "requirements.h"
 #include "settings/appsettings.h"
 #include "settingsfixture.h"
-#include "stationservice/searchcombobox.h"
-#include "stationservice/searchdlg.h"
+#include "search/searchcombobox.h"
+#include "search/searchdlg.h"
 #include "widgets/listdlg.h"
 #include "windowplaytesthelpers.h"
 

@@ -4,14 +4,14 @@
 // address of the loopback station is offered in the search dialog and plays
 // once "Open URL" is clicked; a dragged station-list text asks "Add
 // Stations?" and, on Yes, reports "1 stations added".
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "fakeicyserver.h"
 #include "messageboxes.h"
 #include "presets/favoritestations.h"
 #include "requirements.h"
 #include "settingsfixture.h"
-#include "stationservice/searchcombobox.h"
-#include "stationservice/searchdlg.h"
+#include "search/searchcombobox.h"
+#include "search/searchdlg.h"
 #include "windowplaytesthelpers.h"
 #include "xdotool.h"
 

@@ -8,7 +8,7 @@
 // third the "Currently Playing" page with the station's information.
 #include "requirements.h"
 #include "audiofixtures.h"
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "core/mainwindowapi.h"
 #include "core/programobjects.h"
 #include "fakehttpserver.h"

@@ -4,7 +4,7 @@
 // anything but the station's last title.
 #include "requirements.h"
 #include "bassevents.h"
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "fakeicyserver.h"
 #include "mainwindow/vantrelo.h"
 #include "scrollinglabel.h"

@@ -5,8 +5,8 @@
 // to the station, its title in the window's caption); in Grid View the
 // play icon over the station's tile plays it; typing in the list filters it.
 #include "browser/browsercategory.h"
-#include "browser/treetabsframe.h"
-#include "core/appstream.h"
+#include "categories/treetabsframe.h"
+#include "streams/appstream.h"
 #include "fakeicyserver.h"
 #include "htmlviews/treestationview.h"
 #include "lineeditex.h"
@@ -16,9 +16,9 @@
 #include "panels/treefavoritesframe.h"
 #include "panels/treefavoritesview.h"
 #include "presets/favoritestations.h"
-#include "presets/stationsmodel.h"
+#include "panels/stationsmodel.h"
 #include "requirements.h"
-#include "settings/stationfavoritesdatabase.h"
+#include "presets/stationfavoritesdatabase.h"
 #include "settingsfixture.h"
 #include "stationlistfixture.h"
 #include "widgets/favoritestabwidget.h"

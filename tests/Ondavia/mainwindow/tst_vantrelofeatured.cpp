@@ -8,8 +8,8 @@
 // "Recently Played" lists what was played.
 #include "browser/browsercategory.h"
 #include "browser/treelibrary.h"
-#include "browser/treetabsframe.h"
-#include "core/appstream.h"
+#include "categories/treetabsframe.h"
+#include "streams/appstream.h"
 #include "core/programobjects.h"
 #include "presets/favoritestations.h"
 #include "presets/recentstationlist.h"

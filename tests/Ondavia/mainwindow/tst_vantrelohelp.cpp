@@ -2,9 +2,9 @@
 // page (served from the loopback), shows the same window again on a second
 // use, and its "Translate" asks the translation page for that address.
 
-#include "dialogs/helpdlg.h"
+#include "htmlviews/helpdlg.h"
 #include "fakehttpserver.h"
-#include "htmlviews/appwebbrowser.h"
+#include "widgets/appwebbrowser.h"
 #include "messageboxes.h"
 #include "settingsfixture.h"
 #include "windowplaytesthelpers.h"

@@ -4,7 +4,7 @@
 // opens the stations pop-up while Super+Z, taken by another program, is
 // said on the status bar.
 #include "cbass.h"
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "fakeicyserver.h"
 #include "menurunner.h"
 #include "presets/favoritestations.h"

@@ -4,8 +4,8 @@
 // stations and lists; "Top Artists" opens into its artists; F2 on the top
 // row, "Lanterns", Return and "Artist" start the artist's radio, whose first
 // loopback song plays as "Lanterns - Tide"; Next plays "Lanterns - Shore".
-#include "browser/treetabsframe.h"
-#include "core/appstream.h"
+#include "categories/treetabsframe.h"
+#include "streams/appstream.h"
 #include "dialogs/addtoplaylist.h"
 #include "fakehttpserver.h"
 #include "fakelastfmradio.h"
@@ -15,9 +15,9 @@
 #include "requirements.h"
 #include "scrollinglabel.h"
 #include "services/lastfmapi.h"
-#include "services/treelastfm.h"
+#include "online/treelastfm.h"
 #include "settings/md5.h"
-#include "settings/stationfavoritesdatabase.h"
+#include "presets/stationfavoritesdatabase.h"
 #include "settingsfixture.h"
 #include "treerows.h"
 #include "webserviceconfig.h"

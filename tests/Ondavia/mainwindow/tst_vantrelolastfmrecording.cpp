@@ -2,7 +2,7 @@
 // an artist's radio address typed into the status line plays the loopback
 // radio's first song; "Split songs" records it; the Next button (the pointer,
 // through xdotool) plays the second song, which goes into a file of its own.
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "fakehttpserver.h"
 #include "fakelastfmradio.h"
 #include "messageboxes.h"

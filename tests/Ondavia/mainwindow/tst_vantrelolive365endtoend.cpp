@@ -4,7 +4,7 @@
 // the cover the directory names. "Split songs" records; when the directory's
 // refresh time of two seconds has run out, its next entry shows and the
 // recording goes on in a new file.
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "fakestationservice.h"
 #include "requirements.h"
 #include "scrollinglabel.h"

@@ -6,7 +6,7 @@
 // chose. Loopback ICY fake, no-sound device.
 #include "requirements.h"
 #include "cbass.h"
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "core/programobjects.h"
 #include "dialogs/livemessenger.h"
 #include "dialogs/spectrumbars.h"
@@ -15,7 +15,7 @@
 #include "presets/recentstationlist.h"
 #include "settingsfixture.h"
 #include "widgets/minipanel.h"
-#include "widgets/spectrumsettings.h"
+#include "settings/spectrumsettings.h"
 #include "windowplaytesthelpers.h"
 
 #include "environment.h"

@@ -6,8 +6,8 @@
 // fragment adds its rows once; "Play" in a row's menu plays it on demand. The
 // window's track dialog finds an album's track and its file, which plays
 // on the no-sound device from a loopback MP3.
-#include "browser/treetabsframe.h"
-#include "core/appstream.h"
+#include "categories/treetabsframe.h"
+#include "streams/appstream.h"
 #include "fakehttpserver.h"
 #include "fakemusicservices.h"
 #include "fakestationservice.h"

@@ -5,7 +5,7 @@
 // hides and shows categories, which stay so after a restart.
 #include "browser/browsercategory.h"
 #include "browser/treelibrary.h"
-#include "browser/treetabsframe.h"
+#include "categories/treetabsframe.h"
 #include "schedules/treeschedule.h"
 #include "schedules/treeschedulesframe.h"
 #include "widgets/apptabwidget.h"
@@ -15,7 +15,7 @@
 #include "core/programobjects.h"
 #include "fakestationservice.h"
 #include "presets/recentstationlist.h"
-#include "settings/stationhistorydatabase.h"
+#include "presets/stationhistorydatabase.h"
 
 #include "menurunner.h"
 #include "messageboxes.h"

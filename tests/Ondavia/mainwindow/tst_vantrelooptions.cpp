@@ -2,7 +2,7 @@
 // box, equaliser menu, favourite folders, the favourites' logos, the
 // settings panel's OK (restart question, "Settings applied", the clean-up it
 // starts) and the keyboard help page, each through the window's menus.
-#include "browser/treetabsframe.h"
+#include "categories/treetabsframe.h"
 #include "dialogs/aboutdlg.h"
 #include "dialogs/colorbars.h"
 #include "dialogs/foldersdlg.h"
@@ -12,7 +12,7 @@
 #include "cbass.h"
 #include "equalizerdlg.h"
 #include "menurunner.h"
-#include "htmlviews/appwebbrowser.h"
+#include "widgets/appwebbrowser.h"
 #include "htmlviews/treehelpframe.h"
 #include "htmlviews/treestationview.h"
 #include "desktophelpers.h"
@@ -22,14 +22,14 @@
 #include "panels/treefavoritesframe.h"
 #include "panels/treestations.h"
 #include "presets/favoritestations.h"
-#include "presets/stationsmodel.h"
+#include "panels/stationsmodel.h"
 #include "requirements.h"
 #include "mainwindow/vantrelo.h"
 #include "messageboxes.h"
 #include "settings/ccountriesfile.h"
 #include "settings/countryapp.h"
-#include "settings/stationfavoritesdatabase.h"
-#include "stationservice/favoritesindex.h"
+#include "presets/stationfavoritesdatabase.h"
+#include "presets/favoritesindex.h"
 #include "windowplaytesthelpers.h"
 
 #include <QAction>

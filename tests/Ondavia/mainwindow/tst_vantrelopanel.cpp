@@ -2,7 +2,7 @@
 // line's quick search play, the counter and arrows follow the open streams,
 // the wheel over the logo picks the previous stream and over an empty part
 // turns the volume down, and the play button stops the current stream.
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "core/programobjects.h"
 #include "fakeicyserver.h"
 #include "messageboxes.h"

@@ -4,7 +4,7 @@
 // playing, reconnects, recordings, the next start with "/play").
 #include "audiofixtures.h"
 #include "bassevents.h"
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "core/programobjects.h"
 #include "fakehttpserver.h"
 #include "fakeicyserver.h"

@@ -12,7 +12,7 @@
 #include "jsonvariant.h"
 #include "requirements.h"
 #include "messageboxes.h"
-#include "services/video.h"
+#include "settings/video.h"
 #include "settings/appdatabase.h"
 #include "settings/appsettings.h"
 

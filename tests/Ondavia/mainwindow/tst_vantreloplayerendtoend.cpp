@@ -14,7 +14,7 @@
 #include "xdotool.h"
 
 #include "cbass.h"
-#include "services/video.h"
+#include "settings/video.h"
 #include "wishlist/treewishlistframe.h"
 #include "wishlist/treewishlistvideoframe.h"
 #include "wishlist/treewishlistview.h"

@@ -3,14 +3,14 @@
 // Quick presets, also after a restart of the window; the preset button's
 // refusals; the menu texts; the preset manager moving rows in place and
 // forgetting what Cancel dropped.
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "settings/appsettings.h"
 #include "core/programobjects.h"
 #include "dialogs/editpresetdlg.h"
 #include "fakeicyserver.h"
 #include "messageboxes.h"
 #include "presets/presets.h"
-#include "presets/presetsdlg.h"
+#include "dialogs/presetsdlg.h"
 #include "requirements.h"
 #include "settingsfixture.h"
 #include "windowplaytesthelpers.h"

@@ -4,7 +4,7 @@
 // copy, no-sound device.
 #include "audiofixtures.h"
 #include "bassevents.h"
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "core/programobjects.h"
 #include "fakeicyserver.h"
 #include "mainwindow/vantrelo.h"

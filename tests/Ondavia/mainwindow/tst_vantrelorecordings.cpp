@@ -5,8 +5,8 @@
 // the Recordings menu's folder and conversion commands.
 #include "audiofixtures.h"
 #include "browser/browsercategory.h"
-#include "browser/treetabsframe.h"
-#include "core/appstream.h"
+#include "categories/treetabsframe.h"
+#include "streams/appstream.h"
 #include "dialogs/changerecordingfolderdlg.h"
 #include "messageboxes.h"
 #include "recordings/saveaudiofiledlg.h"

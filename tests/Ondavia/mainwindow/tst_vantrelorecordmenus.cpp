@@ -5,7 +5,7 @@
 // "Split songs" with a numbered name template, "Current song only" and
 // "Timed record". A real icecast2 server, raw copy, no-sound device.
 #include "audiofixtures.h"
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "comboboxex.h"
 #include "dialogs/changerecordingfolderdlg.h"
 #include "dialogs/shutdowndlg.h"

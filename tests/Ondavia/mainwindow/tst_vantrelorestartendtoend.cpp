@@ -6,7 +6,7 @@
 // categories still hidden and plays the favourite from Configure ->
 // Favorites -> its letter. The suite starts itself for each run (the two
 // run functions do nothing in the suite's own run).
-#include "browser/treetabsframe.h"
+#include "categories/treetabsframe.h"
 #include "fakeicyserver.h"
 #include "messageboxes.h"
 #include "presets/favoritestations.h"

@@ -3,7 +3,7 @@
 // station; at its time the 10-second check starts the station, which records
 // under the schedule's prefix.
 #include "browser/browsercategory.h"
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "core/programobjects.h"
 #include "desktop/fileschedulerbackend.h"
 #include "environment.h"
@@ -15,14 +15,14 @@
 #include "panels/treefavoritesframe.h"
 #include "presets/favoritestations.h"
 #include "presets/recentstationlist.h"
-#include "presets/stationsmodel.h"
-#include "settings/stationfavoritesdatabase.h"
+#include "panels/stationsmodel.h"
+#include "presets/stationfavoritesdatabase.h"
 #include "requirements.h"
 #include "schedules/scheduledlg.h"
-#include "schedules/schedulelist.h"
+#include "streams/schedulelist.h"
 #include "schedules/treeschedule.h"
 #include "settingsfixture.h"
-#include "stationservice/favoritesindex.h"
+#include "presets/favoritesindex.h"
 #include "windowplaytesthelpers.h"
 
 #include <QCalendarWidget>

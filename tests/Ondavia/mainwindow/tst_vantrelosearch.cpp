@@ -19,7 +19,7 @@
 #include "settings/ccountriesfile.h"
 #include "settings/clangmanager.h"
 #include "settingsfixture.h"
-#include "stationservice/searchhistory.h"
+#include "settings/searchhistory.h"
 #include "stationservice/searchquery.h"
 #include "stationservice/lumetraapi.h"
 #include "stationservice/stationsapi.h"

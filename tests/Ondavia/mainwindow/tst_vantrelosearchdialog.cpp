@@ -4,14 +4,14 @@
 // Shoutcast directory; the window's merged list holds what they found and
 // the search is saved with its kind.
 #include "fakestationservice.h"
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "mainwindow/vantrelo.h"
 #include "menurunner.h"
 #include "environment.h"
 #include "settingsfixture.h"
-#include "stationservice/searchcombobox.h"
-#include "stationservice/searchdlg.h"
-#include "stationservice/searchhistory.h"
+#include "search/searchcombobox.h"
+#include "search/searchdlg.h"
+#include "settings/searchhistory.h"
 #include "windowplaytesthelpers.h"
 
 #include <QAction>

@@ -6,7 +6,7 @@
 // page; a start without the web server's address asks no host at all; and
 // the Favorites page of a first start says how to add a station.
 #include "browser/browsercategory.h"
-#include "browser/treetabsframe.h"
+#include "categories/treetabsframe.h"
 #include "dialogs/settingspanel.h"
 #include "dialogs/settingsservicestab.h"
 #include "fakehttpserver.h"
@@ -17,10 +17,10 @@
 #include "panels/treefavorites.h"
 #include "panels/treefavoritesframe.h"
 #include "panels/treefavoritesview.h"
-#include "presets/stationsmodel.h"
+#include "panels/stationsmodel.h"
 #include "presets/favoritestations.h"
 #include "widgets/favoritestabwidget.h"
-#include "settings/stationfavoritesdatabase.h"
+#include "presets/stationfavoritesdatabase.h"
 #include "settingsfixture.h"
 #include "webserviceconfig.h"
 #include "windowplaytesthelpers.h"

@@ -5,7 +5,7 @@
 // And the recording folder, however it is written, stays inside the
 // recordings folder.
 #include "audiofixtures.h"
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "core/mainwindowapi.h"
 #include "core/programobjects.h"
 #include "dialogs/mp3encodingpage.h"
@@ -15,7 +15,7 @@
 #include "mainwindow/vantrelo.h"
 #include "messageboxes.h"
 #include "presets/recentstationlist.h"
-#include "recordings/recordingformatdlg.h"
+#include "dialogs/recordingformatdlg.h"
 #include "requirements.h"
 #include "settingsfixture.h"
 #include "windowplaytesthelpers.h"

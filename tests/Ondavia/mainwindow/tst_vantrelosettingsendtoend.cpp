@@ -6,7 +6,7 @@
 #include "dialogs/settingsgeneraltab.h"
 #include "dialogs/settingspanel.h"
 #include "dialogs/settingssoundtab.h"
-#include "dialogs/sounddevicesmodel.h"
+#include "widgets/sounddevicesmodel.h"
 #include "mainwindow/vantrelo.h"
 #include "messageboxes.h"
 #include "pulseserver.h"

@@ -4,7 +4,7 @@
 // countdown runs on the display timer's ticks, driven by the test.
 #include "audiofixtures.h"
 #include "bassevents.h"
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "fakeappstream.h"
 #include "fakeicyserver.h"
 #include "fakelogind.h"
@@ -13,11 +13,11 @@
 #include "dialogs/shutdowndlg.h"
 #include "presets/presetstream.h"
 #include "requirements.h"
-#include "schedules/schedule.h"
+#include "streams/schedule.h"
 #include "settingsfixture.h"
 #include "streamheaders.h"
 #include "windowplaytesthelpers.h"
-#include "widgets/systemshutdown.h"
+#include "services/systemshutdown.h"
 
 #include "comboboxex.h"
 

@@ -2,7 +2,7 @@
 // puts the archive in the backup folder and sends it once over HTTPS, with
 // its progress on the status bar; the box then tells what really happened.
 #include "presets/presets.h"
-#include "settings/uploadfile.h"
+#include "presets/uploadfile.h"
 #include "windowplaytesthelpers.h"
 
 #include "baseradioapi.h"

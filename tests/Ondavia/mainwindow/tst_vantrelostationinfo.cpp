@@ -1,7 +1,7 @@
 // The currently-playing frame of the window: a started station's
 // information page links a web search for its name, the name shown as text
 // however it is written, and the found logo comes with it.
-#include "browser/treetabsframe.h"
+#include "categories/treetabsframe.h"
 #include "fakeicyserver.h"
 #include "htmlviews/currentlyplayingframe.h"
 #include "htmlviews/stationinfopanel.h"

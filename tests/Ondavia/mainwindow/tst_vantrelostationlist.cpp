@@ -6,8 +6,8 @@
 // the main tool bar's "Favorites" shows the station browser's favourites page. The pages
 // load nothing from the network: a routeless proxy logs no request.
 #include "browser/browsercategory.h"
-#include "browser/treetabsframe.h"
-#include "core/appstream.h"
+#include "categories/treetabsframe.h"
+#include "streams/appstream.h"
 #include "fakehttpserver.h"
 #include "fakeicyserver.h"
 #include "htmlviews/treestationview.h"

@@ -20,10 +20,10 @@
 #include "panels/treefavoritesframe.h"
 #include "presets/favoritestations.h"
 #include "presets/recentstationlist.h"
-#include "presets/stationsmodel.h"
-#include "settings/stationfavoritesdatabase.h"
+#include "panels/stationsmodel.h"
+#include "presets/stationfavoritesdatabase.h"
 #include "stationlistfixture.h"
-#include "stationservice/favoritesindex.h"
+#include "presets/favoritesindex.h"
 #include "urlcapture.h"
 #include "windowplaytesthelpers.h"
 

@@ -5,7 +5,7 @@
 // the information panel links the station's name as text, a second click
 // stops it; a right click opens the station menu, whose "Set default stream"
 // makes the AAC stream current, and a genre link's "Filter" narrows the list.
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "fakeicyserver.h"
 #include "fakestationservice.h"
 #include "htmlviews/currentlyplayingframe.h"

@@ -1,7 +1,7 @@
 // The main window and its station service client: the stream title
 // exclusion rules are fetched at start, so a title matching one never shows;
 // the next start reads them from the cache when the service is gone.
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "core/programobjects.h"
 #include "fakestationservice.h"
 #include "mainwindow/vantrelo.h"
@@ -11,7 +11,7 @@
 #include "requirements.h"
 #include "settingsfixture.h"
 #include "presets/favoritestations.h"
-#include "stationservice/favoritesindex.h"
+#include "presets/favoritesindex.h"
 #include "stationservice/lumetraapi.h"
 #include "lineeditfilter.h"
 #include "widgets/maininfopanel.h"

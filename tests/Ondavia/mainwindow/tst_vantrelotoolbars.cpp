@@ -3,7 +3,7 @@
 // toolbar dialog accepted twice, a removal by the station itself, the
 // station list's "Add to toolbar" and "Remove from toolbar", and
 // Configure -> "Edit toolbar stations".
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "core/programobjects.h"
 #include "fakehttpserver.h"
 #include "htmlviews/treestationview.h"
@@ -11,14 +11,14 @@
 #include "messageboxes.h"
 #include "presets/presets.h"
 #include "qttoolbardialog.h"
-#include "services/httplogo.h"
+#include "streams/httplogo.h"
 #include "settings/appsettings.h"
-#include "settings/stationfavoritesdatabase.h"
+#include "presets/stationfavoritesdatabase.h"
 #include "settingsfixture.h"
 #include "stationlistfixture.h"
 #include "toolbarpresetsfile.h"
 #include "widgets/apptoolbar.h"
-#include "widgets/toolbarpresetsdlg.h"
+#include "dialogs/toolbarpresetsdlg.h"
 #include "widgets/toolbarsdlg.h"
 #include "windowplaytesthelpers.h"
 

@@ -5,8 +5,8 @@
 // buttons and the button is dragged onto it; a second window on the same
 // home shows both toolbars with the button on the new one.
 #include "browser/browsercategory.h"
-#include "browser/treetabsframe.h"
-#include "core/appstream.h"
+#include "categories/treetabsframe.h"
+#include "streams/appstream.h"
 #include "fakehttpserver.h"
 #include "fakeicyserver.h"
 #include "messageboxes.h"
@@ -14,10 +14,10 @@
 #include "panels/treefavoritesframe.h"
 #include "presets/favoritestations.h"
 #include "presets/presets.h"
-#include "presets/stationsmodel.h"
+#include "panels/stationsmodel.h"
 #include "qttoolbardialog.h"
 #include "requirements.h"
-#include "settings/stationfavoritesdatabase.h"
+#include "presets/stationfavoritesdatabase.h"
 #include "settingsfixture.h"
 #include "windowplaytesthelpers.h"
 #include "xdotool.h"

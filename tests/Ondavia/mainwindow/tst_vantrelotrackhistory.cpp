@@ -7,7 +7,7 @@
 // asks the search page once and keeps the words. Then the song menu's
 // entries for a track, for no track and for one or two stream addresses.
 #include "browser/browsercategory.h"
-#include "browser/treetabsframe.h"
+#include "categories/treetabsframe.h"
 #include "fakeicyserver.h"
 #include "fakelyricsservice.h"
 #include "htmlviews/treebrowserframe.h"
@@ -16,8 +16,8 @@
 #include "htmlviews/treegoogle.h"
 #include "menuentries.h"
 #include "requirements.h"
-#include "services/lyricsdlg.h"
-#include "services/lyricspanel.h"
+#include "online/lyricsdlg.h"
+#include "online/lyricspanel.h"
 #include "tracks/trackhistoryframe.h"
 #include "tracks/treeartistplaylistframe.h"
 #include "tracks/treeartisttracks.h"

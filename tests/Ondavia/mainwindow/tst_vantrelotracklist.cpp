@@ -6,13 +6,13 @@
 // entry after it, whose end plays the next; a track whose search finds only
 // other tracks' files plays nothing.
 #include "audiofixtures.h"
-#include "core/appstream.h"
-#include "core/eventstream.h"
+#include "streams/appstream.h"
+#include "streams/eventstream.h"
 #include "fakemusicservices.h"
 #include "messageboxes.h"
 #include "requirements.h"
 #include "scrollinglabel.h"
-#include "services/lastfmtracks.h"
+#include "streams/lastfmtracks.h"
 #include "settingsfixture.h"
 #include "trackinfo.h"
 #include "windowplaytesthelpers.h"

@@ -7,7 +7,7 @@
 #include "requirements.h"
 #include "audiofixtures.h"
 #include "cbass.h"
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "core/programobjects.h"
 #include "fakeicyserver.h"
 #include "mainwindow/vantrelo.h"

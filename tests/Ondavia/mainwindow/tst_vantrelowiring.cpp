@@ -4,7 +4,7 @@
 // is wired to sit in no menu nor toolbar, and the menus end as they should
 // (File and Help, the group-by lists, themes, scrobbling, the quick presets,
 // the deferred start-up).
-#include "browser/treetabsframe.h"
+#include "categories/treetabsframe.h"
 #include "core/slotlog.h"
 #include "fakestationservice.h"
 #include "languagesfixture.h"

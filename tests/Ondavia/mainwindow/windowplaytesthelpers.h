@@ -7,7 +7,7 @@
 
 #include "fixturefile.h"
 #include "audiofixtures.h"
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "core/mainwindowapi.h"
 #include "fakeicyserver.h"
 #include "mainwindow/vantrelo.h"

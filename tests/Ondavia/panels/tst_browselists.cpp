@@ -10,7 +10,7 @@
 #include "genre.h"
 #include "menurunner.h"
 #include "panels/treecountriesframe.h"
-#include "panels/weatherbrowserpage.h"
+#include "htmlviews/weatherbrowserpage.h"
 #include "settings/ccountriesfile.h"
 #include "settings/countryapp.h"
 #include "settingsfixture.h"

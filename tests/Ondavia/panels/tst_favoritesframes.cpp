@@ -3,7 +3,7 @@
 // Ctrl, the menu arrow), Save, the configure menu, the Folders menu, the
 // details pane, and the station tree frame's delayed selection notice,
 // names and type-to-filter.
-#include "browser/treebasefavoritesframe.h"
+#include "panels/treebasefavoritesframe.h"
 #include "environment.h"
 #include "fakemainwindow.h"
 #include "htmlviews/stationpanel.h"
@@ -16,9 +16,9 @@
 #include "settings/appsettings.h"
 #include "settingsfixture.h"
 #include "stationlistfixture.h"
-#include "stationservice/favoritesindex.h"
-#include "stationservice/searchhistory.h"
-#include "tracks/tagslabel.h"
+#include "presets/favoritesindex.h"
+#include "settings/searchhistory.h"
+#include "widgets/tagslabel.h"
 
 #include <QElapsedTimer>
 #include <QGridLayout>

@@ -14,14 +14,14 @@
 #include "panels/treefavoritesframe.h"
 #include "panels/treefavoritesview.h"
 #include "presets/favoritestations.h"
-#include "presets/stationsmodel.h"
+#include "panels/stationsmodel.h"
 #include "settings/appsettings.h"
 #include "settings/clangmanager.h"
-#include "settings/stationfavoritesdatabase.h"
+#include "presets/stationfavoritesdatabase.h"
 #include "settingsfixture.h"
 #include "stationlistfixture.h"
-#include "stationservice/favoritesindex.h"
-#include "stationservice/searchhistory.h"
+#include "presets/favoritesindex.h"
+#include "settings/searchhistory.h"
 #include "widgets/favoritestabwidget.h"
 
 #include <QItemSelectionModel>

@@ -13,8 +13,8 @@
 #include "panels/treestations.h"
 #include "presets/preset.h"
 #include "settingsfixture.h"
-#include "stationservice/searchboxpanel.h"
-#include "tracks/tagslabel.h"
+#include "search/searchboxpanel.h"
+#include "widgets/tagslabel.h"
 #include "widgets/tabwidgetsearch.h"
 
 #include <QLabel>

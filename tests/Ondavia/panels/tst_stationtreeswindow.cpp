@@ -4,7 +4,7 @@
 // station row plays through the window's playTreeItem, which keeps a playing
 // station playing and reports rows it cannot play.
 #include "browser/treebase.h"
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "core/mainwindowapi.h"
 #include "fakeicyserver.h"
 #include "mainwindow/vantrelo.h"
@@ -13,7 +13,7 @@
 #include "panels/treestations.h"
 #include "presets/preset.h"
 #include "presets/presetstream.h"
-#include "presets/stationsmodel.h"
+#include "panels/stationsmodel.h"
 #include "presets/treestationitem.h"
 #include "requirements.h"
 #include "settingsfixture.h"

@@ -6,7 +6,7 @@
 #include "environment.h"
 #include "fakemainwindow.h"
 #include "fakestationservice.h"
-#include "dialogs/userinfo.h"
+#include "settings/userinfo.h"
 #include "menurunner.h"
 #include "panels/treefeaturedframe.h"
 #include "panels/treefeaturedview.h"

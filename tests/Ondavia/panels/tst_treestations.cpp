@@ -5,7 +5,7 @@
 
 #include "fakemainwindow.h"
 #include "iconmenu.h"
-#include "presets/stationsmodel.h"
+#include "panels/stationsmodel.h"
 #include "settingsfixture.h"
 #include "stationlistfixture.h"
 

@@ -4,7 +4,7 @@
 #include "panels/treestationsdelegate.h"
 #include "presets/preset.h"
 #include "presets/presetstream.h"
-#include "presets/stationsmodel.h"
+#include "panels/stationsmodel.h"
 #include "settingsfixture.h"
 
 #include <QApplication>

@@ -4,11 +4,11 @@
 // addresses reach the desktop, the streams sub-menu, and folder drops.
 #include "panels/treestations.h"
 
-#include "dialogs/userinfo.h"
+#include "settings/userinfo.h"
 #include "fakemainwindow.h"
 #include "menurunner.h"
 #include "presets/stationdragdata.h"
-#include "presets/stationsmodel.h"
+#include "panels/stationsmodel.h"
 #include "settingsfixture.h"
 #include "stationlistfixture.h"
 #include "urlcapture.h"

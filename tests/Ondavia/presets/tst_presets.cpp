@@ -4,10 +4,10 @@
 #include "presets/preset.h"
 #include "presets/presets.h"
 #include "presets/recentstationlist.h"
-#include "dialogs/userinfo.h"
+#include "settings/userinfo.h"
 #include "settings/appsettings.h"
-#include "settings/stationfavoritesdatabase.h"
-#include "settings/stationhistorydatabase.h"
+#include "presets/stationfavoritesdatabase.h"
+#include "presets/stationhistorydatabase.h"
 
 #include "messageboxes.h"
 

@@ -6,10 +6,10 @@
 #include "settingsfixture.h"
 #include "urlcapture.h"
 
-#include "services/lyricsdlg.h"
+#include "online/lyricsdlg.h"
 #include "services/lyricsdownloader.h"
-#include "services/lyricsframe.h"
-#include "services/lyricspanel.h"
+#include "online/lyricsframe.h"
+#include "online/lyricspanel.h"
 
 #include <QSignalSpy>
 #include <QtTest>

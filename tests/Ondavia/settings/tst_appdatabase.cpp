@@ -1,6 +1,6 @@
 #include "databasesandbox.h"
 
-#include "services/video.h"
+#include "settings/video.h"
 #include "settings/appdatabase.h"
 #include "trackinfo.h"
 

@@ -1,5 +1,5 @@
-#include "dialogs/userinfo.h"
-#include "presets/customwebsites.h"
+#include "settings/userinfo.h"
+#include "settings/customwebsites.h"
 #include "settings/appsettings.h"
 #include "messageboxes.h"
 #include "settingsfixture.h"

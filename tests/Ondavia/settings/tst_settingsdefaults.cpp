@@ -2,12 +2,12 @@
 // its settings file gives them: key, type and default, written out here by
 // hand (not taken from the code's key tables), and compared with what the
 // store's own accessors return before anything is written.
-#include "dialogs/colorinfo.h"
-#include "dialogs/userinfo.h"
+#include "settings/colorinfo.h"
+#include "settings/userinfo.h"
 #include "settings/appsettings.h"
 #include "settings/appsettingskeys.h"
 #include "settingsfixture.h"
-#include "widgets/spectrumsettings.h"
+#include "settings/spectrumsettings.h"
 
 #include <QColor>
 #include <QHash>

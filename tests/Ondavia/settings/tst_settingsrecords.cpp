@@ -1,8 +1,8 @@
 // The records the settings hand out: saved searches, the web-site list,
 // colour triples.
-#include "dialogs/colorinfo.h"
-#include "presets/customwebsites.h"
-#include "stationservice/searchhistory.h"
+#include "settings/colorinfo.h"
+#include "settings/customwebsites.h"
+#include "settings/searchhistory.h"
 
 #include <QFile>
 #include <QTemporaryDir>

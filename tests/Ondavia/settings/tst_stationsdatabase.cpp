@@ -3,8 +3,8 @@
 #include "presets/preset.h"
 #include "presets/presetstream.h"
 #include "settings/appsettings.h"
-#include "settings/stationfavoritesdatabase.h"
-#include "settings/stationhistorydatabase.h"
+#include "presets/stationfavoritesdatabase.h"
+#include "presets/stationhistorydatabase.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

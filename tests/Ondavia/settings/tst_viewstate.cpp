@@ -1,10 +1,10 @@
 // Window and view state, colours, spectrum records and the list keys.
-#include "dialogs/colorinfo.h"
+#include "settings/colorinfo.h"
 #include "settings/appsettings.h"
 #include "settingsfixture.h"
-#include "stationservice/searchhistory.h"
-#include "widgets/spectrumsettings.h"
-#include "widgets/themestylesheet.h"
+#include "settings/searchhistory.h"
+#include "settings/spectrumsettings.h"
+#include "settings/themestylesheet.h"
 
 #include <QDockWidget>
 #include <QFile>

@@ -7,12 +7,12 @@
 #include "menurunner.h"
 #include "environment.h"
 #include "settingsfixture.h"
-#include "stationservice/searchboxpanel.h"
-#include "stationservice/searchcombobox.h"
-#include "stationservice/searchdlg.h"
-#include "stationservice/searchpanel.h"
-#include "dialogs/userinfo.h"
-#include "tracks/tagslabel.h"
+#include "search/searchboxpanel.h"
+#include "search/searchcombobox.h"
+#include "search/searchdlg.h"
+#include "search/searchpanel.h"
+#include "settings/userinfo.h"
+#include "widgets/tagslabel.h"
 #include "widgets/qlineeditex.h"
 
 #include <QAbstractItemView>

@@ -5,7 +5,7 @@
 #include "environment.h"
 #include "fakestationservice.h"
 #include "settingsfixture.h"
-#include "stationservice/favoritesindex.h"
+#include "presets/favoritesindex.h"
 #include "stationservice/lumetraapi.h"
 #include "useraccount.h"
 #include "webserviceconfig.h"

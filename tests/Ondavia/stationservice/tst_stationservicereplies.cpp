@@ -9,7 +9,7 @@
 #include "requirements.h"
 #include "settings/clangmanager.h"
 #include "settingsfixture.h"
-#include "stationservice/favoritesindex.h"
+#include "presets/favoritesindex.h"
 #include "stationservice/lumetraapi.h"
 #include "webserviceconfig.h"
 

@@ -5,7 +5,7 @@
 // without a user, the new-stations date dialog.
 #include "stationservicetesthelpers.h"
 
-#include "dialogs/datetimedlg.h"
+#include "stationservice/datetimedlg.h"
 #include "environment.h"
 #include "inputdialogs.h"
 #include "messageboxes.h"

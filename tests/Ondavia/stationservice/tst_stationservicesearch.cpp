@@ -7,7 +7,7 @@
 #include "messageboxes.h"
 #include "presets/preset.h"
 #include "presets/presetstream.h"
-#include "stationservice/favoritesindex.h"
+#include "presets/favoritesindex.h"
 
 #include <QSignalSpy>
 #include <QtTest>

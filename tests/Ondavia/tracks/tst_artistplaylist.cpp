@@ -5,7 +5,7 @@
 
 #include "fakemainwindow.h"
 #include "settingsfixture.h"
-#include "tracks/tagslabel.h"
+#include "widgets/tagslabel.h"
 #include "tracks/trackimport.h"
 #include "tracks/treeartisttracks.h"
 

@@ -2,7 +2,7 @@
 // the file plays, and the window shows the artist and title from its tags and
 // its cover picture.
 #include "audiofixtures.h"
-#include "core/appstream.h"
+#include "streams/appstream.h"
 #include "core/programobjects.h"
 #include "core/recordingtags.h"
 #include "mainwindow/vantrelo.h"

@@ -10,7 +10,7 @@
 #include "settingsfixture.h"
 #include "tracks/albumsview.h"
 #include "tracks/artistsuggester.h"
-#include "tracks/tagslabel.h"
+#include "widgets/tagslabel.h"
 #include "tracks/tracksdlg.h"
 #include "tracks/treeartisttracks.h"
 #include "webserviceconfig.h"

@@ -5,7 +5,7 @@
 #include "settingsfixture.h"
 #include "urlcapture.h"
 
-#include "browser/treeitem.h"
+#include "presets/treeitem.h"
 #include "iconmenu.h"
 #include "widgets/headerviewex.h"
 #include "tracks/trackhistoryframe.h"

@@ -1,13 +1,13 @@
 // The weather: request addresses, the readers of the service's replies, the
 // asynchronous chain against the loopback services, the weather page and the
 // weather window.
-#include "weather/weatherapi.h"
-#include "weather/weatherdata.h"
+#include "services/weatherapi.h"
+#include "services/weatherdata.h"
 #include "weather/weatherdlg.h"
-#include "weather/weathersearch.h"
+#include "services/weathersearch.h"
 
 #include "fakeweatherservice.h"
-#include "panels/weatherbrowserpage.h"
+#include "htmlviews/weatherbrowserpage.h"
 #include "environment.h"
 #include "qtextparse.h"
 #include "settingsfixture.h"

@@ -12,7 +12,7 @@
 #include "toolbarpresetsfile.h"
 #include "widgets/apptoolbar.h"
 #include "widgets/comboboxbase.h"
-#include "widgets/toolbarpresetsdlg.h"
+#include "dialogs/toolbarpresetsdlg.h"
 #include "widgets/toolbarsdlg.h"
 
 #include <QDialogButtonBox>

@@ -9,8 +9,8 @@
 #include "settings/ccountriesfile.h"
 #include "settings/clangmanager.h"
 #include "settings/countryapp.h"
-#include "stationservice/favoritesindex.h"
-#include "stationservice/searchhistory.h"
+#include "presets/favoritesindex.h"
+#include "settings/searchhistory.h"
 #include "webserviceconfig.h"
 #include "widgets/comboboxbase.h"
 

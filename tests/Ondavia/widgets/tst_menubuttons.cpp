@@ -11,7 +11,7 @@
 #include "settings/apptranslator.h"
 #include "settings/ccountriesfile.h"
 #include "settings/clangmanager.h"
-#include "stationservice/favoritesindex.h"
+#include "presets/favoritesindex.h"
 #include "stationservice/lumetraapi.h"
 #include "ui_librarytoppanel.h"
 #include "useraccount.h"

@@ -6,7 +6,7 @@
 #include "settingsfixture.h"
 #include "widgets/infopanel.h"
 #include "widgets/minipanel.h"
-#include "widgets/spectrumsettings.h"
+#include "settings/spectrumsettings.h"
 #include "widgets/spectrumwidget.h"
 
 #include "environment.h"

@@ -2,7 +2,7 @@
 // box, italics for a played track), the order of a fill, the check marks
 // that live in the records, and the views' signals for activation, the
 // resting selection and the right click.
-#include "services/video.h"
+#include "settings/video.h"
 #include "trackinfo.h"
 #include "wishlist/treewishlistview.h"
 #include "wishlist/wishlistmodel.h"

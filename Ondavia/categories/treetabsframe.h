@@ -1,0 +1,197 @@
+#pragma once
+
+#include "browser/browsercategory.h"
+#include "browser/treebaseframe.h"
+#include "categories/treewrapper.h"
+
+#include <QFont>
+#include <QList>
+#include <QListWidget>
+#include <QMap>
+#include <QPointer>
+#include <QString>
+
+class AppTabWidget;
+class Preset;
+class QMenu;
+class TreeBase;
+class TreeLibrary;
+class TreeListTabs;
+class TreeStationView;
+class AppStream;
+struct ColorSet;
+
+// The station browser of the main window: the category list on the left,
+// one page per category in the middle and the library's list of open
+// streams on the right, side by side in one splitter. It makes every page
+// at start (less the categories the user hid, setting "TabsDisallowed"),
+// keeps the list and the pages in step, lets the user hide and show
+// categories, reports which category shows, and carries the window's
+// station broadcasts to every station list of its pages.
+class TreeTabsFrame : public TreeBaseFrame
+{
+    Q_OBJECT
+public:
+    explicit TreeTabsFrame(QWidget *parent = nullptr);
+    ~TreeTabsFrame() override;
+
+    // ---- pages ------------------------------------------------------------
+    // Makes every allowed page (ids 0 to 23, ascending) and fills the
+    // category list; once, from the window's deferred start-up.
+    void createPanels();
+    // The page of one category (nothing for an id without a page or a
+    // hidden one).
+    void createPanel(int id);
+    // One maker per category; each returns its page, or null when the
+    // category is hidden.
+    QWidget *createFavoritesPanel(int id);
+    QWidget *createBrowsePanel(int id);
+    QWidget *createNewStationsPanel(int id);
+    QWidget *createFeaturedPanel(int id);
+    QWidget *createRecentPanel(int id);
+    QWidget *createTrackHistoryPanel(int id);
+    QWidget *createCurrentlyPlayingPanel(int id);
+    QWidget *createWebsitesPanel(int id);
+    QWidget *createMusicPanel(int id);
+    QWidget *createPlaylistPanel(int id);
+    QWidget *createBookmarksPanel(int id);
+    QWidget *createRecordingsPanel(int id);
+    QWidget *createSchedulesPanel(int id);
+    QWidget *createLastFMPanel(int id);
+    QWidget *createKeyboardPanel(int id);
+    // Appends a page to the page stack.
+    void addPanel(QWidget *page, const QString &title, int id, const QString &iconPath, const QString &toolTip);
+
+    bool isCategoryDisallowed(int id) const;
+    int categoryOfIndex(int index) const;
+    QString titleOf(QWidget *page) const { return m_titles.value(page); }
+    TreeLibrary *library() const { return m_library; }
+    TreeListTabs *listTabs() const;
+    AppTabWidget *pageStack() const { return m_pages; }
+    // Refreshes the current page (as the refresh action does).
+    void refreshCurrent();
+
+    // ---- look-ups for the main window ------------------------------------
+    // The page index of a category, or -1; a found page is made current.
+    int indexOfCategory(int id);
+    QWidget *panelWidget(int id) const;
+    QWidget *currentPanel() const;
+    int currentPanelIndex() const;
+    int currentCategoryId() const;
+    void allPanels(QList<QWidget *> &pages) const;
+    void setCurrentIndex(int index);
+    TreeWrapper *wrapper(int id);
+    QWidget *findStationTree(QWidget *widget) const;
+
+    // ---- registries the page makers fill -----------------------------------
+    void registerWrapper(TreeWrapper *wrapper);
+    void addStationView(TreeStationView *view);
+    QList<TreeStationView *> stationViews() const;
+    QList<TreeWrapper *> registeredWrappers() const { return m_registeredWrappers; }
+    QList<TreeBase *> stationTrees() const;
+
+    // ---- broadcasts: every station view, then every registered wrapper ----
+    void notifyViewsText(const QString &stationId, int state);
+    void notifyViews(const QString &stationId, bool favorite);
+    void updatePlayCount(const QString &stationId);
+    void updateStation(const Preset &station);
+    void markStation(const Preset &station, bool scheduled);
+    void markStations(const QStringList &stationIds, bool scheduled);
+    void filterViews(const QString &stationId);
+    void scrollToStation(const QString &stationId, bool flag);
+    // To the station views only (and the favourites' HTML view for colours).
+    void setViewColors(const ColorSet &colors);
+    void setViewsFont(const QFont &font);
+    void readShowLogosSetting();
+    void releaseBusyCursors();
+    // To the station trees.
+    void showStreamState(AppStream *stream);
+    void showPlayingStation(AppStream *stream);
+
+signals:
+    void signal_selectionChanged(uint category, bool force);
+    // A category's contents were cleared (its code).
+    void signal_clearContents(uint category);
+
+public slots:
+    void slot_currentChanged(int index);
+    void slot_listTabsCurrentRowChanged(int row);
+    void slot_showTabsMenu(const QPoint &globalPos);
+    void slot_refreshAction();
+    void slot_ContextMenu(const QPoint &pos);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    // The first steps of every maker: false (and the title kept among the
+    // hidden ones) for a hidden category.
+    bool beginPanel(int id, const QString &title);
+    // The parent a maker gives its page: the page stack's own holder, where
+    // adding the page leaves it, so that it is styled once, not again when
+    // it moves there.
+    QWidget *pageParent() const;
+    // A category's page until its own page class is there.
+    QWidget *placeholderPage(const QString &title, const QString &text);
+    // The right pane: the library tree of the open streams (sets m_library).
+    QWidget *createLibraryPane();
+    void showCategory(int id);
+    void hideCategory(int id);
+    void writeDisallowed();
+    void addListRow(int index);
+    // The main window the pages report to (the program's one, else the
+    // window this frame belongs to).
+    QObject *owningWindow() const;
+
+    TreeWrapperFavorites m_favoritesTreeWrapper;
+    TreeWrapperFavorites m_favoritesViewWrapper;
+    TreeWrapperFavorites m_stationListWrapper;
+    TreeWrapperFavorites m_featuredWrapper;
+    TreeWrapperNewStations m_newStationsWrapper;
+    TreeWrapperRecent m_recentWrapper;
+    TreeWrapperBrowser m_browserWrapper;
+
+    QList<QPointer<TreeStationView>> m_stationViews;
+    QList<TreeWrapper *> m_registeredWrappers;
+    QList<QPointer<TreeBase>> m_stationTrees;
+    QMap<int, int> m_categories;
+    QMap<QWidget *, QString> m_titles;
+    AppTabWidget *m_pages = nullptr;
+    TreeLibrary *m_library = nullptr;
+    QList<int> m_disallowed;
+    QMap<int, QString> m_shownTitles;
+    QMap<int, QString> m_hiddenTitles;
+    // Pages the category menu took off the stack, put back when shown again.
+    QMap<int, QPointer<QWidget>> m_hiddenPages;
+    // Icon and tooltip of every made page, for putting it back.
+    QMap<int, QPair<QString, QString>> m_pageLooks;
+    TreeBase *m_lastStationTree = nullptr;
+};
+
+// The category list: one row per page (title, icon, tooltip, the page index
+// in Qt::UserRole).
+class TreeListTabs : public QListWidget
+{
+    Q_OBJECT
+public:
+    explicit TreeListTabs(QWidget *parent = nullptr);
+    void setTabsFrame(TreeTabsFrame *frame) { m_frame = frame; }
+
+signals:
+    void signal_contextMenu(const QPoint &globalPos);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    TreeTabsFrame *m_frame = nullptr;
+};
+
+// The left pane: the "Library" header, the back and search bar, the list.
+class TreeListTabsFrame : public TreeBaseFrame
+{
+    Q_OBJECT
+public:
+    explicit TreeListTabsFrame(QWidget *parent = nullptr);
+    TreeListTabs *listTabs() const;
+};

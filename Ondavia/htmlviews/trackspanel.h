@@ -1,0 +1,34 @@
+#pragma once
+
+#include "streams/lastfmtracks.h"
+#include "htmlviews/trackhistoryview.h"
+
+// The "trackInfo" page of the station information frame: the tracks of a
+// Last.fm result, the playing one in bold. The window hands it every
+// playing track and asks it to drop the mark when the frame is cleared.
+class TracksPanel : public TrackHistoryView
+{
+    Q_OBJECT
+public:
+    explicit TracksPanel(QWidget *parent = nullptr);
+    ~TracksPanel() override;
+
+    void setCurrentTrack(const LastFMTracks::Track *track);
+    // Writes the remembered track's row back in plain text; the track stays
+    // remembered.
+    void clearCurrentTrack();
+
+    const LastFMTracks::Track &currentTrack() const { return m_currentTrack; }
+
+    // "idTrackName_" and the rank: the element of a track's name.
+    static QString trackElementId(int rank);
+    // The page call that puts html into the element with that id; both go
+    // in as quoted script strings.
+    static QString changeInnerHtmlScript(const QString &elementId, const QString &html);
+
+signals:
+    void signal_trackActivated(LastFMTracks::Track *track);
+
+private:
+    LastFMTracks::Track m_currentTrack;
+};

@@ -1,0 +1,160 @@
+#include "online/lyricspanel.h"
+
+#include "htmlviews/webbrowserpage.h"
+#include "settings/appsettings.h"
+
+#include "baseradioapi.h"
+#include "cbass.h"
+#include "desktophelpers.h"
+#include "qtextparse.h"
+#include "song.h"
+#include "stringhelpers.h"
+
+#include <QUrl>
+#include <QUrlQuery>
+
+LyricsPanel::LyricsPanel(QWidget *parent, bool small)
+    : QTextBrowser(parent), m_http(new QT_EXT::QHttpExt(this))
+{
+    setObjectName(QStringLiteral("textLyrics"));
+    QString sheet = QStringLiteral(
+        "QTextBrowser { background-color: lightsteelblue; "
+        "font-family: segoe ui,helvetica,verdana,arial,sans-serif; font-size: {FONT_POINT_SIZE}pt; color: black; }");
+    sheet.replace(QStringLiteral("{FONT_POINT_SIZE}"), small ? QStringLiteral("8") : QStringLiteral("9"));
+    setStyleSheet(sheet);
+    setTabChangesFocus(true);
+    setReadOnly(true);
+    setOpenExternalLinks(false);
+    // Every link is the panel's to handle: nothing is followed.
+    setOpenLinks(false);
+    connect(this, &QTextBrowser::anchorClicked, this, &LyricsPanel::slot_textLyricsLinkClicked);
+    connect(m_http, &QT_EXT::QHttpExt::signal_Finished, this, &LyricsPanel::slot_httpFinished);
+    connect(this, &QTextEdit::textChanged, this, &LyricsPanel::slot_textChanged);
+}
+
+LyricsPanel::~LyricsPanel() = default;
+
+QString LyricsPanel::showLyricsLink()
+{
+    return WebBrowserPage::linkBase() + QStringLiteral("show_lyrics");
+}
+
+QString LyricsPanel::webSearchLink()
+{
+    return WebBrowserPage::linkBase() + QStringLiteral("show_lyrics_external");
+}
+
+static QString anchor(const QString &target, const QString &text)
+{
+    return QStringLiteral("<a href=\"%1\">%2</a>").arg(target.toHtmlEscaped(), text.toHtmlEscaped());
+}
+
+void LyricsPanel::showLyrics(BASS::CBass *stream)
+{
+    m_stream = stream;
+    if (!stream)
+        return;
+    const QString lyrics = stream->GetCurrentSong().lyrics();
+    setHtml(lyrics.isEmpty() ? anchor(showLyricsLink(), tr("Show lyrics")) : lyrics);
+}
+
+void LyricsPanel::clearLyrics()
+{
+    clear();
+    m_stream = nullptr;
+    setToolTip(m_toolTip);
+    setStatusTip(m_toolTip);
+}
+
+QString LyricsPanel::cleanSearchText(const QString &text)
+{
+    QString cleaned = text.toLower();
+    for (QChar mark : {QLatin1Char('['), QLatin1Char('(')}) {
+        const int at = cleaned.indexOf(mark);
+        if (at > 0)
+            cleaned = cleaned.left(at);
+    }
+    return cleaned.trimmed();
+}
+
+QString LyricsPanel::searchUrl(const QString &artist, const QString &title)
+{
+    const QString cleanArtist = cleanSearchText(artist);
+    const QString cleanTitle = cleanSearchText(title);
+    const uint check = uint(BASS::textHash(cleanArtist + cleanTitle));
+    QUrl url(QT_EXT::serviceBase(AppSettings::instance().GetStationSiteUrl()) + QStringLiteral("/lyricssearch.aspx"));
+    // Every character of the texts reaches the page as part of its value.
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("artist"), QString::fromLatin1(QUrl::toPercentEncoding(cleanArtist)));
+    query.addQueryItem(QStringLiteral("song"), QString::fromLatin1(QUrl::toPercentEncoding(cleanTitle)));
+    query.addQueryItem(QStringLiteral("d"), QStringLiteral("lumetra"));
+    query.addQueryItem(QStringLiteral("l"), QString::number(check));
+    url.setQuery(query);
+    return url.toString(QUrl::FullyEncoded);
+}
+
+void LyricsPanel::slot_textLyricsLinkClicked(const QUrl &url)
+{
+    if (!m_stream)
+        return;
+    const QString text = url.toString();
+    if (!text.contains(WebBrowserPage::linkBase()))
+        return;
+    const BASS::Song &song = m_stream->GetCurrentSong();
+    if (text.indexOf(QStringLiteral("show_lyrics_external"), 1) > 0) {
+        QUrl search(AppSettings::instance().GetWebSearchUrl());
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("q"),
+                           QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("lyrics - ") + song.artistTitle())));
+        search.setQuery(query);
+        if (search.scheme() == QLatin1String("http") || search.scheme() == QLatin1String("https"))
+            QT_EXT::openUrl(search.toString(QUrl::FullyEncoded));
+        return;
+    }
+    if (text.indexOf(QStringLiteral("show_lyrics"), 1) <= 0)
+        return;
+    const int id = m_http->get(searchUrl(song.artist(), song.title()));
+    if (id == 0) {
+        setPlainText(m_http->errorString());
+        return;
+    }
+    setPlainText(tr("Loading") + QStringLiteral("..."));
+    m_pending.insert(id, m_stream);
+}
+
+void LyricsPanel::slot_httpFinished(const QT_EXT::QHttpExt::httpInfo *info)
+{
+    if (!info || !m_pending.contains(info->id))
+        return;
+    // Only the finished search goes: a newer one stays pending.
+    const QPointer<BASS::CBass> stream = m_pending.take(info->id);
+    if (!stream || stream != m_stream)
+        return;
+    BASS::Song &song = stream->GetCurrentSong();
+    QString html = QStringLiteral("<b>") + song.artistTitle().toHtmlEscaped() + QStringLiteral("</b><br><br>");
+    bool found = false;
+    if (info->error) {
+        html += info->errorText.toHtmlEscaped();
+    } else {
+        const QString body = info->text.isEmpty() ? QString::fromUtf8(info->data) : info->text;
+        QT_EXT::QtTextParse parse(body);
+        QString lyrics;
+        if (body.contains(QStringLiteral("<Results>"), Qt::CaseInsensitive)) {
+            lyrics = parse.getElementText(QStringLiteral("Lyrics"));
+            found = true;
+        } else if (body.contains(QStringLiteral("<lyrics_body>"), Qt::CaseInsensitive)) {
+            lyrics = parse.getElementText(QStringLiteral("lyrics_body"));
+            found = true;
+        }
+        // The lyrics are text: shown as written, their line breaks kept.
+        html += lyrics.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    }
+    if (found) {
+        song.setLyrics(html);
+    } else {
+        html += tr("Nothing found") + QStringLiteral("<br>") + anchor(webSearchLink(), tr("Show lyrics"));
+    }
+    setHtml(html);
+}
+
+void LyricsPanel::slot_textChanged() {}
