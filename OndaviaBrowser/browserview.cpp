@@ -31,6 +31,8 @@ namespace {
 // Zoom factors of the five text sizes.
 constexpr double TextZoom[5] = {0.6, 0.8, 1.0, 1.2, 1.5};
 constexpr int HistoryMenuItems = 9;
+// The typed addresses the "Address" box keeps, newest first.
+constexpr int TypedAddressCount = 25;
 
 // A click on a "javascript:Play..." link never becomes a navigation in the
 // engine, and links of the stream schemes (mms, mmsh, octoshape) would go
@@ -383,24 +385,16 @@ BrowserBar::BrowserBar(BrowserView *view)
 
     m_address->setEditable(true);
     m_address->setObjectName("address");
-    m_address->setInsertPolicy(QComboBox::InsertAtTop);
-    m_address->setMaxCount(25);
+    // The bar keeps the list itself: a box with a maximum count takes no
+    // address at all once it is full.
+    m_address->setInsertPolicy(QComboBox::NoInsert);
     m_address->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_address->addItems(BrowserSettings::open()->value(QStringLiteral("TypedUrls")).toStringList());
+    m_address->addItems(BrowserSettings::open()->value(QStringLiteral("TypedUrls")).toStringList().mid(0, TypedAddressCount));
     m_address->setCurrentText(QString());
-    // Enter in the box and a pick from its list both come here; typed
-    // addresses are kept for the next run.
-    connect(m_address, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
-        const QString text = m_address->itemText(index).trimmed();
-        if (text.isEmpty())
-            return;
-        auto settings = BrowserSettings::open();
-        QStringList typed = settings->value(QStringLiteral("TypedUrls")).toStringList();
-        typed.removeAll(text);
-        typed.prepend(text);
-        settings->setValue(QStringLiteral("TypedUrls"), QStringList(typed.mid(0, m_address->maxCount())));
-        emit addressEntered(text);
-    });
+    // Enter in the box and a pick from its list both come here.
+    connect(m_address->lineEdit(), &QLineEdit::returnPressed, this, [this] { takeAddress(m_address->currentText()); });
+    connect(m_address, QOverload<int>::of(&QComboBox::activated), this,
+            [this](int index) { takeAddress(m_address->itemText(index)); });
 
     auto *label = new QLabel(tr("Address"), this);
     label->setBuddy(m_address);
@@ -430,6 +424,28 @@ QAction *BrowserBar::action(const QString &name) const
         if (a->objectName() == name)
             return a;
     return nullptr;
+}
+
+void BrowserBar::takeAddress(const QString &typed)
+{
+    const QString text = typed.trimmed();
+    if (text.isEmpty())
+        return;
+    // Newest first, each address once; a full list lets its oldest go. The
+    // list is kept for the next run.
+    for (int i = m_address->count() - 1; i >= 0; --i) {
+        if (m_address->itemText(i) == text)
+            m_address->removeItem(i);
+    }
+    m_address->insertItem(0, text);
+    while (m_address->count() > TypedAddressCount)
+        m_address->removeItem(m_address->count() - 1);
+    m_address->setCurrentIndex(0);
+    QStringList kept;
+    for (int i = 0; i < m_address->count(); ++i)
+        kept.append(m_address->itemText(i));
+    BrowserSettings::open()->setValue(QStringLiteral("TypedUrls"), kept);
+    emit addressEntered(text);
 }
 
 void BrowserBar::setAddress(const QString &url)

@@ -121,8 +121,8 @@ private:
 
 // The bar above the page: Back and Forward (with their history menus),
 // Stop, Refresh, Home, Search, Print, Font size, View source, Find, Save,
-// Properties and the about menu, then the "Address" box with the typed
-// addresses. Alt+D puts the focus into the address box.
+// Properties and the about menu, then the "Address" box with the last 25
+// typed addresses, newest first. Alt+D puts the focus into the address box.
 class BrowserBar : public QWidget
 {
     Q_OBJECT
@@ -140,6 +140,8 @@ signals:
 
 private:
     void fillHistoryMenu(QMenu *menu, bool back);
+    // An address typed or picked in the box: to the top of the list, and on.
+    void takeAddress(const QString &typed);
 
     BrowserView *m_view;
     QToolBar *m_tools;

@@ -197,6 +197,43 @@ private slots:
         QCOMPARE(browser->textSize(), 4);
     }
 
+    // The "Address" box keeps the last 25 typed addresses, newest first:
+    // the 26th still loads, and the oldest one goes.
+    void addressBoxPastItsLast()
+    {
+        BrowserSettings::open()->remove("TypedUrls");
+        BrowserDialog dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        AppBrowser *browser = dialog.browser();
+        QComboBox *box = browser->bar()->addressBox();
+        const auto address = [this](int n) { return m_server.url(QStringLiteral("/next.html?n=%1").arg(n)).toString(); };
+        for (int n = 1; n <= 26; ++n) {
+            QTest::keyClick(&dialog, Qt::Key_D, Qt::AltModifier);
+            QTest::keyClicks(box, address(n));
+            QTest::keyClick(box, Qt::Key_Return);
+            QTRY_COMPARE_WITH_TIMEOUT(browser->currentUrl(), address(n), 20000);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(browser->title(), QStringLiteral("Next page"), 20000);
+        QCOMPARE(box->count(), 25);
+        QCOMPARE(box->itemText(0), address(26));
+        QCOMPARE(box->itemText(24), address(2));
+        const QStringList kept = BrowserSettings::open()->value("TypedUrls").toStringList();
+        QCOMPARE(kept.size(), 25);
+        QCOMPARE(kept.first(), address(26));
+        QVERIFY(!kept.contains(address(1)));
+
+        // An address typed again moves to the top, once.
+        QTest::keyClick(&dialog, Qt::Key_D, Qt::AltModifier);
+        QTest::keyClicks(box, address(10));
+        QTest::keyClick(box, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(browser->currentUrl(), address(10), 20000);
+        QCOMPARE(box->count(), 25);
+        QCOMPARE(box->itemText(0), address(10));
+        QCOMPARE(box->findText(address(10)), 0);
+        QCOMPARE(BrowserSettings::open()->value("TypedUrls").toStringList().count(address(10)), 1);
+    }
+
     void placementComesBack_data()
     {
         QTest::addColumn<QString>("stored");
