@@ -32,6 +32,9 @@ BrowserDialog::BrowserDialog(QWidget *parent)
     m_status->setObjectName(QStringLiteral("statusLine"));
     m_browser->setStatusLine(m_status);
     resize(900, 700);
+    // No smaller than at start: the size it opens with before the saved
+    // placement, so a window made larger can be made smaller again.
+    setMinimumSize(size());
 
     connect(m_browser, &AppBrowser::signal_station, this, &BrowserDialog::sendStreamItem);
     connect(m_browser, &BrowserView::titleChanged, this, [this](const QString &) {
@@ -63,16 +66,6 @@ void BrowserDialog::done(int result)
 {
     savePlacement();
     QDialog::done(result);
-}
-
-void BrowserDialog::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_placed) {
-        m_placed = true;
-        // No smaller than at start.
-        setMinimumSize(size());
-    }
 }
 
 QString BrowserDialog::placementText(const QRect &normal, int showCommand)

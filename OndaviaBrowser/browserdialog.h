@@ -1,7 +1,8 @@
 #pragma once
 // The browser program's window "Ondavia Browser": the browser (its buttons,
 // the "Address" box and the page) over a one-line status text, with a size
-// grip. It cannot be made smaller than at start. Its place and size are
+// grip. It cannot be made smaller than its size before the saved placement
+// (900 by 700). Its place and size are
 // kept under OndaviaBrowserDlg/Main as "left,top,right,bottom,show,flags"
 // (a maximised window comes back normal) and, besides, as the ten "wp.*"
 // numbers of the section BrowserDialog.
@@ -44,9 +45,6 @@ public:
     void accept() override;
     void done(int result) override;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     void restorePlacement();
     void savePlacement();
@@ -56,6 +54,5 @@ private:
     HelperLink *m_link;
     AppBrowser *m_browser;
     QLabel *m_status;
-    bool m_placed = false;
     bool m_saved = false;
 };

@@ -257,7 +257,40 @@ private slots:
             QCOMPARE(dialog.size(), atStart);
         else
             QCOMPARE(dialog.geometry(), geometry);
-        QCOMPARE(dialog.minimumSize(), dialog.size());
+        // The least size is the one before the placement, whatever was saved.
+        QCOMPARE(dialog.minimumSize(), QSize(900, 700));
+    }
+
+    // A window made larger in one run and smaller in the next opens at the
+    // smaller size in the third.
+    void shrinksBackInALaterRun()
+    {
+        BrowserSettings::open()->setValue("OndaviaBrowserDlg/Main", "100,50,1000,750,1,0");
+        {
+            BrowserDialog dialog;
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            dialog.resize(1100, 850);
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        }
+        QCOMPARE(placement(), QStringLiteral("100,50,1200,900,1,0"));
+        {
+            BrowserDialog dialog;
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            QCOMPARE(dialog.size(), QSize(1100, 850));
+            dialog.resize(950, 720);
+            QCOMPARE(dialog.size(), QSize(950, 720));
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        }
+        QCOMPARE(placement(), QStringLiteral("100,50,1050,770,1,0"));
+        BrowserDialog dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(dialog.geometry(), QRect(100, 50, 950, 720));
+        // Never below the size it opens with before the placement.
+        dialog.resize(600, 400);
+        QCOMPARE(dialog.size(), QSize(900, 700));
     }
 
     // Enter never closes the window; Escape does and keeps the placement,
