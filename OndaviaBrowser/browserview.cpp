@@ -14,9 +14,11 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QShortcut>
+#include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWebEngineDownloadItem>
 #include <QWebEngineHistory>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -91,14 +93,16 @@ QWebEnginePage *BrowserPage::createWindow(WebWindowType type)
     return m_view->createWindow(type);
 }
 
+// A page's text shows as the page wrote it, its line breaks kept (the boxes
+// take rich text, and an escaped text alone would show its entities).
 void BrowserPage::javaScriptAlert(const QUrl &, const QString &msg)
 {
-    QT_EXT::msgInformation(msg.toHtmlEscaped(), QString(), m_view);
+    QT_EXT::msgInformation(Qt::convertFromPlainText(msg), QString(), m_view);
 }
 
 bool BrowserPage::javaScriptConfirm(const QUrl &, const QString &msg)
 {
-    return QT_EXT::msgQuestionYesNo(msg.toHtmlEscaped(), QString(), m_view) == QT_EXT::MsgYes;
+    return QT_EXT::msgQuestionYesNo(Qt::convertFromPlainText(msg), QString(), m_view) == QT_EXT::MsgYes;
 }
 
 bool BrowserPage::javaScriptPrompt(const QUrl &, const QString &msg, const QString &defaultValue, QString *result)
@@ -149,6 +153,11 @@ BrowserView::BrowserView(QWidget *parent, bool showBar) : QWidget(parent), m_web
         emit navigationDone(url);
     });
     connect(p, &QWebEnginePage::urlChanged, this, &BrowserView::updateHistoryButtons);
+    // The profile is the program's one: each view takes its own page's.
+    connect(p->profile(), &QWebEngineProfile::downloadRequested, this, [this](QWebEngineDownloadItem *download) {
+        if (download->page() == page())
+            handOnDownload(download);
+    });
 }
 
 BrowserView::~BrowserView() = default;
@@ -187,6 +196,22 @@ QWebEnginePage *BrowserView::createWindow(QWebEnginePage::WebWindowType type)
 {
     emit newWindow(type);
     return nullptr;
+}
+
+void BrowserView::handOnDownload(QWebEngineDownloadItem *download)
+{
+    // The helper keeps no files: a download from the web goes to the
+    // desktop's web browser, any other one is refused, and the status line
+    // says which.
+    const QUrl url = download->url();
+    download->cancel();
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
+        QT_EXT::openUrl(url.toString());
+        emit statusText(tr("The download was handed to your web browser: %1").arg(url.toString()));
+    } else {
+        emit statusText(tr("A download from a %1: address cannot be saved here.").arg(scheme));
+    }
 }
 
 void BrowserView::addressEntered(const QString &text)

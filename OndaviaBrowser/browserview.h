@@ -6,8 +6,10 @@
 // acceptNavigation (signal beforeNavigate; a subclass may cancel it), and a
 // page's request for a new window through createWindow (signal newWindow).
 // "app:" links are never followed: they go to onAppLink. Script dialogs
-// (alert, confirm, prompt) use the program's message and input boxes; script
-// errors are silent; plug-ins are off, images on.
+// (alert, confirm, prompt) use the program's message and input boxes, with
+// the page's text as it wrote it; script errors are silent; plug-ins are
+// off, images on. A download the page offers goes to the desktop's web
+// browser (http and https only), and the status text says so.
 
 #include <QPointer>
 #include <QString>
@@ -18,6 +20,7 @@
 class QComboBox;
 class QMenu;
 class QToolBar;
+class QWebEngineDownloadItem;
 class QWebEngineView;
 class BrowserBar;
 class BrowserView;
@@ -109,6 +112,9 @@ protected:
 
 private:
     void addressEntered(const QString &text);
+    // A download the page offers: handed to the desktop's web browser
+    // (http and https) or refused, said on the status line.
+    void handOnDownload(QWebEngineDownloadItem *download);
     void updateHistoryButtons();
 
     QWebEngineView *m_web = nullptr;

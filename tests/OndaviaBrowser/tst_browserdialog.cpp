@@ -10,6 +10,8 @@
 #include "helperlink.h"
 #include "messageboxes.h"
 #include "queuedmarker.h"
+#include "shownboxtext.h"
+#include "urlcapture.h"
 #include "browserview.h"
 
 #include <QComboBox>
@@ -232,6 +234,46 @@ private slots:
         QCOMPARE(box->itemText(0), address(10));
         QCOMPARE(box->findText(address(10)), 0);
         QCOMPARE(BrowserSettings::open()->value("TypedUrls").toStringList().count(address(10)), 1);
+    }
+
+    // A page's alert and confirm texts show as the page wrote them, line
+    // breaks kept; a download the page offers goes to the desktop's web
+    // browser, and the status line says so.
+    void pageDialogsAndDownloads()
+    {
+        m_server.route("GET", "/dialogs.html",
+                       FakeHttpServer::Reply::text(200,
+                                                   "<html><head><title>Dialogs</title></head><body>"
+                                                   "<a id='file' href='/files/list.zip'>List</a></body></html>",
+                                                   "text/html"));
+        m_server.route("GET", "/files/list.zip",
+                       FakeHttpServer::Reply::text(200, QByteArray(2048, 'z'), "application/zip")
+                           .header("Content-Disposition", "attachment; filename=list.zip"));
+        BrowserDialog dialog;
+        dialog.show();
+        AppBrowser *browser = dialog.browser();
+        QSignalSpy loaded(browser->page(), &QWebEnginePage::loadFinished);
+        browser->navigate(m_server.url("/dialogs.html").toString());
+        QVERIFY(loaded.wait(20000));
+
+        {
+            QT_EXT::ScopedMessageBoxAnswers boxes(QT_EXT::MsgYes);
+            browser->page()->runJavaScript("alert('Tom & Jerry say \"hi\"\\nand <b>bye</b>');"
+                                           "document.title = confirm('Tom & Jerry?') ? 'yes' : 'no';");
+            QTRY_COMPARE_WITH_TIMEOUT(browser->title(), QStringLiteral("yes"), 10000);
+            QCOMPARE(boxes.count(), 2);
+            QCOMPARE(BrowserTest::shownBoxText(boxes.requests().at(0).text), QStringLiteral("Tom & Jerry say \"hi\"\nand <b>bye</b>"));
+            QCOMPARE(boxes.requests().at(1).kind, QT_EXT::MessageBoxRequest::QuestionYesNo);
+            QCOMPARE(BrowserTest::shownBoxText(boxes.requests().at(1).text), QStringLiteral("Tom & Jerry?"));
+        }
+
+        TestSupport::UrlCapture urls;
+        browser->page()->runJavaScript("document.getElementById('file').click();");
+        QTRY_COMPARE_WITH_TIMEOUT(urls.urls().size(), 1, 10000);
+        QCOMPARE(urls.urls().first(), m_server.url("/files/list.zip"));
+        QCOMPARE(dialog.statusLine()->text(),
+                 "The download was handed to your web browser: " + m_server.url("/files/list.zip").toString());
+        QCOMPARE(browser->currentUrl(), m_server.url("/dialogs.html").toString());
     }
 
     void placementComesBack_data()

@@ -7,6 +7,7 @@
 #include "linkcatching.h"
 #include "messageboxes.h"
 #include "queuedmarker.h"
+#include "shownboxtext.h"
 #include "tuneinlookup.h"
 #include "urlcapture.h"
 #include "webenginemain.h"
@@ -150,8 +151,8 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(!browser.tuneInLookup()->isBusy(), 10000);
     }
 
-    // Script boxes are the program's own, with the page's text escaped;
-    // "app:" links are never followed.
+    // Script boxes are the program's own and show the page's text as it
+    // stands; "app:" links are never followed.
     void scriptBoxesAndAppLinks()
     {
         QT_EXT::ScopedMessageBoxAnswers boxes;
@@ -166,8 +167,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(confirmed.isValid(), 10000);
         QCOMPARE(confirmed.toBool(), true);
         QCOMPARE(boxes.count(), 2);
-        QCOMPARE(boxes.requests().at(0).text, QStringLiteral("&lt;b&gt;Hi&lt;/b&gt;"));
-        QCOMPARE(boxes.requests().at(1).text, QStringLiteral("Sure?"));
+        QCOMPARE(BrowserTest::shownBoxText(boxes.requests().at(0).text), QStringLiteral("<b>Hi</b>"));
+        QCOMPARE(BrowserTest::shownBoxText(boxes.requests().at(1).text), QStringLiteral("Sure?"));
 
         QVERIFY(!browser.acceptNavigation(QUrl("APP:settings"), true));
         QVERIFY(browser.acceptNavigation(QUrl("apple:pie"), true));
