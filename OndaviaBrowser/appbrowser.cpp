@@ -64,6 +64,10 @@ bool AppBrowser::acceptNavigation(const QUrl &url, bool isMainFrame)
     case LinkCatching::Action::Stream:
         sendStreamUrl(url.toString());
         return false;
+    case LinkCatching::Action::Unplayable:
+        // The main program would drop it: the user hears why here.
+        showStatus(tr("Ondavia cannot play Octoshape streams: %1").arg(url.toString()));
+        return false;
     case LinkCatching::Action::Browse:
         break;
     }

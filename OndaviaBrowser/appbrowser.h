@@ -2,8 +2,8 @@
 // The browser of the main window. It catches the links a directory page is
 // about to follow (see linkcatching.h): a TuneIn play link or station page
 // starts the TuneIn look-up, a stream or playlist goes to the main program
-// (signal_station, "||||" and the address), and the page stays where it
-// was. Everything else browses. A page's new windows go to one hidden
+// (signal_station, "||||" and the address), an Octoshape link is refused on
+// the status line, and the page stays where it was. Everything else browses. A page's new windows go to one hidden
 // companion view, which opens nothing itself.
 
 #include "browserview.h"

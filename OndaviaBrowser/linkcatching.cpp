@@ -40,7 +40,9 @@ Action classify(const QUrl &url, const Hosts &hosts)
         if (stationPage.match(path).hasMatch())
             return Action::TuneIn;
     }
-    if (scheme == QLatin1String("mms") || scheme == QLatin1String("mmsh") || scheme == QLatin1String("octoshape"))
+    if (scheme == QLatin1String("octoshape"))
+        return Action::Unplayable;
+    if (scheme == QLatin1String("mms") || scheme == QLatin1String("mmsh"))
         return Action::Stream;
     if (!web)
         return Action::Browse;

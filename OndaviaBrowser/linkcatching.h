@@ -4,9 +4,11 @@
 //   1. a "javascript:Play..." link (any case)              -> TuneIn look-up
 //   2. http(s) on the TuneIn directory's host or a sub-domain with a path
 //      "/radio...-s<digits>" (a station page)               -> TuneIn look-up
-//   3. the schemes mms, mmsh and octoshape, the Shoutcast tune-in host, or
-//      a path (never the query) ending in .mp3 .ogg .aac .wma .asx .m3u
-//      .pls (any case)                                      -> a stream
+//   3. the scheme octoshape                                 -> not playable:
+//      the main program plays no Octoshape stream, and the user is told
+//   4. the schemes mms and mmsh, the Shoutcast tune-in host, or a path
+//      (never the query) ending in .mp3 .ogg .aac .wma .asx .m3u .pls (any
+//      case)                                                -> a stream
 //   everything else browses.
 
 #include <QString>
@@ -14,7 +16,7 @@
 
 namespace LinkCatching {
 
-enum class Action { Browse, TuneIn, Stream };
+enum class Action { Browse, TuneIn, Stream, Unplayable };
 
 struct Hosts
 {

@@ -140,6 +140,34 @@ private slots:
         QVERIFY(BrowserDialog::parsePlacement(placement(), nullptr));
     }
 
+    // An Octoshape link, which the main program cannot play, is not sent:
+    // the status line says why. A stream link clicked next is the only
+    // station that arrives.
+    void octoshapeLinkIsExplained()
+    {
+        TestSupport::FakeCompanion mainProgram("OndaviaStation");
+        BrowserDialog dialog;
+        dialog.show();
+        QVERIFY(mainProgram.send(HelperLink::ReplyEndpointCommand, "OndaviaStation", HelperLink::EndpointName));
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.link()->replyEndpoint(), QStringLiteral("OndaviaStation"), 5000);
+        QWebEnginePage *page = dialog.browser()->page();
+        const auto clickLink = [this, page](const QString &href) {
+            QSignalSpy loaded(page, &QWebEnginePage::loadFinished);
+            page->setUrl(m_server.url("/whole-link.html?href=" + QUrl::toPercentEncoding(href)));
+            if (!loaded.wait(20000))
+                return false;
+            page->runJavaScript("document.getElementById('link').click();");
+            return true;
+        };
+        QVERIFY(clickLink("octoshape://streams.test/live"));
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.statusLine()->text(),
+                                  QStringLiteral("Ondavia cannot play Octoshape streams: octoshape://streams.test/live"),
+                                  10000);
+        QVERIFY(clickLink(m_server.url("/stations/station.pls").toString()));
+        QVERIFY(mainProgram.waitForMessages(1));
+        QCOMPARE(mainProgram.messages(), QStringList{"100|||||" + m_server.baseUrl() + "/stations/station.pls"});
+    }
+
     // The bar: Alt+D and a typed address browse, Back and Forward follow
     // the history, the font size wraps.
     void barCommands()

@@ -62,7 +62,8 @@ private slots:
     {
         QTest::addColumn<QString>("address");
         QTest::addColumn<Action>("action");
-        const Action tuneIn = Action::TuneIn, stream = Action::Stream, browse = Action::Browse;
+        const Action tuneIn = Action::TuneIn, stream = Action::Stream, browse = Action::Browse,
+                     unplayable = Action::Unplayable;
         QTest::newRow("play link") << "javascript:Play(12345,0,0,0)" << tuneIn;
         QTest::newRow("play link, other case") << "JAVASCRIPT:play(1,2,3,4)" << tuneIn;
         QTest::newRow("play link naming an mp3 is TuneIn") << "javascript:Play('a.mp3',0,0,0)" << tuneIn;
@@ -75,7 +76,8 @@ private slots:
         QTest::newRow("radio folder without id browses (mended)") << "http://tunein.test/radio/stations/" << browse;
         QTest::newRow("mms") << "mms://media.test/live" << stream;
         QTest::newRow("mmsh, other case") << "MMSH://media.test/live" << stream;
-        QTest::newRow("octoshape") << "octoshape://streams.test/live" << stream;
+        QTest::newRow("octoshape is not playable (mended)") << "octoshape://streams.test/live" << unplayable;
+        QTest::newRow("octoshape, other case") << "OctoShape://streams.test/live" << unplayable;
         QTest::newRow("Shoutcast tune-in") << "http://yp.shoutcast.test/sbin/tunein-station?id=99" << stream;
         QTest::newRow("Shoutcast host in a query browses (mended)") << "http://other.test/go?h=yp.shoutcast.test"
                                                                      << browse;
