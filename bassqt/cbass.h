@@ -6,6 +6,7 @@
 #include "crecord.h"
 #include "outputdevice.h"
 #include "song.h"
+#include "splitpacer.h"
 #include "station.h"
 #include "streamheaders.h"
 
@@ -420,6 +421,18 @@ protected:
     Song m_currentSong;  // the window's copy (GUI thread)
     Song m_engineSong;   // the metadata handler's (under m_metaMutex)
     Song m_previousSong;
+    // The engine's locks, in the only order in which one thread may hold
+    // several of them:
+    //   m_downloadMutex -> m_recordMutex -> m_metaMutex
+    // m_downloadMutex keeps the download callback's writes apart from a
+    // split; m_recordMutex (below) covers the starts, stops and splits of a
+    // recording and the hooks they call; m_metaMutex guards the engine's song
+    // and is the last one taken: what runs under it (the tag and title
+    // parsing of the metadata handler, a copy of the song) takes no other
+    // engine lock and never waits for another thread. So the metadata handler
+    // gives it back before it splits or stops a recording at a new title,
+    // and a stop on the GUI thread, which reads the song under the recording
+    // lock, cannot wait for a handler that waits for it.
     QMutex m_downloadMutex;
     QMutex m_metaMutex;
     // The thread that holds m_metaMutex inside the metadata handler (null
@@ -469,8 +482,13 @@ protected:
     QMap<int, bool> m_copyTypes;
     QString m_lastMessengerMessage;
     QMap<int, CEncoderParams> m_encoderOptions;
-    // Starts, stops and splits of a recording, from whichever thread.
+    // Starts, stops and splits of a recording, from whichever thread (the
+    // lock order is written at m_downloadMutex).
     QRecursiveMutex m_recordMutex;
+    // When title splits may come (under m_recordMutex); m_splitting is set
+    // while a split opens the next file.
+    SplitPacer m_splitPacer;
+    bool m_splitting = false;
 
 private:
     // A header block as last parsed (see ProcessHeaderTags).

@@ -1,6 +1,7 @@
 // Playback control, fades, syncs and the library callbacks.
 #include "bassevents.h"
 #include "cbass.h"
+#include "enginelocks.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -233,52 +234,6 @@ void CBass::SetEndSync()
 
 namespace {
 
-#if defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define ONDAVIA_ANNOUNCE_LOCKS 1
-#endif
-#endif
-#if defined(__SANITIZE_THREAD__)
-#define ONDAVIA_ANNOUNCE_LOCKS 1
-#endif
-
-#ifdef ONDAVIA_ANNOUNCE_LOCKS
-extern "C" void __tsan_acquire(void *address);
-extern "C" void __tsan_release(void *address);
-#endif
-
-// Holds the engine's metadata mutex. Under ThreadSanitizer the hand-over is
-// announced to it: a contended QMutex waits inside the Qt library, where the
-// sanitizer does not see it.
-class MetaMutexLock
-{
-public:
-    explicit MetaMutexLock(QMutex *mutex)
-        : m_mutex(mutex)
-    {
-        if (!m_mutex)
-            return;
-        m_mutex->lock();
-#ifdef ONDAVIA_ANNOUNCE_LOCKS
-        __tsan_acquire(m_mutex);
-#endif
-    }
-    ~MetaMutexLock()
-    {
-        if (!m_mutex)
-            return;
-#ifdef ONDAVIA_ANNOUNCE_LOCKS
-        __tsan_release(m_mutex);
-#endif
-        m_mutex->unlock();
-    }
-    MetaMutexLock(const MetaMutexLock &) = delete;
-    MetaMutexLock &operator=(const MetaMutexLock &) = delete;
-
-private:
-    QMutex *m_mutex;
-};
-
 // The engine's metadata mutex, unless the calling thread is the metadata
 // handler that holds it already (what the handler calls may read the song).
 class EngineSongLock : public MetaMutexLock
@@ -314,23 +269,41 @@ void CBass::OnMetaData(HSYNC sync, DWORD channel, DWORD data)
     Q_UNUSED(sync)
     Q_UNUSED(channel)
     Q_UNUSED(data)
-    const MetaMutexLock lock(&m_metaMutex);
-    const MetaOwnerMark owner(m_metaOwner);
-    if (!m_hStream)
-        return;
-    ProcessTags();
-    m_previousSong.copy(m_engineSong);
-    if (!ProcessMetaData(m_metaData))
-        return;
-    if (IsRecording() && m_recordMode == 1) {
-        OnNewTrack(m_previousSong);
-        m_record.ResetTrackSeconds();
-        m_previousSong.clear();
-    } else if (!IsRecording() && IsRecordingOk()) {
-        m_record.Reset();
+    Song previous;
+    {
+        const MetaMutexLock lock(&m_metaMutex);
+        const MetaOwnerMark owner(m_metaOwner);
+        if (!m_hStream)
+            return;
+        ProcessTags();
+        m_previousSong.copy(m_engineSong);
+        previous.copy(m_engineSong);
+        if (!ProcessMetaData(m_metaData))
+            return;
+        if (m_messengerEnabled)
+            UpdateMessengerNowPlaying(false);
     }
-    if (m_messengerEnabled)
-        UpdateMessengerNowPlaying(false);
+    // The recording's side of the new title, with the metadata lock given
+    // back first: the recording lock comes before it (cbass.h).
+    bool split = false;
+    {
+        const RecordMutexLock lock(&m_recordMutex);
+        if (IsRecording() && m_recordMode == 1) {
+            // A title that comes too soon after the last split, or once this
+            // minute's files are made, goes on in the current file.
+            if (m_splitPacer.allowsSplit(SplitPacer::nowMs())) {
+                OnNewTrack(previous);
+                m_record.ResetTrackSeconds();
+                split = true;
+            }
+        } else if (!IsRecording() && IsRecordingOk()) {
+            m_record.Reset();
+        }
+    }
+    if (split) {
+        const EngineSongLock lock(m_metaMutex, m_metaOwner);
+        m_previousSong.clear();
+    }
     // The window takes the engine's song when the event reaches it.
     PostEvent(WM_BASS_METADATA, 0);
 }

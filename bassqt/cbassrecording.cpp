@@ -3,6 +3,7 @@
 // changes, stopping, and recording from an input device.
 #include "bassevents.h"
 #include "cbass.h"
+#include "enginelocks.h"
 #include "recordingnames.h"
 #include "stringhelpers.h"
 
@@ -40,13 +41,13 @@ bool isFlacCodec(DWORD ctype)
 QString CBass::GetRecordingPath()
 {
     // A split on an audio thread names the next file.
-    QMutexLocker lock(&m_recordMutex);
+    const RecordMutexLock lock(&m_recordMutex);
     return QDir::toNativeSeparators(m_recordingPath);
 }
 
 QString CBass::GetRecordingFileName()
 {
-    QMutexLocker lock(&m_recordMutex);
+    const RecordMutexLock lock(&m_recordMutex);
     return m_recordingFileName;
 }
 
@@ -102,7 +103,7 @@ void CBass::MakeUniqueFileName(QString &path)
 
 bool CBass::StartRecording(const QString &folder, int format)
 {
-    QMutexLocker lock(&m_recordMutex);
+    const RecordMutexLock lock(&m_recordMutex);
     m_recordFolder = QDir::toNativeSeparators(folder);
     QString path = folder;
     QT_EXT::addTrailingSlash(path);
@@ -130,7 +131,7 @@ bool CBass::RestartRecording()
 
 bool CBass::StartRecordingFile(QString &path, int recordMode, int format)
 {
-    QMutexLocker lock(&m_recordMutex);
+    const RecordMutexLock lock(&m_recordMutex);
     m_recordMode = recordMode;
     m_recordFormat = format;
     const int streamType = GetStreamType();
@@ -179,10 +180,17 @@ bool CBass::StartRecordingFile(QString &path, int recordMode, int format)
         qWarning() << "StartRecordingFile: no such recording format" << format;
         break;
     }
-    if (ok)
+    if (ok) {
+        // A split's file counts towards the split limits; a first file
+        // starts them over.
+        if (m_splitting)
+            m_splitPacer.split(SplitPacer::nowMs());
+        else
+            m_splitPacer.started(SplitPacer::nowMs());
         OnRecordingStarted();
-    else
+    } else {
         StopRecording();
+    }
     return ok;
 }
 
@@ -226,7 +234,7 @@ void CBass::CloseRecorder()
 
 void CBass::StopRecording()
 {
-    QMutexLocker lock(&m_recordMutex);
+    const RecordMutexLock lock(&m_recordMutex);
     OnRecordingStopping();
     if (m_hInputRecord) {
         BASS_ChannelStop(m_hInputRecord);
@@ -252,20 +260,21 @@ void CBass::OnNewTrack(const Song &previous)
 
 bool CBass::SplitRecording()
 {
-    QMutexLocker lock(&m_recordMutex);
+    const RecordMutexLock lock(&m_recordMutex);
     // A stop on another thread may have come first while this waited.
     if (!IsRecording())
         return false;
-    if (m_record.IsEncoding()) {
-        // The next encoder starts while the running one still takes the
-        // audio; it stops (and its file closes) once the next one is in
-        // place, so no block of audio falls between the two files.
-        return RestartRecording();
-    }
-    // A raw copy: what arrives from here on waits in the writer's buffer and
-    // opens the next file.
-    m_record.Close();
-    return RestartRecording();
+    // The next encoder starts while the running one still takes the audio;
+    // it stops (and its file closes) once the next one is in place, so no
+    // block of audio falls between the two files. A raw copy closes first:
+    // what arrives from here on waits in the writer's buffer and opens the
+    // next file.
+    if (!m_record.IsEncoding())
+        m_record.Close();
+    m_splitting = true;
+    const bool ok = RestartRecording();
+    m_splitting = false;
+    return ok;
 }
 
 // ---------------------------------------------------------------- data
@@ -278,7 +287,7 @@ void CBass::WriteDirectData(const char *bytes, int length)
     if (m_record.Write(bytes, length)) {
         m_record.AddWrittenBytes(quint64(length));
     } else if (++m_writeFailures > 2) {
-        QMutexLocker lock(&m_recordMutex);
+        const RecordMutexLock lock(&m_recordMutex);
         qWarning() << "WriteDirectData: writing failed three times:" << m_recordingPath;
         PostEvent(WM_BASS_WRITE_ERROR, 0);
         StopRecording();
@@ -307,12 +316,17 @@ bool CBass::OnEncodedData(HENCODE encoder, const void *bytes, DWORD length)
     // This runs on the encoder's own thread. A start, stop or split that
     // holds the recording lock is closing this encoder already (and waits
     // for this call to return), so only a free lock means stopping here.
-    if (m_recordMutex.tryLock()) {
-        qWarning() << "OnEncodedData: writing failed three times:" << m_recordingPath;
-        StopRecording();
-        m_recordMutex.unlock();
-        ReportError(EngineErrorWriteFile, QString());
+    bool stopped = false;
+    {
+        const RecordMutexLock lock = RecordMutexLock::tryLock(&m_recordMutex);
+        if (lock.ownsLock()) {
+            qWarning() << "OnEncodedData: writing failed three times:" << m_recordingPath;
+            StopRecording();
+            stopped = true;
+        }
     }
+    if (stopped)
+        ReportError(EngineErrorWriteFile, QString());
     return false;
 }
 
@@ -331,11 +345,16 @@ bool CBass::WriteWmaData(HRECORD channel, const void *samples, DWORD length)
             m_writeFailures = 0;
             // The input thread: a stop that holds the lock waits for this
             // call to return, and false ends the input anyway.
-            if (m_recordMutex.tryLock()) {
-                StopRecording();
-                m_recordMutex.unlock();
-                ReportError(EngineErrorWriteFile, QString());
+            bool stopped = false;
+            {
+                const RecordMutexLock lock = RecordMutexLock::tryLock(&m_recordMutex);
+                if (lock.ownsLock()) {
+                    StopRecording();
+                    stopped = true;
+                }
             }
+            if (stopped)
+                ReportError(EngineErrorWriteFile, QString());
             return false;
         }
     }

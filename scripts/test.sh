@@ -136,6 +136,9 @@ asan_suites="$asan_suites tst_treestationviewtunein"
 # A station with a new title after every byte, played in the window (the
 # song the engine writes on its thread while the window reads its own).
 asan_suites="$asan_suites tst_vantreloengine"
+# The same station recorded split by title in the engine: stops at title
+# changes and the files the split limits leave.
+asan_suites="$asan_suites tst_cbasstitlesplits"
 # The cover flow's renderer at sizes where its divisions meet zero, and the
 # cover search of the track properties dialog (a pick outliving its search).
 asan_suites="$asan_suites tst_pictureflow tst_trackpropertiesdlg"
