@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <limits>
+
 namespace BASS {
 
 namespace {
@@ -90,15 +92,46 @@ QString RecordingNames::safeName(const QString &name, int maxChars)
     return safe;
 }
 
+qint64 RecordingNames::firstFreeNumber(const std::function<bool(qint64)> &taken)
+{
+    // Numbers are taken from 1 on without gaps as a rule: doubling finds a
+    // free one, halving the step between the last taken and that one finds
+    // the first free after the run. A gap left by a deleted file may be
+    // passed over; a number found is free in every case.
+    qint64 low = 0; // taken (0 stands for the name without a number)
+    qint64 high = 1;
+    while (taken(high)) {
+        low = high;
+        if (high > (std::numeric_limits<qint64>::max() >> 1))
+            return -1;
+        high <<= 1;
+    }
+    while (high - low > 1) {
+        const qint64 middle = low + (high - low) / 2;
+        if (taken(middle))
+            low = middle;
+        else
+            high = middle;
+    }
+    return high;
+}
+
 QString RecordingNames::uniquePath(const QString &path, const QString &extension)
 {
-    QString candidate = path;
-    for (qint64 counter = 1;; ++counter) {
+    auto isTaken = [](const QString &candidate) {
         const QFileInfo info(candidate);
-        if (!info.exists() && !info.isSymLink())
-            return candidate;
-        candidate = path + QStringLiteral(" (%1)").arg(counter) + extension;
-    }
+        return info.exists() || info.isSymLink();
+    };
+    if (!isTaken(path))
+        return path;
+    // The counter goes before the extension: "Name (2).mp3".
+    const bool hasExtension = !extension.isEmpty() && path.endsWith(extension, Qt::CaseInsensitive)
+        && path.size() > extension.size();
+    const QString stem = hasExtension ? path.left(path.size() - extension.size()) : path;
+    const QString suffix = hasExtension ? path.right(extension.size()) : extension;
+    auto numbered = [&](qint64 n) { return stem + QStringLiteral(" (%1)").arg(n) + suffix; };
+    const qint64 free = firstFreeNumber([&](qint64 n) { return isTaken(numbered(n)); });
+    return free > 0 ? numbered(free) : path;
 }
 
 } // namespace BASS

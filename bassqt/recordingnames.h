@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
 namespace BASS {
 
 // File names of recordings. The station name, artist and title come from the
@@ -26,9 +28,15 @@ public:
     // The station pattern alone.
     static QString stationPattern(const QString &station, const QDateTime &when);
 
-    // The first free name: the path itself, else the path followed by " (1)"
-    // and the extension again, " (2)" and so on. extension includes the dot.
+    // A free name: the path itself, else the path with " (1)", " (2)" ...
+    // before its extension ("Name (2).mp3"; a path without that extension
+    // gets it after the counter). extension includes the dot. The number is
+    // found with a few looks at the folder however many files there are.
     static QString uniquePath(const QString &path, const QString &extension);
+    // A number from 1 on that is not taken: the first one after the run of
+    // taken numbers that starts at 1, found with about 2 log2(n) questions;
+    // -1 when all are taken.
+    static qint64 firstFreeNumber(const std::function<bool(qint64)> &taken);
 
     // Cleaning of a name from outside text, cut to the limits above.
     static QString safeName(const QString &name);

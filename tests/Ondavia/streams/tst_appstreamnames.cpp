@@ -30,8 +30,6 @@ public:
         MakeUniqueFileName(result);
         return result;
     }
-    // The extension the engine adds again after a counter.
-    QString extension() { return GetFileExtension(true); }
     void setSong(const QString &artist, const QString &title)
     {
         BASS::Song song;
@@ -135,13 +133,14 @@ void TestAppStreamNames::clashWithoutSerialAddsACounter()
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    // No "_N" without the placeholder: " (1)" and the extension again.
-    QCOMPARE(stream.unique(path), path + QStringLiteral(" (1)") + stream.extension());
+    // No "_N" without the placeholder: " (1)" before the extension.
+    const QString stem = dir.filePath(QStringLiteral("Radio live"));
+    QCOMPARE(stream.unique(path), stem + QStringLiteral(" (1).mp3"));
     {
-        QFile file(path + QStringLiteral(" (1)") + stream.extension());
+        QFile file(stem + QStringLiteral(" (1).mp3"));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    QCOMPARE(stream.unique(path), path + QStringLiteral(" (2)") + stream.extension());
+    QCOMPARE(stream.unique(path), stem + QStringLiteral(" (2).mp3"));
 }
 
 QTEST_MAIN(TestAppStreamNames)

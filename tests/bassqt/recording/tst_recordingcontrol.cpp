@@ -44,10 +44,10 @@ void TestRecordingControl::initTestCase()
     std::signal(SIGXFSZ, SIG_IGN);
     QString error;
     QVERIFY2(BASS::CBass::InitBass(-1, &error, 5, true, 1000), qPrintable(error));
-    QFile f(AudioFixtures::sine(QStringLiteral("mp3"), 8.0));
+    QFile f(AudioFixtures::sine(QStringLiteral("mp3"), 17.0));
     QVERIFY(f.open(QIODevice::ReadOnly));
     m_mp3 = f.readAll();
-    QVERIFY(m_mp3.size() > 110000);
+    QVERIFY(m_mp3.size() > 16 * 16000);
     QVERIFY(m_server.listen());
 }
 
@@ -69,14 +69,18 @@ FakeIcyServer::Stream TestRecordingControl::station(int seconds) const
 
 void TestRecordingControl::rawCopySplitByTitle()
 {
-    FakeIcyServer::Stream s = station(8);
+    // Sixteen seconds of audio in eight: the titles after the first split
+    // come 2.8 s apart, past the least time between two splits (2 s).
+    FakeIcyServer::Stream s = station(16);
+    s.bytesPerSecond = 32000;
     s.titles = {{0, FakeIcyServer::streamTitle("Ann - Go")},
-                {56000, FakeIcyServer::streamTitle("Bob - Hi")},
-                {80000, FakeIcyServer::streamTitle("Cid - Yo")},
-                {104000, FakeIcyServer::streamTitle("Dee - Ok")}};
+                {49152, FakeIcyServer::streamTitle("Bob - Hi")},
+                {139264, FakeIcyServer::streamTitle("Cid - Yo")},
+                {229376, FakeIcyServer::streamTitle("Dee - Ok")}};
     m_server.stream("/split", s);
     QTemporaryDir dir;
-    // A file of the third title is there already: its recording gets " (1)".
+    // A file of the third title is there already: its recording gets " (1)"
+    // before the extension.
     QFile taken(dir.filePath(QStringLiteral("Cid - Yo.mp3")));
     QVERIFY(taken.open(QIODevice::WriteOnly));
     taken.write("keep");
@@ -102,9 +106,9 @@ void TestRecordingControl::rawCopySplitByTitle()
     const QByteArray served = m_server.servedAudio("/split");
     const QList<qint64> at = m_server.metaOffsets("/split");
     QCOMPARE(served, s.audio);
-    QCOMPARE(at, (QList<qint64>{8192, 57344, 81920, 106496}));
+    QCOMPARE(at, (QList<qint64>{8192, 49152, 139264, 229376}));
     QCOMPARE(RecordingTest::filesIn(dir.path()),
-             (QStringList{"Ann - Go.mp3", "Bob - Hi.mp3", "Cid - Yo.mp3", "Cid - Yo.mp3 (1).mp3", "Dee - Ok.mp3"}));
+             (QStringList{"Ann - Go.mp3", "Bob - Hi.mp3", "Cid - Yo (1).mp3", "Cid - Yo.mp3", "Dee - Ok.mp3"}));
     QCOMPARE(RecordingTest::readAll(dir.filePath(QStringLiteral("Cid - Yo.mp3"))), QByteArray("keep"));
 
     // The first file: the part of the first title that had arrived, up to
@@ -113,7 +117,7 @@ void TestRecordingControl::rawCopySplitByTitle()
     QVERIFY(first.size() > 16000);
     QVERIFY(served.left(int(at[1])).endsWith(first));
     QCOMPARE(RecordingTest::readAll(dir.filePath(QStringLiteral("Bob - Hi.mp3"))), served.mid(int(at[1]), int(at[2] - at[1])));
-    QCOMPARE(RecordingTest::readAll(dir.filePath(QStringLiteral("Cid - Yo.mp3 (1).mp3"))),
+    QCOMPARE(RecordingTest::readAll(dir.filePath(QStringLiteral("Cid - Yo (1).mp3"))),
              served.mid(int(at[2]), int(at[3] - at[2])));
     QCOMPARE(RecordingTest::readAll(dir.filePath(QStringLiteral("Dee - Ok.mp3"))), served.mid(int(at[3])));
     // Split files count on: the byte counter covers the whole recording.

@@ -161,7 +161,7 @@ void TestRecordingEncoders::encodedFileDuration()
 
 void TestRecordingEncoders::encodedSplitLosesNoAudio()
 {
-    const QString fixture = AudioFixtures::sine(QStringLiteral("mp3"), 6.0);
+    const QString fixture = AudioFixtures::sine(QStringLiteral("mp3"), 12.0);
     QFile f(fixture);
     QVERIFY(f.open(QIODevice::ReadOnly));
     FakeIcyServer server;
@@ -170,15 +170,17 @@ void TestRecordingEncoders::encodedSplitLosesNoAudio()
     s.audio = f.readAll();
     s.metaint = 8192;
     s.headers = {{"icy-name", "Loopback FM"}, {"icy-br", "128"}};
-    s.bytesPerSecond = 24000;
+    // Twelve seconds of audio in four.
+    s.bytesPerSecond = 48000;
     s.burstBytes = 16000;
-    // A new title at nearly every metadata block: eight splits.
-    QStringList expected;
-    for (int i = 0; i < 9; ++i) {
-        const QByteArray title = "Artist " + QByteArray::number(i) + " - Title";
-        s.titles.append({i == 0 ? 0 : 24000 + i * 8000, FakeIcyServer::streamTitle(title)});
-        expected << QString::fromLatin1(title) + QStringLiteral(".flac");
-    }
+    // Two splits, each to a new encoder: at the first title after the start
+    // and 2.56 s later. The title half a second after the first split comes
+    // too soon after it and goes on in that file.
+    s.titles = {{0, FakeIcyServer::streamTitle("Artist 0 - Title")},
+                {3 * 8192, FakeIcyServer::streamTitle("Artist 1 - Title")},
+                {6 * 8192, FakeIcyServer::streamTitle("Artist 2 - Title")},
+                {18 * 8192, FakeIcyServer::streamTitle("Artist 3 - Title")}};
+    const QStringList expected{"Artist 0 - Title.flac", "Artist 1 - Title.flac", "Artist 3 - Title.flac"};
     server.stream("/live", s);
     QTemporaryDir dir;
 
@@ -205,8 +207,7 @@ void TestRecordingEncoders::encodedSplitLosesNoAudio()
     QCOMPARE(RecordingTest::filesIn(dir.path()), expected);
     double recorded = 0;
     for (const QString &name : RecordingTest::filesIn(dir.path())) {
-        // Titles that arrive close together may leave a file with next to
-        // nothing in it; every file is a complete FLAC stream.
+        // Every file is a complete FLAC stream.
         const double seconds = RecordingTest::decodedSeconds(dir.filePath(name));
         QVERIFY2(seconds >= 0 || RecordingTest::readAll(dir.filePath(name)).startsWith("fLaC"), qPrintable(name));
         recorded += qMax(0.0, seconds);

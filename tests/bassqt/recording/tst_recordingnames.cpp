@@ -83,8 +83,8 @@ private slots:
         QVERIFY(name.length() <= RecordingNames::MaxNameLength);
         QVERIFY(name.toUtf8().size() <= RecordingNames::MaxNameBytes);
         QVERIFY(!name.at(name.length() - 1).isHighSurrogate());
-        // Room for " (99999)" and the extension twice within 255 bytes.
-        QVERIFY((name + QStringLiteral(" (99999).flac.flac")).toUtf8().size() <= 255);
+        // Room for a counter and the extension within 255 bytes.
+        QVERIFY((name + QStringLiteral(" (9999999).flac")).toUtf8().size() <= 255);
         QCOMPARE(QString::fromUtf8(name.toUtf8()), name);
     }
 
@@ -92,16 +92,53 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QString base = dir.filePath(QStringLiteral("Radio - 07.Mar.2026_09.05.mp3"));
+        const QString stem = dir.filePath(QStringLiteral("Radio - 07.Mar.2026_09.05"));
+        const QString base = stem + QStringLiteral(".mp3");
         QCOMPARE(RecordingNames::uniquePath(base, QStringLiteral(".mp3")), base);
         QFile(base).open(QIODevice::WriteOnly);
+        // The counter goes before the extension.
         const QString first = RecordingNames::uniquePath(base, QStringLiteral(".mp3"));
-        QCOMPARE(first, base + QStringLiteral(" (1).mp3"));
+        QCOMPARE(first, stem + QStringLiteral(" (1).mp3"));
         QFile(first).open(QIODevice::WriteOnly);
-        QCOMPARE(RecordingNames::uniquePath(base, QStringLiteral(".mp3")), base + QStringLiteral(" (2).mp3"));
+        QCOMPARE(RecordingNames::uniquePath(base, QStringLiteral(".mp3")), stem + QStringLiteral(" (2).mp3"));
         // A dangling link is taken, too: opening it would write elsewhere.
-        QVERIFY(QFile::link(dir.filePath(QStringLiteral("nowhere")), base + QStringLiteral(" (2).mp3")));
-        QCOMPARE(RecordingNames::uniquePath(base, QStringLiteral(".mp3")), base + QStringLiteral(" (3).mp3"));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("nowhere")), stem + QStringLiteral(" (2).mp3")));
+        QCOMPARE(RecordingNames::uniquePath(base, QStringLiteral(".mp3")), stem + QStringLiteral(" (3).mp3"));
+    }
+
+    // Many files of one name: the free number is found with a few looks,
+    // not one for every file there is.
+    void freeNumberAmongManyFiles_data()
+    {
+        QTest::addColumn<qint64>("taken");
+        QTest::newRow("none") << qint64(0);
+        QTest::newRow("one") << qint64(1);
+        QTest::newRow("7,204 (two titles alternating for an hour)") << qint64(7204);
+        QTest::newRow("341,180") << qint64(341180);
+    }
+    void freeNumberAmongManyFiles()
+    {
+        QFETCH(qint64, taken);
+        int questions = 0;
+        const qint64 free = RecordingNames::firstFreeNumber([&](qint64 n) {
+            ++questions;
+            return n <= taken;
+        });
+        QCOMPARE(free, taken + 1);
+        QVERIFY2(questions <= 2 * 20 + 2, qPrintable(QString::number(questions)));
+    }
+
+    void freeNumberInFolder()
+    {
+        // A thousand taken names in a real folder.
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString stem = dir.filePath(QStringLiteral("A - B"));
+        QVERIFY(QFile(stem + QStringLiteral(".mp3")).open(QIODevice::WriteOnly));
+        for (int n = 1; n <= 1000; ++n)
+            QVERIFY(QFile(stem + QStringLiteral(" (%1).mp3").arg(n)).open(QIODevice::WriteOnly));
+        QCOMPARE(RecordingNames::uniquePath(stem + QStringLiteral(".mp3"), QStringLiteral(".mp3")),
+                 stem + QStringLiteral(" (1001).mp3"));
     }
 };
 
