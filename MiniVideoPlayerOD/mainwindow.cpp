@@ -208,6 +208,12 @@ void MainWindow::slot_showMainWindow()
 
 void MainWindow::on_actionMinimize_to_tray_triggered()
 {
+    // Without a tray there is no way back from a hidden window: the task
+    // bar takes it instead.
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        showMinimized();
+        return;
+    }
     hide();
     m_hiddenToTray = true;
 }
@@ -355,6 +361,8 @@ void MainWindow::slot_downloadStarted()
 
 void MainWindow::slot_downloadProgress(QString text)
 {
+    // Error texts carry what a server said: shown as text.
+    ui->lblStatus->setTextFormat(Qt::PlainText);
     ui->lblStatus->setText(text);
 }
 
@@ -363,6 +371,7 @@ void MainWindow::slot_downloadFinished(bool error)
     ui->actionDownload->setText(tr("Download"));
     ui->btStop->hide();
     if (!error) {
+        ui->lblStatus->setTextFormat(Qt::RichText);
         ui->lblStatus->setText(
             QStringLiteral("<a href=\"local://%1\">%2</a>").arg(QStringLiteral("open_folder"), tr("Finished").toHtmlEscaped()));
         ui->lblStatus->setToolTip(tr("Click to open folder"));

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QProgressBar>
 #include <QStandardPaths>
+#include <QTextDocument>
 #include <QTimer>
 #include <QUrl>
 #include <QVariantMap>
@@ -108,20 +109,33 @@ bool VideoDownloadPanel::start(bool ask)
     fields.insert(QStringLiteral("page"), m_request.format.page);
     const QString service = AppSettings::playerSitePage(QStringLiteral("youtubedownloadurl.aspx"));
     const int id = service.isEmpty() ? 0 : m_http->post(service, fields, true);
-    if (id)
+    if (id) {
         m_running.insert(id, AddressQuery);
-    else
-        QT_EXT::msgInformation(service.isEmpty() ? tr("The player site (PlayerSiteUrl) is not set")
-                                                 : m_http->errorString(),
-                               QString(), this);
+        return false;
+    }
+    const QString why = service.isEmpty() ? tr("The player site (PlayerSiteUrl) is not set") : m_http->errorString();
+    giveUp(why);
+    QT_EXT::msgInformation(Qt::convertFromPlainText(why), QString(), this);
     return false;
+}
+
+void VideoDownloadPanel::giveUp(const QString &why)
+{
+    // Nothing is on its way any more: the panel and the window look as
+    // after any end of a download, and say why.
+    ui->btDownload->setEnabled(false);
+    ui->progressBar->setValue(0);
+    ui->progressBar->hide();
+    ui->lblStatus->setText(why);
+    emit signal_downloadProgress(why);
+    emit signal_downloadFinished(true);
 }
 
 bool VideoDownloadPanel::fileDownload(const QString &url, const QString &path)
 {
     const int id = m_http->download(url, path, true, false, 0);
     if (!id) {
-        emit signal_downloadProgress(m_http->errorString());
+        giveUp(m_http->errorString());
         return false;
     }
     m_running.insert(id, FileDownload);
@@ -224,7 +238,11 @@ void VideoDownloadPanel::slot_Finished(const QT_EXT::QHttpExt::httpInfo *info)
             emit signal_downloadProgress(info->errorText);
         emit signal_downloadFinished(info->error);
     } else if (kind == AddressQuery) {
-        readAddressAnswer(info->text);
+        // The client has shown a failed request's error itself.
+        if (info->error)
+            giveUp(info->errorText);
+        else
+            readAddressAnswer(info->text);
     }
     if (m_outsideBar)
         m_outsideBar->hide();
@@ -234,7 +252,9 @@ void VideoDownloadPanel::readAddressAnswer(const QString &answer)
 {
     m_address.clear();
     if (!answer.contains(QLatin1String("<streams>"))) {
-        QT_EXT::msgInformation(answer, QString(), this);
+        giveUp(tr("No download URL found"));
+        // The service's own words, as text.
+        QT_EXT::msgInformation(Qt::convertFromPlainText(answer), QString(), this);
         return;
     }
     QXmlStreamReader xml(answer);
@@ -251,8 +271,10 @@ void VideoDownloadPanel::readAddressAnswer(const QString &answer)
 
 void VideoDownloadPanel::slot_getFile()
 {
-    if (!m_address.isEmpty())
+    if (!m_address.isEmpty()) {
         fileDownload(m_address, m_target);
-    else
-        QT_EXT::msgInformation(tr("No download URL found"), QString(), this);
+        return;
+    }
+    giveUp(tr("No download URL found"));
+    QT_EXT::msgInformation(tr("No download URL found"), QString(), this);
 }

@@ -69,6 +69,10 @@ private:
     bool start(bool ask);
     bool fileDownload(const QString &url, const QString &path);
     void readAddressAnswer(const QString &answer);
+    // No file download comes of the request (the address query failed or
+    // found no address, the client refused the file): back to idle, the
+    // reason on the status lines.
+    void giveUp(const QString &why);
 
     Ui::VideoDownloadPanel *ui;
     QT_EXT::QHttpExt *m_http;

@@ -25,6 +25,8 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QSystemTrayIcon>
+#include <QTextDocument>
 #include <QTimer>
 #include <QWebFrame>
 
@@ -70,6 +72,20 @@ void answerNextDialog(std::function<void(QWidget *)> act)
             act(dialog);
     });
 }
+
+namespace BoxText {
+
+// A box's text as the box shows it: rich text when it looks like it.
+QString shown(const QString &text)
+{
+    if (!Qt::mightBeRichText(text))
+        return text;
+    QTextDocument document;
+    document.setHtml(text);
+    return document.toPlainText();
+}
+
+} // namespace BoxText
 
 } // namespace
 
@@ -181,15 +197,19 @@ private slots:
         QCOMPARE(m_window->windowTitle(), QStringLiteral("No video information found"));
     }
 
-    // "20" Search while in the tray shows the window with the text; "20"
+    // "Minimize" on a desktop without a tray (offscreen has none) leaves
+    // the window on the task bar; "20" Search shows it with the text; "20"
     // Play without a VideoID loads the last requested video again.
     void requestObjects()
     {
         QVERIFY(openWindow());
-        m_window->on_actionMinimize_to_tray_triggered();
-        QVERIFY(!m_window->isVisible());
+        QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
+        m_window->form()->actionMinimize_to_tray->trigger();
+        QVERIFY(m_window->isVisible());
+        QVERIFY(m_window->isMinimized());
         QVERIFY(m_main->send(20, QStringLiteral("{\"Command\":\"Search\",\"Title\":\"abc\"}"), QLatin1String(PlayerName)));
-        QVERIFY(QTest::qWaitFor([&]() { return m_window->isVisible(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&]() { return !m_window->isMinimized(); }, 10000));
+        QVERIFY(m_window->isVisible());
         QCOMPARE(m_window->searchBox()->text(), QStringLiteral("abc"));
         QCOMPARE(m_window->pageStack()->currentWidget(), m_window->searchPage());
         QVERIFY(QTest::qWaitFor([&]() { return pageCalls(*m_window->searchPage()).contains("searchVideos:abc"); }, 10000));
@@ -318,6 +338,65 @@ private slots:
         QVERIFY(marker(*m_main));
         QVERIFY(commandsOf(m_main->messages(), "2|").isEmpty());
         m_site.setDownloadPace(0, 0);
+    }
+
+    // A download whose address query fails puts the window back as after
+    // any end (no Stop button, Download, nothing "Connecting...") and says
+    // why, also in the box.
+    void failedAddressQuery_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<int>("boxKind");
+        QTest::addColumn<QString>("boxText"); // as the box shows it; empty: not compared
+        QTest::addColumn<QString>("statusText");
+        const int information = QT_EXT::MessageBoxRequest::Information;
+        QTest::newRow("no address in the answer") << QByteArray("<streams></streams>") << information
+                                                  << "No download URL found" << "No download URL found";
+        QTest::newRow("not an answer of the service")
+            << QByteArray("Busy <b>now</b> & later") << information << "Busy <b>now</b> & later"
+            << "No download URL found";
+    }
+    void failedAddressQuery()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(int, boxKind);
+        QFETCH(QString, boxText);
+        QFETCH(QString, statusText);
+        QTemporaryDir dir;
+        m_site.setWatchPage(QStringLiteral("abc"), FakeVideoSite::watchPageJson("itag=18&url=x"));
+        m_site.setDownloadAnswer(answer);
+        QVERIFY(openWindow());
+        m_window->processCommand(7, dir.path());
+        m_window->slot_videoChanged(QStringLiteral("{\"id\":\"abc\",\"title\":\"Alpha\",\"url\":\"u\"}"));
+        QSignalSpy ready(&m_window->pageReader(), &VideoHtmlInfo::signal_Ready);
+        m_window->slot_videoChangedUrl(m_site.baseUrl() + QStringLiteral("/watch?v=abc"));
+        QVERIFY(ready.wait(10000));
+
+        QT_EXT::ScopedMessageBoxAnswers boxes(QT_EXT::MsgOk);
+        answerNextDialog([](QWidget *chooser) {
+            chooser->findChild<QListWidget *>(QStringLiteral("lwFormats"))->setCurrentRow(0);
+            answerNextDialog([](QWidget *input) {
+                input->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+            });
+            chooser->findChild<QPushButton *>(QStringLiteral("btDownload"))->click();
+        });
+        m_window->form()->actionDownload->trigger();
+        QVERIFY(QTest::qWaitFor([&]() { return boxes.count() == 1; }, 15000));
+        QCOMPARE(int(boxes.last().kind), boxKind);
+        if (!boxText.isEmpty())
+            QCOMPARE(BoxText::shown(boxes.last().text), boxText);
+        QVERIFY(!m_window->downloadPanel()->isDownloading());
+        QVERIFY(!m_window->form()->btStop->isVisibleTo(m_window.get()));
+        QCOMPARE(m_window->form()->actionDownload->text(), QStringLiteral("Download"));
+        QVERIFY(!m_window->downloadPanel()->statusText().startsWith(QStringLiteral("Connecting")));
+        const QString shown = m_window->form()->lblStatus->text();
+        QVERIFY2(!shown.startsWith(QStringLiteral("Downloading")), qPrintable(shown));
+        if (!statusText.isEmpty()) {
+            QCOMPARE(shown, statusText);
+            QCOMPARE(m_window->downloadPanel()->statusText(), statusText);
+        } else {
+            QVERIFY(!shown.isEmpty());
+        }
     }
 
     // "Automatic" on with format 18 found downloads without a question.
