@@ -380,15 +380,17 @@ bool CBass::ConnectURLs(const QStringList &urls, bool backwards, int unused)
     const bool wasNetworkList = m_networkList;
     m_networkList = true;
     bool ok = false;
+    // A stop, or a new station on this stream, ends the walk through the
+    // list: no entry after it is tried.
     if (!backwards) {
-        for (int i = 0; i < urls.size() && !ok; ++i) {
+        for (int i = 0; i < urls.size() && !ok && !IsConnectCanceled(); ++i) {
             const QString url = urls.at(i);
             if (url.indexOf(QLatin1String("adinjector")) > 0)
                 continue;
             ok = ConnectURL(url, 0);
         }
     } else {
-        for (int i = urls.size() - 1; i >= 0 && !ok; --i) {
+        for (int i = urls.size() - 1; i >= 0 && !ok && !IsConnectCanceled(); --i) {
             if (i >= urls.size())
                 break;
             const QString url = urls.at(i);

@@ -2,6 +2,7 @@
 
 #include "qtextparse.h"
 
+#include <QSet>
 #include <QUrl>
 
 using QT_EXT::QtTextParse;
@@ -18,16 +19,37 @@ QString percentDecoded(const QString &text)
     return QUrl::fromPercentEncoding(text.toUtf8());
 }
 
-// Appends a trimmed URL when it names a network stream; duplicates are
-// dropped so that one entry is never connected twice.
-bool appendUrl(QStringList &urls, const QString &candidate)
+// The URLs a parser takes: trimmed network stream URLs, each once (so that
+// one entry is never connected twice), at most `limit` of them. The URLs
+// taken are kept in a set beside the list, so a list of any length is read
+// in time that grows with its length alone.
+class UrlList
 {
-    const QString url = candidate.trimmed();
-    if (!PlaylistParser::IsStreamURL(url) || urls.contains(url))
-        return false;
-    urls.append(url);
-    return true;
-}
+public:
+    UrlList(QStringList &urls, int limit)
+        : m_urls(urls)
+        , m_limit(limit)
+    {
+        m_urls.clear();
+    }
+    bool append(const QString &candidate)
+    {
+        if (full())
+            return false;
+        const QString url = candidate.trimmed();
+        if (!PlaylistParser::IsStreamURL(url) || m_seen.contains(url))
+            return false;
+        m_seen.insert(url);
+        m_urls.append(url);
+        return true;
+    }
+    bool full() const { return m_urls.size() >= m_limit; }
+
+private:
+    QStringList &m_urls;
+    QSet<QString> m_seen;
+    int m_limit;
+};
 
 bool hasSchemeSeparator(const QString &line)
 {
@@ -48,14 +70,20 @@ QString readPlsValue(QtTextParse &p)
 
 // The #EXTINF / #EXTM3U forms: the line after each marker line, and after
 // the last marker every further line.
-void parseM3UMarked(const QString &text, const QString &marker, QStringList &urls)
+void parseM3UMarked(const QString &text, const QString &marker, UrlList &urls)
 {
     QtTextParse p(text);
     const bool hasCR = text.contains(QLatin1Char('\r'));
     const bool hasLF = text.contains(QLatin1Char('\n'));
-    while (!p.atEnd()) {
+    // Once no marker is ahead none is looked for again: a list that ends
+    // in many lines without one is read in one pass.
+    bool markerAhead = true;
+    while (!p.atEnd() && !urls.full()) {
         const auto before = p.pos();
-        p.skipPast(marker);
+        if (markerAhead) {
+            p.skipPast(marker);
+            markerAhead = p.pos() != before;
+        }
         if (hasCR) {
             p.seekChar(QLatin1Char('\r'));
             p.skipChar(QLatin1Char('\r'));
@@ -72,7 +100,7 @@ void parseM3UMarked(const QString &text, const QString &marker, QStringList &url
         const QString line = p.readUpToAnyOf(kLineBreaks);
         p.skipBlanks();
         if (hasSchemeSeparator(line))
-            appendUrl(urls, line);
+            urls.append(line);
         if (p.pos() == before)
             break;
     }
@@ -80,44 +108,48 @@ void parseM3UMarked(const QString &text, const QString &marker, QStringList &url
 
 // The JSON-like form: the value of each quoted "file" key, and after the
 // last key every further stretch between double quotes.
-void parseM3UQuotedFile(const QString &text, QStringList &urls)
+void parseM3UQuotedFile(const QString &text, UrlList &urls)
 {
     const QString key = QStringLiteral("\"file\"");
     const QChar quote(QLatin1Char('"'));
     QtTextParse p(text);
-    while (!p.atEnd()) {
+    bool keyAhead = true;
+    while (!p.atEnd() && !urls.full()) {
         const auto before = p.pos();
-        p.skipPast(key);
+        if (keyAhead) {
+            p.skipPast(key);
+            keyAhead = p.pos() != before;
+        }
         p.skipBlanks();
         p.seekChar(quote);
         p.skipChar(quote);
         const QString value = p.readUpToChar(quote);
         p.skipBlanks();
         if (hasSchemeSeparator(value))
-            appendUrl(urls, value);
+            urls.append(value);
         if (p.pos() == before)
             break;
     }
 }
 
-void parseM3UPlain(const QString &text, QStringList &urls)
+void parseM3UPlain(const QString &text, UrlList &urls)
 {
     if (!text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n')))
         return;
     QtTextParse p(text);
-    while (!p.atEnd()) {
+    while (!p.atEnd() && !urls.full()) {
         const auto before = p.pos();
         const QString line = p.readUpToAnyOf(kLineBreaks);
         p.skipAnyOf(kLineBreaks);
         if (hasSchemeSeparator(line))
-            appendUrl(urls, line);
+            urls.append(line);
         if (p.pos() == before)
             break;
     }
 }
 
 // One line of an ASX block.
-void parseAsxLine(const QString &line, QStringList &urls)
+void parseAsxLine(const QString &line, UrlList &urls)
 {
     QtTextParse lp(line);
     if (lp.contains(QStringLiteral("<!--")))
@@ -139,12 +171,12 @@ void parseAsxLine(const QString &line, QStringList &urls)
         const QString url = percentDecoded(lp.readUpToChar(QLatin1Char('"')));
         if (lp.contains(QStringLiteral("clientskip")) && !url.contains(QLatin1String("mms://"), Qt::CaseInsensitive))
             return;
-        appendUrl(urls, url);
+        urls.append(url);
         return;
     }
     if (lp.contains(QStringLiteral("mms://"))) {
         lp.find(QStringLiteral("mms://"));
-        appendUrl(urls, percentDecoded(lp.readUpToChar(QLatin1Char('"'))));
+        urls.append(percentDecoded(lp.readUpToChar(QLatin1Char('"'))));
     }
 }
 
@@ -180,7 +212,7 @@ bool PlaylistParser::IsPlaylistURL(const QString &url)
 
 void PlaylistParser::ParsePLS(const QString &text, QStringList &urls)
 {
-    urls.clear();
+    UrlList list(urls, MaxPlsEntries);
     QtTextParse p(text);
     if (p.contains(QStringLiteral("[playlist]")))
         p.skipPast(QStringLiteral("[playlist]"));
@@ -214,28 +246,28 @@ void PlaylistParser::ParsePLS(const QString &text, QStringList &urls)
             readPlsValue(p);
         }
         p.skipAnyOf(kLineBreaks);
-        appendUrl(urls, url);
+        list.append(url);
         ++taken;
     }
 }
 
 void PlaylistParser::ParseM3U(const QString &text, QStringList &urls)
 {
-    urls.clear();
+    UrlList list(urls, MaxM3uEntries);
     QtTextParse p(text);
     if (p.contains(QStringLiteral("#EXTINF:")))
-        parseM3UMarked(text, QStringLiteral("#EXTINF:"), urls);
+        parseM3UMarked(text, QStringLiteral("#EXTINF:"), list);
     else if (p.contains(QStringLiteral("#EXTM3U")))
-        parseM3UMarked(text, QStringLiteral("#EXTM3U"), urls);
+        parseM3UMarked(text, QStringLiteral("#EXTM3U"), list);
     else if (p.contains(QStringLiteral("\"file\"")))
-        parseM3UQuotedFile(text, urls);
+        parseM3UQuotedFile(text, list);
     else
-        parseM3UPlain(text, urls);
+        parseM3UPlain(text, list);
 }
 
 void PlaylistParser::ParseASX(const QString &text, QStringList &urls)
 {
-    urls.clear();
+    UrlList list(urls, MaxAsxUrls);
     QtTextParse p(text);
     const bool hasEntries = p.contains(QStringLiteral("<entry"));
     QString block;
@@ -254,13 +286,13 @@ void PlaylistParser::ParseASX(const QString &text, QStringList &urls)
 
         QtTextParse bp(block);
         bp.skipAnyOf(kLineBreaks);
-        while (!bp.atEnd() && urls.size() < MaxAsxUrls) {
+        while (!bp.atEnd() && !list.full()) {
             const QString line = bp.readUntilAnyOf(QStringLiteral("\n\r"));
             if (line.isEmpty())
                 break;
-            parseAsxLine(line, urls);
+            parseAsxLine(line, list);
         }
-        if (urls.size() >= MaxAsxUrls)
+        if (list.full())
             break;
         // Without entry blocks every pass would read the same text again.
         if (!hasEntries)
@@ -273,13 +305,13 @@ void PlaylistParser::ParseSMIL(const QString &text, QStringList &urls)
     QtTextParse p(text);
     if (!p.contains(QStringLiteral("media src=")))
         return;
-    urls.clear();
+    UrlList list(urls, 1);
     p.skipPast(QStringLiteral("media src="));
     p.skipBlanks();
     if (p.isChar(QLatin1Char('"')))
         p.next();
     p.skipBlanks();
-    appendUrl(urls, percentDecoded(p.readUpToChar(QLatin1Char('"'))));
+    list.append(percentDecoded(p.readUpToChar(QLatin1Char('"'))));
 }
 
 QStringList PlaylistParser::ParseAny(const QString &text)

@@ -31,9 +31,11 @@ public:
     // True for a URL a playlist may name: one of the stream schemes above.
     static bool IsStreamURL(const QString &url);
 
-    // Most entries taken from a PLS file, and URLs from an ASX file.
+    // Most entries taken from a PLS file, and URLs from an ASX or M3U file
+    // (the rest of a longer list is not read).
     static constexpr int MaxPlsEntries = 10;
     static constexpr int MaxAsxUrls = 64;
+    static constexpr int MaxM3uEntries = 64;
 };
 
 } // namespace BASS

@@ -8,6 +8,8 @@ pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswre
 pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse)
 pkg_check_modules(TAGLIB REQUIRED IMPORTED_TARGET taglib)
 find_package(Threads REQUIRED)
+# Compressed replies are inflated by the engine itself, a piece at a time.
+find_package(ZLIB REQUIRED)
 find_package(X11 REQUIRED)
 
 # QuaZip ships a CMake package on Debian 12 under several names over time.

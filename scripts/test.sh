@@ -139,6 +139,8 @@ asan_suites="$asan_suites tst_vantreloengine"
 # The same station recorded split by title in the engine: stops at title
 # changes and the files the split limits leave.
 asan_suites="$asan_suites tst_cbasstitlesplits"
+# Playlists of 100,000 entries, and a stop while the engine walks a list.
+asan_suites="$asan_suites tst_cbassplaylists"
 # The cover flow's renderer at sizes where its divisions meet zero, and the
 # cover search of the track properties dialog (a pick outliving its search).
 asan_suites="$asan_suites tst_pictureflow tst_trackpropertiesdlg"

@@ -34,9 +34,12 @@ QStringList playlistReplyUrls(const QString &text, const QString &currentUrl)
     if (urls.isEmpty())
         PlaylistParser::ParseSMIL(text, urls);
     if (urls.isEmpty()) {
-        // Whatever looks like an address, and the whole text as a last try.
+        // Whatever looks like an address (as many as a playlist may give),
+        // and the whole text as a last try.
         const QStringList lines = text.split(QLatin1Char('\n'));
         for (QString line : lines) {
+            if (urls.size() >= PlaylistParser::MaxM3uEntries)
+                break;
             line.remove(QLatin1Char('\r'));
             if (line.indexOf(QLatin1String("://")) > 0)
                 urls << line;

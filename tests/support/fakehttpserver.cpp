@@ -19,6 +19,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <zlib.h>
+
 namespace TestSupport {
 
 namespace {
@@ -146,6 +148,141 @@ FakeHttpServer::Reply FakeHttpServer::Reply::oversized(qint64 bytes, bool announ
     r.repeat = int(qMax<qint64>(1, (bytes + piece - 1) / piece));
     r.closeDelimited = !announceLength;
     return r;
+}
+
+FakeHttpServer::Reply FakeHttpServer::Reply::bigPlaylist(int entries, const QByteArray &entryPrefix)
+{
+    return text(200, m3uPlaylist(entries, entryPrefix), "audio/x-mpegurl");
+}
+
+FakeHttpServer::Reply FakeHttpServer::Reply::gzipBomb(const QByteArray &head, qint64 inflatedBytes,
+                                                      const QByteArray &contentType)
+{
+    Reply r = text(200, gzipped(head, inflatedBytes), contentType);
+    r.header("Content-Encoding", "gzip");
+    return r;
+}
+
+FakeHttpServer::Reply FakeHttpServer::Reply::hugePng(int width, int height)
+{
+    return text(200, pngOfSize(width, height), "image/png");
+}
+
+FakeHttpServer::Reply FakeHttpServer::Reply::jpegClaiming(int width, int height)
+{
+    return text(200, jpegClaimingSize(width, height), "image/jpeg");
+}
+
+QByteArray FakeHttpServer::m3uPlaylist(int entries, const QByteArray &entryPrefix)
+{
+    QByteArray out = "#EXTM3U\n";
+    out.reserve(entries * (entryPrefix.size() + 32));
+    for (int n = 1; n <= entries; ++n) {
+        const QByteArray number = QByteArray::number(n);
+        out += "#EXTINF:-1,Entry " + number + "\n" + entryPrefix + number + "\n";
+    }
+    return out;
+}
+
+namespace {
+
+// Deflates the head and then `fill` bytes of `blank` as one stream (a gzip
+// member when gzip is set, else a zlib stream), without holding the whole.
+QByteArray deflated(const QByteArray &head, qint64 fill, char blank, bool gzip)
+{
+    z_stream z{};
+    if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, gzip ? 31 : 15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        return QByteArray();
+    QByteArray out;
+    QByteArray piece(256 * 1024, '\0');
+    const QByteArray blanks(1024 * 1024, blank);
+    auto pump = [&](const char *data, qint64 size, int flush) {
+        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data));
+        z.avail_in = uInt(size);
+        do {
+            z.next_out = reinterpret_cast<Bytef *>(piece.data());
+            z.avail_out = uInt(piece.size());
+            deflate(&z, flush);
+            out.append(piece.constData(), piece.size() - int(z.avail_out));
+        } while (z.avail_out == 0);
+    };
+    pump(head.constData(), head.size(), Z_NO_FLUSH);
+    for (qint64 left = fill; left > 0; left -= blanks.size())
+        pump(blanks.constData(), qMin<qint64>(left, blanks.size()), Z_NO_FLUSH);
+    pump(nullptr, 0, Z_FINISH);
+    deflateEnd(&z);
+    return out;
+}
+
+void appendBigEndian(QByteArray &out, quint32 value)
+{
+    out += char(value >> 24);
+    out += char(value >> 16);
+    out += char(value >> 8);
+    out += char(value);
+}
+
+QByteArray pngChunk(const char *type, const QByteArray &data)
+{
+    QByteArray chunk;
+    appendBigEndian(chunk, quint32(data.size()));
+    const QByteArray typed = QByteArray(type) + data;
+    chunk += typed;
+    appendBigEndian(chunk, quint32(crc32(0, reinterpret_cast<const Bytef *>(typed.constData()), uInt(typed.size()))));
+    return chunk;
+}
+
+} // namespace
+
+QByteArray FakeHttpServer::gzipped(const QByteArray &head, qint64 inflatedBytes)
+{
+    return deflated(head, qMax<qint64>(0, inflatedBytes - head.size()), ' ', true);
+}
+
+QByteArray FakeHttpServer::pngOfSize(int width, int height)
+{
+    // One bit of grey a pixel: each row is a filter byte and width / 8 bytes,
+    // all zero, so the rows deflate to almost nothing.
+    QByteArray header;
+    appendBigEndian(header, quint32(width));
+    appendBigEndian(header, quint32(height));
+    header += char(1); // bit depth
+    header += char(0); // grey
+    header += char(0); // deflate
+    header += char(0); // adaptive filters
+    header += char(0); // not interlaced
+    const qint64 rowBytes = 1 + (qint64(width) + 7) / 8;
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    png += pngChunk("IHDR", header);
+    png += pngChunk("IDAT", deflated(QByteArray(), rowBytes * height, '\0', false));
+    png += pngChunk("IEND", QByteArray());
+    return png;
+}
+
+QByteArray FakeHttpServer::jpegClaimingSize(int width, int height)
+{
+    // A small real JPEG whose frame header is given the size claimed.
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    for (int i = 2; i + 9 < jpeg.size();) {
+        if (uchar(jpeg.at(i)) != 0xFF)
+            break;
+        const uchar marker = uchar(jpeg.at(i + 1));
+        const int length = (uchar(jpeg.at(i + 2)) << 8) | uchar(jpeg.at(i + 3));
+        if (marker == 0xC0 || marker == 0xC2) {
+            jpeg[i + 5] = char(height >> 8);
+            jpeg[i + 6] = char(height);
+            jpeg[i + 7] = char(width >> 8);
+            jpeg[i + 8] = char(width);
+            break;
+        }
+        i += 2 + length;
+    }
+    return jpeg;
 }
 
 // --- one connection ---------------------------------------------------------

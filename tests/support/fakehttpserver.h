@@ -58,6 +58,17 @@
 //                                     "/huge.png" (oversized, announced),
 //                                     "/huge-unannounced.png" and "/hang.png" (silent)
 //
+// Hostile bodies (a broken or hostile station or service):
+//   Reply::bigPlaylist(100000, "http://127.0.0.1:9/dead/")  an .m3u of that many
+//                                     entries (the prefix and 1, 2, ...), "audio/x-mpegurl"
+//   Reply::gzipBomb(head, 512 << 20)  "Content-Encoding: gzip": the head, then
+//                                     blanks up to that many bytes once inflated
+//                                     (about 2 MB on the wire for 512 MB)
+//   Reply::hugePng(30000, 30000)      a real PNG of that size (one bit a pixel,
+//                                     all black: about 100 KB)
+//   Reply::jpegClaiming(20000, 20000) a JPEG of under a kilobyte whose header
+//                                     claims that size
+//
 // Image search (tests of the cover search): the route of the image-search
 // service answers with one result object per entry:
 //   server.imageSearchRoute({{"/picture.png", "/picture.png?full", "Cover one"},
@@ -148,7 +159,18 @@ public:
         static Reply png(int width = 16, int height = 16, unsigned rgb = 0x3366cc);
         static Reply oversized(qint64 bytes, bool announceLength = true);
         static Reply imageSearch(const QList<ImageSearchResult> &results, const QString &base);
+        static Reply bigPlaylist(int entries, const QByteArray &entryPrefix);
+        static Reply gzipBomb(const QByteArray &head, qint64 inflatedBytes,
+                              const QByteArray &contentType = "text/xml; charset=utf-8");
+        static Reply hugePng(int width, int height);
+        static Reply jpegClaiming(int width, int height);
     };
+
+    // The bodies of the hostile replies above.
+    static QByteArray m3uPlaylist(int entries, const QByteArray &entryPrefix);
+    static QByteArray gzipped(const QByteArray &head, qint64 inflatedBytes);
+    static QByteArray pngOfSize(int width, int height);
+    static QByteArray jpegClaimingSize(int width, int height);
 
     using Handler = std::function<Reply(const Request &)>;
 
