@@ -441,7 +441,8 @@ protected:
     std::atomic<bool> m_connectCanceled{false};
     bool m_fadedDown = false;
     bool m_marker = false;
-    bool m_localFile = false;
+    // Written by the connection (on the connect thread), read by the window.
+    std::atomic<bool> m_localFile{false};
     bool m_messengerEnabled = false;
     int m_splitMode = 0;
     bool m_stopAtTrackEnd = false;
