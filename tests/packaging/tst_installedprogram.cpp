@@ -3,13 +3,15 @@
 // "/play" plays the last played station, a loopback one, so the program
 // found its libraries and the files it ships (the template databases among
 // them). Traced with strace, it names no file under the source or build
-// folder. Run by install-prefix.sh and install-package.sh, which install the
+// folder. The program gets a session bus of the test's own. Run by
+// install-prefix.sh and install-package.sh, which install the
 // program first and say where:
 //   ONDAVIA_INSTALLED_PROGRAM  the installed Ondavia
 //   ONDAVIA_INSTALLED_FILES    its share/ondavia folder
 //   ONDAVIA_TRACE_FORBIDDEN    folders, ':' between them, that no file call may name
 #include "audiofixtures.h"
 #include "fakeicyserver.h"
+#include "privatebus.h"
 #include "requirements.h"
 #include "presets/stationhistorydatabase.h"
 #include "settingsfixture.h"
@@ -109,6 +111,14 @@ void TestInstalledProgram::windowOpensAndPlaysLoopbackStation()
         QDir(AppSettings::GetUserDataFolder()).filePath(QStringLiteral("Database/stationfavorites.sqlite"));
     QVERIFY(!QFile::exists(favorites));
 
+    // A session bus of the test's own, there until the program has ended.
+    // Without one, Qt's D-Bus client has a bus daemon started through
+    // dbus-launch (where the desktop's dbus-x11 is installed), which outlives
+    // the program, and strace waits for it.
+    TestSupport::PrivateBus bus;
+    if (!bus.start())
+        ONDAVIA_MISSING(QStringLiteral("a session bus of the test's own: %1").arg(bus.errorText()).toUtf8());
+
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     const QString runtime = fx.root() + QStringLiteral("/run");
     QVERIFY(QDir().mkpath(runtime));
@@ -117,9 +127,9 @@ void TestInstalledProgram::windowOpensAndPlaysLoopbackStation()
     env.insert("TMPDIR", runtime);
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("ONDAVIA_AUDIO_DEVICE", "nosound");
-    for (const char *name : {"DBUS_SESSION_BUS_ADDRESS", "LD_LIBRARY_PATH", "QT_PLUGIN_PATH", "ONDAVIA_SOURCE_DIR",
-                             "ONDAVIA_DATABASE_TEMPLATE_DIR"})
+    for (const char *name : {"LD_LIBRARY_PATH", "QT_PLUGIN_PATH", "ONDAVIA_SOURCE_DIR", "ONDAVIA_DATABASE_TEMPLATE_DIR"})
         env.remove(name);
+    env.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
 
     const QString trace = fx.root() + QStringLiteral("/files.trace");
     QString command = m_program;
