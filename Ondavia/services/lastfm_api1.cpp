@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QNetworkRequest>
 #include <QRandomGenerator>
+#include <QTextDocument>
 #include <QUrl>
 
 namespace {
@@ -115,7 +116,7 @@ void LastFM_API1::slot_Ready(const QT_EXT::QHttpExt::httpInfo *info)
     // Answered or failed, the action is free again.
     m_pending.remove(key);
     if (info->error) {
-        QT_EXT::msgCritical(info->errorText);
+        QT_EXT::msgCritical(Qt::convertFromPlainText(info->errorText));
         return;
     }
     parseReply(info->text);
@@ -134,6 +135,9 @@ void LastFM_API1::parseReply(const QString &reply)
     QT_EXT::QtTextParse text(reply);
     text.skipPast(QStringLiteral("faultString"), true, true);
     text.skipPast(QStringLiteral("<string>"), true, true);
-    const QString fault = text.readUntil(QStringLiteral("</string>"), true);
-    QT_EXT::msgError(QCoreApplication::translate("LastFM_API1", fault.toUtf8().constData()));
+    QString fault = text.readUntil(QStringLiteral("</string>"), true);
+    QT_EXT::decodeXmlEntities(fault);
+    // The service's own words, shown as text whatever they hold.
+    QT_EXT::msgError(
+        Qt::convertFromPlainText(QCoreApplication::translate("LastFM_API1", fault.toUtf8().constData())));
 }

@@ -15,9 +15,13 @@
 
 #include <QDateTime>
 #include <QDebug>
+#include <QNetworkReply>
+#include <QTextDocument>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -56,6 +60,29 @@ QString firstLine(const QString &text)
 {
     const int end = text.indexOf(QLatin1Char('\n'));
     return end < 0 ? text : text.left(end);
+}
+
+// A login request's address carries the password's digest, or a token made
+// of it. Qt writes the address into its error texts decoded ("%20" as a
+// blank, "%26" as "&"), so every form it may take there gives way to the
+// host alone.
+QString withoutAddress(QString text, const QString &address, const QUrl &replyUrl)
+{
+    const QUrl url(address);
+    QStringList forms{address};
+    for (const QUrl &form : {url, QUrl::fromEncoded(address.toUtf8()), replyUrl}) {
+        if (form.isEmpty())
+            continue;
+        forms << form.toString() << form.toDisplayString()
+              << QString::fromUtf8(form.toEncoded());
+    }
+    // The longest first: a shorter form must not leave the tail of a longer one.
+    std::sort(forms.begin(), forms.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    for (const QString &form : qAsConst(forms)) {
+        if (!form.isEmpty())
+            text.replace(form, url.host());
+    }
+    return text;
 }
 
 QString decodedElement(QT_EXT::QtTextParse &block, const QString &tag)
@@ -176,11 +203,15 @@ void LastFMParser::slot_Ready(const QT_EXT::QHttpExt::httpInfo *info)
     if (!info)
         return;
     // A failed login request says so; the address, which carries the
-    // login, is not shown.
+    // login, is not shown, and what the server said is shown as text.
     if (info->error && info->id != 0 && (info->id == m_handshakeRequest || info->id == m_scrobbleRequest)) {
-        QString text = info->errorText;
-        text.replace(info->url, QUrl(info->url).host());
-        QT_EXT::msgError(text);
+        QString text = withoutAddress(info->errorText, info->url, info->reply ? info->reply->url() : QUrl());
+        // A digest the address forms above missed still stays out of sight.
+        for (const QString &secret : {m_passwordMd5, m_scrobblePasswordMd5}) {
+            if (!secret.isEmpty())
+                text.replace(secret, QStringLiteral("..."));
+        }
+        QT_EXT::msgError(Qt::convertFromPlainText(text));
     }
     // Each reply keeps its own id and text and waits for its turn.
     m_replies.append(qMakePair(info->id, info->text));
@@ -316,7 +347,8 @@ void LastFMParser::parseScrobbleHandshake(const QString &reply)
     else
         message = first;
     endLogin();
-    QT_EXT::msgError(message);
+    // The reply line is the server's text: shown as it stands.
+    QT_EXT::msgError(Qt::convertFromPlainText(message));
     requestHandshake(m_scrobbleUser, QString());
 }
 

@@ -7,6 +7,9 @@
 //     TestSupport::LogCapture log(QStringLiteral("ondavia.htmlviews"));
 //     ... load a page ...
 //     QVERIFY(log.contains("acceptNavigationRequest"));
+//
+// The category "*" switches every category on: a check that no log line at
+// all holds some text.
 
 #include <QLoggingCategory>
 #include <QByteArray>
@@ -68,7 +71,7 @@ private:
         if (!capture)
             return;
         const QByteArray name(category->categoryName());
-        if (name == capture->m_category || name.startsWith(capture->m_category + '.'))
+        if (capture->m_category == "*" || name == capture->m_category || name.startsWith(capture->m_category + '.'))
             category->setEnabled(QtDebugMsg, true);
     }
 

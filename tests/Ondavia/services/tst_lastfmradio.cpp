@@ -3,12 +3,14 @@
 // addresses, submissions, and the love / add-to-playlist actions.
 #include "fakelastfmradio.h"
 #include "inputdialogs.h"
+#include "logcapture.h"
 #include "messageboxes.h"
 #include "services/lastfm_api1.h"
 #include "services/lastfmapi.h"
 #include "services/lastfmparser.h"
 #include "settings/md5.h"
 #include "settingsfixture.h"
+#include "shownboxtext.h"
 
 #include "environment.h"
 #include "song.h"
@@ -19,6 +21,7 @@
 
 using TestSupport::FakeHttpServer;
 using TestSupport::FakeLastFMRadio;
+using TestSupport::shownBoxText;
 
 Q_DECLARE_METATYPE(LastFMParser::Status)
 Q_DECLARE_METATYPE(LastFMParser::Errors)
@@ -58,6 +61,8 @@ private slots:
     void scrobbleHandshakeAnswers_data();
     void scrobbleHandshakeAnswers();
     void emptyRadioSessionFailsTheLogin();
+    void failedLoginShowsNoSecret_data();
+    void failedLoginShowsNoSecret();
     void cancelledLoginSendsNothing();
     void tuneReplies_data();
     void tuneReplies();
@@ -80,6 +85,7 @@ private slots:
 
 private:
     void login(LastFMApi &api);
+
     std::unique_ptr<SettingsFixture> m_settings;
     std::unique_ptr<FakeLastFMRadio> m_radio;
     std::unique_ptr<QT_EXT::ScopedMessageBoxAnswers> m_boxes;
@@ -183,6 +189,8 @@ void TestLastFMRadio::scrobbleHandshakeAnswers_data()
                                "if the problem persists.";
     QTest::newRow("bad auth") << "BADAUTH\n" << "Authorization Failed";
     QTest::newRow("bad time") << "BADTIME\n" << "An incorrect time was sent";
+    // The server's own line, shown as it stands.
+    QTest::newRow("markup") << "<b>FAILED</b> & <img src=x>\n" << "<b>FAILED</b> & <img src=x>";
 }
 
 void TestLastFMRadio::scrobbleHandshakeAnswers()
@@ -194,7 +202,8 @@ void TestLastFMRadio::scrobbleHandshakeAnswers()
     m_acceptPrompt = false;
     parser.parseScrobbleHandshake(reply);
     QCOMPARE(m_boxes->count(), 1);
-    QCOMPARE(m_boxes->last().text, message);
+    // As the user reads it: a trailing blank or carriage return shows as nothing.
+    QCOMPARE(shownBoxText(m_boxes->last().text).trimmed(), message.trimmed());
     QVERIFY(LastFMSession::scrobbleSessionId().isEmpty());
     // The dialog asks again; cancelled, nothing is sent.
     QCOMPARE(m_prompts, 1);
@@ -214,6 +223,51 @@ void TestLastFMRadio::emptyRadioSessionFailsTheLogin()
     QCOMPARE(m_boxes->last().text, QStringLiteral("Authorization Failed"));
     QCOMPARE(m_prompts, 1);
     QCOMPARE(m_radio->server().requestCount("/scrobbler/"), 0);
+}
+
+void TestLastFMRadio::failedLoginShowsNoSecret_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<int>("status");
+    QTest::newRow("radio handshake gone") << QByteArray("/lastfm-radio/radio/handshake.php") << 410;
+    QTest::newRow("radio handshake broken") << QByteArray("/lastfm-radio/radio/handshake.php") << 500;
+    QTest::newRow("scrobbler handshake gone") << QByteArray("/scrobbler/") << 410;
+}
+
+void TestLastFMRadio::failedLoginShowsNoSecret()
+{
+    QFETCH(QByteArray, path);
+    QFETCH(int, status);
+    m_radio->server().route("GET", path, FakeHttpServer::Reply::text(status, "<b>refused</b>"));
+    TestSupport::LogCapture log(QStringLiteral("*"));
+    LastFMApi api;
+    QSignalSpy errors(api.parser(), &LastFMParser::signal_Error);
+    m_acceptPrompt = false;
+    api.login(User, md5Hex(Password));
+    QTRY_COMPARE(errors.size(), 1);
+    QVERIFY(m_radio->server().waitForRequests(1));
+    // The secrets the login sent: the digest, and the token made of it.
+    QStringList secrets{md5Hex(Password)};
+    for (const auto &request : m_radio->server().requests()) {
+        const QString token = QUrlQuery(QString::fromLatin1(request.query)).queryItemValue(QStringLiteral("a"));
+        if (!token.isEmpty())
+            secrets << token;
+    }
+    QVERIFY(!m_boxes->requests().isEmpty());
+    // The failed request is named by its host, as text.
+    const QString first = shownBoxText(m_boxes->requests().first().text);
+    QVERIFY2(first.contains(m_radio->server().url("/").host()), qPrintable(first));
+    QVERIFY2(!first.contains(QLatin1String("handshake")) && !first.contains(QLatin1String("hs=true")),
+             qPrintable(first));
+    QStringList shown;
+    for (const QT_EXT::MessageBoxRequest &box : m_boxes->requests())
+        shown << box.text << shownBoxText(box.text) << box.informativeText;
+    shown << log.messages();
+    for (const QString &text : qAsConst(shown)) {
+        QVERIFY2(!text.contains(QLatin1String("passwordmd5"), Qt::CaseInsensitive), qPrintable(text));
+        for (const QString &secret : qAsConst(secrets))
+            QVERIFY2(!text.contains(secret, Qt::CaseInsensitive), qPrintable(text));
+    }
 }
 
 void TestLastFMRadio::cancelledLoginSendsNothing()
@@ -486,6 +540,10 @@ void TestLastFMRadio::rpcReplies_data()
                               << "Succeeded";
     QTest::newRow("fault with OK") << int(FakeLastFMRadio::RpcFault) << QByteArray("Track not OK")
                                    << int(QT_EXT::MessageBoxRequest::Critical) << "Track not OK";
+    // The fault's words as the service wrote them, entities read.
+    QTest::newRow("fault with markup") << int(FakeLastFMRadio::RpcFault)
+                                       << QByteArray("&lt;b&gt;Gone&lt;/b&gt; &amp; <i>away</i>")
+                                       << int(QT_EXT::MessageBoxRequest::Critical) << "<b>Gone</b> & <i>away</i>";
 }
 
 void TestLastFMRadio::rpcReplies()
@@ -502,7 +560,7 @@ void TestLastFMRadio::rpcReplies()
     client.loveTrack(User, md5Hex(Password), song);
     QTRY_COMPARE(m_boxes->count(), 1);
     QCOMPARE(int(m_boxes->last().kind), kind);
-    QCOMPARE(m_boxes->last().text, message);
+    QCOMPARE(shownBoxText(m_boxes->last().text), message);
     QCOMPARE(client.pendingCount(), 0);
 }
 
