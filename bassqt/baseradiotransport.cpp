@@ -21,6 +21,11 @@ bool BaseRadioAPI::getNetwork(BaseRadioXmlRequest *request, int)
     QNetworkRequest networkRequest(url);
     const QString agent = userAgent().isEmpty() ? builtInAgent() : userAgent();
     networkRequest.setRawHeader("User-Agent", agent.toLatin1());
+    // Asked for by the request itself, a compressed body reaches it as it
+    // came and is inflated a piece at a time, each piece counted against the
+    // reply's limit (left to the network layer, the whole body would be
+    // inflated before anything could count it).
+    networkRequest.setRawHeader("Accept-Encoding", "gzip, deflate");
     // Redirects are followed, but never from https to http.
     networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     if (url.scheme().toLower() == QLatin1String("https") && !QT_EXT::QHttpExt::caCertificates().isEmpty()) {

@@ -2,6 +2,7 @@
 
 #include "baseradioapi.h"
 #include "qhttpext.h"
+#include "replyinflater.h"
 #include "weblog.h"
 
 #include <QElapsedTimer>
@@ -165,6 +166,7 @@ void BaseRadioXmlRequest::setNetworkReply(QNetworkReply *reply)
     if (m_reply && m_reply != reply)
         m_reply->deleteLater();
     m_reply = reply;
+    m_inflater.reset();
     if (!reply)
         return;
     // A reply read while it comes is read a slice at a time; what the
@@ -561,7 +563,7 @@ void BaseRadioXmlRequest::readSlices()
     while (m_id != 0 && m_client) {
         QByteArray piece;
         if (m_reply && m_client->parseWhileReceiving())
-            piece = m_reply->read(SlicePieceBytes);
+            piece = nextReplyPiece();
         else if (!m_inbox.isEmpty()) {
             piece = m_inbox.left(SlicePieceBytes);
             m_inbox.remove(0, piece.size());
@@ -570,7 +572,8 @@ void BaseRadioXmlRequest::readSlices()
             break;
         appendData(piece);
         if (clock.elapsed() >= SliceMs) {
-            const bool more = !m_inbox.isEmpty() || (m_reply && m_reply->bytesAvailable() > 0);
+            const bool more = !m_inbox.isEmpty() || (m_reply && m_reply->bytesAvailable() > 0)
+                || (m_inflater && m_inflater->hasPending());
             if (more && m_id != 0) {
                 m_sliceQueued = true;
                 QTimer::singleShot(0, this, &BaseRadioXmlRequest::readSlices);
@@ -580,6 +583,54 @@ void BaseRadioXmlRequest::readSlices()
     }
     if (m_transportDone && m_id != 0)
         finishTransport(m_transportError);
+}
+
+void BaseRadioXmlRequest::takeEncoding()
+{
+    if (m_reply && !m_inflater)
+        m_inflater = ReplyInflater::forEncoding(m_reply->rawHeader("Content-Encoding"));
+}
+
+QByteArray BaseRadioXmlRequest::nextReplyPiece()
+{
+    if (!m_inflater)
+        return m_reply->read(SlicePieceBytes);
+    // One slice of inflated text at a time: appendData counts it against
+    // the limit before anything more is inflated.
+    QByteArray piece = m_inflater->take(SlicePieceBytes);
+    while (piece.isEmpty() && !m_inflater->failed() && m_reply->bytesAvailable() > 0) {
+        m_inflater->feed(m_reply->read(SlicePieceBytes));
+        piece = m_inflater->take(SlicePieceBytes);
+    }
+    if (m_inflater->failed())
+        fail(tr("The data returned from the server was not in the correct format."));
+    return piece;
+}
+
+bool BaseRadioXmlRequest::readWholeReply(QByteArray &body)
+{
+    takeEncoding();
+    if (!m_inflater) {
+        body = m_reply->readAll();
+        return true;
+    }
+    m_inflater->feed(m_reply->readAll());
+    body.clear();
+    for (;;) {
+        const QByteArray piece = m_inflater->take(SlicePieceBytes);
+        if (piece.isEmpty())
+            break;
+        if (body.size() + piece.size() > MaxReplyBytes) {
+            fail(tr("The reply of the server is too large: more than %1 MB.").arg(MaxReplyBytes / (1024 * 1024)));
+            return false;
+        }
+        body += piece;
+    }
+    if (m_inflater->failed()) {
+        fail(tr("The data returned from the server was not in the correct format."));
+        return false;
+    }
+    return true;
 }
 
 bool BaseRadioXmlRequest::refusesReply(int status, const QByteArray &reason, const QByteArray &contentType)
@@ -612,6 +663,7 @@ void BaseRadioXmlRequest::slot_readyRead()
                          m_reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray(),
                          m_reply->rawHeader("Content-Type")))
             return;
+        takeEncoding();
     }
     if (!m_sliceQueued)
         readSlices();
@@ -648,7 +700,10 @@ void BaseRadioXmlRequest::slot_replyFinished(QNetworkReply *reply)
                 readSlices();
             return;
         }
-        setData(QString::fromUtf8(reply->readAll()));
+        QByteArray body;
+        if (!readWholeReply(body))
+            return;
+        setData(QString::fromUtf8(body));
         m_client->parseReply(this);
     }
     finishTransport(error);

@@ -11,12 +11,15 @@
 #include <QString>
 #include <QXmlStreamReader>
 
+#include <memory>
+
 class QNetworkAccessManager;
 class QTimer;
 
 namespace BASS {
 
 class BaseRadioAPI;
+class ReplyInflater;
 
 // One web request of a directory client: its URL and parse kind, the reply
 // text and the XML reader fed with it, the status read from the reply, and
@@ -128,6 +131,14 @@ private:
     void onTimeout();
     // Refuses a reply whose status or type is no reply of the service.
     bool refusesReply(int status, const QByteArray &reason, const QByteArray &contentType);
+    // The next piece of the network reply's body, inflated when it came
+    // compressed; empty when nothing more is there yet. A compressed body
+    // that cannot be read fails the request.
+    QByteArray nextReplyPiece();
+    // The whole body of a reply read at its end, inflated up to the limit;
+    // false (the request failed) when it is larger or cannot be read.
+    bool readWholeReply(QByteArray &body);
+    void takeEncoding();
 
     QString m_errorMessage;
     int m_resultCode = 0;
@@ -166,6 +177,9 @@ private:
     bool m_transportError = false;
     QTimer *m_timer = nullptr;
     qint64 m_sinceProgress = 0;       // bytes received when the time-out last restarted
+    // The body's inflater when the network reply came compressed (the
+    // request asks for gzip and inflates it itself, counting what comes out).
+    std::unique_ptr<ReplyInflater> m_inflater;
 };
 
 } // namespace BASS

@@ -641,6 +641,12 @@ FakeStationService::Reply FakeStationService::longTextReply(qint64 bytes)
                      "</StationName></RadioStations>\n</Stations>\n");
 }
 
+FakeStationService::Reply FakeStationService::gzipBombReply(qint64 inflatedBytes)
+{
+    return Reply::gzipBomb(xmlHead + "<Stations>\n<RadioStations><StationID>G1</StationID><StationName>",
+                           inflatedBytes);
+}
+
 FakeStationService::Reply FakeStationService::hangAfterHeaders()
 {
     Reply out = xmlReply(xmlHead + "<Stations>\n");

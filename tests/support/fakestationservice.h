@@ -339,6 +339,9 @@ public:
     static Reply hangAfterHeaders();
     // The reply one byte at a time, `bytesPerSecond` a second.
     static Reply trickle(const Reply &reply, int bytesPerSecond = 1);
+    // A gzip body of about 2 MB (held, unlike the others) that inflates to
+    // `inflatedBytes`: the start of a station list and one name of blanks.
+    static Reply gzipBombReply(qint64 inflatedBytes);
     // ---- end of hostile replies ----
 
     // ---- station searches: late replies and tag look-ups ----

@@ -199,6 +199,7 @@ private slots:
     void largeRepliesLeaveTheWindowAnswering_data();
     void largeRepliesLeaveTheWindowAnswering();
     void slowReplyIsNoEmptyList();
+    void compressedReplyReadsAsThePlainOne();
 
 private:
     // Runs a search of the window as the quick-search entry does and waits
@@ -633,6 +634,22 @@ void TestVantreloSearch::searchByMenuReachesTheService()
     QTRY_VERIFY(QGuiApplication::overrideCursor() == nullptr);
 }
 
+// A station list sent with gzip (the search asks for it) is the same list.
+void TestVantreloSearch::compressedReplyReadsAsThePlainOne()
+{
+    const FakeStationService::Reply plain = FakeStationService::stationsReply(
+        {serviceStation("GZ1", "Packed One"), serviceStation("GZ2", "Packed Two")});
+    m_service->answer(FakeStationService::StationPage, FakeStationService::whenField("search", "Jazz"),
+                      FakeStationService::Reply::gzipBomb(plain.body, plain.body.size()));
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    ProgramWindow window;
+    window.slot_selectFavs();
+    searchUntilDone(window, boxes, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(names(window.searchResults()), (QStringList{"Packed One", "Packed Two"}), 10000);
+    QCOMPARE(boxes.count(), 0);
+    QVERIFY(m_service->server().lastRequest().header("Accept-Encoding").contains("gzip"));
+}
+
 QTEST_MAIN(TestVantreloSearch)
 #include "tst_vantrelosearch.moc"
 
@@ -669,6 +686,8 @@ void TestVantreloSearch::failedSearchesSayWhy_data()
                                         << "The reply of the server holds more than 40 stations" << 40;
     QTest::newRow("one text of 40 MB") << FakeStationService::longTextReply(40 * 1024 * 1024)
                                        << "The reply of the server is too large" << 0;
+    QTest::newRow("2 MB of gzip, 512 MB inflated") << FakeStationService::gzipBombReply(qint64(512) << 20)
+                                                   << "The reply of the server is too large" << 0;
 }
 
 void TestVantreloSearch::failedSearchesSayWhy()
@@ -718,6 +737,9 @@ void TestVantreloSearch::largeRepliesLeaveTheWindowAnswering_data()
                                                    << "1000 stations found";
     QTest::newRow("one text of 40 MB") << FakeStationService::longTextReply(40 * 1024 * 1024) << 0
                                        << "The reply of the server is too large: more than 32 MB.";
+    // Inflated as it comes, and only up to the limit.
+    QTest::newRow("2 MB of gzip, 512 MB inflated") << FakeStationService::gzipBombReply(qint64(512) << 20) << 0
+                                                   << "The reply of the server is too large: more than 32 MB.";
     QTest::newRow("a complete list of none") << FakeStationService::stationsReply({}) << 0 << "0 stations found";
 }
 
