@@ -8,8 +8,10 @@
 #    custom widget) of a folder above its own, and no two folders include
 #    each other;
 #  - nothing calls or connects a method by its name as a string:
-#    QMetaObject::invokeMethod with a method name, SIGNAL()/SLOT(),
-#    connectToWindow, invokeOnPanel.
+#    QMetaObject::invokeMethod with anything but a member pointer or a
+#    lambda, Q_ARG, a method looked up by its name (indexOfMethod and its
+#    kin, QMetaMethod::invoke), SIGNAL()/SLOT(), connectToWindow,
+#    invokeOnPanel.
 #
 # Usage: check-layers.sh [ROOT]   (ROOT: the source tree, default this one)
 # Exits 1 when a file breaks a rule, 0 when none does.
@@ -106,14 +108,19 @@ done | sort | perl -e '
         # The forms other than invokeMethod are looked for outside strings.
         (my $bare = $code) =~ s/"(?:[^"\\\n]|\\.)*"/""/g;
         my @forms = (
-            [qr/\bQMetaObject::invokeMethod\s*\(\s*[^,;()]*(?:\([^()]*\))?[^,;()]*,\s*(?:"|QByteArray|[A-Za-z_][\w:]*\s*(?:\.|->)\s*(?:constData|data)\s*\(|[a-z]\w*(?:Name|Method)\b)/, "calls a method by its name with QMetaObject::invokeMethod"],
+            # The functor forms (a member pointer, a lambda) are checked by
+            # the compiler; anything else names the method.
+            [qr/\bQMetaObject::invokeMethod\s*\(\s*(?:[^,;()]|\((?:[^()]|\([^()]*\))*\))*,\s*(?![&\[\s])/, "calls a method by its name with QMetaObject::invokeMethod"],
+            [qr/\bQ_(?:RETURN_)?ARG\s*\(/, "passes arguments to a call by name (Q_ARG)"],
+            [qr/\bindexOf(?:Method|Slot|Signal)\s*\(/, "looks a method up by its name (indexOfMethod/indexOfSlot/indexOfSignal)"],
+            [qr/\bmethod\s*\([^()]*\)\s*\.\s*invoke\s*\(/, "calls a method found by its name (QMetaMethod::invoke)"],
             [qr/\b(?:SIGNAL|SLOT)\s*\(/, "names a signal or slot as a string (SIGNAL/SLOT)"],
             [qr/\bconnectToWindow\s*\(/, "connects to the window by name (connectToWindow)"],
             [qr/\binvokeOnPanel\s*\(/, "calls a panel by name (invokeOnPanel)"],
         );
         for my $f (@forms) {
             my ($rx, $what) = @$f;
-            my $in = $what =~ /invokeMethod/ ? $code : $bare;
+            my $in = $what =~ /^calls a method by its name/ ? $code : $bare;
             while ($in =~ /$rx/g) {
                 my $line = 1 + (substr($in, 0, $-[0]) =~ tr/\n//);
                 print STDERR "check-layers: $file:$line $what\n";

@@ -2,7 +2,8 @@
 
 #include "browser/categoryplaceholder.h"
 #include "browser/treebase.h"
-#include "categories/windowlinks.h"
+#include "browser/treebasestations.h"
+#include "online/treelastfm.h"
 #include "streams/appstream.h"
 #include "core/mainwindowapi.h"
 #include "htmlviews/treestationview.h"
@@ -164,15 +165,13 @@ void TreeTabsFrame::createPanel(int id)
     const QByteArray state = AppSettings::instance().RestoreTreeState(tree);
     tree->setHeaderMenuEnabled(true);
     tree->restoreHeaderState(state);
-    QObject *main = owningWindow();
-    connectToWindow(tree, "signal_searchFinished(QString,int)", main, "slot_searchFinished(QString,int)");
-    connectToWindow(tree, "signal_menuActive(bool)", main, "slot_treeMenuActive(bool)");
-    connectToWindow(tree, "signal_selectionChanged(QTreeWidgetItem*,uint,bool)", main,
-                    "slot_treeStationsSelectionChanged(QTreeWidgetItem*,uint,bool)");
-    connectToWindow(tree, "signal_columnResized(QTreeWidget*,int,int,int)", main,
-                    "slot_treeStationsColumnResized(QTreeWidget*,int,int,int)");
-    connectToWindow(tree, "signal_columnMoved(QTreeWidget*,int,int,int)", main,
-                    "slot_treeStationsColumnMoved(QTreeWidget*,int,int,int)");
+    // The tree's menu, row and column news go to the window; its search
+    // news have nobody to tell.
+    if (auto *stations = qobject_cast<TreeBaseStations *>(tree))
+        connect(stations, &TreeBaseStations::signal_menuActive, this, &TreeTabsFrame::signal_treeMenuActive);
+    connect(tree, &TreeBase::signal_selectionChanged, this, &TreeTabsFrame::signal_treeSelectionChanged);
+    connect(tree, &TreeBase::signal_columnResized, this, &TreeTabsFrame::signal_treeColumnResized);
+    connect(tree, &TreeBase::signal_columnMoved, this, &TreeTabsFrame::signal_treeColumnMoved);
     m_stationTrees.append(tree);
     tree->setHeaderRestored();
 }
@@ -379,11 +378,9 @@ void TreeTabsFrame::refreshCurrent()
             view->loadList(true);
         break;
     case BrowserCategory::LastFm:
-        // The Last.fm page refreshes itself (its refresh slot), once it is there.
-        if (QWidget *page = currentPanel()) {
-            if (page->metaObject()->indexOfMethod("refresh()") >= 0)
-                QMetaObject::invokeMethod(page, "refresh", Qt::DirectConnection);
-        }
+        // The Last.fm page loads its stations again.
+        if (auto *page = qobject_cast<TreeLastFM *>(currentPanel()))
+            page->refresh();
         break;
     case BrowserCategory::Schedules:
         if (auto *page = qobject_cast<TreeSchedulesFrame *>(currentPanel())) {
@@ -418,9 +415,10 @@ void TreeListTabs::contextMenuEvent(QContextMenuEvent *event)
         QMenu menu;
         QAction *import = menu.addAction(tr("Import") + QStringLiteral("..."));
         QAction *exportAction = menu.addAction(tr("Export") + QStringLiteral("..."));
-        auto *window = dynamic_cast<QObject *>(mainWindowApi());
-        connectToWindow(import, "triggered()", window, "slot_importFavorites()");
-        connectToWindow(exportAction, "triggered()", window, "slot_exportFavorites()");
+        if (TreeTabsFrame *frame = m_frame) {
+            connect(import, &QAction::triggered, frame, &TreeTabsFrame::signal_importFavorites);
+            connect(exportAction, &QAction::triggered, frame, &TreeTabsFrame::signal_exportFavorites);
+        }
         QT_EXT::execMenu(&menu, globalPos);
         return;
     }

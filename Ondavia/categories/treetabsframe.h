@@ -19,7 +19,11 @@ class TreeLibrary;
 class TreeListTabs;
 class TreeStationView;
 class AppStream;
+class QTreeWidget;
+class QTreeWidgetItem;
+class Video;
 struct ColorSet;
+namespace BASS { class TrackInfo; }
 
 // The station browser of the main window: the category list on the left,
 // one page per category in the middle and the library's list of open
@@ -112,6 +116,36 @@ signals:
     void signal_selectionChanged(uint category, bool force);
     // A category's contents were cleared (its code).
     void signal_clearContents(uint category);
+
+    // What the pages ask of the window, passed on from the page that asks;
+    // the window connects each to its slot.
+    // The station trees (the Last.fm page's): a context menu opened or
+    // closed, a row chosen, a column resized or moved.
+    void signal_treeMenuActive(bool active);
+    void signal_treeSelectionChanged(QTreeWidgetItem *row, uint value, bool flag);
+    void signal_treeColumnResized(QTreeWidget *tree, int logicalIndex, int oldSize, int newSize);
+    void signal_treeColumnMoved(QTreeWidget *tree, int logicalIndex, int oldVisualIndex, int newVisualIndex);
+    // A station list's station was edited.
+    void signal_streamUpdated(const Preset *preset);
+    // The favourites tree: a station to add or remove, stations dropped on
+    // a favourites folder.
+    void signal_addFavorite(Preset *station);
+    void signal_removeFavorite(Preset *station);
+    void signal_dropFolder(const QStringList &stationIds, const QString &folder);
+    // The wish lists page.
+    void signal_addTrackToWishList(const BASS::TrackInfo *track);
+    void signal_removeTrackFromWishList(const BASS::TrackInfo *track);
+    void signal_updateTrackInWishList(const BASS::TrackInfo *track);
+    void signal_addVideoToWishList(const Video *video);
+    void signal_removeVideoFromWishList(const Video *video);
+    void signal_updateVideoInWishList(const Video *video);
+    // A video address the Websites page's Google page offers for download.
+    void signal_downloadVideo(const QString &url);
+    // A key clicked on the keyboard page.
+    void signal_keyChosen(int key, int modifiers);
+    // The category list's menu of the favourites: "Import...", "Export...".
+    void signal_importFavorites();
+    void signal_exportFavorites();
 
 public slots:
     void slot_currentChanged(int index);

@@ -7,7 +7,6 @@
 
 #include "browser/categoryplaceholder.h"
 #include "browser/treebase.h"
-#include "categories/windowlinks.h"
 #include "htmlviews/currentlyplayingframe.h"
 #include "htmlviews/treestationview.h"
 #include "browser/treelibrary.h"
@@ -53,12 +52,13 @@ QWidget *TreeTabsFrame::createFavoritesPanel(int id)
     m_favoritesViewWrapper.setView(view);
     registerWrapper(&m_favoritesTreeWrapper);
     registerWrapper(&m_favoritesViewWrapper);
-    QObject *main = owningWindow();
-    connectToWindow(view, "signal_streamUpdated(const Preset*)", main, "slot_streamUpdated(const Preset*)");
-    connectToWindow(tree, "signal_addFavorite(Preset*)", main, "slot_searchAddFavorite(Preset*)");
-    connectToWindow(tree, "signal_removeFavorite(Preset*)", main, "slot_searchRemoveFavorite(Preset*)");
-    connectToWindow(tree, "signal_dropFolder(QStringList,QString)", main, "slot_dropFolder(QStringList,QString)",
-                    Qt::QueuedConnection);
+    if (view)
+        connect(view, &TreeStationView::signal_streamUpdated, this, &TreeTabsFrame::signal_streamUpdated);
+    if (tree) {
+        connect(tree, &TreeStations::signal_addFavorite, this, &TreeTabsFrame::signal_addFavorite);
+        connect(tree, &TreeStations::signal_removeFavorite, this, &TreeTabsFrame::signal_removeFavorite);
+        connect(tree, &TreeStations::signal_dropFolder, this, &TreeTabsFrame::signal_dropFolder);
+    }
     addPanel(page, title, id, QStringLiteral(":/Vantrelo/Resources/Favorites.png"), tr("Current favorites"));
     return page;
 }
@@ -85,7 +85,8 @@ QWidget *TreeTabsFrame::createNewStationsPanel(int id)
     // The new stations page; its main pane is its HTML view.
     auto *page = new TreeNewStationsFrame(pageParent());
     TreeStationView *view = page->newStationsView();
-    connectToWindow(view, "signal_streamUpdated(const Preset*)", owningWindow(), "slot_streamUpdated(const Preset*)");
+    if (view)
+        connect(view, &TreeStationView::signal_streamUpdated, this, &TreeTabsFrame::signal_streamUpdated);
 
     if (view) {
         m_newStationsWrapper.setView(view);
@@ -104,7 +105,8 @@ QWidget *TreeTabsFrame::createFeaturedPanel(int id)
     // The featured stations page and its view.
     auto *page = new TreeFeaturedFrame(pageParent());
     TreeStationView *view = page->featuredView();
-    connectToWindow(view, "signal_streamUpdated(const Preset*)", owningWindow(), "slot_streamUpdated(const Preset*)");
+    if (view)
+        connect(view, &TreeStationView::signal_streamUpdated, this, &TreeTabsFrame::signal_streamUpdated);
 
     if (view) {
         m_featuredWrapper.setView(view);
@@ -160,6 +162,7 @@ QWidget *TreeTabsFrame::createWebsitesPanel(int id)
     if (!beginPanel(id, title))
         return nullptr;
     auto *page = new TreeSearchBrowserFrame(pageParent());
+    connect(page, &TreeSearchBrowserFrame::signal_downloadVideo, this, &TreeTabsFrame::signal_downloadVideo);
     addPanel(page, title, id, QStringLiteral(":/Vantrelo/Resources/Websites.png"), tr("Track information websites"));
     return page;
 }
@@ -189,19 +192,24 @@ QWidget *TreeTabsFrame::createBookmarksPanel(int id)
     const QString title = tr("Bookmarks");
     if (!beginPanel(id, title))
         return nullptr;
-    // The wish lists page: its signal_addToWishList,
-    // signal_removeFromWishList and signal_updateWishList, each for a
-    // const TrackInfo* and a const Video*, go to the window's slots of the
-    // same names. The window fills it when it is first shown.
+    // The wish lists page: its additions, removals and updates of tracks
+    // and videos go to the window. The window fills it when it is first
+    // shown.
     auto *page = new TreeWishListFrame(pageParent());
-    QObject *main = owningWindow();
-    connectToWindow(page, "signal_addToWishList(const TrackInfo*)", main, "slot_addToWishList(const TrackInfo*)");
-    connectToWindow(page, "signal_addToWishList(const Video*)", main, "slot_addToWishList(const Video*)");
-    connectToWindow(page, "signal_removeFromWishList(const TrackInfo*)", main,
-                    "slot_removeFromWishList(const TrackInfo*)");
-    connectToWindow(page, "signal_removeFromWishList(const Video*)", main, "slot_removeFromWishList(const Video*)");
-    connectToWindow(page, "signal_updateWishList(const TrackInfo*)", main, "slot_updateWishList(const TrackInfo*)");
-    connectToWindow(page, "signal_updateWishList(const Video*)", main, "slot_updateWishList(const Video*)");
+    using Track = const BASS::TrackInfo *;
+    using Clip = const Video *;
+    connect(page, qOverload<Track>(&TreeWishListFrame::signal_addToWishList), this,
+            &TreeTabsFrame::signal_addTrackToWishList);
+    connect(page, qOverload<Track>(&TreeWishListFrame::signal_removeFromWishList), this,
+            &TreeTabsFrame::signal_removeTrackFromWishList);
+    connect(page, qOverload<Track>(&TreeWishListFrame::signal_updateWishList), this,
+            &TreeTabsFrame::signal_updateTrackInWishList);
+    connect(page, qOverload<Clip>(&TreeWishListFrame::signal_addToWishList), this,
+            &TreeTabsFrame::signal_addVideoToWishList);
+    connect(page, qOverload<Clip>(&TreeWishListFrame::signal_removeFromWishList), this,
+            &TreeTabsFrame::signal_removeVideoFromWishList);
+    connect(page, qOverload<Clip>(&TreeWishListFrame::signal_updateWishList), this,
+            &TreeTabsFrame::signal_updateVideoInWishList);
     addPanel(page, title, id, QStringLiteral(":/Vantrelo/Resources/Bookmark_Black.png"), tr("Bookmarks of songs"));
     return page;
 }
@@ -250,7 +258,7 @@ QWidget *TreeTabsFrame::createKeyboardPanel(int id)
     // The keyboard help page.
     auto *page = new TreeHelpFrame(pageParent());
     // A key clicked on the page runs the window's row of that key.
-    connectToWindow(page, "signal_keyChosen(int,int)", owningWindow(), "slot_helpKeyChosen(int,int)");
+    connect(page, &TreeHelpFrame::signal_keyChosen, this, &TreeTabsFrame::signal_keyChosen);
     addPanel(page, title, id, QStringLiteral(":/Vantrelo/Resources/keyboard.png"), tr("Keyboard"));
     return page;
 }

@@ -5,6 +5,7 @@
 #include "categories/treetabsframe.h"
 
 #include "browser/treebase.h"
+#include "browser/treebasestations.h"
 #include "browser/treelibrary.h"
 #include "streams/appstream.h"
 #include "htmlviews/treestationview.h"
@@ -220,14 +221,18 @@ void TreeTabsFrame::showStreamState(AppStream *stream)
         return;
     if (m_library)
         m_library->refreshStreamItem(stream);
-    for (TreeBase *tree : stationTrees())
-        QMetaObject::invokeMethod(tree, "showStreamState", Qt::DirectConnection, Q_ARG(AppStream *, stream));
+    for (TreeBase *tree : stationTrees()) {
+        if (auto *stations = qobject_cast<TreeBaseStations *>(tree))
+            stations->showStreamState(stream);
+    }
 }
 
 void TreeTabsFrame::showPlayingStation(AppStream *stream)
 {
     if (!stream)
         return;
-    for (TreeBase *tree : stationTrees())
-        QMetaObject::invokeMethod(tree, "showPlayingStation", Qt::DirectConnection, Q_ARG(AppStream *, stream));
+    for (TreeBase *tree : stationTrees()) {
+        if (auto *stations = qobject_cast<TreeBaseStations *>(tree))
+            stations->showPlayingStation(stream);
+    }
 }

@@ -65,11 +65,14 @@ class TrackInfoPane;
 class TreeStationView;
 class TreeFavoritesFrame;
 class TreeTabsFrame;
+class TreeRecordingsFrame;
+class ConnectLogDlg;
+class TreeArtistPlaylistFrame;
+class TreeRecentFrame;
 class TreeWishListFrame;
 class TreeArtistTracksFrame;
 class TrackHistoryFrame;
 class TreeBrowserFrame;
-class TreeArtistPlaylistFrame;
 class TracksDlg;
 class Video;
 struct ColorSet;
@@ -384,14 +387,12 @@ private:
         bool disabled = false;
     };
     QHash<int, RecordingActionEntry> m_recordingActions;
-    // Panels of the browser that later areas create: the downloads, the
-    // recordings, the active browser panel and its station list.
-    QObject *m_downloadsPanel = nullptr;
-    QObject *m_recordingsPanel = nullptr;
+    // The recordings page, the active browser panel and its station list.
+    TreeRecordingsFrame *m_recordingsPanel = nullptr;
     QObject *m_activeBrowserPanel = nullptr;
     QTreeWidget *m_activeStationTree = nullptr;
     // The connection-log window, while it is open.
-    QObject *m_logWindow = nullptr;
+    ConnectLogDlg *m_logWindow = nullptr;
 
 public:
 
@@ -1270,6 +1271,9 @@ public:
     // while it is hidden or not made yet), which the "Favorites" action
     // shows.
     TreeFavoritesFrame *favoritesPanel() const;
+    // The page of the Recently Played category; null while the user hid it
+    // (or before the browser is built).
+    TreeRecentFrame *recentPanel() const;
     // Shows the favourites category and loads its page.
     TreeFavoritesFrame *showFavoritesPanel();
     // ==== end of favourites panel
@@ -1295,7 +1299,7 @@ private:
     // ==== recordings panel and recording folders (vantrelo_recordingspanel.cpp)
 public:
     // The "Recordings" category's page; null while it is hidden.
-    QWidget *recordingsPanel() const;
+    TreeRecordingsFrame *recordingsPanel() const;
     // The panel shows the recordings folders again the next time it is
     // chosen (set when a recording ends).
     bool isRecordingsPanelStale() const { return m_recordingsStale; }
@@ -1779,10 +1783,13 @@ public:
     // The tracks that played, oldest first (filled by the track history).
     QList<QSharedPointer<BASS::TrackInfo>> &trackHistoryList() { return m_trackHistoryList; }
     // The Connect Log while it is open.
-    QObject *connectLogWindow() const { return m_logWindow; }
+    ConnectLogDlg *connectLogWindow() const { return m_logWindow; }
 
 public slots:
     void slot_importFavorites();
+    // Stations dropped on a favourites folder: each favourite among them
+    // moves to that folder (saved at once); the others are left alone.
+    void slot_dropFolder(const QStringList &stationIds, const QString &folder);
     void slot_importStations();
     void slot_importPlaylist();
     void slot_exportFavorites();
@@ -2113,7 +2120,7 @@ private:
     // ==== Commands, languages and the about box (vantrelo_commands.cpp)
 public:
     // From the favourites, or a random station of the station service.
-    Q_INVOKABLE int playRandomStation(bool fromFavorites);
+    int playRandomStation(bool fromFavorites);
     // The View menu's "Language" menu, built from the languages folder.
     virtual void createLanguageMenu();
     QMenu *languageMenu() const { return m_languageMenu; }
@@ -2306,11 +2313,11 @@ public:
         uint command = 0;
         QString text;
     };
-    Q_INVOKABLE void enqueuePlayerCommand(uint command, const QString &text, int delayMs);
+    void enqueuePlayerCommand(uint command, const QString &text, int delayMs);
     // What arrives from the video player's link (1 and 2 end the link
     // before this) and from the tag editor's.
-    Q_INVOKABLE void handlePlayerCommand(uint command, const QString &text);
-    Q_INVOKABLE void handleTagsCommand(uint command, const QString &text);
+    void handlePlayerCommand(uint command, const QString &text);
+    void handleTagsCommand(uint command, const QString &text);
     void processPlayerCommand(uint command, const QString &text);
     void processTagEditorCommand(uint command, const QString &text);
     int queuedPlayerCommands() const { return m_playerCommandQueue.size(); }
@@ -2464,8 +2471,7 @@ public:
     // the browser has none).
     TreeArtistTracksFrame *musicPanel() const;
     TreeArtistPlaylistFrame *playlistPanel() const;
-    // The lyrics of a track name ("artist - title"): the lyrics pages are a
-    // later part of the window; nothing happens until they are there.
+    // The lyrics of a track name ("artist - title").
     void showLyrics(const QString &name) override;
     // Skips to the next track by the stream's kind: without a stream the
     // artist playlist's next entry plays on demand; a playlist or track-list
@@ -2544,9 +2550,8 @@ public:
     void setLastTrackText(const QString &text) { m_lastTrackText = text; }
     // The Last.fm page of a track name on the Websites page.
     void showLastFMTrackPage(const QString &name) override;
-    // The lyrics window of the track that plays (asked by name by the track
-    // commands of the pages).
-    Q_INVOKABLE void showLyricsOf(const QString &name);
+    // The lyrics window of a track (the track commands of the pages).
+    void showLyricsOf(const QString &name);
     // The track commands of the form.
     void setupTrackActions();
     // The track information of the "Currently Playing" page (null while the
@@ -2591,6 +2596,9 @@ private:
     // the window's own menus, makes the key actions and schedules the
     // deferred start-up; once, from the constructor.
     void connectSignals();
+    // The browser's pages ask the window through the category list's
+    // signals; tied once the list exists.
+    void wireBrowser();
     // The deferred start-up's single-shot timer, made once (not started).
     void makeDeferredStartTimer();
     // Connects the signal to the slot through a call that writes the slot's

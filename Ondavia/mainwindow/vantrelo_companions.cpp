@@ -14,13 +14,14 @@
 #include "programstart.h"
 #include "settings/appsettings.h"
 #include "stringhelpers.h"
+#include "websites/treesearchbrowserframe.h"
+#include "websites/treetunein.h"
 #include "widgets/minipanel.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QMetaMethod>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTimer>
@@ -39,7 +40,6 @@ const char TagsEndpoint[] = "Nimbrel";
 const char TagsWindowEndpoint[] = "NimbrelServer";
 
 // The browser's Downloads category (no page is made for it yet).
-constexpr int DownloadsCategory = 17;
 constexpr int PlayerWaitMs = 5000;
 constexpr int BrowserWaitMs = 5000;
 constexpr int TagsWaitMs = 5000;
@@ -48,18 +48,6 @@ QString programFolderFile(const char *name)
 {
     return QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + QLatin1Char('/')
                                     + QLatin1String(name));
-}
-
-// Calls a slot by its signature when the object has it; false otherwise.
-bool invokeIfPresent(QObject *target, const char *signature, QGenericArgument a = QGenericArgument(),
-                     QGenericArgument b = QGenericArgument(), QGenericArgument c = QGenericArgument())
-{
-    if (!target)
-        return false;
-    const int index = target->metaObject()->indexOfMethod(signature);
-    if (index < 0)
-        return false;
-    return target->metaObject()->method(index).invoke(target, Qt::DirectConnection, a, b, c);
 }
 
 } // namespace
@@ -175,9 +163,8 @@ bool Vantrelo::videoPlayerCommand(uint command, const QString &data, bool startI
 void Vantrelo::queueVideoPlayerCommand(uint command, const QString &data, int delayMs)
 {
     // The queue (first in, first out) belongs to the window's player-command
-    // handling, where the window has one.
-    invokeIfPresent(this, "enqueuePlayerCommand(uint,QString,int)", Q_ARG(uint, command), Q_ARG(QString, data),
-                    Q_ARG(int, delayMs));
+    // handling.
+    enqueuePlayerCommand(command, data, delayMs);
 }
 
 void Vantrelo::slot_playerCommandReceived(uint command, const QString &data)
@@ -193,12 +180,12 @@ void Vantrelo::slot_playerCommandReceived(uint command, const QString &data)
         updateCrashLinks();
         return;
     }
-    invokeIfPresent(this, "handlePlayerCommand(uint,QString)", Q_ARG(uint, command), Q_ARG(QString, data));
+    handlePlayerCommand(command, data);
 }
 
 void Vantrelo::slot_tagsCommandReceived(uint command, const QString &data)
 {
-    invokeIfPresent(this, "handleTagsCommand(uint,QString)", Q_ARG(uint, command), Q_ARG(QString, data));
+    handleTagsCommand(command, data);
 }
 
 // ---- VLC ---------------------------------------------------------------------------
@@ -282,8 +269,8 @@ void Vantrelo::searchTuneIn(const Preset &station)
     }
     // With Ctrl the Websites category's TuneIn page shows the search, where
     // the window has that page.
-    if (QWidget *page = showWebsitesPage(6))
-        invokeIfPresent(page, "openUrl(QString)", Q_ARG(QString, site + QStringLiteral("/search/?query=") + name));
+    if (auto *page = qobject_cast<TreeTuneInFrame *>(showWebsitesPage(TreeSearchBrowserFrame::TuneInPage)))
+        page->openUrl(site + QStringLiteral("/search/?query=") + name);
 }
 
 // ---- the tag editor ----------------------------------------------------------------
@@ -354,9 +341,6 @@ void Vantrelo::editTags(const QString &json)
 void Vantrelo::shutdownHelpers()
 {
     hide();
-    // Running video downloads stop with the Downloads category's page,
-    // where the window has one.
-    invokeIfPresent(categoryPanel(DownloadsCategory), "stopAllDownloads()");
     unregisterHotKeys();
     videoPlayerCommand(2, emptyText, false);
     sendTagsCommand(1, emptyText, false);

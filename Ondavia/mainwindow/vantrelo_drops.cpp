@@ -5,6 +5,8 @@
 // clipboard's "Play from clipboard".
 #include "mainwindow/vantrelo.h"
 
+#include "tracks/treeartistplaylistframe.h"
+
 #include "bassqt.h"
 #include "browser/browsercategory.h"
 #include "categories/treetabsframe.h"
@@ -354,19 +356,12 @@ bool Vantrelo::dropText(const QString &text)
 
 int Vantrelo::addTracksToPlaylist(const QString &text, bool html)
 {
-    // The playlist page takes song lists once it is the artist playlist; a
-    // page without the operation takes nothing.
-    QWidget *panel = categoryPanel(BrowserCategory::Playlist);
-    if (!panel)
+    // The artist playlist takes the song list; with its page hidden by the
+    // user nothing takes it.
+    TreeArtistPlaylistFrame *playlist = playlistPanel();
+    if (!playlist)
         return 0;
-    const char *signature = html ? "addTracksFromHtml(QString)" : "addTracksFromText(QString)";
-    if (panel->metaObject()->indexOfMethod(signature) < 0)
-        return 0;
-    int taken = 0;
-    const QByteArray name = QByteArray(signature).left(QByteArray(signature).indexOf('('));
-    QMetaObject::invokeMethod(panel, name.constData(), Qt::DirectConnection, Q_RETURN_ARG(int, taken),
-                              Q_ARG(QString, text));
-    return taken;
+    return html ? playlist->addTracksFromHtml(text) : playlist->addTracksFromText(text);
 }
 
 // ---- the delayed slots ----------------------------------------------------------

@@ -1,6 +1,8 @@
 // The engine's events in the main window and what they show.
 #include "mainwindow/vantrelo.h"
 
+#include "panels/treefeaturedframe.h"
+
 #include "browser/browsercategory.h"
 #include "categories/treetabsframe.h"
 
@@ -379,8 +381,8 @@ void Vantrelo::streamStarted(AppStream *stream, bool justConnected)
             addToRecentStations(stream);
             // ==== featured pages and the playing list
             // The recently played page shows the station at once.
-            if (QWidget *recent = categoryPanel(BrowserCategory::Recent))
-                QMetaObject::invokeMethod(recent, "loadRecentStations", Qt::DirectConnection, Q_ARG(bool, true));
+            if (TreeRecentFrame *recent = recentPanel())
+                recent->loadRecentStations(true);
             // ==== end of featured pages and the playing list
             // A play that really started counts for the station.
             Preset counted;

@@ -543,6 +543,26 @@ void Vantrelo::slot_favoriteAdded(const Preset &preset)
     showStatusMessage(notice, 5000);
 }
 
+void Vantrelo::slot_dropFolder(const QStringList &stationIds, const QString &folder)
+{
+    int moved = 0;
+    for (const QString &stationId : stationIds) {
+        const QSharedPointer<Preset> favorite = findFavorite(stationId);
+        if (!favorite || favorite->folder() == folder)
+            continue;
+        favorite->setFolder(folder);
+        updateStationEntry(favorite.data(), false);
+        ++moved;
+    }
+    if (moved == 0)
+        return;
+    // The favourites' lists file the stations under their new folder.
+    if (TreeWrapper *wrapper = m_treeTabsFrame ? m_treeTabsFrame->wrapper(BrowserCategory::Favorites) : nullptr)
+        wrapper->refresh();
+    if (TreeFavoritesFrame *panel = favoritesPanel())
+        panel->refreshFolderMenus();
+}
+
 void Vantrelo::slot_favoriteRemoved(const Preset &preset)
 {
     // The record is often the row of the list whose menu removed it, and the

@@ -71,9 +71,7 @@ int Vantrelo::importTrackList(const QString &text)
 
 void Vantrelo::showLyrics(const QString &name)
 {
-    // The lyrics pages take a track name once they are part of the window.
-    if (metaObject()->indexOfMethod("showLyricsOf(QString)") >= 0)
-        QMetaObject::invokeMethod(this, "showLyricsOf", Q_ARG(QString, name));
+    showLyricsOf(name);
 }
 
 void Vantrelo::nextTrack(AppStream *stream, bool forward)

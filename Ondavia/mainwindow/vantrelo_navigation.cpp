@@ -12,7 +12,10 @@
 #include "browser/treelibrary.h"
 #include "categories/treetabsframe.h"
 #include "categories/treewrapper.h"
+#include "panels/treefavoritesframe.h"
+#include "panels/treefeaturedframe.h"
 #include "panels/treestations.h"
+#include "tracks/treeartistplaylistframe.h"
 #include "presets/presetstream.h"
 #include "presets/treestationitem.h"
 #include "browser/treebase.h"
@@ -31,7 +34,6 @@
 #include "widgets/apptabwidget.h"
 
 #include <QAction>
-#include <QMetaMethod>
 #include <QDir>
 #include <QMenu>
 #include <QShortcut>
@@ -48,6 +50,7 @@ void Vantrelo::createBrowser()
         return;
     m_treeTabsFrame = new TreeTabsFrame(this);
     ui->swLibrary->addWidget(m_treeTabsFrame);
+    wireBrowser();
     // The library pane's cards are the window's list of open streams.
     m_playingList = m_treeTabsFrame->library();
     // F5 refreshes the page shown (the action's key works from anywhere in
@@ -76,16 +79,9 @@ QWidget *Vantrelo::categoryPanel(int category) const
     return m_treeTabsFrame ? m_treeTabsFrame->panelWidget(category) : nullptr;
 }
 
-// Calls a page's operation by its signature when the page has it: the real
-// pages come one by one, a placeholder has none of them.
-static bool invokeOnPage(QWidget *page, const char *signature, bool argument)
+TreeRecentFrame *Vantrelo::recentPanel() const
 {
-    if (!page)
-        return false;
-    const int index = page->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(signature).constData());
-    if (index < 0)
-        return false;
-    return page->metaObject()->method(index).invoke(page, Qt::DirectConnection, Q_ARG(bool, argument));
+    return qobject_cast<TreeRecentFrame *>(categoryPanel(BrowserCategory::Recent));
 }
 
 static void moveToEnd(QList<int> &history, int category)
@@ -172,10 +168,15 @@ void Vantrelo::slot_treeTabsFrameSelectionChanged(uint category, bool force)
         break;
     case BrowserCategory::Favorites:
         // The favourites page reloads itself (its second page is handed the
-        // favourites again); without that operation its wrapper loads.
+        // favourites again); a page that stands in for it loads through its
+        // wrapper.
         if (TreeWrapper *wrapper = categoryWrapper(BrowserCategory::Favorites)) {
-            if ((!wrapper->isLoaded() || force) && !invokeOnPage(panel, "reloadFavorites(bool)", force))
-                wrapper->load(force);
+            if (!wrapper->isLoaded() || force) {
+                if (auto *favorites = qobject_cast<TreeFavoritesFrame *>(panel))
+                    favorites->reloadFavorites(force);
+                else
+                    wrapper->load(force);
+            }
         }
         break;
     case BrowserCategory::Recent:
@@ -183,7 +184,8 @@ void Vantrelo::slot_treeTabsFrameSelectionChanged(uint category, bool force)
         // read from the history database when empty.
         if (g_recentStations.list().isEmpty())
             g_recentStations.load(true);
-        invokeOnPage(panel, "loadRecentStations(bool)", force);
+        if (TreeRecentFrame *recent = recentPanel())
+            recent->loadRecentStations(force);
         break;
     case BrowserCategory::Schedules:
         // Set up above on its first show; every stored schedule, each time.
@@ -415,8 +417,9 @@ void Vantrelo::slot_treeTabsFrameClearContents(uint category)
         if (!g_recentStations.save())
             QT_EXT::msgWarning(tr("The list of recent stations could not be emptied."),
                                QDir::toNativeSeparators(g_recentStations.filePath()));
-        // The recently played page reloads itself from the list once it is there.
-        invokeOnPage(categoryPanel(BrowserCategory::Recent), "loadRecentStations(bool)", true);
+        // The recently played page reloads itself from the emptied list.
+        if (TreeRecentFrame *recent = recentPanel())
+            recent->loadRecentStations(true);
     } else if (category == uint(BrowserCategory::Bookmarks)) {
         if (QT_EXT::msgQuestionYesNo(question.arg(tr("Bookmarks"))) != QT_EXT::MsgYes)
             return;

@@ -2,6 +2,8 @@
 // stopping one stream or all of them, the question before a stop that ends
 // a recording or a download, the recording actions and the play buttons.
 #include "mainwindow/vantrelo.h"
+
+#include "recordings/treerecordingsframe.h"
 #include "widgets/minipanel.h"
 
 #include "streams/appstream.h"
@@ -36,13 +38,6 @@ private:
     bool &m_flag;
     bool m_old;
 };
-
-// A call into a panel that may not exist; false when there is none or it
-// has no such operation.
-bool callPanel(QObject *panel, const char *method)
-{
-    return panel && QMetaObject::invokeMethod(panel, method, Qt::DirectConnection);
-}
 
 } // namespace
 
@@ -158,7 +153,7 @@ void Vantrelo::slot_connectSelectedStation()
 {
     // The recordings panel plays its own selection.
     if (m_recordingsPanel && m_activeBrowserPanel == m_recordingsPanel) {
-        callPanel(m_recordingsPanel, "playSelectedRecording");
+        m_recordingsPanel->playSelectedRecording();
         return;
     }
     if (m_activeStationTree && m_activeStationTree->currentItem()) {
@@ -173,7 +168,7 @@ void Vantrelo::slot_stationActivated(QTreeWidgetItem *item, int column)
 {
     Q_UNUSED(column);
     if (m_recordingsPanel && m_activeBrowserPanel == m_recordingsPanel) {
-        callPanel(m_recordingsPanel, "playSelectedRecording");
+        m_recordingsPanel->playSelectedRecording();
         return;
     }
     playTreeItem(item);
@@ -245,17 +240,10 @@ bool Vantrelo::confirmStop(bool ask, const QString &text, int timeoutSeconds)
 {
     QString question = text;
     if (question.isEmpty()) {
+        // Downloads run in the video player, which asks about its own.
         AppStream *current = currentStream();
-        bool downloading = false;
-        if (current) {
-            if (ask && current->isRecording())
-                question = tr("You are currently recording. Are you sure you wish to stop playing the station?");
-        } else if (m_downloadsPanel
-                   && QMetaObject::invokeMethod(m_downloadsPanel, "isDownloading", Qt::DirectConnection,
-                                                Q_RETURN_ARG(bool, downloading))
-                   && downloading) {
-            question = tr("You are currently downloading. Are you sure you wish to exit?");
-        }
+        if (current && ask && current->isRecording())
+            question = tr("You are currently recording. Are you sure you wish to stop playing the station?");
     }
     if (question.isEmpty() || !ask)
         return true;

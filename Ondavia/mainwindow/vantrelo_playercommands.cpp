@@ -4,7 +4,9 @@
 
 #include "mainwindow/vantrelo.h"
 
+#include "htmlviews/treebrowserframe.h"
 #include "streams/appstream.h"
+#include "tracks/treeartistplaylistframe.h"
 #include "ipcsocket.h"
 #include "jsonvariant.h"
 #include "messageboxes.h"
@@ -16,7 +18,6 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
-#include <QMetaMethod>
 #include <QTimer>
 #include <QUrl>
 #include <QVariantMap>
@@ -25,20 +26,6 @@ namespace {
 
 constexpr int ShortDelayMs = 200;
 constexpr int LongDelayMs = 500;
-constexpr int ArtistPlaylistCategory = 14;
-constexpr int CurrentlyPlayingCategory = 11;
-
-// Calls a panel's operation by its signature when the panel has it.
-bool invokeOnPanel(QWidget *panel, const char *signature, QGenericReturnArgument result,
-                   QGenericArgument a = QGenericArgument())
-{
-    if (!panel)
-        return false;
-    const int index = panel->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(signature).constData());
-    if (index < 0)
-        return false;
-    return panel->metaObject()->method(index).invoke(panel, Qt::DirectConnection, result, a);
-}
 
 Video videoFromJson(const QString &text)
 {
@@ -73,9 +60,9 @@ void Vantrelo::processPlayerCommand(uint command, const QString &text)
     case 4: {
         // The artist playlist goes on by itself; without its next track the
         // sound comes back.
-        bool hasNext = false;
-        invokeOnPanel(categoryPanel(ArtistPlaylistCategory), "hasNextTrack()", Q_RETURN_ARG(bool, hasNext));
-        if (!hasNext)
+        // The playlist is asked without moving on; a missing page has none.
+        TreeArtistPlaylistFrame *playlist = playlistPanel();
+        if (!playlist || !playlist->nextTrack(false))
             setMuted(false);
         break;
     }
@@ -169,9 +156,10 @@ void Vantrelo::answerVideoChanged(const QString &json)
     videoPlayerCommand(25, bookmarked ? QStringLiteral("yes") : QStringLiteral("no"), false);
     AppStream *stream = currentStream();
     if (!stream || stream->GetCurrentSong().isEmpty()) {
-        // The panel shows a cover by its address once it offers that.
-        invokeOnPanel(categoryPanel(CurrentlyPlayingCategory), "showCoverArtUrl(QString)", QGenericReturnArgument(),
-                      Q_ARG(QString, video.thumbnailUrl()));
+        // The video's picture is the cover of "Currently Playing"; without
+        // that page there is nowhere to show it.
+        if (TreeBrowserFrame *info = trackInfoFrame())
+            info->showCoverImage(video.thumbnailUrl());
     }
 }
 

@@ -13,9 +13,9 @@
 
 #include <QAction>
 
-QWidget *Vantrelo::recordingsPanel() const
+TreeRecordingsFrame *Vantrelo::recordingsPanel() const
 {
-    return m_treeTabsFrame ? m_treeTabsFrame->panelWidget(BrowserCategory::Recordings) : nullptr;
+    return qobject_cast<TreeRecordingsFrame *>(categoryPanel(BrowserCategory::Recordings));
 }
 
 void Vantrelo::setupRecordingsPanel()
@@ -26,8 +26,8 @@ void Vantrelo::setupRecordingsPanel()
 void Vantrelo::showRecordingsCategory(QWidget *panel, bool force)
 {
     // The page may have been made again since the window was built.
-    m_recordingsPanel = panel;
     auto *frame = qobject_cast<TreeRecordingsFrame *>(panel);
+    m_recordingsPanel = frame;
     if (!frame)
         return;
     if (!frame->isLoaded() || force || m_recordingsStale) {

@@ -2,6 +2,8 @@
 // agent and the proxy.
 #include "mainwindow/vantrelo.h"
 
+#include "dialogs/connectlogdlg.h"
+
 #include "widgets/sounddevicesmodel.h"
 #include "widgets/maininfopanel.h"
 
@@ -80,7 +82,7 @@ bool Vantrelo::initSoundSystem()
         m_lastSoundError = tr("Failed to initialize sound libraries") + QStringLiteral("\n\n") + error;
         qWarning().noquote() << m_lastSoundError;
         if (m_logWindow)
-            QMetaObject::invokeMethod(m_logWindow, "addLogLine", Qt::DirectConnection, Q_ARG(QString, m_lastSoundError));
+            m_logWindow->addLogLine(m_lastSoundError);
         if (m_soundAttempts >= MaxSoundAttempts) {
             QT_EXT::msgCritical(m_lastSoundError);
             clearStatusMessage();

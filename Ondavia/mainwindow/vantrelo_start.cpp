@@ -1,6 +1,8 @@
 // From a station record or an address to a connecting stream, and the one
 // road for stopping a stream with the user's consent.
 #include "mainwindow/vantrelo.h"
+
+#include "dialogs/connectlogdlg.h"
 #include "streams/mediatags.h"
 
 #include "browser/treebase.h"
@@ -46,7 +48,7 @@ void Vantrelo::logConnectionFor(const QString &text, const QString &streamName, 
     m_connectionLog.append(line);
     // The open Connect Log shows it at once.
     if (m_logWindow)
-        QMetaObject::invokeMethod(m_logWindow, "addLogLine", Qt::DirectConnection, Q_ARG(QString, line));
+        m_logWindow->addLogLine(line);
     qDebug().noquote() << "Connection:" << line;
 }
 

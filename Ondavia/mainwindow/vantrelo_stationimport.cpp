@@ -4,6 +4,8 @@
 // track history; the Connect Log with its station test.
 #include "mainwindow/vantrelo.h"
 
+#include "tracks/treeartistplaylistframe.h"
+
 #include "browser/browsercategory.h"
 #include "categories/treetabsframe.h"
 #include "categories/treewrapper.h"
@@ -218,14 +220,13 @@ void Vantrelo::slot_importStations()
 
 void Vantrelo::slot_importPlaylist()
 {
-    // The artist-playlist panel (category 14) opens the file as its
-    // playlist; the page that stands in for it until the track panels come
-    // has no such command, and the call does nothing there.
-    QWidget *panel = m_treeTabsFrame ? m_treeTabsFrame->panelWidget(BrowserCategory::Playlist) : nullptr;
-    if (!panel)
+    // The artist-playlist page opens the file as its playlist and shows;
+    // with the page hidden by the user the drop does nothing.
+    TreeArtistPlaylistFrame *playlist = playlistPanel();
+    if (!playlist)
         return;
-    QMetaObject::invokeMethod(panel, "openPlaylistFile", Q_ARG(QString, m_droppedFile));
-    m_treeTabsFrame->indexOfCategory(BrowserCategory::Playlist);
+    playlist->loadPlaylist(m_droppedFile);
+    showPanel(BrowserCategory::Playlist);
 }
 
 // ---- export ----------------------------------------------------------------

@@ -5,6 +5,8 @@
 #include "mainwindow/vantrelo.h"
 
 #include "browser/browsercategory.h"
+#include "htmlviews/treegoogle.h"
+#include "websites/treesearchbrowserframe.h"
 #include "streams/appstream.h"
 #include "desktophelpers.h"
 #include "environment.h"
@@ -16,22 +18,17 @@
 #include "settings/appsettings.h"
 #include "stringhelpers.h"
 
-#include <QMetaMethod>
-#include <QTabWidget>
 #include <QUrl>
 
 namespace {
 
-// The Websites category's video page, where the window has one.
-QWidget *videoSearchPage(const Vantrelo &window)
+// The Websites category's video page, where the window has one (the user
+// may have hidden the category or turned the video site off).
+TreeYouTubeFrame *videoSearchPage(const Vantrelo &window)
 {
-    auto *websites = qobject_cast<QTabWidget *>(window.categoryPanel(BrowserCategory::Websites));
-    if (!websites || websites->count() < 2)
-        return nullptr;
-    QWidget *page = websites->widget(1);
-    if (!page || page->metaObject()->indexOfMethod("search(QString,bool)") < 0)
-        return nullptr;
-    return page;
+    auto *websites = qobject_cast<TreeSearchBrowserFrame *>(window.categoryPanel(BrowserCategory::Websites));
+    return websites ? qobject_cast<TreeYouTubeFrame *>(websites->pageById(TreeSearchBrowserFrame::YouTubePage))
+                    : nullptr;
 }
 
 } // namespace
@@ -170,10 +167,8 @@ void Vantrelo::playPlaylistTrack(const QString &name, const QString &videoId, bo
 
 void Vantrelo::searchVideos(const QString &text, bool usePlayer)
 {
-    if (QWidget *page = videoSearchPage(*this)) {
-        const int index = page->metaObject()->indexOfMethod("search(QString,bool)");
-        page->metaObject()->method(index).invoke(page, Qt::DirectConnection, Q_ARG(QString, text),
-                                                 Q_ARG(bool, usePlayer));
+    if (TreeYouTubeFrame *page = videoSearchPage(*this)) {
+        page->search(text, usePlayer);
         return;
     }
     if (usePlayer) {

@@ -35,6 +35,44 @@
 // The slot's own name goes to the slot log.
 #define WIRE(sender, signal, slot) wireSlot(sender, signal, &Vantrelo::slot, #slot)
 
+void Vantrelo::wireBrowser()
+{
+    TreeTabsFrame *frame = m_treeTabsFrame;
+    WIRE(frame, &TreeTabsFrame::signal_treeMenuActive, slot_treeMenuActive);
+    WIRE(frame, &TreeTabsFrame::signal_treeSelectionChanged, slot_treeStationsSelectionChanged);
+    WIRE(frame, &TreeTabsFrame::signal_treeColumnResized, slot_treeStationsColumnResized);
+    WIRE(frame, &TreeTabsFrame::signal_treeColumnMoved, slot_treeStationsColumnMoved);
+    WIRE(frame, &TreeTabsFrame::signal_streamUpdated, slot_streamUpdated);
+    WIRE(frame, &TreeTabsFrame::signal_addFavorite, slot_searchAddFavorite);
+    WIRE(frame, &TreeTabsFrame::signal_removeFavorite, slot_searchRemoveFavorite);
+    using Track = const TrackInfo *;
+    using Clip = const Video *;
+    wireSlot(frame, &TreeTabsFrame::signal_addTrackToWishList, qOverload<Track>(&Vantrelo::slot_addToWishList),
+             "slot_addToWishList");
+    wireSlot(frame, &TreeTabsFrame::signal_removeTrackFromWishList,
+             qOverload<Track>(&Vantrelo::slot_removeFromWishList), "slot_removeFromWishList");
+    wireSlot(frame, &TreeTabsFrame::signal_updateTrackInWishList, qOverload<Track>(&Vantrelo::slot_updateWishList),
+             "slot_updateWishList");
+    wireSlot(frame, &TreeTabsFrame::signal_addVideoToWishList, qOverload<Clip>(&Vantrelo::slot_addToWishList),
+             "slot_addToWishList");
+    wireSlot(frame, &TreeTabsFrame::signal_removeVideoFromWishList,
+             qOverload<Clip>(&Vantrelo::slot_removeFromWishList), "slot_removeFromWishList");
+    wireSlot(frame, &TreeTabsFrame::signal_updateVideoInWishList, qOverload<Clip>(&Vantrelo::slot_updateWishList),
+             "slot_updateWishList");
+    WIRE(frame, &TreeTabsFrame::signal_downloadVideo, slot_downloadVideo);
+    WIRE(frame, &TreeTabsFrame::signal_keyChosen, slot_helpKeyChosen);
+    WIRE(frame, &TreeTabsFrame::signal_importFavorites, slot_importFavorites);
+    WIRE(frame, &TreeTabsFrame::signal_exportFavorites, slot_exportFavorites);
+    // A drop is filed after the drag has ended, when the tree has let go of
+    // its rows.
+    connect(frame, &TreeTabsFrame::signal_dropFolder, this,
+            [this](const QStringList &stationIds, const QString &folder) {
+                logSlot("slot_dropFolder");
+                slot_dropFolder(stationIds, folder);
+            },
+            Qt::QueuedConnection);
+}
+
 void Vantrelo::connectSignals()
 {
     // 1.

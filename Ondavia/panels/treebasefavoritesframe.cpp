@@ -339,11 +339,10 @@ void TreeBaseFavoritesFrame::showDetailsPanel(bool show)
                 setBottomWidget(details, 100);
             else
                 setRightWidget(details, 120);
-            // Only frames that declare the slot follow the pane's stream
-            // changes.
-            if (metaObject()->indexOfSlot("slot_streamChanged(Preset*)") >= 0)
-                connect(details->view(), SIGNAL(signal_streamChanged(Preset*)), this,
-                        SLOT(slot_streamChanged(Preset*)));
+            // A station edited in the pane: the frames that list stations
+            // follow it.
+            connect(details->view(), &StationPanel::signal_streamChanged, this,
+                    &TreeBaseFavoritesFrame::slot_streamChanged);
         }
     } else if (details) {
         if (orientation != 0)
@@ -382,4 +381,10 @@ void TreeBaseFavoritesFrame::focusInEvent(QFocusEvent *event)
 void TreeBaseFavoritesFrame::resizeEvent(QResizeEvent *event)
 {
     TreeBaseFrame::resizeEvent(event);
+}
+
+void TreeBaseFavoritesFrame::slot_streamChanged(Preset *station)
+{
+    // A frame without a list of its own has nothing to follow.
+    Q_UNUSED(station)
 }

@@ -36,6 +36,12 @@ public:
     virtual void reloadSearchHistory();
     virtual void showDetailsPanel(bool show);
     virtual void showStationDetails(Preset *station);
+
+public slots:
+    // A station edited in the details pane.
+    virtual void slot_streamChanged(Preset *station);
+
+public:
     virtual void setActionButton(const QIcon &icon, const QString &text, const QString &toolTip, bool visible);
     virtual void clearFilter();
     virtual void applyFilter(const QString &text);

@@ -40,7 +40,7 @@ signals:
 public slots:
     void slot_selChanged(Preset *station);
     void slot_selChanged();
-    void slot_streamChanged(Preset *station);
+    void slot_streamChanged(Preset *station) override;
     void slot_startFiltering(QChar character);
 
 protected:

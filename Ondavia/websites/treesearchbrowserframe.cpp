@@ -62,9 +62,7 @@ TreeSearchBrowserFrame::TreeSearchBrowserFrame(QWidget *parent)
     // The pages, in id order.
     auto *google = new TreeGoogleFrame(this);
     google->initPanel();
-    if (MainWindowApi *window = mainWindowApi())
-        if (QObject *receiver = dynamic_cast<QObject *>(window))
-            connect(google, SIGNAL(signal_downloadVideo(QString)), receiver, SLOT(slot_downloadVideo(QString)));
+    connect(google, &TreeGoogleFrame::signal_downloadVideo, this, &TreeSearchBrowserFrame::signal_downloadVideo);
     m_pages.insert(GooglePage, google);
     if (AppSettings::instance().GetYouTubeSupport()) {
         auto *youtube = new TreeYouTubeFrame(this);

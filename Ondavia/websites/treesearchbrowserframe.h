@@ -53,6 +53,10 @@ public:
     // The icon file of a site's host in the cache folder.
     static QString iconFileOf(const QString &host);
 
+signals:
+    // A video address chosen on the Google page for download.
+    void signal_downloadVideo(const QString &url);
+
 public slots:
     void slot_Google();
     void slot_YouTube();

@@ -1,6 +1,7 @@
 #include "lineeditex.h"
 
 #include "formatting.h"
+#include "lineeditfilter.h"
 #include "menurunner.h"
 
 #include <QAccessible>
@@ -129,9 +130,9 @@ void LineEditEx::keyPressEvent(QKeyEvent *event)
         if (pos >= 0 && pos < text().size())
             announceChar(text().mid(pos, 1));
     } else if (key == Qt::Key_Escape && !clearOnEscapeDisabled) {
-        QObject *owner = parent();
-        if (owner && owner->metaObject()->indexOfSlot("slot_Clear()") >= 0)
-            QMetaObject::invokeMethod(owner, "slot_Clear", Qt::QueuedConnection);
+        // The search box around the edit clears itself, after this key.
+        if (auto *owner = qobject_cast<LineEditFilter *>(parent()))
+            QMetaObject::invokeMethod(owner, &LineEditFilter::slot_Clear, Qt::QueuedConnection);
     }
 }
 

@@ -10,6 +10,9 @@
 #include "fakehttpserver.h"
 #include "fakeicyserver.h"
 #include "messageboxes.h"
+#include "panels/stationsmodel.h"
+#include "panels/treefavorites.h"
+#include "panels/treefavoritesframe.h"
 #include "presets/favoritestations.h"
 #include "presets/presets.h"
 #include "presets/presetstream.h"
@@ -21,6 +24,8 @@
 #include "settingsfixture.h"
 #include "search/searchcombobox.h"
 #include "search/searchdlg.h"
+#include "tracks/treeartistplaylistframe.h"
+#include "tracks/treeartisttracks.h"
 #include "widgets/listdlg.h"
 #include "windowplaytesthelpers.h"
 
@@ -30,6 +35,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QTreeView>
 #include <QToolBar>
 #include <QtTest>
 
@@ -434,28 +440,113 @@ private slots:
         QCOMPARE(window->started, QStringList{"https://127.0.0.1:9/stream"});
     }
 
-    // A playlist text file is opened half a second after the drop too; any
-    // other local file is no drop of the window's.
-    void droppedLocalFiles_data()
+    // A playlist text file dropped on the window is opened half a second
+    // later as the artist playlist, and the Playlist page shows its tracks;
+    // nothing plays.
+    void droppedPlaylistFile()
     {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("taken");
-        QTest::newRow("playlist") << "tracks.txt" << true;
-        QTest::newRow("document") << "notes.odt" << false;
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        auto window = openWindow();
+        QVERIFY(window);
+        QTRY_VERIFY_WITH_TIMEOUT(window->playlistPanel(), 10000);
+        const QString path = QDir(m_files.path()).filePath(QStringLiteral("road trip.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Lanterns - Tide\nSea - Ocean\nnot a track line\n");
+        file.close();
+
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        QVERIFY(dropOnto(window.get(), &data));
+        QCOMPARE(window->delays, QList<int>{500});
+        TreeArtistPlaylistFrame *playlist = window->playlistPanel();
+        QTRY_VERIFY_WITH_TIMEOUT(playlist->isVisible(), 5000);
+        QList<BASS::TrackInfo *> tracks;
+        playlist->trackView()->tracks(tracks);
+        QStringList names;
+        for (const BASS::TrackInfo *track : tracks)
+            names << track->name();
+        names.sort();
+        QCOMPARE(names, (QStringList{"Lanterns - Tide", "Sea - Ocean"}));
+        QVERIFY(window->started.isEmpty());
+        QVERIFY(boxes.requests().isEmpty());
     }
-    void droppedLocalFiles()
+
+    // Any other local file is no drop of the window's.
+    void droppedDocumentRefused()
     {
-        QFETCH(QString, name);
-        QFETCH(bool, taken);
         QT_EXT::ScopedMessageBoxAnswers boxes;
         auto window = openWindow();
         QVERIFY(window);
         QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(fileNamed(name))});
-        QCOMPARE(dropOnto(window.get(), &data), taken);
-        QCOMPARE(window->delays, taken ? QList<int>{500} : QList<int>());
+        data.setUrls({QUrl::fromLocalFile(fileNamed(QStringLiteral("notes.odt")))});
+        QVERIFY(!dropOnto(window.get(), &data));
+        QVERIFY(window->delays.isEmpty());
         QVERIFY(TestSupport::handleQueuedEvents(window.get()));
         QVERIFY(window->started.isEmpty());
+    }
+
+    // Two favourites dragged in the favourites' list onto a folder row move
+    // into that folder, and are in it after a restart; a station that is no
+    // favourite is left alone.
+    void favouritesDroppedOnFolder()
+    {
+        m_settings->settings().SetGroupColumn(StationsModel::ColumnFolder);
+        QStringList ids;
+        {
+            auto window = openWindow();
+            QVERIFY(window);
+            Preset jazz = numbered(1);
+            jazz.setFolder(QStringLiteral("Jazz"));
+            Preset first = numbered(2);
+            Preset second = numbered(3);
+            for (Preset *station : {&jazz, &first, &second})
+                QVERIFY(addFavourite(*window, *station));
+            window->slot_selectFavs();
+            TreeFavoritesFrame *page = window->favoritesPanel();
+            QVERIFY(page);
+            auto *tree = qobject_cast<TreeFavorites *>(page->listTree());
+            QVERIFY(tree);
+            // The list as the favourites page shows it.
+            tree->loadFavorites(false);
+            auto folderRow = [tree]() {
+                StationsModel *model = tree->stationsModel();
+                for (int row = 0; model && row < model->rowCount(); ++row) {
+                    if (model->index(row, 0).data().toString() == QLatin1String("Jazz"))
+                        return model->index(row, 0);
+                }
+                return QModelIndex();
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(folderRow().isValid(), 10000);
+            const QModelIndex folder = folderRow();
+            // What a drag of the two rows carries, plus one id that is no
+            // favourite.
+            ids = QStringList{first.stationId(), second.stationId(), QStringLiteral("not-a-favourite")};
+            QMimeData data;
+            data.setData(StationsModel::mimeType(), StationDragData::encode(ids));
+
+            tree->scrollTo(folder);
+            const QPoint at = tree->visualRect(folder).center();
+            QWidget *viewport = tree->viewport();
+            QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &enter);
+            QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &move);
+            QVERIFY(move.isAccepted());
+            QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &drop);
+            QTRY_COMPARE_WITH_TIMEOUT(window->findFavorite(second.stationId())->folder(), QStringLiteral("Jazz"),
+                                      5000);
+            QCOMPARE(window->findFavorite(first.stationId())->folder(), QStringLiteral("Jazz"));
+            QVERIFY(!window->findFavorite(QStringLiteral("not-a-favourite")));
+        }
+        // A new window on the same data reads the folders back.
+        Vantrelo::favoriteStations()->stations().clear();
+        auto again = openWindow();
+        QVERIFY(again);
+        QTRY_VERIFY_WITH_TIMEOUT(again->findFavorite(ids.at(1)), 10000);
+        QCOMPARE(again->findFavorite(ids.at(0))->folder(), QStringLiteral("Jazz"));
+        QCOMPARE(again->findFavorite(ids.at(1))->folder(), QStringLiteral("Jazz"));
     }
 
     // Station-list texts: what "Add Stations?" followed by Yes puts into the

@@ -3,6 +3,7 @@
 // which order it runs, the answers the player gets, the bookmarks and the
 // history the database keeps, and a downloaded video played by track.
 #include "fakecompanion.h"
+#include "fakehttpserver.h"
 #include "fakeicyserver.h"
 #include "programstarts.h"
 #include "windowplaytesthelpers.h"
@@ -15,6 +16,12 @@
 #include "settings/video.h"
 #include "settings/appdatabase.h"
 #include "settings/appsettings.h"
+#include "htmlviews/treebrowserframe.h"
+#include "htmlviews/treebrowserinfo.h"
+#include "tracks/treeartistplaylistframe.h"
+#include "tracks/treeartisttracks.h"
+#include "trackinfo.h"
+#include "widgets/labelclick.h"
 
 #include <QtTest>
 
@@ -211,6 +218,52 @@ private slots:
             window.handlePlayerCommand(command, QString());
         QCOMPARE(window.nextTracks, 3);
         QCOMPARE(window.queuedPlayerCommands(), 0);
+    }
+
+    // 4 while the artist playlist has a track after the one the player shows:
+    // the playlist goes on by itself, so the station stays muted; once the
+    // playlist has none, 4 gives the sound back.
+    void pauseKeepsMuteWhilePlaylistGoesOn()
+    {
+        RecordingWindow window;
+        window.scheduleDeferredStart();
+        QVERIFY(startAndWaitPlaying(window, stationFor(QStringLiteral("s1"), QStringLiteral("Loopback FM"),
+                                                        m_icy.url("/live"))));
+        QTRY_VERIFY_WITH_TIMEOUT(window.playlistPanel(), 10000);
+        TreeArtistPlaylistFrame *playlist = window.playlistPanel();
+        playlist->addTracksFromText(QStringLiteral("Lanterns - Tide\nSea - Ocean\n"));
+        window.handlePlayerCommand(3, videoJson(QStringLiteral("m1")));
+        QVERIFY(BASS::CBass::IsGlobalMuted());
+        window.handlePlayerCommand(4, videoJson(QStringLiteral("m1")));
+        QCOMPARE(window.muted, QList<bool>{true});
+        QVERIFY(BASS::CBass::IsGlobalMuted());
+
+        QList<BASS::TrackInfo *> rows;
+        playlist->trackView()->tracks(rows);
+        playlist->removeTracks(rows);
+        window.handlePlayerCommand(4, videoJson(QStringLiteral("m1")));
+        QCOMPARE(window.muted, (QList<bool>{true, false}));
+        QVERIFY(!BASS::CBass::IsGlobalMuted());
+    }
+
+    // 14 while nothing plays: the video's picture becomes the cover of
+    // "Currently Playing".
+    void videoPictureIsTheCover()
+    {
+        TestSupport::FakeHttpServer pictures;
+        pictures.pictureRoutes();
+        QVERIFY(pictures.listen());
+        RecordingWindow window;
+        window.scheduleDeferredStart();
+        QTRY_VERIFY_WITH_TIMEOUT(window.trackInfoFrame(), 10000);
+        QLabel *cover = window.trackInfoFrame()->info()->coverLabel();
+        const QString thumbnail = pictures.url(QStringLiteral("/picture.png")).toString();
+        window.handlePlayerCommand(14, QT_EXT::toJson(QVariantMap{{"id", "pic1"}, {"title", "A - B"},
+                                                                  {"url", "http://site/watch?v=pic1"},
+                                                                  {"thumbnail", thumbnail}, {"duration", "61"}}));
+        QTRY_VERIFY_WITH_TIMEOUT(pictures.requestCount("/picture.png") == 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!cover->pixmap(Qt::ReturnByValue).isNull(), 10000);
+        QCOMPARE(cover->pixmap(Qt::ReturnByValue).toImage().pixelColor(4, 4), QColor(0x3366cc));
     }
 
     // 12 plays a downloaded file split by track; an address of any other

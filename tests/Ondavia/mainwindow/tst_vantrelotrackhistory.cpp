@@ -10,6 +10,7 @@
 #include "categories/treetabsframe.h"
 #include "fakeicyserver.h"
 #include "fakelyricsservice.h"
+#include "fakevideosite.h"
 #include "htmlviews/treebrowserframe.h"
 #include "htmlviews/treebrowserinfo.h"
 #include "htmlviews/treebrowserview.h"
@@ -24,6 +25,7 @@
 #include "tracks/treeartisttracksframe.h"
 #include "tracks/treetrackhistory.h"
 #include "urlcapture.h"
+#include "websites/treesearchbrowserframe.h"
 #include "widgets/labelclick.h"
 #include "windowplaytesthelpers.h"
 #include "xdotool.h"
@@ -65,6 +67,7 @@ private slots:
     void songMenuEntries();
     void stationAddressMenu();
     void playlistTrackShownWithoutStream();
+    void videoSearchOfTheTrackLine();
 
 private:
     void showWindow(ProgramWindow &window);
@@ -392,6 +395,43 @@ void TestVantreloTrackHistory::playlistTrackShownWithoutStream()
     QVERIFY(window.playlistPanel()->nextTrack(true));
     window.showPanel(BrowserCategory::CurrentlyPlaying);
     QCOMPARE(window.trackInfoFrame()->info()->innerFrame()->headerText(), QString("Queen - Innuendo"));
+}
+
+// "YouTube" in the track line's menu: the Websites page shows its video
+// page with the site's results for the playing song.
+void TestVantreloTrackHistory::videoSearchOfTheTrackLine()
+{
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    TestSupport::FakeVideoSite site;
+    QVERIFY(site.listen());
+    site.applyTo(m_settings->settings());
+    ProgramWindow window;
+    window.scheduleDeferredStart();
+    showWindow(window);
+    QTRY_VERIFY_WITH_TIMEOUT(window.categoryPanel(BrowserCategory::Websites), 10000);
+    AppStream *stream = startAndWaitPlaying(window, stationFor("s1", "Loopback FM", m_icy.url("/live")));
+    QVERIFY(stream);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.trackHistoryList().isEmpty(), 20000);
+
+    QVERIFY(pickFromTrackLine(window, "YouTube"));
+    auto *websites = qobject_cast<TreeSearchBrowserFrame *>(window.categoryPanel(BrowserCategory::Websites));
+    QVERIFY(websites);
+    auto *videos = qobject_cast<TreeYouTubeFrame *>(websites->pageById(TreeSearchBrowserFrame::YouTubePage));
+    QVERIFY(videos);
+    QTRY_VERIFY_WITH_TIMEOUT(videos->isVisible(), 5000);
+    auto searched = [&site] {
+        for (const auto &request : site.http().requests()) {
+            if (request.path == "/results")
+                return QUrlQuery(QString::fromUtf8(request.query)).queryItemValue(QStringLiteral("search_query"),
+                                                                                   QUrl::FullyDecoded);
+        }
+        return QString();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!searched().isEmpty(), 10000);
+    const QString artist = stream->GetCurrentSong().artist();
+    QVERIFY2(!artist.isEmpty() && searched().startsWith(artist + QStringLiteral(" - ")),
+             qPrintable(searched() + " / " + artist));
+    window.stopAll(false, false);
 }
 
 QTEST_MAIN(TestVantreloTrackHistory)
