@@ -85,7 +85,11 @@ private slots:
 
 private:
     void login(LastFMApi &api);
-
+    // A login through the parser, accepted, as the marker of a check that
+    // nothing was sent before it: its handshake goes out on the same client
+    // after whatever the step under test sent, so once it has come in, so
+    // has that.
+    bool handshakeArrives(LastFMParser &parser);
     std::unique_ptr<SettingsFixture> m_settings;
     std::unique_ptr<FakeLastFMRadio> m_radio;
     std::unique_ptr<QT_EXT::ScopedMessageBoxAnswers> m_boxes;
@@ -139,6 +143,13 @@ void TestLastFMRadio::login(LastFMApi &api)
     QSignalSpy status(api.parser(), &LastFMParser::signal_Status);
     api.login(User, md5Hex(Password));
     QTRY_VERIFY(status.contains(QVariantList{QVariant::fromValue(LastFMParser::StatusReady)}));
+}
+
+bool TestLastFMRadio::handshakeArrives(LastFMParser &parser)
+{
+    const int before = m_radio->requestCount("radio/handshake.php");
+    parser.requestHandshake(User, md5Hex(Password));
+    return QTest::qWaitFor([&] { return m_radio->requestCount("radio/handshake.php") > before; }, 10000);
 }
 
 void TestLastFMRadio::loginChainReportsItsSteps()
@@ -205,10 +216,12 @@ void TestLastFMRadio::scrobbleHandshakeAnswers()
     // As the user reads it: a trailing blank or carriage return shows as nothing.
     QCOMPARE(shownBoxText(m_boxes->last().text).trimmed(), message.trimmed());
     QVERIFY(LastFMSession::scrobbleSessionId().isEmpty());
-    // The dialog asks again; cancelled, nothing is sent.
-    QCOMPARE(m_prompts, 1);
-    QCOMPARE(m_radio->server().requestCount(), 0);
     QVERIFY(!status.contains(QVariantList{QVariant::fromValue(LastFMParser::StatusReady)}));
+    // The dialog asks again; cancelled, nothing is sent: the next login's
+    // handshake is the first request the server sees.
+    QCOMPARE(m_prompts, 1);
+    QVERIFY(handshakeArrives(parser));
+    QCOMPARE(m_radio->server().requestCount(), 1);
 }
 
 void TestLastFMRadio::emptyRadioSessionFailsTheLogin()
@@ -279,7 +292,8 @@ void TestLastFMRadio::cancelledLoginSendsNothing()
     QCOMPARE(errors.size(), 1);
     QCOMPARE(errors.at(0).at(0).value<LastFMParser::Errors>(), LastFMParser::ErrorNoLogin);
     QVERIFY(!api.parser()->isBusy());
-    QCOMPARE(m_radio->server().requestCount(), 0);
+    QVERIFY(handshakeArrives(*api.parser()));
+    QCOMPARE(m_radio->server().requestCount(), 1);
 }
 
 void TestLastFMRadio::tuneReplies_data()
@@ -302,7 +316,8 @@ void TestLastFMRadio::tuneReplies()
     QCOMPARE(int(errors.at(0).at(0).value<LastFMParser::Errors>()), error);
     // No playlist is asked for.
     QVERIFY(!parser.isBusy());
-    QCOMPARE(m_radio->server().requestCount(), 0);
+    QVERIFY(handshakeArrives(parser));
+    QCOMPARE(m_radio->server().requestCount(), 1);
 }
 
 void TestLastFMRadio::playlistFillsHeldRecords_data()
@@ -431,8 +446,9 @@ void TestLastFMRadio::storedSessionKeySkipsAuthorisation()
     QVERIFY(api.hasSessionKey());
     QCOMPARE(LastFMSession::sessionKey(), QStringLiteral("KEY-1"));
     // No window client to ask, and no radio handshake.
-    QCOMPARE(m_radio->server().requestCount(), 0);
     QCOMPARE(api.resolveLocation(QStringLiteral("http://h/track.mp3")), QStringLiteral("http://h/track.mp3"));
+    QVERIFY(handshakeArrives(*api.parser()));
+    QCOMPARE(m_radio->server().requestCount(), 1);
 }
 
 void TestLastFMRadio::submissionCarriesStartLengthAndSource_data()
@@ -523,11 +539,15 @@ void TestLastFMRadio::duplicateActionIsRefusedWhilePending()
     QCOMPARE(m_boxes->count(), 1);
     QCOMPARE(m_boxes->last().text,
              QStringLiteral("A & B - T (addTrackToUserPlaylist) was already called for this action."));
-    QCOMPARE(m_radio->rpcCalls().size(), 1);
     // No digest: nothing is sent.
     client.loveTrack(User, QString(), song);
     QCOMPARE(m_boxes->last().text, QStringLiteral("You must have a valid last.fm username and password."));
-    QCOMPARE(m_radio->rpcCalls().size(), 1);
+    // Another action, sent after them, is the next call the service sees.
+    client.banTrack(User, md5Hex(Password), song);
+    QVERIFY(m_radio->server().waitForRequests(2));
+    const QList<QByteArray> calls = m_radio->rpcCalls();
+    QCOMPARE(calls.size(), 2);
+    QVERIFY(calls.at(1).contains("<methodName>banTrack</methodName>"));
 }
 
 void TestLastFMRadio::rpcReplies_data()

@@ -265,7 +265,12 @@ void TestAppStreamLastFM::declinedAuthorisationGivesTheStationUp()
     QSignalSpy canceled(&stream, &AppStream::signal_LastFMCanceled);
     stream.ConnectURL(QStringLiteral("lastfm://artist/A"));
     QCOMPARE(canceled.size(), 1);
-    QCOMPARE(m_radio->server().requestCount(), 0);
+    // Nothing went out: a radio login of the stream's client, started after
+    // it, is the first request the radio sees.
+    stream.lastFMApi()->parser()->requestHandshake(User, md5Hex(Password));
+    QTRY_VERIFY(m_radio->server().requestCount() > 0);
+    QCOMPARE(m_radio->server().requestCount(), 1);
+    QCOMPARE(m_radio->requestCount("radio/handshake.php"), 1);
 }
 
 void TestAppStreamLastFM::webNowPlaying_data()
