@@ -68,7 +68,9 @@ void Vantrelo::slot_newVersion(const QString &version, const QString &notes, boo
             }
             connect(m_popupNotice, &PopupWidget::signal_Clicked, this, &Vantrelo::slot_popupNoticeClicked,
                     Qt::UniqueConnection);
-            m_popupNotice->showMessage(version, tr("New Version Available"), 4000, VersionNoticeKind);
+            // The version is the web page's text: shown as text.
+            m_popupNotice->showMessage(version.toHtmlEscaped(), tr("New Version Available"), 4000,
+                                       VersionNoticeKind);
             return;
         }
     }

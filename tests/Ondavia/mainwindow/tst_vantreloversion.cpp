@@ -107,6 +107,7 @@ private slots:
     void newVersionResult_data();
     void newVersionResult();
     void theVersionTextIsEscaped();
+    void theNoticeShowsTheSitesVersionAsText();
     void menuCommandChecksInteractively();
     void aClickOnTheNoticeChecksInteractively();
     void startUpChecksOnceWhenAsked_data();
@@ -196,6 +197,22 @@ void TestVantreloVersion::theVersionTextIsEscaped()
     QCOMPARE(window.shown.size(), 1);
     QVERIFY(!window.shown.first().contains(QLatin1String("<img")));
     QVERIFY(window.shown.first().contains(QLatin1String("&lt;img src=x&gt;2.0")));
+}
+
+void TestVantreloVersion::theNoticeShowsTheSitesVersionAsText()
+{
+    // The site's page names a newer version in markup; the start-up check
+    // of a window with a tray shows it in its notice.
+    const QString version = QStringLiteral("9.<img src=x onerror=alert(1)>");
+    m_site->route("GET", PagePath, FakeHttpServer::Reply::text(200, page(version.toUtf8()), "text/html"));
+    m_settings->settings().SetAutoCheckNewVersion(true);
+    VersionWindow window(true);
+    window.slot_selectFavs();
+    QTRY_VERIFY(versionNotice(window));
+    PopupWidget *popup = versionNotice(window);
+    QCOMPARE(popup->textBrowser()->toPlainText(), version);
+    QVERIFY(popup->titleLabel()->text().contains(QLatin1String("New Version Available")));
+    QVERIFY(window.shown.isEmpty());
 }
 
 void TestVantreloVersion::menuCommandChecksInteractively()
