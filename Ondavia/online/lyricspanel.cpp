@@ -44,18 +44,55 @@ QString LyricsPanel::webSearchLink()
     return WebBrowserPage::linkBase() + QStringLiteral("show_lyrics_external");
 }
 
-static QString anchor(const QString &target, const QString &text)
+namespace {
+
+QString anchor(const QString &target, const QString &text)
 {
     return QStringLiteral("<a href=\"%1\">%2</a>").arg(target.toHtmlEscaped(), text.toHtmlEscaped());
 }
+
+// The line the panel writes above a found song's lyrics.
+QString foundHeader(const BASS::Song &song)
+{
+    return QStringLiteral("<b>") + song.artistTitle().toHtmlEscaped() + QStringLiteral("</b><br><br>");
+}
+
+// Text shown as written: escaped, its line breaks kept.
+QString textHtml(const QString &text)
+{
+    QString html = text.toHtmlEscaped();
+    html.replace(QLatin1String("\r\n"), QLatin1String("<br>"));
+    html.replace(QLatin1Char('\n'), QLatin1String("<br>"));
+    html.replace(QLatin1Char('\r'), QLatin1String("<br>"));
+    return html;
+}
+
+// The lyrics kept with a song are either the page this panel made of a
+// search's answer (the song's name in bold, then the words with "<br>" for
+// their line breaks and no other markup) or text read from the file's tags,
+// which is shown as written.
+QString storedLyricsHtml(const BASS::Song &song)
+{
+    const QString &lyrics = song.lyrics();
+    const QString header = foundHeader(song);
+    if (lyrics.startsWith(header)) {
+        QString words = lyrics.mid(header.size());
+        words.remove(QLatin1String("<br>"));
+        if (!words.contains(QLatin1Char('<')) && !words.contains(QLatin1Char('>')))
+            return lyrics;
+    }
+    return textHtml(lyrics);
+}
+
+} // namespace
 
 void LyricsPanel::showLyrics(BASS::CBass *stream)
 {
     m_stream = stream;
     if (!stream)
         return;
-    const QString lyrics = stream->GetCurrentSong().lyrics();
-    setHtml(lyrics.isEmpty() ? anchor(showLyricsLink(), tr("Show lyrics")) : lyrics);
+    const BASS::Song &song = stream->GetCurrentSong();
+    setHtml(song.lyrics().isEmpty() ? anchor(showLyricsLink(), tr("Show lyrics")) : storedLyricsHtml(song));
 }
 
 void LyricsPanel::clearLyrics()
@@ -131,7 +168,7 @@ void LyricsPanel::slot_httpFinished(const QT_EXT::QHttpExt::httpInfo *info)
     if (!stream || stream != m_stream)
         return;
     BASS::Song &song = stream->GetCurrentSong();
-    QString html = QStringLiteral("<b>") + song.artistTitle().toHtmlEscaped() + QStringLiteral("</b><br><br>");
+    QString html = foundHeader(song);
     bool found = false;
     if (info->error) {
         html += info->errorText.toHtmlEscaped();
@@ -147,7 +184,7 @@ void LyricsPanel::slot_httpFinished(const QT_EXT::QHttpExt::httpInfo *info)
             found = true;
         }
         // The lyrics are text: shown as written, their line breaks kept.
-        html += lyrics.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+        html += textHtml(lyrics);
     }
     if (found) {
         song.setLyrics(html);

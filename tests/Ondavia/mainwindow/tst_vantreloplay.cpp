@@ -10,6 +10,8 @@
 #include "fakeicyserver.h"
 #include "mainwindow/vantrelo.h"
 #include "messageboxes.h"
+#include "online/lyricsdlg.h"
+#include "online/lyricspanel.h"
 #include "presets/favoritestations.h"
 #include "presets/presetstream.h"
 #include "presets/recentstationlist.h"
@@ -26,8 +28,13 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTemporaryDir>
 #include <QtTest>
 #include "requirements.h"
+
+#include <taglib/id3v2tag.h>
+#include <taglib/mpegfile.h>
+#include <taglib/unsynchronizedlyricsframe.h>
 
 using TestSupport::FakeHttpServer;
 using TestSupport::FakeIcyServer;
@@ -76,6 +83,7 @@ private slots:
     void stationConnectsAndShowsItsTitles();
     void typedPlaylistAddressPlays();
     void typedFilePathPlaysTheFile();
+    void aFilesLyricsShowAsWritten();
     void endedStationReconnects();
     void scheduledStationReconnectsLater();
     void userStopNeverReconnects();
@@ -242,6 +250,40 @@ void TestVantreloPlay::typedFilePathPlaysTheFile()
     // Nothing went over the network.
     QCOMPARE(m_icy.connections("/nothing"), 0);
     window.stopStream(stream, true, false);
+}
+
+void TestVantreloPlay::aFilesLyricsShowAsWritten()
+{
+    // A file whose tags hold lyrics of several lines, with characters and
+    // tags of markup among them.
+    const QString lyrics = QStringLiteral("First line & more\nSecond <b>line</b>\n<img src=x onerror=alert(1)>");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lyrics.mp3"));
+    QVERIFY(QFile::copy(AudioFixtures::sine(QStringLiteral("mp3"), 4.0), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    {
+        TagLib::MPEG::File file(QFile::encodeName(path).constData());
+        TagLib::ID3v2::Tag *tag = file.ID3v2Tag(true);
+        tag->setArtist("Tagged");
+        tag->setTitle("Song");
+        auto *frame = new TagLib::ID3v2::UnsynchronizedLyricsFrame(TagLib::String::UTF8);
+        frame->setText(TagLib::String(lyrics.toStdString(), TagLib::String::UTF8));
+        tag->addFrame(frame);
+        QVERIFY(file.save(TagLib::MPEG::File::ID3v2, TagLib::File::StripOthers));
+    }
+    TestWindow window;
+    window.playText(path, QString(), true);
+    QTRY_VERIFY_WITH_TIMEOUT(window.currentStream() && window.currentStream()->IsPlaying(), 10000);
+    // The window's "Lyrics" shows them as written, line by line.
+    auto *show = window.findChild<QAction *>(QStringLiteral("actionLyrics"));
+    QVERIFY(show);
+    show->trigger();
+    auto *dialog = window.findChild<LyricsDlg *>();
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->isVisible());
+    QCOMPARE(dialog->panel()->toPlainText(), lyrics);
+    dialog->close();
+    window.stopStream(window.currentStream(), true, false);
 }
 
 void TestVantreloPlay::endedStationReconnects()

@@ -29,6 +29,8 @@ private slots:
     void wikiResults_data();
     void wikiResults();
     void panelShowsStoredLyricsOrLink();
+    void tagLyricsShowAsWritten_data();
+    void tagLyricsShowAsWritten();
     void panelSearch_data();
     void panelSearch();
     void panelCleansTheSearchText_data();
@@ -148,6 +150,33 @@ void TestLyrics::panelShowsStoredLyricsOrLink()
     QCOMPARE(panel.toPlainText(), QString());
 }
 
+void TestLyrics::tagLyricsShowAsWritten_data()
+{
+    QTest::addColumn<QString>("lyrics");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("line breaks") << "First line\nSecond line\r\nThird" << "First line\nSecond line\nThird";
+    QTest::newRow("markup is text") << "<b>Bold</b> & <img src=x onerror=alert(1)>\nnext"
+                                    << "<b>Bold</b> & <img src=x onerror=alert(1)>\nnext";
+    // The panel's own header, with more markup than its line breaks.
+    QTest::newRow("a header of its own") << "<b>Queen - Innuendo</b><br><br><i>words</i>"
+                                         << "<b>Queen - Innuendo</b><br><br><i>words</i>";
+}
+
+void TestLyrics::tagLyricsShowAsWritten()
+{
+    QFETCH(QString, lyrics);
+    QFETCH(QString, shown);
+    FakeAppStream stream;
+    stream.GetCurrentSong().setArtist("Queen");
+    stream.GetCurrentSong().setTitle("Innuendo");
+    // As a file's tags give them.
+    stream.GetCurrentSong().setLyrics(lyrics);
+    LyricsPanel panel;
+    panel.showLyrics(&stream);
+    QCOMPARE(panel.toPlainText(), shown);
+    QCOMPARE(m_lyrics->searchRequests(), 0);
+}
+
 void TestLyrics::panelSearch_data()
 {
     QTest::addColumn<QString>("reply");
@@ -184,8 +213,10 @@ void TestLyrics::panelSearch()
     QVERIFY2(panel.toPlainText().trimmed().endsWith(shown), qPrintable(panel.toPlainText()));
     QCOMPARE(!stream.GetCurrentSong().lyrics().isEmpty(), stored);
     if (stored) {
-        // Shown again at once, without a second request.
+        // Shown again at once, as the panel made it, without a second request.
+        const QString first = panel.toPlainText();
         panel.showLyrics(&stream);
+        QCOMPARE(panel.toPlainText(), first);
         QCOMPARE(m_lyrics->searchRequests(), 1);
     }
 }
