@@ -10,11 +10,13 @@
 
 #include "artistinfo.h"
 #include "desktophelpers.h"
+#include "htmlsanitizer.h"
 #include "inputdialogs.h"
 #include "environment.h"
 #include "widgets/panelheader.h"
 #include "song.h"
 
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QUrl>
 #include <QUrlQuery>
@@ -168,9 +170,29 @@ void TreeBrowserFrame::lookUpArtistInfo(const QString &artist)
 
 void TreeBrowserFrame::slot_artistInfoReady()
 {
-    // The biography is text from outside: shown as text.
     const QString content = m_artistInfo->content();
-    showMessage(content.isEmpty() ? m_artistInfo->errorText() : content);
+    if (content.isEmpty()) {
+        showMessage(m_artistInfo->errorText());
+        return;
+    }
+    m_view->showHtml(biographyHtml(content));
+}
+
+QString TreeBrowserFrame::biographyHtml(const QString &biography)
+{
+    // Last.fm writes its biographies as markup of its own (links, some
+    // emphasis) whose paragraphs are parted by blank lines. The paragraphs
+    // and line breaks become tags; what the page may then show is what the
+    // sanitizer lets through, so nothing of the text opens a tag of its own.
+    static const QRegularExpression blankLines(QStringLiteral("\\n[ \\t\\r]*\\n\\s*"));
+    QString text = biography.trimmed();
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QString html;
+    for (QString paragraph : text.split(blankLines, Qt::SkipEmptyParts)) {
+        paragraph.replace(QLatin1Char('\n'), QLatin1String("<br>"));
+        html += QStringLiteral("<p>") + paragraph + QStringLiteral("</p>");
+    }
+    return BASS::sanitizeHtml(html);
 }
 
 QString TreeBrowserFrame::webSearchUrl(const QString &artistText, const QString &titleText)

@@ -59,6 +59,11 @@ protected:
 
 private:
     void showMessage(const QString &text);
+    // An artist's biography as Last.fm writes it, as the view shows it: its
+    // blank lines part paragraphs, its line breaks stay, and of its markup
+    // only what the HTML sanitizer lets through (links, emphasis) is kept.
+    static QString biographyHtml(const QString &biography);
+
     // The current stream's song fills an empty artist and title.
     static void fillFromCurrentSong(QString &artist, QString &title);
 

@@ -17,6 +17,7 @@
 
 #include "desktophelpers.h"
 #include "environment.h"
+#include "webserviceconfig.h"
 #include "inputdialogs.h"
 #include "menurunner.h"
 #include "messageboxes.h"
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QWebElement>
 #include <QWebFrame>
 #include <QtTest>
 
@@ -43,6 +45,7 @@ private slots:
     void buttonsFollowTheTrack();
     void webSearchAddress();
     void lyricsInTheView();
+    void biographyKeepsItsLinksAndParagraphs();
     void askTrack_data();
     void askTrack();
     void nothingPlayingAsksForTheTrack();
@@ -134,6 +137,44 @@ void TestTreeBrowserFrame::lyricsInTheView()
 
     frame.showTrack("Unknown - Song");
     QTRY_VERIFY(text().contains("Nothing found"));
+}
+
+void TestTreeBrowserFrame::biographyKeepsItsLinksAndParagraphs()
+{
+    // Last.fm's biography: markup of its own, paragraphs parted by blank lines.
+    FakeHttpServer lastFm;
+    QVERIFY(lastFm.listen());
+    const BASS::WebServiceConfig saved = BASS::WebServiceConfig::global();
+    BASS::WebServiceConfig::global().lastFmServiceUrl = lastFm.baseUrl();
+    BASS::WebServiceConfig::global().lastFmApiKey = QStringLiteral("0123456789abcdef0123456789abcdef");
+    lastFm.route("GET", "/2.0/", FakeHttpServer::Reply::text(200,
+        "<lfm status=\"ok\"><artist><name>Queen</name><bio><summary>Short</summary><content><![CDATA["
+        "Queen are a <b>British</b> band.\nFormed in London.\n\n"
+        "Second paragraph <script>document.title='x'</script>with <img src=\"file:///etc/x.png\" onerror=\"y()\">"
+        "<a href=\"https://www.last.fm/music/Queen\">Read more on Last.fm</a>."
+        "]]></content></bio></artist></lfm>", "text/xml"));
+    TestSupport::FakeMainWindow window;
+    TreeBrowserFrame frame;
+    // The links panel's "Artist information" for the shown track.
+    frame.setTrack("Queen - Innuendo");
+    frame.info()->slot_linkActivated("x_artistinfo");
+    QWebFrame *page = frame.view()->page()->mainFrame();
+    QTRY_VERIFY(page->toPlainText().contains("Read more on Last.fm"));
+    BASS::WebServiceConfig::global() = saved;
+    QCOMPARE(frame.innerFrame()->headerText(), QString("Queen"));
+    // Its paragraphs and link show as such, its line break stays.
+    const QWebElementCollection paragraphs = page->findAllElements("p");
+    QCOMPARE(paragraphs.count(), 2);
+    QCOMPARE(paragraphs.at(0).toPlainText(), QString("Queen are a British band.\nFormed in London."));
+    QCOMPARE(paragraphs.at(0).findFirst("b").toPlainText(), QString("British"));
+    const QWebElement link = page->findFirstElement("a");
+    QCOMPARE(link.attribute("href"), QString("https://www.last.fm/music/Queen"));
+    QCOMPARE(link.toPlainText(), QString("Read more on Last.fm"));
+    // Nothing of it runs or reaches a local file, and no tag shows as text.
+    QVERIFY(page->findFirstElement("script").isNull());
+    QVERIFY(!page->toHtml().contains("file:///etc"));
+    QVERIFY(!page->toHtml().contains("onerror"));
+    QVERIFY(!page->toPlainText().contains("<"));
 }
 
 namespace {

@@ -8,6 +8,7 @@
 // entries for a track, for no track and for one or two stream addresses.
 #include "browser/browsercategory.h"
 #include "categories/treetabsframe.h"
+#include "fakehttpserver.h"
 #include "fakeicyserver.h"
 #include "fakelyricsservice.h"
 #include "fakevideosite.h"
@@ -35,6 +36,7 @@
 #include "menurunner.h"
 #include "messageboxes.h"
 #include "scrollinglabel.h"
+#include "webserviceconfig.h"
 
 #include <QClipboard>
 #include <QImage>
@@ -42,6 +44,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QWebElement>
 #include <QWebFrame>
 #include <QtTest>
 
@@ -314,11 +317,27 @@ void TestVantreloTrackHistory::songMenuEntries()
     window.showTrackMenu(QPoint(10, 10));
     QCOMPARE(window.treeTabsFrame()->currentCategoryId(), int(BrowserCategory::Music));
     QCOMPARE(window.musicPanel()->albumsArtist(), artist);
-    // The other entries about the artist and the track.
+    // The other entries about the artist and the track. Last.fm's biography
+    // shows its paragraphs and its link as such.
+    TestSupport::FakeHttpServer lastFm;
+    QVERIFY(lastFm.listen());
+    lastFm.route("GET", "/2.0/", TestSupport::FakeHttpServer::Reply::text(200,
+        "<lfm status=\"ok\"><artist><bio><content><![CDATA[The <i>first</i> paragraph.\n\nThe second, "
+        "<a href=\"https://www.last.fm/music/x\">Read more on Last.fm</a>]]></content></bio></artist></lfm>",
+        "text/xml"));
+    const BASS::WebServiceConfig savedConfig = BASS::WebServiceConfig::global();
+    BASS::WebServiceConfig::global().lastFmServiceUrl = lastFm.baseUrl();
+    BASS::WebServiceConfig::global().lastFmApiKey = QStringLiteral("0123456789abcdef0123456789abcdef");
     menus.pick({"Artist Information"});
     window.showTrackMenu(QPoint(10, 10));
     QCOMPARE(window.treeTabsFrame()->currentCategoryId(), int(BrowserCategory::CurrentlyPlaying));
     QCOMPARE(window.trackInfoFrame()->innerFrame()->headerText(), artist);
+    QWebFrame *biography = window.trackInfoFrame()->view()->page()->mainFrame();
+    QTRY_VERIFY_WITH_TIMEOUT(biography->toPlainText().contains("Read more on Last.fm"), 10000);
+    BASS::WebServiceConfig::global() = savedConfig;
+    QCOMPARE(biography->findAllElements("p").count(), 2);
+    QCOMPARE(biography->findFirstElement("a").attribute("href"), QString("https://www.last.fm/music/x"));
+    QVERIFY(!biography->toPlainText().contains("<"));
     // "Google": the Websites page searches the track.
     const QString track = artist + " - " + live->GetCurrentSong().title();
     menus.pick({"Google"});
