@@ -2,6 +2,7 @@
 
 #include "webserviceconfig.h"
 #include "weblog.h"
+#include "outsidepictures.h"
 
 #include <QPixmap>
 #include <QTimer>
@@ -368,7 +369,7 @@ void CoverArt::slot_coverArtEnd()
             if (m_currentAlbum && coverArtHttp) {
                 const CCoverArtHttp::httpInfo *record = coverArtHttp->FindById(id);
                 QPixmap picture;
-                if (record && !record->error && !record->data.isEmpty() && picture.loadFromData(record->data)) {
+                if (record && !record->error && !record->data.isEmpty() && QT_EXT::loadOutsidePixmap(picture, record->data)) {
                     m_currentAlbum->setPicture(picture);
                     entry->imageLoaded = true;
                 }

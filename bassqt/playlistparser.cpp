@@ -269,6 +269,11 @@ void PlaylistParser::ParseASX(const QString &text, QStringList &urls)
 {
     UrlList list(urls, MaxAsxUrls);
     QtTextParse p(text);
+    // A line gives a URL only with one of these in it: a text without any
+    // (an .m3u of 100,000 lines) is not read line by line.
+    if (!p.contains(QStringLiteral("<ref href")) && !p.contains(QStringLiteral("<entryref href"))
+        && !p.contains(QStringLiteral("mms://")))
+        return;
     const bool hasEntries = p.contains(QStringLiteral("<entry"));
     QString block;
     for (int pass = 0; pass < 10 && !p.atEnd(); ++pass) {

@@ -3,6 +3,7 @@
 #include "recordtext.h"
 #include "stringhash.h"
 #include "tracklist.h"
+#include "outsidepictures.h"
 
 #include <QBuffer>
 #include <QDebug>
@@ -219,8 +220,8 @@ void TrackInfo::coverArt(QImage &picture) const
 {
     if (!m_coverArt)
         return;
-    QImage loaded;
-    if (loaded.loadFromData(*m_coverArt))
+    const QImage loaded = QT_EXT::readOutsidePicture(*m_coverArt);
+    if (!loaded.isNull())
         picture = loaded;
 }
 
@@ -229,7 +230,7 @@ void TrackInfo::coverArt(QPixmap &picture) const
     if (!m_coverArt)
         return;
     QPixmap loaded;
-    if (loaded.loadFromData(*m_coverArt))
+    if (QT_EXT::loadOutsidePixmap(loaded, *m_coverArt))
         picture = loaded;
 }
 

@@ -16,6 +16,7 @@
 #include "stringhelpers.h"
 
 #include "station.h"
+#include "outsidepictures.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -185,7 +186,7 @@ void StationProperties::setPreset(Preset *station)
     if (logo.isNull()) {
         const QString path = m_preset.logoPath(false);
         if (!path.isEmpty())
-            logo.load(path);
+            QT_EXT::loadOutsidePixmapFile(logo, path);
     }
     m_defaultLogo = false;
     if (logo.isNull()) {

@@ -10,6 +10,7 @@
 #include "settings/clangmanager.h"
 #include "widgets/labelclick.h"
 #include "settings/themestylesheet.h"
+#include "outsidepictures.h"
 
 #include <QCursor>
 #include <QFrame>
@@ -273,7 +274,7 @@ void StationPanel::showLogo(const Preset &station)
     if (picture.isNull()) {
         const QString local = station.logoPath(true);
         if (!local.isEmpty())
-            picture.load(local);
+            QT_EXT::loadOutsidePixmapFile(picture, local);
     }
     if (picture.isNull()) {
         const QString location = station.logoPath(false);

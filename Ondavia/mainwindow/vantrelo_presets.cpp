@@ -21,6 +21,7 @@
 #include "presets/favoritesindex.h"
 #include "ui_vantrelo.h"
 #include "dialogs/toolbarpresetsdlg.h"
+#include "outsidepictures.h"
 
 #include <QMenu>
 #include <QPixmap>
@@ -89,7 +90,7 @@ void Vantrelo::setStationActionIcon(QAction *action, const Preset &preset)
     if (preset.hasLogoPixmap())
         picture = preset.logoPixmap();
     else
-        picture.load(preset.iconPath());
+        QT_EXT::loadOutsidePixmapFile(picture, preset.iconPath());
     QIcon icon;
     if (!picture.isNull())
         icon = QIcon(picture.scaled(StationIconSize, StationIconSize, Qt::IgnoreAspectRatio, Qt::FastTransformation));

@@ -11,6 +11,7 @@
 #include "stringhash.h"
 #include "treestationitem.h"
 #include "webserviceconfig.h"
+#include "outsidepictures.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -403,8 +404,11 @@ void Preset::loadLogo()
     if (m_stationId.isEmpty())
         return;
     if (!m_logo.isEmpty() && QFileInfo::exists(m_logo)) {
-        if (!hasLogoPixmap())
-            setLogoPixmap(QPixmap(m_logo));
+        if (!hasLogoPixmap()) {
+            QPixmap picture;
+            QT_EXT::loadOutsidePixmapFile(picture, m_logo);
+            setLogoPixmap(picture);
+        }
         return;
     }
     const bool lastFm = isLastFMUrl(currentUrl());

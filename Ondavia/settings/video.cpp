@@ -2,6 +2,7 @@
 
 #include "core/jsonvariant.h"
 #include "core/messageboxes.h"
+#include "outsidepictures.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -139,7 +140,7 @@ bool Video::hasNoThumbnail() const
 void Video::loadThumbnail(QPixmap &picture) const
 {
     if (m_record.thumbnailData)
-        picture.loadFromData(*m_record.thumbnailData);
+        QT_EXT::loadOutsidePixmap(picture, *m_record.thumbnailData);
 }
 
 void Video::storeThumbnail(const QPixmap &picture)

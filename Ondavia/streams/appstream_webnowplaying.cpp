@@ -8,6 +8,7 @@
 
 #include "environment.h"
 #include "qtextparse.h"
+#include "outsidepictures.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -160,7 +161,7 @@ void AppStream::slot_httpWebsiteReady(const QT_EXT::QHttpExt::httpInfo *info)
     if (!info || info->error)
         return;
     QPixmap picture;
-    picture.loadFromData(info->data);
+    QT_EXT::loadOutsidePixmap(picture, info->data);
     setCoverArt(picture);
     markWebNowPlaying(true);
     setNowPlaying(m_webSong);

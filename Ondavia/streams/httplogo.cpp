@@ -4,13 +4,13 @@
 #include "presets/preset.h"
 #include "settings/appsettings.h"
 #include "station.h"
+#include "outsidepictures.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageReader>
 #include <QUrl>
 
 namespace {
@@ -201,7 +201,7 @@ void HttpLogo::slot_Ready(const QT_EXT::QHttpExt::httpInfo *info)
     const bool received = !info->error && info->errorText.isEmpty() && !info->data.isEmpty();
     // Only a body that is a picture is kept: anything else would stand in the
     // logo cache as the station's logo.
-    if (received && picture.loadFromData(info->data) && !picture.isNull()) {
+    if (received && QT_EXT::loadOutsidePixmap(picture, info->data)) {
         if (!request.file.isEmpty()) {
             QDir().mkpath(QFileInfo(request.file).absolutePath());
             QFile file(request.file);
@@ -217,15 +217,9 @@ void HttpLogo::slot_Ready(const QT_EXT::QHttpExt::httpInfo *info)
 
 bool HttpLogo::loadPicture(QPixmap &picture, const QString &file)
 {
-    if (QFileInfo(file).isDir())
-        return false;
-    QImageReader reader(file);
-    reader.setDecideFormatFromContent(true);
-    const QImage image = reader.read();
-    if (image.isNull())
-        return false;
-    picture = QPixmap::fromImage(image);
-    return !picture.isNull();
+    // A kept file was a picture when it was kept, but the logos folder is
+    // the user's too: read with the same bounds as a download.
+    return QT_EXT::loadOutsidePixmapFile(picture, file);
 }
 
 QString HttpLogo::localLogoFile(const QString &location)

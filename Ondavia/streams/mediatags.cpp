@@ -3,6 +3,7 @@
 #include "settings/appsettings.h"
 #include "core/recordingtags.h"
 #include "windowsmedialibrary.h"
+#include "outsidepictures.h"
 
 #include <taglib/apetag.h>
 #include <taglib/asffile.h>
@@ -50,8 +51,7 @@ QByteArray fileName(const QString &path)
 // not decode.
 QPixmap decodePicture(const char *data, unsigned int size)
 {
-    QImage image;
-    image.loadFromData(reinterpret_cast<const uchar *>(data), int(size));
+    const QImage image = QT_EXT::readOutsidePicture(QByteArray::fromRawData(data, int(size)));
     return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
 }
 

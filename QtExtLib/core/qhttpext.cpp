@@ -19,6 +19,7 @@
 #include "messageboxes.h"
 #include "qtextparse.h"
 #include "ui_httpauthdialog.h"
+#include "outsidepictures.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -992,7 +993,7 @@ void QHttpExt::slot_downloadImageFinished(QNetworkReply *reply)
     if (reply->error() != QNetworkReply::NoError)
         error = reply->errorString();
     else
-        pixmap->loadFromData(reply->readAll());
+        loadOutsidePixmap(*pixmap, reply->readAll());
     const QString url = reply->url().toString();
     emit signal_imageReady(url, pixmap, error);
     emit signal_favIconReady(url, pixmap, error);

@@ -2,6 +2,7 @@
 
 #include "desktophelpers.h"
 #include "stringhash.h"
+#include "outsidepictures.h"
 
 #include <QDebug>
 #include <QDir>
@@ -48,7 +49,7 @@ void LabelExPrivate::slot_Finished(const QHttpExt::httpInfo *info)
         qDebug() << "LabelEx::slot_Finished http error - " << info->errorText;
     } else {
         QPixmap picture;
-        if (picture.loadFromData(info->data)) {
+        if (loadOutsidePixmap(picture, info->data)) {
             label->setPixmap(picture);
             if (!file.isEmpty() && !picture.save(file))
                 qDebug() << "LabelEx::slot_Finished could not save" << file;
@@ -146,7 +147,7 @@ void LabelEx::setImage(const QString &source, int width, int height)
 {
     if (!isWebSource(source)) {
         QPixmap picture;
-        if (picture.load(source)) {
+        if (loadOutsidePixmapFile(picture, source)) {
             // A picture asked for later wins over a download still running.
             d->pending.clear();
             d->http.abortAll();
@@ -158,7 +159,7 @@ void LabelEx::setImage(const QString &source, int width, int height)
     d->cacheFile = cacheFileFor(source);
     if (!d->cacheFile.isEmpty() && QFileInfo::exists(d->cacheFile)) {
         QPixmap picture;
-        if (picture.load(d->cacheFile)) {
+        if (loadOutsidePixmapFile(picture, d->cacheFile)) {
             d->pending.clear();
             d->http.abortAll();
             setPixmap(fitted(picture, width, height));

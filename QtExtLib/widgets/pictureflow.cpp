@@ -1,6 +1,7 @@
 #include "pictureflow.h"
 
 #include "labelex.h"
+#include "outsidepictures.h"
 
 #include <QKeyEvent>
 #include <QLinearGradient>
@@ -1132,7 +1133,7 @@ void PictureFlow::slot_Finished(const QHttpExt::httpInfo *info)
         paintText(tr("Image too large"));
     } else {
         QPixmap picture;
-        if (picture.loadFromData(info->data)) {
+        if (QT_EXT::loadOutsidePixmap(picture, info->data)) {
             slide->picture = picture;
             qCDebug(lcPictureFlow) << "PictureFlow::slot_Finished pixmap loaded with size " << info->data.size();
         } else {

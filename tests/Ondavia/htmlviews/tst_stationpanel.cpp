@@ -3,6 +3,7 @@
 // text, what every link does on the shown station, the logo of a favourite,
 // the layout of the narrow form, and what-is-on-now texts that reach only the
 // page of their own station.
+#include "answerprobe.h"
 #include "fakehttpserver.h"
 #include "fakemainwindow.h"
 #include "htmlviews/stationpanel.h"
@@ -21,6 +22,8 @@
 #include <QtTest>
 
 using TestSupport::FakeMainWindow;
+
+Q_DECLARE_METATYPE(TestSupport::FakeHttpServer::Reply)
 
 namespace {
 
@@ -96,6 +99,8 @@ private slots:
     void narrowLogoIsCentredUpTo64();
     void onNowReachesOnlyItsOwnStation();
     void onNowRequestFillsCellOfShownStation();
+    void hugeLogoIsRefusedWithThePanelAnswering_data();
+    void hugeLogoIsRefusedWithThePanelAnswering();
 
 private:
     std::unique_ptr<SettingsFixture> m_settings;
@@ -421,6 +426,40 @@ void TestStationPanel::onNowRequestFillsCellOfShownStation()
     QTRY_VERIFY(first->onNow().contains(QStringLiteral("remaining")));
     QCOMPARE(document(panel).findFirst(QStringLiteral("#idOnNow")).toPlainText(), QString());
     BASS::WebServiceConfig::global().tuneInTuneUrl.clear();
+}
+
+// The logo of the shown station is a picture of gigabytes once decoded: it
+// is refused by the size it declares, the panel answers throughout and the
+// memory stays where it was.
+void TestStationPanel::hugeLogoIsRefusedWithThePanelAnswering_data()
+{
+    QTest::addColumn<TestSupport::FakeHttpServer::Reply>("logo");
+    QTest::newRow("30000 x 30000 PNG") << TestSupport::FakeHttpServer::Reply::hugePng(30000, 30000);
+    QTest::newRow("JPEG claiming 20000 x 20000") << TestSupport::FakeHttpServer::Reply::jpegClaiming(20000, 20000);
+}
+
+void TestStationPanel::hugeLogoIsRefusedWithThePanelAnswering()
+{
+    QFETCH(TestSupport::FakeHttpServer::Reply, logo);
+    TestSupport::FakeHttpServer http;
+    http.setOwnThread(true);
+    QVERIFY(http.listen());
+    http.route("GET", "/logo", logo);
+    QSharedPointer<Preset> shown = station(QStringLiteral("Rock"), QString());
+    shown->setLogo(http.url(QStringLiteral("/logo")).toString());
+
+    StationPanel panel(nullptr, 0);
+    panel.show();
+    QSignalSpy refused(panel.logoLabel(), &QT_EXT::LabelEx::signal_setImageError);
+    TestSupport::AnswerProbe probe(&panel);
+    panel.showStation(shown, 0);
+    QVERIFY(refused.wait(10000));
+    probe.stop();
+    QVERIFY(probe.answers() > 0);
+    QVERIFY2(probe.longestWaitMs() < 100, qPrintable(QStringLiteral("%1 ms").arg(probe.longestWaitMs())));
+    const qint64 grew = probe.mostMemory() - probe.memoryAtStart();
+    QVERIFY2(grew < 100 * 1024 * 1024, qPrintable(QStringLiteral("%1 MB").arg(grew >> 20)));
+    QCOMPARE(http.requestCount("/logo"), 1);
 }
 
 QTEST_MAIN(TestStationPanel)

@@ -6,6 +6,7 @@
 // Replies that are broken, large or slow end the search as a failure that
 // says why, with at most the most stations read, the window answering all
 // the while.
+#include "answerprobe.h"
 #include "environment.h"
 #include "fakestationservice.h"
 #include "fixturefile.h"
@@ -40,8 +41,6 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include <atomic>
-#include <thread>
 
 using TestSupport::FakeStationService;
 using namespace WindowPlayTest;
@@ -102,74 +101,6 @@ QStringList names(const QList<QSharedPointer<Preset>> &list)
         out << preset->stationName();
     return out;
 }
-
-// The resident memory of this process, in bytes.
-qint64 residentBytes()
-{
-    QFile file(QStringLiteral("/proc/self/status"));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return 0;
-}
-
-// Asks the GUI thread every 10 ms, from a thread of its own, to answer a
-// queued event, and keeps the longest wait for an answer; the memory of the
-// process is sampled with each answer.
-class AnswerProbe
-{
-public:
-    explicit AnswerProbe(QObject *gui)
-        : m_gui(gui)
-    {
-        m_clock.start();
-        m_thread = std::thread([this] { run(); });
-    }
-    ~AnswerProbe() { stop(); }
-    void stop()
-    {
-        m_running = false;
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    qint64 longestWaitMs() const { return m_longest; }
-    qint64 mostMemory() const { return m_memory; }
-    int answers() const { return m_answers; }
-
-private:
-    void run()
-    {
-        while (m_running) {
-            if (!m_pending.exchange(true)) {
-                const qint64 asked = m_clock.elapsed();
-                m_asked = asked;
-                QMetaObject::invokeMethod(m_gui, [this, asked] {
-                    m_longest = qMax<qint64>(m_longest, m_clock.elapsed() - asked);
-                    m_memory = qMax(m_memory.load(), residentBytes());
-                    ++m_answers;
-                    m_pending = false;
-                }, Qt::QueuedConnection);
-            } else {
-                // An answer still outstanding counts as it waits.
-                m_longest = qMax<qint64>(m_longest, m_clock.elapsed() - m_asked);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-
-    QObject *m_gui;
-    QElapsedTimer m_clock;
-    std::thread m_thread;
-    std::atomic<bool> m_running{true};
-    std::atomic<bool> m_pending{false};
-    std::atomic<qint64> m_asked{0};
-    std::atomic<qint64> m_longest{0};
-    std::atomic<qint64> m_memory{0};
-    std::atomic<int> m_answers{0};
-};
 
 } // namespace
 
@@ -759,8 +690,8 @@ void TestVantreloSearch::largeRepliesLeaveTheWindowAnswering()
     window.slot_selectFavs();
     TreeQuickSearchFrame *panel = window.browsePanel();
     QVERIFY(panel);
-    const qint64 before = residentBytes();
-    AnswerProbe probe(&window);
+    TestSupport::AnswerProbe probe(&window);
+    const qint64 before = probe.memoryAtStart();
     searchUntilDone(window, boxes, 60000);
     QTRY_VERIFY(probe.answers() > 0);
     probe.stop();
