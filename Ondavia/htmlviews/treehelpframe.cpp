@@ -48,7 +48,7 @@ void TreeHelpFrame::slot_linkClicked(const QUrl &url, bool &accept)
 const QList<TreeHelpFrame::Row> &TreeHelpFrame::rows()
 {
     static const QList<Row> table = {
-        {"idShowFilterBox", QT_TR_NOOP("Show filter box")},
+        {"idShowFilterBox", QT_TR_NOOP("Quick search")},
         {"idShowSearchBox", QT_TR_NOOP("Show search box")},
         {"idNextStream", QT_TR_NOOP("Next stream")},
         {"idPrevStream", QT_TR_NOOP("Previous stream")},
@@ -61,6 +61,15 @@ const QList<TreeHelpFrame::Row> &TreeHelpFrame::rows()
         {"idRecord", QT_TR_NOOP("Start recording")},
         {"idShowTopPresets", QT_TR_NOOP("Show top presets menu")},
         {"idShowRecentlyPlayed", QT_TR_NOOP("Show recently played menu")},
+        {"idHelp", QT_TR_NOOP("Help")},
+        {"idUrlOrSearch", QT_TR_NOOP("URL or search")},
+        {"idAddFavorite", QT_TR_NOOP("Add to favorites")},
+        {"idMinimizeToTray", QT_TR_NOOP("Minimize to tray")},
+        {"idPlayFavorite", QT_TR_NOOP("Play favorite 1 to 9 (Ctrl+1 ... Ctrl+9)")},
+        {"idRandomStation", QT_TR_NOOP("Play a random station")},
+        {"idControlPanel", QT_TR_NOOP("Control panel at the top or bottom")},
+        {"idPanelBack", QT_TR_NOOP("Back to the previous panel")},
+        {"idPause", QT_TR_NOOP("Pause or resume a local file")},
     };
     return table;
 }

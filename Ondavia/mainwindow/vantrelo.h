@@ -1739,6 +1739,10 @@ public slots:
     void slot_clearLocalCache();
     void slot_clearCache();
     void slot_restoreSettingsFile();
+    // The bookmarks backup dialog, to back up or to restore the user's
+    // bookmarks with the bookmarks service.
+    void slot_Backup();
+    void slot_Restore();
 
 private:
     QLabel *m_cleanUpLabel = nullptr;
@@ -2627,6 +2631,10 @@ private:
     void buildVolumeMenu();
     void buildTrackActions();
     void buildPresetEntries();
+    // Puts the form's commands that no other step places into the menus a
+    // user looks in: the data commands under File, windows and panels
+    // under View, switches under Configure -> Options.
+    void placeFormCommands();
 
 public slots:
     void slot_fileMenuAboutToShow();

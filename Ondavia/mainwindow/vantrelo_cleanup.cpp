@@ -173,3 +173,15 @@ void Vantrelo::slot_restoreSettingsFile()
 {
     showBackupDialog();
 }
+
+void Vantrelo::slot_Backup()
+{
+    BackupDlg dialog(this, true, false);
+    runDialog(dialog);
+}
+
+void Vantrelo::slot_Restore()
+{
+    BackupDlg dialog(this, false, false);
+    runDialog(dialog);
+}

@@ -11,6 +11,7 @@
 #include "dialogs/aboutdlg.h"
 #include "dialogs/foldersdlg.h"
 #include "messageboxes.h"
+#include "stringhelpers.h"
 #include "panels/treefavoritesframe.h"
 #include "dialogs/backupdlg.h"
 #include "presets/favoritestations.h"
@@ -183,7 +184,7 @@ void Vantrelo::slot_Website()
         showMissingServiceAddress(QStringLiteral("WebServerUrl"));
         return;
     }
-    openInBrowser(site + QStringLiteral("/ondavia.aspx"));
+    openInBrowser(QT_EXT::serviceBase(site) + QStringLiteral("/ondavia.aspx"));
 }
 
 void Vantrelo::slot_helpKeyChosen(int key, int modifiers)

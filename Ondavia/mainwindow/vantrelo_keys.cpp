@@ -13,6 +13,7 @@
 #include "lineeditfilter.h"
 #include "mainwindow/keyboardshortcuts.h"
 #include "panels/treefavoritesframe.h"
+#include "widgets/maininfopanel.h"
 #include "panels/treequicksearchframe.h"
 #include "presets/favoritestations.h"
 #include "settings/appsettings.h"
@@ -114,7 +115,9 @@ bool Vantrelo::runKeyRow(int key, Qt::KeyboardModifiers modifiers)
             m_treeTabsFrame->releaseBusyCursors();
         return false;
     case Qt::Key_F3:
-        slot_showQuickSearch();
+        // The quick search entry over the status area.
+        if (m_nowPlayingPanel)
+            m_nowPlayingPanel->openQuickSearch();
         return true;
     case Qt::Key_F2:
         if (ctrl)

@@ -137,7 +137,8 @@ void Vantrelo::createTray()
     connect(m_trayMenu, &QMenu::aboutToShow, this, [this] {
         AppStream *current = currentStream();
         const bool open = current && current->isOpen();
-        for (QAction *action : {m_trayStopAction, m_trayRecordAction, m_trayNextAction, m_trayBookmarkAction})
+        for (QAction *action : {m_trayStopAction, m_trayRecordAction, m_trayNextAction, m_trayBookmarkAction,
+                                static_cast<QAction *>(m_trayVolumeAction)})
             action->setEnabled(open);
         if (open)
             m_trayRecordAction->setText(current->isRecording() ? tr("Stop recording") : tr("Start recording"));

@@ -26,6 +26,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QSlider>
 #include <QTimer>
@@ -259,6 +261,12 @@ void Vantrelo::wireFormActions()
         ROW(action_Update_artist_info_when_track_changes, slot_updateArtistInfoTrackChange),
         ROW(action_Website, slot_Website),
         ROW(addNewStation_Action, slot_addNewStation),
+        ROW(actionArtistInfo, slot_ArtistInfoRefreshClicked),
+        ROW(actionAutomatically_check_for_new_version, slot_autoCheckNewVersion),
+        ROW(actionAdd_dynamic_boost_to_Live_fm_stations, slot_addDynamicBoostLastFM),
+        ROW(actionChangeDataFolder, slot_changeDataFolder),
+        ROW(actionBackup, slot_Backup),
+        ROW(actionRestore, slot_Restore),
     };
 #undef ROW
     for (const Row &row : rows)
@@ -471,6 +479,8 @@ void Vantrelo::buildWindowMenus()
     // 24.
     WIRE(m_searchByMenu, &QMenu::triggered, slot_searchMenuTriggered);
 
+    placeFormCommands();
+
     // 25.
     applyMiniToolbarSetting();
     m_searchHistory.clear();
@@ -478,6 +488,75 @@ void Vantrelo::buildWindowMenus()
     m_stationVolume = settings.GetStationVolume();
     createLanguageMenu();
     finishMenus();
+}
+
+void Vantrelo::placeFormCommands()
+{
+    // File -> Data: the user's data and the program's caches.
+    auto *data = new QMenu(tr("Data"), this);
+    data->setObjectName(QStringLiteral("menuData"));
+    data->addAction(ui->actionBackup);
+    data->addAction(ui->actionRestore);
+    data->addSeparator();
+    data->addAction(ui->action_Backup_settings_file);
+    data->addAction(ui->action_Restore_settings_file);
+    data->addSeparator();
+    data->addAction(ui->action_Refresh_From_Server);
+    data->addAction(ui->action_Clear_local_cache);
+    data->addSeparator();
+    data->addAction(ui->actionChangeDataFolder);
+    data->addAction(ui->actionReset_data_folder);
+    // After Import and Export.
+    const QList<QAction *> fileEntries = ui->menuFile->actions();
+    const int exportAt = fileEntries.indexOf(ui->actionExport_favorites);
+    QAction *afterExport = exportAt >= 0 && exportAt + 1 < fileEntries.size() ? fileEntries.at(exportAt + 1) : nullptr;
+    ui->menuFile->insertMenu(afterExport, data);
+
+    // View: the windows and panels.
+    ui->menu_View->addSeparator();
+    ui->menu_View->addAction(ui->actionLibrary);
+    ui->menu_View->addAction(ui->action_RegionsGenres);
+    ui->menu_View->addAction(ui->actionArtistInfo);
+    ui->menu_View->addAction(ui->actionShow_lyrics_panel);
+    ui->menu_View->addAction(ui->actionLyrics);
+
+    // Configure: the colour and spectrum dialogs, and every switch.
+    ui->menuConfigure->insertAction(ui->actionSettings, ui->action_Colors);
+    ui->menuConfigure->insertAction(ui->actionSettings, ui->actionConfigure_Spectrumbars);
+    ui->menuConfigure->insertSeparator(ui->actionSettings);
+    auto *options = new QMenu(tr("Options"), this);
+    options->setObjectName(QStringLiteral("menuOptions"));
+    const QList<QAction *> switches{
+        ui->actionStart_last_played_station,
+        ui->actionAutomatically_check_for_new_version,
+        ui->actionMinimize_to_system_tray,
+        nullptr,
+        ui->actionShow_New_Track_Message,
+        ui->actionShow_new_track_message_horizontally,
+        ui->actionShow_Country_Flag,
+        ui->actionScroll_track_bar,
+        ui->actionStretch_cover_art,
+        ui->action_Update_artist_info_when_track_changes,
+        ui->actionMini_player_always_on_top,
+        nullptr,
+        ui->actionStations_Grouped_by_Stream_Type,
+        ui->actionShow_browser_only_stations,
+        ui->actionShow_station_logos_in_search_results,
+        ui->actionShow_mini_toolbar_in_station_list,
+        ui->actionSort_quick_preset_menu,
+        ui->actionSave_History,
+        nullptr,
+        ui->actionSave_lyrics_as_text_file,
+        ui->actionAdd_dynamic_boost_to_Live_fm_stations,
+    };
+    for (QAction *entry : switches) {
+        if (entry)
+            options->addAction(entry);
+        else
+            options->addSeparator();
+    }
+    ui->menuConfigure->insertMenu(ui->actionSettings, options);
+    ui->menuConfigure->insertSeparator(ui->actionSettings);
 }
 
 void Vantrelo::buildGroupByMenus()
@@ -593,7 +672,12 @@ void Vantrelo::buildPresetEntries()
 // ---- the slots the menus of the wiring name --------------------------------------
 
 // File and Help offer no entries that depend on the held keys yet.
-void Vantrelo::slot_fileMenuAboutToShow() {}
+void Vantrelo::slot_fileMenuAboutToShow()
+{
+    // The local help opens the help file where the installation has one.
+    const QString help = QDir(AppSettings::instance().GetHelpFolder()).filePath(QStringLiteral("Ondavia.pdf"));
+    ui->actionLocal_Help->setEnabled(QFileInfo::exists(help));
+}
 
 void Vantrelo::slot_menuViewAboutToShow()
 {
