@@ -1669,9 +1669,12 @@ public:
     // Plays the whole track wish list.
     void playWishList() override;
 
-    // The bookmark pages' commands for panels still to come.
+    // The track and video commands of the pages. The map of the recordings
+    // pages goes the same way as the hash.
     void showInTrackPanel(const QHash<QString, QSharedPointer<BASS::TrackInfo>> &tracks, int position,
                           bool asVideo) override;
+    void showInTrackPanel(const QMap<QString, QSharedPointer<BASS::TrackInfo>> &tracks, int first,
+                          int second) override;
     void showArtistTracks(const QString &artist) override;
     void showArtistAlbums(const QString &artist) override;
     int importTrackList(const QString &text) override;

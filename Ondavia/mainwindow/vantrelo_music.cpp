@@ -46,6 +46,15 @@ void Vantrelo::showInTrackPanel(const QHash<QString, QSharedPointer<BASS::TrackI
     panel->addTracks(tracks, video);
 }
 
+void Vantrelo::showInTrackPanel(const QMap<QString, QSharedPointer<BASS::TrackInfo>> &tracks, int first,
+                                int second)
+{
+    BASS::TrackHash hash;
+    for (auto it = tracks.cbegin(); it != tracks.cend(); ++it)
+        hash.insert(it.key(), it.value());
+    showInTrackPanel(hash, first, second != 0);
+}
+
 void Vantrelo::showArtistTracks(const QString &artist)
 {
     showPanel(BrowserCategory::Music);

@@ -1,8 +1,9 @@
 // The Recordings category in the real window, on an X server of its own,
 // driven with xdotool:
 // the recordings of every folder level listed newest first, a double click
-// and the window's Play play one, two selected files converted to OGG, and
-// the Recordings menu's folder and conversion commands.
+// and the window's Play play one, two selected files converted to OGG, two
+// added to the Playlist page from the list's menu, and the Recordings menu's
+// folder and conversion commands.
 #include "audiofixtures.h"
 #include "browser/browsercategory.h"
 #include "categories/treetabsframe.h"
@@ -14,6 +15,8 @@
 #include "recordings/treerecordingsframe.h"
 #include "requirements.h"
 #include "settingsfixture.h"
+#include "tracks/treeartistplaylistframe.h"
+#include "tracks/treeartisttracks.h"
 #include "urlcapture.h"
 #include "windowplaytesthelpers.h"
 #include "xdotool.h"
@@ -74,6 +77,39 @@ QStringList fileRows(TreeMusicRecordings *tree, const QModelIndex &parent)
     return names;
 }
 
+// Where a click lands on the row of a file.
+QPoint rowPoint(TreeMusicRecordings *tree, const QString &path)
+{
+    const QModelIndex index = tree->fileModel()->index(path);
+    tree->scrollTo(index);
+    const QRect rect = tree->visualRect(index);
+    return QPoint(rect.left() + 30, rect.center().y());
+}
+
+// The paths of the selected rows, sorted.
+QStringList selectedPaths(TreeMusicRecordings *tree)
+{
+    QStringList paths;
+    for (const QModelIndex &index : tree->selectionModel()->selectedRows())
+        paths << tree->fileModel()->filePath(index);
+    paths.sort();
+    return paths;
+}
+
+// Clicks the row of a file until it alone is selected: the model sorts the
+// folder's rows after it listed them, so a row may move under the first
+// click.
+bool clickSelects(TreeMusicRecordings *tree, const QString &path)
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (!TestSupport::XdoTool::clickAt(tree->viewport(), rowPoint(tree, path)))
+            return false;
+        if (QTest::qWaitFor([tree, path] { return selectedPaths(tree) == QStringList{path}; }, 1000))
+            return true;
+    }
+    return false;
+}
+
 bool playsFile(Vantrelo &window, const QString &name)
 {
     AppStream *stream = window.currentStream();
@@ -92,6 +128,7 @@ private slots:
     void init();
     void cleanup();
     void recordingsArePlayedAndConverted();
+    void addToPlaylistFillsThePlaylistPage();
     void menuCommandsOpenTheirDialogs();
     void quittingStopsAConversion();
 
@@ -237,6 +274,58 @@ void TestVantreloRecordings::recordingsArePlayedAndConverted()
         QVERIFY2(qAbs(probe.seconds - 3.0) <= 0.1, qPrintable(QString::number(probe.seconds)));
     }
     QTRY_VERIFY(model->index(m_folder + QStringLiteral("/Morning.ogg")).isValid());
+    QCOMPARE(boxes.count(), 0);
+}
+
+void TestVantreloRecordings::addToPlaylistFillsThePlaylistPage()
+{
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    ProgramWindow window;
+    auto *tree = qobject_cast<TreeMusicRecordings *>(showRecordings(window));
+    QVERIFY(tree);
+    QTRY_COMPARE(fileRows(tree, tree->rootIndex()), (QStringList{"Morning.mp3", "Evening.flac"}));
+
+    // Two selected (a click, then Ctrl and a click), "Add to playlist" from
+    // the list's menu.
+    const QString morning = m_folder + QStringLiteral("/Morning.mp3");
+    const QString evening = m_folder + QStringLiteral("/Evening.flac");
+    QVERIFY(clickSelects(tree, morning));
+    QVERIFY(TestSupport::XdoTool::run({QStringLiteral("keydown"), QStringLiteral("ctrl")}));
+    QVERIFY(TestSupport::XdoTool::clickAt(tree->viewport(), rowPoint(tree, evening)));
+    QVERIFY(TestSupport::XdoTool::run({QStringLiteral("keyup"), QStringLiteral("ctrl")}));
+    QTRY_COMPARE(selectedPaths(tree), (QStringList{evening, morning}));
+    // The menu runs its own loop: a timer clicks the entry.
+    bool picked = false;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, &answer, [&answer, &picked]() {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction *action : menu->actions()) {
+            if (action->text() == QLatin1String("Add to playlist")) {
+                answer.stop();
+                picked = true;
+                TestSupport::XdoTool::clickAt(menu, menu->actionGeometry(action).center());
+            }
+        }
+    });
+    answer.start(50);
+    QVERIFY(TestSupport::XdoTool::clickAt(tree->viewport(), rowPoint(tree, evening), 1, 3));
+    QTRY_VERIFY_WITH_TIMEOUT(picked && !QApplication::activePopupWidget(), 10000);
+
+    // The Playlist page is shown with both recordings, each playing its
+    // file, as sound (no video).
+    QTRY_VERIFY_WITH_TIMEOUT(window.playlistPanel() && window.playlistPanel()->isVisible(), 5000);
+    QCOMPARE(window.treeTabsFrame()->currentCategoryId(), int(BrowserCategory::Playlist));
+    QList<TrackInfo *> listed;
+    window.playlistPanel()->trackView()->tracks(listed);
+    QMap<QString, QString> files;
+    for (const TrackInfo *track : qAsConst(listed)) {
+        QVERIFY(!track->isVideo());
+        files.insert(track->name(), track->file());
+    }
+    QCOMPARE(files, (QMap<QString, QString>{{QStringLiteral("Evening.flac"), evening},
+                                            {QStringLiteral("Morning.mp3"), morning}}));
     QCOMPARE(boxes.count(), 0);
 }
 
