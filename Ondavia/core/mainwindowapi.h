@@ -1,12 +1,14 @@
 #pragma once
 
-// What panels, labels and dialogs ask of the main window. The window
-// implements it; the widgets reach it through mainWindowApi(), which main()
-// points at the window right after building it, so a widget never needs the
-// whole window class. Calls for parts of the program that are not there yet
-// do nothing in the window.
-//
-// Tests put a recording double in place (tests/support/fakemainwindow.h).
+// The main window as everything below it sees it. Panels, pages, labels,
+// dialogs and streams live in folders below the window's and may not include
+// it; what they ask of the window (start or stop a stream, show a panel, a
+// message or a menu, read the favourites and wish lists it keeps) they ask
+// through this interface. Every member is pure: the window (Vantrelo)
+// implements each one, so a call the window does not answer fails the build
+// instead of doing nothing. main() points mainWindowApi() at the window
+// right after building it; tests put a recording double in its place
+// (tests/support/fakemainwindow.h).
 
 #include <QDateTime>
 #include <QHash>
@@ -168,223 +170,183 @@ public:
     // results are grouped); null while the window has none.
     virtual QMenu *searchGroupByMenu() = 0;
 
-    // ==== station list commands
-    // Station commands of the HTML lists for parts of the window that are
-    // not there yet (favourites, toolbars, schedules, featured stations):
-    // nothing happens until the window has them.
-    virtual void addToFavoritesPrompt(Preset &station, bool ask) { Q_UNUSED(station) Q_UNUSED(ask) }
-    virtual void removeFromFavoritesPrompt(Preset &station) { Q_UNUSED(station) }
-    virtual void removeStationFromToolbar(const QString &stationId) { Q_UNUSED(stationId) }
-    virtual void showStationSchedules(const Preset &station) { Q_UNUSED(station) }
+    // ---- station lists and station panels ---------------------------------
+    // A station into the favourites (ask: the user confirms first) or out of
+    // them; a station id off the toolbars; the schedules of a station.
+    virtual void addToFavoritesPrompt(Preset &station, bool ask) = 0;
+    virtual void removeFromFavoritesPrompt(Preset &station) = 0;
+    virtual void removeStationFromToolbar(const QString &stationId) = 0;
+    virtual void showStationSchedules(const Preset &station) = 0;
     // The schedule views hand their changes back: the schedules removed
     // from the schedule list (remove) or added to it, the list saved.
-    virtual void addOrRemoveSchedules(const QList<Schedule *> &schedules, bool remove)
-    {
-        Q_UNUSED(schedules) Q_UNUSED(remove)
-    }
+    virtual void addOrRemoveSchedules(const QList<Schedule *> &schedules, bool remove) = 0;
     // Random stations whose country equals the text or whose genre or tags
     // contain it, shown in the featured panel.
-    virtual void showFeaturedSearch(const QString &text, const QString &kind) { Q_UNUSED(text) Q_UNUSED(kind) }
+    virtual void showFeaturedSearch(const QString &text, const QString &kind) = 0;
     // Takes the stations into the favourites (report: a closing message
     // gives the number imported).
-    virtual void importStations(const QList<QSharedPointer<Preset>> &stations, bool report)
-    {
-        Q_UNUSED(stations) Q_UNUSED(report)
-    }
+    virtual void importStations(const QList<QSharedPointer<Preset>> &stations, bool report) = 0;
     // Appends the stations of the browser panel shown (the station test's
     // list); the records stay the panels'.
-    virtual void currentPanelStations(QList<QSharedPointer<Preset>> &list) { Q_UNUSED(list) }
-    // The station panel's commands for parts of the window still to come:
-    // the schedule editor of a station, the station menu of the list beside
-    // the panel (showMenu: the list selects the station's row and opens its
-    // menu at the cursor), and handing a station whose current stream
-    // changed to every list that shows it.
-    virtual void editStationSchedules(const Preset &station) { Q_UNUSED(station) }
-    virtual void showStationListMenu(Preset &station, QWidget *stationList, bool showMenu)
-    {
-        Q_UNUSED(station) Q_UNUSED(stationList) Q_UNUSED(showMenu)
-    }
-    virtual void spreadStationUpdate(const Preset &station) { Q_UNUSED(station) }
-    // ==== station list commands end
+    virtual void currentPanelStations(QList<QSharedPointer<Preset>> &list) = 0;
+    // The station panel's commands: the schedule editor of a station, the
+    // station menu of the list beside the panel (showMenu: the list selects
+    // the station's row and opens its menu at the cursor), and handing a
+    // station whose current stream changed to every list that shows it.
+    virtual void editStationSchedules(const Preset &station) = 0;
+    virtual void showStationListMenu(Preset &station, QWidget *stationList, bool showMenu) = 0;
+    virtual void spreadStationUpdate(const Preset &station) = 0;
 
-    // ==== favourites, quick presets and recent stations
+    // ---- favourites ------------------------------------------------------
     // Writes the favourites database (add or remove) and keeps the station
     // index in step; true when the database took the change.
-    virtual bool addToFavorites(Preset &station, bool add) { Q_UNUSED(station) Q_UNUSED(add) return false; }
-    // The favourite of the station index with that id into the quick
-    // presets.
-    virtual void addToQuickPresetsById(const QString &stationId) { Q_UNUSED(stationId) }
+    virtual bool addToFavorites(Preset &station, bool add) = 0;
     // The "Favorites" sub-menu of the window's "Group by" menu (how the
-    // favourites are grouped); null where there is none.
-    virtual QMenu *groupByFavoritesMenu() const { return nullptr; }
-    // The numbered pop-ups (1 to 9) of the recent stations and of the most
-    // played favourites.
-    virtual void showRecentStationsPopup(const QPoint &globalPos) { Q_UNUSED(globalPos) }
-    virtual void showFavoriteStationsPopup(const QPoint &globalPos) { Q_UNUSED(globalPos) }
-    // ==== end of favourites, quick presets and recent stations
-    // ==== Browse panel searches
+    // favourites are grouped); null while the window has none.
+    virtual QMenu *groupByFavoritesMenu() const = 0;
+
+    // ---- Browse panel searches ---------------------------------------------
     // The stations of tags ("t:" in the short form, else "tags:"), of a
     // state ("s:" / "state:"; a text holding "|" is searched as it stands),
     // and the encyclopedia's article about a text, in the desktop's browser.
-    virtual void searchByTags(const QString &tags, bool shortPrefix) { Q_UNUSED(tags) Q_UNUSED(shortPrefix) }
-    virtual void searchByState(const QString &state, bool shortPrefix) { Q_UNUSED(state) Q_UNUSED(shortPrefix) }
-    virtual void openEncyclopediaArticle(const QString &text) { Q_UNUSED(text) }
-    // ==== end of Browse panel searches
-    // ==== featured pages and the playing list
+    virtual void searchByTags(const QString &tags, bool shortPrefix) = 0;
+    virtual void searchByState(const QString &state, bool shortPrefix) = 0;
+    virtual void openEncyclopediaArticle(const QString &text) = 0;
+
+    // ---- featured pages and the playing list ---------------------------------
     // The open stream after / before the current one becomes current
     // (wrapping round); nothing without open streams.
-    virtual void selectNextStream() {}
-    virtual void selectPreviousStream() {}
+    virtual void selectNextStream() = 0;
+    virtual void selectPreviousStream() = 0;
     // Fills the station dialog's record from the current stream; null, and
     // the record untouched, when no stream is current.
-    virtual AppStream *getCurrentStream(Preset &preset) { Q_UNUSED(preset) return nullptr; }
+    virtual AppStream *getCurrentStream(Preset &preset) = 0;
     // The station menu of a recent station (by id) at a screen point.
-    virtual void showRecentStationMenu(const QString &stationId, const QPoint &globalPos)
-    {
-        Q_UNUSED(stationId) Q_UNUSED(globalPos)
-    }
+    virtual void showRecentStationMenu(const QString &stationId, const QPoint &globalPos) = 0;
     // The featured page: the genre of the playing stream's station / the
     // service's top stations.
-    virtual void showSimilarStations() {}
-    virtual void showPopularStations() {}
+    virtual void showSimilarStations() = 0;
+    virtual void showPopularStations() = 0;
     // An outside directory's page in the browser helper (http and https
     // addresses only).
-    virtual void startBrowserHelper(const QString &url) { Q_UNUSED(url) }
-    // ==== end of featured pages and the playing list
+    virtual void startBrowserHelper(const QString &url) = 0;
 
-    // ---- HTML views -------------------------------------------------------
+    // ---- HTML views ----------------------------------------------------------
     // The HTML shell of the program's pages (theme colours and font filled
-    // in, "{BODY}" left for the caller); empty where there is none.
-    virtual QString pageShellTemplate() const { return QString(); }
+    // in, "{BODY}" left for the caller).
+    virtual QString pageShellTemplate() const = 0;
 
-    // ==== Last.fm and help
-    // The window's Last.fm client; null where there is none.
-    virtual BASS::LastFM *lastFM() const { return nullptr; }
+    // ---- Last.fm ---------------------------------------------------------------
+    // The window's Last.fm client; null until the window made it.
+    virtual BASS::LastFM *lastFM() const = 0;
     // Plays the station of a row of the current station tree (messages on
-    // the status bar for no row or no address); nothing where there is no
-    // window.
-    virtual void playTreeRow(QTreeWidgetItem *row) { Q_UNUSED(row) }
+    // the status bar for no row or no address).
+    virtual void playTreeRow(QTreeWidgetItem *row) = 0;
     // The Last.fm stations the window keeps for the Last.fm tree.
-    virtual QList<QSharedPointer<Preset>> lastFMStations() const { return {}; }
+    virtual QList<QSharedPointer<Preset>> lastFMStations() const = 0;
     // A Last.fm login was stored (or forgotten): the stream menus offer the
     // Last.fm actions by it.
-    virtual void setLastFMLoginStored(bool stored) { Q_UNUSED(stored) }
-    // ==== end of Last.fm and help
+    virtual void setLastFMLoginStored(bool stored) = 0;
 
-    // ==== track and video commands of the bookmark pages
+    // ---- tracks and videos of the pages ------------------------------------
     // The artist playlist shows the tracks (position: where they go; asVideo:
-    // they play as videos), the artist panel an artist's tracks; a track or
-    // text plays on demand, a video by its id; the video site or the web
-    // search looks for a track or a text. Nothing happens where the window
-    // has no such panel yet.
+    // they play as videos, as with Ctrl held), the artist panel an artist's
+    // tracks; a track or text plays on demand, a video by its id; the video
+    // site or the web search looks for a track or a text.
     virtual void showInTrackPanel(const QHash<QString, QSharedPointer<BASS::TrackInfo>> &tracks, int position,
-                                  bool asVideo)
-    {
-        Q_UNUSED(tracks) Q_UNUSED(position) Q_UNUSED(asVideo)
-    }
-    virtual void showArtistTracks(const QString &artist) { Q_UNUSED(artist) }
+                                  bool asVideo) = 0;
+    virtual void showArtistTracks(const QString &artist) = 0;
     // The artist panel on the artist's albums.
-    virtual void showArtistAlbums(const QString &artist) { Q_UNUSED(artist) }
+    virtual void showArtistAlbums(const QString &artist) = 0;
     // The Last.fm page of a track name ("artist - title").
-    virtual void showLastFMTrackPage(const QString &name) { Q_UNUSED(name) }
+    virtual void showLastFMTrackPage(const QString &name) = 0;
     // A table of tracks (lines of tab-separated columns) into the artist
     // playlist, shown when it read a track; the number of tracks read.
-    virtual int importTrackList(const QString &text) { Q_UNUSED(text) return 0; }
-    virtual void playOnDemand(const QString &text, int kind) { Q_UNUSED(text) Q_UNUSED(kind) }
+    virtual int importTrackList(const QString &text) = 0;
+    virtual void playOnDemand(const QString &text, int kind) = 0;
     // A track text ("artist - title") as a track of the artist playlist.
-    virtual void addTrackToPlaylist(const QString &track) { Q_UNUSED(track) }
-    virtual void playYouTubeUrl(const QString &videoId, int kind) { Q_UNUSED(videoId) Q_UNUSED(kind) }
-    virtual void searchYouTubeForTrack(const BASS::TrackInfo *track, int kind) { Q_UNUSED(track) Q_UNUSED(kind) }
-    virtual void searchGoogle(const QString &text, bool show) { Q_UNUSED(text) Q_UNUSED(show) }
-    virtual void searchGoogleForTrack(const BASS::TrackInfo *track, bool show) { Q_UNUSED(track) Q_UNUSED(show) }
+    virtual void addTrackToPlaylist(const QString &track) = 0;
+    virtual void playYouTubeUrl(const QString &videoId, int kind) = 0;
+    virtual void searchYouTubeForTrack(const BASS::TrackInfo *track, int kind) = 0;
+    virtual void searchGoogle(const QString &text, bool show) = 0;
+    virtual void searchGoogleForTrack(const BASS::TrackInfo *track, bool show) = 0;
     // A bookmarked video's new title into the database.
-    virtual void storeVideoTitle(const Video &video) { Q_UNUSED(video) }
+    virtual void storeVideoTitle(const Video &video) = 0;
     // Videos: a watch-page address played by mode (1 the desktop's browser,
     // 2 the video player, 3 VLC; false for an empty address); a command to
     // the video player (0: the id in VLC); a track played on demand by its
     // artist and title; a video search (in the video player when asked); a
     // watch-page address or id into the video wish list, an id out of it;
     // the id the video player plays now.
-    virtual bool openVideoUrl(const QString &url, int mode) { Q_UNUSED(url) Q_UNUSED(mode) return false; }
-    virtual bool videoPlayerCommand(uint command, const QString &data, bool startIfNeeded)
-    {
-        Q_UNUSED(command) Q_UNUSED(data) Q_UNUSED(startIfNeeded) return false;
-    }
-    virtual void playTrackOnDemand(const QString &artist, const QString &title) { Q_UNUSED(artist) Q_UNUSED(title) }
-    virtual void searchVideos(const QString &text, bool usePlayer) { Q_UNUSED(text) Q_UNUSED(usePlayer) }
-    virtual void addVideoToWishList(const QString &url) { Q_UNUSED(url) }
-    virtual void removeVideoFromWishList(const QString &videoId) { Q_UNUSED(videoId) }
-    virtual QString currentVideoId() const { return QString(); }
+    virtual bool openVideoUrl(const QString &url, int mode) = 0;
+    virtual bool videoPlayerCommand(uint command, const QString &data, bool startIfNeeded) = 0;
+    virtual void playTrackOnDemand(const QString &artist, const QString &title) = 0;
+    virtual void searchVideos(const QString &text, bool usePlayer) = 0;
+    virtual void addVideoToWishList(const QString &url) = 0;
+    virtual void removeVideoFromWishList(const QString &videoId) = 0;
+    virtual QString currentVideoId() const = 0;
     // The page shown loads again (the bookmarks after an import).
-    virtual void refreshCurrentPanel() {}
+    virtual void refreshCurrentPanel() = 0;
     // Plays the bookmarked tracks one after the other.
-    virtual void playWishList() {}
+    virtual void playWishList() = 0;
     // A track bookmarked in the track wish list; the lyrics of a track name
     // ("artist - title"); the window's working indicator on or off.
-    virtual void addTrackToWishList(const BASS::TrackInfo &track) { Q_UNUSED(track) }
-    virtual void showLyrics(const QString &name) { Q_UNUSED(name) }
-    virtual void setWorking(bool on) { Q_UNUSED(on) }
-    // ==== end of track and video commands of the bookmark pages
+    virtual void addTrackToWishList(const BASS::TrackInfo &track) = 0;
+    virtual void showLyrics(const QString &name) = 0;
+    virtual void setWorking(bool on) = 0;
 
-    // ==== service addresses
+    // ---- service addresses -------------------------------------------------
     // Says on the status bar that a service's settings key has no value
     // (ServiceAddresses::missingText); a click on the text opens the
     // settings on their Services page.
-    virtual void showMissingServiceAddress(const QString &key) { Q_UNUSED(key) }
-    // ==== end of service addresses
+    virtual void showMissingServiceAddress(const QString &key) = 0;
 
-    // ==== bookmarks (the wish lists)
+    // ---- bookmarks (the wish lists) ----------------------------------------
     // The bookmarked tracks keyed by track id and the bookmarked videos keyed
-    // by video id, as the window keeps them; empty where there are none. The
-    // window answers all four from its own lists once it keeps them (the
-    // backup dialog reads them through here).
+    // by video id, as the window keeps them (the backup dialog reads them
+    // through here).
     using TrackWishList = QHash<QString, QSharedPointer<BASS::TrackInfo>>;
     using VideoWishList = QMap<QString, QSharedPointer<Video>>;
-    virtual TrackWishList trackWishList() { return {}; }
-    virtual VideoWishList videoWishList() { return {}; }
+    virtual TrackWishList trackWishList() = 0;
+    virtual VideoWishList videoWishList() = 0;
     // Whether a track (by id, else by artist and title) / a video id is
     // bookmarked.
-    virtual bool isTrackInWishList(const BASS::TrackInfo &track) { Q_UNUSED(track) return false; }
-    virtual bool isVideoInWishList(const QString &videoId) { Q_UNUSED(videoId) return false; }
-    // ==== end of bookmarks
+    virtual bool isTrackInWishList(const BASS::TrackInfo &track) = 0;
+    virtual bool isVideoInWishList(const QString &videoId) = 0;
 
-    // ==== recordings
+    // ---- recordings ----------------------------------------------------------
     // Plays a local file (a recording) in the window, with the text as the
     // name shown for it.
-    virtual void playFile(const QString &path, const QString &text) { Q_UNUSED(path) Q_UNUSED(text) }
-    // The tracks as a playlist in the track panel; nothing where there is
-    // no track panel.
+    virtual void playFile(const QString &path, const QString &text) = 0;
+    // Recordings (keyed by track id) into the artist playlist, which is
+    // shown: as the other showInTrackPanel, first the position and second
+    // the video flag.
     virtual void showInTrackPanel(const QMap<QString, QSharedPointer<BASS::TrackInfo>> &tracks, int first,
-                                  int second)
-    {
-        Q_UNUSED(tracks) Q_UNUSED(first) Q_UNUSED(second)
-    }
-    // The recordings clean-up dialog (by age or size), modal over parent;
-    // nothing where the window has none.
-    virtual void showRecordingsCleanUp(QWidget *parent) { Q_UNUSED(parent) }
+                                  int second) = 0;
+    // The recordings clean-up dialog (by age or size), modal over parent.
+    virtual void showRecordingsCleanUp(QWidget *parent) = 0;
     // A recording went on to its next file: the record controls follow at
     // the next recording display update. GUI thread only.
-    virtual void markRecordControls() {}
-    // ==== end of recordings
-    // ==== the mini player
+    virtual void markRecordControls() = 0;
+
+    // ---- the mini player -----------------------------------------------------
     // The volume set from the mini player's slider (0 to 100); the global
     // mute toggled; the quick-presets menu at a screen point; the mini
     // player's layout swapped; the main window back after the mini player
-    // closed. Nothing where the window has none.
-    virtual void setMiniPlayerVolume(int volume) { Q_UNUSED(volume) }
-    virtual void toggleVolumeMute() {}
-    virtual void showQuickPresetsMenu(const QPoint &globalPos) { Q_UNUSED(globalPos) }
-    virtual void toggleMiniPanelOrientation() {}
-    virtual void restoreFromMiniPlayer() {}
+    // closed.
+    virtual void setMiniPlayerVolume(int volume) = 0;
+    virtual void toggleVolumeMute() = 0;
+    virtual void showQuickPresetsMenu(const QPoint &globalPos) = 0;
+    virtual void toggleMiniPanelOrientation() = 0;
+    virtual void restoreFromMiniPlayer() = 0;
     // The tray menu opened from the mini player (its "Restore" brings the
     // main window back); whether minimising goes to the tray; the mini
     // player minimised while it does (both windows then go to the tray).
-    virtual void showMiniPlayerTrayMenu(const QPoint &globalPos) { Q_UNUSED(globalPos) }
-    virtual bool isMinimizeToTrayActive() const { return false; }
-    virtual void miniPlayerMinimizedToTray() {}
-    // ==== end of the mini player
+    virtual void showMiniPlayerTrayMenu(const QPoint &globalPos) = 0;
+    virtual bool isMinimizeToTrayActive() const = 0;
+    virtual void miniPlayerMinimizedToTray() = 0;
 
-    // ==== toolbars and station buttons
+    // ---- toolbars and station buttons --------------------------------------
     // The toolbar dialog (parent: null for the window); true when it was
     // accepted and the toolbars were rebuilt.
     virtual bool configureToolbars(QWidget *parent) = 0;
@@ -393,7 +355,6 @@ public:
     // A station button's click: plays its station (Ctrl held: shows it in
     // the station lists instead).
     virtual void playToolbarPreset(const Preset &station) = 0;
-    // ==== end of toolbars and station buttons
 };
 
 // The main window as its interface; null before the window exists and after

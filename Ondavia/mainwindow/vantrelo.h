@@ -1334,7 +1334,6 @@ public:
     void addCurrentToFavorites(bool checkPlaying);
     void addToFavoritesPrompt(Preset &station, bool ask) override;
     void removeFromFavoritesPrompt(Preset &station) override;
-    void addToQuickPresetsById(const QString &stationId) override;
     // The letter a favourite is grouped under in the favourites menu.
     virtual QChar groupLetter(const QString &name) const;
     // The "Favorites" and "Recently played" menus (in the Configure menu
@@ -1349,8 +1348,8 @@ public:
     static void checkMenuActionByData(QMenu *menu, int code);
     // Numbered pop-ups (1 to 9) of the recent stations / the most played
     // favourites at a point; a chosen entry plays.
-    void showRecentStationsPopup(const QPoint &globalPos) override;
-    void showFavoriteStationsPopup(const QPoint &globalPos) override;
+    void showRecentStationsPopup(const QPoint &globalPos);
+    void showFavoriteStationsPopup(const QPoint &globalPos);
     // The recent menu is filled again when it is next shown.
     void markRecentMenuStale() { m_recentMenuFilled = false; }
     // Unique accelerators in the menu and in every sub-menu of it.

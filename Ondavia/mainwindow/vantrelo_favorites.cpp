@@ -491,17 +491,6 @@ void Vantrelo::slot_addFavorite()
     addToFavoritesPrompt(station, true);
 }
 
-void Vantrelo::addToQuickPresetsById(const QString &stationId)
-{
-    const PresetPtr station = findFavoriteStation(stationId);
-    if (!station) {
-        QT_EXT::msgInformation(tr("Failed to find station"));
-        return;
-    }
-    const Preset copy = *station;
-    addToQuickPresets(copy);
-}
-
 void Vantrelo::slot_favoriteAdded(const Preset &preset)
 {
     if (preset.stationId().isEmpty())

@@ -288,14 +288,8 @@ public:
         record("addToFavorites", {station.stationId(), add});
         return favoritesAnswer;
     }
-    void addToQuickPresetsById(const QString &stationId) override { record("addToQuickPresetsById", {stationId}); }
     QMenu *favoritesGroupBy = nullptr;   // what groupByFavoritesMenu() answers
     QMenu *groupByFavoritesMenu() const override { return favoritesGroupBy; }
-    void showRecentStationsPopup(const QPoint &globalPos) override { record("showRecentStationsPopup", {globalPos}); }
-    void showFavoriteStationsPopup(const QPoint &globalPos) override
-    {
-        record("showFavoriteStationsPopup", {globalPos});
-    }
     // ==== end of favourites, quick presets and recent stations
     void showStationSchedules(const Preset &station) override
     {
@@ -331,6 +325,13 @@ public:
         for (const auto &station : stations)
             ids << (station ? station->stationId() : QString());
         record("importStations", {ids, report});
+    }
+    // The stations of the browser panel shown, as a test sets them.
+    QList<QSharedPointer<Preset>> panelStations;
+    void currentPanelStations(QList<QSharedPointer<Preset>> &list) override
+    {
+        record("currentPanelStations", {});
+        list.append(panelStations);
     }
     void editStationSchedules(const Preset &station) override
     {
@@ -378,6 +379,12 @@ public:
     // ==== featured pages and the playing list
     void selectNextStream() override { record("selectNextStream", {}); }
     void selectPreviousStream() override { record("selectPreviousStream", {}); }
+    // The double plays no stream to describe: the record stays as it is.
+    AppStream *getCurrentStream(Preset &preset) override
+    {
+        record("getCurrentStream", {preset.stationId()});
+        return nullptr;
+    }
     void showRecentStationMenu(const QString &stationId, const QPoint &globalPos) override
     {
         record("showRecentStationMenu", {stationId, globalPos});
@@ -489,6 +496,8 @@ public:
     // ==== end of track and video commands of the bookmark pages
 
     // ==== the Last.fm tree
+    BASS::LastFM *lastFMClient = nullptr;      // what lastFM() hands out
+    BASS::LastFM *lastFM() const override { return lastFMClient; }
     // playTreeRow records the row (as quintptr) and, like the window, says
     // "You must select a station first" without one; lastFMStations hands
     // out the favourites whose address is a Last.fm one; the login flag is

@@ -2,7 +2,8 @@
 // recording double the widget suites use (FakeMainWindow) and on the real
 // window playing a loopback ICY station, so the double answers as the window
 // does. Then what only the real window shows: the pointer main() sets goes
-// when the window goes, and the searches that have no station browser yet.
+// when the window goes, the station panel's commands reach the lists, and
+// the searches reach the search dispatcher.
 #include "streams/appstream.h"
 #include "core/mainwindowapi.h"
 #include "core/programobjects.h"
@@ -116,7 +117,7 @@ void checkContract(MainWindowApi &api, const Probe &probe, const Preset &station
     QVERIFY(!api.isStationOpen(id));
 
     // Both wish lists start empty; playing the empty one opens nothing, and
-    // the bookmark pages' commands for panels still to come change nothing.
+    // the bookmark pages' track and video commands open no stream.
     QVERIFY(api.trackWishList().isEmpty());
     QVERIFY(api.videoWishList().isEmpty());
     api.playWishList();
