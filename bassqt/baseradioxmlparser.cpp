@@ -73,73 +73,6 @@ inline bool sameName(const QString &known, const QStringRef &name)
 
 } // namespace
 
-const QList<QPair<QString, QString>> &xmlEntities()
-{
-    static const QList<QPair<QString, QString>> table = {
-        {QStringLiteral("&lt;"), QStringLiteral("<")},
-        {QStringLiteral("&gt;"), QStringLiteral(">")},
-        {QStringLiteral("&quot;"), QStringLiteral("\"")},
-        {QStringLiteral("&apos;"), QStringLiteral("'")},
-        {QStringLiteral("&amp;"), QStringLiteral("&")},
-    };
-    return table;
-}
-
-void decodeXmlEntities(QString &text)
-{
-    // Most texts hold no "&" at all; most are short, and looked at here.
-    int first = -1;
-    if (text.size() <= 64) {
-        const QChar *chars = text.constData();
-        for (int i = 0; i < text.size(); ++i) {
-            if (chars[i] == QLatin1Char('&')) {
-                first = i;
-                break;
-            }
-        }
-    } else {
-        first = text.indexOf(QLatin1Char('&'));
-    }
-    if (first < 0)
-        return;
-    const auto &table = xmlEntities();
-    // The entity at the position, or -1.
-    const auto entityAt = [&](int at) {
-        for (int e = 0; e < table.size(); ++e) {
-            if (text.midRef(at, table.at(e).first.size()) == table.at(e).first)
-                return e;
-        }
-        return -1;
-    };
-    // Text with no entity in it stays as it is, '&' or not.
-    while (first >= 0 && entityAt(first) < 0)
-        first = text.indexOf(QLatin1Char('&'), first + 1);
-    if (first < 0)
-        return;
-    QString out;
-    out.reserve(text.size());
-    out.append(text.constData(), first);
-    int i = first;
-    while (i < text.size()) {
-        // The text up to the next '&' is taken over as one run.
-        int amp = text.indexOf(QLatin1Char('&'), i);
-        if (amp < 0)
-            amp = text.size();
-        out.append(text.constData() + i, amp - i);
-        i = amp;
-        if (i >= text.size())
-            break;
-        const int entity = entityAt(i);
-        if (entity >= 0) {
-            out += table.at(entity).second;
-            i += table.at(entity).first.size();
-        } else {
-            out += text.at(i++);
-        }
-    }
-    text = out;
-}
-
 BaseRadioXmlParser::BaseRadioXmlParser(QXmlStreamReader *reader)
     : m_reader(reader)
 {
@@ -218,25 +151,19 @@ QString BaseRadioXmlParser::currentText()
 
 QString BaseRadioXmlParser::attribute(const QString &name)
 {
-    QString value = m_reader->attributes().value(name).toString();
-    decodeXmlEntities(value);
-    return value;
+    return m_reader->attributes().value(name).toString();
 }
 
 QString BaseRadioXmlParser::readElementText()
 {
     if (!m_reader->isStartElement())
         return QString();
-    QString text = m_reader->readElementText(QXmlStreamReader::IncludeChildElements);
-    decodeXmlEntities(text);
-    return text;
+    return m_reader->readElementText(QXmlStreamReader::IncludeChildElements);
 }
 
 QString BaseRadioXmlParser::readText()
 {
-    QString text = m_reader->text().toString();
-    decodeXmlEntities(text);
-    return text;
+    return m_reader->text().toString();
 }
 
 QStringList BaseRadioXmlParser::elementStack() const

@@ -9,18 +9,10 @@
 
 namespace BASS {
 
-// The entities that directory replies still carry after the XML reader has
-// resolved the markup once, in the order they are looked for.
-const QList<QPair<QString, QString>> &xmlEntities();
-
-// One pass from left to right over the text: each entity of xmlEntities()
-// becomes its character; what a replacement produces is not read again, so
-// "&amp;lt;" becomes "&lt;".
-void decodeXmlEntities(QString &text);
-
 // Keeps track of where the XML reader of a directory reply stands: the open
 // elements, the one that opened last, its parent and the one that closed
-// last. Every text it gives back is entity-decoded.
+// last. The texts it gives back are as the XML reader decoded them, once: a
+// name written "&amp;lt;b&amp;gt;" in the reply is "&lt;b&gt;".
 class BaseRadioXmlParser
 {
 public:

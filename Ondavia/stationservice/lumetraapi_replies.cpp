@@ -120,9 +120,10 @@ bool LumetraAPI::parseReply(BASS::BaseRadioXmlRequest *request)
             return;
         if (hasNonBlank(state->pending)) {
             // Handed on by moving: a text passes thousands of times per list.
+            // As the XML reader decoded it: once (a name written
+            // "&amp;lt;b&amp;gt;" is "&lt;b&gt;", never "<b>").
             QString text = std::move(state->pending);
             state->pending = QString();
-            BASS::decodeXmlEntities(text);
             if (state->element != ReplyState::NoElement && parser.depth() == 2) {
                 if (state->element == ReplyState::StatusElement)
                     state->status += text;

@@ -46,8 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check(request.data().size() <= reply.size() * 2 + 2);
     if (request.resultCode() == 2 && request.errorMessage().startsWith(QLatin1String("The data")))
         check(request.id() == 0 && request.isFinished());
-    QString text = QString::fromUtf8(reply);
-    BASS::decodeXmlEntities(text);
     client->parseError(QString::fromUtf8(reply), &request);
     return 0;
 }

@@ -211,7 +211,9 @@ QStringList edgeCaseStations(bool keepAll)
                                         "| http://closing.example//1 | http://closing.example/");
     const QString five = QStringLiteral("5 | Video Five |  |  |  |  |  |  | 0 | http://video.example/mp4/8 "
                                         "| http://video.example/mp4");
-    const QString six = QStringLiteral("6 | Rock & Roll <3 &amp; |  |  |  |  |  |  | 0 | http://six.example/mp4/8 "
+    // Decoded once, by the XML reader: what the station is called is what
+    // it shows ("&lt;3" stays text, never markup).
+    const QString six = QStringLiteral("6 | Rock &amp; Roll &lt;3 &amp;amp; |  |  |  |  |  |  | 0 | http://six.example/mp4/8 "
                                        "| http://six.example/mp4");
     const QString eight = QStringLiteral("8 | After The Gap |  |  |  |  |  |  | 0 | http://eight.example//1 "
                                          "| http://eight.example/");
@@ -617,7 +619,7 @@ void TestStationServiceReplies::networks()
     LumetraAPI client;
     Found found(client);
     feedWhole(client, BASS::BaseRadioAPI::KindNetworks, 0, reply);
-    QCOMPARE(found.networks, QStringList({"BBC", "", "Radio & Co"}));
+    QCOMPARE(found.networks, QStringList({"BBC", "", "Radio &amp; Co"}));
 }
 
 void TestStationServiceReplies::tags()

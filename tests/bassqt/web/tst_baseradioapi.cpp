@@ -367,23 +367,27 @@ private Q_SLOTS:
         QCOMPARE(request.errorMessage(), message);
     }
 
+    // The XML reader decodes a reply's text once; nothing decodes it again.
     void entitiesAreDecodedOnce_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
         QTest::newRow("amp") << "Rock &amp; Roll" << "Rock & Roll";
         QTest::newRow("lt") << "a &lt; b" << "a < b";
-        QTest::newRow("amp then lt") << "&amp;lt;" << "&lt;";
+        QTest::newRow("a tag written as text") << "&amp;lt;b&amp;gt;" << "&lt;b&gt;";
         QTest::newRow("double amp") << "&amp;amp;" << "&amp;";
-        QTest::newRow("unknown") << "&nbsp;&copy" << "&nbsp;&copy";
     }
 
     void entitiesAreDecodedOnce()
     {
         QFETCH(QString, text);
         QFETCH(QString, expected);
-        BASS::decodeXmlEntities(text);
-        QCOMPARE(text, expected);
+        QXmlStreamReader reader(QStringLiteral("<a name=\"%1\"><b>%1</b></a>").arg(text));
+        BASS::BaseRadioXmlParser parser(&reader);
+        reader.readNextStartElement();
+        QCOMPARE(parser.attribute(QStringLiteral("name")), expected);
+        reader.readNextStartElement();
+        QCOMPARE(parser.readElementText(), expected);
     }
 
     void trackerNames()
