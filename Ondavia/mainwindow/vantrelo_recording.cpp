@@ -46,6 +46,18 @@ bool isInsideFolder(const QString &folder, const QString &path)
     return real == root || real.startsWith(root + QLatin1Char('/'));
 }
 
+// A folder name from a station's name: made safe as a file name, and a
+// leading "." (which would hide the folder) replaced as the other unsafe
+// characters are.
+QString stationFolderName(AppStream *stream)
+{
+    QString name = stream->recordingStationName(50);
+    QT_EXT::makeFileNameSafe(name);
+    if (name.startsWith(QLatin1Char('.')))
+        name[0] = QLatin1Char('-');
+    return name;
+}
+
 } // namespace
 
 QString Vantrelo::recordingFolderFor(AppStream *stream, bool splitPerTrack)
@@ -61,8 +73,7 @@ QString Vantrelo::recordingFolderFor(AppStream *stream, bool splitPerTrack)
     if (folder == QLatin1String(FOLDER_STATION_NAME)) {
         // The name comes from the stream's headers: outside input, made safe
         // before it becomes a folder.
-        folder = stream->recordingStationName(50);
-        QT_EXT::makeFileNameSafe(folder);
+        folder = stationFolderName(stream);
     } else if (folder == QLatin1String(FOLDER_NONE) || stream->isFileStream()) {
         folder.clear();
     } else {
@@ -83,9 +94,7 @@ QString Vantrelo::recordingFolderFor(AppStream *stream, bool splitPerTrack)
         return QString();
     }
     if (!path.isEmpty() && listed && splitPerTrack) {
-        QString name = stream->recordingStationName(50);
-        QT_EXT::makeFileNameSafe(name);
-        path = QDir(path).filePath(name);
+        path = QDir(path).filePath(stationFolderName(stream));
     }
     return path;
 }

@@ -67,6 +67,8 @@ private slots:
     void restartIsOfferedWhenATabNeedsOne();
     void folderStaysInsideTheRecordingsFolder_data();
     void folderStaysInsideTheRecordingsFolder();
+    void stationFolderIsNeverHidden_data();
+    void stationFolderIsNeverHidden();
 
 private:
     // Settings → Recording: MP3, constant 128 kbps, the name format; OK.
@@ -276,6 +278,32 @@ void TestVantreloSettings::folderStaysInsideTheRecordingsFolder()
     }
     // Nothing was made outside.
     QCOMPARE(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+// A station's name makes its recording folder: one that starts with "."
+// does not make a hidden folder.
+void TestVantreloSettings::stationFolderIsNeverHidden_data()
+{
+    QTest::addColumn<QString>("station");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("leading dot") << ".Hidden FM" << "-Hidden FM";
+    QTest::newRow("dots only") << "..." << "-..";
+    QTest::newRow("dot inside") << "Radio 1.FM" << "Radio 1.FM";
+    QTest::newRow("slash") << "A/B" << "A-B";
+}
+
+void TestVantreloSettings::stationFolderIsNeverHidden()
+{
+    QFETCH(QString, station);
+    QFETCH(QString, folder);
+    AppSettings::instance().SetRecordingFolderFormat(QString::fromLatin1(FOLDER_STATION_NAME));
+    Vantrelo window;
+    g_mainWindow = &window;
+    AppStream stream;
+    stream.GetStation().setName(station);
+    const QString path = window.recordingFolderFor(&stream, false);
+    QCOMPARE(QFileInfo(path).fileName(), folder);
+    QCOMPARE(QFileInfo(path).path(), recordings());
 }
 
 QTEST_MAIN(TestVantreloSettings)
