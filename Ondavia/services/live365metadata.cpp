@@ -4,6 +4,9 @@
 #include "stringhelpers.h"
 #include "webserviceconfig.h"
 
+#include <QRegularExpression>
+#include <QUrl>
+
 namespace {
 
 constexpr int TickMs = 1000;
@@ -20,6 +23,19 @@ QString trimmedArtist(const QString &artist)
     while (to > from && isEdge(artist.at(to - 1)))
         --to;
     return artist.mid(from, to - from);
+}
+
+// A handle as the station's address gives it. An address may carry it
+// percent-encoded ("jazz%20cafe"): it is read back once, as the directory
+// knows it, so the requests encode it once and poll that station. A "%" that
+// starts no escape is part of the handle.
+QString handleOf(const QString &text)
+{
+    static const QRegularExpression escape(QStringLiteral("%[0-9A-Fa-f]{2}"));
+    static const QRegularExpression lonePercent(QStringLiteral("%(?![0-9A-Fa-f]{2})"));
+    if (!text.contains(escape) || text.contains(lonePercent))
+        return text;
+    return QUrl::fromPercentEncoding(text.toUtf8());
 }
 
 } // namespace
@@ -39,7 +55,7 @@ Live365MetaData::~Live365MetaData() = default;
 void Live365MetaData::start(const QString &streamUrl)
 {
     const int at = streamUrl.indexOf(QLatin1String("stationid="));
-    m_handle = at < 0 ? streamUrl : streamUrl.mid(at + 10);
+    m_handle = handleOf(at < 0 ? streamUrl : streamUrl.mid(at + 10));
     m_refresh = 0;
     m_retrySeconds = RetryFirstSeconds;
     Q_EMIT signal_startTimer();

@@ -129,7 +129,8 @@ void TestVantreloLive365EndToEnd::typedLive365StationShowsWhatPlays()
     // Return.
     QVERIFY(clickNearStart(status));
     QTRY_VERIFY_WITH_TIMEOUT(panel->quickSearch() && panel->quickSearch()->lineEdit()->hasFocus(), 5000);
-    const QString address = m_service->live365Base() + QStringLiteral("play/jazz?stationid=jazz");
+    // The address carries the station's handle encoded, as directory links do.
+    const QString address = m_service->live365Base() + QStringLiteral("play/jazz?stationid=jazz%20cafe");
     QVERIFY(XdoTool::run({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), address}));
     QTRY_COMPARE_WITH_TIMEOUT(panel->quickSearch()->lineEdit()->text(), address, 10000);
     QVERIFY(XdoTool::run({QStringLiteral("key"), QStringLiteral("Return")}));
@@ -150,7 +151,7 @@ void TestVantreloLive365EndToEnd::typedLive365StationShowsWhatPlays()
                              15000);
     const auto asked = m_service->requestsTo(FakeStationService::Live365Playlist);
     QVERIFY(!asked.isEmpty());
-    QCOMPARE(asked.first().fields.value(QStringLiteral("handle")), QStringLiteral("jazz"));
+    QCOMPARE(asked.first().fields.value(QStringLiteral("handle")), QStringLiteral("jazz cafe"));
 
     // "Split songs" records the song into a file of its own.
     QVERIFY(pickFromButtonMenu(record, {"Split songs"}));

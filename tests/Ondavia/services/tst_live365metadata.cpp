@@ -74,6 +74,12 @@ void TestLive365MetaData::handleFromTheStreamAddress_data()
     QTest::newRow("no station id") << "http://live365.com/play/jazz" << false << "http://live365.com/play/jazz"
                                    << "http://live365.com/play/jazz";
     QTest::newRow("afl form") << "http://live365.com/play/x?stationid=jazz" << true << "jazz" << "afl:jazz";
+    // A handle the address carries encoded is the same station: encoded
+    // once on its way, not twice.
+    QTest::newRow("encoded handle") << "http://live365.com/play/x?stationid=jazz%20%26%20blues" << false
+                                    << "jazz & blues" << "jazz & blues";
+    QTest::newRow("a percent sign of its own") << "http://live365.com/play/x?stationid=100%hits" << false
+                                               << "100%hits" << "100%hits";
 }
 
 void TestLive365MetaData::handleFromTheStreamAddress()
