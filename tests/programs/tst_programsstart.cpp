@@ -173,6 +173,21 @@ private slots:
         QCOMPARE(ini.value("StationServiceUrl").toString(), service.baseUrl());
     }
 
+    // The build puts the programs where each finds the others, as the
+    // installation does: the main program's companions and its crash report
+    // beside it (it starts them from its own folder), its files in the
+    // folders beside it.
+    void programsShareOneFolder()
+    {
+        const QDir folder = QFileInfo(QStringLiteral(ONDAVIA_EXE)).dir();
+        for (const QString &program : {QStringLiteral(MINIVIDEOPLAYER_EXE), QStringLiteral(ONDAVIABROWSER_EXE)})
+            QCOMPARE(QFileInfo(program).dir(), folder);
+        for (const char *program : {"MiniVideoPlayerOD", "OndaviaBrowser", "OndaviaCrashReport"})
+            QVERIFY2(QFileInfo(folder.filePath(QLatin1String(program))).isExecutable(), program);
+        for (const char *file : {"html", "Languages", "Database/Application.sqlite", "Database/stationfavorites.sqlite"})
+            QVERIFY2(QFileInfo::exists(folder.filePath(QLatin1String(file))), file);
+    }
+
 private:
     // True once the running main program takes a start message.
     static bool waitUntilAnswering(const QTemporaryDir &home, int timeoutMs)
