@@ -2,6 +2,7 @@
 
 #include "core/mainwindowapi.h"
 #include "widgets/newbrowserwindow.h"
+#include "htmlviews/pagelinks.h"
 #include "htmlviews/webbrowserpage.h"
 #include "settings/appsettings.h"
 #include "tunereply.h"
@@ -80,7 +81,15 @@ QWebView *TreeBrowserView::createWindow(QWebPage::WebWindowType type)
 
 void TreeBrowserView::slot_newWindow(QString address)
 {
-    load(QUrl(address));
+    // A page's new window opens here when it is a web page; a mail address
+    // goes to the desktop, anything else (a local file, another program's
+    // scheme) is refused.
+    const QUrl url(address);
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        load(url);
+    else
+        PageLinks::openOnDesktop(address);
 }
 
 bool TreeBrowserView::isTuneInStationLink(const QString &link)
@@ -322,7 +331,7 @@ void TreeBrowserView::runLinkMenu(const QString &link, const QUrl &url, bool &ac
             window->connectURL(link);
         emit signal_saveLink(url);
     } else if (choice == 3) {
-        QT_EXT::openUrl(link);
+        PageLinks::openOnDesktop(link);
     }
 }
 

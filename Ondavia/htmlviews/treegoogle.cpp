@@ -6,6 +6,7 @@
 #include "desktophelpers.h"
 #include "environment.h"
 #include "formatting.h"
+#include "htmlviews/pagelinks.h"
 #include "htmlviews/webbrowserpage.h"
 #include "inputdialogs.h"
 #include "menurunner.h"
@@ -159,9 +160,10 @@ void TreeGoogle::linkClicked(const QUrl &url, bool &accept)
             accept = false;
         return;
     }
-    // Links the view does not follow go to the desktop's browser.
+    // Links the view does not follow go to the desktop's browser, when they
+    // are web or mail addresses.
     if (!m_openHere) {
-        QT_EXT::openUrl(text);
+        PageLinks::openOnDesktop(text);
         accept = false;
     }
 }
@@ -170,23 +172,28 @@ void TreeGoogle::slot_actionOpen() {}
 
 void TreeGoogle::slot_actionBrowser()
 {
+    // The browser and the player get web addresses only.
+    if (!PageLinks::mayHandOn(m_videoUrl))
+        return;
     MainWindowApi *window = mainWindowApi();
     if (!window || !window->openVideoUrl(m_videoUrl, 1))
-        QT_EXT::openUrl(m_videoUrl);
+        PageLinks::openOnDesktop(m_videoUrl);
 }
 
 void TreeGoogle::slot_actionVLCPlayer()
 {
+    if (!PageLinks::mayHandOn(m_videoUrl))
+        return;
     MainWindowApi *window = mainWindowApi();
     if (!window || !window->openVideoUrl(m_videoUrl, 3))
-        QT_EXT::openUrl(m_videoUrl);
+        PageLinks::openOnDesktop(m_videoUrl);
 }
 
 void TreeGoogle::slot_actionPlayer()
 {
     MainWindowApi *window = mainWindowApi();
     if (!window || !window->openVideoUrl(HttpVideo::videoIdFromUrl(m_videoUrl), 2))
-        QT_EXT::openUrl(m_videoUrl);
+        PageLinks::openOnDesktop(m_videoUrl);
 }
 
 void TreeGoogle::slot_actionBookmark()

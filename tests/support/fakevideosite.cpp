@@ -112,7 +112,18 @@ var google = {
       this.setResultSetSize = function () {};
       this.addSearcher = function () {};
       this.draw = function () {};
-      this.execute = function (text) { recordedSearches.push(text); };
+      this.execute = function (text) {
+        recordedSearches.push(text);
+        var web = document.getElementById("id_web");
+        if (!web)
+          return;
+        var link = document.createElement("a");
+        link.id = "result" + recordedSearches.length;
+        link.href = text;
+        link.textContent = text;
+        web.appendChild(link);
+        web.appendChild(document.createElement("br"));
+      };
     },
     SearcherOptions: function () { this.setExpandMode = function () {}; this.setRoot = function () {}; },
     VideoSearch: function () {}, WebSearch: function () {}, BlogSearch: function () {}, ImageSearch: function () {}

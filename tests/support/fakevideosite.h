@@ -17,7 +17,8 @@
 // 206 with the rest), the watch pages "/watch?v=<id>" and thumbnails
 // "/vi/<id>/default.jpg", the home page "/", and the web search service's
 // script "/jsapi" (its search control keeps the texts it is asked to search
-// in the page's array recordedSearches).
+// in the page's array recordedSearches, and shows each as a result: a link
+// to the text itself, id "result<n>" from 1, in the web results' element).
 //
 // The video player's site (PlayerSiteUrl = baseUrl()) on the same server:
 //     site.setPlayerVideo("abc", "First", clip);      // the player page plays it

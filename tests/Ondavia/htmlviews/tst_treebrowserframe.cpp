@@ -54,6 +54,8 @@ private slots:
     void linkMenu_data();
     void linkMenu();
     void linkMenuChoices();
+    void newWindowsOpenOnlyWebPages_data();
+    void newWindowsOpenOnlyWebPages();
     void lyricsPageAndFeed();
     void sharedTrackTable();
     void elementProbe();
@@ -406,6 +408,75 @@ void TestTreeBrowserFrame::linkMenuChoices()
     QVERIFY(!accept);
     QCOMPARE(urls.urls(), QList<QUrl>{page});
     QCOMPARE(window.count("connectURL"), 1);
+
+    // A local file goes to no other program; the status line says why.
+    const int shown = window.count("showStatusMessage");
+    menus.pick({"Open link in external browser"});
+    view.linkClicked(QUrl("file:///etc/hostname"), accept);
+    QVERIFY(!accept);
+    QCOMPARE(urls.urls(), QList<QUrl>{page});
+    QCOMPARE(window.count("showStatusMessage"), shown + 1);
+    QVERIFY(window.calls("showStatusMessage").last().first().toString().contains("file:"));
+}
+
+void TestTreeBrowserFrame::newWindowsOpenOnlyWebPages_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("shownIn");
+    QTest::newRow("another program's scheme") << "ondavia-test:run?x=1" << "";
+    QTest::newRow("a mail address") << "mailto:ann@example.org" << "desktop";
+    QTest::newRow("a web page") << "web" << "view";
+}
+
+void TestTreeBrowserFrame::newWindowsOpenOnlyWebPages()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, shownIn);
+    FakeHttpServer site;
+    QVERIFY(site.listen());
+    site.route("GET", "/popup.html", FakeHttpServer::Reply::text(200, "<html><body>popup</body></html>", "text/html"));
+    if (address == "web")
+        address = site.url("/popup.html").toString();
+    TestSupport::FakeMainWindow window;
+    TestSupport::UrlCapture urls({"http", "https", "file", "mailto", "ondavia-test"});
+    // A page of the web-sites panel, with scripts, opens a window.
+    TreeBrowserView view;
+    view.enableWebFeatures(false);
+    QSignalSpy loaded(&view, &QWebView::loadFinished);
+    site.route("GET", "/opener.html",
+               FakeHttpServer::Reply::text(200, "<html><body>opener<script>window.open('" + address.toUtf8()
+                                                    + "');</script></body></html>",
+                                           "text/html"));
+    view.load(site.url("/opener.html"));
+    auto statusShown = [&] {
+        for (const QVariantList &call : window.calls("showStatusMessage")) {
+            if (call.first().toString().startsWith("Link not opened"))
+                return true;
+        }
+        return false;
+    };
+    if (shownIn == "view") {
+        QTRY_VERIFY_WITH_TIMEOUT(view.url() == QUrl(address), 10000);
+        QTRY_VERIFY(plainText(&view).contains("popup"));
+        QCOMPARE(urls.count(), 0);
+        return;
+    }
+    if (shownIn == "desktop") {
+        QTRY_COMPARE_WITH_TIMEOUT(urls.urls(), QList<QUrl>{QUrl(address)}, 10000);
+        return;
+    }
+    // Refused: said, and neither the desktop nor the view opened it.
+    QTRY_VERIFY_WITH_TIMEOUT(statusShown() || urls.count() > 0 || view.url() == QUrl(address), 10000);
+    QCOMPARE(urls.count(), 0);
+    QVERIFY(statusShown());
+    QVERIFY(view.url() != QUrl(address));
+    // A local file, as a page of the program's own could ask for one, is
+    // refused the same way (a web page's script may not name one at all).
+    window.clear();
+    view.slot_newWindow(QStringLiteral("file:///etc/hostname"));
+    QVERIFY(statusShown());
+    QCOMPARE(urls.count(), 0);
+    QVERIFY(view.url() != QUrl(QStringLiteral("file:///etc/hostname")));
 }
 
 void TestTreeBrowserFrame::lyricsPageAndFeed()

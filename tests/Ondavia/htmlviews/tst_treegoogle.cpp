@@ -2,7 +2,8 @@
 // the page is there runs once it is (the first text wins) with the script's
 // address and key from the settings; a clicked watch-page link plays its id
 // in the video player; a link of another site cannot be bookmarked; the
-// video page loads the site's results for a text, encoded, once per text.
+// video page loads the site's results for a text, encoded, once per text;
+// a result link goes to the desktop only as a web or mail address.
 #include "fakemainwindow.h"
 #include "fakevideosite.h"
 #include "htmlviews/treegoogle.h"
@@ -10,8 +11,10 @@
 #include "messageboxes.h"
 #include "settings/appsettings.h"
 #include "settingsfixture.h"
+#include "urlcapture.h"
 
 #include <QSignalSpy>
+#include <QWebElement>
 #include <QUrlQuery>
 #include <QWebFrame>
 #include <QWebPage>
@@ -115,6 +118,70 @@ private slots:
         accept = true;
         view.linkClicked(QUrl(m_site->baseUrl() + QStringLiteral("/watch?v=def")), accept);
         QVERIFY(accept);
+    }
+
+    void resultLinksGoToTheDesktopOnlyAsWebAddresses_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("a local file") << "file:///etc/hostname" << false;
+        QTest::newRow("another program's scheme") << "ondavia-test:run?x=1" << false;
+        QTest::newRow("a web page") << "https://example.org/page" << true;
+    }
+
+    void resultLinksGoToTheDesktopOnlyAsWebAddresses()
+    {
+        QFETCH(QString, link);
+        QFETCH(bool, opened);
+        FakeMainWindow window;
+        TestSupport::UrlCapture urls({"http", "https", "file", "ondavia-test"});
+        // The Google page: its search shows the link as a result, clicked.
+        TreeGoogleFrame frame;
+        frame.resize(900, 600);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        auto *view = frame.findChild<TreeGoogle *>();
+        QVERIFY(view);
+        frame.search(link, true);
+        // The result, once the page has laid it out.
+        QWebElement result;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !(result = view->page()->mainFrame()->findFirstElement("#result1")).geometry().isEmpty(), 10000);
+        QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, result.geometry().center());
+        auto refused = [&window] {
+            for (const QVariantList &call : window.calls("showStatusMessage")) {
+                if (call.first().toString().startsWith("Link not opened"))
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(urls.count() > 0 || refused(), 10000);
+        if (opened) {
+            QCOMPARE(urls.urls(), QList<QUrl>{QUrl(link)});
+            QVERIFY(!refused());
+        } else {
+            QCOMPARE(urls.count(), 0);
+            QVERIFY(refused());
+        }
+    }
+
+    void videoLinksOfOtherSchemesReachNoPlayer()
+    {
+        // A watch-page link that is no web address: neither the browser nor
+        // the player gets it, by the window or by the desktop.
+        FakeMainWindow window;
+        TestSupport::UrlCapture urls({"http", "https", "file"});
+        TreeGoogle view(nullptr, false);
+        QT_EXT::ScopedMenuPicks picks;
+        for (const QString &entry : {QStringLiteral("View in default browser"), QStringLiteral("View in VLC player")}) {
+            picks.pick({entry});
+            bool accept = true;
+            view.linkClicked(QUrl(QStringLiteral("file:///tmp/watch?v=abc")), accept);
+            QVERIFY(!accept);
+        }
+        QCOMPARE(window.count("openVideoUrl"), 0);
+        QCOMPARE(urls.count(), 0);
+        QCOMPARE(window.count("showStatusMessage"), 2);
     }
 
     void videoPageLoadsTheResultsOncePerText()

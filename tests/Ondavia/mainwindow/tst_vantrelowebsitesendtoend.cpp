@@ -4,7 +4,8 @@
 // an administrator's Ctrl + "Search Tunein" shows the TuneIn page, whose play
 // button lists the station's streams and Return plays the pick; Podcasts'
 // Go loads a directory whose TuneIn station link lists the streams, OK plays
-// the pick, and Save keeps the site in "websites.txt" with its icon.
+// the pick, and Save keeps the site in "websites.txt" with its icon; a
+// Google result that is no web address, clicked, goes to no other program.
 #include "browser/browsercategory.h"
 #include "categories/treetabsframe.h"
 #include "streams/appstream.h"
@@ -12,10 +13,12 @@
 #include "environment.h"
 #include "fakeicyserver.h"
 #include "fakestationservice.h"
+#include "fakevideosite.h"
 #include "fakeweatherservice.h"
 #include "htmlviews/currentlyplayingframe.h"
 #include "htmlviews/stationinfopanel.h"
 #include "htmlviews/treebrowserview.h"
+#include "htmlviews/treegoogle.h"
 #include "inputdialogs.h"
 #include "menurunner.h"
 #include "messageboxes.h"
@@ -48,6 +51,7 @@
 #include <algorithm>
 #include <QFile>
 #include <QListWidget>
+#include <QStatusBar>
 #include <QToolButton>
 #include <QWebElement>
 #include <QWebFrame>
@@ -163,6 +167,45 @@ private slots:
         m_weather.reset();
         m_service.reset();
         m_settings.reset();
+    }
+
+    void googleResultOfAnotherSchemeOpensNothing()
+    {
+        // The search service's script of the loopback video site: each text
+        // searched comes back as a result linking to the text.
+        TestSupport::FakeVideoSite site;
+        QVERIFY(site.listen());
+        m_settings->settings().SetWebSearchApiUrl(site.baseUrl() + QStringLiteral("/jsapi"));
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        TestSupport::UrlCapture urls({"http", "https", "file"});
+        ProgramWindow window;
+        showWindow(window);
+        QStringList statusTexts;
+        connect(window.statusBar(), &QStatusBar::messageChanged, this,
+                [&statusTexts](const QString &text) { statusTexts << text; });
+        // The track menu's "Google" for a text: the Websites page's Google
+        // tab searches it.
+        const QString link = QStringLiteral("file:///etc/hostname");
+        window.searchGoogle(link, true);
+        TreeGoogle *view = nullptr;
+        for (TreeGoogle *google : window.findChildren<TreeGoogle *>()) {
+            if (google->searchText() == link)
+                view = google;
+        }
+        QVERIFY(view);
+        QTRY_VERIFY_WITH_TIMEOUT(view->isVisible(), 10000);
+        QWebElement result;
+        // The result, once the page has laid it out.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !(result = view->page()->mainFrame()->findFirstElement("#result1")).geometry().isEmpty(), 15000);
+        QVERIFY(XdoTool::clickAt(view, result.geometry().center()));
+        auto refused = [&statusTexts] {
+            return std::any_of(statusTexts.begin(), statusTexts.end(),
+                               [](const QString &text) { return text.startsWith(QLatin1String("Link not opened")); });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(urls.count() > 0 || refused(), 10000);
+        QCOMPARE(urls.count(), 0);
+        QVERIFY(refused());
     }
 
     void countryWeather()
