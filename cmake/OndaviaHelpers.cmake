@@ -90,6 +90,30 @@ function(ondavia_library name)
     ondavia_precompile(${name})
 endfunction()
 
+# ondavia_version_note(<target> VERSION <a.b[.c[.d]]> PRODUCT <text> DESCRIPTION <text>)
+# Builds the version note (the ELF note ".note.ondavia.version") into one of
+# our program files: the crash log's list of modules gives its company
+# ("Quenvale"), product, description and version from it.
+function(ondavia_version_note target)
+    cmake_parse_arguments(ARG "" "VERSION;PRODUCT;DESCRIPTION" "" ${ARGN})
+    string(REPLACE "." ";" parts "${ARG_VERSION}.0.0.0")
+    list(GET parts 0 ONDAVIA_NOTE_MAJOR)
+    list(GET parts 1 ONDAVIA_NOTE_MINOR)
+    list(GET parts 2 ONDAVIA_NOTE_BUILD)
+    list(GET parts 3 ONDAVIA_NOTE_REVISION)
+    set(ONDAVIA_NOTE_TARGET ${target})
+    set(ONDAVIA_NOTE_PRODUCT "${ARG_PRODUCT}")
+    set(ONDAVIA_NOTE_DESCRIPTION "${ARG_DESCRIPTION}")
+    set(note ${CMAKE_CURRENT_BINARY_DIR}/${target}_versionnote.cpp)
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/versionnote.cpp.in ${note} @ONLY)
+    target_sources(${target} PRIVATE ${note})
+    # The note's layout (core/fileversioninfo.h), header only.
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+        target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/Ondavia)
+    endif()
+endfunction()
+
 # ondavia_add_qtest(<name> SOURCES <files>... [LIBS <targets>...] [TIMEOUT <s>] [LABELS <l>...] [XVFB]
 #                   [DATABASE_TEMPLATES])
 # One QtTest executable, run headless on the no-sound device. With XVFB the

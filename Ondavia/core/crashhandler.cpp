@@ -8,10 +8,13 @@
 #include <QFileInfo>
 
 #include <elf.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <link.h>
 #include <pwd.h>
+#include <pthread.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -29,46 +32,6 @@
 #include <cstring>
 
 extern char **environ;
-
-// ---- the version note of our own programs -----------------------------------------
-
-namespace {
-
-constexpr uint32_t versionPart(const char *text, int index)
-{
-    uint32_t value = 0;
-    int part = 0;
-    for (int i = 0; text[i]; ++i) {
-        if (text[i] == '.') {
-            if (part == index)
-                return value;
-            ++part;
-            value = 0;
-        } else if (text[i] >= '0' && text[i] <= '9') {
-            value = value * 10 + uint32_t(text[i] - '0');
-        }
-    }
-    return part == index ? value : 0;
-}
-
-struct VersionNote
-{
-    Elf64_Nhdr header;
-    char owner[8];
-    FileVersionInfo::Note description;
-};
-
-constexpr uint32_t VersionMS = (versionPart(ONDAVIA_VERSION, 0) << 16) | versionPart(ONDAVIA_VERSION, 1);
-constexpr uint32_t VersionLS = (versionPart(ONDAVIA_VERSION, 2) << 16) | versionPart(ONDAVIA_VERSION, 3);
-
-} // namespace
-
-// Read back by FileVersionInfo from the program file.
-__attribute__((used, section(".note.ondavia.version"), aligned(4))) extern const VersionNote ondaviaVersionNote = {
-    {8, sizeof(FileVersionInfo::Note), FileVersionInfo::NoteType},
-    "Ondavia",
-    {VersionMS, VersionLS, VersionMS, VersionLS, "Quenvale", "Ondavia", "Ondavia internet radio"},
-};
 
 namespace CrashHandler {
 
@@ -547,12 +510,13 @@ void writeStack(uintptr_t sp)
     put("\r\n");
 }
 
-void writeLog(int sig, const siginfo_t *info, const ucontext_t *context)
+// False when the log could not be made.
+bool writeLog(int sig, const siginfo_t *info, const ucontext_t *context)
 {
     unlink(g.logPath);
     g.fd = open(g.logPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (g.fd < 0)
-        return;
+        return false;
     g.fill = 0;
 #if defined(__x86_64__)
     const uintptr_t ip = uintptr_t(context->uc_mcontext.gregs[REG_RIP]);
@@ -669,6 +633,7 @@ void writeLog(int sig, const siginfo_t *info, const ucontext_t *context)
     flushLog();
     close(g.fd);
     g.fd = -1;
+    return true;
 }
 
 void tell(const Endpoint &endpoint, const char *message)
@@ -715,8 +680,8 @@ void crashSignalHandler(int sig, siginfo_t *info, void *context)
     }
     tell(g.player, "2|");
     tell(g.tags, "1|");
-    writeLog(sig, info, static_cast<const ucontext_t *>(context));
-    if (!debuggerAttached())
+    // The report program shows the log: without one it is not started.
+    if (writeLog(sig, info, static_cast<const ucontext_t *>(context)) && !debuggerAttached())
         startReport();
     // The fault's own course: a sent signal is raised again, a real fault
     // happens again once the handler returns.
@@ -724,6 +689,95 @@ void crashSignalHandler(int sig, siginfo_t *info, void *context)
     if (info->si_code <= 0)
         raise(sig);
 }
+
+// ---- a stack of its own for the handler on every thread -----------------------------
+
+// The alternate signal stack belongs to one thread, and a thread that
+// overflows its stack without one ends with no log. Every thread started
+// once the handler is installed gets one: pthread_create is taken over
+// below (Qt's threads, the audio layer's and the libraries' all start
+// through it) and starts the thread's own function on a stack of its own.
+// The sanitizers take pthread_create over themselves and give each thread
+// its stack for their own handler; their builds leave it to them.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ONDAVIA_THREAD_STACKS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define ONDAVIA_THREAD_STACKS 0
+#endif
+#endif
+#ifndef ONDAVIA_THREAD_STACKS
+#define ONDAVIA_THREAD_STACKS 1
+#endif
+
+std::atomic<bool> g_threadStacks{false};
+
+#if ONDAVIA_THREAD_STACKS
+
+using ThreadCreate = int (*)(pthread_t *, const pthread_attr_t *, void *(*)(void *), void *);
+
+ThreadCreate realThreadCreate()
+{
+    static const ThreadCreate real = reinterpret_cast<ThreadCreate>(dlsym(RTLD_NEXT, "pthread_create"));
+    return real;
+}
+
+struct ThreadStart
+{
+    void *(*function)(void *);
+    void *argument;
+};
+
+// The calling thread's own alternate stack, for as long as it runs; none is
+// made for a thread that has one already.
+class ThreadAltStack
+{
+public:
+    ThreadAltStack()
+    {
+        stack_t current;
+        if (sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE))
+            return;
+        void *memory = mmap(nullptr, AltStackBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED)
+            return;
+        stack_t alt;
+        alt.ss_sp = memory;
+        alt.ss_size = AltStackBytes;
+        alt.ss_flags = 0;
+        if (sigaltstack(&alt, nullptr) != 0) {
+            munmap(memory, AltStackBytes);
+            return;
+        }
+        m_memory = memory;
+    }
+    // Also when the thread ends by pthread_exit or is cancelled.
+    ~ThreadAltStack()
+    {
+        if (!m_memory)
+            return;
+        stack_t off;
+        std::memset(&off, 0, sizeof off);
+        off.ss_flags = SS_DISABLE;
+        sigaltstack(&off, nullptr);
+        munmap(m_memory, AltStackBytes);
+    }
+    ThreadAltStack(const ThreadAltStack &) = delete;
+    ThreadAltStack &operator=(const ThreadAltStack &) = delete;
+
+private:
+    void *m_memory = nullptr;
+};
+
+void *startWithAltStack(void *data)
+{
+    const ThreadStart start = *static_cast<ThreadStart *>(data);
+    std::free(data);
+    ThreadAltStack stack;
+    return start.function(start.argument);
+}
+
+#endif // ONDAVIA_THREAD_STACKS
 
 void copyText(char *to, size_t size, const QByteArray &text)
 {
@@ -812,6 +866,9 @@ bool install(const Setup &setup)
             sigaltstack(&alt, nullptr);
     }
 
+    // And one for every thread started from now on.
+    g_threadStacks.store(true, std::memory_order_release);
+
     struct sigaction action;
     std::memset(&action, 0, sizeof action);
     action.sa_sigaction = crashSignalHandler;
@@ -838,3 +895,28 @@ QString logPath()
 }
 
 } // namespace CrashHandler
+
+#if ONDAVIA_THREAD_STACKS
+// Every new thread of the process starts here (see "a stack of its own for
+// the handler on every thread" above); until the handler is installed the
+// thread starts as asked.
+extern "C" int pthread_create(pthread_t *thread, const pthread_attr_t *attributes, void *(*function)(void *),
+                              void *argument)
+{
+    using namespace CrashHandler;
+    const ThreadCreate real = realThreadCreate();
+    if (!real)
+        return EAGAIN;
+    if (!g_threadStacks.load(std::memory_order_acquire))
+        return real(thread, attributes, function, argument);
+    auto *start = static_cast<ThreadStart *>(std::malloc(sizeof(ThreadStart)));
+    if (!start)
+        return real(thread, attributes, function, argument);
+    start->function = function;
+    start->argument = argument;
+    const int result = real(thread, attributes, startWithAltStack, start);
+    if (result != 0)
+        std::free(start);
+    return result;
+}
+#endif

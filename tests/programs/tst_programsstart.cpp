@@ -7,12 +7,19 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstring>
+
 #include <csignal>
 #include "requirements.h"
+
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 class TestProgramsStart : public QObject
 {
@@ -188,7 +195,133 @@ private slots:
             QVERIFY2(QFileInfo::exists(folder.filePath(QLatin1String(file))), file);
     }
 
+    // SIGSEGV sent to the running program from outside: it leaves its crash
+    // log, whose list of modules gives the program file's own version
+    // block, and starts the crash-report program that lies beside it.
+    void crashSentFromOutsideLogsTheVersion()
+    {
+        // The report program outlives the crashed program: it becomes this
+        // suite's child, to be found and ended.
+        QCOMPARE(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QProcess process;
+        process.setProcessEnvironment(privateEnvironment(home));
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QStringLiteral(ONDAVIA_EXE), QStringList());
+        QVERIFY2(process.waitForStarted(10000), qPrintable(process.errorString()));
+        QVERIFY2(waitUntilAnswering(home, 30000), "the program's event loop did not run");
+        const QString program = QFileInfo(QStringLiteral(ONDAVIA_EXE)).canonicalFilePath();
+        const QString reportProgram = QFileInfo(program).dir().filePath(QStringLiteral("OndaviaCrashReport"));
+        // However the test ends, no report program is left waiting.
+        const auto endReport = qScopeGuard([reportProgram] {
+            if (const pid_t report = childRunning(reportProgram)) {
+                ::kill(report, SIGTERM);
+                ::waitpid(report, nullptr, 0);
+            }
+            ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+        });
+
+        QCOMPARE(::kill(pid_t(process.processId()), SIGSEGV), 0);
+        QVERIFY(process.waitForFinished(20000));
+        QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+
+        const QString logPath = home.filePath(QStringLiteral("ERRORLOG.TXT"));
+        QFile file(logPath);
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(logPath));
+        const QByteArray log = file.readAll();
+        QVERIFY2(log.startsWith("Ondavia (1.85   ) caused "), log.left(200).constData());
+        QVERIFY(log.contains("(signal 11, SIGSEGV)"));
+        QVERIFY(log.endsWith("\r\n===== [end of ERRORLOG.TXT] =====\r\n"));
+        // The program's own module: its path, then its version block.
+        const int module = log.indexOf("\r\n" + QFile::encodeName(program) + "\r\n");
+        QVERIFY2(module > 0, qPrintable(program));
+        const QByteArray block = log.mid(module, log.indexOf("\r\n\r\n", module + 2) - module);
+        QVERIFY2(block.contains("   Company:    Quenvale\r\n"), block.constData());
+        QVERIFY(block.contains("   Product:    Ondavia\r\n"));
+        QVERIFY(block.contains("   FileDesc:   Ondavia internet radio\r\n"));
+        QVERIFY(block.contains("   FileVer:    1.85.0.0\r\n"));
+        QVERIFY(block.contains("   ProdVer:    1.85.0.0"));
+
+        // The report program beside the program, with the program, the log
+        // and the title (ended unanswered, by the guard above).
+        pid_t report = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((report = childRunning(reportProgram)) != 0, 10000);
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(report));
+        QVERIFY(cmdline.open(QIODevice::ReadOnly));
+        QCOMPARE(cmdline.readAll().split('\0').mid(1, 3),
+                 (QList<QByteArray>{QFile::encodeName(program), QFile::encodeName(logPath), "Ondavia 1.85"}));
+    }
+
+    // Each program file carries its version block for the crash log.
+    void programsCarryTheirVersion_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QByteArray>("version");
+        QTest::addColumn<QByteArray>("product");
+        QTest::addColumn<QByteArray>("description");
+        QTest::newRow("Ondavia") << QStringLiteral(ONDAVIA_EXE) << QByteArray("1.85.0.0") << QByteArray("Ondavia")
+                                 << QByteArray("Ondavia internet radio");
+        QTest::newRow("MiniVideoPlayerOD") << QStringLiteral(MINIVIDEOPLAYER_EXE) << QByteArray("1.85.0.0")
+                                           << QByteArray("Ondavia") << QByteArray("Ondavia video player");
+        QTest::newRow("OndaviaBrowser") << QStringLiteral(ONDAVIABROWSER_EXE) << QByteArray("1.0.0.1")
+                                        << QByteArray("Ondavia Browser") << QByteArray("OndaviaBrowser");
+    }
+    void programsCarryTheirVersion()
+    {
+        QFETCH(QString, program);
+        QFETCH(QByteArray, version);
+        QFETCH(QByteArray, product);
+        QFETCH(QByteArray, description);
+        // The note as the crash log's reader finds it: owner "Ondavia",
+        // type 1, four version words and three texts of 64 bytes.
+        QFile file(program);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        const QByteArray owner("Ondavia\0", 8);
+        int at = -1;
+        while ((at = bytes.indexOf(owner, at + 1)) >= 12) {
+            quint32 header[3];
+            std::memcpy(header, bytes.constData() + at - 12, sizeof header);
+            if (header[0] == 8 && header[2] == 1 && header[1] >= 16 + 3 * 64)
+                break;
+        }
+        QVERIFY2(at >= 12, "no version note in the program file");
+        const char *note = bytes.constData() + at + 8;
+        quint32 words[2];
+        std::memcpy(words, note, sizeof words);
+        const QByteArray fileVersion = QByteArray::number(words[0] >> 16) + '.' + QByteArray::number(words[0] & 0xffff)
+            + '.' + QByteArray::number(words[1] >> 16) + '.' + QByteArray::number(words[1] & 0xffff);
+        QCOMPARE(fileVersion, version);
+        QCOMPARE(QByteArray(note + 16), QByteArray("Quenvale"));
+        QCOMPARE(QByteArray(note + 16 + 64), product);
+        QCOMPARE(QByteArray(note + 16 + 128), description);
+    }
+
 private:
+    // A child of this process (or an orphan it took in) running the
+    // program; 0 when there is none.
+    static pid_t childRunning(const QString &program)
+    {
+        const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString &entry : entries) {
+            bool number = false;
+            const pid_t pid = pid_t(entry.toInt(&number));
+            if (!number)
+                continue;
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray text = stat.readAll();
+            const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+            if (fields.size() < 2 || fields.at(1).toInt() != ::getpid())
+                continue;
+            if (QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath() == program)
+                return pid;
+        }
+        return 0;
+    }
+
     // True once the running main program takes a start message.
     static bool waitUntilAnswering(const QTemporaryDir &home, int timeoutMs)
     {

@@ -3,8 +3,9 @@
 // only its user may read, naming the fault, the reading and the end marker,
 // tells the linked video player "2|" and starts the report program with the
 // program's path; a division by zero is named as such; a traced child starts
-// no report program. Beside it the version block of a program file and the
-// UTF-8 narrowing the log uses.
+// no report program, nor does one whose log cannot be written; a thread
+// that overflows its stack is logged too. Beside it the version block of a
+// program file and the UTF-8 narrowing the log uses.
 #include "core/crashhandler.h"
 #include "desktop/localsocketpath.h"
 #include "fakecompanion.h"
@@ -40,6 +41,14 @@ int readNull()
     // A pointer the compiler cannot see through, so the read stays.
     static volatile int *volatile nowhere = nullptr;
     return *nowhere;
+}
+
+// Deeper and deeper until the stack ends.
+__attribute__((noinline)) int recurse(int depth)
+{
+    volatile char frame[1024];
+    frame[0] = char(depth);
+    return recurse(depth + 1) + frame[0];
 }
 
 int divideByZero()
@@ -79,6 +88,12 @@ int crashChild(const QString &kind)
     }
     if (kind == QLatin1String("divide"))
         return divideByZero();
+    if (kind == QLatin1String("overflow-thread")) {
+        // A thread started after the handler, as the program's workers are.
+        std::thread worker([]() { recurse(0); });
+        worker.join();
+        return 7;
+    }
     return readNull();
 }
 
@@ -268,6 +283,39 @@ private slots:
         QCOMPARE(log.count("===== [end of ERRORLOG.TXT] ====="), 1);
         QVERIFY(log.endsWith("\r\n===== [end of ERRORLOG.TXT] =====\r\n"));
         QTRY_VERIFY(QFileInfo(argsFile(QStringLiteral("twice"))).size() > 0);
+    }
+
+    // A thread of the program that overflows its stack leaves its log too:
+    // the handler runs on a stack of that thread's own.
+    void stackOverflowOfAThreadIsLogged()
+    {
+        QFile::remove(CrashHandler::logPath());
+        int sig = 0;
+        QVERIFY(runChild(QStringLiteral("overflow-thread"), &sig));
+        QCOMPARE(sig, SIGSEGV);
+        const QByteArray log = crashLog();
+        QVERIFY2(log.contains("caused a Stack Overflow (signal 11, SIGSEGV)"), log.left(300).constData());
+        QVERIFY(log.endsWith("\r\n===== [end of ERRORLOG.TXT] =====\r\n"));
+        QTRY_VERIFY(QFileInfo(argsFile(QStringLiteral("overflow-thread"))).size() > 0);
+    }
+
+    // A log that cannot be written (a folder stands in its place) starts no
+    // report program, which would have nothing to show.
+    void noLogStartsNoReport()
+    {
+        const QString log = CrashHandler::logPath();
+        QFile::remove(log);
+        QVERIFY(QDir().mkpath(log + QStringLiteral("/kept")));
+        int sig = 0;
+        QVERIFY(runChild(QStringLiteral("nolog"), &sig));
+        QCOMPARE(sig, SIGSEGV);
+        QVERIFY(QFileInfo(log).isDir());
+        QVERIFY(QDir(log).removeRecursively());
+        // A crash after it starts its report; once that report has written,
+        // one from the first crash would have too.
+        QVERIFY(runChild(QStringLiteral("divide"), &sig));
+        QTRY_VERIFY(QFileInfo(argsFile(QStringLiteral("divide"))).size() > 0);
+        QVERIFY(!QFileInfo::exists(argsFile(QStringLiteral("nolog"))));
     }
 
     void tracedChildStartsNoReport()
