@@ -47,12 +47,12 @@ void AppSettings::setAppVolume(int volume)
 
 QString AppSettings::playerSiteUrl()
 {
-    return siteBase(QStringLiteral("PlayerSiteUrl"));
+    return siteBase(QLatin1String(PlayerSiteKey));
 }
 
 QString AppSettings::videoSiteUrl()
 {
-    return siteBase(QStringLiteral("VideoSiteUrl"));
+    return siteBase(QLatin1String(VideoSiteKey));
 }
 
 QString AppSettings::playerSitePage(const QString &path)

@@ -12,10 +12,14 @@
 // Keys: "AppVolume" (-1: none stored), "WindowMainWindow" (geometry),
 // "PlayerSiteUrl" (the site serving the player and list pages, the download
 // address service and the conversion page) and "VideoSiteUrl" (the video
-// site's watch pages). Neither site has a built-in address.
+// site's watch pages). Neither site has a built-in address: the main program
+// hands over its own when it starts the player (QT_EXT::CompanionSettings).
 class AppSettings : public QT_EXT::Settings
 {
 public:
+    static constexpr const char *PlayerSiteKey = "PlayerSiteUrl";
+    static constexpr const char *VideoSiteKey = "VideoSiteUrl";
+
     explicit AppSettings(QObject *parent = nullptr);
 
     int appVolume() const;

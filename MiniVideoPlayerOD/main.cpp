@@ -1,6 +1,10 @@
+#include "appsettings.h"
+#include "companionsettings.h"
 #include "mainwindow.h"
 #include "qtsingleapplication.h"
 #include "registryguard.h"
+
+#include <QSettings>
 
 int main(int argc, char *argv[])
 {
@@ -8,6 +12,15 @@ int main(int argc, char *argv[])
     if (app.sendMessage(QStringLiteral("Wake up!"), 5000))
         return 0;
     QT_EXT::installRegistryGuard();
+    // The sites' addresses the main program hands over when it starts the
+    // player, kept for the window and for later starts.
+    {
+        AppSettings settings;
+        QSettings ini;
+        QT_EXT::CompanionSettings::apply(app.arguments(),
+                                         {QLatin1String(AppSettings::PlayerSiteKey), QLatin1String(AppSettings::VideoSiteKey)},
+                                         ini);
+    }
 
     auto *window = new MainWindow;
     window->show();

@@ -1,7 +1,9 @@
 #pragma once
 // The browser program's settings: "Quenvale/OndaviaBrowser.ini" in the
 // user's configuration folder. None of the service addresses has a built-in
-// value; an empty one switches its feature off.
+// value; an empty one switches its feature off. The main program hands over
+// its two TuneIn addresses when it starts the helper
+// (QT_EXT::CompanionSettings).
 
 #include <QSettings>
 #include <QString>

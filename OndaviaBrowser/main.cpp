@@ -1,4 +1,6 @@
 #include "browserdialog.h"
+#include "browsersettings.h"
+#include "companionsettings.h"
 #include "terminationwatcher.h"
 
 #include <QApplication>
@@ -20,6 +22,12 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("OndaviaBrowser"));
     QApplication::setOrganizationName(QStringLiteral("Quenvale"));
+    // The TuneIn addresses the main program hands over when it starts the
+    // helper, kept for the link catching and for later starts.
+    QT_EXT::CompanionSettings::apply(app.arguments(),
+                                     {QLatin1String(BrowserSettings::TuneInTuneUrl),
+                                      QLatin1String(BrowserSettings::TuneInDirectoryUrl)},
+                                     *BrowserSettings::open());
 
     BrowserDialog dialog;
     TerminationWatcher watcher;

@@ -5,6 +5,7 @@
 
 #include "mainwindow/vantrelo.h"
 
+#include "companionsettings.h"
 #include "core/crashhandler.h"
 #include "desktophelpers.h"
 #include "environment.h"
@@ -43,6 +44,22 @@ const char TagsWindowEndpoint[] = "NimbrelServer";
 constexpr int PlayerWaitMs = 5000;
 constexpr int BrowserWaitMs = 5000;
 constexpr int TagsWaitMs = 5000;
+
+// The window's addresses each companion takes, so that they are set once, on
+// the Services page: the makers' web server is the video player's site.
+QStringList playerSettings()
+{
+    const AppSettings &settings = AppSettings::instance();
+    return QT_EXT::CompanionSettings::arguments({{QStringLiteral("PlayerSiteUrl"), AppSettings::GetWebServerUrl()},
+                                                 {QStringLiteral("VideoSiteUrl"), settings.GetVideoSiteUrl()}});
+}
+
+QStringList browserSettings()
+{
+    const AppSettings &settings = AppSettings::instance();
+    return QT_EXT::CompanionSettings::arguments({{QStringLiteral("TuneInTuneUrl"), settings.GetTuneInTuneUrl()},
+                                                 {QStringLiteral("TuneInDirectoryUrl"), settings.GetTuneInDirectoryUrl()}});
+}
 
 QString programFolderFile(const char *name)
 {
@@ -104,7 +121,7 @@ void Vantrelo::createPlayerServer()
 bool Vantrelo::startVideoPlayer()
 {
     const QString path = programFolderFile(PlayerProgram);
-    if (QT_EXT::startProgram(path, QStringList()))
+    if (QT_EXT::startProgram(path, playerSettings()))
         return true;
     QT_EXT::msgError(tr("Failed to start mini player") + QLatin1Char('\n') + path);
     return false;
@@ -239,7 +256,7 @@ void Vantrelo::startBrowserHelper(const QString &url)
         QT_EXT::msgInformation(tr("Browser could not be found") + QStringLiteral("\n\n") + path);
         return;
     }
-    if (!QT_EXT::startProgram(path, QStringList())) {
+    if (!QT_EXT::startProgram(path, browserSettings())) {
         QT_EXT::msgError(tr("The browser helper could not be started") + QLatin1Char('\n') + path);
         return;
     }

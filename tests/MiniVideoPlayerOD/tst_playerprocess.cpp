@@ -1,10 +1,13 @@
 // The player program itself: a second start hands over to the running one
-// and ends with 0; a crash tells the main program "1|" once.
+// and ends with 0; a crash tells the main program "1|" once; the sites the
+// main program hands over at the start are the ones it loads from, and kept.
 #include "fakecompanion.h"
+#include "fakevideosite.h"
 #include "ipcsocket.h"
 #include "requirements.h"
 
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -62,6 +65,39 @@ private slots:
         QCOMPARE(first.exitCode(), 0);
         QVERIFY(mainProgram.waitForMessages(1));
         QVERIFY(mainProgram.messages().contains(QStringLiteral("2|")));
+    }
+
+    // Started by the main program with its sites' addresses, a copy that
+    // has none of its own loads its player page from them, tells the main
+    // program it is ready, and keeps them in its settings file.
+    void sitesFromTheMainProgram()
+    {
+        ScopedSocketFolder sockets;
+        TestSupport::FakeVideoSite site;
+        QVERIFY(site.listen());
+        // A copy in a folder of its own keeps its settings file beside it.
+        QTemporaryDir home;
+        QTemporaryDir folder;
+        const QString copy = folder.filePath(QStringLiteral("MiniVideoPlayerOD"));
+        QVERIFY(QFile::copy(QStringLiteral(MINIVIDEOPLAYER_EXE), copy));
+        FakeCompanion mainProgram(QStringLiteral("Ondavia"));
+        QProcess player;
+        player.setProcessEnvironment(environment(home));
+        player.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        player.start(copy, {QStringLiteral("--setting"), QStringLiteral("PlayerSiteUrl=") + site.baseUrl() + '/',
+                            QStringLiteral("--setting"), QStringLiteral("VideoSiteUrl=") + site.baseUrl()});
+        QVERIFY(player.waitForStarted(10000));
+        QVERIFY2(mainProgram.waitForMessages(1, 20000), "the player page did not load");
+        QCOMPARE(mainProgram.messages().first(), QStringLiteral("23|"));
+        bool asked = false;
+        for (const auto &request : site.http().requests())
+            asked = asked || request.path == "/ytplayer_simple.html";
+        QVERIFY(asked);
+        QVERIFY(mainProgram.send(2, QString(), QStringLiteral("MiniVideoPlayerOD")));
+        QVERIFY(player.waitForFinished(15000));
+        QSettings ini(folder.filePath(QStringLiteral("Quenvale/MiniVideoPlayerOD.ini")), QSettings::IniFormat);
+        QCOMPARE(ini.value(QStringLiteral("PlayerSiteUrl")).toString(), site.baseUrl() + '/');
+        QCOMPARE(ini.value(QStringLiteral("VideoSiteUrl")).toString(), site.baseUrl());
     }
 
     void crashTellsTheMainProgramOnce()

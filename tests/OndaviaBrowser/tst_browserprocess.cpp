@@ -1,7 +1,8 @@
 // The real browser program on an X server, driven as a user drives it: the
 // main program's stand-in names its endpoint and opens a directory page, a
 // click on a playlist link and on a TuneIn play button (with a stream
-// picked in "Select a Stream ") reach the stand-in as stations.
+// picked in "Select a Stream ") reach the stand-in as stations. The TuneIn
+// addresses the main program hands over at the start are the ones used.
 #include "browserdirectory.h"
 #include "fakecompanion.h"
 #include "fakehttpserver.h"
@@ -26,15 +27,18 @@ private:
     QTemporaryDir m_home;
     FakeHttpServer m_server;
 
-    // The program in the suite's home, up once its endpoint answers.
-    bool startHelper(QProcess &helper)
+    // The program in the suite's home (or another), up once its endpoint
+    // answers.
+    bool startHelper(QProcess &helper, const QStringList &arguments = QStringList(), const QTemporaryDir *home = nullptr)
     {
+        if (!home)
+            home = &m_home;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", m_home.path());
-        env.insert("XDG_CONFIG_HOME", m_home.filePath("config"));
+        env.insert("HOME", home->path());
+        env.insert("XDG_CONFIG_HOME", home->filePath("config"));
         helper.setProcessEnvironment(env);
         helper.setProcessChannelMode(QProcess::ForwardedChannels);
-        helper.start(QStringLiteral(ONDAVIABROWSER_EXE), QStringList());
+        helper.start(QStringLiteral(ONDAVIABROWSER_EXE), arguments);
         return helper.waitForStarted(10000)
             && QTest::qWaitFor([] { return QT_EXT::IPCSocket::isAnswering("OndaviaBrowser"); }, 30000);
     }
@@ -115,6 +119,41 @@ private slots:
         QVERIFY(helper.waitForFinished(15000));
         QCOMPARE(helper.exitStatus(), QProcess::NormalExit);
         QCOMPARE(helper.exitCode(), 0);
+    }
+
+    // Started by the main program with its TuneIn addresses, a helper that
+    // has none of its own asks that tune service for a station page of that
+    // directory, and keeps them in its settings file.
+    void tuneInAddressesFromTheMainProgram()
+    {
+        TestSupport::ScopedSocketFolder sockets;
+        TestSupport::FakeCompanion mainProgram("OndaviaStation");
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QProcess helper;
+        QVERIFY2(startHelper(helper,
+                             {"--setting", "TuneInTuneUrl=" + m_server.baseUrl() + "/tune/", "--setting",
+                              "TuneInDirectoryUrl=" + m_server.baseUrl()},
+                             &home),
+                 "the helper did not start or its endpoint did not answer");
+        QVERIFY(mainProgram.send(101, "OndaviaStation", "OndaviaBrowser"));
+        const int before = m_server.requests().size();
+        QVERIFY(mainProgram.send(102, m_server.url("/radio/Jazz-Radio-s4321/").toString(), "OndaviaBrowser"));
+        auto tuned = [this, before] {
+            const QList<FakeHttpServer::Request> all = m_server.requests();
+            for (int i = before; i < all.size(); ++i)
+                if (all.at(i).path == "/tune/2.0/json/TuneJson.aspx")
+                    return all.at(i).target.contains("StationId=4321");
+            return false;
+        };
+        QVERIFY2(QTest::qWaitFor(tuned, 20000), "the tune service was not asked");
+        // Its streams to choose from: the look-up went through.
+        QVERIFY(QTest::qWaitFor([] { return XdoTool::windowNamed("Select a Stream ") != 0; }, 20000));
+        helper.terminate();
+        QVERIFY(helper.waitForFinished(15000));
+        QSettings ini(home.filePath("config/Quenvale/OndaviaBrowser.ini"), QSettings::IniFormat);
+        QCOMPARE(ini.value("TuneInTuneUrl").toString(), m_server.baseUrl() + "/tune/");
+        QCOMPARE(ini.value("TuneInDirectoryUrl").toString(), m_server.baseUrl());
     }
 
     // SIGTERM (the session ending) closes the window the same way: the

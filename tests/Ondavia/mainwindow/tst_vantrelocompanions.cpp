@@ -4,8 +4,9 @@
 // reported and tried again next time; quitting tells the linked companions
 // to close; the tag editor is introduced before its first command; the
 // TuneIn search reaches the browser helper with the station's name encoded;
-// an on-demand track asks once and plays the feed's first video; and the
-// user's double click on a bookmarked video starts the player once.
+// an on-demand track asks once and plays the feed's first video; the
+// user's double click on a bookmarked video starts the player once; and each
+// companion is started with the window's addresses it needs.
 #include "browser/browsercategory.h"
 #include "categories/treetabsframe.h"
 #include "settings/userinfo.h"
@@ -31,6 +32,7 @@
 #include "wishlist/treewishlistvideoframe.h"
 #include "wishlist/treewishlistview.h"
 
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QtTest>
 
@@ -250,6 +252,37 @@ private slots:
         QVERIFY(sendMarker(window, helper, QStringLiteral("OndaviaBrowser")));
         QCOMPARE(helper.messages().mid(2), (QStringList{"101|OndaviaStation", "99|marker"}));
         QCOMPARE(starts.count(), 0);
+    }
+
+    // The companions are started with the window's own addresses, so that
+    // the user sets each once, on the Services page: the web server as the
+    // player's site, the video site, and the two TuneIn addresses.
+    void companionsAreHandedTheWindowsAddresses()
+    {
+        AppSettings &settings = m_settings->settings();
+        AppSettings::SetWebServerUrl(QStringLiteral("http://127.0.0.1:9/makers"));
+        settings.SetTuneInTuneUrl(QStringLiteral("http://127.0.0.1:9/tune/"));
+        ScopedProgramStarts starts;
+        FakeCompanion player(QStringLiteral("MiniVideoPlayerOD"));
+        ProgramWindow window;
+        window.playYouTubeUrl(QStringLiteral("abc"), 2);
+        QCOMPARE(starts.programNames(), QStringList{"MiniVideoPlayerOD"});
+        QCOMPARE(starts.last().arguments,
+                 (QStringList{"--setting", "PlayerSiteUrl=http://127.0.0.1:9/makers/", "--setting",
+                              "VideoSiteUrl=" + m_site->baseUrl()}));
+
+        // The helper, where the installation puts it: beside the program.
+        const QString helper = QCoreApplication::applicationDirPath() + QStringLiteral("/OndaviaBrowser");
+        QVERIFY(!QFileInfo::exists(helper));
+        QFile file(helper);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        const auto removeHelper = qScopeGuard([helper] { QFile::remove(helper); });
+        window.startBrowserHelper(QStringLiteral("https://tunein.example/"));
+        QCOMPARE(starts.programNames(), (QStringList{"MiniVideoPlayerOD", "OndaviaBrowser"}));
+        QCOMPARE(starts.last().arguments,
+                 (QStringList{"--setting", "TuneInTuneUrl=http://127.0.0.1:9/tune/", "--setting",
+                              "TuneInDirectoryUrl=https://tunein.example"}));
     }
 
     void missingBrowserHelperIsReported()

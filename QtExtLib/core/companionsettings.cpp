@@ -1,0 +1,36 @@
+#include "companionsettings.h"
+
+#include <QSettings>
+
+namespace QT_EXT {
+namespace CompanionSettings {
+
+QStringList arguments(const QList<QPair<QString, QString>> &values)
+{
+    QStringList out;
+    for (const auto &value : values)
+        out << QLatin1String(SettingArgument) << value.first + QLatin1Char('=') + value.second;
+    return out;
+}
+
+int apply(const QStringList &arguments, const QStringList &keys, QSettings &settings)
+{
+    int written = 0;
+    for (int i = 0; i + 1 < arguments.size(); ++i) {
+        if (arguments.at(i) != QLatin1String(SettingArgument))
+            continue;
+        const QString pair = arguments.at(++i);
+        const int equals = pair.indexOf(QLatin1Char('='));
+        if (equals <= 0)
+            continue;
+        const QString key = pair.left(equals);
+        if (!keys.contains(key))
+            continue;
+        settings.setValue(key, pair.mid(equals + 1).trimmed());
+        ++written;
+    }
+    return written;
+}
+
+} // namespace CompanionSettings
+} // namespace QT_EXT
