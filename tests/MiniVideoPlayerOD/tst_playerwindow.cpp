@@ -24,6 +24,7 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
 #include <QTextDocument>
@@ -168,11 +169,19 @@ private slots:
         QVERIFY(m_window->isMinimized());
         QVERIFY(QTest::qWaitFor([&]() { return !commandsOf(m_main->messages(), "24|").isEmpty(); }, 5000));
 
-        // The same object again: taken over once, reported once.
+        // The same object again: taken over once, reported once. Another
+        // object, changed to right after it, is reported next; a report the
+        // same object had asked for would have come before that one's (a
+        // report goes out the same time after each take-over, and says what
+        // plays then). The marker is a timer of that time, started last.
         m_window->slot_videoChanged(reported);
-        QTest::qWait(MainWindow::VideoChangedDelayMs + 200);
+        const QString other = QStringLiteral("{\"id\":\"xyz\",\"title\":\"Other\",\"url\":\"u\"}");
+        m_window->slot_videoChanged(other);
+        bool reportsDue = false;
+        QTimer::singleShot(MainWindow::VideoChangedDelayMs, this, [&reportsDue] { reportsDue = true; });
+        QVERIFY(QTest::qWaitFor([&reportsDue] { return reportsDue; }, 10000));
         QVERIFY(marker(*m_main));
-        QCOMPARE(commandsOf(m_main->messages(), "14|").size(), 1);
+        QCOMPARE(commandsOf(m_main->messages(), "14|"), (QStringList{"14|" + reported, "14|" + other}));
         QCOMPARE(commandsOf(m_main->messages(), "23|").size(), 1);
     }
 
@@ -345,19 +354,25 @@ private slots:
     // why, also in the box.
     void failedAddressQuery_data()
     {
+        QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<int>("boxKind");
         QTest::addColumn<QString>("boxText"); // as the box shows it; empty: not compared
         QTest::addColumn<QString>("statusText");
         const int information = QT_EXT::MessageBoxRequest::Information;
-        QTest::newRow("no address in the answer") << QByteArray("<streams></streams>") << information
+        QTest::newRow("no address in the answer") << 200 << QByteArray("<streams></streams>") << information
                                                   << "No download URL found" << "No download URL found";
         QTest::newRow("not an answer of the service")
-            << QByteArray("Busy <b>now</b> & later") << information << "Busy <b>now</b> & later"
+            << 200 << QByteArray("Busy <b>now</b> & later") << information << "Busy <b>now</b> & later"
             << "No download URL found";
+        // The client shows the failed request's error itself; the status
+        // lines give its text.
+        QTest::newRow("the service fails") << 500 << QByteArray() << int(QT_EXT::MessageBoxRequest::Critical)
+                                           << QString() << QString();
     }
     void failedAddressQuery()
     {
+        QFETCH(int, status);
         QFETCH(QByteArray, answer);
         QFETCH(int, boxKind);
         QFETCH(QString, boxText);
@@ -365,6 +380,10 @@ private slots:
         QTemporaryDir dir;
         m_site.setWatchPage(QStringLiteral("abc"), FakeVideoSite::watchPageJson("itag=18&url=x"));
         m_site.setDownloadAnswer(answer);
+        m_site.clearStatus("/youtubedownloadurl.aspx");
+        if (status != 200)
+            m_site.setStatus("/youtubedownloadurl.aspx", status);
+        const auto serviceBack = qScopeGuard([this] { m_site.clearStatus("/youtubedownloadurl.aspx"); });
         QVERIFY(openWindow());
         m_window->processCommand(7, dir.path());
         m_window->slot_videoChanged(QStringLiteral("{\"id\":\"abc\",\"title\":\"Alpha\",\"url\":\"u\"}"));
@@ -396,6 +415,7 @@ private slots:
             QCOMPARE(m_window->downloadPanel()->statusText(), statusText);
         } else {
             QVERIFY(!shown.isEmpty());
+            QCOMPARE(m_window->downloadPanel()->statusText(), shown);
         }
     }
 

@@ -264,6 +264,8 @@ FakeHttpServer::Reply FakeVideoSite::serviceReply(const FakeHttpServer::Request 
     QByteArray form = request.body;
     form.replace('+', ' ');
     m_downloadPages << QUrlQuery(QString::fromUtf8(form)).queryItemValue(QStringLiteral("page"), QUrl::FullyDecoded);
+    if (m_status.contains(request.path))
+        return FakeHttpServer::Reply::text(m_status.value(request.path), "error");
     const QByteArray answer = m_downloadAnswers.isEmpty() ? QByteArray("no streams")
         : m_downloadAnswers.size() > 1 ? m_downloadAnswers.takeFirst() : m_downloadAnswers.first();
     return FakeHttpServer::Reply::text(200, answer, "text/xml; charset=utf-8");

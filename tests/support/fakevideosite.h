@@ -32,7 +32,8 @@
 // "/ondavia/yt_videos.html" (its eight functions log into calls; clicking an
 // entry, or clickVideo(id), calls slot_videoClicked), the clips
 // "/clip/<id>.ogv", the download address service "/youtubedownloadurl.aspx"
-// (the posted "page" texts in downloadPages()) and "/video2mp3.php".
+// (the posted "page" texts in downloadPages(); setStatus makes it fail) and
+// "/video2mp3.php".
 
 #include "fakehttpserver.h"
 
@@ -76,6 +77,7 @@ public:
     void setVideo(const QString &id, const QString &title, const QByteArray &bytes);
     // A page answered with an error status (and a short body).
     void setStatus(const QByteArray &path, int status) { m_status.insert(path, status); }
+    void clearStatus(const QByteArray &path) { m_status.remove(path); }
     // A download sent this slowly (bytes a piece, a pause between pieces).
     void setDownloadPace(int chunkSize, int delayMs, int firstByteDelayMs = 0)
     {
