@@ -1968,6 +1968,10 @@ private:
     quint64 m_selectLaterKey = 0;
     void runOpenStreamsMenu(int x, int y);
     void showPendingTrayNotice();
+    // "Tray icon not supported...", once per settings profile.
+    void showTrayNotice();
+    // The tray icon is on the desktop: hiding the window to it leaves a way back.
+    bool isTrayIconShown() const;
     bool m_trayNoticePending = false;
     // The mini player's window, null until it is made.
     QWidget *miniPlayerWindow() const;

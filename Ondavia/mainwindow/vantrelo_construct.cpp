@@ -223,6 +223,12 @@ void Vantrelo::loadIcons()
 bool Vantrelo::showAtStart(bool scheduled)
 {
     if (scheduled && AppSettings::instance().GetHideMainWindowScheduled()) {
+        // Hidden only where the tray icon brings it back; else on the task bar.
+        if (!isTrayIconShown()) {
+            showMinimized();
+            QTimer::singleShot(0, this, &Vantrelo::showPendingTrayNotice);
+            return true;
+        }
         m_startedHidden = true;
         QTimer::singleShot(0, this, &Vantrelo::showPendingTrayNotice);
         return false;

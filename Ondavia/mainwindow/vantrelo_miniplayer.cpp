@@ -79,8 +79,9 @@ void Vantrelo::showMiniPlayer()
     m_miniPanel->setSpectrumSettings(AppSettings::instance().GetSpectrumSettingsMP());
     m_miniPanel->activateWindow();
     showMiniVolume();
+    // The mini player stands in for the window, which it brings back.
     if (isVisible())
-        slot_minimizeToTray();
+        hide();
     followVisibility();
 
     AppStream *stream = currentStream();

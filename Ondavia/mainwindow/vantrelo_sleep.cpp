@@ -118,7 +118,12 @@ void Vantrelo::reportPowerActionFailure()
 void Vantrelo::slot_minimizeToTray()
 {
     if (isVisible()) {
-        hide();
+        // Without an icon in a notification area a hidden window, which
+        // plays and records on, has no way back: it goes to the task bar.
+        if (isTrayIconShown())
+            hide();
+        else
+            showMinimized();
         return;
     }
     restoreMainWindow();

@@ -197,12 +197,14 @@ void Vantrelo::createTray()
     m_trayMenu->watchTrayIcon(m_trayIcon);
     updateMuteDisplay();
 
-    // 9. Shown where the desktop has a notification area.
+    // 9. Shown where the desktop has a notification area. Without one the
+    // user is told once: a desktop without it (GNOME's own) stays so, and a
+    // box at every start would only be in the way.
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         setMenuAccelerators(m_trayMenu);
         m_trayIcon->show();
     } else if (m_constructed) {
-        QT_EXT::msgInformation(tr("Tray icon not supported on this operating system"));
+        showTrayNotice();
     } else {
         // The window being made is not on screen yet: the notice comes
         // when it first shows.
@@ -210,13 +212,29 @@ void Vantrelo::createTray()
     }
 }
 
+void Vantrelo::showTrayNotice()
+{
+    AppSettings &settings = AppSettings::instance();
+    if (settings.GetTrayNoticeShown())
+        return;
+    // Marked first: the box waits for the user, and a start meanwhile
+    // must not show it again.
+    settings.SetTrayNoticeShown(true);
+    QT_EXT::msgInformation(tr("Tray icon not supported on this operating system"));
+}
+
 void Vantrelo::showPendingTrayNotice()
 {
     if (!m_trayNoticePending)
         return;
     m_trayNoticePending = false;
-    if (!m_trayIcon || !m_trayIcon->isVisible())
-        QT_EXT::msgInformation(tr("Tray icon not supported on this operating system"));
+    if (!isTrayIconShown())
+        showTrayNotice();
+}
+
+bool Vantrelo::isTrayIconShown() const
+{
+    return m_trayIcon && m_trayIcon->isVisible();
 }
 
 void Vantrelo::setTrayIconKind(int kind)
@@ -396,7 +414,7 @@ void Vantrelo::showMiniPlayerTrayMenu(const QPoint &globalPos)
 
 bool Vantrelo::isMinimizeToTrayActive() const
 {
-    return m_trayIcon && m_trayIcon->isVisible() && AppSettings::instance().GetMinimizeToTray();
+    return isTrayIconShown() && AppSettings::instance().GetMinimizeToTray();
 }
 
 void Vantrelo::miniPlayerMinimizedToTray()

@@ -47,6 +47,8 @@
     X(ImportSettings, false)                                                                       \
     X(RestartApp, true)                                                                            \
     X(MenuHotkeyEnabled, true)                                                                     \
+    /* the notice that the desktop shows no tray icon, given once */                               \
+    X(TrayNoticeShown, false)                                                                      \
     /* windows and panels */                                                                       \
     X(MinimizeToTray, false)                                                                       \
     X(MiniStayOnTop, true)                                                                         \

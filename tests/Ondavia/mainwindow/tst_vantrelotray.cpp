@@ -157,7 +157,8 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
-    void withoutANotificationAreaTheUserIsToldOncePerBuild();
+    void withoutANotificationAreaTheUserIsToldOncePerProfile();
+    void minimizeToTrayWithoutANotificationAreaGoesToTheTaskBar();
     void iconFollowsTheKindAndTheRecording_data();
     void iconFollowsTheKindAndTheRecording();
     void choosingALookFromTheTrayMenuShowsItAtOnce();
@@ -213,8 +214,10 @@ void TestVantreloTray::init()
     installDatabaseTemplates(*m_settings);
     m_settings->settings().SetMultipleStreams(true);
     m_host = std::make_unique<TrayHost>();
-    // The first test asks for no notification area.
-    if (QTest::currentTestFunction() != QByteArray("withoutANotificationAreaTheUserIsToldOncePerBuild"))
+    // The first tests ask for no notification area.
+    const QByteArray test = QTest::currentTestFunction();
+    if (test != "withoutANotificationAreaTheUserIsToldOncePerProfile"
+        && test != "minimizeToTrayWithoutANotificationAreaGoesToTheTaskBar")
         QVERIFY(m_host->start());
 }
 
@@ -224,20 +227,62 @@ void TestVantreloTray::cleanup()
     m_settings.reset();
 }
 
-void TestVantreloTray::withoutANotificationAreaTheUserIsToldOncePerBuild()
+void TestVantreloTray::withoutANotificationAreaTheUserIsToldOncePerProfile()
 {
     QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
     QT_EXT::ScopedMessageBoxAnswers boxes;
-    TrayWindow window;
-    // The window shows as the program shows it at start: the notice comes.
-    window.showAtStart(false);
-    QVERIFY(QTest::qWaitFor([&] { return boxes.count() >= 1; }, 5000));
-    QCOMPARE(boxes.last().text, QStringLiteral("Tray icon not supported on this operating system"));
-    QVERIFY(!window.trayIcon()->isVisible());
-    // One more build of the tray, one more notice; the window works on.
-    window.createTray();
-    QCOMPARE(boxes.count(), 2);
-    QVERIFY(window.trayMenu());
+    {
+        TrayWindow window;
+        // The window shows as the program shows it at start: the notice comes.
+        window.showAtStart(false);
+        QVERIFY(QTest::qWaitFor([&] { return boxes.count() >= 1; }, 5000));
+        QCOMPARE(boxes.last().text, QStringLiteral("Tray icon not supported on this operating system"));
+        QVERIFY(!window.trayIcon()->isVisible());
+        // A rebuild of the tray says nothing more; the window works on.
+        window.createTray();
+        QVERIFY(window.trayMenu());
+    }
+    // The next start on the same settings: no box. Its start-up's own
+    // notice is the marker that the tray's would have come by now.
+    {
+        TrayWindow window;
+        window.showAtStart(false);
+        QTimer::singleShot(0, &window, [] { QT_EXT::msgInformation(QStringLiteral("marker")); });
+        QVERIFY(QTest::qWaitFor([&] { return boxes.count() >= 2; }, 5000));
+        QCOMPARE(boxes.count(), 2);
+        QCOMPARE(boxes.last().text, QStringLiteral("marker"));
+    }
+    QVERIFY(m_settings->settings().GetTrayNoticeShown());
+}
+
+void TestVantreloTray::minimizeToTrayWithoutANotificationAreaGoesToTheTaskBar()
+{
+    QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
+    // The notice was given in an earlier run.
+    m_settings->settings().SetTrayNoticeShown(true);
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    {
+        ProgramWindow window;
+        window.resize(900, 600);
+        window.showAtStart(false);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(!window.trayIcon()->isVisible());
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        // File -> "Minimize to tray" by its key: the window goes to the task
+        // bar, from where the user takes it back.
+        QVERIFY(XdoTool::run({QStringLiteral("key"), QStringLiteral("--window"),
+                              QString::number(window.winId()), QStringLiteral("ctrl+a")}));
+        QVERIFY(QTest::qWaitFor([&] { return window.isMinimized(); }, 5000));
+        QVERIFY(!window.isHidden());
+    }
+    // A scheduled start that hides the window does the same without a tray.
+    m_settings->settings().SetHideMainWindowScheduled(true);
+    ProgramWindow scheduled;
+    QVERIFY(scheduled.showAtStart(true));
+    QVERIFY(scheduled.isMinimized());
+    QVERIFY(!scheduled.isHidden());
+    QCOMPARE(boxes.count(), 0);
 }
 
 void TestVantreloTray::iconFollowsTheKindAndTheRecording_data()

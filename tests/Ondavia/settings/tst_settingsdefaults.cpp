@@ -172,6 +172,7 @@ private slots:
         ROW("ImportSettings", Bool, false);
         ROW("RestartApp", Bool, true);
         ROW("MenuHotkeyEnabled", Bool, true);
+        ROW("TrayNoticeShown", Bool, false);
         ROW("MinimizeToTray", Bool, false);
         ROW("MiniStayOnTop", Bool, true);
         ROW("CreateWin7ToolBar", Bool, true);
