@@ -2,10 +2,25 @@
 
 #include "playlistparser.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QTextCodec>
+#include <QXmlStreamReader>
+
 using BASS::PlaylistParser;
 
-QStringList playlistReplyUrls(const QString &text, const QString &currentUrl)
+namespace {
+
+// A playlist is read up to here: its first entries (the most it gives)
+// lie well within, and a reply of megabytes is not scanned whole on the
+// window's thread.
+constexpr int MaxPlaylistChars = 256 * 1024;
+
+} // namespace
+
+QStringList playlistReplyUrls(const QString &reply, const QString &currentUrl)
 {
+    const QString text = reply.left(MaxPlaylistChars);
     QStringList urls;
     const int found = text.indexOf(QLatin1String("<title>302 Found</title>"));
     if (found > 0) {
@@ -47,4 +62,64 @@ QStringList playlistReplyUrls(const QString &text, const QString &currentUrl)
         urls << text;
     }
     return urls;
+}
+
+namespace {
+
+constexpr qint64 MaxPlaylistFileBytes = 1024 * 1024;
+
+// UTF-8 when the bytes are valid UTF-8, else the Western code page most
+// playlist writers use.
+QString decodedPlaylist(const QByteArray &data)
+{
+    QTextCodec::ConverterState state(QTextCodec::ConvertInvalidToNull);
+    const QString utf8 = QTextCodec::codecForName("UTF-8")->toUnicode(data.constData(), data.size(), &state);
+    if (state.invalidChars == 0)
+        return utf8;
+    if (QTextCodec *codec = QTextCodec::codecForName("Windows-1252"))
+        return codec->toUnicode(data);
+    return QString::fromLatin1(data);
+}
+
+// The <location> of each <track> that is a stream address.
+QStringList xspfLocations(const QByteArray &data)
+{
+    QStringList urls;
+    QXmlStreamReader xml(data);
+    bool inTrack = false;
+    while (!xml.atEnd() && urls.size() < PlaylistParser::MaxM3uEntries) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("track")) {
+            inTrack = true;
+        } else if (xml.isEndElement() && xml.name() == QLatin1String("track")) {
+            inTrack = false;
+        } else if (inTrack && xml.isStartElement() && xml.name() == QLatin1String("location")) {
+            const QString url = xml.readElementText(QXmlStreamReader::SkipChildElements).trimmed();
+            if (PlaylistParser::IsStreamURL(url) && !urls.contains(url))
+                urls << url;
+        }
+    }
+    return urls;
+}
+
+} // namespace
+
+bool isPlaylistFileName(const QString &path)
+{
+    static const QStringList suffixes = {QStringLiteral("pls"), QStringLiteral("m3u"), QStringLiteral("m3u8"),
+                                         QStringLiteral("asx"), QStringLiteral("wax"), QStringLiteral("xspf")};
+    return suffixes.contains(QFileInfo(path).suffix().toLower());
+}
+
+QStringList playlistFileUrls(const QString &path)
+{
+    QFile file(path);
+    if (file.size() > MaxPlaylistFileBytes || !file.open(QIODevice::ReadOnly))
+        return QStringList();
+    const QByteArray data = file.read(MaxPlaylistFileBytes + 1);
+    if (data.size() > MaxPlaylistFileBytes)
+        return QStringList();
+    if (QFileInfo(path).suffix().compare(QLatin1String("xspf"), Qt::CaseInsensitive) == 0)
+        return xspfLocations(data);
+    return PlaylistParser::ParseAny(decodedPlaylist(data));
 }

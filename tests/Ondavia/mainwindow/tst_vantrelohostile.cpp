@@ -1,18 +1,24 @@
 // Hostile stations played in the main window: a logo of gigabytes once
-// decoded and a station address that is a playlist of 100,000 dead entries.
-// The window answers a posted event within a tenth of a second throughout,
-// the memory stays bounded, and a stop ends the walk through the playlist.
+// decoded and a station address that is a playlist of 100,000 dead entries;
+// and the outside services a start asks without the user asking (the
+// station's local time, the cover search) that never answer or cannot be
+// reached. The window answers a posted event within a tenth of a second
+// throughout, the memory stays bounded, a stop ends the walk through the
+// playlist, and nothing on the road of a start waits for those services or
+// asks them again.
 #include "answerprobe.h"
 #include "fakehttpserver.h"
 #include "fakeicyserver.h"
 #include "hangwatch.h"
 #include "mainwindow/vantrelo.h"
 #include "requirements.h"
+#include "settings/appsettings.h"
 #include "settingsfixture.h"
 #include "streams/appstream.h"
 #include "streams/httplogo.h"
 #include "windowplaytesthelpers.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -38,6 +44,16 @@ qint64 answerBoundMs()
     return TestSupport::sanitizedBuild() ? 1000 : 100;
 }
 
+// The window shown and its first work done, before a probe starts.
+bool shownAndSettled(QWidget &window)
+{
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return false;
+    QTest::qWait(0);
+    return true;
+}
+
 } // namespace
 
 class TestVantreloHostile : public QObject
@@ -51,6 +67,8 @@ private slots:
     void hugeLogoOfAPlayingStation_data();
     void hugeLogoOfAPlayingStation();
     void playlistOfAHundredThousandEntries();
+    void startNeverWaitsForTimeOrCoverServices_data();
+    void startNeverWaitsForTimeOrCoverServices();
 
 private:
     FakeIcyServer m_icy;
@@ -103,7 +121,7 @@ void TestVantreloHostile::hugeLogoOfAPlayingStation()
     preset.setLogo(m_http.url(QString::fromLatin1(path)).toString());
 
     PlayWindow window;
-    window.show();
+    QVERIFY(shownAndSettled(window));
     TestSupport::AnswerProbe probe(&window);
     AppStream *stream = startAndWaitPlaying(window, preset);
     QVERIFY(stream);
@@ -123,7 +141,7 @@ void TestVantreloHostile::hugeLogoOfAPlayingStation()
 void TestVantreloHostile::playlistOfAHundredThousandEntries()
 {
     PlayWindow window;
-    window.show();
+    QVERIFY(shownAndSettled(window));
     const Preset preset =
         stationFor(QStringLiteral("BP1"), QStringLiteral("Big Playlist FM"), m_http.url(QStringLiteral("/big.m3u")).toString());
     AppStream *stream = nullptr;
@@ -158,6 +176,63 @@ void TestVantreloHostile::playlistOfAHundredThousandEntries()
     QCOMPARE(triedLater, tried);
     QVERIFY2(tried <= 6, qPrintable(QString::number(tried)));
     window.stopStream(next, true, false);
+}
+
+void TestVantreloHostile::startNeverWaitsForTimeOrCoverServices_data()
+{
+    QTest::addColumn<int>("service");
+    QTest::newRow("never answer") << 0;
+    QTest::newRow("refused") << 1;
+    QTest::newRow("host not found") << 2;
+}
+
+void TestVantreloHostile::startNeverWaitsForTimeOrCoverServices()
+{
+    QFETCH(int, service);
+    // Both services on one server that reads every request and answers none,
+    // on a port where nobody listens, or on a host no name server knows.
+    FakeHttpServer services;
+    services.setOwnThread(true);
+    QVERIFY(services.listen());
+    services.silent("/*");
+    const bool reachable = service == 0;
+    const QString base = service == 0 ? services.baseUrl()
+        : service == 1              ? QStringLiteral("http://127.0.0.1:%1").arg(FakeIcyServer::refusedPort())
+                                    : QStringLiteral("http://time-and-covers.invalid");
+    AppSettings &settings = m_settings->settings();
+    settings.SetWorldTimeUrl(base + QStringLiteral("/worldclock"));
+    settings.SetImageSearchUrl(base);
+    settings.SetDownloadCoverArt(true);
+    // Three titles a second apart.
+    m_icy.stream("/titles", threeTitleStation(m_audio, 16000));
+
+    PlayWindow window;
+    QVERIFY(shownAndSettled(window));
+    Preset preset = stationFor(QStringLiteral("TS1"), QStringLiteral("Timed FM"), m_icy.url(QStringLiteral("/titles")));
+    preset.setCountry(QStringLiteral("Germany"));
+    TestSupport::AnswerProbe probe(&window);
+    AppStream *stream = startAndWaitPlaying(window, preset);
+    QVERIFY(stream);
+    QTRY_COMPARE_WITH_TIMEOUT(window.shownTitle(), QStringLiteral("Gamma - Third Song"), 15000);
+    probe.stop();
+    QVERIFY2(probe.longestWaitMs() < answerBoundMs(), qPrintable(QStringLiteral("%1 ms").arg(probe.longestWaitMs())));
+    // The stop does not wait for them either.
+    QElapsedTimer stopping;
+    stopping.start();
+    window.stopStream(stream, true, false);
+    QVERIFY2(stopping.elapsed() < 1000, qPrintable(QString::number(stopping.elapsed())));
+    if (reachable) {
+        // Asked once for the start's local time and at most once for each
+        // title's cover, never again while they stay silent.
+        int times = 0;
+        int covers = 0;
+        for (const FakeHttpServer::Request &request : services.requests()) {
+            times += request.path.startsWith("/worldclock") ? 1 : 0;
+            covers += request.path == FakeHttpServer::imageSearchPath() ? 1 : 0;
+        }
+        QVERIFY2(times <= 1, qPrintable(QString::number(times)));
+        QVERIFY2(covers <= 3, qPrintable(QString::number(covers)));
+    }
 }
 
 QTEST_MAIN(TestVantreloHostile)
