@@ -44,11 +44,12 @@ int main(int argc, char *argv[])
     QObject::connect(&termination, &TerminationWatcher::terminationRequested, &app,
                      [] { QCoreApplication::exit(0); });
 
-    const StartArguments start = StartArguments::parse(app.arguments().mid(1));
+    const StartArguments start = StartArguments::parse(app.arguments().mid(1), QDir::currentPath());
     if (start.action == StartArguments::Uninstall)
         return uninstall();
 
-    // A running copy takes the start message and this copy ends.
+    // A running copy takes the start message (with the file or address to
+    // play) and this copy ends.
     if (app.sendMessage(start.startMessage, 5000))
         return 0;
 
@@ -68,8 +69,9 @@ int main(int argc, char *argv[])
         app.setActivationWindow(&window, false);
         QObject::connect(&app, &QT_EXT::QtSingleApplication::messageReceived, &window, &Vantrelo::slot_oneInstance);
         window.showAtStart(start.scheduled);
-        // The sound system, the station lists and a "/play" start follow once
-        // the event loop runs (the window schedules them itself).
+        // The sound system, the station lists and a "/play" start or the
+        // file or address given follow once the event loop runs (the window
+        // schedules them itself).
         window.setStartArguments(app.arguments().mid(1));
         result = app.exec();
     }

@@ -1,11 +1,37 @@
 #include "startarguments.h"
 
+#include "playlistparser.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
 namespace {
 
 const QString switchUninstall = QStringLiteral("/uninstall");
 const QString switchLang = QStringLiteral("/lang=");
 const QString switchScheduled = QStringLiteral("/scheduled");
 const QString switchPlay = QStringLiteral("/play");
+
+// The file or stream address an argument names; empty for anything else (a
+// file that is not there, an unknown switch).
+QString targetOf(const QString &argument, const QString &workingFolder)
+{
+    const QString text = argument.trimmed();
+    if (text.isEmpty())
+        return QString();
+    if (BASS::PlaylistParser::IsStreamURL(text))
+        return text;
+    QString path = text;
+    if (text.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+        const QUrl url(text);
+        if (!url.isLocalFile())
+            return QString();
+        path = url.toLocalFile();
+    }
+    const QFileInfo file(QDir(workingFolder), path);
+    return file.isFile() ? file.absoluteFilePath() : QString();
+}
 
 } // namespace
 
@@ -26,7 +52,13 @@ bool StartArguments::isPlayStart(const QStringList &arguments)
     return switchOf(arguments) == switchPlay;
 }
 
-StartArguments StartArguments::parse(const QStringList &arguments)
+QString StartArguments::targetOfMessage(const QString &message)
+{
+    const int lineEnd = message.indexOf(QLatin1Char('\n'));
+    return lineEnd < 0 ? QString() : message.mid(lineEnd + 1);
+}
+
+StartArguments StartArguments::parse(const QStringList &arguments, const QString &workingFolder)
 {
     StartArguments result;
     const QString which = switchOf(arguments);
@@ -37,6 +69,10 @@ StartArguments StartArguments::parse(const QStringList &arguments)
     } else if (which == switchScheduled) {
         result.scheduled = true;
         result.startMessage = QStringLiteral("scheduled");
+    } else if (which.isEmpty() && !arguments.isEmpty()) {
+        result.target = targetOf(arguments.first(), workingFolder);
+        if (!result.target.isEmpty())
+            result.startMessage += QLatin1Char('\n') + result.target;
     }
     return result;
 }

@@ -235,6 +235,12 @@ public:
     bool cancelPendingConnect();
     bool isFavoriteStation(const QString &stationId) const;
     bool playFilePath(const QString &path);
+    // A playlist file on disk (.pls, .m3u, .asx, .xspf): its stream
+    // addresses are tried in turn; null when it names none.
+    AppStream *playPlaylistFile(const QString &path);
+    // What the command line or a second start gave: a stream address or a
+    // file (a playlist or an audio file) plays.
+    void openStartTarget(const QString &target);
     // The time-stamped lines of what the streams did ("Connecting...",
     // "Playing started", errors).
     void logConnection(const QString &text, AppStream *stream = nullptr);

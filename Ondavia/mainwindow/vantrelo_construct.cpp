@@ -6,6 +6,7 @@
 #include "core/mainwindowpointer.h"
 #include "core/programobjects.h"
 #include "core/sharedicons.h"
+#include "core/startarguments.h"
 #include "lastfm.h"
 #include "qhttpext.h"
 #include "worldtime.h"
@@ -240,10 +241,14 @@ bool Vantrelo::showAtStart(bool scheduled)
 
 void Vantrelo::slot_oneInstance(const QString &message)
 {
-    // A scheduled start of a second copy never shows the window.
-    if (message.contains(QLatin1String("scheduled")))
+    // A scheduled start of a second copy never shows the window. The kind
+    // of start is the first line; a file or address to play follows.
+    if (message.section(QLatin1Char('\n'), 0, 0).contains(QLatin1String("scheduled")))
         return;
     restoreMainWindow();
+    const QString target = StartArguments::targetOfMessage(message);
+    if (!target.isEmpty())
+        openStartTarget(target);
 }
 
 void Vantrelo::closeEvent(QCloseEvent *event)

@@ -14,6 +14,7 @@
 #include "htmlviews/treestationview.h"
 #include "htmlviews/webbrowserpage.h"
 #include "httpdownloaddlg.h"
+#include "mainwindow/playlistreplyurls.h"
 #include "messageboxes.h"
 #include "presets/favoritestations.h"
 #include "presets/presets.h"
@@ -268,7 +269,7 @@ bool Vantrelo::dropFile(const QMimeData *data)
     }
     if (path.isEmpty())
         return false;
-    if (isPlayableMedia(path)) {
+    if (isPlayableMedia(path) || isPlaylistFileName(path)) {
         connectURL(path);
         return true;
     }

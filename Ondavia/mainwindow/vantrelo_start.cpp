@@ -9,11 +9,13 @@
 #include "streams/appstream.h"
 #include "core/programobjects.h"
 #include "desktophelpers.h"
+#include "mainwindow/playlistreplyurls.h"
 #include "messageboxes.h"
 #include "presets/favoritestations.h"
 #include "presets/presetstream.h"
 #include "presets/recentstationlist.h"
 #include "presets/treestationitem.h"
+#include "playlistparser.h"
 #include "settings/appsettings.h"
 #include "song.h"
 #include "ui_vantrelo.h"
@@ -205,6 +207,9 @@ AppStream *Vantrelo::connectURL(const QString &url, BASS::Song *song)
         return nullptr;
     const QFileInfo file(url);
     if (file.isAbsolute() && file.isFile()) {
+        // A playlist file names the streams to play; any other file plays.
+        if (isPlaylistFileName(url))
+            return playPlaylistFile(url);
         playFilePath(url);
         return currentStream();
     }
@@ -223,6 +228,48 @@ AppStream *Vantrelo::connectURL(const QString &url, BASS::Song *song)
     if (!stream)
         return nullptr;
     return connectStreamTo(stream, url, song);
+}
+
+AppStream *Vantrelo::playPlaylistFile(const QString &path)
+{
+    const QStringList urls = playlistFileUrls(path);
+    const QString name = QFileInfo(path).completeBaseName();
+    if (urls.isEmpty()) {
+        showStatusMessage(tr("No valid URL found") + QStringLiteral(": ") + QFileInfo(path).fileName(), 10000);
+        return nullptr;
+    }
+    const bool multiple = AppSettings::instance().UseMultipleStreams();
+    if (!multiple && !stopCurrentForNewStart())
+        return nullptr;
+    AppStream *stream = openStream(urls.first(), multiple);
+    if (!stream)
+        return nullptr;
+    // The station is the playlist: named after its file, its first address
+    // the one a reconnect takes.
+    BASS::Station &station = stream->GetStation();
+    if (station.streams().isEmpty() && station.currentStream().url().isEmpty()) {
+        BASS::StationStream entry;
+        entry.setUrl(urls.first());
+        station.addStream(entry, true);
+        station.setName(name);
+    }
+    showDownloading(stream);
+    startPlaylist(stream, urls);
+    updatePlayButtons(stream);
+    return stream;
+}
+
+void Vantrelo::openStartTarget(const QString &target)
+{
+    if (BASS::PlaylistParser::IsStreamURL(target)) {
+        connectURL(target);
+        return;
+    }
+    if (!QFileInfo(target).isFile()) {
+        showStatusMessage(tr("File not found: %1").arg(QDir::toNativeSeparators(target)), 10000);
+        return;
+    }
+    connectURL(QFileInfo(target).absoluteFilePath());
 }
 
 AppStream *Vantrelo::connectStreamTo(AppStream *stream, const QString &url, BASS::Song *song)

@@ -7,6 +7,7 @@
 
 #include "streams/appstream.h"
 #include "core/programobjects.h"
+#include "core/startarguments.h"
 #include "messageboxes.h"
 #include "presets/favoritestations.h"
 #include "presets/recentstationlist.h"
@@ -15,6 +16,7 @@
 #include "stationservice/lumetraapi.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QLabel>
 #include <QStatusBar>
 #include <QTimer>
@@ -66,11 +68,13 @@ void Vantrelo::slot_selectFavs()
     if (settings.GetAutoCheckNewVersion())
         checkNewVersion(false);
 
-    // "/play" first (in any case) starts the last played station, as the
-    // setting does.
-    const bool playArgument = !m_startArguments.isEmpty()
-        && m_startArguments.first().toLower() == QLatin1String("/play");
-    if (settings.GetStartLastPlayedStation() || playArgument) {
+    // A file or address given plays; else "/play" first (in any case)
+    // starts the last played station, as the setting does.
+    const QString target = StartArguments::parse(m_startArguments, QDir::currentPath()).target;
+    const bool playArgument = StartArguments::isPlayStart(m_startArguments);
+    if (!target.isEmpty()) {
+        openStartTarget(target);
+    } else if (settings.GetStartLastPlayedStation() || playArgument) {
         if (const QSharedPointer<Preset> station = lastPlayedStation())
             connectPreset(*station, true, true);
     }

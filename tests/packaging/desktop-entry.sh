@@ -19,7 +19,7 @@ value() { sed -n "s/^$1=//p" "$entry"; }
 [ "$(value Icon)" = "ondavia" ] || fail "Icon is '$(value Icon)'"
 [ -n "$(value Comment)" ] || fail "no Comment"
 [ "$(value Exec | cut -d' ' -f1)" = "Ondavia" ] || fail "Exec is '$(value Exec)'"
-for type in audio/x-scpls audio/x-mpegurl video/x-ms-asf; do
+for type in audio/x-scpls audio/x-mpegurl video/x-ms-asf application/xspf+xml; do
     case ";$(value MimeType)" in
     *";$type;"*) ;;
     *) fail "MimeType lacks $type: '$(value MimeType)'" ;;

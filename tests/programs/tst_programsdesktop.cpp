@@ -1,7 +1,11 @@
 // The main program as a user meets it on a desktop: started from the menu
 // or a file manager on the X server of xvfb-run, where nothing offers a
 // notification area, each start a process of its own on a private home.
-// The tray notice comes at the first start and never again.
+// The tray notice comes at the first start and never again; a playlist file
+// given on the command line plays (a .pls), and a second start with another
+// one (an .xspf) hands it to the running copy, which switches to it.
+#include "audiofixtures.h"
+#include "fakeicyserver.h"
 #include "fakestationservice.h"
 #include "qtlocalpeer.h"
 #include "requirements.h"
@@ -14,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using TestSupport::FakeIcyServer;
 using TestSupport::FakeStationService;
 
 namespace {
@@ -110,6 +115,18 @@ bool endProgram(QProcess &process)
     return true;
 }
 
+QByteArray plsText(const QString &url)
+{
+    return "[playlist]\nnumberofentries=1\nFile1=" + url.toUtf8() + "\nTitle1=Loopback\nLength1=-1\nVersion=2\n";
+}
+
+QByteArray xspfText(const QString &url)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<playlist version=\"1\" xmlns=\"http://xspf.org/ns/0/\">\n"
+           "  <trackList>\n    <track><title>Loopback</title><location>"
+        + url.toUtf8() + "</location></track>\n  </trackList>\n</playlist>\n";
+}
+
 } // namespace
 
 class TestProgramsDesktop : public QObject
@@ -119,6 +136,7 @@ class TestProgramsDesktop : public QObject
 private slots:
     void initTestCase();
     void trayNoticeOnlyAtTheFirstStart();
+    void playlistArgumentsPlayAndGoToTheRunningCopy();
 };
 
 void TestProgramsDesktop::initTestCase()
@@ -182,6 +200,69 @@ void TestProgramsDesktop::trayNoticeOnlyAtTheFirstStart()
     QCOMPARE(dialogWindows(second.processId()), QStringList());
     QCOMPARE(visibleWindows(second.processId()).size(), 1);
     QVERIFY(endProgram(second));
+}
+
+void TestProgramsDesktop::playlistArgumentsPlayAndGoToTheRunningCopy()
+{
+    if (!AudioFixtures::ffmpegAvailable())
+        ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
+    QFile sine(AudioFixtures::sine(QStringLiteral("mp3"), 4.0));
+    QVERIFY(sine.open(QIODevice::ReadOnly));
+    FakeIcyServer icy;
+    QVERIFY(icy.listen());
+    FakeIcyServer::Stream stream;
+    stream.audio = sine.readAll();
+    stream.loop = true;
+    stream.bytesPerSecond = 16000;
+    stream.burstBytes = 32000;
+    stream.headers = {{"icy-name", "Loopback One"}, {"icy-br", "128"}};
+    icy.stream("/one", stream);
+    stream.headers = {{"icy-name", "Loopback Two"}, {"icy-br", "128"}};
+    icy.stream("/two", stream);
+
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    // One station at a time: a new one takes the place of the playing one.
+    QVERIFY(presetSettings(home, {{QStringLiteral("TrayNoticeShown"), true},
+                                  {QStringLiteral("MultipleStreams"), false}}));
+    QTemporaryDir downloads;
+    QVERIFY(downloads.isValid());
+    const QString station = downloads.filePath("station.pls");
+    const QString other = downloads.filePath("other.xspf");
+    for (const auto &file :
+         {qMakePair(station, plsText(icy.url("/one"))), qMakePair(other, xspfText(icy.url("/two")))}) {
+        QFile playlist(file.first);
+        QVERIFY(playlist.open(QIODevice::WriteOnly));
+        playlist.write(file.second);
+    }
+
+    // "Ondavia station.pls", as the menu entry's "%f" gives it.
+    QProcess first;
+    first.setProcessEnvironment(privateEnvironment(home));
+    first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    first.setWorkingDirectory(home.path());
+    first.start(program(), {station});
+    QVERIFY2(first.waitForStarted(10000), qPrintable(first.errorString()));
+    QVERIFY2(QTest::qWaitFor([&] { return icy.connections("/one") >= 1; }, 30000), "station.pls did not play");
+    QVERIFY(waitUntilAnswering(home, 30000));
+    QVERIFY(!icy.finished("/one"));
+
+    // A second start from the playlist's folder with its name alone: the
+    // running copy plays it in place of the first, and the second copy ends.
+    QProcess second;
+    second.setProcessEnvironment(privateEnvironment(home));
+    second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    second.setWorkingDirectory(downloads.path());
+    second.start(program(), {QStringLiteral("other.xspf")});
+    QVERIFY(second.waitForStarted(10000));
+    QVERIFY2(second.waitForFinished(15000), "the second copy did not end");
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY2(QTest::qWaitFor([&] { return icy.connections("/two") >= 1; }, 30000),
+             "the running copy did not play other.xspf");
+    QVERIFY2(QTest::qWaitFor([&] { return icy.finished("/one"); }, 15000), "the first station kept playing");
+    QCOMPARE(icy.connections("/one"), 1);
+    QCOMPARE(first.state(), QProcess::Running);
+    QVERIFY(endProgram(first));
 }
 
 QTEST_GUILESS_MAIN(TestProgramsDesktop)

@@ -14,6 +14,8 @@ class TestStartArguments : public QObject
 private slots:
     void switches_data();
     void switches();
+    void targets_data();
+    void targets();
     void cleanerRefuses_data();
     void cleanerRefuses();
     void cleanerDeletesOnlyOwnEntries();
@@ -51,12 +53,55 @@ void TestStartArguments::switches()
     QFETCH(QString, language);
     QFETCH(bool, play);
 
-    const StartArguments start = StartArguments::parse(arguments);
+    const StartArguments start = StartArguments::parse(arguments, QDir::currentPath());
     QCOMPARE(start.action == StartArguments::Uninstall, uninstall);
     QCOMPARE(start.scheduled, scheduled);
     QCOMPARE(start.startMessage, scheduled ? QStringLiteral("scheduled") : QStringLiteral("Ondavia"));
     QCOMPARE(start.languageName, language);
     QCOMPARE(StartArguments::isPlayStart(arguments), play);
+}
+
+void TestStartArguments::targets_data()
+{
+    // Arguments in a folder that holds "station.pls"; "@" stands for that
+    // folder. The target is what plays; empty for nothing.
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("target");
+    QTest::newRow("name in the folder") << QStringList{"station.pls"} << "@/station.pls";
+    QTest::newRow("full path") << QStringList{"@/station.pls"} << "@/station.pls";
+    QTest::newRow("file address") << QStringList{"file://@/station.pls"} << "@/station.pls";
+    QTest::newRow("missing file") << QStringList{"gone.pls"} << "";
+    QTest::newRow("folder") << QStringList{"@"} << "";
+    QTest::newRow("stream address") << QStringList{"http://127.0.0.1:8000/live"} << "http://127.0.0.1:8000/live";
+    QTest::newRow("stream address in capitals") << QStringList{"HTTP://radio.example/x.pls"}
+                                                << "HTTP://radio.example/x.pls";
+    QTest::newRow("other scheme") << QStringList{"ftp://radio.example/x.pls"} << "";
+    QTest::newRow("unknown switch") << QStringList{"/other"} << "";
+    QTest::newRow("a switch first") << QStringList{"/play", "station.pls"} << "";
+    QTest::newRow("second argument ignored") << QStringList{"gone.pls", "station.pls"} << "";
+}
+
+void TestStartArguments::targets()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, target);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QFile file(folder.filePath("station.pls"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[playlist]\nFile1=http://127.0.0.1:8000/live\n");
+    file.close();
+    for (QString &argument : arguments)
+        argument.replace(QLatin1Char('@'), folder.path());
+    target.replace(QLatin1Char('@'), folder.path());
+
+    const StartArguments start = StartArguments::parse(arguments, folder.path());
+    QCOMPARE(start.target, target);
+    QCOMPARE(start.action, StartArguments::Start);
+    // A running copy gets the target, with its full path, after the
+    // ordinary start's message.
+    QCOMPARE(start.startMessage, target.isEmpty() ? QStringLiteral("Ondavia") : "Ondavia\n" + target);
+    QCOMPARE(StartArguments::targetOfMessage(start.startMessage), target);
 }
 
 namespace {
