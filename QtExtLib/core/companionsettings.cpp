@@ -8,8 +8,10 @@ namespace CompanionSettings {
 QStringList arguments(const QList<QPair<QString, QString>> &values)
 {
     QStringList out;
-    for (const auto &value : values)
-        out << QLatin1String(SettingArgument) << value.first + QLatin1Char('=') + value.second;
+    for (const auto &value : values) {
+        if (!value.second.trimmed().isEmpty())
+            out << QLatin1String(SettingArgument) << value.first + QLatin1Char('=') + value.second.trimmed();
+    }
     return out;
 }
 
@@ -24,9 +26,10 @@ int apply(const QStringList &arguments, const QStringList &keys, QSettings &sett
         if (equals <= 0)
             continue;
         const QString key = pair.left(equals);
-        if (!keys.contains(key))
+        const QString value = pair.mid(equals + 1).trimmed();
+        if (!keys.contains(key) || value.isEmpty())
             continue;
-        settings.setValue(key, pair.mid(equals + 1).trimmed());
+        settings.setValue(key, value);
         ++written;
     }
     return written;

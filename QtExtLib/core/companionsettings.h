@@ -7,8 +7,10 @@
 //     MiniVideoPlayerOD --setting PlayerSiteUrl=http://site.test --setting VideoSiteUrl=
 //
 // and the companion keeps them in its own settings, where a later start by
-// hand finds them. An empty value hands over "not set". A key the
-// companion does not take, or an argument of another form, is left alone.
+// hand finds them. An address the main program has not set is not handed
+// over (nor is an empty value taken): the companion keeps what it has, so
+// nothing a user set there is lost. A key the companion does not take, or an
+// argument of another form, is left alone.
 
 #include <QList>
 #include <QPair>
@@ -23,10 +25,10 @@ namespace CompanionSettings {
 // The argument that comes before each "Key=value".
 constexpr const char *SettingArgument = "--setting";
 
-// The arguments for the values, in their order.
+// The arguments for the values that are not empty, in their order.
 QStringList arguments(const QList<QPair<QString, QString>> &values);
 // Writes the values the arguments hand over for the keys taken (exact
-// names) into the settings; the number of values written.
+// names, values not empty) into the settings; the number of values written.
 int apply(const QStringList &arguments, const QStringList &keys, QSettings &settings);
 
 } // namespace CompanionSettings

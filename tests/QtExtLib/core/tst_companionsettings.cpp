@@ -1,6 +1,7 @@
 // The addresses a companion takes from the main program's arguments: only
-// the keys it takes, only in the "--setting" "Key=value" form, an empty value
-// kept as empty; what the main program builds reads back the same.
+// the keys it takes, only in the "--setting" "Key=value" form, never an empty
+// value (the companion keeps its own); what the main program builds reads
+// back the same.
 #include "companionsettings.h"
 
 #include <QSettings>
@@ -21,7 +22,7 @@ private slots:
         QTest::addColumn<QString>("site"); // PlayerSiteUrl afterwards; "-" for none
         QTest::newRow("a key taken") << QStringList{"--setting", "PlayerSiteUrl=http://site.test/"} << 1
                                      << "http://site.test/";
-        QTest::newRow("empty: not set") << QStringList{"--setting", "PlayerSiteUrl="} << 1 << "";
+        QTest::newRow("an empty value changes nothing") << QStringList{"--setting", "PlayerSiteUrl= "} << 0 << "-";
         QTest::newRow("a key not taken is left alone") << QStringList{"--setting", "AppVolume=0"} << 0 << "-";
         QTest::newRow("no equals sign") << QStringList{"--setting", "PlayerSiteUrl"} << 0 << "-";
         QTest::newRow("no key") << QStringList{"--setting", "=http://site.test/"} << 0 << "-";
@@ -47,16 +48,17 @@ private slots:
     {
         const QStringList arguments = CompanionSettings::arguments(
             {{"TuneInTuneUrl", "http://tune.test/"}, {"TuneInDirectoryUrl", ""}});
-        QCOMPARE(arguments, (QStringList{"--setting", "TuneInTuneUrl=http://tune.test/", "--setting", "TuneInDirectoryUrl="}));
+        // An address the main program has not set is not handed over.
+        QCOMPARE(arguments, (QStringList{"--setting", "TuneInTuneUrl=http://tune.test/"}));
         QTemporaryDir dir;
         QSettings settings(dir.filePath("helper.ini"), QSettings::IniFormat);
-        settings.setValue("TuneInDirectoryUrl", "http://old.test");
+        settings.setValue("TuneInDirectoryUrl", "http://own.test");
         QCOMPARE(CompanionSettings::apply(QStringList{"OndaviaBrowser"} + arguments,
                                           {"TuneInTuneUrl", "TuneInDirectoryUrl"}, settings),
-                 2);
+                 1);
         QCOMPARE(settings.value("TuneInTuneUrl").toString(), QStringLiteral("http://tune.test/"));
-        // The main program's empty address switches the feature off here too.
-        QCOMPARE(settings.value("TuneInDirectoryUrl").toString(), QString());
+        // What the user set in the helper itself is kept.
+        QCOMPARE(settings.value("TuneInDirectoryUrl").toString(), QStringLiteral("http://own.test"));
     }
 };
 
