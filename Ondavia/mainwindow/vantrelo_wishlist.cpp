@@ -55,7 +55,11 @@ void Vantrelo::loadTrackWishList()
 {
     m_trackWishList.clear();
     showStatusMessage(tr("Loading bookmarks") + QStringLiteral("..."), 5000);
-    AppDatabase::instance()->loadWishListTracks(m_trackWishList);
+    // Rows a download once keyed by their artist alone get their own ids
+    // before they are read, so none hides another.
+    AppDatabase *database = AppDatabase::instance();
+    database->mendWishListTrackIds();
+    database->loadWishListTracks(m_trackWishList);
     for (const auto &track : qAsConst(m_trackWishList))
         track->setWishList(true);
 }

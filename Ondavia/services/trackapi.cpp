@@ -283,6 +283,10 @@ void TrackAPI::signal_trackFound(QString key, QString text, QVariant value)
         QString name = m_currentTrack->name();
         if (!name.isEmpty())
             name += QStringLiteral(" - ");
+        // The artist alone gave the entry its first track id; the id is the
+        // one of the whole name, as for a song bookmarked while it played,
+        // so two songs of one artist stay two bookmarks.
+        m_currentTrack->setTrackID(QString());
         m_currentTrack->setName(name + text);
     } else if (key == QLatin1String("CoverArt")) {
         m_currentTrack->setFile(text);

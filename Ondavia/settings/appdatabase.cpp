@@ -8,6 +8,7 @@
 #include "trackinfo.h"
 
 #include <QDebug>
+#include <QPair>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -88,6 +89,42 @@ bool AppDatabase::isWishListTrack(const BASS::TrackInfo &track)
 void AppDatabase::loadWishListTracks(TrackHash &tracks)
 {
     loadTracks(tracks, kWishListTracks);
+}
+
+int AppDatabase::mendWishListTrackIds()
+{
+    // Bookmarks restored from the service were once keyed by their artist's
+    // hash: songs of one artist shared an id, showed as one and went together.
+    QString text = statement("select rowid, TrackID, TrackName from {1}", kWishListTracks);
+    try {
+        SqliteDatabaseConn conn(this);
+        QList<QPair<qint64, QString>> mended;
+        {
+            QSqlQuery query = conn.exec(text);
+            while (query.next()) {
+                BASS::TrackInfo named;
+                named.setName(query.value(2).toString());
+                if (named.title().isEmpty())
+                    continue;
+                BASS::TrackInfo artistOnly;
+                artistOnly.setName(named.artist());
+                const QString id = query.value(1).toString();
+                if (id == artistOnly.trackID() && id != named.trackID())
+                    mended.append({query.value(0).toLongLong(), named.trackID()});
+            }
+        }
+        if (mended.isEmpty())
+            return 0;
+        SqliteTransaction transaction(conn);
+        text = statement("update {1} set TrackID=? where rowid=?", kWishListTracks);
+        for (const auto &row : qAsConst(mended))
+            conn.run(text, {row.second, row.first});
+        transaction.commit();
+        return mended.size();
+    } catch (const SqliteException &e) {
+        handleException(e, text);
+    }
+    return 0;
 }
 
 bool AppDatabase::addWishListVideo(const Video &video)

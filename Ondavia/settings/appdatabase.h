@@ -41,6 +41,10 @@ public:
     bool removeWishListTrack(const BASS::TrackInfo &track);
     bool isWishListTrack(const BASS::TrackInfo &track);
     void loadWishListTracks(TrackHash &tracks);
+    // Gives the rows keyed by the hash of their artist alone, though their
+    // name has a title, the track id of their whole name; every row stays.
+    // The number of rows mended.
+    int mendWishListTrackIds();
 
     // Wish list of videos ("WishListVideos").
     bool addWishListVideo(const Video &video);

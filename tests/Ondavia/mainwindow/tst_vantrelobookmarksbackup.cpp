@@ -3,25 +3,33 @@
 // modally; the user presses its start button, reads its rows and closes it.
 // Importing the same files twice into an empty profile adds each bookmark
 // once, a download then reports what is there already, an export writes
-// both files, and an upload without a signed-in user ends.
+// both files, and an upload without a signed-in user ends. Downloaded songs
+// of one artist stay apart, each under the track id of its whole name, and a
+// database that once keyed them by the artist alone is mended at start.
 #include "browser/treelibrary.h"
 #include "databaserows.h"
 #include "categories/treetabsframe.h"
 #include "dialogs/backupdlg.h"
 #include "settings/video.h"
 #include "settings/appdatabase.h"
+#include "stringhash.h"
 #include "trackinfo.h"
 #include "useraccount.h"
 #include "windowplaytesthelpers.h"
+#include "wishlist/treewishlistaudioframe.h"
+#include "wishlist/treewishlistframe.h"
+#include "wishlist/treewishlistview.h"
 
 #include "fakebookmarksservice.h"
 #include "fakehttpserver.h"
 
 #include "inputdialogs.h"
+#include "menurunner.h"
 #include "messageboxes.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -93,6 +101,84 @@ QSharedPointer<BASS::TrackInfo> track(const QString &id, const QString &artist, 
     t->setArtist(artist);
     t->setTitle(title);
     return t;
+}
+
+// The track id of a song's whole name, as a song bookmarked while it
+// played gets it: the hash of the lower-cased "artist - title".
+QString nameId(const QString &name)
+{
+    return hashHex(name.toLower());
+}
+
+// The track ids the wish-list table holds for a name, counted in the file.
+QStringList idsOf(const QString &name)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("ids-of"));
+    QStringList ids;
+    {
+        db.setDatabaseName(AppDatabase::instance()->path());
+        if (db.open()) {
+            QSqlQuery query(db);
+            query.prepare(QStringLiteral("select TrackID from WishListTracks where TrackName=?"));
+            query.addBindValue(name);
+            if (query.exec()) {
+                while (query.next())
+                    ids << query.value(0).toString();
+            }
+        }
+        db.close();
+    }
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("ids-of"));
+    return ids;
+}
+
+bool showBookmarksPage(Vantrelo &window)
+{
+    TreeListTabs *list = window.treeTabsFrame() ? window.treeTabsFrame()->listTabs() : nullptr;
+    for (int i = 0; list && i < list->count(); ++i) {
+        QListWidgetItem *item = list->item(i);
+        if (item->text() != QLatin1String("Bookmarks"))
+            continue;
+        list->scrollToItem(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(item).center());
+        return window.wishListPanel() && window.wishListPanel()->isLoaded();
+    }
+    return false;
+}
+
+QStringList pageRows(Vantrelo &window)
+{
+    QStringList out;
+    TreeWishListView *view = window.wishListPanel()->audioPage()->listView();
+    for (int row = 0; view->model() && row < view->model()->rowCount(); ++row)
+        out << view->model()->index(row, 0).data().toString();
+    return out;
+}
+
+// "Remove from bookmarks" from the context menu of the page's row with
+// that text.
+bool removeFromPage(Vantrelo &window, const QString &text)
+{
+    TreeWishListView *view = window.wishListPanel()->audioPage()->listView();
+    const int row = pageRows(window).indexOf(text);
+    if (row < 0)
+        return false;
+    const QPoint pos = view->visualRect(view->model()->index(row, 0)).center();
+    QT_EXT::ScopedMenuPicks picks;
+    picks.pick({QStringLiteral("Remove from bookmarks")});
+    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, view->viewport()->mapToGlobal(pos));
+    QCoreApplication::sendEvent(view->viewport(), &event);
+    return picks.missed().isEmpty();
+}
+
+void signIn(AppSettings &settings, const FakeBookmarksService &service)
+{
+    settings.SetBookmarksServiceUrl(service.baseUrl());
+    UserInfo user;
+    user.userName = QStringLiteral("ann");
+    user.userId = QStringLiteral("4711");
+    settings.SetUserInfo(user);
 }
 
 } // namespace
@@ -173,6 +259,93 @@ private slots:
         QCOMPARE(rowCount(QStringLiteral("WishListTracks")), 3);
         QCOMPARE(answers.count(), 1);
         QCOMPARE(answers.last().label, QStringLiteral("Username:"));
+    }
+
+    void downloadedSongsOfOneArtistStayApart()
+    {
+        // Two songs of one artist on the service, uploaded under the ids
+        // the program gave them when they were bookmarked.
+        FakeBookmarksService service;
+        QVERIFY(service.listenTls());
+        signIn(m_settings->settings(), service);
+        const QString first = nameId(QStringLiteral("Alpha - First Song"));
+        const QString second = nameId(QStringLiteral("Alpha - Second Song"));
+        service.setBookmarks("ann", FakeBookmarksService::Audio,
+                             {{first, "Alpha", "First Song", ""}, {second, "Alpha", "Second Song", ""}});
+
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        {
+            ProgramWindow window;
+            window.show();
+            QT_EXT::ScopedInputAnswers answers;
+            answers.answerText(QStringLiteral("ann"));
+            const DialogRun download = runBackup(libraryAction(window, QStringLiteral("Download")),
+                                                 QStringLiteral("Finished"));
+            QVERIFY(download.seen);
+            QCOMPARE(download.rows, (QStringList{"Downloading...", "Alpha - First Song - Adding... - Added",
+                                                 "Alpha - Second Song - Adding... - Added", "Finished"}));
+        }
+        QCOMPARE(idsOf(QStringLiteral("Alpha - First Song")), QStringList{first});
+        QCOMPARE(idsOf(QStringLiteral("Alpha - Second Song")), QStringList{second});
+
+        // The next start shows both; removing one leaves the other, and the
+        // service forgets the one removed, so no download brings it back.
+        ProgramWindow window;
+        window.resize(1100, 750);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.slot_selectFavs();
+        QCOMPARE(window.trackWishList().keys().toSet(), (QSet<QString>{first, second}));
+        QVERIFY(showBookmarksPage(window));
+        QCOMPARE(pageRows(window).toSet(),
+                 (QSet<QString>{"Alpha - First Song", "Alpha - Second Song"}));
+        service.clearLog();
+        QVERIFY(removeFromPage(window, QStringLiteral("Alpha - First Song")));
+        QCOMPARE(pageRows(window), QStringList{"Alpha - Second Song"});
+        QVERIFY(idsOf(QStringLiteral("Alpha - First Song")).isEmpty());
+        QCOMPARE(idsOf(QStringLiteral("Alpha - Second Song")), QStringList{second});
+        QVERIFY(service.waitForLog(1));
+        QCOMPARE(service.changes().size(), 1);
+        QVERIFY(service.changes().first().isRemove());
+        QCOMPARE(service.changes().first().value(QStringLiteral("trackid")), first);
+        const QList<FakeBookmarksService::Bookmark> left = service.bookmarks("ann", FakeBookmarksService::Audio);
+        QCOMPARE(left.size(), 1);
+        QCOMPARE(left.first().song, QStringLiteral("Second Song"));
+    }
+
+    void idsOfTheArtistAloneMendedAtStart()
+    {
+        // A database an earlier download left: two songs of one artist
+        // under the artist's hash, beside an artist-only row and a row with
+        // an id of its own, which keep theirs.
+        const QString artistId = nameId(QStringLiteral("Alpha"));
+        auto row = [](const QString &id, const QString &name) {
+            BASS::TrackInfo track;
+            track.setTrackID(id);
+            track.setName(name);
+            return track;
+        };
+        AppDatabase *database = AppDatabase::instance();
+        QVERIFY(database->addWishListTrack(row(artistId, "Alpha - First Song")));
+        QVERIFY(database->addWishListTrack(row(artistId, "Alpha - Second Song")));
+        QVERIFY(database->addWishListTrack(row(nameId("Beta"), "Beta")));
+        QVERIFY(database->addWishListTrack(row(QStringLiteral("lastfm-77"), "Gamma - Own Id")));
+
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        ProgramWindow window;
+        window.resize(1100, 750);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.slot_selectFavs();
+        QCOMPARE(window.trackWishList().size(), 4);
+        QCOMPARE(rowCount(QStringLiteral("WishListTracks")), 4);
+        QCOMPARE(idsOf(QStringLiteral("Alpha - First Song")), QStringList{nameId("Alpha - First Song")});
+        QCOMPARE(idsOf(QStringLiteral("Alpha - Second Song")), QStringList{nameId("Alpha - Second Song")});
+        QCOMPARE(idsOf(QStringLiteral("Beta")), QStringList{nameId("Beta")});
+        QCOMPARE(idsOf(QStringLiteral("Gamma - Own Id")), QStringList{"lastfm-77"});
+        QVERIFY(showBookmarksPage(window));
+        QCOMPARE(pageRows(window).toSet(),
+                 (QSet<QString>{"Alpha - First Song", "Alpha - Second Song", "Beta", "Gamma - Own Id"}));
     }
 
     void exportThenUploadWithoutUser()
