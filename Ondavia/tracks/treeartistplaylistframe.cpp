@@ -298,36 +298,42 @@ void TreeArtistPlaylistFrame::viewTracks(QList<TrackInfo *> &out, bool checkedFi
         m_view->tracks(out);
 }
 
-void TreeArtistPlaylistFrame::savePlaylist(const QString &path, bool asVideo)
+bool TreeArtistPlaylistFrame::savePlaylist(const QString &path, bool asVideo)
 {
     if (path.isEmpty() || m_view->isEmpty())
-        return;
+        return false;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
         QT_EXT::msgLastError(QDir::toNativeSeparators(path), file.errorString(), this);
-        return;
+        return false;
     }
     QList<TrackInfo *> tracks;
     viewTracks(tracks, true);
-    file.write(TrackImport::playlistText(tracks, asVideo).toUtf8());
+    const QByteArray text = TrackImport::playlistText(tracks, asVideo).toUtf8();
+    const bool written = file.write(text) == text.size() && file.flush();
     file.close();
+    if (!written || file.error() != QFileDevice::NoError) {
+        QT_EXT::msgLastError(QDir::toNativeSeparators(path), file.errorString(), this);
+        return false;
+    }
     m_playlistName = baseName(path);
     m_playlistPath = path;
     m_savedRow->addTag(m_playlistName);
     showName();
     QT_EXT::msgInformation(QStringLiteral("%1 %2").arg(QDir::toNativeSeparators(path), tr("saved")), QString(), this);
+    return true;
 }
 
-void TreeArtistPlaylistFrame::save(bool asVideo)
+bool TreeArtistPlaylistFrame::save(bool asVideo)
 {
     if (m_view->isEmpty())
-        return;
+        return false;
     QString path = m_playlistPath;
     if (path.isEmpty()) {
         path = QT_EXT::getSaveFileName(this, tr("Save"), AppSettings::instance().GetPlaylistsFolder(),
                                        tr("(Text Files) *.txt"), nullptr, QStringLiteral("txt"));
         if (path.isEmpty())
-            return;
+            return false;
     }
     if (asVideo && !path.contains(QLatin1String("_video"))) {
         // Only the file name changes: the answer is made a valid name, gets
@@ -338,14 +344,14 @@ void TreeArtistPlaylistFrame::save(bool asVideo)
         bool ok = false;
         QString answer = QT_EXT::inputText(this, tr("Playlist"), tr("Name:"), proposed, &ok);
         if (!ok || answer.trimmed().isEmpty())
-            return;
+            return false;
         answer = answer.trimmed();
         validFileName(answer);
         if (!answer.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive))
             answer += QStringLiteral(".txt");
         path = info.dir().filePath(answer);
     }
-    savePlaylist(path, asVideo);
+    return savePlaylist(path, asVideo);
 }
 
 // ---- slots --------------------------------------------------------------------------------
@@ -499,12 +505,13 @@ void TreeArtistPlaylistFrame::slot_SaveAs()
 
 void TreeArtistPlaylistFrame::slot_SaveAsVideo()
 {
-    save(true);
-    if (m_playlistPath.isEmpty())
+    // A cancelled dialog or a failed write leaves the playlist as it is.
+    if (!save(true) || m_playlistPath.isEmpty())
         return;
     const QString path = m_playlistPath;
-    // Shown as saved: the whole playlist is read back from the file.
-    m_view->uncheckAll();
+    // The tracks written are read back from the file, as videos: "Clear"
+    // takes the checked ones (all when none is checked), so the rows that
+    // were not written stay.
     slot_Remove();
     loadPlaylist(path);
 }

@@ -46,8 +46,9 @@ public:
     void addTracks(const TrackList &tracks);
     void addTracks(const TrackHash &tracks, bool asVideo);
     void removeTracks(const QList<TrackInfo *> &tracks);
-    // Writes the view's checked tracks (all when none is checked).
-    void savePlaylist(const QString &path, bool asVideo);
+    // Writes the view's checked tracks (all when none is checked); true
+    // when the file was written.
+    bool savePlaylist(const QString &path, bool asVideo);
 
     virtual void parseTracks(const QString &text, TrackList &out);
     virtual void playTrack(const QSharedPointer<TrackInfo> &track);
@@ -73,7 +74,9 @@ public slots:
     void slot_tagsItemDeleted(const QString &entry);
 
 private:
-    void save(bool asVideo);
+    // True when the playlist was written; false when there was nothing to
+    // write, a dialog was cancelled or the file could not be written.
+    bool save(bool asVideo);
     void refill();
     void paste();
     void copyTracks() const;
