@@ -19,8 +19,10 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QResizeEvent>
 
 TreeMusicRecordings::TreeMusicRecordings(QWidget *parent)
     : QTreeView(parent)
@@ -68,6 +70,14 @@ void TreeMusicRecordings::showVideoRecordings()
 
 void TreeMusicRecordings::setRootFolder(const QString &folder, const QStringList &filters)
 {
+    // A model rooted at a folder that is not there lists the whole file
+    // system from its top.
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        showMissingFolder(folder);
+        return;
+    }
+    if (m_missingNotice)
+        m_missingNotice->hide();
     QT_EXT::BusyCursor busy;
     auto *model = new QFileSystemModel(this);
     connect(model, &QFileSystemModel::directoryLoaded, this, &TreeMusicRecordings::slot_directoryLoaded);
@@ -88,6 +98,52 @@ void TreeMusicRecordings::setRootFolder(const QString &folder, const QStringList
     setColumnWidth(0, width() / 2);
     // The last column is the modification date: newest first.
     sortByColumn(model->columnCount() - 1, Qt::DescendingOrder);
+}
+
+void TreeMusicRecordings::showMissingFolder(const QString &folder)
+{
+    QItemSelectionModel *previousSelection = selectionModel();
+    setModel(nullptr);
+    if (previousSelection)
+        previousSelection->deleteLater();
+    if (m_model)
+        m_model->deleteLater();
+    m_model = nullptr;
+    if (!m_missingNotice) {
+        m_missingNotice = new QLabel(viewport());
+        m_missingNotice->setObjectName(QStringLiteral("lblMissingFolder"));
+        m_missingNotice->setTextFormat(Qt::PlainText);
+        m_missingNotice->setWordWrap(true);
+        m_missingNotice->setAlignment(Qt::AlignCenter);
+        m_missingNotice->setMargin(12);
+    }
+    m_missingNotice->setText(folder.isEmpty()
+                                 ? tr("No recordings folder is set.")
+                                 : tr("The recordings folder %1 does not exist.").arg(QDir::toNativeSeparators(folder)));
+    m_missingNotice->setGeometry(viewport()->rect());
+    m_missingNotice->show();
+}
+
+void TreeMusicRecordings::resizeEvent(QResizeEvent *event)
+{
+    QTreeView::resizeEvent(event);
+    if (m_missingNotice)
+        m_missingNotice->setGeometry(viewport()->rect());
+}
+
+bool TreeMusicRecordings::isInsideFolder(const QString &path) const
+{
+    if (!m_model)
+        return false;
+    const QString root = QFileInfo(m_model->rootPath()).canonicalFilePath();
+    // The row's own name under its folder's real path: a link is the link,
+    // and no ".." leads out.
+    const QFileInfo info(path);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    if (root.isEmpty() || folder.isEmpty())
+        return false;
+    const QString real = folder + QLatin1Char('/') + info.fileName();
+    return real.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
 }
 
 QString TreeMusicRecordings::rootFolder() const
@@ -135,7 +191,7 @@ int TreeMusicRecordings::deleteSelected(bool permanently)
     QStringList paths;
     for (const QModelIndex &index : selectedRows()) {
         const QString path = m_model->filePath(index);
-        if (!paths.contains(path))
+        if (isInsideFolder(path) && !paths.contains(path))
             paths.append(path);
     }
     if (paths.isEmpty())

@@ -7,12 +7,15 @@
 
 class QAction;
 class QFileSystemModel;
+class QLabel;
 
 // A recordings folder as a file-system tree: files matching the name
 // filters and every sub-folder, newest first. Double click (or Enter) plays a
 // file in the main window or opens a folder in the file browser; with Ctrl a
 // file opens in its default application. Delete moves the selection to the
-// trash, Shift+Delete deletes it for good; both ask first.
+// trash, Shift+Delete deletes it for good; both ask first. Nothing outside
+// the folder is listed or deleted: a folder that does not exist leaves the
+// list empty and says so in its place.
 //
 // It is a tree view of its own, not an item tree: a file-system model cannot
 // sit under a QTreeWidget, whose item look-ups would take the model's
@@ -37,8 +40,9 @@ public:
     // Appends the path of every selected file (never a folder) not yet in
     // the list.
     void selectedFiles(QStringList &files) const;
-    // Every selected row (files and folders), each once: to the trash, or
-    // deleted for good with permanently; asks first. The number removed.
+    // Every selected row (files and folders) inside the folder, each once:
+    // to the trash, or deleted for good with permanently; asks first. The
+    // number removed.
     int deleteSelected(bool permanently = false);
 
     QFileSystemModel *fileModel() const { return m_model; }
@@ -60,13 +64,19 @@ public slots:
     void slot_directoryLoaded(const QString &path);
 
 protected:
+    void resizeEvent(QResizeEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     QModelIndexList selectedRows() const;
+    // True for a path below the shown folder (the folder itself is not).
+    bool isInsideFolder(const QString &path) const;
+    // Drops the list and says in its place that the folder is missing.
+    void showMissingFolder(const QString &folder);
 
     QFileSystemModel *m_model = nullptr;
+    QLabel *m_missingNotice = nullptr;
     QList<QAction *> m_menuActions;
 };

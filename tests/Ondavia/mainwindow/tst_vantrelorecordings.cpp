@@ -3,7 +3,9 @@
 // the recordings of every folder level listed newest first, a double click
 // and the window's Play play one, two selected files converted to OGG, two
 // added to the Playlist page from the list's menu, and the Recordings menu's
-// folder and conversion commands.
+// folder and conversion commands. A recordings folder that is not there
+// leaves both lists empty, says so in the page, and Delete there deletes
+// nothing.
 #include "audiofixtures.h"
 #include "browser/browsercategory.h"
 #include "categories/treetabsframe.h"
@@ -23,6 +25,7 @@
 
 #include <QComboBox>
 #include <QFileSystemModel>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -131,6 +134,7 @@ private slots:
     void addToPlaylistFillsThePlaylistPage();
     void menuCommandsOpenTheirDialogs();
     void quittingStopsAConversion();
+    void missingFolderListsAndDeletesNothing();
 
 private:
     QTreeView *showRecordings(ProgramWindow &window);
@@ -403,6 +407,64 @@ void TestVantreloRecordings::quittingStopsAConversion()
     // Nothing half written is left.
     QCOMPARE(QDir(m_folder).entryList({QStringLiteral("Long.*")}, QDir::Files),
              QStringList{QStringLiteral("Long.flac")});
+}
+
+void TestVantreloRecordings::missingFolderListsAndDeletesNothing()
+{
+    // The folders the settings name are not there and cannot be made (a
+    // file stands where their parent would be, as a drive that is not
+    // plugged in leaves them); the user's files lie beside.
+    const QString blocker = m_settings->home() + QStringLiteral("/Unplugged");
+    {
+        QFile file(blocker);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const QString gone = blocker + QStringLiteral("/Recordings");
+    const QString videos = blocker + QStringLiteral("/Videos");
+    m_settings->settings().SetMusicRecordingsFolder(gone);
+    m_settings->settings().SetVideoRecordingsFolder(videos);
+    // A question would be answered No: nothing may be deleted here.
+    QT_EXT::ScopedMessageBoxAnswers boxes{int(QT_EXT::MsgNo)};
+    ProgramWindow window;
+    auto *tree = qobject_cast<TreeMusicRecordings *>(showRecordings(window));
+    QVERIFY(tree && tree->isVisible());
+    auto *page = qobject_cast<TreeRecordingsFrame *>(window.treeTabsFrame()->currentPanel());
+    QVERIFY(page);
+
+    auto *audio = page->findChild<QPushButton *>(QStringLiteral("btAudio"));
+    auto *video = page->findChild<QPushButton *>(QStringLiteral("btVideo"));
+    QVERIFY(audio && video);
+    const struct {
+        TreeMusicRecordings *list;
+        QString folder;
+        QPushButton *button;
+        TreeMusicRecordings *other;
+        QPushButton *otherButton;
+    } lists[] = {{page->audioList(), gone, audio, page->videoList(), video},
+                 {page->videoList(), videos, video, page->audioList(), audio}};
+    for (const auto &entry : lists) {
+        QVERIFY(TestSupport::XdoTool::clickAt(entry.button, entry.button->rect().center()));
+        QTRY_VERIFY(entry.list->isVisible());
+        // The page says why it is empty, naming the folder.
+        auto *notice = entry.list->findChild<QLabel *>(QStringLiteral("lblMissingFolder"));
+        QVERIFY(notice);
+        QVERIFY(notice->isVisible());
+        QVERIFY2(notice->text().contains(QDir::toNativeSeparators(entry.folder)), qPrintable(notice->text()));
+        QVERIFY(!entry.list->model() || entry.list->model()->rowCount(entry.list->rootIndex()) == 0);
+        // A click where the first row would be, then Delete and
+        // Shift+Delete: nothing is asked.
+        QVERIFY(TestSupport::XdoTool::clickAt(entry.list->viewport(), QPoint(40, 12)));
+        QTRY_VERIFY(entry.list->hasFocus());
+        QVERIFY(TestSupport::XdoTool::run({QStringLiteral("key"), QStringLiteral("shift+End")}));
+        QVERIFY(TestSupport::XdoTool::run({QStringLiteral("key"), QStringLiteral("Delete")}));
+        QVERIFY(TestSupport::XdoTool::run({QStringLiteral("key"), QStringLiteral("shift+Delete")}));
+        // The click on the other page's button comes after the keys: once
+        // that page shows, the keys were handled.
+        QVERIFY(TestSupport::XdoTool::clickAt(entry.otherButton, entry.otherButton->rect().center()));
+        QTRY_VERIFY(entry.other->isVisible());
+        QCOMPARE(boxes.count(), 0);
+    }
+    QVERIFY(QFile::exists(m_folder + QStringLiteral("/Morning.mp3")));
 }
 
 QTEST_MAIN(TestVantreloRecordings)
