@@ -259,9 +259,12 @@ private slots:
     void valuesDecodedOnce()
     {
         VideoHtmlInfo reader;
-        reader.readPage(QString::fromUtf8(FakeVideoSite::watchPageJson("url=x%2526y&itag=18")));
+        // Decoded once, the itag reads "%31%38", no number; twice it would
+        // read 18.
+        reader.readPage(QString::fromUtf8(FakeVideoSite::watchPageJson("url=x%2526y&itag=%2531%2538")));
         QCOMPARE(reader.formats().size(), 1);
-        QVERIFY(reader.format(18));
+        QVERIFY(reader.format(0));
+        QVERIFY(!reader.format(18));
         QCOMPARE(VideoHtmlInfo::decodeEscapes(QStringLiteral("a\\u0026b\\u003dc\\u0041")), QStringLiteral("a&b\\u003dcA"));
     }
 

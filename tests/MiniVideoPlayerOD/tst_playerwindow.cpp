@@ -169,19 +169,17 @@ private slots:
         QVERIFY(m_window->isMinimized());
         QVERIFY(QTest::qWaitFor([&]() { return !commandsOf(m_main->messages(), "24|").isEmpty(); }, 5000));
 
-        // The same object again: taken over once, reported once. Another
-        // object, changed to right after it, is reported next; a report the
-        // same object had asked for would have come before that one's (a
-        // report goes out the same time after each take-over, and says what
-        // plays then). The marker is a timer of that time, started last.
+        // The same object again: taken over once, reported once. A report
+        // goes out a fixed time after its take-over: a timer of that time,
+        // started after the call, fires after any report the call asked for
+        // (timers of one length fire in the order they were started), and
+        // the marker then follows whatever that report sent.
         m_window->slot_videoChanged(reported);
-        const QString other = QStringLiteral("{\"id\":\"xyz\",\"title\":\"Other\",\"url\":\"u\"}");
-        m_window->slot_videoChanged(other);
-        bool reportsDue = false;
-        QTimer::singleShot(MainWindow::VideoChangedDelayMs, this, [&reportsDue] { reportsDue = true; });
-        QVERIFY(QTest::qWaitFor([&reportsDue] { return reportsDue; }, 10000));
+        bool reportDue = false;
+        QTimer::singleShot(MainWindow::VideoChangedDelayMs, this, [&reportDue] { reportDue = true; });
+        QVERIFY(QTest::qWaitFor([&reportDue] { return reportDue; }, 10000));
         QVERIFY(marker(*m_main));
-        QCOMPARE(commandsOf(m_main->messages(), "14|"), (QStringList{"14|" + reported, "14|" + other}));
+        QCOMPARE(commandsOf(m_main->messages(), "14|"), QStringList{"14|" + reported});
         QCOMPARE(commandsOf(m_main->messages(), "23|").size(), 1);
     }
 

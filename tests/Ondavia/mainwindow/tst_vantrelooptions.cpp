@@ -768,15 +768,18 @@ void TestVantreloOptions::randomStationMenu()
     QVERIFY2(!countrySql.contains(QStringLiteral("RadioStations.Genre LIKE")), qPrintable(countrySql));
     QTRY_VERIFY_WITH_TIMEOUT(!window.isRandomStationRequested(), 10000);
 
-    // No favourite stored: nothing is asked and nothing plays.
-    const int asked = service.requests().size();
+    // No favourite stored: nothing is asked and nothing plays. A genre's
+    // request, asked after it, is the next one the service sees.
+    const int before = service.requests().size();
     QAction *favorites = menu->actions().value(0);
     QVERIFY(favorites && !favorites->data().isValid());
     favorites->trigger();
-    QTest::qWait(50);
-    QCOMPARE(service.requests().size(), asked);
     QVERIFY(!window.isRandomStationRequested());
+    QVERIFY(sqlOfNextRequest(trance).contains(QStringLiteral("RadioStations.Genre LIKE N'%Trance%'")));
+    QCOMPARE(service.requests().size(), before + 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isRandomStationRequested(), 10000);
     QVERIFY(!window.currentStream());
+    const int asked = service.requests().size();
 
     // With one favourite stored, that one plays.
     if (!m_canPlay)
