@@ -509,16 +509,22 @@ public:
     // 100); with moveSlider the volume slider follows. Returns the engine's
     // mute state (1 sound on, 2 muted).
     int setVolumeChanged(int volume, bool moveSlider);
-    // The volume a stream starts with: its station's own volume, or for
+    // The volume a stream starts with: its station's own volume (a
+    // favourite's, or the one set while it is open), else "Volume", or for
     // playlists and track lists "PlaylistVolume", for local files
     // "LocalFileVolume" (0: none; only while "StationVolume" is on).
     int startVolumeFor(AppStream *stream) const;
+    // A favourite station: its volume is its own, kept in its record.
+    bool keepsOwnVolume(AppStream *stream) const;
+    // A playlist, a track list or a track file.
+    static bool isListStream(AppStream *stream);
     // Applies startVolumeFor() and shows the file position widgets for a
     // local file (hidden for any other stream) when a stream starts.
     void applyStartVolume(AppStream *stream);
     // Stores a volume the user changed: the stream kind's setting, or
-    // "Volume" when stations keep no volume of their own, and the station's
-    // own volume. Nothing when the volume did not change.
+    // "Volume" when stations keep no volume of their own, and a favourite's
+    // own volume ("Volume" for any other station). Nothing when the volume
+    // did not change.
     void saveVolumes();
     bool isVolumeChanged() const { return m_stationVolumeChanged; }
     // The file slider follows the play position of the local file.

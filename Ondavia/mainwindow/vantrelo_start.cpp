@@ -382,6 +382,9 @@ bool Vantrelo::stopStream(AppStream *stream, bool byUser, bool fade)
     if (!stream)
         return false;
     AppSettings &settings = AppSettings::instance();
+    // A volume set in the last seconds is kept before the stream goes.
+    if (byUser && stream == currentStream())
+        saveVolumes();
     if (byUser && settings.GetStationVolume() && !stream->stationID().isEmpty() && stream->ownVolume() >= 0) {
         EventSaveToDatabase record(EventSaveToDatabase::StationVolume);
         record.key = stream->stationID();

@@ -105,6 +105,18 @@ int Vantrelo::setVolumeChanged(int volume, bool moveSlider)
     return muteState;
 }
 
+bool Vantrelo::keepsOwnVolume(AppStream *stream) const
+{
+    // Only a favourite has a record its volume is kept in; every other
+    // station shares the program's volume.
+    return stream && !stream->isFileStream() && !isListStream(stream) && isFavoriteStation(stream->stationID());
+}
+
+bool Vantrelo::isListStream(AppStream *stream)
+{
+    return stream->isTrackList() || stream->isTrackFile() || stream->isPlaylist();
+}
+
 int Vantrelo::startVolumeFor(AppStream *stream) const
 {
     AppSettings &settings = AppSettings::instance();
@@ -112,9 +124,13 @@ int Vantrelo::startVolumeFor(AppStream *stream) const
         return 0;
     if (stream->isFileStream())
         return settings.GetLocalFileVolume();
-    if (stream->isTrackList() || stream->isTrackFile() || stream->isPlaylist())
+    if (isListStream(stream))
         return settings.GetPlaylistVolume();
-    return qMax(0, stream->ownVolume());
+    // A station's own volume: a favourite's, or the one set while it is open;
+    // else the last volume set for a station without one.
+    if (stream->ownVolume() > 0)
+        return stream->ownVolume();
+    return settings.GetVolume();
 }
 
 void Vantrelo::applyStartVolume(AppStream *stream)
@@ -138,15 +154,19 @@ void Vantrelo::saveVolumes()
     if (!settings.GetStationVolume()) {
         settings.SetVolume(volume);
     } else {
-        if (stream->isTrackList() || stream->isTrackFile() || stream->isPlaylist())
+        if (isListStream(stream))
             settings.SetPlaylistVolume(volume);
         if (stream->isFileStream())
             settings.SetLocalFileVolume(volume);
-        if (!stream->stationID().isEmpty()) {
+        if (keepsOwnVolume(stream)) {
             EventSaveToDatabase record(EventSaveToDatabase::StationVolume);
             record.key = stream->stationID();
             record.value = volume;
             QCoreApplication::sendEvent(this, &record);
+        } else if (!stream->isFileStream() && !isListStream(stream)) {
+            // Kept as the program's volume, which the next such station
+            // starts with, in this run and the next.
+            settings.SetVolume(volume);
         }
     }
     m_stationVolumeChanged = false;

@@ -11,6 +11,7 @@
 #include "core/programobjects.h"
 #include "fakeicyserver.h"
 #include "mainwindow/vantrelo.h"
+#include "presets/favoritestations.h"
 #include "presets/recentstationlist.h"
 #include "settingsfixture.h"
 #include "widgets/audiofileslider.h"
@@ -28,6 +29,7 @@
 #include <QToolButton>
 #include <QWheelEvent>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QtTest>
 
@@ -87,6 +89,7 @@ private slots:
     void wheelOverTheTrayChangesTheVolume();
     void volumeOfEachKindOfStream_data();
     void volumeOfEachKindOfStream();
+    void stationVolumeComesBackInTheNextRun();
     void localFileVolumeComesBackInTheNextRun();
     void fileSliderSeeksAndFollowsThePlayPosition();
     void configureMenuHoldsTheApplicationVolume();
@@ -236,20 +239,30 @@ void TestVantreloVolume::volumeOfEachKindOfStream_data()
 {
     QTest::addColumn<bool>("stationVolume");
     QTest::addColumn<bool>("trackList");
+    QTest::addColumn<bool>("favorite");
+    QTest::addColumn<int>("ownVolume");
     QTest::addColumn<int>("startVolume");
     QTest::addColumn<int>("storedVolume");
     QTest::addColumn<int>("storedPlaylistVolume");
-    // Settings before: Volume 20, PlaylistVolume 30; the station's own 55.
-    QTest::newRow("station, own volumes") << true << false << 55 << 20 << 30;
-    QTest::newRow("track list, own volumes") << true << true << 30 << 20 << 33;
-    QTest::newRow("station, one volume") << false << false << 0 << 33 << 30;
-    QTest::newRow("track list, one volume") << false << true << 0 << 33 << 30;
+    // Settings before: Volume 20, PlaylistVolume 30; 33 is set while it plays.
+    // Only a favourite keeps a volume of its own; any other station plays
+    // at the program's volume, which it sets.
+    QTest::newRow("favourite, own volumes") << true << false << true << 55 << 55 << 20 << 30;
+    QTest::newRow("favourite without a volume, own volumes") << true << false << true << -1 << 20 << 20 << 30;
+    QTest::newRow("station, own volumes") << true << false << false << -1 << 20 << 33 << 30;
+    QTest::newRow("station set while open, own volumes") << true << false << false << 55 << 55 << 33 << 30;
+    QTest::newRow("track list, own volumes") << true << true << false << 55 << 30 << 20 << 33;
+    QTest::newRow("station, one volume") << false << false << false << 55 << 0 << 33 << 30;
+    QTest::newRow("favourite, one volume") << false << false << true << 55 << 0 << 33 << 30;
+    QTest::newRow("track list, one volume") << false << true << false << 55 << 0 << 33 << 30;
 }
 
 void TestVantreloVolume::volumeOfEachKindOfStream()
 {
     QFETCH(bool, stationVolume);
     QFETCH(bool, trackList);
+    QFETCH(bool, favorite);
+    QFETCH(int, ownVolume);
     QFETCH(int, startVolume);
     QFETCH(int, storedVolume);
     QFETCH(int, storedPlaylistVolume);
@@ -258,10 +271,15 @@ void TestVantreloVolume::volumeOfEachKindOfStream()
     settings.SetPlaylistVolume(30);
     Vantrelo window;
     g_mainWindow = &window;
+    const Preset station = stationFor(QStringLiteral("VK1"), QStringLiteral("Kind FM"), QStringLiteral("http://127.0.0.1:1/kind"));
+    if (favorite)
+        g_favoriteStations.add(station);
+    const auto unfavourite = qScopeGuard([&] { g_favoriteStations.remove(station); });
     AppStream *stream = window.streamManager().createStream(QStringLiteral("http://127.0.0.1:1/kind"));
     QVERIFY(stream);
+    stream->GetStation().setStationID(station.stationId());
     stream->setTrackList(trackList);
-    stream->setOwnVolume(55);
+    stream->setOwnVolume(ownVolume);
     QCOMPARE(window.startVolumeFor(stream), startVolume);
 
     window.streamManager().setCurrentStream(stream);
@@ -276,6 +294,44 @@ void TestVantreloVolume::volumeOfEachKindOfStream()
     window.saveVolumes();
     QCOMPARE(settings.GetPlaylistVolume(), 1);
     QCOMPARE(settings.GetVolume(), 1);
+}
+
+void TestVantreloVolume::stationVolumeComesBackInTheNextRun()
+{
+    // A station the user never made a favourite: the volume the user set
+    // while it played is the one it plays at in the next run.
+    const Preset station
+        = stationFor(QStringLiteral("VN1"), QStringLiteral("Plain FM"), m_icy.url(QStringLiteral("/live")));
+    {
+        ProgramWindow window;
+        window.show();
+        // The program has started up when the user comes to it.
+        window.scheduleDeferredStart();
+        QTRY_VERIFY_WITH_TIMEOUT(!window.deferredStartTimer()->isActive(), 10000);
+        AppStream *stream = startAndWaitPlaying(window, station);
+        QVERIFY(stream);
+        QCOMPARE(BASS::CBass::GetVolume(), 20);
+        // The slider moved with the keys, as the user does.
+        auto *slider = window.findChild<QSlider *>(QStringLiteral("sldVolume"));
+        QVERIFY(slider);
+        for (int i = 0; i < 5; ++i)
+            QTest::keyClick(slider, Qt::Key_PageUp);
+        QCOMPARE(BASS::CBass::GetVolume(), 45);
+        // Kept by the display timer, as it keeps it while the program runs.
+        QTRY_COMPARE_WITH_TIMEOUT(int(m_settings->settings().GetVolume()), 45, 10000);
+        window.stopStream(stream, true, false);
+    }
+    m_settings->restart();
+    ProgramWindow window;
+    window.show();
+    window.scheduleDeferredStart();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.deferredStartTimer()->isActive(), 10000);
+    QCOMPARE(BASS::CBass::GetVolume(), 45);
+    AppStream *stream = startAndWaitPlaying(window, station);
+    QVERIFY(stream);
+    QCOMPARE(BASS::CBass::GetVolume(), 45);
+    QCOMPARE(window.findChild<QSlider *>(QStringLiteral("sldVolume"))->value(), 45);
+    window.stopStream(stream, true, false);
 }
 
 void TestVantreloVolume::localFileVolumeComesBackInTheNextRun()
