@@ -147,6 +147,9 @@ asan_suites="$asan_suites tst_pictureflow tst_trackpropertiesdlg"
 # The bookmark lists, their pages (a picture arriving for a removed bookmark,
 # models replaced under their views) and the bookmarks in the window.
 asan_suites="$asan_suites tst_wishlistviews tst_wishlistpages tst_vantrelowishlist"
+# The Music page's row menu chosen after an album's tracks refilled its list
+# while it was open.
+asan_suites="$asan_suites tst_vantrelomusic"
 # The cookie file and the settings file read back: a variant whose reader
 # would make room for a count it reads from the file never reaches it.
 asan_suites="$asan_suites tst_cookiejar tst_settingsvariants tst_appsettings"

@@ -17,14 +17,16 @@ TreeArtistTracks::TreeArtistTracks(QWidget *parent, bool showPlayIcon, bool show
 
 void TreeArtistTracks::slot_trackContextMenu(const TrackInfo *track)
 {
-    m_menuTrack = track;
     if (m_showMenu)
         showContextMenu(track);
 }
 
 void TreeArtistTracks::showContextMenu(const TrackInfo *track)
 {
-    if (!track)
+    // The row's own record, shared with the list: the menu's action works on
+    // it whatever happens to the list while the menu is open.
+    m_menuTrack = sharedTrack(track);
+    if (!m_menuTrack)
         return;
     QMenu menu(this);
     auto add = [&menu](const QString &text, const char *icon, int code) {
@@ -39,21 +41,19 @@ void TreeArtistTracks::showContextMenu(const TrackInfo *track)
     add(tr("Add all to playlist as video"), ":/Vantrelo/Resources/Video.ico", AddAllAsVideo);
     menu.addSeparator();
     QAction *bookmark = add(tr("Bookmark"), ":/Vantrelo/Resources/Add_Bookmark.png", Bookmark);
-    bookmark->setEnabled(!(mainWindowApi() && mainWindowApi()->isTrackInWishList(*track)));
+    bookmark->setEnabled(!(mainWindowApi() && mainWindowApi()->isTrackInWishList(*m_menuTrack)));
     connect(&menu, &QMenu::triggered, this, &TreeArtistTracks::slot_Action);
     QT_EXT::execMenu(&menu, QCursor::pos());
+    m_menuTrack.reset();
 }
 
-QList<TrackInfo *> TreeArtistTracks::chosenTracks() const
+QList<const TrackInfo *> TreeArtistTracks::chosenTracks() const
 {
-    QList<TrackInfo *> chosen;
-    checkedTracks(chosen);
-    if (chosen.isEmpty() && m_menuTrack) {
-        // The menu track is a record of the shown model; take it from there.
-        const QModelIndex index = indexOfTrack(m_menuTrack);
-        if (index.isValid())
-            chosen.append(trackAt(index.row()));
-    }
+    QList<TrackInfo *> checked;
+    checkedTracks(checked);
+    QList<const TrackInfo *> chosen(checked.cbegin(), checked.cend());
+    if (chosen.isEmpty() && m_menuTrack)
+        chosen.append(m_menuTrack.data());
     return chosen;
 }
 
@@ -64,8 +64,8 @@ void TreeArtistTracks::slot_Action(QAction *action)
     const int code = action->data().toInt();
     MainWindowApi *window = mainWindowApi();
     if (code == Bookmark) {
-        const QList<TrackInfo *> chosen = chosenTracks();
-        for (TrackInfo *track : chosen) {
+        const QList<const TrackInfo *> chosen = chosenTracks();
+        for (const TrackInfo *track : chosen) {
             if (window)
                 window->addTrackToWishList(*track);
         }
@@ -74,14 +74,17 @@ void TreeArtistTracks::slot_Action(QAction *action)
     }
     if (code != AddToPlaylist && code != AddToPlaylistAsVideo && code != AddAll && code != AddAllAsVideo)
         return;
-    QList<TrackInfo *> chosen;
-    if (code == AddAll || code == AddAllAsVideo)
-        tracks(chosen);
-    else
+    QList<const TrackInfo *> chosen;
+    if (code == AddAll || code == AddAllAsVideo) {
+        QList<TrackInfo *> all;
+        tracks(all);
+        chosen = QList<const TrackInfo *>(all.cbegin(), all.cend());
+    } else {
         chosen = chosenTracks();
+    }
     const bool asVideo = code == AddToPlaylistAsVideo || code == AddAllAsVideo;
     TrackHash hash;
-    for (TrackInfo *track : qAsConst(chosen)) {
+    for (const TrackInfo *track : qAsConst(chosen)) {
         if (!track)
             continue;
         auto record = QSharedPointer<TrackInfo>::create();

@@ -2,6 +2,8 @@
 
 #include "wishlist/treewishlistview.h"
 
+#include <QSharedPointer>
+
 class QAction;
 
 // A list of an artist's tracks: the bookmark list with an optional menu of
@@ -22,9 +24,12 @@ public slots:
     void slot_Action(QAction *action);
 
 private:
-    // The checked tracks, or the menu track alone when none is checked.
-    QList<TrackInfo *> chosenTracks() const;
+    // The checked tracks, or the menu track alone when none is checked; read
+    // at once (the list's records live until its next refill).
+    QList<const TrackInfo *> chosenTracks() const;
 
     bool m_showMenu = false;
-    const TrackInfo *m_menuTrack = nullptr;
+    // Held while its menu is open: a refill of the list meanwhile (a reply
+    // that arrives) drops the list's own records, not this one.
+    QSharedPointer<TrackInfo> m_menuTrack;
 };
