@@ -99,7 +99,8 @@ tst_wheelwidgets"
 # pass, the hovered row and the menu's station outliving them).
 asan_suites="$asan_suites tst_treebase tst_treeframes tst_treestations tst_treestationsmenu tst_stationtreeswindow"
 # The favourites frames and page (the list rebuilt under its model, loads
-# that overlap, the pages going with their panel).
+# that overlap, the pages going with their panel, favourites synced while the
+# grid is filtered).
 asan_suites="$asan_suites tst_favoritesframes tst_favoritespanel"
 # The category list: pages taken off and put back, wrappers outliving their lists.
 asan_suites="$asan_suites tst_treetabsframe tst_treewrapper"

@@ -374,7 +374,12 @@ void TreeStationView::addStationEntry(const PresetPtr &entry, bool check)
         }
     }
     m_stationIndex.insert(id, entry.data());
-    m_shownStations->append(entry);
+    // The whole list holds every station the index names: a filtered page
+    // shows the new one only when it passes the page's filters, and it is
+    // there once the filters are cleared.
+    m_stations.append(entry);
+    if (isFiltered() && passesFilters(*entry))
+        m_filteredStations.append(entry);
     m_filterValuesCollected = false;
     // The count goes to a loading page only: a drawn list is never replaced
     // by an empty page because one more station arrived. The page shows it

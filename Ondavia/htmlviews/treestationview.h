@@ -230,6 +230,8 @@ public:
     bool applyFilters(const QList<FilterValuePtr> &entries);
     void clearFilterState(bool redraw);
     static bool matchesFilters(const QList<FilterValuePtr> &entries, const Preset &preset);
+    // Whether the station passes every filter applied to the shown page.
+    bool passesFilters(const Preset &preset) const;
     static bool matchesFilter(const FilterValue &entry, const Preset &preset);
     int filterColumnOfAction(QAction *action);
     FilterValuePtr filterValueOfAction(QAction *action);
@@ -310,6 +312,10 @@ protected:
     QList<PresetPtr> m_stations;
     QList<PresetPtr> m_filteredStations;
     QList<PresetPtr> *m_shownStations = &m_stations;
+    // The filters applied since the whole list was last shown, in order: a
+    // station that arrives meanwhile joins the whole list, and the filtered
+    // page too when it passes every one of them.
+    QList<QList<FilterValuePtr>> m_filterPasses;
     QHash<QString, Preset *> m_stationIndex;
     std::array<FilterValueMap, FilterColumnCount> m_filterValues;
     bool m_showBrowserOnly = false;

@@ -721,7 +721,17 @@ bool TreeStationView::applyFilters(const QList<FilterValuePtr> &entries)
     }
     m_filteredStations.swap(passed);
     m_shownStations = &m_filteredStations;
+    m_filterPasses.append(entries);
     m_filterValuesCollected = false;
+    return true;
+}
+
+bool TreeStationView::passesFilters(const Preset &preset) const
+{
+    for (const QList<FilterValuePtr> &pass : m_filterPasses) {
+        if (!matchesFilters(pass, preset))
+            return false;
+    }
     return true;
 }
 
@@ -770,6 +780,7 @@ void TreeStationView::clearFilterState(bool redraw)
     }
     m_activeFilterActions.clear();
     m_filteredStations.clear();
+    m_filterPasses.clear();
     m_shownStations = &m_stations;
     m_textFilterColumn = -1;
     m_filterValuesCollected = false;

@@ -22,6 +22,7 @@
 #include "stationlistfixture.h"
 #include "presets/favoritesindex.h"
 #include "settings/searchhistory.h"
+#include "stationservice/lumetraapi.h"
 #include "widgets/favoritestabwidget.h"
 
 #include <QItemSelectionModel>
@@ -30,6 +31,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QWebElement>
+#include <QWebFrame>
 #include <QtTest>
 
 #include <memory>
@@ -497,6 +500,81 @@ private slots:
         QCOMPARE(tree->stationsModel()->stationCount(), 1);
         page.listFrame()->slot_Search(QString());
         QCOMPARE(tree->stationsModel()->stationCount(), 3);
+    }
+
+    // The online favourites come back (the view's client ends its sync
+    // step) while the grid shows a filtered page: the synced stations join
+    // the whole list, the filtered page shows the one its filter lets
+    // through, and once the filter is cleared every one is there, the
+    // station the window adds anew takes the new record, and its tile plays
+    // it.
+    void favouritesSyncedWhileTheGridIsFiltered()
+    {
+        m_settings->settings().SetGroupColumn(-1);
+        addFavorites({"Alpha;id=A;genre=Jazz", "Bravo;id=B;country=Norway"});
+        TreeFavoritesFrame page;
+        page.resize(900, 600);
+        page.show();
+        page.reloadFavorites(false);
+        page.tabWidget()->setCurrentIndex(1);
+        auto *grid = static_cast<TreeFavoritesView *>(page.gridView());
+        QCOMPARE(grid->shownStations().size(), 2);
+        QLineEdit *filter = page.logoFrame()->filterBox()->lineEdit();
+        filter->setFocus();
+        QTest::keyClicks(filter, QStringLiteral("norway"));
+        QTest::keyClick(filter, Qt::Key_Return);
+        QCOMPARE(idsOf(grid->shownStations()), QStringList{"B"});
+
+        // The sync leaves the account's other stations in the favourites
+        // database.
+        for (const QString &line : {QStringLiteral("Outside;id=X;genre=Jazz"), QStringLiteral("Fjord;id=N;country=Norway")}) {
+            auto external = record(line);
+            external->setExternal(true);
+            QVERIFY(StationFavoritesDatabase::instance()->saveStation(*external, 1));
+        }
+        grid->api()->request().prepare(BASS::BaseRadioAPI::KindFavorites, false);
+        grid->api()->notifyRequestFinished(LumetraAPI::SyncStepId, false);
+        QVERIFY(grid->isFiltered());
+        const QStringList filtered = sorted(idsOf(grid->shownStations()));
+
+        page.logoFrame()->filterBox()->clearButtonWidget()->click();
+        QVERIFY(!grid->isFiltered());
+        // The list page reads the favourites again, and the program's
+        // station index takes the records it read.
+        QVERIFY(static_cast<TreeFavorites *>(page.listTree())->rebuildFavorites());
+        // The window adds "Outside" to the favourites anew: the listed
+        // station takes the new record.
+        auto renamed = record("Outside Two;id=X;genre=Jazz");
+        page.addStation(renamed.get());
+        QCOMPARE(filtered, (QStringList{"B", "N"}));
+        QCOMPARE(sorted(idsOf(grid->shownStations())), (QStringList{"A", "B", "N", "X"}));
+        QCOMPARE(grid->findStation(QStringLiteral("X"))->stationName(), QStringLiteral("Outside Two"));
+
+        // Its tile's play link plays it.
+        QWebElement play;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                const QString link = WebBrowserPage::internalLink(QStringLiteral("cmd6"), QStringLiteral("X"));
+                for (const QWebElement &anchor : grid->page()->mainFrame()->findAllElements(QStringLiteral("a"))) {
+                    if (anchor.attribute(QStringLiteral("href")) == link)
+                        play = anchor;
+                }
+                return !play.isNull() && !grid->page()->mainFrame()->contentsSize().isEmpty();
+            }(),
+            5000);
+        // The play icon shows while the pointer is over its tile.
+        if (play.geometry().isEmpty()) {
+            QWebElement tile = play.parent();
+            while (!tile.isNull() && tile.geometry().isEmpty())
+                tile = tile.parent();
+            QVERIFY(!tile.isNull());
+            QTest::mouseMove(grid, onScreen(grid, tile) - QPoint(tile.geometry().width() / 4, 0));
+            QTest::mouseMove(grid, onScreen(grid, tile));
+            QVERIFY(QTest::qWaitFor([&] { return !play.geometry().isEmpty(); }, 5000));
+        }
+        QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, onScreen(grid, play));
+        QTRY_VERIFY(!m_window->startedPresets.isEmpty());
+        QCOMPARE(m_window->startedPresets.last().stationName(), QStringLiteral("Outside Two"));
     }
 
     void aLoadDuringALoadRunsOnceAfterIt()
