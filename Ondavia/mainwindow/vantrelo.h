@@ -1878,6 +1878,8 @@ public:
     void setupMiniPlayer();
     // The mini player in place of the main window.
     void showMiniPlayer();
+    // A drop on the mini player, taken as a drop on the window.
+    void slot_miniPlayerDrop(QDropEvent *event);
     void toggleMiniPanelOrientation() override;
     void updateStreamDisplay(AppStream *stream);
     MiniPanel *miniPanel() const { return m_miniPanel; }

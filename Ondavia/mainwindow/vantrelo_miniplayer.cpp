@@ -3,6 +3,8 @@
 // messenger text.
 #include "mainwindow/vantrelo.h"
 
+#include <QDropEvent>
+
 #include "cbass.h"
 #include "streams/appstream.h"
 #include "dialogs/livemessenger.h"
@@ -75,6 +77,7 @@ void Vantrelo::showMiniPlayer()
 {
     if (!m_miniPanel)
         return;
+    connect(m_miniPanel, &MiniPanel::signal_drop, this, &Vantrelo::slot_miniPlayerDrop, Qt::UniqueConnection);
     m_miniPanel->show();
     m_miniPanel->setSpectrumSettings(AppSettings::instance().GetSpectrumSettingsMP());
     m_miniPanel->activateWindow();
@@ -206,5 +209,18 @@ void Vantrelo::slot_configureLiveMessengerString()
             stream->SetMessengerFormat(text);
         else
             stream->SetMessengerText(text);
+    }
+}
+
+void Vantrelo::slot_miniPlayerDrop(QDropEvent *event)
+{
+    // As dropped on the window, away from its toolbars.
+    QDropEvent copy(QPoint(-1, -1), event->possibleActions(), event->mimeData(), event->mouseButtons(),
+                    event->keyboardModifiers());
+    copy.ignore();
+    dropEvent(&copy);
+    if (copy.isAccepted()) {
+        event->setDropAction(copy.dropAction());
+        event->accept();
     }
 }

@@ -11,6 +11,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QDesktopWidget>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -652,6 +655,40 @@ void MiniPanel::wheelEvent(QWheelEvent *event)
 void MiniPanel::mousePressEvent(QMouseEvent *event)
 {
     Q_UNUSED(event)
+}
+
+namespace {
+
+// What the main window takes when it is dropped on it: stations, links and
+// texts.
+bool windowTakes(const QMimeData *data)
+{
+    return data
+        && (data->hasFormat(QStringLiteral("text/station_id")) || data->hasUrls() || data->hasText());
+}
+
+} // namespace
+
+void MiniPanel::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (windowTakes(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void MiniPanel::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (windowTakes(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void MiniPanel::dropEvent(QDropEvent *event)
+{
+    event->ignore();
+    emit signal_drop(event);
 }
 
 void MiniPanel::enterEvent(QEvent *event)

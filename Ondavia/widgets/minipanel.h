@@ -18,6 +18,7 @@
 class InfoPanel;
 class LabelClick;
 class LogoLabel;
+class QDropEvent;
 class QLabel;
 class QPushButton;
 class QSlider;
@@ -72,6 +73,11 @@ public:
     // own interval in).
     QTimer *exitTimer() const { return m_exitTimer; }
 
+signals:
+    // Something was dropped on the mini player; the main window takes it as
+    // dropped on itself and accepts the event when it does.
+    void signal_drop(QDropEvent *event);
+
 public slots:
     void GetWindowSize();
     void SaveWindowSize();
@@ -95,6 +101,11 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    // Stations, links and files dropped here go to the main window
+    // (signal_drop), as dropped on it.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     void enterEvent(QEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

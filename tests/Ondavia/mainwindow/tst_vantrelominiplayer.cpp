@@ -13,15 +13,19 @@
 #include "fakeicyserver.h"
 #include "mainwindow/vantrelo.h"
 #include "presets/recentstationlist.h"
+#include "search/searchcombobox.h"
+#include "search/searchdlg.h"
 #include "settingsfixture.h"
 #include "widgets/minipanel.h"
 #include "settings/spectrumsettings.h"
 #include "windowplaytesthelpers.h"
 
 #include "environment.h"
+#include "messageboxes.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QWheelEvent>
@@ -75,6 +79,7 @@ private slots:
     void init();
     void cleanup();
     void miniPlayerShowsThePlayingStationAndCloses();
+    void linkDroppedOnTheMiniPlayerPlays();
     void wheelAndStopWithThreeStreams();
     void layoutSwitchKeepsEachLayoutsPlace();
     void unknownLayoutStaysAsStored();
@@ -367,6 +372,47 @@ void TestVantreloMiniPlayer::messengerDialog()
     QCOMPARE(prefilled, QStringLiteral("before"));
     QCOMPARE(shown, tried);
     QCOMPARE(m_settings->settings().GetLiveMessengerString(), stored);
+}
+
+// A stream link dropped on the mini player plays, as dropped on the window.
+void TestVantreloMiniPlayer::linkDroppedOnTheMiniPlayerPlays()
+{
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    ProgramWindow window;
+    // The address dialog the drop opens: the user opens the address as it
+    // stands.
+    QStringList asked;
+    window.setDialogRunner([&asked](QDialog &dialog) {
+        auto *search = qobject_cast<SearchDlg *>(&dialog);
+        if (!search)
+            return int(QDialog::Rejected);
+        asked << search->searchBox()->currentText();
+        search->slot_openURL();
+        return search->result();
+    });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.initSoundSystem());
+    QVERIFY(pickFromMenuBar(window, {QStringLiteral("View"), QStringLiteral("MiniOndavia")}));
+    MiniPanel *panel = shownMiniPanel(window);
+    QVERIFY(panel);
+
+    QMimeData data;
+    data.setUrls({m_icy.url(QStringLiteral("/live2"))});
+    const QPoint at = panel->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(panel, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(panel, &drop);
+    QVERIFY(drop.isAccepted());
+    QTRY_VERIFY_WITH_TIMEOUT(window.currentStream()
+                                 && window.currentStream()->GetPlayState() == AppStream::PlayStatePlaying,
+                             15000);
+    QCOMPARE(window.currentStream()->currentUrl(), m_icy.url(QStringLiteral("/live2")));
+    QCOMPARE(asked, QStringList{m_icy.url(QStringLiteral("/live2"))});
+    QVERIFY(boxes.requests().isEmpty());
+    window.stopAll(false, false);
 }
 
 QTEST_MAIN(TestVantreloMiniPlayer)
