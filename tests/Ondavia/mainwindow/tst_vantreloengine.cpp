@@ -6,11 +6,14 @@
 #include "bassevents.h"
 #include "streams/appstream.h"
 #include "fakeicyserver.h"
+#include "hangwatch.h"
+#include "messageboxes.h"
 #include "mainwindow/vantrelo.h"
 #include "scrollinglabel.h"
 #include "settingsfixture.h"
 #include "windowplaytesthelpers.h"
 
+#include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QtTest>
@@ -44,6 +47,7 @@ private slots:
     void init();
     void cleanup();
     void fastTitlesLeaveTheWindowAnswering();
+    void recordingStopsAtAnyTitleChange();
 
 private:
     FakeIcyServer m_icy;
@@ -67,6 +71,11 @@ void TestVantreloEngine::initTestCase()
     fast.bytesPerSecond = 16000;
     fast.burstBytes = 32000;
     m_icy.stream("/fast", fast);
+    // Titles for longer than any test plays it.
+    FakeIcyServer::Stream endless = fast;
+    endless.fastTitles = 16000 * 120;
+    endless.fastTitlesFrom = 32000;
+    m_icy.stream("/endless", endless);
 }
 
 void TestVantreloEngine::init()
@@ -138,6 +147,44 @@ void TestVantreloEngine::fastTitlesLeaveTheWindowAnswering()
 
     window.stopStream(stream, true, false);
     QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(), QStringLiteral("Ondavia 1.85"), 5000);
+}
+
+// The record button on a station whose title changes after every byte: each
+// recording is split at the next title and stopped with the button while
+// the titles go on changing. No stop waits for ever for the title that
+// splits the file (the window's stream reads the song when its file ends).
+void TestVantreloEngine::recordingStopsAtAnyTitleChange()
+{
+    AppSettings &settings = m_settings->settings();
+    settings.SetSplitRecordings(true);
+    settings.SetRecordingType(0);
+    settings.SetMusicRecordingsFolder(m_settings->home() + QStringLiteral("/Recordings"));
+    ProgramWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    AppStream *stream = startAndWaitPlaying(
+        window, stationFor(QStringLiteral("FT2"), QStringLiteral("Endless FM"), m_icy.url(QStringLiteral("/endless"))));
+    QVERIFY(stream);
+    auto *record = window.findChild<QAbstractButton *>(QStringLiteral("btRecord"));
+    QVERIFY(record);
+    QTRY_VERIFY_WITH_TIMEOUT(stream->GetEngineSong().artist().startsWith(QLatin1String("Fast Artist")), 10000);
+    const int rounds = 20;
+    int split = 0;
+    {
+        TestSupport::HangWatch watch(90000, "stopping a recording with the record button while the titles change");
+        QT_EXT::ScopedMessageBoxAnswers answers(QT_EXT::MsgYes);
+        for (int round = 0; round < rounds; ++round) {
+            QTest::mouseClick(record, Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(stream->isRecording(), 5000);
+            const QString first = stream->recordingPath();
+            split += QTest::qWaitFor([&] { return stream->recordingPath() != first; }, 3000) ? 1 : 0;
+            QTest::mouseClick(record, Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(!stream->isRecording(), 5000);
+        }
+    }
+    QCOMPARE(split, rounds);
+    QCOMPARE(stream->GetPlayState(), AppStream::PlayStatePlaying);
+    window.stopStream(stream, true, false);
 }
 
 QTEST_MAIN(TestVantreloEngine)
