@@ -491,9 +491,10 @@ public:
     void removeTempFiles();
     void promptRestart(bool noQuestion, bool inform) override;
     virtual bool confirmStop(bool ask, const QString &text, int timeoutSeconds);
-    // Ends the program: stops the streams, closes the companions, leaves the
-    // event loop with 0.
-    void quit();
+    // Ends the program: asks first, when `ask` is set, while something
+    // records (a No keeps it running), then closes the companions and
+    // leaves the event loop with 0; the streams stop as the window goes.
+    void quit(bool ask = true);
     void shutdownHelpers();
     // How many events were dropped because their stream had moved on.
     int droppedEvents() const { return m_droppedEvents; }

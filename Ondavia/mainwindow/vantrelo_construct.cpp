@@ -254,11 +254,12 @@ void Vantrelo::slot_oneInstance(const QString &message)
 void Vantrelo::closeEvent(QCloseEvent *event)
 {
     // Closing the window ends the program, with the user's consent while
-    // something records.
+    // something records: asked once, here; a No keeps the window and the
+    // program as they are.
     if (!confirmStop(true, QString(), 10)) {
         event->ignore();
         return;
     }
     event->accept();
-    quit();
+    quit(false);
 }

@@ -170,9 +170,9 @@ void Vantrelo::slot_Quit()
     slot_doExit();
 }
 
-void Vantrelo::quit()
+void Vantrelo::quit(bool ask)
 {
-    if (!confirmStop(true, QString(), 10))
+    if (!confirmStop(ask, QString(), 10))
         return;
     // A dialog busy with work of its own (a conversion) stops it when it
     // is closed.

@@ -6,7 +6,9 @@
 #include "bassevents.h"
 #include "streams/appstream.h"
 #include "core/programobjects.h"
+#include "fakecompanion.h"
 #include "fakeicyserver.h"
+#include "ipcsocket.h"
 #include "mainwindow/vantrelo.h"
 #include "messageboxes.h"
 #include "presets/presetstream.h"
@@ -18,6 +20,7 @@
 #include <taglib/tag.h>
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QAbstractButton>
 #include <QLabel>
@@ -72,6 +75,8 @@ private slots:
     void shortSplitRecordingIsRemovedAndNamed();
     void headerNameStaysInsideTheRecordingsFolder();
     void singleStreamAsksBeforeEndingARecording();
+    void closingTheWindowWhileRecordingAsksOnce_data();
+    void closingTheWindowWhileRecordingAsksOnce();
 
 private:
     FakeIcyServer::Stream station(qint64 titleGap) const;
@@ -82,6 +87,8 @@ private:
         return QDir(folder()).entryList(QDir::Files, QDir::Name);
     }
 
+    // Companion endpoints of this suite's own.
+    TestSupport::ScopedSocketFolder m_sockets;
     FakeIcyServer m_icy;
     QByteArray m_audio;
     std::unique_ptr<SettingsFixture> m_settings;
@@ -396,6 +403,67 @@ void TestVantreloRecord::singleStreamAsksBeforeEndingARecording()
     QCOMPARE(window.streamManager().countOpen(false), 1);
     QCOMPARE(recordings().size(), 1);
     window.stopStream(next, false, false);
+}
+
+void TestVantreloRecord::closingTheWindowWhileRecordingAsksOnce_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("No keeps the program") << int(QT_EXT::MsgNo);
+    QTest::newRow("Yes ends it") << int(QT_EXT::MsgYes);
+}
+
+// The window closed while it records, as its close box does it with the
+// program's event loop running: one question. No keeps the window, the
+// recording and the program; Yes ends the program and tells the linked tag
+// editor first.
+void TestVantreloRecord::closingTheWindowWhileRecordingAsksOnce()
+{
+    QFETCH(int, answer);
+    TestSupport::FakeCompanion editor(QStringLiteral("Nimbrel"));
+    QVERIFY(editor.isListening());
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    boxes.answer(answer);
+    // A second question, were one asked, would be declined.
+    boxes.answer(QT_EXT::MsgNo);
+    Vantrelo window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    AppStream *stream = playing(window, stationFor(QStringLiteral("CL1"), QStringLiteral("Test Station"),
+                                                   m_icy.url(QStringLiteral("/short"))));
+    QVERIFY(stream);
+    QVERIFY(window.startRecording(stream, false, true));
+    window.editTags(QStringLiteral("{\"Artist\":\"Alpha\"}"));
+    QVERIFY(editor.waitForMessages(2));
+
+    QEventLoop loop;
+    QTimer::singleShot(0, &window, [&] {
+        window.close();
+        // Comes after whatever the close leaves waiting.
+        QTimer::singleShot(0, &loop, [&loop] { loop.exit(7); });
+    });
+    const int code = loop.exec();
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().text,
+             QStringLiteral("You are currently recording. Are you sure you wish to stop playing the station?"));
+    if (answer == QT_EXT::MsgNo) {
+        QCOMPARE(code, 7);
+        QVERIFY(window.isVisible());
+        QVERIFY(stream->isOpen());
+        QVERIFY(stream->isRecording());
+        // The editor was told nothing: a message sent now comes next.
+        QVERIFY(QTest::qWaitFor([&window] { return window.pendingLinkSends() == 0; }, 10000));
+        QT_EXT::IPCSocket sender(nullptr, QString());
+        QVERIFY(sender.sendCommand(99, QStringLiteral("marker"), QStringLiteral("Nimbrel")));
+        QVERIFY(editor.waitForMessages(3));
+        QCOMPARE(editor.messages().last(), QStringLiteral("99|marker"));
+        window.stopRecording(stream);
+        window.stopStream(stream, false, false);
+    } else {
+        QCOMPARE(code, 0);
+        QVERIFY(!window.isVisible());
+        QVERIFY(editor.waitForMessages(3));
+        QCOMPARE(editor.messages().last(), QStringLiteral("1|"));
+    }
 }
 
 QTEST_MAIN(TestVantreloRecord)
