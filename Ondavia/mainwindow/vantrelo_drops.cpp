@@ -16,6 +16,7 @@
 #include "httpdownloaddlg.h"
 #include "mainwindow/playlistreplyurls.h"
 #include "messageboxes.h"
+#include "panels/treestations.h"
 #include "presets/favoritestations.h"
 #include "presets/presets.h"
 #include "presets/presetstream.h"
@@ -46,6 +47,16 @@ TreeStationView *sourceStationView(QObject *source)
     for (QObject *object = source; object; object = object->parent()) {
         if (auto *view = qobject_cast<TreeStationView *>(object))
             return view;
+    }
+    return nullptr;
+}
+
+// The station tree a drag came from: its model drags the station ids out.
+TreeStations *sourceStationTree(QObject *source)
+{
+    for (QObject *object = source; object; object = object->parent()) {
+        if (auto *tree = qobject_cast<TreeStations *>(object))
+            return tree;
     }
     return nullptr;
 }
@@ -204,8 +215,8 @@ bool Vantrelo::dropStation(QDropEvent *event)
         return false;
     const StationDragData::Ids dragged = StationDragData::decode(data->data(QLatin1String(StationMimeType)));
     const QString stationId = dragged.ids.value(0);
-    // The button's own record first, then the favourite, then the list the
-    // station was dragged from.
+    // The button's own record first, then the favourite, then the station
+    // tree or list the station was dragged from.
     Preset station;
     bool found = false;
     if (!stationId.isEmpty()) {
@@ -215,6 +226,11 @@ bool Vantrelo::dropStation(QDropEvent *event)
         } else if (const PresetPtr favorite = findFavoriteStation(stationId)) {
             station = *favorite;
             found = true;
+        } else if (TreeStations *tree = sourceStationTree(dropSource(event))) {
+            if (Preset *listed = tree->stationById(stationId)) {
+                station = *listed;
+                found = true;
+            }
         } else if (TreeStationView *view = sourceStationView(dropSource(event))) {
             if (Preset *listed = view->findStation(stationId)) {
                 station = *listed;

@@ -13,6 +13,7 @@
 #include "panels/stationsmodel.h"
 #include "panels/treefavorites.h"
 #include "panels/treefavoritesframe.h"
+#include "panels/treestations.h"
 #include "presets/favoritestations.h"
 #include "presets/presets.h"
 #include "presets/presetstream.h"
@@ -236,12 +237,12 @@ private slots:
         m_settings.reset();
     }
 
-    // A station dragged from a station list onto the main toolbar.
+    // A station dragged from a station tree onto the main toolbar.
     void stationDroppedOnToolbar_data()
     {
         QTest::addColumn<QString>("stationId");
         QTest::addColumn<bool>("alreadyButton");
-        QTest::addColumn<bool>("fromView");
+        QTest::addColumn<bool>("fromTree");
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<QStringList>("buttons");
         QTest::newRow("favourite") << "S1" << false << false << QStringList() << QStringList{"S1"};
@@ -249,7 +250,7 @@ private slots:
             << "S1" << true << false << QStringList{" <b>Station 1</b> has already been added as a toolbar button"}
             << QStringList{"S1"};
         QTest::newRow("unknown") << "S77" << false << false << QStringList{"Station not found"} << QStringList();
-        QTest::newRow("not a favourite, from a list")
+        QTest::newRow("not a favourite, from a station tree")
             << "S5" << false << true << QStringList{"Would you like to add the station to your favorites as well?"}
             << QStringList{"S5"};
     }
@@ -257,7 +258,7 @@ private slots:
     {
         QFETCH(QString, stationId);
         QFETCH(bool, alreadyButton);
-        QFETCH(bool, fromView);
+        QFETCH(bool, fromTree);
         QFETCH(QStringList, messages);
         QFETCH(QStringList, buttons);
         QT_EXT::ScopedMessageBoxAnswers boxes;
@@ -269,13 +270,30 @@ private slots:
         QVERIFY(bar);
         if (alreadyButton)
             QVERIFY(window->addToolbarStation(bar, favourite, true));
-        TreeStationView view;
-        view.addStation(numbered(5), false);
-        if (fromView)
-            window->source = &view;
-        QMimeData data;
-        data.setData("text/station_id", StationDragData::encode({stationId}));
-        QVERIFY(dropOnto(window.get(), &data, Qt::CopyAction, middleOf(window.get(), bar)));
+        // A station tree as the list panels show one, holding a station that
+        // is no favourite; a drag out of it carries what its model gives.
+        Preset listed = numbered(5);
+        QList<Preset *> stations{&listed};
+        TreeStations tree;
+        tree.setStations(&stations);
+        std::unique_ptr<QMimeData> data;
+        if (fromTree) {
+            window->source = &tree;
+            StationsModel *model = tree.stationsModel();
+            QVERIFY(model);
+            QModelIndexList rows;
+            for (int row = 0; row < model->rowCount(); ++row) {
+                const Preset *station = model->presetFromIndex(model->index(row, 0));
+                if (station && station->stationId() == stationId)
+                    rows << model->index(row, 0);
+            }
+            QCOMPARE(rows.size(), 1);
+            data.reset(model->mimeData(rows));
+        } else {
+            data = std::make_unique<QMimeData>();
+            data->setData("text/station_id", StationDragData::encode({stationId}));
+        }
+        QVERIFY(dropOnto(window.get(), data.get(), Qt::CopyAction, middleOf(window.get(), bar)));
         QCOMPARE(boxTexts(boxes), messages);
         QCOMPARE(buttonIds(bar), buttons);
         QCOMPARE(g_toolbarPresets.find(stationId).isNull(), buttons.isEmpty());
@@ -371,7 +389,7 @@ private slots:
     }
 
     // A station database is offered half a second after the drop (here the
-    // question whether to play it), a playlist text goes to the playlist.
+    // question whether to play it).
     void droppedDatabaseWaitsHalfASecond()
     {
         const QString path = QDir(m_files.path()).filePath("other.sqlite");
