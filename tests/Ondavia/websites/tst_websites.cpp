@@ -106,12 +106,24 @@ private slots:
             dialog.addStream(QStringLiteral("http://s/%1").arg(i), types.at(i).first, types.at(i).first);
             QCOMPARE(dialog.list()->item(i)->icon().isNull(), types.at(i).second.isEmpty());
         }
-        // The first row stays current; a double click does not play.
+        // The first row stays current; a double click on a row of the shown
+        // dialog does not play: the dialog waits for Play or Close.
         QCOMPARE(dialog.list()->currentRow(), 0);
-        QTest::mouseDClick(dialog.list()->viewport(), Qt::LeftButton, {},
-                           dialog.list()->visualItemRect(dialog.list()->item(1)).center());
-        QCOMPARE(dialog.result(), int(QDialog::Rejected));
-        QVERIFY(!dialog.isVisible() || dialog.result() == QDialog::Rejected);
+        bool exposed = false;
+        bool shownAfterDoubleClick = false;
+        onModal<UrlsDlg>([&exposed, &shownAfterDoubleClick](UrlsDlg *shown) {
+            QListWidget *list = shown->list();
+            exposed = QTest::qWaitForWindowExposed(shown);
+            // A double click: the first click, then the second.
+            const QPoint row = list->visualItemRect(list->item(1)).center();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row);
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row);
+            shownAfterDoubleClick = shown->isVisible();
+            shown->findChild<QPushButton *>(QStringLiteral("btClose"))->click();
+        });
+        QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+        QVERIFY(exposed);
+        QVERIFY(shownAfterDoubleClick);
         dialog.list()->setCurrentRow(0);
         onModal<UrlsDlg>([](UrlsDlg *shown) { shown->playButton()->click(); });
         QCOMPARE(dialog.exec(), int(QDialog::Accepted));
