@@ -212,6 +212,9 @@ void Mp3EncodingPage::showRecord(int type)
         ScopedFlag filling(&m_filling, true);
         m_cbChannels->setCurrentIndex(channels);
     }
+    // Only the WMA options hold a channel count; the other encoders take the
+    // stream's, so the list would be a choice that is never kept.
+    m_cbChannels->setEnabled(type == TypeWma);
 }
 
 void Mp3EncodingPage::addEncodingType(int code)

@@ -158,8 +158,6 @@ AppSettings::AppSettings(const Environment &environment)
         bbc.info().icon = QIcon(GetResourcePath(QStringLiteral("bbc.ico")));
         m_webSites->add(bbc);
     }
-
-    m_lastFMSessionAuth = true;
 }
 
 AppSettings::~AppSettings() = default;

@@ -307,8 +307,7 @@ public:
     bool IsCleanUpDue() const;
     bool IsOnlineBackupDue() const;
     bool UseMultipleStreams() const;
-    bool UseLastFMSessionAuth() const { return m_lastFMSessionAuth; }
-    void SetUseLastFMSessionAuth(bool on) { m_lastFMSessionAuth = on; }
+    bool UseLastFMSessionAuth() const { return GetUseLastFMSessionAuth(); }
     bool IsDefaultLangFile();
     bool HasLive365SessionID() const;
     bool IsTestMode() const { return false; }
@@ -365,7 +364,6 @@ private:
     std::unique_ptr<CustomWebSites> m_webSites;
     std::unique_ptr<NS_COUNTRIES::CCountriesFile> m_countries;
     bool m_portable = false;
-    bool m_lastFMSessionAuth = false;
     QMap<QString, QString> m_flagPaths;
     QString m_programFolder;
     // The program folder is an installation's share folder.

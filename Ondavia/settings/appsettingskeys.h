@@ -33,6 +33,8 @@
     X(UpdateArtistInfoTrackChanges, false)                                                         \
     /* online services */                                                                          \
     X(ScrobbleLastFM, false)                                                                       \
+    /* the Last.fm session-key sign-in ("Use LastFM API") */                                       \
+    X(UseLastFMSessionAuth, true)                                                                  \
     X(SendToLiveMessenger, false)                                                                  \
     X(Live365VIPMember, false)                                                                     \
     X(YouTubeSupport, true)                                                                        \

@@ -172,6 +172,8 @@ void TestSettingsPanel::choiceStoresTextThatReadsBack()
         QVERIFY(pick(page.typesBox(), type));
         QVERIFY(pick(page.encodingBox(), encoding));
         QVERIFY(pick(page.qualityBox(), value));
+        // The channels are offered where the options keep them: WMA's alone.
+        QCOMPARE(page.channelsBox()->isEnabled(), type == QLatin1String("WMA"));
         if (!channels.isEmpty())
             QVERIFY(pick(page.channelsBox(), channels));
         QCOMPARE(page.commandLineLabel()->text(), text);

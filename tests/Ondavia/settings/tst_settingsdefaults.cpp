@@ -159,6 +159,7 @@ private slots:
         ROW("CoverArtArtistOnly", Bool, false);
         ROW("UpdateArtistInfoTrackChanges", Bool, false);
         ROW("ScrobbleLastFM", Bool, false);
+        ROW("UseLastFMSessionAuth", Bool, true);
         ROW("SendToLiveMessenger", Bool, false);
         ROW("Live365VIPMember", Bool, false);
         ROW("YouTubeSupport", Bool, true);
