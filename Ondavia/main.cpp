@@ -39,7 +39,8 @@ int main(int argc, char *argv[])
 
     // Ended from outside (session end, kill): no questions, but the streams
     // stop, recordings finish and the settings are written. A request that
-    // comes before the event loop runs is answered as soon as it does.
+    // comes before the event loop runs is answered as soon as it does; once
+    // the window is there it goes to the window (below).
     TerminationWatcher termination;
     QObject::connect(&termination, &TerminationWatcher::terminationRequested, &app,
                      [] { QCoreApplication::exit(0); });
@@ -65,6 +66,11 @@ int main(int argc, char *argv[])
         Vantrelo window;
         g_mainWindow = &window;
         setMainWindowApi(&window);
+        // From now on an end from outside is a quit without questions: the
+        // companions are told before the event loop ends.
+        QObject::disconnect(&termination, nullptr, &app, nullptr);
+        QObject::connect(&termination, &TerminationWatcher::terminationRequested, &window,
+                         [&window] { window.quit(false); });
         // Only the window decides what a start message shows.
         app.setActivationWindow(&window, false);
         QObject::connect(&app, &QT_EXT::QtSingleApplication::messageReceived, &window, &Vantrelo::slot_oneInstance);
