@@ -1,12 +1,15 @@
 // Each program starts headless, stays up, and goes away when asked to, also
 // while it reads a large reply of the station service.
+#include "fakehttpserver.h"
 #include "fakestationservice.h"
+#include "ipcsocket.h"
 #include "qtlocalpeer.h"
 #include "xvfbserver.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -193,6 +196,129 @@ private slots:
             QVERIFY2(QFileInfo(folder.filePath(QLatin1String(program))).isExecutable(), program);
         for (const char *file : {"html", "Languages", "Database/Application.sqlite", "Database/stationfavorites.sqlite"})
             QVERIFY2(QFileInfo::exists(folder.filePath(QLatin1String(file))), file);
+    }
+
+    // The built main program, started from the build folder on an X server,
+    // starts the browser helper beside it when the user opens an outside
+    // directory of the Featured Stations page (keys typed with xdotool: the
+    // category picked by its name in the library, Alt+E for the page's
+    // "External Radio Directories", B for "BBC Podcasts"), and the helper
+    // shows that directory's page. (The video player has no such road that
+    // keys alone reach.)
+    void builtProgramStartsTheBrowserHelper()
+    {
+        const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+        if (xdotool.isEmpty())
+            ONDAVIA_MISSING("the xdotool program types the user's keys");
+        TestSupport::XvfbServer xvfb;
+        if (!xvfb.start())
+            ONDAVIA_MISSING("no Xvfb here");
+        TestSupport::FakeHttpServer web;
+        QVERIFY(web.listen());
+        web.route("GET", "/podcasts.html",
+                  TestSupport::FakeHttpServer::Reply::text(
+                      200, "<html><head><title>Podcasts</title></head><body>podcasts</body></html>", "text/html"));
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QString iniFile = home.filePath("data/Ondavia/Data/Quenvale/Ondavia.ini");
+        QVERIFY(QDir().mkpath(QFileInfo(iniFile).path()));
+        {
+            // The outside directories are offered to the program's admins.
+            QSettings ini(iniFile, QSettings::IniFormat);
+            ini.setValue("BBCPodcastsUrl", web.url("/podcasts.html").toString());
+            ini.setValue("username", "boss");
+            ini.setValue("AdminUsers", QStringList{"boss"});
+            // Told once already that there is no tray.
+            ini.setValue("TrayNoticeShown", true);
+        }
+        QProcessEnvironment env = privateEnvironment(home);
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("DISPLAY", xvfb.display());
+        env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        const auto run = [&xvfb, &xdotool](const QStringList &arguments, QByteArray *out = nullptr) {
+            QProcess tool;
+            QProcessEnvironment toolEnv = QProcessEnvironment::systemEnvironment();
+            toolEnv.insert("DISPLAY", xvfb.display());
+            tool.setProcessEnvironment(toolEnv);
+            tool.start(xdotool, arguments);
+            const bool ok = tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit;
+            if (out)
+                *out = tool.readAllStandardOutput();
+            return ok && tool.exitCode() == 0;
+        };
+
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(QStringLiteral(ONDAVIA_EXE), QStringList());
+        QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
+        QVERIFY2(waitUntilAnswering(home, 30000), "the program's event loop did not run");
+        // The window, and any notice box in front of it (answered with Return).
+        QString window;
+        QRect geometry;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                QByteArray ids;
+                run({"search", "--onlyvisible", "--name", "^Ondavia 1\\.85$"}, &ids);
+                for (const QByteArray &id : ids.split('\n')) {
+                    QByteArray shape;
+                    if (id.isEmpty() || !run({"getwindowgeometry", "--shell", QString::fromLatin1(id)}, &shape))
+                        continue;
+                    QRect rect;
+                    for (const QByteArray &line : shape.split('\n')) {
+                        if (line.startsWith("WIDTH="))
+                            rect.setWidth(line.mid(6).toInt());
+                        else if (line.startsWith("HEIGHT="))
+                            rect.setHeight(line.mid(7).toInt());
+                    }
+                    if (rect.width() >= 600) {
+                        window = QString::fromLatin1(id);
+                        geometry = rect;
+                    } else {
+                        run({"windowfocus", "--sync", QString::fromLatin1(id), "key", "Return"});
+                    }
+                }
+                return !window.isEmpty();
+            },
+            30000));
+        // The library fills once the window has started up: until the
+        // directories' menu is there (one more window of the program's),
+        // into the library's empty lower part (its rows end well above),
+        // the category by its name, Alt+E for the page's button.
+        QVERIFY(run({"windowfocus", "--sync", window}));
+        const QString pid = QString::number(program.processId());
+        const auto windows = [&] {
+            QByteArray ids;
+            run({"search", "--onlyvisible", "--pid", pid, "--name", ""}, &ids);
+            return ids.split('\n').size();
+        };
+        const int before = windows();
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         run({"mousemove", "--window", window, "60", QString::number(geometry.height() - 150), "click",
+                              "1"});
+                         run({"type", "--delay", "60", "Fe"});
+                         run({"key", "alt+e"});
+                         return QTest::qWaitFor([&] { return windows() > before; }, 1500);
+                     },
+                     60000),
+                 "the directories' menu did not open");
+        const int pageRequests = web.requests().size();
+        QVERIFY(run({"key", "b"}));
+        QVERIFY2(QTest::qWaitFor([&] { return web.requests().size() > pageRequests; }, 30000),
+                 "the directory's page was not asked for");
+        QCOMPARE(web.requests().at(pageRequests).path, QByteArray("/podcasts.html"));
+        // The helper answers on its endpoint in the program's private folder;
+        // its close command ends it.
+        const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.path()));
+        const auto restore = qScopeGuard([saved] { qputenv("XDG_RUNTIME_DIR", saved); });
+        QVERIFY(QT_EXT::IPCSocket::isAnswering(QStringLiteral("OndaviaBrowser")));
+        QT_EXT::IPCSocket sender(nullptr, QString());
+        QVERIFY(sender.sendCommand(2, QString(), QStringLiteral("OndaviaBrowser")));
+        QVERIFY(QTest::qWaitFor([] { return !QT_EXT::IPCSocket::isAnswering(QStringLiteral("OndaviaBrowser")); }, 15000));
+        program.terminate();
+        QVERIFY(program.waitForFinished(15000));
     }
 
     // SIGSEGV sent to the running program from outside: it leaves its crash
