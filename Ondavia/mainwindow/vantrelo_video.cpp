@@ -16,6 +16,7 @@
 #include "services/httpvideo.h"
 #include "settings/video.h"
 #include "settings/appsettings.h"
+#include "settings/serviceaddresses.h"
 #include "stringhelpers.h"
 
 #include <QUrl>
@@ -125,42 +126,44 @@ void Vantrelo::playPlaylistTrack(const QString &name, const QString &videoId, bo
         playYouTubeUrl(videoId, 2);
         return;
     }
-    // The track's video: the first feed entry with a watch-page id.
+    // The track's video: the first feed entry with a watch-page id. A
+    // look-up that finds none leaves every stream as it was and says why.
     const QString feed = QT_EXT::serviceBase(AppSettings::instance().GetVideoFeedUrl());
-    QString errorText;
-    bool played = false;
     if (feed.isEmpty()) {
-        errorText = tr("No video feed is set up");
-    } else {
-        if (!m_videoDownloadBox)
-            m_videoDownloadBox = new QT_EXT::HttpDownloadDlg(this);
-        m_videoDownloadBox->setShowErrors(false);
-        m_videoDownloadBox->setUrl(feed
-                                   + QStringLiteral("/feeds/api/videos/?max-results=5&start-index=1&orderby=relevance&v=2&q=")
-                                   + QT_EXT::toPercentEncoding(name));
-        showBusyIndicator(true);
-        if (m_videoDownloadBox->execDownload(false) == 1) {
-            Video::SharedList videos;
-            Video::readFeed(m_videoDownloadBox->responseData(), videos);
-            for (const auto &video : qAsConst(videos)) {
-                if (!video)
-                    continue;
-                const QString address = QUrl::fromPercentEncoding(video->url().toUtf8());
-                const QString id = videoIdFromUrl(address);
-                if (address.contains(QStringLiteral("v=")) && !id.isEmpty()) {
-                    playYouTubeUrl(id, 2);
-                    played = true;
-                    break;
-                }
+        ServiceAddresses::reportMissing(QStringLiteral("VideoFeedUrl"));
+        return;
+    }
+    bool played = false;
+    if (!m_videoDownloadBox)
+        m_videoDownloadBox = new QT_EXT::HttpDownloadDlg(this);
+    m_videoDownloadBox->setShowErrors(false);
+    m_videoDownloadBox->setUrl(feed
+                               + QStringLiteral("/feeds/api/videos/?max-results=5&start-index=1&orderby=relevance&v=2&q=")
+                               + QT_EXT::toPercentEncoding(name));
+    showBusyIndicator(true);
+    if (m_videoDownloadBox->execDownload(false) == 1) {
+        Video::SharedList videos;
+        Video::readFeed(m_videoDownloadBox->responseData(), videos);
+        for (const auto &video : qAsConst(videos)) {
+            if (!video)
+                continue;
+            const QString address = QUrl::fromPercentEncoding(video->url().toUtf8());
+            const QString id = videoIdFromUrl(address);
+            if (address.contains(QStringLiteral("v=")) && !id.isEmpty()) {
+                playYouTubeUrl(id, 2);
+                played = true;
+                break;
             }
         }
-        showBusyIndicator(false);
-        errorText = m_videoDownloadBox->errorText();
     }
+    showBusyIndicator(false);
     if (played)
         return;
-    setInfoText(errorText.isEmpty() ? tr("No video found for %1").arg(name) : errorText);
-    nextTrack();
+    const QString errorText = m_videoDownloadBox->errorText();
+    QString text = tr("No video found for %1").arg(name);
+    if (!errorText.isEmpty())
+        text += QStringLiteral(": ") + errorText;
+    showStatusMessage(text, 0);
 }
 
 // ---- searching -----------------------------------------------------------------------

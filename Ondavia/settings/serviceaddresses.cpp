@@ -57,6 +57,12 @@ QList<Entry> makeEntries()
                             nullptr, false),
         ONDAVIA_SERVICE_KEY(LastFMWebUrl, QT_TRANSLATE_NOOP("ServiceAddresses", "Last.fm web address"), nullptr,
                             false),
+        ONDAVIA_SERVICE_KEY(VideoSiteUrl, QT_TRANSLATE_NOOP("ServiceAddresses", "video site address"),
+                            QT_TRANSLATE_NOOP("ServiceAddresses", "its pages cannot be shown"), false),
+        ONDAVIA_SERVICE_KEY(VideoFeedUrl, QT_TRANSLATE_NOOP("ServiceAddresses", "video feed address"),
+                            QT_TRANSLATE_NOOP("ServiceAddresses", "no video is found for a track"), false),
+        ONDAVIA_SERVICE_KEY(LyricsWikiUrl, QT_TRANSLATE_NOOP("ServiceAddresses", "lyrics wiki address"),
+                            QT_TRANSLATE_NOOP("ServiceAddresses", "no lyrics are looked up"), false),
     };
 }
 
@@ -79,7 +85,11 @@ const Entry *find(const QString &key)
     return nullptr;
 }
 
-QString missingText(const QString &key)
+namespace {
+
+// "The ... (Key) is not set: what it costs"; empty for a key that is not
+// listed.
+QString notSetText(const QString &key)
 {
     const Entry *entry = find(key);
     if (!entry)
@@ -87,7 +97,21 @@ QString missingText(const QString &key)
     QString text = tr("The %1 (%2) is not set").arg(tr(entry->what), entry->key);
     if (entry->consequence)
         text += QStringLiteral(": ") + tr(entry->consequence);
-    return text + QStringLiteral(". ") + tr("Click to set it.");
+    return text + QStringLiteral(". ");
+}
+
+} // namespace
+
+QString missingText(const QString &key)
+{
+    const QString text = notSetText(key);
+    return text.isEmpty() ? text : text + tr("Click to set it.");
+}
+
+QString noticeText(const QString &key)
+{
+    const QString text = notSetText(key);
+    return text.isEmpty() ? text : text + tr("Set it on the Services page of Configure > Settings.");
 }
 
 QString invalidReason(const Entry &entry, const QString &value)

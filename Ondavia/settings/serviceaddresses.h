@@ -36,6 +36,11 @@ const Entry *find(const QString &key);
 // it." for a listed key.
 QString missingText(const QString &key);
 
+// The same told in the panel or page that needs the address: "The lyrics
+// wiki address (LyricsWikiUrl) is not set: no lyrics are looked up. Set it
+// on the Services page of Configure > Settings."
+QString noticeText(const QString &key);
+
 // Why a typed value cannot be stored under the key; empty when it can (an
 // empty value always can: the service is then not used).
 QString invalidReason(const Entry &entry, const QString &value);

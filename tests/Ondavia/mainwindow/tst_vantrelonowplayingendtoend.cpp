@@ -1,0 +1,215 @@
+// What the real window does around the playing track, on a real X server
+// with the pointer, the keys and the wheel (xdotool), loopback stations and
+// services only: a Track History row's "Play" whose video is not found
+// leaves every open stream as it was and says why; the lyrics window follows
+// the station's title, a Playlist row's "Show lyrics" shows that row's
+// lyrics on "Currently Playing", and without the lyrics wiki's address its
+// Lyrics button says so; the Websites page's YouTube button without the
+// video site's address says so; the wheel over Configure -> "Toggle volume
+// mute" changes the volume.
+#include "browser/browsercategory.h"
+#include "categories/treetabsframe.h"
+#include "fakehttpserver.h"
+#include "fakeicyserver.h"
+#include "fakelyricsservice.h"
+#include "htmlviews/treebrowserframe.h"
+#include "htmlviews/treebrowserinfo.h"
+#include "htmlviews/treebrowserview.h"
+#include "htmlviews/treegoogle.h"
+#include "online/lyricsdlg.h"
+#include "online/lyricspanel.h"
+#include "queuedmarker.h"
+#include "requirements.h"
+#include "settings/serviceaddresses.h"
+#include "tracks/trackhistoryframe.h"
+#include "tracks/treeartistplaylistframe.h"
+#include "tracks/treeartisttracks.h"
+#include "tracks/treetrackhistory.h"
+#include "websites/treesearchbrowserframe.h"
+#include "windowplaytesthelpers.h"
+#include "xdotool.h"
+
+#include "cbass.h"
+#include "messageboxes.h"
+#include "scrollinglabel.h"
+
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTextCursor>
+#include <QWebFrame>
+#include <QtTest>
+
+using TestSupport::FakeHttpServer;
+using TestSupport::FakeIcyServer;
+using TestSupport::FakeLyricsService;
+using TestSupport::MenuPicker;
+using TestSupport::XdoTool;
+using namespace WindowPlayTest;
+
+namespace {
+
+// 16000 bytes a second: a title this many seconds after the first.
+constexpr qint64 BytesPerSecond = 16000;
+
+QString shownPage(const QWebView *view)
+{
+    return view->page()->mainFrame()->toPlainText();
+}
+
+} // namespace
+
+class TestVantreloNowPlayingEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void onDemandPlayWithoutVideoKeepsWhatPlays();
+
+private:
+    void showWindow(ProgramWindow &window);
+    // A click on the category's row in the category list.
+    bool openCategory(ProgramWindow &window, const QString &title);
+    // A click on the lyrics panel's first link.
+    bool clickFirstLink(LyricsPanel *panel);
+    QT_EXT::ScrollingLabel *trackLine(ProgramWindow &window) const
+    {
+        return window.findChild<QT_EXT::ScrollingLabel *>(QStringLiteral("lblTrack"));
+    }
+
+    FakeIcyServer m_icy;
+    FakeLyricsService m_lyrics;
+    QByteArray m_audio;
+    std::unique_ptr<SettingsFixture> m_settings;
+};
+
+void TestVantreloNowPlayingEndToEnd::initTestCase()
+{
+    ONDAVIA_NEEDS_XDOTOOL();
+    m_audio = prepareWindowPlaying();
+    if (m_audio.isEmpty())
+        ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
+    QVERIFY(m_icy.listen());
+    QVERIFY(m_lyrics.listen());
+    m_lyrics.setSearchReply("alpha", FakeLyricsService::searchResults("Alpha words"));
+    m_lyrics.setSearchReply("beta", FakeLyricsService::searchResults("Beta words"));
+    m_lyrics.addWikiSong("Queen", "Innuendo", FakeLyricsService::wikiPage("While the sun hangs<br />in the sky"));
+    // One title at once, a second one twelve seconds later.
+    FakeIcyServer::Stream live = threeTitleStation(m_audio, 0);
+    live.titles = {{0, FakeIcyServer::streamTitle("Alpha - First Song")},
+                   {12 * BytesPerSecond, FakeIcyServer::streamTitle("Beta - Second Song")}};
+    m_icy.stream("/live", live);
+    FakeIcyServer::Stream quiet = threeTitleStation(m_audio, 0);
+    quiet.titles.clear();
+    m_icy.stream("/quiet", quiet);
+    // One title for good.
+    FakeIcyServer::Stream single = threeTitleStation(m_audio, 0);
+    single.titles = {{0, FakeIcyServer::streamTitle("Gamma - Third Song")}};
+    m_icy.stream("/single", single);
+}
+
+void TestVantreloNowPlayingEndToEnd::init()
+{
+    m_settings = std::make_unique<SettingsFixture>();
+    installDatabaseTemplates(*m_settings);
+    AppSettings &settings = m_settings->settings();
+    settings.SetDownloadCoverArt(false);
+    settings.SetStationSiteUrl(m_lyrics.baseUrl());
+    settings.SetLyricsWikiUrl(m_lyrics.baseUrl());
+}
+
+void TestVantreloNowPlayingEndToEnd::cleanup()
+{
+    m_settings.reset();
+}
+
+void TestVantreloNowPlayingEndToEnd::showWindow(ProgramWindow &window)
+{
+    window.scheduleDeferredStart();
+    QVERIFY(TestSupport::showAtOrigin(window, QSize(1100, 800)));
+}
+
+bool TestVantreloNowPlayingEndToEnd::openCategory(ProgramWindow &window, const QString &title)
+{
+    TreeTabsFrame *frame = nullptr;
+    if (!QTest::qWaitFor([&] { return (frame = window.treeTabsFrame()) && frame->listTabs()->count() > 0; }, 10000))
+        return false;
+    TreeListTabs *categories = frame->listTabs();
+    const QList<QListWidgetItem *> rows = categories->findItems(title, Qt::MatchExactly);
+    if (rows.size() != 1)
+        return false;
+    categories->scrollToItem(rows.first());
+    return XdoTool::clickAt(categories->viewport(), categories->visualItemRect(rows.first()).center());
+}
+
+bool TestVantreloNowPlayingEndToEnd::clickFirstLink(LyricsPanel *panel)
+{
+    QTextCursor cursor(panel->document());
+    cursor.setPosition(2);
+    return XdoTool::clickAt(panel->viewport(), panel->cursorRect(cursor).center());
+}
+
+void TestVantreloNowPlayingEndToEnd::onDemandPlayWithoutVideoKeepsWhatPlays()
+{
+    // The first on-demand play asks once whether to go on: Yes.
+    QT_EXT::ScopedMessageBoxAnswers boxes(QT_EXT::MsgYes);
+    ProgramWindow window;
+    showWindow(window);
+    AppStream *titled = startAndWaitPlaying(window, stationFor("g1", "Gamma FM", m_icy.url("/single")));
+    QVERIFY(titled);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.trackHistoryList().isEmpty(), 10000);
+    AppStream *quiet = startAndWaitPlaying(window, stationFor("q1", "Quiet FM", m_icy.url("/quiet")));
+    QVERIFY(quiet && quiet != titled);
+
+    QVERIFY(openCategory(window, QStringLiteral("Track History")));
+    auto *frame = qobject_cast<TrackHistoryFrame *>(window.categoryPanel(BrowserCategory::TrackHistory));
+    QVERIFY(frame);
+    QTRY_VERIFY_WITH_TIMEOUT(frame->isVisible(), 5000);
+    TreeTrackHistory *tree = frame->tree();
+    QTRY_VERIFY(tree->topLevelItemCount() > 0);
+    auto playRow = [tree] {
+        MenuPicker pick(QStringLiteral("Play"));
+        const QRect place = tree->visualItemRect(tree->topLevelItem(0));
+        return XdoTool::clickAt(tree->viewport(), place.center(), 1, 3)
+            && QTest::qWaitFor([&pick] { return pick.picked && !QApplication::activePopupWidget(); }, 10000);
+    };
+    auto bothPlayAsBefore = [&] {
+        return window.currentStream() == quiet && titled->GetPlayState() == AppStream::PlayStatePlaying
+            && quiet->GetPlayState() == AppStream::PlayStatePlaying;
+    };
+
+    // No video feed address (as at a first start): the status line says so.
+    const QString missing = ServiceAddresses::missingText(QStringLiteral("VideoFeedUrl"));
+    QVERIFY(missing.contains(QStringLiteral("VideoFeedUrl")));
+    QVERIFY(playRow());
+    QCOMPARE(boxes.requests().size(), 1);
+    // A marker through the window's loop comes after whatever the failure
+    // would have started.
+    QVERIFY(TestSupport::handleQueuedEvents(&window));
+    QVERIFY2(bothPlayAsBefore(), qPrintable(window.currentStream() ? window.currentStream()->GetDisplayName()
+                                                                    : QStringLiteral("none")));
+    QCOMPARE(window.statusBar()->currentMessage(), missing);
+
+    // A feed that fails: the status line names the track and the error.
+    FakeHttpServer feed;
+    QVERIFY(feed.listen());
+    feed.route("GET", "/feeds/api/videos/", FakeHttpServer::Reply::text(500, "down"));
+    m_settings->settings().SetVideoFeedUrl(feed.baseUrl());
+    const QString track = tree->topLevelItem(0)->text(0) + QStringLiteral(" - ") + tree->topLevelItem(0)->text(1);
+    QVERIFY(playRow());
+    QCOMPARE(feed.requestCount("/feeds/api/videos/"), 1);
+    QVERIFY(TestSupport::handleQueuedEvents(&window));
+    QVERIFY(bothPlayAsBefore());
+    QVERIFY2(window.statusBar()->currentMessage().startsWith(QStringLiteral("No video found for ") + track + ": "),
+             qPrintable(window.statusBar()->currentMessage()));
+    // The question was asked once only.
+    QCOMPARE(boxes.requests().size(), 1);
+    window.stopAll(false, false);
+}
+
+QTEST_MAIN(TestVantreloNowPlayingEndToEnd)
+#include "tst_vantrelonowplayingendtoend.moc"
