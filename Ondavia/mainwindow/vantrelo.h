@@ -2575,8 +2575,12 @@ public:
     void setLastTrackText(const QString &text) { m_lastTrackText = text; }
     // The Last.fm page of a track name on the Websites page.
     void showLastFMTrackPage(const QString &name) override;
-    // The lyrics window of a track (the track commands of the pages).
+    // The lyrics of a track ("Artist - Title", the track commands of the
+    // pages) beside it on "Currently Playing".
     void showLyricsOf(const QString &name);
+    // The lyrics window shows the current stream's song: when it is open,
+    // or always with evenWhenHidden (it is about to be shown).
+    void showLyricsOfCurrentStream(bool evenWhenHidden);
     // The track commands of the form.
     void setupTrackActions();
     // The track information of the "Currently Playing" page (null while the

@@ -464,18 +464,32 @@ void Vantrelo::slot_Lyrics()
     // One lyrics window, made on first use, shown without blocking.
     if (!m_lyricsWindow)
         m_lyricsWindow = new LyricsDlg(this);
-    if (AppStream *stream = currentStream())
-        m_lyricsWindow->showLyrics(stream);
-    else
-        m_lyricsWindow->panel()->clearLyrics();
+    showLyricsOfCurrentStream(true);
     m_lyricsWindow->show();
     m_lyricsWindow->raise();
 }
 
+void Vantrelo::showLyricsOfCurrentStream(bool evenWhenHidden)
+{
+    if (!m_lyricsWindow || (!evenWhenHidden && !m_lyricsWindow->isVisible()))
+        return;
+    if (AppStream *stream = currentStream())
+        m_lyricsWindow->showLyrics(stream);
+    else
+        m_lyricsWindow->panel()->clearLyrics();
+}
+
 void Vantrelo::showLyricsOf(const QString &name)
 {
-    Q_UNUSED(name)
-    slot_Lyrics();
+    // A list's track ("Artist - Title"), playing or not: its lyrics beside
+    // it on "Currently Playing".
+    if (name.trimmed().isEmpty())
+        return;
+    showPanel(BrowserCategory::CurrentlyPlaying);
+    if (TreeBrowserFrame *frame = trackInfoFrame())
+        frame->showTrack(name);
+    else
+        showStatusMessage(tr("The lyrics are shown on \"Currently Playing\", which is hidden"), 5000);
 }
 
 void Vantrelo::setupTrackActions()
@@ -504,13 +518,17 @@ public:
     {
         // The playing track's new song: the one before it is the last track.
         const QString name = song.artistTitle();
-        if (name != m_shown) {
+        const bool changed = name != m_shown;
+        if (changed) {
             if (!m_shown.isEmpty())
                 m_window.setLastTrackText(m_shown);
             m_shown = name;
         }
         if (TreeBrowserFrame *frame = m_window.trackInfoFrame())
             frame->setTrack(song.artist() + QStringLiteral(" - ") + song.title());
+        // An open lyrics window follows the playing track.
+        if (changed)
+            m_window.showLyricsOfCurrentStream(false);
     }
     void showCoverArt(const QPixmap &picture) override
     {

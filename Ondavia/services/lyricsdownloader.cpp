@@ -1,6 +1,7 @@
 #include "services/lyricsdownloader.h"
 
 #include "settings/appsettings.h"
+#include "settings/serviceaddresses.h"
 
 #include "qtextparse.h"
 
@@ -43,6 +44,12 @@ static QString wikiBase()
 
 void LyricsDownloader::getLyrics(const QString &artist, const QString &title)
 {
+    // Without the wiki's address nothing is asked: the answer says so.
+    if (wikiBase().isEmpty()) {
+        emit signal_Ready(ServiceAddresses::noticeText(QStringLiteral("LyricsWikiUrl")), true);
+        ServiceAddresses::reportMissing(QStringLiteral("LyricsWikiUrl"));
+        return;
+    }
     QString url = wikiBase() + QStringLiteral("/api.php?artist={1}&song={2}&fmt=xml");
     url.replace(QStringLiteral("{1}"), QString::fromLatin1(QUrl::toPercentEncoding(artist)));
     url.replace(QStringLiteral("{2}"), QString::fromLatin1(QUrl::toPercentEncoding(title)));

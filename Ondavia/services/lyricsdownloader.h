@@ -9,8 +9,9 @@
 // Fetches the lyrics of one song from the lyrics wiki: its API says whether
 // the wiki knows the song and where its page is, then the page's lyrics box
 // is read. Each request ends in one signal_Ready: an HTML page with the
-// lyrics (the text escaped, line breaks as "<br>"), or on failure "Not found"
-// or the error that ended the request.
+// lyrics (the text escaped, line breaks as "<br>"), or on failure "Not found",
+// the error that ended the request, or (at once) the notice that the wiki's
+// address is not set.
 class LyricsDownloader : public QObject
 {
     Q_OBJECT

@@ -69,6 +69,8 @@ private slots:
     void init();
     void cleanup();
     void onDemandPlayWithoutVideoKeepsWhatPlays();
+    void lyricsFollowTheTrackAndTheRow();
+    void lyricsWithoutTheWikiAddressSaySo();
 
 private:
     void showWindow(ProgramWindow &window);
@@ -208,6 +210,97 @@ void TestVantreloNowPlayingEndToEnd::onDemandPlayWithoutVideoKeepsWhatPlays()
              qPrintable(window.statusBar()->currentMessage()));
     // The question was asked once only.
     QCOMPARE(boxes.requests().size(), 1);
+    window.stopAll(false, false);
+}
+
+void TestVantreloNowPlayingEndToEnd::lyricsFollowTheTrackAndTheRow()
+{
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    ProgramWindow window;
+    showWindow(window);
+    AppStream *stream = startAndWaitPlaying(window, stationFor("s1", "Loopback FM", m_icy.url("/live")));
+    QVERIFY(stream);
+    QT_EXT::ScrollingLabel *track = trackLine(window);
+    QVERIFY(track);
+    QTRY_COMPARE_WITH_TIMEOUT(track->text(), QStringLiteral("Alpha - First Song"), 10000);
+
+    // View -> Lyrics: the window of the playing track; its link asks the
+    // search page for it.
+    QVERIFY(pickFromMenuBar(window, {QStringLiteral("View"), QStringLiteral("Lyrics")}));
+    auto *lyrics = window.findChild<LyricsDlg *>();
+    QVERIFY(lyrics);
+    QTRY_VERIFY(lyrics->isVisible());
+    LyricsPanel *panel = lyrics->panel();
+    QCOMPARE(panel->toPlainText(), QStringLiteral("Show lyrics"));
+    QVERIFY(clickFirstLink(panel));
+    QTRY_VERIFY_WITH_TIMEOUT(panel->toPlainText().contains(QStringLiteral("Alpha words")), 10000);
+
+    // The station's next title: the open window follows it.
+    QTRY_COMPARE_WITH_TIMEOUT(track->text(), QStringLiteral("Beta - Second Song"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(panel->toPlainText(), QStringLiteral("Show lyrics"), 5000);
+    QVERIFY(clickFirstLink(panel));
+    QTRY_VERIFY_WITH_TIMEOUT(panel->toPlainText().contains(QStringLiteral("Beta words")), 10000);
+    QVERIFY(!panel->toPlainText().contains(QStringLiteral("Alpha")));
+    lyrics->close();
+
+    // A Playlist row that does not play: its "Show lyrics" shows that
+    // track's lyrics beside it on "Currently Playing".
+    QCOMPARE(window.importTrackList(QStringLiteral("Innuendo (Live)\tQueen\nDon't Stop Me Now\tQueen")), 2);
+    TreeArtistPlaylistFrame *playlist = window.playlistPanel();
+    QVERIFY(playlist);
+    QTRY_VERIFY_WITH_TIMEOUT(playlist->isVisible(), 5000);
+    TreeArtistTracks *rows = playlist->trackView();
+    QModelIndex innuendo;
+    for (int row = 0; row < rows->model()->rowCount(); ++row) {
+        const QModelIndex index = rows->model()->index(row, 0);
+        if (rows->model()->data(index).toString().contains(QStringLiteral("Innuendo")))
+            innuendo = index;
+    }
+    QVERIFY(innuendo.isValid());
+    {
+        MenuPicker pick(QStringLiteral("Show lyrics"));
+        QVERIFY(XdoTool::clickAt(rows->viewport(), rows->visualRect(innuendo).center(), 1, 3));
+        QTRY_VERIFY_WITH_TIMEOUT(pick.picked && !QApplication::activePopupWidget(), 10000);
+    }
+    TreeBrowserFrame *info = window.trackInfoFrame();
+    QVERIFY(info);
+    QTRY_VERIFY_WITH_TIMEOUT(info->isVisible(), 5000);
+    QTRY_VERIFY2_WITH_TIMEOUT(shownPage(info->view()).contains(QStringLiteral("While the sun hangs")),
+                              qPrintable(shownPage(info->view())), 10000);
+    QCOMPARE(info->info()->innerFrame()->headerText(), QStringLiteral("Queen - Innuendo"));
+    QVERIFY(!lyrics->isVisible());
+    QVERIFY(boxes.requests().isEmpty());
+    window.stopAll(false, false);
+}
+
+void TestVantreloNowPlayingEndToEnd::lyricsWithoutTheWikiAddressSaySo()
+{
+    // The wiki's address is not set, as at a first start.
+    m_settings->settings().SetLyricsWikiUrl(QString());
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    ProgramWindow window;
+    showWindow(window);
+    // The pages are made before the station starts, so "Currently Playing"
+    // hears of its title.
+    QTRY_VERIFY_WITH_TIMEOUT(window.trackInfoFrame(), 10000);
+    AppStream *stream = startAndWaitPlaying(window, stationFor("g1", "Gamma FM", m_icy.url("/single")));
+    QVERIFY(stream);
+    QTRY_COMPARE_WITH_TIMEOUT(trackLine(window)->text(), QStringLiteral("Gamma - Third Song"), 10000);
+    QVERIFY(openCategory(window, QStringLiteral("Currently Playing")));
+    TreeBrowserFrame *info = window.trackInfoFrame();
+    QVERIFY(info);
+    QTRY_VERIFY_WITH_TIMEOUT(info->isVisible(), 5000);
+    QPushButton *button = info->info()->button(TreeBrowserInfo::LyricsButton);
+    QVERIFY(button && button->isVisible());
+    QTRY_VERIFY2(button->text().contains(QStringLiteral("Gamma - Third Song")), qPrintable(button->text()));
+    const int asked = m_lyrics.server().requestCount();
+    QVERIFY(XdoTool::clickAt(button, button->rect().center()));
+    const QString notice = ServiceAddresses::noticeText(QStringLiteral("LyricsWikiUrl"));
+    QVERIFY(notice.contains(QStringLiteral("LyricsWikiUrl")));
+    QTRY_COMPARE_WITH_TIMEOUT(shownPage(info->view()).trimmed(), notice, 5000);
+    QCOMPARE(window.statusBar()->currentMessage(), ServiceAddresses::missingText(QStringLiteral("LyricsWikiUrl")));
+    QCOMPARE(m_lyrics.server().requestCount(), asked);
+    QVERIFY(boxes.requests().isEmpty());
     window.stopAll(false, false);
 }
 
