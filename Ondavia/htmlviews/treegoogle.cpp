@@ -13,6 +13,7 @@
 #include "messageboxes.h"
 #include "services/httpvideo.h"
 #include "settings/appsettings.h"
+#include "settings/serviceaddresses.h"
 #include "stringhelpers.h"
 #include "song.h"
 
@@ -302,10 +303,21 @@ void TreeYouTubeFrame::search(const QString &text, bool flag)
     Q_UNUSED(flag)
     if (!text.isEmpty() && text == m_lastSearch)
         return;
-    m_lastSearch = text;
     const QString site = siteAddress();
-    if (site.isEmpty())
+    if (site.isEmpty()) {
+        // Nothing to load: the page says which address is missing, and the
+        // next visit tries again.
+        m_lastSearch.clear();
+        m_shownOnce = false;
+        const QString key = QStringLiteral("VideoSiteUrl");
+        QString page = WebBrowserPage::pageShell();
+        page.replace(QLatin1String("{BODY}"), ServiceAddresses::noticeText(key).toHtmlEscaped());
+        m_view->markContentFromProgram();
+        m_view->setHtml(page, QUrl());
+        ServiceAddresses::reportMissing(key);
         return;
+    }
+    m_lastSearch = text;
     // The text goes in encoded: "&" or "#" of a title cannot cut the address.
     const QString address = text.isEmpty()
         ? site + QLatin1Char('/')

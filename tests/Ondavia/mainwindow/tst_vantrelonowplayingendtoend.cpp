@@ -71,6 +71,7 @@ private slots:
     void onDemandPlayWithoutVideoKeepsWhatPlays();
     void lyricsFollowTheTrackAndTheRow();
     void lyricsWithoutTheWikiAddressSaySo();
+    void videoPageWithoutTheSiteAddressSaysSo();
 
 private:
     void showWindow(ProgramWindow &window);
@@ -302,6 +303,42 @@ void TestVantreloNowPlayingEndToEnd::lyricsWithoutTheWikiAddressSaySo()
     QCOMPARE(m_lyrics.server().requestCount(), asked);
     QVERIFY(boxes.requests().isEmpty());
     window.stopAll(false, false);
+}
+
+void TestVantreloNowPlayingEndToEnd::videoPageWithoutTheSiteAddressSaysSo()
+{
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    ProgramWindow window;
+    showWindow(window);
+    QVERIFY(openCategory(window, QStringLiteral("Websites")));
+    auto *websites = qobject_cast<TreeSearchBrowserFrame *>(window.categoryPanel(BrowserCategory::Websites));
+    QVERIFY(websites);
+    QTRY_VERIFY_WITH_TIMEOUT(websites->isVisible(), 5000);
+    QPushButton *youtube = nullptr;
+    for (QPushButton *button : websites->findChildren<QPushButton *>()) {
+        if (button->text() == QLatin1String("YouTube"))
+            youtube = button;
+    }
+    QVERIFY(youtube);
+    auto *page = qobject_cast<TreeYouTubeFrame *>(websites->pageById(TreeSearchBrowserFrame::YouTubePage));
+    QVERIFY(page);
+    auto *view = page->findChild<TreeGoogle *>();
+    QVERIFY(view);
+    const QString notice = ServiceAddresses::noticeText(QStringLiteral("VideoSiteUrl"));
+    QVERIFY(notice.contains(QStringLiteral("VideoSiteUrl")));
+    QVERIFY(XdoTool::clickAt(youtube, youtube->rect().center()));
+    QTRY_VERIFY_WITH_TIMEOUT(page->isVisible(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(shownPage(view).trimmed(), notice, 5000);
+    QCOMPARE(window.statusBar()->currentMessage(), ServiceAddresses::missingText(QStringLiteral("VideoSiteUrl")));
+
+    // Once the address is set, the next press shows the site.
+    FakeHttpServer site;
+    QVERIFY(site.listen());
+    site.route("GET", "/", FakeHttpServer::Reply::text(200, "<html><body>The video site</body></html>", "text/html"));
+    m_settings->settings().SetVideoSiteUrl(site.baseUrl());
+    QVERIFY(XdoTool::clickAt(youtube, youtube->rect().center()));
+    QTRY_COMPARE_WITH_TIMEOUT(shownPage(view).trimmed(), QStringLiteral("The video site"), 10000);
+    QVERIFY(boxes.requests().isEmpty());
 }
 
 QTEST_MAIN(TestVantreloNowPlayingEndToEnd)
