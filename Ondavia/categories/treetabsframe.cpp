@@ -4,6 +4,8 @@
 #include "browser/treebase.h"
 #include "browser/treebasestations.h"
 #include "online/treelastfm.h"
+#include "presets/preset.h"
+#include "presets/treestationitem.h"
 #include "streams/appstream.h"
 #include "core/mainwindowapi.h"
 #include "htmlviews/treestationview.h"
@@ -167,8 +169,25 @@ void TreeTabsFrame::createPanel(int id)
     tree->restoreHeaderState(state);
     // The tree's menu, row and column news go to the window; its search
     // news have nobody to tell.
-    if (auto *stations = qobject_cast<TreeBaseStations *>(tree))
+    if (auto *stations = qobject_cast<TreeBaseStations *>(tree)) {
         connect(stations, &TreeBaseStations::signal_menuActive, this, &TreeTabsFrame::signal_treeMenuActive);
+        // The favourites lists learn of a favourite the tree added or
+        // removed: the station goes on as the record the tree stored.
+        auto stationOf = [](const TreeStationItem *item) {
+            Preset station;
+            station.setFromStationItem(*item);
+            station.ensureIds();
+            return station;
+        };
+        connect(stations, &TreeBaseStations::signal_favoriteAdded, this, [this, stationOf](TreeStationItem *item) {
+            if (item)
+                emit signal_treeFavoriteAdded(stationOf(item));
+        });
+        connect(stations, &TreeBaseStations::signal_favoriteRemoved, this, [this, stationOf](TreeStationItem *item) {
+            if (item)
+                emit signal_treeFavoriteRemoved(stationOf(item));
+        });
+    }
     connect(tree, &TreeBase::signal_selectionChanged, this, &TreeTabsFrame::signal_treeSelectionChanged);
     connect(tree, &TreeBase::signal_columnResized, this, &TreeTabsFrame::signal_treeColumnResized);
     connect(tree, &TreeBase::signal_columnMoved, this, &TreeTabsFrame::signal_treeColumnMoved);

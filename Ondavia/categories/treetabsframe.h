@@ -125,6 +125,10 @@ signals:
     void signal_treeSelectionChanged(QTreeWidgetItem *row, uint value, bool flag);
     void signal_treeColumnResized(QTreeWidget *tree, int logicalIndex, int oldSize, int newSize);
     void signal_treeColumnMoved(QTreeWidget *tree, int logicalIndex, int oldVisualIndex, int newVisualIndex);
+    // A station tree's row became a favourite, or stopped being one: the
+    // station as the tree stored it.
+    void signal_treeFavoriteAdded(const Preset &station);
+    void signal_treeFavoriteRemoved(const Preset &station);
     // A station list's station was edited.
     void signal_streamUpdated(const Preset *preset);
     // The favourites tree: a station to add or remove, stations dropped on

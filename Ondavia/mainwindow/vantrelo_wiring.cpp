@@ -44,6 +44,8 @@ void Vantrelo::wireBrowser()
     WIRE(frame, &TreeTabsFrame::signal_treeSelectionChanged, slot_treeStationsSelectionChanged);
     WIRE(frame, &TreeTabsFrame::signal_treeColumnResized, slot_treeStationsColumnResized);
     WIRE(frame, &TreeTabsFrame::signal_treeColumnMoved, slot_treeStationsColumnMoved);
+    WIRE(frame, &TreeTabsFrame::signal_treeFavoriteAdded, slot_favoriteAdded);
+    WIRE(frame, &TreeTabsFrame::signal_treeFavoriteRemoved, slot_favoriteRemoved);
     WIRE(frame, &TreeTabsFrame::signal_streamUpdated, slot_streamUpdated);
     WIRE(frame, &TreeTabsFrame::signal_addFavorite, slot_searchAddFavorite);
     WIRE(frame, &TreeTabsFrame::signal_removeFavorite, slot_searchRemoveFavorite);

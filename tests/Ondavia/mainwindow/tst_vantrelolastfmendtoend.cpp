@@ -4,6 +4,8 @@
 // stations and lists; "Top Artists" opens into its artists; F2 on the top
 // row, "Lanterns", Return and "Artist" start the artist's radio, whose first
 // loopback song plays as "Lanterns - Tide"; Next plays "Lanterns - Shore".
+// The add-favourite action on a station row makes it a favourite that the
+// Favorites page lists at once, and lets it go again.
 #include "categories/treetabsframe.h"
 #include "streams/appstream.h"
 #include "dialogs/addtoplaylist.h"
@@ -16,6 +18,10 @@
 #include "scrollinglabel.h"
 #include "services/lastfmapi.h"
 #include "online/treelastfm.h"
+#include "panels/stationsmodel.h"
+#include "presets/favoritestations.h"
+#include "panels/treefavorites.h"
+#include "panels/treefavoritesframe.h"
 #include "settings/md5.h"
 #include "presets/stationfavoritesdatabase.h"
 #include "settingsfixture.h"
@@ -25,6 +31,7 @@
 #include "xdotool.h"
 
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
@@ -292,6 +299,34 @@ void TestVantreloLastFmEndToEnd::favouriteActionTakesTheCurrentRow()
     QCOMPARE(asked, QStringList{QStringLiteral("This will add <b>%1</b> to your favorites. Continue?").arg(personal)});
     QVERIFY(station->isFavorite());
     QVERIFY(StationFavoritesDatabase::instance()->stationExists(id));
+
+    // The Favorites page lists it at once, without a restart.
+    TreeListTabs *categories = window.treeTabsFrame()->listTabs();
+    const QList<QListWidgetItem *> favoritesRows = categories->findItems(QStringLiteral("Favorites"), Qt::MatchExactly);
+    QCOMPARE(favoritesRows.size(), 1);
+    categories->scrollToItem(favoritesRows.first());
+    QVERIFY(XdoTool::clickAt(categories->viewport(), categories->visualItemRect(favoritesRows.first()).center()));
+    TreeFavoritesFrame *favorites = window.favoritesPanel();
+    QVERIFY(favorites);
+    QTRY_VERIFY_WITH_TIMEOUT(favorites->isVisible(), 5000);
+    TreeFavorites *list = favorites->listFrame()->favoritesTree();
+    QVERIFY(list);
+    QTRY_VERIFY_WITH_TIMEOUT(list->stationsModel() && list->stationsModel()->containsStation(id), 5000);
+    QVERIFY(window.favoriteStore()->find(id));
+
+    // Taken back on the Last.fm page: the Favorites page lets it go.
+    QListWidgetItem *lastFm = rowOf(categories, QStringLiteral("Last.fm"));
+    QVERIFY(XdoTool::clickAt(categories->viewport(), categories->visualItemRect(lastFm).center()));
+    QTRY_VERIFY_WITH_TIMEOUT(tree->isVisible(), 5000);
+    tree->setCurrentItem(row);
+    boxes.clear();
+    window.slot_addFavorite();
+    QCOMPARE(boxes.requests().size(), 1);
+    QCOMPARE(boxes.last().text, QStringLiteral("This will remove <b>%1</b> from your favorites. Continue?").arg(personal));
+    QVERIFY(!station->isFavorite());
+    QVERIFY(!StationFavoritesDatabase::instance()->stationExists(id));
+    QVERIFY(!window.favoriteStore()->find(id));
+    QVERIFY(!list->stationsModel()->containsStation(id));
 }
 
 void TestVantreloLastFmEndToEnd::trackMenuJumpsToAComingTrack()
