@@ -1,5 +1,6 @@
 #include "widgets/appaction.h"
 
+#include <QMenu>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -30,10 +31,22 @@ void AppAction::handWheelFrom(QWidget *widget)
         widget->installEventFilter(this);
 }
 
+void AppAction::handWheelInMenu(QMenu *menu)
+{
+    if (menu)
+        menu->installEventFilter(this);
+}
+
 bool AppAction::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Wheel) {
-        wheelEvent(static_cast<QWheelEvent *>(event));
+        auto *wheel = static_cast<QWheelEvent *>(event);
+        // In a menu only the turns over this action's entry.
+        if (auto *menu = qobject_cast<QMenu *>(watched)) {
+            if (menu->actionAt(wheel->position().toPoint()) != this)
+                return QAction::eventFilter(watched, event);
+        }
+        wheelEvent(wheel);
         return true;
     }
     return QAction::eventFilter(watched, event);

@@ -2,6 +2,7 @@
 
 #include <QAction>
 
+class QMenu;
 class QWheelEvent;
 
 // An action that reports the mouse wheel turned over whatever shows it: a
@@ -20,6 +21,9 @@ public:
     // Wheel turns over the widget (a button showing the action) come here
     // and go no further.
     void handWheelFrom(QWidget *widget);
+    // The same for the action's own entry in a menu: a turn over any other
+    // entry is the menu's.
+    void handWheelInMenu(QMenu *menu);
 
 Q_SIGNALS:
     void signal_mouseWheelUp(QWheelEvent *event);

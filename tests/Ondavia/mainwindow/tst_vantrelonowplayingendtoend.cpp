@@ -72,6 +72,7 @@ private slots:
     void lyricsFollowTheTrackAndTheRow();
     void lyricsWithoutTheWikiAddressSaySo();
     void videoPageWithoutTheSiteAddressSaysSo();
+    void wheelOverTheMuteEntryChangesTheVolume();
 
 private:
     void showWindow(ProgramWindow &window);
@@ -339,6 +340,63 @@ void TestVantreloNowPlayingEndToEnd::videoPageWithoutTheSiteAddressSaysSo()
     QVERIFY(XdoTool::clickAt(youtube, youtube->rect().center()));
     QTRY_COMPARE_WITH_TIMEOUT(shownPage(view).trimmed(), QStringLiteral("The video site"), 10000);
     QVERIFY(boxes.requests().isEmpty());
+}
+
+void TestVantreloNowPlayingEndToEnd::wheelOverTheMuteEntryChangesTheVolume()
+{
+    m_settings->settings().SetStationVolume(false);
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    ProgramWindow window;
+    showWindow(window);
+    AppStream *stream = startAndWaitPlaying(window, stationFor("q1", "Quiet FM", m_icy.url("/quiet")));
+    QVERIFY(stream);
+    const int before = BASS::CBass::GetVolume();
+
+    // Configure opened with a click on its title; the pointer on the entry.
+    QMenuBar *bar = window.menuBar();
+    QAction *configure = nullptr;
+    for (QAction *action : bar->actions()) {
+        if (action->text().remove(QLatin1Char('&')) == QLatin1String("Configure"))
+            configure = action;
+    }
+    QVERIFY(configure && configure->menu());
+    QMenu *menu = configure->menu();
+    QVERIFY(XdoTool::clickAt(bar, bar->actionGeometry(configure).center()));
+    QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), 5000);
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    QAction *mute = window.findChild<QAction *>(QStringLiteral("actionToggleMute"));
+    QVERIFY(mute && menu->actions().contains(mute));
+    const QPoint entry = menu->actionGeometry(mute).center();
+    // The pointer goes on moving over the entry until the menu marks it, as
+    // a hand on the mouse does.
+    for (int step = 0; step < 20 && menu->activeAction() != mute; ++step) {
+        QVERIFY(XdoTool::moveTo(menu, entry + QPoint(step % 2 ? 4 : -4, 0)));
+        QTest::qWaitFor([&] { return menu->activeAction() == mute; }, 200);
+    }
+    QCOMPARE(menu->activeAction(), mute);
+
+    // The wheel turned towards the user (button 5) is one up, away (button
+    // 4) one down; the entry is not chosen and the menu stays open. The X
+    // server of the tests drops a turn now and then: one that changed
+    // nothing is turned again.
+    auto turn = [](const char *button, int expected) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (!XdoTool::run({QStringLiteral("click"), QString::fromLatin1(button)}))
+                return false;
+            if (QTest::qWaitFor([expected] { return BASS::CBass::GetVolume() == expected; }, 2000))
+                return true;
+        }
+        return false;
+    };
+    QVERIFY(turn("5", before + 1));
+    QVERIFY(turn("4", before));
+    QVERIFY(turn("4", before - 1));
+    QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("Volume: %1%").arg(before - 1));
+    QVERIFY(menu->isVisible());
+    QVERIFY(!BASS::CBass::IsGlobalMuted());
+    menu->close();
+    QVERIFY(boxes.requests().isEmpty());
+    window.stopAll(false, false);
 }
 
 QTEST_MAIN(TestVantreloNowPlayingEndToEnd)
