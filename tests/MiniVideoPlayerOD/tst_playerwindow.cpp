@@ -12,6 +12,7 @@
 #include "mainwindow.h"
 #include "messageboxes.h"
 #include "requirements.h"
+#include "shownboxtext.h"
 #include "ui_mainwindow.h"
 #include "urlcapture.h"
 #include "videodownloadpanel.h"
@@ -27,7 +28,6 @@
 #include <QScopeGuard>
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
-#include <QTextDocument>
 #include <QTimer>
 #include <QWebFrame>
 
@@ -73,20 +73,6 @@ void answerNextDialog(std::function<void(QWidget *)> act)
             act(dialog);
     });
 }
-
-namespace BoxText {
-
-// A box's text as the box shows it: rich text when it looks like it.
-QString shown(const QString &text)
-{
-    if (!Qt::mightBeRichText(text))
-        return text;
-    QTextDocument document;
-    document.setHtml(text);
-    return document.toPlainText();
-}
-
-} // namespace BoxText
 
 } // namespace
 
@@ -401,7 +387,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&]() { return boxes.count() == 1; }, 15000));
         QCOMPARE(int(boxes.last().kind), boxKind);
         if (!boxText.isEmpty())
-            QCOMPARE(BoxText::shown(boxes.last().text), boxText);
+            QCOMPARE(TestSupport::shownBoxText(boxes.last().text), boxText);
         QVERIFY(!m_window->downloadPanel()->isDownloading());
         QVERIFY(!m_window->form()->btStop->isVisibleTo(m_window.get()));
         QCOMPARE(m_window->form()->actionDownload->text(), QStringLiteral("Download"));

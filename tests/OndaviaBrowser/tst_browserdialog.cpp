@@ -290,9 +290,9 @@ private slots:
                                            "document.title = confirm('Tom & Jerry?') ? 'yes' : 'no';");
             QTRY_COMPARE_WITH_TIMEOUT(browser->title(), QStringLiteral("yes"), 10000);
             QCOMPARE(boxes.count(), 2);
-            QCOMPARE(BrowserTest::shownBoxText(boxes.requests().at(0).text), QStringLiteral("Tom & Jerry say \"hi\"\nand <b>bye</b>"));
+            QCOMPARE(TestSupport::shownBoxText(boxes.requests().at(0).text), QStringLiteral("Tom & Jerry say \"hi\"\nand <b>bye</b>"));
             QCOMPARE(boxes.requests().at(1).kind, QT_EXT::MessageBoxRequest::QuestionYesNo);
-            QCOMPARE(BrowserTest::shownBoxText(boxes.requests().at(1).text), QStringLiteral("Tom & Jerry?"));
+            QCOMPARE(TestSupport::shownBoxText(boxes.requests().at(1).text), QStringLiteral("Tom & Jerry?"));
         }
 
         TestSupport::UrlCapture urls;

@@ -169,8 +169,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(confirmed.isValid(), 10000);
         QCOMPARE(confirmed.toBool(), true);
         QCOMPARE(boxes.count(), 2);
-        QCOMPARE(BrowserTest::shownBoxText(boxes.requests().at(0).text), QStringLiteral("<b>Hi</b>"));
-        QCOMPARE(BrowserTest::shownBoxText(boxes.requests().at(1).text), QStringLiteral("Sure?"));
+        QCOMPARE(TestSupport::shownBoxText(boxes.requests().at(0).text), QStringLiteral("<b>Hi</b>"));
+        QCOMPARE(TestSupport::shownBoxText(boxes.requests().at(1).text), QStringLiteral("Sure?"));
 
         QVERIFY(!browser.acceptNavigation(QUrl("APP:settings"), true));
         QVERIFY(browser.acceptNavigation(QUrl("apple:pie"), true));
