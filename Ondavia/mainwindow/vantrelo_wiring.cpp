@@ -263,10 +263,6 @@ void Vantrelo::wireFormActions()
         ROW(action_Update_artist_info_when_track_changes, slot_updateArtistInfoTrackChange),
         ROW(action_Website, slot_Website),
         ROW(addNewStation_Action, slot_addNewStation),
-        ROW(actionArtistInfo, slot_ArtistInfoRefreshClicked),
-        ROW(actionAutomatically_check_for_new_version, slot_autoCheckNewVersion),
-        ROW(actionAdd_dynamic_boost_to_Live_fm_stations, slot_addDynamicBoostLastFM),
-        ROW(actionChangeDataFolder, slot_changeDataFolder),
         ROW(actionBackup, slot_Backup),
         ROW(actionRestore, slot_Restore),
     };
@@ -633,7 +629,6 @@ void Vantrelo::buildVolumeMenu()
     WIRE(m_volumeAction, &QAction::triggered, slot_volumeMute);
     if (m_btVolumeMute)
         m_volumeAction->handWheelFrom(m_btVolumeMute);
-    m_volumeAction->handWheelInMenu(ui->menuConfigure);
     ui->menuConfigure->addAction(m_volumeAction);
     ui->menuConfigure->addAction(volume);
     updateMuteDisplay();

@@ -27,7 +27,8 @@ namespace {
 QAction *windowAction(Vantrelo &window, const QString &text)
 {
     for (QAction *action : window.findChildren<QAction *>()) {
-        if (action->text() == text)
+        // Menu entries carry their accelerator mark.
+        if (QString(action->text()).remove(QLatin1Char('&')) == text)
             return action;
     }
     return nullptr;

@@ -286,9 +286,10 @@ void TestVantreloWiring::everyEntryReachesItsSlotOnce_data()
         {"addNewStation_Action", "slot_addNewStation", ""},
         // Outside the table: the refresh from the server.
         {"action_Refresh_From_Server", "slot_refreshFromServer", ""},
+        // The bookmarks backup, in its two modes.
+        {"actionBackup", "slot_Backup", "dialog:BackupDlg"},
+        {"actionRestore", "slot_Restore", "dialog:BackupDlg"},
         // Nothing is wired to these: they sit in no menu nor toolbar.
-        {"actionBackup", "", "unwired"},
-        {"actionRestore", "", "unwired"},
         {"actionOpen_URL", "", "unwired"},
         {"actionShowBarsMain_window", "", "unwired"},
         {"actionShowBarsMini_window", "", "unwired"},
@@ -606,11 +607,22 @@ void TestVantreloWiring::menusEndAsBuilt()
         const char *menu;
     } out[] = {{"actionReset_data_folder", "menuFile"},       {"actionSave_lyrics_as_text_file", "menuRecordings"},
                {"actionSend_To_Live_Messenger", "menuConfigure"}, {"actionLive_Messenger_string", "menuConfigure"},
-               {"actionLyrics", "menu_View"},                  {"action_Colors", "menuConfigure"},
-               {"actionChangeDataFolder", "menuFile"},         {"action_Refresh", "menuFile"},
-               {"actionConfigure_Spectrumbars", "menuConfigure"}};
+               {"actionChangeDataFolder", "menuFile"},         {"action_Refresh", "menuFile"}};
     for (const auto &row : out)
         QVERIFY2(!menu(row.menu)->actions().contains(action(row.action)), row.action);
+    // Placed again where a user looks for them: the data commands in File ->
+    // Data, the lyrics window in View, the colour and spectrum dialogs in
+    // Configure, the options in Configure -> Options.
+    const struct {
+        const char *action;
+        const char *menu;
+    } placed[] = {{"actionReset_data_folder", "menuData"},     {"actionChangeDataFolder", "menuData"},
+                  {"actionBackup", "menuData"},                {"actionRestore", "menuData"},
+                  {"actionLyrics", "menu_View"},               {"action_Colors", "menuConfigure"},
+                  {"actionConfigure_Spectrumbars", "menuConfigure"},
+                  {"actionSave_lyrics_as_text_file", "menuOptions"}};
+    for (const auto &row : placed)
+        QVERIFY2(menu(row.menu) && menu(row.menu)->actions().contains(action(row.action)), row.action);
 
     // Texts, tips and icons.
     QCOMPARE(plain(action("actionSearch")->text()), QStringLiteral("URL or search..."));
