@@ -629,6 +629,7 @@ void Vantrelo::buildVolumeMenu()
     WIRE(m_volumeAction, &QAction::triggered, slot_volumeMute);
     if (m_btVolumeMute)
         m_volumeAction->handWheelFrom(m_btVolumeMute);
+    m_volumeAction->handWheelInMenu(ui->menuConfigure);
     ui->menuConfigure->addAction(m_volumeAction);
     ui->menuConfigure->addAction(volume);
     updateMuteDisplay();
