@@ -1620,6 +1620,9 @@ public slots:
 private:
     // The repeating 10 s timer of the deferred start-up.
     void startScheduleTimer();
+    // A warning naming the stored schedules that can never be due (no
+    // readable start date or time); nothing when there are none.
+    void reportSchedulesWithoutStart();
     QTimer *m_scheduleTimer = nullptr;
     // ==== end of schedules
 

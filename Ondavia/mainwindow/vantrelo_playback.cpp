@@ -180,6 +180,13 @@ void Vantrelo::stopAll(bool exceptCurrent, bool ask)
     QList<AppStream *> open;
     m_streams->collectOpen(open, false);
     AppStream *current = currentStream();
+    // A timed-out schedule waiting for its restart is stopped with the
+    // rest: it is no open stream, and would come back a second later.
+    const QString kept = exceptCurrent && current ? current->stationID() : QString();
+    for (int i = m_timedOutSchedules.size() - 1; i >= 0; --i) {
+        if (kept.isEmpty() || m_timedOutSchedules.at(i).station().stationId() != kept)
+            m_timedOutSchedules.removeAt(i);
+    }
     for (AppStream *stream : qAsConst(open)) {
         if (exceptCurrent && stream == current)
             continue;

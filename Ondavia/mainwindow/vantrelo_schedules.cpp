@@ -25,6 +25,23 @@ void Vantrelo::startScheduleTimer()
     m_scheduleTimer->setObjectName(QStringLiteral("scheduleTimer"));
     connect(m_scheduleTimer, &QTimer::timeout, this, &Vantrelo::slot_scheduleTimerUpdate);
     m_scheduleTimer->start(10000);
+    // A schedule the check will never find due is said once, as checking
+    // begins.
+    reportSchedulesWithoutStart();
+}
+
+void Vantrelo::reportSchedulesWithoutStart()
+{
+    QList<Schedule *> unreadable;
+    scheduleList()->schedulesWithoutStart(unreadable);
+    if (unreadable.isEmpty())
+        return;
+    QStringList names;
+    for (const Schedule *schedule : qAsConst(unreadable))
+        names << schedule->station().stationName();
+    QT_EXT::msgWarning(tr("These schedules have no readable start date or time and will not start until they "
+                          "are given one in \"Scheduled Recordings\":")
+                       + QStringLiteral("\n") + names.join(QStringLiteral("\n")));
 }
 
 void Vantrelo::slot_scheduleTimerUpdate()

@@ -412,6 +412,10 @@ bool Vantrelo::stopStream(AppStream *stream, bool byUser, bool fade)
             if (m_reconnectPresets.at(i).stationId() == stationId)
                 m_reconnectPresets[i].clear();
         }
+        for (int i = m_timedOutSchedules.size() - 1; i >= 0; --i) {
+            if (m_timedOutSchedules.at(i).station().stationId() == stationId)
+                m_timedOutSchedules.removeAt(i);
+        }
     }
     stopRecording(stream);
     setStreamState(stream, AppStream::PlayStateStopping, true);

@@ -175,22 +175,30 @@ void Vantrelo::importSchedules(const QString &path, bool showMessage)
     imported.setFileName(QDir::fromNativeSeparators(path));
     imported.load();
     // The other installation numbered its schedules on its own: taken in
-    // under new numbers, so none replaces one of ours.
+    // under new numbers, so none replaces one of ours. Its system tasks
+    // are its own: a task name taken along would let an edit here delete
+    // the other installation's task, so none comes with them.
     QList<Schedule *> incoming;
     imported.schedules(incoming);
-    for (Schedule *schedule : incoming)
+    for (Schedule *schedule : incoming) {
         schedule->setId(0);
+        schedule->setExternalName(QString());
+        schedule->setAutoStart(false);
+    }
     ScheduleList own;
     own.setFileName(scheduleList()->fileName());
     own.load();
     own.merge(imported);
-    own.save();
+    // The list says itself why it could not save.
+    if (!own.save())
+        return;
     scheduleList()->load();
     QList<Schedule *> all;
     scheduleList()->schedules(all);
     markScheduledStations(all);
     if (showMessage)
         QT_EXT::msgInformation(tr("Schedules imported"));
+    reportSchedulesWithoutStart();
 }
 
 void Vantrelo::importDroppedFile(const QString &path)

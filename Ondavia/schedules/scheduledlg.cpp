@@ -302,13 +302,25 @@ bool ScheduleDlg::updateTask()
         return true;
     }
 
+    QString error;
+    if (!writeTask(m_schedule, previous, &error)) {
+        QT_EXT::msgInformation(tr("Failed to create scheduled task") + QStringLiteral(".\n") + error, QString(),
+                               this);
+        m_schedule.setAutoStart(false);
+        return false;
+    }
+    return true;
+}
+
+bool ScheduleDlg::writeTask(Schedule &schedule, const QString &previous, QString *error)
+{
     QT_EXT::Schedule task;
-    task.setStart(QDateTime(m_schedule.startDate(), m_schedule.startTime()));
-    task.setDuration(m_schedule.duration() > 0 ? quint32(m_schedule.duration() / 60) : 60);
-    if (m_schedule.frequency() == Schedule::Daily)
+    task.setStart(QDateTime(schedule.startDate(), schedule.startTime()));
+    task.setDuration(schedule.duration() > 0 ? quint32(schedule.duration() / 60) : 60);
+    if (schedule.frequency() == Schedule::Daily)
         task.setDaily();
-    else if (m_schedule.frequency() == Schedule::Weekly)
-        task.setWeeklyDays(m_schedule.days());
+    else if (schedule.frequency() == Schedule::Weekly)
+        task.setWeeklyDays(schedule.days());
     task.setComment(QStringLiteral("%1 %2").arg(QLatin1String(AppSettings::applicationName()),
                                                 QStringLiteral(ONDAVIA_VERSION)));
     task.setApplicationName(QCoreApplication::applicationFilePath());
@@ -316,13 +328,12 @@ bool ScheduleDlg::updateTask()
 
     // The new task is made before the old one goes, so a failure keeps the
     // old task and its name.
+    QT_EXT::TaskScheduler scheduler;
     if (!scheduler.replaceTask(task, previous)) {
-        QT_EXT::msgInformation(tr("Failed to create scheduled task") + QStringLiteral(".\n")
-                                       + scheduler.errorText(),
-                               QString(), this);
-        m_schedule.setAutoStart(false);
+        if (error)
+            *error = scheduler.errorText();
         return false;
     }
-    m_schedule.setExternalName(task.taskName());
+    schedule.setExternalName(task.taskName());
     return true;
 }

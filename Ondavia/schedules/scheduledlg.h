@@ -35,6 +35,12 @@ public:
 
     void accept() override;
 
+    // Makes the system task that starts the program for the schedule, in
+    // place of the task named previous (kept when the new one cannot be
+    // made); the schedule's external name becomes the new task's. False,
+    // with the scheduler's text in error, when it could not be made.
+    static bool writeTask(Schedule &schedule, const QString &previous, QString *error);
+
 public Q_SLOTS:
     void slot_Accepted();
     void slot_recTypesSelectionChanged(int index);

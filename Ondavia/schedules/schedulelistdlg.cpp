@@ -3,7 +3,11 @@
 #include "buttonutils.h"
 #include "core/mainwindowapi.h"
 #include "formatting.h"
+#include "messageboxes.h"
+#include "schedules/scheduledlg.h"
 #include "schedules/treeschedule.h"
+#include "streams/schedulelist.h"
+#include "taskscheduler.h"
 #include "ui_schedulelistdlg.h"
 
 #include <QPushButton>
@@ -23,6 +27,7 @@ ScheduleListDlg::ScheduleListDlg(QWidget *parent)
     connect(m_form->buttonBox, &QDialogButtonBox::rejected, this, &ScheduleListDlg::slot_Rejected);
     connect(m_form->btEdit, &QPushButton::clicked, this, &ScheduleListDlg::slot_Edit);
     connect(m_form->btDelete, &QPushButton::clicked, this, &ScheduleListDlg::slot_Delete);
+    connect(m_form->treeSchedules, &TreeSchedule::scheduleChanged, this, &ScheduleListDlg::slot_scheduleEdited);
 }
 
 ScheduleListDlg::~ScheduleListDlg() = default;
@@ -44,12 +49,69 @@ void ScheduleListDlg::slot_Accepted()
     m_form->treeSchedules->removedSchedules(removed);
     if (MainWindowApi *window = mainWindowApi())
         window->addOrRemoveSchedules(removed, true);
+    m_taskBefore.clear();
     accept();
 }
 
 void ScheduleListDlg::slot_Rejected()
 {
     reject();
+}
+
+void ScheduleListDlg::reject()
+{
+    restoreTasks();
+    QDialog::reject();
+}
+
+void ScheduleListDlg::slot_scheduleEdited(Schedule *schedule)
+{
+    ScheduleList *list = WindowObjects::schedules();
+    Schedule *stored = schedule && list ? list->findSchedule(schedule->id()) : nullptr;
+    if (!stored || stored->externalName() == schedule->externalName())
+        return;
+    if (!m_taskBefore.contains(stored->id()))
+        m_taskBefore.insert(stored->id(), *stored);
+    // Its old task is gone: the record names the one that is there, so a
+    // removal before OK deletes that one.
+    stored->setExternalName(schedule->externalName());
+    stored->setAutoStart(schedule->autoStart());
+    list->save();
+}
+
+void ScheduleListDlg::restoreTasks()
+{
+    ScheduleList *list = WindowObjects::schedules();
+    if (!list || m_taskBefore.isEmpty())
+        return;
+    for (auto it = m_taskBefore.begin(); it != m_taskBefore.end(); ++it) {
+        Schedule *stored = list->findSchedule(it.key());
+        if (!stored)
+            continue; // removed meanwhile, with the task it named
+        Schedule before = it.value();
+        const QString current = stored->externalName();
+        if (before.autoStart()) {
+            QString error;
+            if (!ScheduleDlg::writeTask(before, current, &error)) {
+                // A task for the edited times would start the program when
+                // the schedule does not fire: it goes too.
+                if (!current.isEmpty())
+                    QT_EXT::TaskScheduler().deleteTask(current);
+                before.setExternalName(QString());
+                before.setAutoStart(false);
+                QT_EXT::msgInformation(tr("Failed to create scheduled task") + QStringLiteral(".\n") + error,
+                                       QString(), this);
+            }
+        } else {
+            if (!current.isEmpty())
+                QT_EXT::TaskScheduler().deleteTask(current);
+            before.setExternalName(QString());
+        }
+        stored->setExternalName(before.externalName());
+        stored->setAutoStart(before.autoStart());
+    }
+    m_taskBefore.clear();
+    list->save();
 }
 
 void ScheduleListDlg::slot_Edit()

@@ -250,6 +250,14 @@ void ScheduleList::schedulesForStation(const QString &stationId, QList<Schedule 
     }
 }
 
+void ScheduleList::schedulesWithoutStart(QList<Schedule *> &out) const
+{
+    for (const SchedulePtr &schedule : m_schedules) {
+        if (!schedule->startDate().isValid() || !schedule->startTime().isValid())
+            out.append(schedule.data());
+    }
+}
+
 bool ScheduleList::isScheduled(const QString &stationId) const
 {
     for (const SchedulePtr &schedule : m_schedules) {

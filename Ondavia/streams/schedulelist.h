@@ -54,6 +54,9 @@ public:
     void schedules(QList<Schedule *> &out) const;
     void schedulesForStation(const QString &stationId, QList<Schedule *> &out) const;
     Schedule *findSchedule(quint32 id) const;
+    // The records that can never be due: their start date or time is not
+    // set or could not be read.
+    void schedulesWithoutStart(QList<Schedule *> &out) const;
     bool isScheduled(const QString &stationId) const;
     QString stationSchedulesHtml(const QString &stationId) const;
     int count() const { return m_schedules.size(); }

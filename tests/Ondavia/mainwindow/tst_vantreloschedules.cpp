@@ -6,8 +6,12 @@
 // page again; "Edit scheduled recordings" opens the list of all of them,
 // whose Edit changes one through the schedule editor and OK stores it; a
 // station with two schedules keeps its scheduled icon, the icon's summary
-// and its list tooltip until the last of them is removed.
+// and its list tooltip until the last of them is removed. An edit in that
+// list, then Cancel, leaves the stored schedule with a task of its own
+// times, which its removal deletes without a complaint; a schedule whose
+// start cannot be read is named in a warning as the window starts.
 #include "browser/browsercategory.h"
+#include "desktop/fileschedulerbackend.h"
 #include "treerows.h"
 #include "categories/treetabsframe.h"
 #include "htmlviews/treestationview.h"
@@ -21,12 +25,15 @@
 #include "schedules/treeschedulesframe.h"
 #include "settingsfixture.h"
 #include "stationlistfixture.h"
+#include "taskscheduler.h"
 #include "windowplaytesthelpers.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTimeEdit>
 #include <QWebElement>
 #include <QtTest>
 
@@ -48,6 +55,23 @@ Schedule dailyAt(const QString &stationId, const QString &name, const QTime &at)
     s.setFrequency(Schedule::Daily);
     s.setDuration(3600);
     return s;
+}
+
+// A system task for a daily schedule, as the schedule editor makes one.
+bool giveTask(Schedule &schedule)
+{
+    QT_EXT::Schedule task;
+    task.setStart(QDateTime(schedule.startDate(), schedule.startTime()));
+    task.setDuration(quint32(schedule.duration() / 60));
+    task.setDaily();
+    task.setApplicationName(QCoreApplication::applicationFilePath());
+    task.setParameters(QStringLiteral("/scheduled"));
+    QT_EXT::TaskScheduler scheduler;
+    if (!scheduler.createTask(task))
+        return false;
+    schedule.setExternalName(task.taskName());
+    schedule.setAutoStart(true);
+    return true;
 }
 
 QStringList storedNames(const ScheduleList &list)
@@ -128,6 +152,14 @@ class TestVantreloSchedules : public QObject
 
 private:
     std::unique_ptr<SettingsFixture> m_settings;
+    QTemporaryDir m_tasks;
+
+    // The system's tasks, as the scheduler the tests use holds them.
+    QList<PlatformDesktop::ScheduledTask> tasks() const
+    {
+        QString error;
+        return PlatformDesktop::FileSchedulerBackend(m_tasks.path()).listTasks(&error);
+    }
 
     static void store(const Schedule &s) { Vantrelo::scheduleList()->addSchedule(s, true); }
 
@@ -152,7 +184,16 @@ private:
     }
 
 private slots:
-    void initTestCase() { prepareWindowPlaying(); }
+    void initTestCase()
+    {
+        prepareWindowPlaying();
+        QVERIFY(m_tasks.isValid());
+        const QString folder = m_tasks.path();
+        PlatformDesktop::SchedulerBackend::setFactory(
+            [folder] { return std::make_unique<PlatformDesktop::FileSchedulerBackend>(folder); });
+    }
+
+    void cleanupTestCase() { PlatformDesktop::SchedulerBackend::setFactory(nullptr); }
 
     void init()
     {
@@ -313,6 +354,130 @@ private slots:
         QCOMPARE(saved.at(1)->duration(), 7200);
         QCOMPARE(page->topLevelItem(1)->text(3), QStringLiteral("02:00:00"));
         QCOMPARE(boxes.count(), 0);
+    }
+
+    void cancelAfterAnEditKeepsTheStoredTask()
+    {
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        // A daily schedule whose system task starts the program at 7:30
+        // for an hour.
+        Schedule morning = dailyAt(QStringLiteral("ST1"), QStringLiteral("Alpha FM"), QTime(7, 30));
+        QVERIFY(giveTask(morning));
+        const quint32 id = Vantrelo::scheduleList()->addSchedule(morning, true);
+        QCOMPARE(tasks().size(), 1);
+        ProgramWindow window;
+        startWindow(window);
+
+        // "Edit scheduled recordings...", Edit: two hours from 9:00, OK;
+        // then Cancel on the list.
+        bool listShown = false;
+        int tasksWhileOpen = -1;
+        whenModal<ScheduleListDlg>([&](ScheduleListDlg *dialog) {
+            listShown = true;
+            dialog->tree()->setCurrentItem(dialog->tree()->topLevelItem(0));
+            whenModal<ScheduleDlg>([&](ScheduleDlg *editor) {
+                editor->findChild<QSpinBox *>(QStringLiteral("sbHours"))->setValue(2);
+                editor->findChild<QTimeEdit *>(QStringLiteral("timeEdit"))->setTime(QTime(9, 0));
+                standardButton(editor, QDialogButtonBox::Ok)->click();
+            });
+            dialog->findChild<QPushButton *>(QStringLiteral("btEdit"))->click();
+            tasksWhileOpen = tasks().size();
+            standardButton(dialog, QDialogButtonBox::Cancel)->click();
+        });
+        QVERIFY(pickFromMenuBar(window, {QStringLiteral("Recordings"), QStringLiteral("Edit scheduled recordings...")}));
+        QTRY_VERIFY(listShown);
+        QCOMPARE(tasksWhileOpen, 1);
+
+        // One task, the one the stored schedule names, for its stored times.
+        const Schedule *stored = Vantrelo::scheduleList()->findSchedule(id);
+        QVERIFY(stored);
+        QCOMPARE(stored->duration(), 3600);
+        QCOMPARE(stored->startTime(), QTime(7, 30));
+        QVERIFY(stored->autoStart());
+        const QList<PlatformDesktop::ScheduledTask> left = tasks();
+        QCOMPARE(left.size(), 1);
+        QCOMPARE(left.first().name, stored->externalName());
+        QCOMPARE(int(left.first().trigger.wStartHour), 7);
+        QCOMPARE(int(left.first().trigger.wStartMinute), 30);
+        QCOMPARE(int(left.first().trigger.MinutesDuration), 60);
+        QCOMPARE(left.first().arguments, QStringList{"/scheduled"});
+        ScheduleList reread;
+        reread.setFileName(Vantrelo::scheduleList()->fileName());
+        reread.load();
+        QVERIFY(reread.findSchedule(id));
+        QCOMPARE(reread.findSchedule(id)->externalName(), stored->externalName());
+
+        // Removed later on the Schedules page: its task goes, nothing fails.
+        TreeSchedule *tree = openSchedulesPage(window);
+        QVERIFY(tree);
+        QTRY_VERIFY(tree->isVisible());
+        boxes.answer(QT_EXT::MsgYes);
+        clickRow(tree, QStringLiteral("Alpha FM"));
+        QTest::keyClick(tree, Qt::Key_Delete);
+        QCOMPARE(tree->topLevelItemCount(), 0);
+        QVERIFY(tasks().isEmpty());
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().text, QStringLiteral("This will remove the current schedule. Are you sure?"));
+    }
+
+    void editThenDeleteInTheListDeletesTheNewTask()
+    {
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        Schedule morning = dailyAt(QStringLiteral("ST1"), QStringLiteral("Alpha FM"), QTime(7, 30));
+        QVERIFY(giveTask(morning));
+        Vantrelo::scheduleList()->addSchedule(morning, true);
+        ProgramWindow window;
+        startWindow(window);
+
+        bool listShown = false;
+        whenModal<ScheduleListDlg>([&](ScheduleListDlg *dialog) {
+            listShown = true;
+            dialog->tree()->setCurrentItem(dialog->tree()->topLevelItem(0));
+            whenModal<ScheduleDlg>([&](ScheduleDlg *editor) {
+                editor->findChild<QSpinBox *>(QStringLiteral("sbHours"))->setValue(2);
+                standardButton(editor, QDialogButtonBox::Ok)->click();
+            });
+            dialog->findChild<QPushButton *>(QStringLiteral("btEdit"))->click();
+            boxes.answer(QT_EXT::MsgYes);
+            dialog->tree()->setCurrentItem(dialog->tree()->topLevelItem(0));
+            dialog->findChild<QPushButton *>(QStringLiteral("btDelete"))->click();
+            standardButton(dialog, QDialogButtonBox::Cancel)->click();
+        });
+        QVERIFY(pickFromMenuBar(window, {QStringLiteral("Recordings"), QStringLiteral("Edit scheduled recordings...")}));
+        QTRY_VERIFY(listShown);
+        QCOMPARE(Vantrelo::scheduleList()->count(), 0);
+        QVERIFY(tasks().isEmpty());
+        QCOMPARE(boxes.count(), 1);
+    }
+
+    void unreadableStartIsSaidAtStart()
+    {
+        store(dailyAt(QStringLiteral("ST1"), QStringLiteral("Alpha FM"), QTime(7, 30)));
+        Schedule later = dailyAt(QStringLiteral("ST2"), QStringLiteral("Beta FM"), QTime(8, 0));
+        later.setStartDate(QDate(2026, 12, 25));
+        store(later);
+        // The file as another program left it: one date it cannot read.
+        const QString path = Vantrelo::scheduleList()->fileName();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray text = file.readAll();
+        file.close();
+        QVERIFY(text.contains("25-12-2026"));
+        text.replace("25-12-2026", "Christmas");
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+        file.close();
+        QVERIFY(Vantrelo::scheduleList()->load());
+
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        ProgramWindow window;
+        startWindow(window);
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().kind, QT_EXT::MessageBoxRequest::Warning);
+        QVERIFY2(boxes.last().text.contains(QStringLiteral("Beta FM")), qPrintable(boxes.last().text));
+        QVERIFY(!boxes.last().text.contains(QStringLiteral("Alpha FM")));
+        // The schedule stays, to be given a date.
+        QCOMPARE(Vantrelo::scheduleList()->count(), 2);
     }
 
     void stationScheduleIconOpensThatStationsSchedules()

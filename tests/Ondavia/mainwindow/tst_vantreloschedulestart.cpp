@@ -1,7 +1,8 @@
 // Schedules through the real window: a favourite's menu entry "Schedule
 // recording..." opens the editor, OK stores the schedule and marks the
 // station; at its time the 10-second check starts the station, which records
-// under the schedule's prefix.
+// under the schedule's prefix. A scheduled station that timed out and is
+// stopped by the user before its restart stays stopped.
 #include "browser/browsercategory.h"
 #include "streams/appstream.h"
 #include "core/programobjects.h"
@@ -34,6 +35,7 @@
 #include <QToolButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTimeEdit>
 #include <QtTest>
 
@@ -361,6 +363,52 @@ private slots:
         QVERIFY2(left > 0 && qAbs(left - (3600 - played)) <= 2, qPrintable(QString::number(left)));
         QCOMPARE(second->schedule().filePrefix(), QStringLiteral("Morning"));
         window.stopStream(second, true, false);
+    }
+
+    // "Stop All" in the second between a scheduled station's time-out and
+    // its restart: the restart does not come.
+    void stopAfterATimeOutKeepsItStopped()
+    {
+        const QDate day = QDate::currentDate().addDays(7);
+        QT_EXT::ScopedClock clock(QDateTime(day, QTime(8, 0)));
+        QT_EXT::ScopedMessageBoxAnswers boxes(QT_EXT::MsgYes);
+        ProgramWindow window;
+        window.resize(1000, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.slot_selectFavs();
+        window.displayTimer()->stop();
+
+        Schedule schedule;
+        schedule.setStation(stationFor(QStringLiteral("ST1"), QStringLiteral("Loopback FM"), m_icy.url("/live")));
+        schedule.setFrequency(Schedule::OneTime);
+        schedule.setStartDate(day);
+        schedule.setStartTime(QTime(8, 0));
+        schedule.setDuration(3600);
+        schedule.setRecordType(Schedule::NoSplitting);
+        Vantrelo::scheduleList()->addSchedule(schedule, true);
+        window.slot_scheduleTimerUpdate();
+        QTRY_VERIFY_WITH_TIMEOUT(window.currentStream() && window.currentStream()->isRecording(), 15000);
+        const int connections = m_icy.connections("/live");
+
+        // Help > About with Ctrl held: the program's own time-out of the
+        // open stream.
+        {
+            QT_EXT::ScopedKeyboardModifiers ctrl(Qt::ControlModifier);
+            QVERIFY(pickFromMenuBar(window, menuPathOf(window, window.findChild<QAction *>(QStringLiteral("actionAbout")))));
+        }
+        QTRY_COMPARE(window.connectionLog().filter(QStringLiteral("Posting reconnect for schedule")).size(), 1);
+        QVERIFY(pickFromMenuBar(window, menuPathOf(window, window.findChild<QAction *>(QStringLiteral("actionStop_All")))));
+
+        // The restart was due 1000 ms after the time-out; a marker armed
+        // later than that comes after it.
+        bool marker = false;
+        QTimer::singleShot(1100, this, [&marker] { marker = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(marker, 5000);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_icy.connections("/live"), connections);
+        AppStream *current = window.currentStream();
+        QVERIFY(!current || (!current->isOpen() && !current->isBusy()));
     }
 };
 

@@ -2,7 +2,9 @@
 // what is imported (station list, database of either layout, quick presets,
 // schedules); favourites exported and imported into an empty profile; the
 // Favorites row's Import...; the track history as text; the Connect Log's
-// station test for an administrator.
+// station test for an administrator. Imported schedules bring no system
+// task of the other installation, and an import that could not be saved
+// is not reported as done.
 #include "browser/browsercategory.h"
 #include "categories/treetabsframe.h"
 #include "streams/appstream.h"
@@ -417,6 +419,65 @@ private slots:
         stations.sort();
         QCOMPARE(stations, (QStringList{"S1", "S2"}));
         QCOMPARE(Vantrelo::scheduleList()->count(), 2);
+    }
+
+    void importedSchedulesBringNoTask_data()
+    {
+        QTest::addColumn<bool>("saveFails");
+        QTest::newRow("saved") << false;
+        QTest::newRow("own list cannot be saved") << true;
+    }
+
+    void importedSchedulesBringNoTask()
+    {
+        QFETCH(bool, saveFails);
+        auto window = openWindow();
+        QVERIFY(window);
+        // The other installation's schedule, started by its own system task.
+        const QString path = QDir(m_files.path()).filePath("schedules_other.xml");
+        {
+            ScheduleList theirs;
+            theirs.setFileName(path);
+            Schedule other;
+            other.setStation(numbered(2));
+            other.setFrequency(Schedule::Daily);
+            other.setStartDate(QDate(2026, 12, 24));
+            other.setStartTime(QTime(7, 30));
+            other.setExternalName(QStringLiteral("Ondavia_1_85_Other_Profile"));
+            other.setAutoStart(true);
+            theirs.addSchedule(other, false);
+            QVERIFY(theirs.save());
+        }
+        const QString own = Vantrelo::scheduleList()->fileName();
+        if (saveFails)
+            QVERIFY(QDir().mkpath(own)); // a folder where the list's file goes
+
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        auto done = answerImport(path);
+        QVERIFY(pickFromMenuBar(*window, {"File", "Import..."}));
+        QVERIFY(*done);
+        const QStringList texts = boxTexts(boxes);
+        if (saveFails) {
+            QVERIFY2(texts.contains(QStringLiteral("The schedule list was not saved.")), qPrintable(texts.join('|')));
+            QVERIFY2(!texts.contains(QStringLiteral("Schedules imported")), qPrintable(texts.join('|')));
+            QCOMPARE(Vantrelo::scheduleList()->count(), 0);
+            QVERIFY(QDir().rmdir(own));
+            return;
+        }
+        QCOMPARE(texts, QStringList{"Schedules imported"});
+        QList<Schedule *> stored;
+        Vantrelo::scheduleList()->schedules(stored);
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored.first()->station().stationId(), QStringLiteral("S2"));
+        QCOMPARE(stored.first()->externalName(), QString());
+        QVERIFY(!stored.first()->autoStart());
+        ScheduleList saved;
+        QVERIFY(saved.load());
+        QList<Schedule *> reread;
+        saved.schedules(reread);
+        QCOMPARE(reread.size(), 1);
+        QCOMPARE(reread.first()->externalName(), QString());
+        QVERIFY(!reread.first()->autoStart());
     }
 
     // Exported favourites imported into an empty profile through the
