@@ -172,11 +172,12 @@ void Vantrelo::slot_stream_TimedOut(AppStream *stream)
 {
     if (!stream || !m_streams->contains(stream))
         return;
-    // A played file is left alone; a track list skips to its next track.
+    // A played file is left alone; a playlist or a track list skips to its
+    // next entry, as when a track ends.
     if (stream->isFileStream())
         return;
     if (stream->isPlaylist() || stream->isTrackList()) {
-        QCoreApplication::postEvent(this, new EventLastFMTrack(stream, nullptr));
+        nextTrack(stream, true);
         return;
     }
 

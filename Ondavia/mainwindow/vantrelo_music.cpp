@@ -109,8 +109,11 @@ void Vantrelo::nextTrack(AppStream *stream, bool forward)
         }
         return;
     }
+    // The list goes on: the entry's recording ends without the question
+    // about stopping the station, and the next entry records again.
     if (stream->isPlaylist()) {
         const bool recording = stream->isRecording() && !stream->stopAfterTrack();
+        stopRecording(stream);
         stopStream(stream, true, true);
         const QSharedPointer<BASS::TrackInfo> next = nextEntry();
         QCoreApplication::postEvent(this, new EventPlaylistTrack(stream, next.data(), forward, recording));
@@ -118,6 +121,7 @@ void Vantrelo::nextTrack(AppStream *stream, bool forward)
     }
     if (stream->isTrackList()) {
         // The stop keeps the list: the event plays its next entry.
+        stopRecording(stream);
         stopStream(stream, true, true);
         QCoreApplication::postEvent(this, new EventTrack(stream, nullptr));
         return;

@@ -4,7 +4,8 @@
 // from the file the fake audio-file search finds (a loopback MP3) and the
 // now-playing panel names it; the panel's Next button stops it and plays the
 // entry after it, whose end plays the next; a track whose search finds only
-// other tracks' files plays nothing.
+// other tracks' files plays nothing. An entry that stalls while it records
+// goes on to the next entry, asking nothing.
 #include "audiofixtures.h"
 #include "streams/appstream.h"
 #include "streams/eventstream.h"
@@ -15,8 +16,10 @@
 #include "streams/lastfmtracks.h"
 #include "settingsfixture.h"
 #include "trackinfo.h"
+#include "environment.h"
 #include "windowplaytesthelpers.h"
 
+#include <QAction>
 #include <QPushButton>
 #include <QUrlQuery>
 #include <QtTest>
@@ -35,6 +38,7 @@ private slots:
     void init();
     void cleanup();
     void wishListPlaysThroughItsStream();
+    void stalledEntryGoesOnToTheNext();
 
 private:
     QByteArray m_audio;
@@ -155,6 +159,62 @@ void TestVantreloTrackList::wishListPlaysThroughItsStream()
     QCoreApplication::postEvent(&window, new EventTrack(stream, &other));
     QTRY_COMPARE_WITH_TIMEOUT(m_music->requestsTo("/api.php").size(), searches + 1, 20000);
     QVERIFY(plays(order.at(3)));
+    QCOMPARE(boxes.count(), asked);
+}
+
+void TestVantreloTrackList::stalledEntryGoesOnToTheNext()
+{
+    QT_EXT::ScopedMessageBoxAnswers boxes(QT_EXT::MsgNo);
+    ProgramWindow window;
+    window.resize(1000, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.initSoundSystem());
+    m_settings->settings().SetMusicRecordingsFolder(m_settings->home() + QStringLiteral("/Recordings"));
+
+    QMap<QString, QString> byId;
+    for (const char *name : {"Lanterns - Tide", "Lanterns - Dusk", "Lanterns - Foam"}) {
+        TrackInfo track;
+        track.setName(QString::fromLatin1(name));
+        window.slot_addToWishList(&track);
+        byId.insert(track.trackID(), track.title());
+    }
+    const QStringList order = byId.values();
+    for (const QString &title : order)
+        m_music->setFilesForQuery(QStringLiteral("Lanterns ") + title,
+                                  {{"Lanterns", title, m_music->url(QStringLiteral("/audio/%1.mp3").arg(title.toLower())), 100}});
+    window.playWishList();
+    QList<AppStream *> streams;
+    window.streamManager().allStreams(streams);
+    AppStream *stream = nullptr;
+    for (AppStream *candidate : qAsConst(streams)) {
+        if (candidate->isTrackList())
+            stream = candidate;
+    }
+    QVERIFY(stream);
+    const auto plays = [&](const QString &title) {
+        const QString url = m_music->url(QStringLiteral("/audio/%1.mp3").arg(title.toLower()));
+        return QTest::qWaitFor(
+            [&] {
+                return window.currentStream() == stream && stream->GetPlayState() == AppStream::PlayStatePlaying
+                    && stream->GetConnectURL() == url;
+            },
+            20000);
+    };
+    QCoreApplication::postEvent(&window, new EventTrack(stream, nullptr));
+    QVERIFY(plays(order.at(1)));
+    window.slot_StartRecording();
+    QTRY_VERIFY_WITH_TIMEOUT(stream->isRecording(), 5000);
+    const int asked = boxes.count();
+
+    // Help > About with Ctrl held: the program's own time-out of the
+    // stream, as after half a minute without sound.
+    {
+        QT_EXT::ScopedKeyboardModifiers ctrl(Qt::ControlModifier);
+        QVERIFY(pickFromMenuBar(window, menuPathOf(window, window.findChild<QAction *>(QStringLiteral("actionAbout")))));
+    }
+    QVERIFY(plays(order.at(2)));
+    QCOMPARE(stream->trackList()->currentIndex(), 2);
     QCOMPARE(boxes.count(), asked);
 }
 
