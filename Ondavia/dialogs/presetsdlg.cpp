@@ -226,10 +226,17 @@ void PresetsDlg::removeToolbarAction(QObject *action)
     auto *entry = qobject_cast<QAction *>(action);
     if (!entry)
         return;
+    bool onToolbar = false;
     for (QWidget *widget : entry->associatedWidgets()) {
-        if (auto *bar = qobject_cast<QToolBar *>(widget))
+        if (auto *bar = qobject_cast<QToolBar *>(widget)) {
             bar->removeAction(entry);
+            onToolbar = true;
+        }
     }
+    // The button of a removed station goes with it; kept off every toolbar
+    // it would live on unseen.
+    if (onToolbar)
+        entry->deleteLater();
 }
 
 void PresetsDlg::deleteItem(QListWidgetItem *item)

@@ -325,7 +325,9 @@ bool Vantrelo::configureToolbars(QWidget *parent)
         return false;
     QT_EXT::QtToolBarDialog dialog(parent ? parent : this);
     dialog.setToolBarManager(m_toolBarManager);
-    if (dialog.exec() != QDialog::Accepted)
+    // Cancel after Apply keeps what Apply did: that is kept and made whole
+    // (saved, menus, station buttons) as after OK.
+    if (dialog.exec() != QDialog::Accepted && !dialog.isApplied())
         return false;
     AppSettings::instance().SaveToolBars(m_toolBarManager, this);
     removeStationButtons(false);

@@ -49,6 +49,15 @@ public:
         savedIconSize = bar->iconSize();
     }
 
+    // The look the toolbar has now is the one Cancel gives back.
+    void keepLook()
+    {
+        if (!toolBar)
+            return;
+        savedButtonStyle = toolBar->toolButtonStyle();
+        savedIconSize = toolBar->iconSize();
+    }
+
     void restoreLook() const
     {
         if (!toolBar)
@@ -93,6 +102,8 @@ public:
     QMap<QAction *, ToolBarItem *> widgetActionToToolBar;
     QMap<ToolBarItem *, QSet<QAction *>> toolBarToWidgetActions;
     QString separatorText;
+    // Apply (or OK) changed the toolbars.
+    bool applied = false;
 
     // The form.
     QComboBox *cbButtonLabels = nullptr;
@@ -600,6 +611,15 @@ void QtToolBarDialog::applyClicked()
         d->toolBarItems.insert(toolBar, record);
         d->toolBarManager->setToolBar(toolBar, d->currentState.value(record));
     }
+    // What was applied stays: a later Cancel gives back this look.
+    for (ToolBarItem *record : qAsConst(d->allToolBarItems))
+        record->keepLook();
+    d->applied = true;
+}
+
+bool QtToolBarDialog::isApplied() const
+{
+    return d->applied;
 }
 
 void QtToolBarDialog::cancelClicked()

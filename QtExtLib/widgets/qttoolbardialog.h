@@ -13,7 +13,7 @@ class QtToolBarDialogPrivate;
 // "Configure Toolbars": actions by category, the managed toolbars and the
 // items of the selected one. Action changes are collected in a working copy
 // and reach the toolbars on Apply or OK; button labels and size act at once
-// and Cancel gives the old look back.
+// and Cancel gives back the look of the last Apply (or of the opening).
 class QtToolBarDialog : public QDialog
 {
     Q_OBJECT
@@ -22,6 +22,9 @@ public:
     ~QtToolBarDialog() override;
 
     void setToolBarManager(QtToolBarManager *toolBarManager);
+    // True once Apply or OK changed the toolbars: Cancel after Apply keeps
+    // what Apply did, so the toolbars changed whatever the dialog's result.
+    bool isApplied() const;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -2,7 +2,9 @@
 // toolbar presets, a station added once and kept over a restart, the
 // toolbar dialog accepted twice, a removal by the station itself, the
 // station list's "Add to toolbar" and "Remove from toolbar", and
-// Configure -> "Edit toolbar stations".
+// Configure -> "Edit toolbar stations", whose removed button is gone for
+// good; the toolbar dialog's Apply then Cancel keeps what was applied, as
+// the next start shows it.
 #include "streams/appstream.h"
 #include "core/programobjects.h"
 #include "fakehttpserver.h"
@@ -96,6 +98,26 @@ Preset onToolbar(Preset preset, const QString &toolbar, int position)
 QToolBar *mainBar(Vantrelo &window)
 {
     return window.findChild<QToolBar *>(QStringLiteral("mainToolBar"));
+}
+
+QToolBar *customToolbar(Vantrelo &window)
+{
+    for (QToolBar *bar : window.toolBars()) {
+        if (bar->objectName().startsWith(QLatin1String("_Custom_Toolbar_")))
+            return bar;
+    }
+    return nullptr;
+}
+
+// Every station button of the window for a station, on a toolbar or not.
+int stationButtonsOf(Vantrelo &window, const QString &stationId)
+{
+    int n = 0;
+    for (const QAction *action : window.findChildren<QAction *>()) {
+        const PresetPtr record = Vantrelo::stationButtonRecord(action);
+        n += record && record->stationId() == stationId ? 1 : 0;
+    }
+    return n;
 }
 
 // The toolbar dialog accepted as it stands.
@@ -376,6 +398,63 @@ private slots:
         QCOMPARE(savedToolbarPresetIds(),
                  (QStringList{QStringLiteral("S3"), QStringLiteral("S2"), QStringLiteral("S9")}));
         QCOMPARE(g_toolbarPresets.find(QStringLiteral("S9"))->toolbar(), QStringLiteral("_Custom_Toolbar_7"));
+        // The removed station's button is gone, not kept out of sight.
+        QCOMPARE(stationButtonsOf(window, QStringLiteral("S1")), 0);
+        QCOMPARE(stationButtonsOf(window, QStringLiteral("S2")), 1);
+    }
+
+    // "Customize toolbars": a new toolbar and the main toolbar's largest
+    // buttons, Apply, then Cancel. What Apply did stays, has the toolbars'
+    // menu and is what the next start shows.
+    void applyThenCancelKeepsWhatWasApplied()
+    {
+        {
+            QT_EXT::ScopedMessageBoxAnswers boxes;
+            ProgramWindow window;
+            window.resize(1000, 700);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QCOMPARE(mainBar(window)->iconSize(), QSize(24, 24));
+            bool driven = false;
+            onModal<QT_EXT::QtToolBarDialog>([&driven](QT_EXT::QtToolBarDialog *dialog) {
+                auto *list = dialog->findChild<QListWidget *>(QStringLiteral("toolBarList"));
+                auto *size = dialog->findChild<QComboBox *>(QStringLiteral("cbButtonSize"));
+                for (int row = 0; row < list->count(); ++row) {
+                    if (list->item(row)->text() == QLatin1String("Main Toolbar"))
+                        list->setCurrentRow(row);
+                }
+                size->setCurrentIndex(size->findText(QStringLiteral("Largest")));
+                dialog->findChild<QAbstractButton *>(QStringLiteral("newButton"))->click();
+                if (QWidget *editor = QApplication::focusWidget())
+                    QTest::keyClick(editor, Qt::Key_Return);
+                dialog->findChild<QAbstractButton *>(QStringLiteral("applyButton"))->click();
+                dialog->findChild<QAbstractButton *>(QStringLiteral("cancelButton"))->click();
+                driven = true;
+            });
+            QVERIFY(pickFromMenuBar(window, menuPathOf(window, window.findChild<QAction *>(QStringLiteral("actionConfigure_Toolbars")))));
+            QTRY_VERIFY(driven);
+            QToolBar *custom = customToolbar(window);
+            QVERIFY(custom);
+            QCOMPARE(custom->windowTitle(), QStringLiteral("Custom Toolbar"));
+            QCOMPARE(mainBar(window)->iconSize(), QSize(48, 48));
+            // Its context menu is the toolbars' menu, as every toolbar's.
+            QT_EXT::ScopedMenuPicks picks;
+            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), custom->mapToGlobal(QPoint(2, 2)));
+            QCoreApplication::sendEvent(custom, &event);
+            QCOMPARE(picks.count(), 1);
+            QStringList entries;
+            for (const QT_EXT::MenuEntry &entry : picks.last().entries)
+                entries << entry.text;
+            QVERIFY2(entries.contains(QStringLiteral("Custom Toolbar")), qPrintable(entries.join('|')));
+            QCOMPARE(boxes.count(), 0);
+        }
+        m_settings->restart();
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        ProgramWindow window;
+        QToolBar *custom = customToolbar(window);
+        QVERIFY(custom);
+        QCOMPARE(custom->windowTitle(), QStringLiteral("Custom Toolbar"));
+        QCOMPARE(mainBar(window)->iconSize(), QSize(48, 48));
     }
 
     // A station button moved before another one of its toolbar: one button
