@@ -15,6 +15,7 @@
 #include "dialogs/importfavsdlg.h"
 #include "htmlviews/treestationview.h"
 #include "messageboxes.h"
+#include "panels/treequicksearchframe.h"
 #include "presets/favoritestations.h"
 #include "presets/presets.h"
 #include "streams/schedule.h"
@@ -307,6 +308,14 @@ void Vantrelo::currentPanelStations(QList<QSharedPointer<Preset>> &list)
     }
     if (auto *view = qobject_cast<TreeStationView *>(m_treeTabsFrame->currentPanel())) {
         list.append(view->presetList());
+        return;
+    }
+    if (id == BrowserCategory::Browse) {
+        // The Browse page: the stations of the result list in front.
+        if (TreeQuickSearchFrame *browse = browsePanel()) {
+            if (TreeQuickSearchListFrame *results = browse->currentListFrame())
+                list.append(results->stations());
+        }
         return;
     }
     if (id == BrowserCategory::Favorites) {

@@ -13,8 +13,10 @@
 #include "dialogs/connectlogdlg.h"
 #include "dialogs/importfavsdlg.h"
 #include "fakeicyserver.h"
+#include "fakestationservice.h"
 #include "menurunner.h"
 #include "messageboxes.h"
+#include "panels/treequicksearchframe.h"
 #include "presets/favoritestations.h"
 #include "presets/presets.h"
 #include "requirements.h"
@@ -635,6 +637,65 @@ private slots:
         QCOMPARE(boxTexts(boxes), QStringList{"1 stations failed to connect"});
         QVERIFY(seenLines.contains("Loopback FM -  - Connected"));
         QVERIFY(!window->connectLogWindow());
+    }
+
+    // The same over the Browse page, whose result list holds the two
+    // stations a typed search found.
+    void connectLogTestsTheBrowseList()
+    {
+        using TestSupport::FakeStationService;
+        // Flat result lists: one row a station.
+        m_settings->settings().SetGroupColumnSearch(3);
+        FakeStationService service;
+        QVERIFY(service.listen());
+        m_settings->settings().SetStationServiceUrl(service.baseUrl());
+        service.answer(FakeStationService::StationPage, FakeStationService::whenField("search", "Jazz"),
+                       FakeStationService::stationsReply(
+                           {FakeStationService::station("LOOP", "Loopback FM", m_icy.url("/live")),
+                            FakeStationService::station(
+                                "ZED", "Zed Radio",
+                                QStringLiteral("http://127.0.0.1:%1/dead").arg(FakeIcyServer::refusedPort()))}));
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        auto window = openWindow();
+        QVERIFY(window);
+        QVERIFY(typeIntoStatusLine(*window, QStringLiteral("Jazz")));
+        TreeQuickSearchFrame *browse = window->browsePanel();
+        QVERIFY(browse);
+        QTRY_VERIFY_WITH_TIMEOUT(browse->isVisible() && browse->currentListFrame()
+                                     && browse->currentListFrame()->stations().size() == 2,
+                                 10000);
+        UserInfo user;
+        user.userName = QStringLiteral("boss");
+        m_settings->settings().SetUserInfo(user);
+        m_settings->settings().SetAdminUsers({QStringLiteral("boss")});
+
+        QStringList seenLines;
+        int total = 0;
+        auto done = whenModal<ConnectLogDlg>([&](ConnectLogDlg *dialog) {
+            if (dialog->btTest()->text() == "Test Stations" && boxes.count() == 0) {
+                if (dialog->total() == 0)
+                    QTest::mouseClick(dialog->btTest(), Qt::LeftButton);
+                return false;
+            }
+            if (boxes.count() == 0 || dialog->btTest()->text() != "Test Stations")
+                return false;
+            total = dialog->total();
+            for (int i = 0; i < dialog->listLog()->count(); ++i)
+                seenLines << dialog->listLog()->item(i)->text();
+            dialog->btClose()->click();
+            return true;
+        });
+        // With nothing to test the button would stay as it is: the step
+        // above waits for the result, at most this long.
+        QTimer::singleShot(30000, window.get(), [] {
+            if (auto *dialog = qobject_cast<ConnectLogDlg *>(QApplication::activeModalWidget()))
+                dialog->btClose()->click();
+        });
+        QVERIFY(pickFromMenuBar(*window, {"View", "Connect Log..."}));
+        QVERIFY(*done);
+        QCOMPARE(total, 2);
+        QCOMPARE(boxTexts(boxes), QStringList{"1 stations failed to connect"});
+        QVERIFY(seenLines.contains("Loopback FM - France - Connected"));
     }
 };
 
