@@ -19,7 +19,11 @@ bool CBass::Play(int fadeInMs)
     Q_ASSERT_X(m_hStream, "CBass::Play", "m_hStream");
     if (!m_hStream)
         return false;
-    m_metaData.Clear();
+    {
+        // The metadata handler reads and writes it on its own thread.
+        const EngineSongLock lock(m_metaMutex, m_metaOwner);
+        m_metaData.Clear();
+    }
     float volume = 0;
     ChannelGetAttribute(BASS_ATTRIB_VOL, &volume);
     m_savedVolume = volume;
@@ -231,38 +235,6 @@ void CBass::SetEndSync()
 {
     ChannelSetSync(BASS_SYNC_END, 0, &CBass::EndSyncProc, this);
 }
-
-namespace {
-
-// The engine's metadata mutex, unless the calling thread is the metadata
-// handler that holds it already (what the handler calls may read the song).
-class EngineSongLock : public MetaMutexLock
-{
-public:
-    EngineSongLock(QMutex &mutex, const std::atomic<Qt::HANDLE> &owner)
-        : MetaMutexLock(owner.load() == QThread::currentThreadId() ? nullptr : &mutex)
-    {
-    }
-};
-
-// Marks the calling thread as the holder of the metadata mutex while it lives.
-class MetaOwnerMark
-{
-public:
-    explicit MetaOwnerMark(std::atomic<Qt::HANDLE> &owner)
-        : m_owner(owner)
-    {
-        m_owner.store(QThread::currentThreadId());
-    }
-    ~MetaOwnerMark() { m_owner.store(nullptr); }
-    MetaOwnerMark(const MetaOwnerMark &) = delete;
-    MetaOwnerMark &operator=(const MetaOwnerMark &) = delete;
-
-private:
-    std::atomic<Qt::HANDLE> &m_owner;
-};
-
-} // namespace
 
 void CBass::OnMetaData(HSYNC sync, DWORD channel, DWORD data)
 {

@@ -7,6 +7,9 @@
 
 #include <QMutex>
 #include <QRecursiveMutex>
+#include <QThread>
+
+#include <atomic>
 
 #if defined(__has_feature)
 #if __has_feature(thread_sanitizer)
@@ -82,5 +85,33 @@ private:
 
 using MetaMutexLock = EngineLock<QMutex>;
 using RecordMutexLock = EngineLock<QRecursiveMutex>;
+
+// The engine's metadata mutex, unless the calling thread is the metadata
+// handler that holds it already (what the handler calls may read the song).
+class EngineSongLock : public MetaMutexLock
+{
+public:
+    EngineSongLock(QMutex &mutex, const std::atomic<Qt::HANDLE> &owner)
+        : MetaMutexLock(owner.load() == QThread::currentThreadId() ? nullptr : &mutex)
+    {
+    }
+};
+
+// Marks the calling thread as the holder of the metadata mutex while it lives.
+class MetaOwnerMark
+{
+public:
+    explicit MetaOwnerMark(std::atomic<Qt::HANDLE> &owner)
+        : m_owner(owner)
+    {
+        m_owner.store(QThread::currentThreadId());
+    }
+    ~MetaOwnerMark() { m_owner.store(nullptr); }
+    MetaOwnerMark(const MetaOwnerMark &) = delete;
+    MetaOwnerMark &operator=(const MetaOwnerMark &) = delete;
+
+private:
+    std::atomic<Qt::HANDLE> &m_owner;
+};
 
 } // namespace BASS

@@ -147,6 +147,12 @@ function(ondavia_add_qtest name)
     if("OndaviaCore" IN_LIST ARG_LIBS)
         target_link_libraries(${name} PRIVATE ondavia_startguard)
     endif()
+    # Under ThreadSanitizer the sanitizer is told of Qt's lock hand-overs,
+    # which the Qt library (not built with it) cannot tell it itself.
+    if(ONDAVIA_TSAN)
+        target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/tsan/qtsync.cpp)
+        target_link_libraries(${name} PRIVATE ${CMAKE_DL_LIBS})
+    endif()
     if(ARG_XVFB)
         add_test(NAME ${name} COMMAND sh -c
             "command -v xvfb-run >/dev/null 2>&1 && exec xvfb-run -a -s '-screen 0 1280x1024x24' \"$0\"; ONDAVIA_MISSING_XVFB=1 QT_QPA_PLATFORM=offscreen exec \"$0\""

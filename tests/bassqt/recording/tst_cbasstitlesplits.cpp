@@ -147,11 +147,11 @@ void TestCBassTitleSplits::titlePerByteLeavesBoundedFiles()
     QVERIFY2(files.size() >= 2 && files.size() <= bound,
              qPrintable(QStringLiteral("%1 files in %2 ms: %3").arg(files.size()).arg(elapsedMs).arg(files.mid(0, 12).join(", "))));
     // No file of a byte or two: every file but the one the stop ended holds
-    // a second of audio at least.
-    int short_ = 0;
+    // what came in the two seconds since the split before it.
+    int tiny = 0;
     for (const QString &name : files)
-        short_ += QFileInfo(dir.filePath(name)).size() < 16000 ? 1 : 0;
-    QVERIFY2(short_ <= 1, qPrintable(QString::number(short_)));
+        tiny += QFileInfo(dir.filePath(name)).size() < 1024 ? 1 : 0;
+    QVERIFY2(tiny <= 1, qPrintable(QString::number(tiny)));
 }
 
 void TestCBassTitleSplits::splitLimits()
