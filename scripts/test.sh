@@ -142,6 +142,9 @@ asan_suites="$asan_suites tst_vantreloengine"
 asan_suites="$asan_suites tst_cbasstitlesplits"
 # Playlists of 100,000 entries, and a stop while the engine walks a list.
 asan_suites="$asan_suites tst_cbassplaylists"
+# Hostile stations in the window (huge logos, a playlist of 100,000 entries,
+# silent outside services) and the bounds on pictures from outside.
+asan_suites="$asan_suites tst_vantrelohostile tst_outsidepictures"
 # The cover flow's renderer at sizes where its divisions meet zero, and the
 # cover search of the track properties dialog (a pick outliving its search).
 asan_suites="$asan_suites tst_pictureflow tst_trackpropertiesdlg"
