@@ -305,6 +305,7 @@ void Vantrelo::slot_streamStarted(AppStream *stream)
     applyEqualizer(stream, AppSettings::instance().GetEqualizerEnabled() || !stream->equalizerName().isEmpty());
     if (m_btRecord)
         m_btRecord->show();
+    ui->actionShare->setEnabled(true);
 }
 
 void Vantrelo::slot_coverArtReady(BASS::BassQt *engine, BASS::CoverArt::coverArtType type)

@@ -295,6 +295,10 @@ void Vantrelo::updatePlayButtons(AppStream *stream)
     if (!stream)
         stream = currentStream();
     updatePlayButtonText();
+    // Nothing to share while nothing plays; the next stream that starts
+    // enables Share again.
+    if (!m_streams->anyOpen())
+        ui->actionShare->setEnabled(false);
     // The record button shows the current stream only.
     if (stream != currentStream())
         return;

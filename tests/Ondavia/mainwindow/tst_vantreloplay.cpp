@@ -87,6 +87,7 @@ private slots:
     void endedStationReconnects();
     void scheduledStationReconnectsLater();
     void userStopNeverReconnects();
+    void shareIsOffWhileNothingPlays();
     void failedScheduledConnectIsTriedTwiceMore();
     void effectsGoOnEveryNewConnection();
     void equalizerGoesOnWhenTheStationStarts_data();
@@ -364,6 +365,32 @@ void TestVantreloPlay::userStopNeverReconnects()
     QCOMPARE(window.pendingReconnects(), 0);
     QCOMPARE(m_icy.connections("/s1"), before);
     QVERIFY(!window.streamManager().anyOpen());
+}
+
+// The main toolbar's Share button is off while nothing plays, on once a
+// station plays, and off again once the user stops it with the play button.
+void TestVantreloPlay::shareIsOffWhileNothingPlays()
+{
+    TestWindow window;
+    // The now-playing panel hands its clicks to the program's window.
+    const ScopedMainWindowApi api(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *share = window.findChild<QAction *>(QStringLiteral("actionShare"));
+    auto *toolBar = window.findChild<QToolBar *>(QStringLiteral("mainToolBar"));
+    QVERIFY(share && toolBar);
+    QWidget *button = toolBar->widgetForAction(share);
+    QVERIFY(button);
+    QVERIFY(!button->isEnabled());
+    AppStream *stream = playing(window, stationFor(QStringLiteral("SH1"), QStringLiteral("Shared FM"),
+                                                   m_icy.url(QStringLiteral("/s1"))));
+    QVERIFY(stream);
+    QVERIFY(button->isEnabled());
+    auto *play = window.findChild<QAbstractButton *>(QStringLiteral("btPlay"));
+    QVERIFY(play && play->isVisible());
+    QTest::mouseClick(play, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.streamManager().anyOpen(), 5000);
+    QVERIFY(!button->isEnabled());
 }
 
 // A scheduled station whose server refuses the connection is tried twice
