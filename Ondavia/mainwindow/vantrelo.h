@@ -1886,6 +1886,8 @@ public:
     void slot_miniPlayerDrop(QDropEvent *event);
     void toggleMiniPanelOrientation() override;
     void updateStreamDisplay(AppStream *stream);
+    // The mini player's title: the window's, marked "(Mini)".
+    void showMiniPlayerTitle();
     MiniPanel *miniPanel() const { return m_miniPanel; }
     void setMiniPlayerVolume(int volume) override;
     void toggleVolumeMute() override;

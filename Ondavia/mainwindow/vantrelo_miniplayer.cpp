@@ -9,6 +9,7 @@
 #include "streams/appstream.h"
 #include "dialogs/livemessenger.h"
 #include "dialogs/spectrumbars.h"
+#include "menurunner.h"
 #include "settings/appsettings.h"
 #include "ui_vantrelo.h"
 #include "widgets/labelclick.h"
@@ -121,10 +122,7 @@ void Vantrelo::updateStreamDisplay(AppStream *stream)
     if (!stream || !m_miniPanel)
         return;
     m_miniPanel->setSpectrumSettings(AppSettings::instance().GetSpectrumSettingsMP());
-    const QString product = QString::fromLatin1(AppTitle);
-    QString title = windowTitle();
-    title.replace(product, product + QStringLiteral(" (Mini)"));
-    m_miniPanel->setWindowTitle(title);
+    showMiniPlayerTitle();
     m_miniPanel->setRecording(isRecording(stream));
     m_miniPanel->setPlaying(isPlaying(stream));
     updateFavoriteButtons(stream);
@@ -165,8 +163,36 @@ void Vantrelo::toggleVolumeMute()
 
 void Vantrelo::showQuickPresetsMenu(const QPoint &globalPos)
 {
-    if (m_quickPresetsMenu && !m_quickPresetsMenu->isEmpty())
+    bool presets = false;
+    if (m_quickPresetsMenu) {
+        for (QAction *action : m_quickPresetsMenu->actions())
+            presets = presets || action->objectName() != QLatin1String("actionPresetsNothingFound");
+    }
+    if (presets) {
         m_quickPresetsMenu->popup(globalPos);
+        return;
+    }
+    // No quick preset is set (as for a new user): the stations to choose
+    // from are the favourites and the recently played ones.
+    QMenu stations(m_miniPanel ? static_cast<QWidget *>(m_miniPanel) : this);
+    stations.setObjectName(QStringLiteral("menuMiniPlayerStations"));
+    if (m_favoritesMenu)
+        stations.addMenu(m_favoritesMenu);
+    if (m_recentMenu)
+        stations.addMenu(m_recentMenu);
+    if (!stations.isEmpty())
+        QT_EXT::execMenu(&stations, globalPos);
+}
+
+void Vantrelo::showMiniPlayerTitle()
+{
+    if (!m_miniPanel)
+        return;
+    // The window's title, which follows the station and its track.
+    const QString product = QString::fromLatin1(AppTitle);
+    QString title = windowTitle();
+    title.replace(product, product + QStringLiteral(" (Mini)"));
+    m_miniPanel->setWindowTitle(title);
 }
 
 void Vantrelo::restoreFromMiniPlayer()

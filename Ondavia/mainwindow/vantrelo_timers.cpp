@@ -177,4 +177,6 @@ void Vantrelo::changeEvent(QEvent *event)
         followVisibility();
     else if (event->type() == QEvent::FontChange)
         applyFontToChildren(font());
+    else if (event->type() == QEvent::WindowTitleChange)
+        showMiniPlayerTitle();
 }

@@ -1,9 +1,11 @@
 // The mini player through the real main window: the View menu swaps the
 // window for it with the playing station on it, its close box brings the
-// window back half a second later, its controls move between the open
-// streams and stop the others, its layout switch keeps each layout's place;
-// the Configure menu's spectrum and messenger dialogs store what the user
-// chose. Loopback ICY fake, no-sound device.
+// window back half a second later, its buttons show their pictures (a grab
+// goes to the build's "test-artifacts"), its title follows the track, its
+// menu button offers the stations to start, its controls move between the
+// open streams and stop the others, its layout switch keeps each layout's
+// place; the Configure menu's spectrum and messenger dialogs store what the
+// user chose. Loopback ICY fake, no-sound device.
 #include "requirements.h"
 #include "cbass.h"
 #include "streams/appstream.h"
@@ -12,6 +14,7 @@
 #include "dialogs/spectrumbars.h"
 #include "fakeicyserver.h"
 #include "mainwindow/vantrelo.h"
+#include "presets/favoritestations.h"
 #include "presets/recentstationlist.h"
 #include "search/searchcombobox.h"
 #include "search/searchdlg.h"
@@ -23,10 +26,12 @@
 #include "environment.h"
 #include "messageboxes.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QWheelEvent>
 #include <QtTest>
@@ -68,6 +73,49 @@ MiniPanel *shownMiniPanel(Vantrelo &window)
     return panel && panel->isVisible() ? panel : nullptr;
 }
 
+// A picture with something drawn on it.
+bool hasInk(const QImage &picture)
+{
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (qAlpha(picture.pixel(x, y)) > 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+// Walks the menu a click opens with the keys, as the user does: into each
+// sub-menu with Right, Return on the last entry of the path. False when the
+// menu did not open or an entry was missing.
+bool pickFromMenuOf(const std::function<void()> &click, const QStringList &path)
+{
+    auto picked = std::make_shared<bool>(false);
+    QTimer::singleShot(0, [picked, path] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        for (int i = 0; menu && i < path.size(); ++i) {
+            QAction *action = shownMenuAction(menu, path.at(i));
+            if (!action || !action->isEnabled())
+                break;
+            menu->setActiveAction(action);
+            if (i + 1 == path.size()) {
+                QTest::keyClick(menu, Qt::Key_Return);
+                *picked = true;
+                return;
+            }
+            if (!action->menu())
+                break;
+            if (!action->menu()->isVisible())
+                QTest::keyClick(menu, Qt::Key_Right);
+            menu = action->menu()->isVisible() ? action->menu() : nullptr;
+        }
+        while (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    click();
+    return *picked;
+}
+
 } // namespace
 
 class TestVantreloMiniPlayer : public QObject
@@ -79,6 +127,7 @@ private slots:
     void init();
     void cleanup();
     void miniPlayerShowsThePlayingStationAndCloses();
+    void buttonsTitleAndStationsMenu();
     void linkDroppedOnTheMiniPlayerPlays();
     void wheelAndStopWithThreeStreams();
     void layoutSwitchKeepsEachLayoutsPlace();
@@ -108,6 +157,8 @@ void TestVantreloMiniPlayer::initTestCase()
     QVERIFY(m_icy.listen());
     for (int n = 1; n <= 3; ++n)
         m_icy.stream(QStringLiteral("/live%1").arg(n).toUtf8(), threeTitleStation(audio, 128000));
+    // A new title every three seconds.
+    m_icy.stream("/quick", threeTitleStation(audio, 48000));
 }
 
 void TestVantreloMiniPlayer::init()
@@ -158,6 +209,58 @@ void TestVantreloMiniPlayer::miniPlayerShowsThePlayingStationAndCloses()
     QVERIFY(clock.elapsed() >= 450);
     QVERIFY(!panel->isVisible());
     QCOMPARE(window.miniPanel(), panel);
+}
+
+void TestVantreloMiniPlayer::buttonsTitleAndStationsMenu()
+{
+    ProgramWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // A favourite to start from the menu; no quick preset is set.
+    const Preset favourite = station(2);
+    g_favoriteStations.add(favourite);
+    const auto unfavourite = qScopeGuard([&] { g_favoriteStations.remove(favourite); });
+    AppStream *stream
+        = startAndWaitPlaying(window, stationFor(QStringLiteral("MPQ"), QStringLiteral("Quick FM"), m_icy.url("/quick")));
+    QVERIFY(stream);
+    QVERIFY(pickFromMenuBar(window, {QStringLiteral("View"), QStringLiteral("MiniOndavia")}));
+    MiniPanel *panel = shownMiniPanel(window);
+    QVERIFY(panel);
+
+    // Each button shown shows its picture (the open-streams counter is a text).
+    int pictures = 0;
+    for (QPushButton *button : panel->findChildren<QPushButton *>()) {
+        if (!button->isVisibleTo(panel) || !button->text().isEmpty())
+            continue;
+        const QImage picture = button->icon().pixmap(16, 16).toImage();
+        QVERIFY2(!picture.isNull() && hasInk(picture), qPrintable(button->objectName() + " shows no picture"));
+        ++pictures;
+    }
+    QVERIFY2(pictures >= 6, qPrintable(QString::number(pictures)));
+    const QString folder = QStringLiteral(ONDAVIA_TEST_ARTIFACTS_DIR);
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(panel->grab().toImage().save(folder + QStringLiteral("/miniplayer.png")));
+
+    // The title follows the track, as the window's does: the last title
+    // comes after the mini player took the window's place.
+    QVERIFY2(!window.windowTitle().contains(QStringLiteral("Gamma - Third Song")), qPrintable(window.windowTitle()));
+    QVERIFY(QTest::qWaitFor([&] { return panel->windowTitle().contains(QStringLiteral("Gamma - Third Song")); },
+                            20000));
+    QVERIFY2(panel->windowTitle().startsWith(QStringLiteral("Ondavia 1.85 (Mini) - Quick FM - ")),
+             qPrintable(panel->windowTitle()));
+
+    // The menu button offers the stations to start: the favourite plays.
+    auto *menuButton = panel->findChild<QPushButton *>(QStringLiteral("btStayOnTop"));
+    QVERIFY(menuButton && menuButton->isVisible());
+    QVERIFY(pickFromMenuOf([&] { QTest::mouseClick(menuButton, Qt::LeftButton); },
+                           {QStringLiteral("Favorites"), QStringLiteral("M"), QStringLiteral("Mini FM 2")}));
+    QTRY_VERIFY_WITH_TIMEOUT(window.currentStream() && window.currentStream()->GetDisplayName() == "Mini FM 2"
+                                 && window.currentStream()->GetPlayState() == AppStream::PlayStatePlaying,
+                             15000);
+    QList<AppStream *> open;
+    window.streamManager().collectOpen(open, false);
+    for (AppStream *playing : qAsConst(open))
+        window.stopStream(playing, false, false);
 }
 
 void TestVantreloMiniPlayer::wheelAndStopWithThreeStreams()
