@@ -1,15 +1,21 @@
 // The main window's wiring, on the real window offscreen: every action of
 // the form and every entry the window builds for its menus reaches the slot
-// it is meant for exactly once (read from the slot log), the actions nothing
+// it is meant for exactly once (read from the slot log) and does what that
+// slot does (a box, a window, a setting, a category, a status text, the
+// volume; or, for a slot that does nothing here, nothing), the actions nothing
 // is wired to sit in no menu nor toolbar, and the menus end as they should
 // (File and Help, the group-by lists, themes, scrobbling, the quick presets,
 // the deferred start-up).
+#include "browser/browsercategory.h"
 #include "categories/treetabsframe.h"
+#include "cbass.h"
 #include "core/slotlog.h"
 #include "fakestationservice.h"
 #include "languagesfixture.h"
 #include "logcapture.h"
 #include "mainwindow/vantrelo.h"
+#include "desktophelpers.h"
+#include "inputdialogs.h"
 #include "messageboxes.h"
 #include "programstarts.h"
 #include "settingsfixture.h"
@@ -22,11 +28,15 @@
 
 #include <QAction>
 #include <QApplication>
+
+#include <algorithm>
 #include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
+#include <QEventLoop>
 #include <QSlider>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QtTest>
@@ -135,6 +145,24 @@ private:
     QTimer m_timer;
 };
 
+// The windows a fired entry shows (dialogs, modal or not, and panels of
+// their own), by class, as they show.
+class ShownWindows : public QObject
+{
+public:
+    ShownWindows() { qApp->installEventFilter(this); }
+    ~ShownWindows() override { qApp->removeEventFilter(this); }
+    QStringList m_shown;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && object->isWidgetType() && static_cast<QWidget *>(object)->isWindow())
+            m_shown << QString::fromLatin1(object->metaObject()->className());
+        return false;
+    }
+};
+
 // The real window whose restart neither starts a copy of the test nor ends
 // it: the restart is counted and the end thrown to the test.
 struct RestartEnded
@@ -211,55 +239,55 @@ void TestVantreloWiring::everyEntryReachesItsSlotOnce_data()
     } form[] = {
         {"actionAbout", "slot_About", "dialog:AboutDlg"},
         {"actionAdd_dynamic_boost_to_Live_fm_stations", "slot_addDynamicBoostLastFM", "toggle:AddDynamicBoostLastFM"},
-        {"actionAdd_Favorite", "slot_addToFavs", ""},
-        {"actionArtistInfo", "slot_ArtistInfoRefreshClicked", ""},
+        {"actionAdd_Favorite", "slot_addToFavs", "box:You must select or play a station first"},
+        {"actionArtistInfo", "slot_ArtistInfoRefreshClicked", "category:13"},
         {"actionAutomatically_check_for_new_version", "slot_autoCheckNewVersion", "toggle:AutoCheckNewVersion"},
-        {"actionBookmark_Song", "slot_addNowPlayingToWishList", ""},
+        {"actionBookmark_Song", "slot_addNowPlayingToWishList", "nothing"},
         {"actionChangeAppFont", "slot_changeAppFont", "dialog:QFontDialog"},
-        {"actionChangeDataFolder", "slot_changeDataFolder", "dialog:QFileDialog"},
-        {"actionCheck_for_new_version", "slot_CheckNewVersion", ""},
+        {"actionChangeDataFolder", "slot_changeDataFolder", "file:Data Folder"},
+        {"actionCheck_for_new_version", "slot_CheckNewVersion", "box:No new version found"},
         {"actionClean_up", "slot_cleanUpRecordingFolder", "dialog:RecordingsDlg"},
-        {"actionClear_cache", "slot_clearCache", ""},
+        {"actionClear_cache", "slot_clearCache", "box:0 files cleared."},
         {"actionConfigure_Spectrumbars", "slot_setSpectrumBars", "dialog:SpectrumBars"},
         {"actionConfigure_Toolbars", "slot_configureToolBars", "dialog:QT_EXT::QtToolBarDialog"},
         {"actionConnect_Log", "slot_ConnectLog", "dialog:ConnectLogDlg"},
         {"actionControlPanelBottom", "slot_controlpanelBottom", "key:ShowMainPanelBottom"},
         {"actionControlPanelTop", "slot_controlpanelTop", "key:ShowMainPanelBottom"},
         {"actionConvert_file", "slot_convertFile", "dialog:SaveAudioFileDlg"},
-        {"actionCurrently_Playing", "slot_currentlyPlaying", ""},
+        {"actionCurrently_Playing", "slot_currentlyPlaying", "category:11"},
         {"actionEditSchedules", "slot_editSchedules", "dialog:ScheduleListDlg"},
-        {"actionExit", "slot_Quit", ""},
-        {"actionFavorites", "slot_showFavorites", ""},
-        {"actionImport_favorites", "slot_importFavorites", ""},
-        {"actionLibrary", "slot_Library", ""},
-        {"actionLive_Messenger_string", "slot_configureLiveMessengerString", ""},
+        {"actionExit", "slot_Quit", "quit"},
+        {"actionFavorites", "slot_showFavorites", "category:3"},
+        {"actionImport_favorites", "slot_importFavorites", "window:ImportFavsDlg"},
+        {"actionLibrary", "slot_Library", "nothing"},
+        {"actionLive_Messenger_string", "slot_configureLiveMessengerString", "window:LiveMessenger"},
         {"actionLocal_Help", "slot_localHelp", "url:Ondavia.pdf"},
-        {"actionLyrics", "slot_Lyrics", ""},
+        {"actionLyrics", "slot_Lyrics", "window:LyricsDlg"},
         {"actionMinimize_to_system_tray", "slot_minimizeToSystemTray", "toggle:MinimizeToTray"},
         {"actionMini_player_always_on_top", "slot_alwaysOnTop", "toggle:MiniStayOnTop"},
-        {"actionOnline_Help", "slot_onlineHelp", ""},
+        {"actionOnline_Help", "slot_onlineHelp", "status:The web server address (WebServerUrl) is not set."},
         {"actionOpen_data_folder", "slot_openDataFolder", "url:/Ondavia/Data"},
         {"actionOpen_Recording_folder", "slot_openRecordingFolder", "url:/Music/Ondavia"},
-        {"actionPlay_random_station", "slot_randomStation", ""},
+        {"actionPlay_random_station", "slot_randomStation", "asks:station service"},
         {"actionRecord_to_AAC", "slot_recordToAAC", "key:RecordingType"},
         {"actionRecord_to_MP3", "slot_recordToMP3", "key:RecordingType"},
         {"actionRecord_to_OGG", "slot_recordToOGG", "key:RecordingType"},
         {"actionRecord_to_RAW", "slot_recordToRAW", "key:RecordingType"},
         {"actionRecord_to_WMA", "slot_recordToWMA", "key:RecordingType"},
-        {"actionReport_a_problem", "slot_addComment", ""},
-        {"actionReset_data_folder", "slot_resetDataFolder", ""},
-        {"actionSave_History", "slot_toggleSaveHistory", ""},
+        {"actionReport_a_problem", "slot_addComment", "status:No support address is set up"},
+        {"actionReset_data_folder", "slot_resetDataFolder", "status:Data folder reset to default"},
+        {"actionSave_History", "slot_toggleSaveHistory", "box:You must be signed in to use this option"},
         {"actionSave_lyrics_as_text_file", "slot_saveLyricsTextFile", "toggle:SaveLyricsTextFile"},
         {"actionScroll_track_bar", "slot_scrollTrackBar", "toggle:ScrollTrackInfo"},
-        {"actionSearch", "slot_showSearch", ""},
+        {"actionSearch", "slot_showSearch", "window:SearchDlg"},
         {"actionSend_To_Live_Messenger", "slot_sendToLiveMessenger", "toggle:SendToLiveMessenger"},
         {"actionSettings", "slot_showSettingsPanel", "dialog:SettingsPanel"},
         {"actionShow_browser_only_stations", "slot_ShowBrowserOnlyStations", "toggle:ShowBrowserOnlyStations"},
         {"actionShow_Country_Flag", "slot_toggleShowCountryFlag", "toggle:ShowCountryFlag"},
-        {"actionShow_lyrics_and_cover_art", "slot_showLyricsAndCoverArt", ""},
-        {"actionShow_lyrics_panel", "slot_showLyrics", ""},
+        {"actionShow_lyrics_and_cover_art", "slot_showLyricsAndCoverArt", "nothing"},
+        {"actionShow_lyrics_panel", "slot_showLyrics", "nothing"},
         {"actionShow_mini_toolbar_in_station_list", "slot_showMiniToolbarInStationList", "toggle:ShowMiniToolbarStationList"},
-        {"actionShow_mini_window", "slot_miniPanel", ""},
+        {"actionShow_mini_window", "slot_miniPanel", "window:MiniPanel"},
         {"actionShow_new_track_message_horizontally", "slot_showNewTrackMessageHorizontally", "toggle:PopupInfoOrientation"},
         {"actionShow_New_Track_Message", "slot_showNewTrackMessage", "toggle:ShowNewTrackMessage"},
         {"actionShow_station_logos_in_search_results", "slot_showStationLogosInSearchResults", "toggle:ShowStationLogos"},
@@ -267,25 +295,25 @@ void TestVantreloWiring::everyEntryReachesItsSlotOnce_data()
         {"actionSplit_recordings", "slot_splitRecordings", "toggle:SplitRecordings"},
         {"actionStart_last_played_station", "slot_StartLastPlayedStation", "toggle:StartLastPlayedStation"},
         {"actionStations_Grouped_by_Stream_Type", "slot_groupStationsByStreamType", "toggle:GroupByStreamType"},
-        {"actionStop_All", "slot_stopAll", ""},
+        {"actionStop_All", "slot_stopAll", "nothing"},
         {"actionStretch_cover_art", "slot_stretchCoverArt", "toggle:ScaleCoverArt"},
-        {"actionSuggest_new_station", "slot_suggestNewStation", ""},
-        {"actionTask_Scheduler", "slot_taskScheduler", ""},
-        {"actionToggle_orientation", "slot_toggleOrientation", ""},
-        {"action_Backup_settings_file", "slot_backupSettingsFile", ""},
-        {"action_Change_recording_folder", "slot_changeRecordingFolder", ""},
-        {"action_Clear_local_cache", "slot_clearLocalCache", ""},
+        {"actionSuggest_new_station", "slot_suggestNewStation", "window:StationProperties"},
+        {"actionTask_Scheduler", "slot_taskScheduler", "window:ScheduleListDlg"},
+        {"actionToggle_orientation", "slot_toggleOrientation", "nothing"},
+        {"action_Backup_settings_file", "slot_backupSettingsFile", "box:Settings file backed up."},
+        {"action_Change_recording_folder", "slot_changeRecordingFolder", "window:ChangeRecordingFolderDlg"},
+        {"action_Clear_local_cache", "slot_clearLocalCache", "box:0 files cleared."},
         {"action_Colors", "slot_Colors", "dialog:ColorBars"},
-        {"action_Edit_Presets", "slot_editPresets", ""},
-        {"action_Refresh", "slot_Refresh", ""},
-        {"action_RegionsGenres", "slot_showQuickSearch", ""},
-        {"action_Restore_settings_file", "slot_restoreSettingsFile", ""},
-        {"action_SearchResults", "slot_searchResultsPanel", ""},
+        {"action_Edit_Presets", "slot_editPresets", "window:PresetsDlg"},
+        {"action_Refresh", "slot_Refresh", "nothing"},
+        {"action_RegionsGenres", "slot_showQuickSearch", "category:4"},
+        {"action_Restore_settings_file", "slot_restoreSettingsFile", "window:BackupDlg"},
+        {"action_SearchResults", "slot_searchResultsPanel", "category:4"},
         {"action_Update_artist_info_when_track_changes", "slot_updateArtistInfoTrackChange", "toggle:UpdateArtistInfoTrackChanges"},
-        {"action_Website", "slot_Website", ""},
-        {"addNewStation_Action", "slot_addNewStation", ""},
+        {"action_Website", "slot_Website", "status:The web server address (WebServerUrl) is not set."},
+        {"addNewStation_Action", "slot_addNewStation", "window:StationProperties"},
         // Outside the table: the refresh from the server.
-        {"action_Refresh_From_Server", "slot_refreshFromServer", ""},
+        {"action_Refresh_From_Server", "slot_refreshFromServer", "box:Refresh finished"},
         // The bookmarks backup, in its two modes.
         {"actionBackup", "slot_Backup", "dialog:BackupDlg"},
         {"actionRestore", "slot_Restore", "dialog:BackupDlg"},
@@ -312,26 +340,26 @@ void TestVantreloWiring::everyEntryReachesItsSlotOnce_data()
         const char *slot;
         const char *effect;
     } built[] = {
-        {"actionExportFavorites", "slot_exportFavorites", ""},
-        {"actionExportTrackHistory", "slot_exportTrackHistory", ""},
+        {"actionExportFavorites", "slot_exportFavorites", "file:Export"},
+        {"actionExportTrackHistory", "slot_exportTrackHistory", "file:Export"},
         {"search:Name", "slot_groupBySearch", "key:GroupColumnSearch"},
-        {"search:Country", "slot_groupBySearch", ""},
+        {"search:Country", "slot_groupBySearch", "key:GroupColumnSearch"},
         {"search:Genre", "slot_groupBySearch", "key:GroupColumnSearch"},
         {"search:Bitrate", "slot_groupBySearch", "key:GroupColumnSearch"},
         {"favorites:Name", "slot_groupByFavs", "key:GroupColumn"},
-        {"favorites:Country", "slot_groupByFavs", ""},
+        {"favorites:Country", "slot_groupByFavs", "key:GroupColumn"},
         {"favorites:Genre", "slot_groupByFavs", "key:GroupColumn"},
         {"favorites:Bitrate", "slot_groupByFavs", "key:GroupColumn"},
         {"favorites:Played", "slot_groupByFavs", "key:GroupColumn"},
         {"favorites:Folder", "slot_groupByFavs", "key:GroupColumn"},
         {"actionFolders", "slot_Folders", "dialog:FoldersDlg"},
-        {"actionSleep_timer", "slot_menuSleeperAction", ""},
-        {"actionRestart", "slot_restartApp", ""},
-        {"actionToggleMute", "slot_volumeMute", ""},
-        {"wheelUp:actionToggleMute", "slot_incVolume", ""},
-        {"wheelDown:actionToggleMute", "slot_decVolume", ""},
-        {"slider:sldAppVolume", "slot_appVolumeChanged", ""},
-        {"actionScrobble", "slot_scrobbleLastFM", ""},
+        {"actionSleep_timer", "slot_menuSleeperAction", "window:ShutdownDlg"},
+        {"actionRestart", "slot_restartApp", "restart"},
+        {"actionToggleMute", "slot_volumeMute", "mute"},
+        {"wheelUp:actionToggleMute", "slot_incVolume", "volume:1"},
+        {"wheelDown:actionToggleMute", "slot_decVolume", "volume:-1"},
+        {"slider:sldAppVolume", "slot_appVolumeChanged", "tip"},
+        {"actionScrobble", "slot_scrobbleLastFM", "box:You will need to allow this application to scrobble"},
         {"actionShow_station_panel", "slot_showFavoritesStationPanel", "toggle:ShowFavoritesStationPanel"},
         {"actionStation_panel_right", "slot_stationPanelOrientation", "key:StationPanelOrientation"},
         {"actionStation_panel_bottom", "slot_stationPanelOrientation", "key:StationPanelOrientation"},
@@ -340,9 +368,9 @@ void TestVantreloWiring::everyEntryReachesItsSlotOnce_data()
         {"actionNormalize_volume", "slot_normalizeVolume", "toggle:AutoVolume"},
         {"actionMultiple_streams", "slot_MulitpleStreams", "toggle:MultipleStreams"},
         {"equalizer:Off", "slot_EQMenu", "key:EqualizerEnabled"},
-        {"actionEdit_toolbar_stations", "slot_editToolbarStations", ""},
+        {"actionEdit_toolbar_stations", "slot_editToolbarStations", "window:ToolbarPresetsDlg"},
         {"language:German", "slot_langMenu", "key:LangFile"},
-        {"searchBy:radio", "slot_searchMenuTriggered", ""},
+        {"searchBy:radio", "slot_searchMenuTriggered", "key:Search"},
     };
     for (const auto &row : built)
         QTest::newRow(row.entry) << QString::fromLatin1(row.entry) << QStringList{QString::fromLatin1(row.slot)}
@@ -362,6 +390,14 @@ void TestVantreloWiring::everyEntryReachesItsSlotOnce()
     QT_EXT::ScopedMessageBoxAnswers boxes(int(QT_EXT::MsgNo));
     TestSupport::UrlCapture urls;
     TestSupport::ScopedProgramStarts starts;
+    QT_EXT::ScopedInputAnswers inputs;
+    QT_EXT::ScopedFileDialogAnswers files;
+    // An entry that asks the station service: a loopback one.
+    TestSupport::FakeStationService service;
+    if (effect.startsWith(QLatin1String("asks:"))) {
+        QVERIFY(service.listen());
+        m_settings->settings().SetStationServiceUrl(service.baseUrl());
+    }
     WiringWindow window;
     window.deferredStartTimer()->stop();
     QStringList dialogs;
@@ -407,12 +443,39 @@ void TestVantreloWiring::everyEntryReachesItsSlotOnce()
         fire = [action] { action->trigger(); };
     }
 
+    // An entry that shows a category of the browser: the browser is there
+    // (the deferred start-up built it), showing another category.
+    const int category = effect.startsWith(QLatin1String("category:")) ? effect.mid(9).toInt() : -1;
+    if (category >= 0) {
+        window.slot_selectFavs();
+        QTRY_VERIFY(window.treeTabsFrame());
+        const int other = category == BrowserCategory::Browse ? BrowserCategory::Favorites : BrowserCategory::Browse;
+        window.showPanel(other, false);
+        QTRY_COMPARE(window.treeTabsFrame()->currentCategoryId(), other);
+    }
+    QStringList statusTexts;
+    connect(window.statusBar(), &QStatusBar::messageChanged, this,
+            [&statusTexts](const QString &text) { statusTexts << text; });
+    const int volumeBefore = BASS::CBass::GetVolume();
+    const bool mutedBefore = BASS::CBass::IsGlobalMuted();
+
     const QMap<QString, QString> before = storedSettings();
     const bool checkedBefore = action && action->isChecked();
     ModalCloser closer;
+    ShownWindows windows;
     TestSupport::LogCapture log(QStringLiteral("ondavia.slots"));
+    int loopEnd = -1;
     try {
-        fire();
+        if (effect == QLatin1String("quit")) {
+            // The program's end leaves the running event loop: one of the
+            // test's own, ended otherwise by its timer.
+            QEventLoop loop;
+            QTimer::singleShot(0, &loop, fire);
+            QTimer::singleShot(5000, &loop, [&loop] { loop.exit(1); });
+            loopEnd = loop.exec();
+        } else {
+            fire();
+        }
     } catch (const RestartEnded &) {
         QVERIFY2(window.newCopies == 1, qPrintable(entry));
     }
@@ -465,6 +528,52 @@ void TestVantreloWiring::everyEntryReachesItsSlotOnce()
         const QString part = effect.mid(4);
         QVERIFY2(urls.texts().join(' ').contains(part),
                  qPrintable(QStringLiteral("%1: no %2 in %3").arg(entry, part, urls.texts().join(' '))));
+    } else if (effect.startsWith(QLatin1String("box:"))) {
+        // One box of that text: none if the slot did nothing, two if it ran twice.
+        const QString text = effect.mid(4);
+        int shown = 0;
+        for (const QT_EXT::MessageBoxRequest &box : boxes.requests())
+            shown += box.text.startsWith(text) ? 1 : 0;
+        QVERIFY2(shown == 1, qPrintable(QStringLiteral("%1: %2 boxes \"%3\"").arg(entry).arg(shown).arg(text)));
+    } else if (effect.startsWith(QLatin1String("window:"))) {
+        const QString name = effect.mid(7);
+        QVERIFY2(windows.m_shown.count(name) == 1,
+                 qPrintable(QStringLiteral("%1: not one %2 (%3)").arg(entry, name, windows.m_shown.join(','))));
+    } else if (effect.startsWith(QLatin1String("status:"))) {
+        const QString text = effect.mid(7);
+        QVERIFY2(std::any_of(statusTexts.begin(), statusTexts.end(),
+                             [&text](const QString &shown) { return shown.startsWith(text); }),
+                 qPrintable(QStringLiteral("%1: status %2").arg(entry, statusTexts.join(" | "))));
+    } else if (effect.startsWith(QLatin1String("file:"))) {
+        const QString caption = effect.mid(5);
+        int asked = 0;
+        for (const QT_EXT::FileDialogRequest &request : files.requests())
+            asked += request.caption == caption ? 1 : 0;
+        QVERIFY2(asked == 1, qPrintable(QStringLiteral("%1: %2 file dialogs \"%3\"").arg(entry).arg(asked).arg(caption)));
+    } else if (category >= 0) {
+        QVERIFY2(window.treeTabsFrame()->currentCategoryId() == category,
+                 qPrintable(QStringLiteral("%1: category %2").arg(entry).arg(window.treeTabsFrame()->currentCategoryId())));
+    } else if (effect.startsWith(QLatin1String("asks:"))) {
+        QTRY_VERIFY2(!service.requests().isEmpty(), qPrintable(entry + QStringLiteral(": the service heard nothing")));
+    } else if (effect.startsWith(QLatin1String("volume:"))) {
+        QCOMPARE(BASS::CBass::GetVolume(), volumeBefore + effect.mid(7).toInt());
+    } else if (effect == QLatin1String("mute")) {
+        QVERIFY2(BASS::CBass::IsGlobalMuted() != mutedBefore, qPrintable(entry));
+        if (BASS::CBass::IsGlobalMuted())
+            BASS::CBass::SetGlobalMute(false);
+    } else if (effect == QLatin1String("tip")) {
+        auto *slider = window.findChild<QSlider *>(name);
+        QVERIFY2(slider->toolTip().contains(QStringLiteral("(%1%)").arg(slider->value())), qPrintable(slider->toolTip()));
+    } else if (effect == QLatin1String("quit")) {
+        QCOMPARE(loopEnd, 0);
+    } else if (effect == QLatin1String("restart")) {
+        QCOMPARE(window.newCopies, 1);
+    } else if (effect == QLatin1String("nothing")) {
+        // Nothing to see, here: the entry asks, shows and changes nothing.
+        QVERIFY2(boxes.requests().isEmpty() && windows.m_shown.isEmpty() && (dialogs + closer.m_seen).isEmpty()
+                     && changedKeys(before, after).isEmpty() && urls.count() == 0 && statusTexts.isEmpty()
+                     && files.count() == 0 && inputs.count() == 0 && starts.count() == 0,
+                 qPrintable(entry));
     }
     if (qEnvironmentVariableIsSet("ONDAVIA_WIRING_REPORT"))
         qInfo().noquote() << entry << "dialogs" << (dialogs + closer.m_seen) << "keys" << changedKeys(before, after)
