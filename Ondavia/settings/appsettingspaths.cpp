@@ -1,5 +1,7 @@
 #include "settings/appsettings.h"
 
+#include "settings/ccountriesfile.h"
+#include "settings/countryapp.h"
 #include "settings/userinfo.h"
 #include "settings/settingsmessages.h"
 #include "settings.h"
@@ -131,8 +133,16 @@ QString AppSettings::GetFlagPath(const QString &country, bool builtIn)
     const auto cached = m_flagPaths.constFind(country);
     if (cached != m_flagPaths.constEnd())
         return *cached;
-    const QString path = builtIn ? GetFlagsResourcePath(country + QStringLiteral(".gif"))
-                                 : GetFlagsFolder(country + QStringLiteral(".jpg"));
+    // The built-in flag of the country as the countries file knows it, so
+    // that "United States" shows the flag of "USA".
+    QString path;
+    if (builtIn) {
+        const NS_COUNTRIES::CountryApp *record = GetCountriesFile().findCountry(country);
+        path = GetFlagsResourcePath(record && !record->flagFile().isEmpty() ? record->flagFile()
+                                                                           : country + QStringLiteral(".gif"));
+    } else {
+        path = GetFlagsFolder(country + QStringLiteral(".jpg"));
+    }
     // An address still to come is not remembered as "none".
     if (!path.isEmpty())
         m_flagPaths.insert(country, path);

@@ -156,10 +156,13 @@ void CCountriesFile::readCountryLine(const QString &line, CountryApp *&current)
     // The flag of the code, and for the lists the flag named after the
     // country where there is one, else the code's; both are read from
     // their pictures when first shown (about 250 of them).
-    const QIcon codeFlag = QT_EXT::lazyFileIcon(kFlagsPath + fields[1].toLower() + QLatin1String(".ico"));
+    const QString codeFile = fields[1].toLower() + QLatin1String(".ico");
+    const QIcon codeFlag = QT_EXT::lazyFileIcon(kFlagsPath + codeFile);
     country->setFlag(codeFlag);
     const QString nameFile = fields[2] + QLatin1String(".gif");
-    country->setFlagIcon(hasNamedFlag(nameFile) ? QT_EXT::lazyFileIcon(kFlagsPath + nameFile) : codeFlag);
+    const bool named = hasNamedFlag(nameFile);
+    country->setFlagIcon(named ? QT_EXT::lazyFileIcon(kFlagsPath + nameFile) : codeFlag);
+    country->setFlagFile(named ? nameFile : codeFile);
 
     const QString key = fields[2].toLower();
     delete m_countries.value(key, nullptr);

@@ -29,6 +29,9 @@ public:
 
     const QIcon &flagIcon() const { return m_flagIcon; }
     void setFlagIcon(const QIcon &icon) { m_flagIcon = icon; }
+    // The file of that flag among the flag pictures ("USA.gif", "ad.ico").
+    const QString &flagFile() const { return m_flagFile; }
+    void setFlagFile(const QString &file) { m_flagFile = file; }
 
     const QString &region() const { return m_region; }
     void setRegion(const QString &region) { m_region = region; }
@@ -49,6 +52,7 @@ public:
 
 private:
     QIcon m_flagIcon;
+    QString m_flagFile;
     QString m_region;
     QString m_fipsCode;
     bool m_hasStateTables = false;
