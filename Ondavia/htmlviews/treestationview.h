@@ -289,6 +289,11 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void changeEvent(QEvent *event) override;
+    // A click on a station's name opens its menu once no second click
+    // follows; a double click on the name plays the station.
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
     // The action that shows (column, value) in this view's menus, made on
     // first use and kept as the view's child for the view's life.
@@ -378,6 +383,16 @@ protected:
     QStringList m_tuneInQueue;
     QString m_menuStation;
     QString m_pendingToolTipLink;
+    // The station whose name link was clicked (its menu waits for the
+    // double-click time), the one whose name was double-clicked (its
+    // second click opens nothing), and the pointer of a left release.
+    QString nameLinkStationAt(const QPoint &pos);
+    void openPendingNameMenu();
+    QTimer *m_nameClickTimer = nullptr;
+    QString m_pendingNameClick;
+    QString m_doubleClickedName;
+    bool m_inLeftRelease = false;
+    QPoint m_releasePos;
     QMenu *m_sortMenu = nullptr;
     std::shared_ptr<StationSortKeys> m_sortKeys; // kept between sorts of the shown list
     QTimer *m_firstPageTimer = nullptr;

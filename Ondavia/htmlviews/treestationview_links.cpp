@@ -25,10 +25,12 @@
 #include "presets/stationfavoritesdatabase.h"
 #include "presets/favoritesindex.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QToolTip>
 
@@ -36,6 +38,7 @@
 #include <QTimer>
 #include <QWebElement>
 #include <QWebFrame>
+#include <QWebHitTestResult>
 #include <QWebPage>
 
 namespace {
@@ -108,6 +111,21 @@ void TreeStationView::linkClicked(const QUrl &url, bool &accept)
         else
             window->connectPreset(*station, true, true);
     } else if (command == QLatin1String("cmd30")) {
+        if (m_inLeftRelease && nameLinkStationAt(m_releasePos) == id) {
+            // The second click of a double click on the name.
+            if (m_doubleClickedName == id) {
+                m_doubleClickedName.clear();
+                return;
+            }
+            if (!m_nameClickTimer) {
+                m_nameClickTimer = new QTimer(this);
+                m_nameClickTimer->setSingleShot(true);
+                connect(m_nameClickTimer, &QTimer::timeout, this, &TreeStationView::openPendingNameMenu);
+            }
+            m_pendingNameClick = id;
+            m_nameClickTimer->start(QApplication::doubleClickInterval());
+            return;
+        }
         showStationMenu(*station);
     } else if (command == QLatin1String("cmd20")) {
         openWebsite(station->website());
@@ -693,6 +711,69 @@ void TreeStationView::storeTuneInId(const Preset &station)
         return;
     favorite->setRadiotimeId(station.radiotimeId());
     database->updateStation(*favorite);
+}
+
+// ---- clicks on a station's name -------------------------------------------------------
+
+QString TreeStationView::nameLinkStationAt(const QPoint &pos)
+{
+    QWebPage *webPage = page();
+    QWebFrame *frame = webPage ? webPage->frameAt(pos) : nullptr;
+    if (!frame)
+        return QString();
+    const QWebHitTestResult hit = frame->hitTestContent(pos);
+    // The name's link holds the name in bold; the logo and menu links hold
+    // pictures.
+    const QWebElement link = hit.linkElement();
+    if (link.isNull() || link.findFirst(QStringLiteral("b")).isNull())
+        return QString();
+    QString command;
+    QString id;
+    parseLink(hit.linkUrl().toString(QUrl::FullyEncoded), command, id);
+    if (command != QLatin1String("cmd30") || !m_stationIndex.contains(id))
+        return QString();
+    return id;
+}
+
+void TreeStationView::openPendingNameMenu()
+{
+    const QString id = m_pendingNameClick;
+    m_pendingNameClick.clear();
+    if (Preset *station = m_stationIndex.value(id))
+        showStationMenu(*station);
+}
+
+void TreeStationView::mousePressEvent(QMouseEvent *event)
+{
+    m_doubleClickedName.clear();
+    WebBrowserPage::mousePressEvent(event);
+}
+
+void TreeStationView::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_inLeftRelease = event->button() == Qt::LeftButton;
+    m_releasePos = event->pos();
+    WebBrowserPage::mouseReleaseEvent(event);
+    m_inLeftRelease = false;
+}
+
+void TreeStationView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const QString id = event->button() == Qt::LeftButton ? nameLinkStationAt(event->pos()) : QString();
+    Preset *station = id.isEmpty() ? nullptr : m_stationIndex.value(id);
+    if (!station) {
+        WebBrowserPage::mouseDoubleClickEvent(event);
+        return;
+    }
+    // A double click plays the station, as in every station list; the
+    // menu of its first click stays shut.
+    if (m_nameClickTimer)
+        m_nameClickTimer->stop();
+    m_pendingNameClick.clear();
+    m_doubleClickedName = id;
+    event->accept();
+    if (MainWindowApi *window = mainWindowApi())
+        window->connectPreset(*station, true, true);
 }
 
 // ---- station tooltips ---------------------------------------------------------------

@@ -76,8 +76,9 @@ void WeatherBrowserPage::countriesHtml(const QList<CountryApp *> &list)
         if (!country)
             continue;
         // Names and paths come from data files: shown as text, never as markup.
+        // The flag and the name lead to the same search.
         body += QStringLiteral("<tr><td width=\"50\"><a href=\"%1\"><img width=\"48\" height=\"32\" src=\"%2\"></a></td>"
-                               "<td>%3</td></tr>")
+                               "<td><a href=\"%1\" style=\"text-decoration: none; color: inherit;\">%3</a></td></tr>")
                     .arg(countryStationsLink(i), settings.GetFlagPath(country->name(), true).toHtmlEscaped(),
                          lang.originalCountry(country->name()).toHtmlEscaped());
     }
@@ -496,6 +497,18 @@ void WeatherBrowserPage::playTrackLink(const QString &command)
         window->playOnDemand(tracks.at(index).artist.name + QStringLiteral(" - ") + tracks.at(index).name, 0);
 }
 
+void WeatherBrowserPage::mousePressEvent(QMouseEvent *event)
+{
+    inDoubleClick = false;
+    WebBrowserPage::mousePressEvent(event);
+}
+
+void WeatherBrowserPage::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    inDoubleClick = true;
+    WebBrowserPage::mouseDoubleClickEvent(event);
+}
+
 void WeatherBrowserPage::handleLink(const QString &url, bool &accept)
 {
     if (!isInternalLink(url)) {
@@ -505,6 +518,8 @@ void WeatherBrowserPage::handleLink(const QString &url, bool &accept)
     const QString command = url.mid(linkBase().size());
     if (command.startsWith(QLatin1String("show_country_stations"))) {
         accept = false;
+        if (inDoubleClick)
+            return;
         const int dash = command.indexOf(QLatin1Char('-'));
         bool ok = false;
         const int index = dash >= 0 ? command.mid(dash + 1).toInt(&ok) : 0;

@@ -94,6 +94,12 @@ public slots:
     void slot_Ready(QString html);
     void slot_Status(QString text, bool busy);
 
+protected:
+    // A double click on a country's link searches its stations once: the
+    // second click of it follows no link.
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
 private:
     // The encyclopedia's article about the place, as plain text.
     void showArticle();
@@ -120,4 +126,6 @@ private:
     // Counts the weather pages asked for: a reset after a failure only
     // clears the page when no newer one was asked for meanwhile.
     int weatherRequests = 0;
+    // Set by a double click until the next press.
+    bool inDoubleClick = false;
 };

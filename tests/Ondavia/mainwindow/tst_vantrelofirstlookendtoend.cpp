@@ -87,6 +87,7 @@ private slots:
     void init();
     void cleanup();
     void flagsOfUnitedStatesAndKingdomShow();
+    void namesInTheListsAnswerClicks();
 
 private:
     void showWindow(ProgramWindow &window);
@@ -195,6 +196,87 @@ void TestVantreloFirstLookEndToEnd::flagsOfUnitedStatesAndKingdomShow()
                      row.id);
     }
     QVERIFY(boxes.requests().isEmpty());
+}
+
+void TestVantreloFirstLookEndToEnd::namesInTheListsAnswerClicks()
+{
+    const auto noStations = FakeStationService::stationsReply({});
+    m_service->answer(FakeStationService::StationPage, FakeStationService::whenField("search", "country:Spain"),
+                      noStations);
+    m_service->answer(FakeStationService::StationPage, FakeStationService::whenField("search", "country:Italy"),
+                      noStations);
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    ProgramWindow window;
+    showWindow(window);
+
+    // ---- the Featured list: a double click on a station's name plays it
+    TreeFeaturedView *view = openFeatured(window);
+    QVERIFY(view);
+    QWebElement name = view->documentElement().findFirst(sel("idStationName", "F01") + QStringLiteral(" b"));
+    QVERIFY(!name.isNull());
+    QVERIFY(XdoTool::clickAt(view, onScreen(view, name), 2));
+    QTRY_VERIFY_WITH_TIMEOUT(window.currentStream() && window.currentStream()->stationID() == QLatin1String("F01")
+                                 && window.currentStream()->GetPlayState() == AppStream::PlayStatePlaying,
+                             15000);
+    // ... and opens no menu: a menu opened later would take this pick.
+    {
+        MenuPicker pick(QStringLiteral("Play"));
+        // A single click on a name opens the station's menu.
+        name = view->documentElement().findFirst(sel("idStationName", "F02") + QStringLiteral(" b"));
+        QVERIFY(XdoTool::clickAt(view, onScreen(view, name)));
+        QTRY_VERIFY_WITH_TIMEOUT(pick.picked && !QApplication::activePopupWidget(), 10000);
+        QVERIFY2(pick.entries.contains(QStringLiteral("Add to Favorites")), qPrintable(pick.entries.join(", ")));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(window.currentStream() && window.currentStream()->stationID() == QLatin1String("F02"),
+                             15000);
+    QVERIFY(window.isStationOpen(QStringLiteral("F01")));
+
+    // ---- the Browse tab's countries page: the country's name searches
+    // its stations, clicked or double-clicked.
+    QVERIFY(clickCategory(window, QStringLiteral("Browse")));
+    TreeQuickSearchFrame *panel = window.browsePanel();
+    QVERIFY(panel);
+    QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), 5000);
+    TabWidgetSearch *tabs = panel->tabWidget();
+    QVERIFY(XdoTool::clickAt(tabs->tabBar(), tabs->tabBar()->tabRect(0).center()));
+    QTRY_COMPARE_WITH_TIMEOUT(tabs->currentWidget(), static_cast<QWidget *>(panel->browseTab()), 5000);
+    TreeSearchListView *stack = panel->browseTab()->listStack();
+    ListCountries *countries = stack->countriesFrame()->countryList();
+    QTRY_VERIFY_WITH_TIMEOUT(countries->isVisible() && countries->count() > 0, 5000);
+    QListWidgetItem *europe = rowOf(countries, QStringLiteral("Europe"));
+    QVERIFY(europe);
+    const QRect europeRect = countries->visualItemRect(europe);
+    QVERIFY(XdoTool::clickAt(countries->viewport(), QPoint(europeRect.left() + countries->iconSize().width() + 40,
+                                                           europeRect.center().y())));
+    WeatherBrowserPage *page = stack->countriesFrame()->infoPage();
+    QVERIFY(page);
+    // The name, in the row's second cell.
+    auto nameOf = [page](const QString &country) {
+        QWebElement found;
+        for (const QWebElement &row : page->page()->mainFrame()->findAllElements(QStringLiteral("tr"))) {
+            const QWebElementCollection cells = row.findAll(QStringLiteral("td"));
+            if (cells.count() == 2 && cells.at(1).toPlainText().trimmed() == country) {
+                found = cells.at(1).findFirst(QStringLiteral("a"));
+                if (found.isNull())
+                    found = cells.at(1);
+            }
+        }
+        return found;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!nameOf(QStringLiteral("Spain")).isNull(), 5000);
+    QVERIFY(XdoTool::clickAt(page, onScreen(page, nameOf(QStringLiteral("Spain")))));
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->lastSearch(), QStringLiteral("country:Spain"), 10000);
+
+    QVERIFY(XdoTool::clickAt(tabs->tabBar(), tabs->tabBar()->tabRect(0).center()));
+    QTRY_COMPARE_WITH_TIMEOUT(tabs->currentWidget(), static_cast<QWidget *>(panel->browseTab()), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!nameOf(QStringLiteral("Italy")).isNull() && page->isVisible(), 5000);
+    const int before = m_service->hits(FakeStationService::StationPage);
+    QVERIFY(XdoTool::clickAt(page, onScreen(page, nameOf(QStringLiteral("Italy"))), 2));
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->lastSearch(), QStringLiteral("country:Italy"), 10000);
+    QVERIFY(TestSupport::handleQueuedEvents(&window));
+    QCOMPARE(m_service->hits(FakeStationService::StationPage), before + 1);
+    QVERIFY(boxes.requests().isEmpty());
+    window.stopAll(false, false);
 }
 
 QTEST_MAIN(TestVantreloFirstLookEndToEnd)

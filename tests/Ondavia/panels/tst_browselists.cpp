@@ -227,7 +227,8 @@ private slots:
         const QWebElement body = frame.infoPage()->page()->mainFrame()->documentElement();
         QVERIFY(body.findAll(QStringLiteral("b")).count() == 0);
         QVERIFY(body.toPlainText().contains(QStringLiteral("<b>Bold</b> & \"Co\"")));
-        QCOMPARE(body.findAll(QStringLiteral("a")).count(), 2);
+        // The flag and the name of each country are links.
+        QCOMPARE(body.findAll(QStringLiteral("a")).count(), 4);
         QCOMPARE(body.findAll(QStringLiteral("img")).count(), 2);
         QCOMPARE(body.findAll(QStringLiteral("img")).at(1).attribute(QStringLiteral("src")),
                  AppSettings::instance().GetFlagPath(QStringLiteral("France"), true));
