@@ -149,6 +149,15 @@ void Mp3EncodingPage::load()
     slot_typesIndexChanged(m_cbTypes->currentIndex());
 }
 
+void Mp3EncodingPage::showType(int type)
+{
+    if (!m_params.contains(type))
+        return;
+    const int index = m_cbTypes->findData(type);
+    if (index >= 0 && index != m_cbTypes->currentIndex())
+        m_cbTypes->setCurrentIndex(index);
+}
+
 bool Mp3EncodingPage::save()
 {
     if (m_cbEncoding->currentIndex() < 0)

@@ -23,6 +23,9 @@ public:
     void load();
     // Stores the four option texts; answers true.
     bool save();
+    // Shows the options of a recording type (RAW and unknown types change
+    // nothing), keeping what was chosen for each type so far.
+    void showType(int type);
 
     // The record of a type (0: the type selected in the type list).
     QSharedPointer<BASS::CEncoderParams> params(int type = 0) const;

@@ -92,6 +92,11 @@ SettingsRecordingTab::SettingsRecordingTab(QWidget *parent)
     const int index = m_cbRecOutput->findData(settings.GetRecordingType());
     if (index >= 0)
         m_cbRecOutput->setCurrentIndex(index);
+    // The Encoding box follows the output chosen.
+    connect(m_cbRecOutput, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int row) {
+        if (row >= 0)
+            m_encodingPage->showType(m_cbRecOutput->itemData(row).toInt());
+    });
 }
 
 void SettingsRecordingTab::load()

@@ -88,6 +88,7 @@ private slots:
     void cleanup();
     void flagsOfUnitedStatesAndKingdomShow();
     void namesInTheListsAnswerClicks();
+    void encodingFollowsTheRecordingOutput();
 
 private:
     void showWindow(ProgramWindow &window);
@@ -277,6 +278,43 @@ void TestVantreloFirstLookEndToEnd::namesInTheListsAnswerClicks()
     QCOMPARE(m_service->hits(FakeStationService::StationPage), before + 1);
     QVERIFY(boxes.requests().isEmpty());
     window.stopAll(false, false);
+}
+
+void TestVantreloFirstLookEndToEnd::encodingFollowsTheRecordingOutput()
+{
+    QCOMPARE(m_settings->settings().GetRecordingType(), 1);
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    ProgramWindow window;
+    showWindow(window);
+    QString shownType;
+    QStringList shownEncodings;
+    QString stored;
+    QVERIFY(withSettingsPanel(window, [&](SettingsPanel &panel) {
+        QTabWidget *tabs = panel.tabWidget();
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (tabs->tabText(i).remove(QLatin1Char('&')) == QLatin1String("Recording"))
+                QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(i).center());
+        }
+        auto *output = panel.findChild<QComboBox *>(QStringLiteral("cbRecOutput"));
+        auto *encoding = panel.findChild<Mp3EncodingPage *>();
+        if (!output || !encoding || !output->isVisible())
+            return;
+        // "OGG" chosen with the keys, as the list opens on "MP3".
+        output->setFocus();
+        while (output->currentText() != QLatin1String("OGG") && output->currentIndex() + 1 < output->count())
+            QTest::keyClick(output, Qt::Key_Down);
+        shownType = encoding->typesBox()->currentText();
+        for (int i = 0; i < encoding->encodingBox()->count(); ++i)
+            shownEncodings << encoding->encodingBox()->itemText(i);
+        stored = encoding->commandLine();
+    }));
+    QCOMPARE(shownType, QStringLiteral("OGG"));
+    // The OGG encoder's own choices (a quality level), not MP3's presets.
+    QVERIFY2(shownEncodings.contains(QStringLiteral("Quality")) && !shownEncodings.contains(QStringLiteral("Preset")),
+             qPrintable(shownEncodings.join(", ")));
+    QCOMPARE(m_settings->settings().GetRecordingType(), 4);
+    QCOMPARE(m_settings->settings().GetOggParams(), stored);
+    QVERIFY(boxes.requests().isEmpty());
 }
 
 QTEST_MAIN(TestVantreloFirstLookEndToEnd)

@@ -261,9 +261,10 @@ void TestVantreloSettingsEndToEnd::everyControlIsStored()
             }
         }));
     }
-    // Only a list that would keep nothing is offered disabled: the channels
-    // of the MP3 options, which hold none.
-    QCOMPARE(disabled, QStringList{QStringLiteral("Recording/cbChannels")});
+    // Nothing is offered disabled: the walk takes the Recording Output from
+    // MP3 to WMA, and the encoder's options follow it to WMA's, whose
+    // channels are kept (MP3's hold none).
+    QCOMPARE(disabled, QStringList());
     QVERIFY(given.contains(QStringLiteral("General/chkUseLastfmAPI")));
     QVERIFY(given.contains(QStringLiteral("Sound/lvDevices")));
     QVERIFY(encoderType >= 0);
