@@ -69,7 +69,9 @@ ScheduleDlg::ScheduleDlg(QWidget *parent) : QDialog(parent)
 
     m_sbHours->setRange(0, 23);
     m_sbMinutes->setRange(0, 59);
-    m_sbHours->setValue(0);
+    // A new schedule records for an hour unless the user says otherwise: a
+    // duration of none would record until someone stops it.
+    m_sbHours->setValue(1);
     m_sbMinutes->setValue(0);
 
     m_cbFrequency->addItem(tr("One time"), int(Schedule::OneTime));

@@ -19,15 +19,27 @@ ScheduleListDlg::ScheduleListDlg(QWidget *parent)
     m_form->setupUi(this);
     resize(630, 274);
     setWindowTitle(tr("Scheduled Recordings"));
+    QT_EXT::addEllipsis(m_form->btNew);
     QT_EXT::addEllipsis(m_form->btEdit);
-    QT_EXT::ButtonUtils().assignMnemonics({m_form->btEdit, m_form->btDelete});
+    QT_EXT::ButtonUtils().assignMnemonics({m_form->btNew, m_form->btEdit, m_form->btDelete});
     // Rows open the editor and keep their header as the page's tree does.
     m_form->treeSchedules->initHeader();
     connect(m_form->buttonBox, &QDialogButtonBox::accepted, this, &ScheduleListDlg::slot_Accepted);
     connect(m_form->buttonBox, &QDialogButtonBox::rejected, this, &ScheduleListDlg::slot_Rejected);
+    connect(m_form->btNew, &QPushButton::clicked, m_form->treeSchedules, &TreeSchedule::newSchedule);
     connect(m_form->btEdit, &QPushButton::clicked, this, &ScheduleListDlg::slot_Edit);
     connect(m_form->btDelete, &QPushButton::clicked, this, &ScheduleListDlg::slot_Delete);
     connect(m_form->treeSchedules, &TreeSchedule::scheduleChanged, this, &ScheduleListDlg::slot_scheduleEdited);
+    // Edit and Delete act on the current row: without one they are off.
+    connect(m_form->treeSchedules, &QTreeWidget::currentItemChanged, this, &ScheduleListDlg::updateButtons);
+    updateButtons();
+}
+
+void ScheduleListDlg::updateButtons()
+{
+    const bool row = m_form->treeSchedules->currentSchedule() != nullptr;
+    m_form->btEdit->setEnabled(row);
+    m_form->btDelete->setEnabled(row);
 }
 
 ScheduleListDlg::~ScheduleListDlg() = default;
@@ -35,6 +47,7 @@ ScheduleListDlg::~ScheduleListDlg() = default;
 void ScheduleListDlg::setSchedules(const QList<Schedule *> &schedules)
 {
     m_form->treeSchedules->setSchedules(schedules, false);
+    updateButtons();
 }
 
 TreeSchedule *ScheduleListDlg::tree() const

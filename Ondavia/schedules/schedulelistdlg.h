@@ -13,9 +13,10 @@ class ScheduleListDlgClass;
 }
 class TreeSchedule;
 
-// "Scheduled Recordings": a list of schedules with Edit and Delete. Edits
-// change the dialog's copies until OK; a deletion is applied to the
-// schedule list at once and stays applied when the dialog is cancelled.
+// "Scheduled Recordings": a list of schedules with New, Edit and Delete
+// (the last two only for a current row). Edits change the dialog's copies
+// until OK; a new schedule and a deletion are applied to the schedule list
+// at once and stay applied when the dialog is cancelled.
 // The editor changes a schedule's system task at once: the stored record
 // names the task that exists from then on, and Cancel makes the stored
 // schedule's task again as it was.
@@ -47,6 +48,8 @@ private:
     // The tasks of the stored schedules as they were before the editor
     // changed them.
     void restoreTasks();
+    // Edit and Delete follow the current row.
+    void updateButtons();
 
     std::unique_ptr<Ui::ScheduleListDlgClass> m_form;
     // Each stored schedule whose task an edit changed, as it was before.

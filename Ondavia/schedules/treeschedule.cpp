@@ -2,6 +2,8 @@
 
 #include "core/mainwindowapi.h"
 #include "formatting.h"
+#include "presets/favoritestations.h"
+#include "streams/appstream.h"
 #include "menurunner.h"
 #include "messageboxes.h"
 #include "schedules/scheduledlg.h"
@@ -11,6 +13,7 @@
 #include <QDebug>
 #include <QHeaderView>
 #include <QIcon>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
@@ -112,7 +115,7 @@ void TreeSchedule::addRow(Schedule *schedule)
     const QLocale locale = QLocale::system();
     row->setText(ColumnDate, locale.toString(schedule->startDate(), QStringLiteral("ddd MMM d yyyy")));
     row->setText(ColumnTime, locale.toString(schedule->startTime(), QStringLiteral("h:mm AP")));
-    row->setText(ColumnDuration, QT_EXT::secondsToTimeText(schedule->duration()));
+    row->setText(ColumnDuration, Schedule::durationText(schedule->duration()));
     row->setText(ColumnFrequency, schedule->frequencyText());
     row->setText(ColumnRecord, schedule->recordingText());
     row->setIcon(ColumnRecord, schedule->startRecording() ? recordingIcon() : playIcon());
@@ -130,6 +133,90 @@ Schedule *TreeSchedule::scheduleOf(const QTreeWidgetItem *item)
 Schedule *TreeSchedule::currentSchedule() const
 {
     return scheduleOf(currentItem());
+}
+
+QList<Preset> TreeSchedule::stationsToSchedule()
+{
+    // The station playing now first, then the favourites by name.
+    QList<Preset> stations;
+    QStringList ids;
+    if (MainWindowApi *window = mainWindowApi()) {
+        AppStream *current = window->currentStream();
+        if (current && current->isOpen()) {
+            Preset playing;
+            playing.setFromStation(current->GetStation());
+            if (!playing.stationName().isEmpty() && !playing.isEmpty(false)) {
+                stations << playing;
+                ids << playing.stationId();
+            }
+        }
+    }
+    if (FavoriteStations *favorites = WindowObjects::favorites()) {
+        QList<Preset *> byName;
+        favorites->toListByName(byName, true);
+        for (const Preset *favorite : qAsConst(byName)) {
+            if (favorite && !ids.contains(favorite->stationId())) {
+                stations << *favorite;
+                ids << favorite->stationId();
+            }
+        }
+    }
+    return stations;
+}
+
+bool TreeSchedule::newSchedule()
+{
+    const QList<Preset> stations = stationsToSchedule();
+    if (stations.isEmpty()) {
+        QT_EXT::msgInformation(tr("A schedule starts a station: play one, or add one to your favorites, "
+                                  "to schedule it."),
+                               QString(), this);
+        return false;
+    }
+    QStringList names;
+    for (const Preset &station : stations)
+        names << station.stationName();
+    QInputDialog choice(this);
+    choice.setObjectName(QStringLiteral("scheduleStationChoice"));
+    choice.setWindowTitle(tr("New schedule"));
+    choice.setLabelText(tr("Station"));
+    choice.setComboBoxItems(names);
+    choice.setComboBoxEditable(false);
+    if (choice.exec() != QDialog::Accepted)
+        return false;
+    const int chosen = names.indexOf(choice.textValue());
+    if (chosen < 0)
+        return false;
+
+    ScheduleDlg dialog(nullptr);
+    dialog.setPreset(stations.at(chosen));
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    // Stored at once, as a removal is; the window marks the station, saves
+    // the list and fills the Schedules page again.
+    Schedule made = dialog.schedule();
+    ScheduleList *list = WindowObjects::schedules();
+    if (!list)
+        return false;
+    made.setId(list->addSchedule(made, false));
+    if (MainWindowApi *window = mainWindowApi())
+        window->addOrRemoveSchedules({&made}, false);
+    else
+        list->save();
+    // A view the window does not fill (the list dialog) shows it too.
+    QTreeWidgetItem *row = nullptr;
+    for (int i = 0; i < topLevelItemCount() && !row; ++i) {
+        const Schedule *shown = scheduleOf(topLevelItem(i));
+        if (shown && shown->id() == made.id())
+            row = topLevelItem(i);
+    }
+    if (!row) {
+        m_owned.append(QSharedPointer<Schedule>::create(made));
+        addRow(m_owned.last().data());
+        row = topLevelItem(topLevelItemCount() - 1);
+    }
+    setCurrentItem(row);
+    return true;
 }
 
 void TreeSchedule::editSchedule(Schedule *schedule)
@@ -222,10 +309,18 @@ void TreeSchedule::ownedSchedules(QList<Schedule *> &out) const
 void TreeSchedule::showContextMenu(const QPoint &globalPos)
 {
     QMenu menu(this);
-    connect(menu.addAction(QT_EXT::appendEllipsisText(tr("Edit"))), &QAction::triggered, this,
-            &TreeSchedule::editCurrent);
+    connect(menu.addAction(QT_EXT::appendEllipsisText(tr("New"))), &QAction::triggered, this,
+            &TreeSchedule::newSchedule);
     menu.addSeparator();
-    connect(menu.addAction(tr("Delete")), &QAction::triggered, this, &TreeSchedule::removeCurrent);
+    // Edit and Delete act on the current row: without one they are off.
+    const bool row = currentSchedule() != nullptr;
+    QAction *edit = menu.addAction(QT_EXT::appendEllipsisText(tr("Edit")));
+    edit->setEnabled(row);
+    connect(edit, &QAction::triggered, this, &TreeSchedule::editCurrent);
+    menu.addSeparator();
+    QAction *remove = menu.addAction(tr("Delete"));
+    remove->setEnabled(row);
+    connect(remove, &QAction::triggered, this, &TreeSchedule::removeCurrent);
     if (hasRemoved()) {
         menu.addSeparator();
         connect(menu.addAction(tr("Undo")), &QAction::triggered, this, &TreeSchedule::undoRemove);

@@ -33,6 +33,10 @@ public:
     void refresh();
 
     Schedule *currentSchedule() const;
+    // A new schedule: the user picks the station (the playing one or a
+    // favourite) and fills the schedule editor; on OK it is stored at once
+    // and shown as the current row. False when nothing was made.
+    bool newSchedule();
     // The schedule editor on the schedule; on OK the schedule takes its
     // values, the rows are refreshed and scheduleChanged tells of it.
     void editSchedule(Schedule *schedule);
@@ -72,6 +76,8 @@ protected:
 private:
     void setColumns();
     void addRow(Schedule *schedule);
+    // The stations a new schedule may be for.
+    static QList<Preset> stationsToSchedule();
 
     QList<QSharedPointer<Schedule>> m_removed;
     QList<QSharedPointer<Schedule>> m_owned;

@@ -7,6 +7,7 @@
 
 #include <QDebug>
 #include <QLocale>
+#include <QStringList>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -17,11 +18,6 @@ int decimal(const QString &text)
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
     return ok ? value : 0;
-}
-
-QString twoDigits(int value)
-{
-    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
 }
 
 QString boolText(bool value)
@@ -123,14 +119,21 @@ QString Schedule::recordingText() const
 
 QString Schedule::durationText(int seconds)
 {
-    if (seconds < 0)
-        seconds = 0;
+    // Each part with its unit: "02:00" would read as two hours as well as
+    // two minutes.
+    if (seconds <= 0)
+        return tr("until stopped");
     const int hours = seconds / 3600;
     const int minutes = (seconds % 3600) / 60;
     const int secs = seconds % 60;
-    if (seconds < 3600)
-        return QStringLiteral("%1:%2").arg(twoDigits(minutes), twoDigits(secs));
-    return QStringLiteral("%1:%2:%3").arg(twoDigits(hours), twoDigits(minutes), twoDigits(secs));
+    QStringList parts;
+    if (hours > 0)
+        parts << tr("%1 h").arg(hours);
+    if (minutes > 0)
+        parts << tr("%1 min").arg(minutes);
+    if (secs > 0)
+        parts << tr("%1 s").arg(secs);
+    return parts.join(QLatin1Char(' '));
 }
 
 QString Schedule::toHtml() const

@@ -82,7 +82,8 @@ public:
     QString frequencyText() const;
     static QString yesNoText(bool yes);
     QString recordingText() const;
-    // "mm:ss", from an hour on "hh:mm:ss".
+    // Hours, minutes and seconds, each with its unit ("1 h 30 min",
+    // "2 min"); "until stopped" for no limit.
     static QString durationText(int seconds);
     QString toHtml() const;
 

@@ -9,13 +9,18 @@
 // and its list tooltip until the last of them is removed. An edit in that
 // list, then Cancel, leaves the stored schedule with a task of its own
 // times, which its removal deletes without a complaint; a schedule whose
-// start cannot be read is named in a warning as the window starts.
+// start cannot be read is named in a warning as the window starts. New on
+// the page and in the list makes a schedule for a favourite with the
+// editor's defaults (one hour of recording), shown with its unit; Edit and
+// Delete wait for a row.
 #include "browser/browsercategory.h"
 #include "desktop/fileschedulerbackend.h"
 #include "treerows.h"
 #include "categories/treetabsframe.h"
 #include "htmlviews/treestationview.h"
 #include "messageboxes.h"
+#include "core/programobjects.h"
+#include "presets/favoritestations.h"
 #include "panels/stationsmodel.h"
 #include "streams/schedule.h"
 #include "streams/schedulelist.h"
@@ -30,7 +35,9 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QInputDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimeEdit>
@@ -256,6 +263,111 @@ private slots:
         QCOMPARE(boxes.count(), 2);
     }
 
+    void newOnTheSchedulesPageMakesARecordingSchedule()
+    {
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        const Preset favourite
+            = stationFor(QStringLiteral("SN1"), QStringLiteral("Delta FM"), QStringLiteral("http://127.0.0.1:9/SN1"));
+        g_favoriteStations.add(favourite);
+        const auto unfavourite = qScopeGuard([&] { g_favoriteStations.remove(favourite); });
+        ProgramWindow window;
+        startWindow(window);
+        TreeSchedule *tree = openSchedulesPage(window);
+        QVERIFY(tree);
+        QTRY_VERIFY(tree->isVisible());
+        auto *page = qobject_cast<TreeSchedulesFrame *>(window.treeTabsFrame()->currentPanel());
+        auto *newButton = page->findChild<QPushButton *>(QStringLiteral("btNew"));
+        auto *editButton = page->findChild<QPushButton *>(QStringLiteral("btEdit"));
+        auto *deleteButton = page->findChild<QPushButton *>(QStringLiteral("btDelete"));
+        QVERIFY(newButton && editButton && deleteButton);
+        QVERIFY(newButton->isVisible() && newButton->isEnabled());
+        QCOMPARE(newButton->text().remove(QLatin1Char('&')), QStringLiteral("New..."));
+        // Nothing to edit or delete yet.
+        QVERIFY(!editButton->isEnabled());
+        QVERIFY(!deleteButton->isEnabled());
+
+        // New: the favourite is offered; the editor's defaults, OK.
+        QStringList offered;
+        int editorHours = -1;
+        whenModal<QInputDialog>([&](QInputDialog *choice) {
+            offered = choice->comboBoxItems();
+            choice->setTextValue(QStringLiteral("Delta FM"));
+            choice->accept();
+        });
+        whenModal<ScheduleDlg>([&](ScheduleDlg *editor) {
+            editorHours = editor->findChild<QSpinBox *>(QStringLiteral("sbHours"))->value();
+            standardButton(editor, QDialogButtonBox::Ok)->click();
+        });
+        QTest::mouseClick(newButton, Qt::LeftButton);
+        QTRY_COMPARE(tree->topLevelItemCount(), 1);
+        QCOMPARE(offered, QStringList{"Delta FM"});
+        QCOMPARE(editorHours, 1);
+        // Stored and saved at once: an hour of recording, shown as such.
+        QList<Schedule *> all;
+        Vantrelo::scheduleList()->schedules(all);
+        QCOMPARE(all.size(), 1);
+        QCOMPARE(all.first()->station().stationName(), QStringLiteral("Delta FM"));
+        QCOMPARE(all.first()->duration(), 3600);
+        QVERIFY(all.first()->startRecording());
+        QCOMPARE(savedNames(), QStringList{"Delta FM"});
+        QCOMPARE(rowNames(tree), QStringList{"Delta FM"});
+        QCOMPARE(tree->topLevelItem(0)->text(3), QStringLiteral("1 h"));
+        QCOMPARE(tree->topLevelItem(0)->text(5), QStringLiteral("On"));
+        // The new row is the current one: it can be edited or deleted.
+        QVERIFY(tree->currentItem());
+        QVERIFY(editButton->isEnabled());
+        QVERIFY(deleteButton->isEnabled());
+        QCOMPARE(boxes.count(), 0);
+    }
+
+    void listDialogMakesNewSchedulesAndWaitsForARow()
+    {
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        store(dailyAt(QStringLiteral("ST1"), QStringLiteral("Alpha FM"), QTime(7, 30)));
+        const Preset favourite
+            = stationFor(QStringLiteral("SN1"), QStringLiteral("Delta FM"), QStringLiteral("http://127.0.0.1:9/SN1"));
+        g_favoriteStations.add(favourite);
+        const auto unfavourite = qScopeGuard([&] { g_favoriteStations.remove(favourite); });
+        ProgramWindow window;
+        startWindow(window);
+
+        bool editOffWithoutRow = false;
+        bool deleteOffWithoutRow = false;
+        QStringList listed;
+        QString shownDuration;
+        whenModal<ScheduleListDlg>([&](ScheduleListDlg *dialog) {
+            auto *edit = dialog->findChild<QPushButton *>(QStringLiteral("btEdit"));
+            auto *remove = dialog->findChild<QPushButton *>(QStringLiteral("btDelete"));
+            editOffWithoutRow = !edit->isEnabled();
+            deleteOffWithoutRow = !remove->isEnabled();
+            whenModal<QInputDialog>([](QInputDialog *choice) {
+                choice->setTextValue(QStringLiteral("Delta FM"));
+                choice->accept();
+            });
+            whenModal<ScheduleDlg>([](ScheduleDlg *editor) {
+                editor->findChild<QSpinBox *>(QStringLiteral("sbHours"))->setValue(0);
+                editor->findChild<QSpinBox *>(QStringLiteral("sbMinutes"))->setValue(2);
+                standardButton(editor, QDialogButtonBox::Ok)->click();
+            });
+            QTimer::singleShot(0, dialog, [dialog, &listed, &shownDuration] {
+                QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btNew")), Qt::LeftButton);
+                listed = rowNames(dialog->tree());
+                if (dialog->tree()->topLevelItemCount() == 2)
+                    shownDuration = dialog->tree()->topLevelItem(1)->text(3);
+                // Cancel: the new schedule stays, as a deletion would.
+                standardButton(dialog, QDialogButtonBox::Cancel)->click();
+            });
+        });
+        QVERIFY(pickFromMenuBar(window, {QStringLiteral("Recordings"), QStringLiteral("Edit scheduled recordings...")}));
+        QTRY_COMPARE(listed, (QStringList{"Alpha FM", "Delta FM"}));
+        QVERIFY(editOffWithoutRow);
+        QVERIFY(deleteOffWithoutRow);
+        // Two minutes read as minutes.
+        QCOMPARE(shownDuration, QStringLiteral("2 min"));
+        QCOMPARE(savedNames(), (QStringList{"Alpha FM", "Delta FM"}));
+        QCOMPARE(boxes.count(), 0);
+    }
+
     void doubleClickOnThePageEditsAndSavesAtOnce()
     {
         QT_EXT::ScopedMessageBoxAnswers boxes;
@@ -294,7 +406,7 @@ private slots:
         QCOMPARE(saved.size(), 2);
         QCOMPARE(saved.at(1)->duration(), 3 * 3600);
         QCOMPARE(rowNames(tree), (QStringList{"Alpha FM", "Beta FM"}));
-        QCOMPARE(tree->topLevelItem(1)->text(3), QStringLiteral("03:00:00"));
+        QCOMPARE(tree->topLevelItem(1)->text(3), QStringLiteral("3 h"));
         QCOMPARE(boxes.count(), 0);
     }
 
@@ -336,7 +448,7 @@ private slots:
         QTRY_VERIFY(listShown);
         QVERIFY(editorShown);
         QCOMPARE(listRows, (QStringList{"Alpha FM", "Beta FM"}));
-        QCOMPARE(shownDuration, QStringLiteral("02:00:00"));
+        QCOMPARE(shownDuration, QStringLiteral("2 h"));
         QCOMPARE(storedBeforeOk, 3600);
 
         QList<Schedule *> all;
@@ -352,7 +464,7 @@ private slots:
         reread.schedules(saved);
         QCOMPARE(saved.size(), 2);
         QCOMPARE(saved.at(1)->duration(), 7200);
-        QCOMPARE(page->topLevelItem(1)->text(3), QStringLiteral("02:00:00"));
+        QCOMPARE(page->topLevelItem(1)->text(3), QStringLiteral("2 h"));
         QCOMPARE(boxes.count(), 0);
     }
 

@@ -95,6 +95,7 @@ private slots:
     void cleanup();
 
     void newScheduleDefaults();
+    void defaultsRecordForAnHour();
     void weeklyTaskRunsTheProgram();
     void noDuration_data();
     void noDuration();
@@ -194,6 +195,25 @@ void TestScheduleDlg::newScheduleDefaults()
     QVERIFY(!child<QSpinBox>(dialog, "sbSplitMins")->isEnabled());
 }
 
+void TestScheduleDlg::defaultsRecordForAnHour()
+{
+    // OK on a new schedule as it opens: a recording of one hour, no question.
+    ScheduleDlg dialog;
+    dialog.setPreset(scheduledStation(QStringLiteral("ST1"), QStringLiteral("Morning FM")));
+    dialog.show();
+    QCOMPARE(child<QSpinBox>(dialog, "sbHours")->value(), 1);
+    QCOMPARE(child<QSpinBox>(dialog, "sbMinutes")->value(), 0);
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    clickButton(dialog, QDialogButtonBox::Ok);
+    QCOMPARE(boxes.count(), 0);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.schedule().duration(), 3600);
+    QVERIFY(dialog.schedule().startRecording());
+    QCOMPARE(dialog.schedule().startTime(), QTime(7, 5));
+    QCOMPARE(tasks().size(), 1);
+    QCOMPARE(tasks().first().trigger.MinutesDuration, 60u);
+}
+
 void TestScheduleDlg::weeklyTaskRunsTheProgram()
 {
     ScheduleDlg dialog;
@@ -247,6 +267,7 @@ void TestScheduleDlg::noDuration()
     ScheduleDlg dialog;
     dialog.setPreset(scheduledStation(QStringLiteral("ST1"), QStringLiteral("Morning FM")));
     dialog.show();
+    child<QSpinBox>(dialog, "sbHours")->setValue(0);
     QT_EXT::ScopedMessageBoxAnswers boxes;
     boxes.answer(answer);
     clickButton(dialog, QDialogButtonBox::Ok);

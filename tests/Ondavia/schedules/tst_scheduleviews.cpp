@@ -168,9 +168,9 @@ void TestScheduleViews::rowsShowTheSchedule_data()
     QTest::addColumn<QString>("record");
     QTest::addColumn<QString>("recordIcon");
     QTest::addColumn<QString>("autoStart");
-    QTest::newRow("recording, task") << 3600 << true << "Ondavia 1" << "7:30 AM" << "01:00:00" << "On"
+    QTest::newRow("recording, task") << 3600 << true << "Ondavia 1" << "7:30 AM" << "1 h" << "On"
                                      << ":/Vantrelo/Resources/Recording_Mini.png" << "Yes";
-    QTest::newRow("plays only") << 3599 << false << "" << "7:30 AM" << "59:59" << "Off"
+    QTest::newRow("plays only") << 3599 << false << "" << "7:30 AM" << "59 min 59 s" << "Off"
                                 << ":/Vantrelo/Resources/play_large.png" << "No";
 }
 
@@ -275,11 +275,20 @@ void TestScheduleViews::undoIsOfferedOnlyAfterARemoval()
 
     QT_EXT::ScopedMenuPicks picks;
     QT_EXT::ScopedMessageBoxAnswers boxes;
-    tree->setCurrentItem(row);
     QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, onRow, tree->viewport()->mapToGlobal(onRow));
+    // Without a current row only New can be chosen.
+    tree->setCurrentItem(nullptr);
     QApplication::sendEvent(tree->viewport(), &menuEvent);
     QCOMPARE(picks.requests().size(), 1);
-    QCOMPARE(TestSupport::menuTexts(picks.last().entries), (QStringList{"Edit...", "-", "Delete"}));
+    QCOMPARE(TestSupport::menuTexts(picks.last().entries), (QStringList{"New...", "-", "Edit...", "-", "Delete"}));
+    QVERIFY(QT_EXT::findMenuEntry(picks.last().entries, {QStringLiteral("New...")})->enabled);
+    QVERIFY(!QT_EXT::findMenuEntry(picks.last().entries, {QStringLiteral("Edit...")})->enabled);
+    QVERIFY(!QT_EXT::findMenuEntry(picks.last().entries, {QStringLiteral("Delete")})->enabled);
+    tree->setCurrentItem(row);
+    QApplication::sendEvent(tree->viewport(), &menuEvent);
+    QCOMPARE(picks.requests().size(), 2);
+    QVERIFY(QT_EXT::findMenuEntry(picks.last().entries, {QStringLiteral("Edit...")})->enabled);
+    QVERIFY(QT_EXT::findMenuEntry(picks.last().entries, {QStringLiteral("Delete")})->enabled);
 
     // "Delete" from the menu, answered Yes.
     boxes.answer(QT_EXT::MsgYes);
@@ -289,7 +298,8 @@ void TestScheduleViews::undoIsOfferedOnlyAfterARemoval()
 
     picks.pick({QStringLiteral("Undo")});
     QApplication::sendEvent(tree->viewport(), &menuEvent);
-    QCOMPARE(TestSupport::menuTexts(picks.last().entries), (QStringList{"Edit...", "-", "Delete", "-", "Undo"}));
+    QCOMPARE(TestSupport::menuTexts(picks.last().entries),
+             (QStringList{"New...", "-", "Edit...", "-", "Delete", "-", "Undo"}));
     QCOMPARE(storedNames(*m_list), (QStringList{"Beta FM", "Alpha FM"}));
 }
 

@@ -203,10 +203,13 @@ void TestScheduleRecord::durationTexts_data()
 {
     QTest::addColumn<int>("seconds");
     QTest::addColumn<QString>("text");
-    QTest::newRow("no limit") << 0 << "00:00";
-    QTest::newRow("59:59") << 3599 << "59:59";
-    QTest::newRow("one hour") << 3600 << "01:00:00";
-    QTest::newRow("an hour and a half") << 5400 << "01:30:00";
+    // Each part with its unit: two minutes never read as two hours.
+    QTest::newRow("no limit") << 0 << "until stopped";
+    QTest::newRow("two minutes") << 120 << "2 min";
+    QTest::newRow("59:59") << 3599 << "59 min 59 s";
+    QTest::newRow("one hour") << 3600 << "1 h";
+    QTest::newRow("an hour and a half") << 5400 << "1 h 30 min";
+    QTest::newRow("a few seconds past") << 3605 << "1 h 5 s";
 }
 
 void TestScheduleRecord::durationTexts()
