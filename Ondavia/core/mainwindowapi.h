@@ -137,8 +137,9 @@ public:
     virtual void likeStation(const Preset &station) = 0;
     virtual void reportStationProblem(const Preset &station) = 0;
     // Asks the station service for the station's newest record (interactive:
-    // the user hears of the result).
-    virtual void lookUpStation(const Preset &station, bool interactive) = 0;
+    // the user hears of the result); the station given takes it. True when
+    // the service answered for the station (found, or gone from it).
+    virtual bool lookUpStation(Preset &station, bool interactive) = 0;
     // The stations of a genre ("g:" + genre in the short form).
     virtual void searchByGenre(const QString &genre, bool shortPrefix) = 0;
     // The station's properties dialog (readOnly: the station is only shown,

@@ -151,7 +151,9 @@ void TreeStationView::linkClicked(const QUrl &url, bool &accept)
         // Outside the favourites the properties only show the station.
         window->showStationProperties(*station, !m_favoritesMode);
     } else if (command == QLatin1String("cmd14")) {
-        window->lookUpStation(*station, true);
+        // The list's own record takes the answer; its row shows it.
+        if (window->lookUpStation(*station, true))
+            updateStationDetails(*station);
     } else if (command == QLatin1String("cmd22")) {
         window->addSchedule(*station);
     } else if (command == QLatin1String("cmd23")) {

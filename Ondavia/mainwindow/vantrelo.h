@@ -454,7 +454,7 @@ public:
     void clearPlayCount(const Preset &station) override;
     void likeStation(const Preset &station) override;
     void reportStationProblem(const Preset &station) override;
-    void lookUpStation(const Preset &station, bool interactive) override;
+    bool lookUpStation(Preset &station, bool interactive) override;
     void searchByGenre(const QString &genre, bool shortPrefix) override;
     bool showStationProperties(Preset &station, bool readOnly) override;
     // The station list beside a station panel selects the station's row and,

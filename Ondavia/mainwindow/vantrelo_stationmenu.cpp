@@ -31,21 +31,24 @@ void Vantrelo::clearPlayCount(const Preset &station)
         database->setPlayCount(station.stationId(), 0);
 }
 
-void Vantrelo::lookUpStation(const Preset &station, bool interactive)
+bool Vantrelo::lookUpStation(Preset &station, bool interactive)
 {
     // The station directory's client of the searches looks the station up.
     if (!m_stationsApi) {
         showSearchUnavailable(tr("Checking for an updated station"));
-        return;
+        return false;
     }
     Preset copy(station);
     if (const PresetPtr favourite = findFavoriteStation(station.stationId()))
         copy = *favourite;
     const int found = m_stationsApi->api().refreshStation(copy, interactive);
-    // A station the directory knows: its entries in the lists and views
-    // take the new record.
-    if (found > 0)
-        updateStationEntry(&copy, false);
+    // A station the directory knows: the record asked about, its entries
+    // in the lists and views and a favourite's own record take the new one.
+    if (found > 0) {
+        station = copy;
+        updateStationEntry(&station, false);
+    }
+    return found != 0;
 }
 
 void Vantrelo::showStationListMenu(Preset &station, QWidget *stationList, bool showMenu)

@@ -238,9 +238,10 @@ public:
     {
         record("reportStationProblem", {station.stationId()});
     }
-    void lookUpStation(const Preset &station, bool interactive) override
+    bool lookUpStation(Preset &station, bool interactive) override
     {
         record("lookUpStation", {station.stationId(), interactive});
+        return false;
     }
     void searchByGenre(const QString &genre, bool shortPrefix) override { record("searchByGenre", {genre, shortPrefix}); }
     bool showStationProperties(Preset &station, bool asNew) override

@@ -5,7 +5,9 @@
 // ICY server. From the Browse tab,
 // a region's page and its France link fill the Country tab (the first tab
 // keeps its stations), and Canada's icon with "National Stations" searches
-// the country's national stations.
+// the country's national stations. "Check for updated station" on a result
+// that is no favourite gives the list's own record the service's new stream,
+// which a double click then plays.
 #include "browser/listwidgetbase.h"
 #include "categories/treetabsframe.h"
 #include "streams/appstream.h"
@@ -31,6 +33,7 @@
 
 #include "scrollinglabel.h"
 
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -364,6 +367,68 @@ private slots:
         // Each search changed its own tab only.
         QCOMPARE(rowsOf(panel->listView(2))->rowCount(), 5);
         QCOMPARE(rowsOf(panel->listView(0))->rowCount(), 4);
+    }
+
+    void checkForUpdateOnAResultThatIsNoFavourite()
+    {
+        // The search finds the station at a stream that no longer answers;
+        // the service's own record has moved it to the loopback station.
+        FakeStationService::Station listed;
+        listed.id = QStringLiteral("MV1");
+        listed.name = QStringLiteral("Moved FM");
+        listed.genre = QStringLiteral("Jazz");
+        listed.country = QStringLiteral("USA");
+        listed.streams << FakeStationService::Stream{QStringLiteral("MV1-s"), QStringLiteral("http://127.0.0.1:9/MV1")};
+        FakeStationService::Station moved = listed;
+        moved.website = QStringLiteral("http://example.org/moved");
+        moved.streams = {FakeStationService::Stream{QStringLiteral("MV1-s"), m_icy.url("/jz1")}};
+        m_service->answer(FakeStationService::StationPage, FakeStationService::whenField("search", "Moved"),
+                          FakeStationService::stationsReply({listed}));
+        m_service->answer(FakeStationService::StationPage, FakeStationService::whenSqlContains("MV1"),
+                          FakeStationService::stationsReply({moved}));
+
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        ProgramWindow window;
+        window.resize(1100, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.slot_selectFavs();
+        TreeQuickSearchFrame *panel = window.browsePanel();
+        QVERIFY(panel);
+        QVERIFY(typeIntoStatusLine(window, QStringLiteral("Moved")));
+        QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), 10000);
+        TreeStations *tree = panel->listView(0);
+        QTRY_COMPARE_WITH_TIMEOUT(rowsOf(tree)->rowCount(), 1, 10000);
+        QVERIFY(!window.isFavoriteStation(QStringLiteral("MV1")));
+
+        // The row's menu: "Check for updated station".
+        const QPoint at = rowPoint(tree, 0);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        {
+            QT_EXT::ScopedMenuPicks picks;
+            picks.pick({QStringLiteral("Check for updated station")});
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+            QCoreApplication::sendEvent(tree->viewport(), &event);
+            QCOMPARE(picks.count(), 1);
+            QVERIFY(picks.missed().isEmpty());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!boxes.requests().isEmpty(), 10000);
+        QVERIFY2(boxes.last().text.contains(QStringLiteral("Has been updated from the online database")),
+                 qPrintable(boxes.last().text));
+        Preset *record = tree->stationOfIndex(rowsOf(tree)->index(0, 0));
+        QVERIFY(record);
+        QVERIFY(record->containsUrl(m_icy.url("/jz1")));
+        QVERIFY(!record->containsUrl(QStringLiteral("http://127.0.0.1:9/MV1")));
+        QCOMPARE(record->website(), QStringLiteral("http://example.org/moved"));
+
+        // A double click on the row plays the stream the service named.
+        const int connections = m_icy.connections("/jz1");
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, rowPoint(tree, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(window.currentStream()
+                                     && window.currentStream()->GetPlayState() == AppStream::PlayStatePlaying,
+                                 15000);
+        QCOMPARE(m_icy.connections("/jz1"), connections + 1);
+        window.stopStationId(QStringLiteral("MV1"), false);
     }
 
     void encyclopediaArticleInTheInterfaceLanguage_data()
