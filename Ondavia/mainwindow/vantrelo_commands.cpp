@@ -73,17 +73,24 @@ void Vantrelo::slot_Folders()
     if (runDialog(dialog) != QDialog::Accepted)
         return;
     int renamed = 0;
+    QStringList failed;
     {
         QT_EXT::BusyCursor busy;
         showStatusMessage(tr("Updating") + QStringLiteral("..."), 0);
         const QMap<QString, QString> changes = dialog.folderChanges();
         StationFavoritesDatabase *database = StationFavoritesDatabase::instance();
-        for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
-            if (database)
-                database->renameFolder(it.key(), it.value());
-            ++renamed;
+        for (auto it = changes.cbegin(); database && it != changes.cend(); ++it) {
+            // Only a rename the database made counts; one it refused is
+            // named, and its stations stay in the old folder.
+            database->clearLastError();
+            if (database->renameFolder(it.key(), it.value()))
+                ++renamed;
+            else if (database->hasLastError())
+                failed << QStringLiteral("%1 - %2").arg(it.key(), database->lastError());
         }
     }
+    if (!failed.isEmpty())
+        QT_EXT::msgWarning(tr("These folders could not be renamed:") + QLatin1Char('\n') + failed.join(QLatin1Char('\n')));
     if (renamed > 0)
         promptRestart(false, false);
     clearStatusMessage();

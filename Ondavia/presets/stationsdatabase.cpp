@@ -551,6 +551,7 @@ bool StationsDatabase::renameFolder(const QString &oldName, const QString &newNa
         return !moved.isEmpty();
     } catch (const SqliteException &e) {
         handleException(e, sql);
+        setLastError(e.text());
     }
     return false;
 }

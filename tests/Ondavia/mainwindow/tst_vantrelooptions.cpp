@@ -1,5 +1,6 @@
 // The window's option switches, recording formats, colours, languages, about
-// box, equaliser menu, favourite folders, the favourites' logos, the
+// box, equaliser menu, favourite folders (a rename the database refuses
+// said, with no restart asked), the favourites' logos, the
 // settings panel's OK (restart question, "Settings applied", the clean-up it
 // starts) and the keyboard help page, each through the window's menus.
 #include "categories/treetabsframe.h"
@@ -42,6 +43,8 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -98,6 +101,7 @@ private slots:
     void equaliserManualEntry();
     void equaliserManualWhilePlayingKeepsTheStoredPreset();
     void foldersRenamesAndAsksToRestart();
+    void folderRenameTheDatabaseRefusesIsSaid();
     void dataFolderMustBeWritable();
     void taskSchedulerShowsTheScheduleList();
     void favouriteLogosRedraw();
@@ -483,6 +487,51 @@ void TestVantreloOptions::foldersRenamesAndAsksToRestart()
     StationFavoritesDatabase::instance()->select(stored, 10);
     QCOMPARE(stored.size(), 1);
     QCOMPARE(stored.first()->folder(), QStringLiteral("Blues"));
+    qDeleteAll(stored);
+}
+
+void TestVantreloOptions::folderRenameTheDatabaseRefusesIsSaid()
+{
+    Preset station = stationFor(QStringLiteral("F1"), QStringLiteral("Folder FM"), QStringLiteral("http://127.0.0.1:9/f"));
+    station.setFolder(QStringLiteral("Jazz"));
+    QVERIFY(StationFavoritesDatabase::instance()->saveStation(station, 1));
+    // The favourites database refuses every change of a station.
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("refuse"));
+        db.setDatabaseName(StationFavoritesDatabase::instance()->path());
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY(query.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Stations "
+                                          "BEGIN SELECT RAISE(ABORT, 'the stations cannot be changed'); END")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("refuse"));
+    ProgramWindow window;
+    window.show();
+    if (!favoriteFolders().contains(QStringLiteral("Jazz")))
+        favoriteFolders().append(QStringLiteral("Jazz"));
+    window.setDialogRunner([](QDialog &dialog) {
+        auto *folders = qobject_cast<FoldersDlg *>(&dialog);
+        if (!folders)
+            return int(QDialog::Rejected);
+        const QList<QListWidgetItem *> rows = folders->list()->findItems(QStringLiteral("Jazz"), Qt::MatchExactly);
+        if (rows.isEmpty())
+            return int(QDialog::Rejected);
+        folders->list()->setCurrentItem(rows.first());
+        folders->edit()->setText(QStringLiteral("Blues"));
+        folders->updateButton()->click();
+        return int(QDialog::Accepted);
+    });
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    QVERIFY(pickFromMenuBar(window, menuPathOf(window, window.findChild<QAction *>(QStringLiteral("actionFolders")))));
+    // The failure is said, naming the folder; nothing asks for a restart.
+    QVERIFY(boxSaid(boxes, QStringLiteral("These folders could not be renamed")));
+    QVERIFY(boxSaid(boxes, QStringLiteral("Jazz - ")));
+    QVERIFY(!boxSaid(boxes, QStringLiteral("A restart is required")));
+    QList<Preset *> stored;
+    StationFavoritesDatabase::instance()->select(stored, 10);
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored.first()->folder(), QStringLiteral("Jazz"));
     qDeleteAll(stored);
 }
 
