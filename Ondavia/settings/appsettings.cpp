@@ -221,14 +221,20 @@ QString AppSettings::GetSettingsFileName() const
     return withSettings([](QSettings &settings) { return settings.fileName(); });
 }
 
-void AppSettings::BackupSettingsFile() const
+QString AppSettings::GetSettingsBackupFileName() const
 {
     const QString file = GetSettingsFileName();
     // Only the file's own extension changes; a folder name holding ".ini" stays.
     if (!file.endsWith(QLatin1String(".ini")))
-        return;
-    const QString backup = file.left(file.size() - 4) + QStringLiteral(".bak");
-    if (QFileInfo::exists(backup))
+        return QString();
+    return file.left(file.size() - 4) + QStringLiteral(".bak");
+}
+
+void AppSettings::BackupSettingsFile() const
+{
+    const QString file = GetSettingsFileName();
+    const QString backup = GetSettingsBackupFileName();
+    if (backup.isEmpty() || QFileInfo::exists(backup))
         return;
     QSettings().sync();
     if (QFile::copy(file, backup))

@@ -73,9 +73,12 @@ public:
     CustomWebSites &GetCustomWebSites();
     NS_COUNTRIES::CCountriesFile &GetCountriesFile();
     QString GetSettingsFileName() const;
+    // The copy of the settings file made once, beside it ("Ondavia.bak");
+    // empty when the settings file is no ".ini".
+    QString GetSettingsBackupFileName() const;
     void BackupSettingsFile() const;
-    // Seals every secret the settings file holds in clear and makes the file
-    // readable by its owner only (done at every start).
+    // Seals every secret the settings file and its backup hold in clear and
+    // makes both readable by their owner only (done at every start).
     void SealPlainSecrets();
     static void RestrictSettingsFile(const QString &path);
     void RestoreSettingsFile() const;

@@ -81,6 +81,35 @@ QString joinProxy(const ProxyParts &parts, const QString &password)
 
 const QString kProxyKey = QStringLiteral("Proxy");
 
+// The proxy text with its password in clear; a plain password found there is
+// stored sealed.
+QString readProxy(QSettings &settings)
+{
+    const ProxyParts parts = splitProxy(settings.value(kProxyKey).toString());
+    if (parts.password.isEmpty())
+        return joinProxy(parts, QString());
+    SecretStore &store = SecretStore::instance();
+    if (SecretStore::isProtected(parts.password)) {
+        if (const auto plain = store.unprotect(kProxyKey, parts.password))
+            return joinProxy(parts, *plain);
+        qWarning().noquote() << "The protected proxy password cannot be opened with this user's key";
+        return joinProxy(parts, QString());
+    }
+    const QString sealed = store.protect(kProxyKey, parts.password);
+    if (!sealed.isEmpty())
+        settings.setValue(kProxyKey, joinProxy(parts, sealed));
+    return joinProxy(parts, parts.password);
+}
+
+// Every secret a settings file holds in clear, sealed in it.
+void sealSecrets(QSettings &settings)
+{
+    for (const char *key : {"ftp_password", "LastFM_Password", "LastFMSessionKey"})
+        readSecret(settings, QString::fromLatin1(key));
+    readProxy(settings);
+    settings.sync();
+}
+
 // The web views' network manager reads the proxy password of its "proxy"
 // group through the same protected store.
 [[maybe_unused]] const bool kSecretReaderInstalled = [] {
@@ -94,12 +123,20 @@ void AppSettings::SealPlainSecrets()
 {
     // A secret an older or hand-edited file holds in clear is sealed now,
     // not when something first reads it.
-    QSettings settings;
-    for (const char *key : {"ftp_password", "LastFM_Password", "LastFMSessionKey"})
-        readSecret(settings, QString::fromLatin1(key));
-    GetProxy();
-    settings.sync();
+    {
+        QSettings settings;
+        sealSecrets(settings);
+    }
     RestrictSettingsFile(GetSettingsFileName());
+    // The backup made before secrets were sealed holds them in clear too.
+    const QString backup = GetSettingsBackupFileName();
+    if (!backup.isEmpty() && QFileInfo::exists(backup)) {
+        {
+            QSettings copy(backup, QSettings::IniFormat);
+            sealSecrets(copy);
+        }
+        RestrictSettingsFile(backup);
+    }
 }
 
 void AppSettings::RestrictSettingsFile(const QString &path)
@@ -167,20 +204,7 @@ bool AppSettings::HasLastFMSessionKey()
 QString AppSettings::GetProxy()
 {
     QSettings settings;
-    const ProxyParts parts = splitProxy(settings.value(kProxyKey).toString());
-    if (parts.password.isEmpty())
-        return joinProxy(parts, QString());
-    SecretStore &store = SecretStore::instance();
-    if (SecretStore::isProtected(parts.password)) {
-        if (const auto plain = store.unprotect(kProxyKey, parts.password))
-            return joinProxy(parts, *plain);
-        qWarning().noquote() << "The protected proxy password cannot be opened with this user's key";
-        return joinProxy(parts, QString());
-    }
-    const QString sealed = store.protect(kProxyKey, parts.password);
-    if (!sealed.isEmpty())
-        settings.setValue(kProxyKey, joinProxy(parts, sealed));
-    return joinProxy(parts, parts.password);
+    return readProxy(settings);
 }
 
 void AppSettings::SetProxy(const QString &proxy)

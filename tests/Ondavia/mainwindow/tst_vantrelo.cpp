@@ -1,4 +1,6 @@
-// The main window: construction, custom events, teardown and restart.
+// The main window: construction, custom events, teardown and restart; a
+// settings backup an older version left with secrets in clear is sealed and
+// made private at the next start.
 #include "fixturefile.h"
 #include "bassevents.h"
 #include "core/programobjects.h"
@@ -11,10 +13,13 @@
 #include "presets/presets.h"
 #include "settingsfixture.h"
 #include "settings/searchhistory.h"
+#include "settings/secretstore.h"
 #include "webserviceconfig.h"
 #include "worldtime.h"
 
+#include <QFile>
 #include <QLabel>
+#include <QSettings>
 #include <QStatusBar>
 #include <QtTest>
 
@@ -120,6 +125,7 @@ private slots:
     void init();
     void cleanup();
     void constructsAndTearsDown();
+    void oldBackupSealedAtTheNextStart();
     void quickPresetsStayEmptyWhenMostPopular();
     void scheduledStartStaysHidden_data();
     void scheduledStartStaysHidden();
@@ -194,6 +200,45 @@ void TestVantrelo::constructsAndTearsDown()
     AppSettings &settings = m_settings->restart();
     QVERIFY(QFile::exists(settings.GetSettingsFileName()));
     QVERIFY(QFile::exists(backupOf(settings.GetSettingsFileName())));
+}
+
+void TestVantrelo::oldBackupSealedAtTheNextStart()
+{
+    // The backup an earlier version made: passwords in clear, readable by
+    // every user.
+    const QString backup = backupOf(m_settings->settings().GetSettingsFileName());
+    {
+        QSettings old(backup, QSettings::IniFormat);
+        old.setValue(QStringLiteral("ftp_host"), QStringLiteral("ftp.example"));
+        old.setValue(QStringLiteral("ftp_password"), QStringLiteral("plain-ftp-secret"));
+        old.setValue(QStringLiteral("Proxy"), QStringLiteral("bob:plain-proxy-secret@proxy.example:3128"));
+    }
+    QVERIFY(QFile::setPermissions(backup, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                              | QFileDevice::ReadOther));
+    // The next start of the program.
+    m_settings->restart();
+    {
+        Vantrelo window;
+        QVERIFY(window.isConstructed());
+    }
+    const QFileDevice::Permissions mode = QFile::permissions(backup);
+    QVERIFY(mode.testFlag(QFileDevice::ReadOwner) && mode.testFlag(QFileDevice::WriteOwner));
+    QCOMPARE(int(mode & 0x0077), 0);
+    QFile file(backup);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    QVERIFY(!text.contains("plain-ftp-secret"));
+    QVERIFY(!text.contains("plain-proxy-secret"));
+    // Sealed, not lost: the values open again with this user's key.
+    QSettings sealed(backup, QSettings::IniFormat);
+    QCOMPARE(sealed.value(QStringLiteral("ftp_host")).toString(), QStringLiteral("ftp.example"));
+    const auto ftp = SecretStore::instance().unprotect(QStringLiteral("ftp_password"),
+                                                       sealed.value(QStringLiteral("ftp_password")).toString());
+    QVERIFY(ftp);
+    QCOMPARE(*ftp, QStringLiteral("plain-ftp-secret"));
+    const QString proxy = sealed.value(QStringLiteral("Proxy")).toString();
+    QVERIFY(proxy.startsWith(QStringLiteral("bob:")));
+    QVERIFY(proxy.endsWith(QStringLiteral("@proxy.example:3128")));
 }
 
 void TestVantrelo::quickPresetsStayEmptyWhenMostPopular()
