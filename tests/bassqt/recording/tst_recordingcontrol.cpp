@@ -69,14 +69,15 @@ FakeIcyServer::Stream TestRecordingControl::station(int seconds) const
 
 void TestRecordingControl::rawCopySplitByTitle()
 {
-    // Sixteen seconds of audio in eight: the titles after the first split
-    // come 2.8 s apart, past the least time between two splits (2 s).
-    FakeIcyServer::Stream s = station(16);
+    // Seventeen seconds of audio in eight and a half: the titles after the
+    // first split come 2.8 s apart, past the least time between two splits
+    // (2 s).
+    FakeIcyServer::Stream s = station(17);
     s.bytesPerSecond = 32000;
     s.titles = {{0, FakeIcyServer::streamTitle("Ann - Go")},
-                {49152, FakeIcyServer::streamTitle("Bob - Hi")},
-                {139264, FakeIcyServer::streamTitle("Cid - Yo")},
-                {229376, FakeIcyServer::streamTitle("Dee - Ok")}};
+                {73728, FakeIcyServer::streamTitle("Bob - Hi")},
+                {163840, FakeIcyServer::streamTitle("Cid - Yo")},
+                {253952, FakeIcyServer::streamTitle("Dee - Ok")}};
     m_server.stream("/split", s);
     QTemporaryDir dir;
     // A file of the third title is there already: its recording gets " (1)"
@@ -106,7 +107,7 @@ void TestRecordingControl::rawCopySplitByTitle()
     const QByteArray served = m_server.servedAudio("/split");
     const QList<qint64> at = m_server.metaOffsets("/split");
     QCOMPARE(served, s.audio);
-    QCOMPARE(at, (QList<qint64>{8192, 49152, 139264, 229376}));
+    QCOMPARE(at, (QList<qint64>{8192, 73728, 163840, 253952}));
     QCOMPARE(RecordingTest::filesIn(dir.path()),
              (QStringList{"Ann - Go.mp3", "Bob - Hi.mp3", "Cid - Yo (1).mp3", "Cid - Yo.mp3", "Dee - Ok.mp3"}));
     QCOMPARE(RecordingTest::readAll(dir.filePath(QStringLiteral("Cid - Yo.mp3"))), QByteArray("keep"));

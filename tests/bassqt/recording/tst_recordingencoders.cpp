@@ -161,7 +161,7 @@ void TestRecordingEncoders::encodedFileDuration()
 
 void TestRecordingEncoders::encodedSplitLosesNoAudio()
 {
-    const QString fixture = AudioFixtures::sine(QStringLiteral("mp3"), 12.0);
+    const QString fixture = AudioFixtures::sine(QStringLiteral("mp3"), 16.0);
     QFile f(fixture);
     QVERIFY(f.open(QIODevice::ReadOnly));
     FakeIcyServer server;
@@ -170,16 +170,16 @@ void TestRecordingEncoders::encodedSplitLosesNoAudio()
     s.audio = f.readAll();
     s.metaint = 8192;
     s.headers = {{"icy-name", "Loopback FM"}, {"icy-br", "128"}};
-    // Twelve seconds of audio in four.
+    // Sixteen seconds of audio in five and a half.
     s.bytesPerSecond = 48000;
     s.burstBytes = 16000;
     // Two splits, each to a new encoder: at the first title after the start
-    // and 2.56 s later. The title half a second after the first split comes
-    // too soon after it and goes on in that file.
+    // and three seconds later. The title half a second after the first split
+    // comes too soon after it and goes on in that file.
     s.titles = {{0, FakeIcyServer::streamTitle("Artist 0 - Title")},
-                {3 * 8192, FakeIcyServer::streamTitle("Artist 1 - Title")},
-                {6 * 8192, FakeIcyServer::streamTitle("Artist 2 - Title")},
-                {18 * 8192, FakeIcyServer::streamTitle("Artist 3 - Title")}};
+                {6 * 8192, FakeIcyServer::streamTitle("Artist 1 - Title")},
+                {9 * 8192, FakeIcyServer::streamTitle("Artist 2 - Title")},
+                {24 * 8192, FakeIcyServer::streamTitle("Artist 3 - Title")}};
     const QStringList expected{"Artist 0 - Title.flac", "Artist 1 - Title.flac", "Artist 3 - Title.flac"};
     server.stream("/live", s);
     QTemporaryDir dir;
