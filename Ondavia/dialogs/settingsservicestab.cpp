@@ -4,6 +4,8 @@
 
 #include "messageboxes.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,26 +26,52 @@ SettingsServicesTab::SettingsServicesTab(QWidget *parent)
     outer->addWidget(intro);
 
     auto *scroll = new QScrollArea(this);
+    m_scroll = scroll;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto *inner = new QWidget(scroll);
     auto *form = new QFormLayout(inner);
+    const char *group = nullptr;
     for (const ServiceAddresses::Entry &entry : ServiceAddresses::entries()) {
+        if (entry.group != group) {
+            group = entry.group;
+            auto *heading = new QLabel(QCoreApplication::translate("ServiceAddresses", group), inner);
+            heading->setTextFormat(Qt::PlainText);
+            QFont bold = heading->font();
+            bold.setBold(true);
+            heading->setFont(bold);
+            form->addRow(heading);
+        }
         auto *line = new QLineEdit(inner);
         line->setObjectName(QStringLiteral("le") + entry.key);
         line->setClearButtonEnabled(true);
-        if (entry.secret)
+        if (entry.isSecret())
             line->setEchoMode(QLineEdit::Password);
+        const QString what = QCoreApplication::translate("ServiceAddresses", entry.what);
+        line->setToolTip(what);
         // The key as it stands in the settings file, so the page and the
-        // file name the same thing.
+        // file name the same thing; what it is in its tip.
         auto *label = new QLabel(entry.key, inner);
         label->setTextFormat(Qt::PlainText);
+        label->setToolTip(what);
         label->setBuddy(line);
         form->addRow(label, line);
+        // A line that takes the focus (opened at a missing address's key) is
+        // scrolled into sight.
+        line->installEventFilter(this);
         m_edits.append(line);
     }
     scroll->setWidget(inner);
     outer->addWidget(scroll, 1);
+}
+
+bool SettingsServicesTab::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        if (auto *line = qobject_cast<QLineEdit *>(watched))
+            m_scroll->ensureWidgetVisible(line);
+    }
+    return BaseSettingsTab::eventFilter(watched, event);
 }
 
 QLineEdit *SettingsServicesTab::edit(const QString &key) const

@@ -9,6 +9,7 @@
 #include "panels/stationsmodel.h"
 #include "settings/appsettings.h"
 #include "settings/clangmanager.h"
+#include "settings/serviceaddresses.h"
 #include "presets/stationfavoritesdatabase.h"
 #include "presets/favoritesindex.h"
 #include "stationservice/lumetraapi.h"
@@ -55,13 +56,23 @@ void TreeFavorites::showStatus(const QString &text)
 
 QString TreeFavorites::noFavoritesText()
 {
-    return tr("You have no favorite stations yet.") + QStringLiteral("\n\n")
+    QString text = tr("You have no favorite stations yet.") + QStringLiteral("\n\n")
         + tr("To add a station by its address, click the status line of the now-playing panel, type or paste "
              "the address (http://...) into the search line that opens there and press Enter; while the station "
-             "plays, choose Add to Favorites (Ctrl+F).")
-        + QStringLiteral("\n\n")
-        + tr("The station directories need their addresses: set them in Configure > Settings, on the Services "
-             "page.");
+             "plays, choose Add to Favorites (Ctrl+F).");
+    // Only the directories whose address is still empty are named.
+    const QStringList unset = ServiceAddresses::unsetKeys(
+        {QStringLiteral("StationServiceUrl"), QStringLiteral("ShoutcastApiUrl"), QStringLiteral("TuneInSearchUrl"),
+         QStringLiteral("TuneInTuneUrl"), QStringLiteral("Live365Url")});
+    if (unset.isEmpty())
+        return text;
+    QStringList names;
+    for (const QString &key : unset)
+        names << ServiceAddresses::describe(key);
+    return text + QStringLiteral("\n\n")
+        + tr("These station directories have no address yet: %1. Set them in Configure > Settings, on the "
+             "Services page.")
+              .arg(names.join(QStringLiteral(", ")));
 }
 
 QString TreeFavorites::emptyText() const

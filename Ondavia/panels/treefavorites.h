@@ -52,8 +52,9 @@ public:
     LumetraAPI *api() const { return client.get(); }
 
     // What the favourites page says while there are no favourites: how to
-    // add a station by its address and where the directories' addresses
-    // are set. Plain text, paragraphs apart by a blank line.
+    // add a station by its address and, for the directories whose address
+    // is not set, which ones they are and where they are set. Plain text,
+    // paragraphs apart by a blank line.
     static QString noFavoritesText();
     // The text the list shows over its empty rows now; empty while it holds
     // a favourite.

@@ -164,7 +164,7 @@ int TracksDlg::startCoverRequest(const QString &pathAndQuery, const QString &loa
     QString base = BASS::WebServiceConfig::base(AppSettings::instance().GetCoverServerUrl());
     if (base.isEmpty()) {
         ServiceAddresses::reportMissing(QStringLiteral("CoverServerUrl"));
-        showOnlyRow(ServiceAddresses::missingText(QStringLiteral("CoverServerUrl")));
+        showOnlyRow(ServiceAddresses::noticeText(QStringLiteral("CoverServerUrl")));
         return 0;
     }
     const bool test = QT_EXT::keyboardModifiers() & Qt::ControlModifier;
@@ -175,7 +175,7 @@ int TracksDlg::startCoverRequest(const QString &pathAndQuery, const QString &loa
         QT_EXT::msgInformation(url, QString(), this);
     const int id = m_downloader->get(url, true);
     if (id == 0)
-        showOnlyRow(m_downloader->errorString());
+        showOnlyRow(ServiceAddresses::unreachableText(QStringLiteral("CoverServerUrl"), m_downloader->errorString()));
     return id;
 }
 
@@ -195,15 +195,19 @@ void TracksDlg::slot_httpFinished(const QT_EXT::QHttpExt::httpInfo *info)
 {
     if (!info || info->id == 0)
         return;
+    // A failure names the address the lists come from.
     if (info->id == m_albumsRequestId) {
         ui->lbTracks->clear();
         m_albumsRequestId = 0;
-        readAlbums(info->text);
+        if (info->error)
+            ui->lbTracks->addItem(ServiceAddresses::unreachableText(QStringLiteral("CoverServerUrl"), info->errorText));
+        else
+            readAlbums(info->text);
     } else if (info->id == m_tracksRequestId) {
         m_tracksRequestId = 0;
         ui->lbTracks->clear();
         if (info->error)
-            ui->lbTracks->addItem(info->errorText);
+            ui->lbTracks->addItem(ServiceAddresses::unreachableText(QStringLiteral("CoverServerUrl"), info->errorText));
         else if (info->text.isEmpty())
             ui->lbTracks->addItem(tr("Nothing found"));
         else

@@ -3,8 +3,9 @@
 // keeps what is typed; a bad address is refused and nothing is lost; a
 // search, or the help page, whose address is empty says on the status bar
 // which address is missing, and a click on that text opens the Services
-// page; a start without the web server's address asks no host at all; and
-// the Favorites page of a first start says how to add a station.
+// page; a start without the web server's address asks no host at all; the
+// Favorites page of a first start says how to add a station and names the
+// directories whose address is missing.
 #include "browser/browsercategory.h"
 #include "categories/treetabsframe.h"
 #include "dialogs/settingspanel.h"
@@ -83,6 +84,10 @@ private slots:
     void startAsksNoHostWithoutWebServer_data();
     void startAsksNoHostWithoutWebServer();
     void firstStartFavoritesSayHowToAddAStation();
+    void builtInAddressesAreShown();
+    void everyMissingAddressNamesItself_data();
+    void everyMissingAddressNamesItself();
+    void startPageNamesOnlyTheMissingDirectories();
 
 private:
     // Configure → Settings, as the user opens it; `act` runs on the open
@@ -157,6 +162,23 @@ void TestVantreloServices::servicesPageKeepsWhatIsTyped_data()
     QTest::newRow("web server") << "WebServerUrl" << "http://127.0.0.1:9/site/";
     QTest::newRow("Last.fm service") << "LastFMServiceUrl" << "http://127.0.0.1:9/lastfm";
     QTest::newRow("Last.fm web") << "LastFMWebUrl" << "http://127.0.0.1:9/lastfm-web";
+    QTest::newRow("Last.fm radio") << "LastFMRadioUrl" << "http://127.0.0.1:9/radio";
+    QTest::newRow("Audioscrobbler") << "AudioscrobblerUrl" << "http://127.0.0.1:9/scrobbler";
+    QTest::newRow("music recommendation") << "RecommendationServiceUrl" << "http://127.0.0.1:9/recommend";
+    QTest::newRow("audio file search") << "AudioSearchUrl" << "http://127.0.0.1:9/files";
+    QTest::newRow("cover server") << "CoverServerUrl" << "http://127.0.0.1:9/covers";
+    QTest::newRow("weather") << "WeatherServiceUrl" << "http://127.0.0.1:9/weather";
+    QTest::newRow("geocoding") << "GeocodingUrl" << "http://127.0.0.1:9/geo";
+    QTest::newRow("world time") << "WorldTimeUrl" << "http://127.0.0.1:9/worldclock";
+    QTest::newRow("web search") << "WebSearchUrl" << "http://127.0.0.1:9/search";
+    QTest::newRow("image search") << "ImageSearchUrl" << "http://127.0.0.1:9/images";
+    QTest::newRow("place search") << "LocationSearchUrl" << "http://127.0.0.1:9/places";
+    QTest::newRow("store search") << "StoreSearchUrl" << "http://127.0.0.1:9/store?keywords={0}";
+    QTest::newRow("TuneIn directory") << "TuneInDirectoryUrl" << "https://127.0.0.1:9/tunein";
+    QTest::newRow("LBC domain") << "WebNowPlayingLbcDomain" << "lbc.example";
+    QTest::newRow("LBC pictures") << "WebNowPlayingLbcBase" << "http://127.0.0.1:9/lbc/";
+    QTest::newRow("BBC domain") << "WebNowPlayingBbcDomain" << "bbc.example";
+    QTest::newRow("track look-up host") << "TrackLookupHost" << "127.0.0.1:9";
 }
 
 void TestVantreloServices::servicesPageKeepsWhatIsTyped()
@@ -397,6 +419,94 @@ void TestVantreloServices::firstStartFavoritesSayHowToAddAStation()
     page->reloadFavorites(false);
     QCOMPARE(tree->stationsModel()->stationCount(), 1);
     QCOMPARE(tree->emptyText(), QString());
+}
+
+
+// The built-in addresses of Last.fm, the station time, the searches, the
+// store and TuneIn stand on the Services page as they are used.
+void TestVantreloServices::builtInAddressesAreShown()
+{
+    ProgramWindow window;
+    window.show();
+    QVERIFY(onServicesPage(window, [&](SettingsPanel *, SettingsServicesTab *tab) {
+        QVERIFY(tab);
+        for (const char *key : {"LastFMServiceUrl", "LastFMWebUrl", "WorldTimeUrl", "WebSearchUrl", "ImageSearchUrl",
+                                "LocationSearchUrl", "StoreSearchUrl", "TuneInDirectoryUrl", "EncyclopediaDomain"}) {
+            QLineEdit *line = lineOfKey(tab, QLatin1String(key));
+            QVERIFY2(line, key);
+            QVERIFY2(!line->text().isEmpty(), key);
+            // The line's tip says what the address is.
+            QVERIFY2(!line->toolTip().isEmpty(), key);
+        }
+    }));
+}
+
+void TestVantreloServices::everyMissingAddressNamesItself_data()
+{
+    QTest::addColumn<QString>("key");
+    for (const char *key : {"LastFMRadioUrl", "AudioscrobblerUrl", "RecommendationServiceUrl", "AudioSearchUrl",
+                            "CoverServerUrl", "WeatherServiceUrl", "WebSearchApiUrl", "BookmarksServiceUrl"})
+        QTest::newRow(key) << QString::fromLatin1(key);
+}
+
+// A missing address is said on the status bar with its key, and a click on
+// the text opens the Services page at that key's line.
+void TestVantreloServices::everyMissingAddressNamesItself()
+{
+    QFETCH(QString, key);
+    ProgramWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.showMissingServiceAddress(key);
+    const QString shown = window.statusBar()->currentMessage();
+    QVERIFY2(shown.startsWith(QStringLiteral("The ")) && shown.contains(QStringLiteral("(%1) is not set").arg(key))
+                 && shown.endsWith(QStringLiteral("Click to set it.")),
+             qPrintable(shown));
+    bool seen = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *panel = qobject_cast<SettingsPanel *>(QApplication::activeModalWidget());
+        QVERIFY(panel);
+        seen = true;
+        auto *tab = qobject_cast<SettingsServicesTab *>(panel->tabWidget()->currentWidget());
+        QVERIFY(tab);
+        QLineEdit *line = lineOfKey(tab, key);
+        QVERIFY(line);
+        QCOMPARE(panel->focusWidget(), line);
+        QVERIFY(!line->visibleRegion().isEmpty());
+        panel->reject();
+    });
+    QTest::mouseClick(window.statusBar(), Qt::LeftButton, Qt::NoModifier, QPoint(8, window.statusBar()->height() / 2));
+    QVERIFY(seen);
+}
+
+// The empty Favorites page names the directories whose address is not set,
+// and only those.
+void TestVantreloServices::startPageNamesOnlyTheMissingDirectories()
+{
+    m_settings->settings().SetStationServiceUrl(QStringLiteral("http://127.0.0.1:9/service/"));
+    m_settings->settings().SetLive365Url(QStringLiteral("http://127.0.0.1:9/live365/"));
+    ProgramWindow window;
+    window.resize(1100, 800);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.slot_selectFavs();
+    window.findChild<QAction *>(QStringLiteral("actionFavorites"))->trigger();
+    auto *page = qobject_cast<TreeFavoritesFrame *>(window.treeTabsFrame()->currentPanel());
+    QVERIFY(page);
+    auto *tree = qobject_cast<TreeFavorites *>(page->listTree());
+    QVERIFY(tree);
+    QTRY_VERIFY(tree->isVisible());
+    const QString text = tree->emptyText();
+    for (const char *key : {"ShoutcastApiUrl", "TuneInSearchUrl", "TuneInTuneUrl"})
+        QVERIFY2(text.contains(QLatin1String(key)), qPrintable(text));
+    for (const char *key : {"StationServiceUrl", "Live365Url"})
+        QVERIFY2(!text.contains(QLatin1String(key)), qPrintable(text));
+
+    // Every directory set: nothing to name.
+    for (const char *key : {"ShoutcastApiUrl", "TuneInSearchUrl", "TuneInTuneUrl"})
+        QSettings().setValue(QLatin1String(key), QStringLiteral("http://127.0.0.1:9/%1/").arg(QLatin1String(key)));
+    QVERIFY2(!TreeFavorites::noFavoritesText().contains(QStringLiteral("no address")),
+             qPrintable(TreeFavorites::noFavoritesText()));
 }
 
 QTEST_MAIN(TestVantreloServices)

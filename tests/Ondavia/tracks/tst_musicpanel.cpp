@@ -123,6 +123,7 @@ private slots:
     void artistSuggestions();
     void trackFileDialog();
     void trackSearchDialog();
+    void trackSearchWithoutCoverServerNamesIt();
 };
 
 void tst_MusicPanel::typedArtistShowsTracksAlbumsAndSimilarArtists()
@@ -366,6 +367,24 @@ void tst_MusicPanel::trackSearchDialog()
     QTRY_COMPARE(empty.form()->lbTracks->count(), 1);
     QTRY_COMPARE(empty.form()->lbTracks->item(0)->text(), QStringLiteral("Nothing found"));
     QCOMPARE(empty.form()->cbAlbums->count(), 0);
+}
+
+// Without the cover server's address the dialog's one row says which
+// address is missing and where it is set.
+void tst_MusicPanel::trackSearchWithoutCoverServerNamesIt()
+{
+    Environment env;
+    QVERIFY(env.ok);
+    env.fx.settings().SetCoverServerUrl(QString());
+    TracksDlg dialog(nullptr, false);
+    Ui::TracksDlgClass *form = dialog.form();
+    dialog.search(QStringLiteral("Lanterns"), QString());
+    QCOMPARE(form->lbTracks->count(), 1);
+    const QString row = form->lbTracks->item(0)->text();
+    QVERIFY2(row.contains(QStringLiteral("(CoverServerUrl) is not set")) && row.contains(QStringLiteral("Services")),
+             qPrintable(row));
+    QCOMPARE(env.music.requestsTo("/cover_albums.php").size(), 0);
+    QVERIFY(!env.window.calls("showMissingServiceAddress").isEmpty());
 }
 
 QTEST_MAIN(tst_MusicPanel)
