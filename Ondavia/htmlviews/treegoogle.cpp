@@ -6,6 +6,7 @@
 #include "desktophelpers.h"
 #include "environment.h"
 #include "formatting.h"
+#include "htmlviews/pageloadnotice.h"
 #include "htmlviews/pagelinks.h"
 #include "htmlviews/webbrowserpage.h"
 #include "inputdialogs.h"
@@ -100,8 +101,17 @@ void TreeGoogle::enableStatusMessages()
 {
     if (statusMessagesEnabled())
         return;
+    const QString key = QStringLiteral("WebSearchApiUrl");
+    if (QT_EXT::serviceBase(AppSettings::instance().GetWebSearchApiUrl()).isEmpty()) {
+        // No results would ever fill the search page; the next search looks
+        // for the address again.
+        PageLoadNotice::show(this, ServiceAddresses::noticeText(key));
+        ServiceAddresses::reportMissing(key);
+        return;
+    }
     AppWebBrowser::enableStatusMessages();
     QT_EXT::BusyCursor busy;
+    m_searchPageLoading = true;
     setHtml(searchPageHtml(), QUrl(QStringLiteral("qrc") + QString::fromLatin1(SearchPage)));
     if (MainWindowApi *window = mainWindowApi())
         window->showStatusMessage(tr("Loading") + QStringLiteral("..."), 5000);
@@ -116,6 +126,17 @@ void TreeGoogle::loadFinished(bool ok)
 {
     Q_UNUSED(ok)
     qDebug() << "TreeGoogle::onLoadfinished()";
+    if (m_searchPageLoading) {
+        m_searchPageLoading = false;
+        // Without the service's script the page would stay at "Loading...".
+        const QVariant came = page()->mainFrame()->evaluateJavaScript(
+            QStringLiteral("typeof google != 'undefined' && !!google.load"));
+        if (!came.toBool()) {
+            PageLoadNotice::show(this, ServiceAddresses::unreachableText(QStringLiteral("WebSearchApiUrl"),
+                                                                         tr("its search script did not load")));
+            return;
+        }
+    }
     if (!m_searchText.isEmpty())
         runSearchScript(m_searchText);
 }

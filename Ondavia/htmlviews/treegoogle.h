@@ -11,8 +11,9 @@ class QAction;
 // results of the search service's script for a text. Video links offer a
 // menu: the desktop's browser, VLC, the video player, the video bookmarks
 // (and, with openHere, the view itself). The script's address and key are
-// the settings "WebSearchApiUrl" and "WebSearchApiKey"; without them the
-// page stays at "Loading...".
+// the settings "WebSearchApiUrl" and "WebSearchApiKey"; without the address,
+// or when its script does not come, the page says so in place of results
+// that would never come, naming the address to change.
 class TreeGoogle : public AppWebBrowser
 {
     Q_OBJECT
@@ -21,7 +22,9 @@ public:
     TreeGoogle(QWidget *parent, bool openHere);
     ~TreeGoogle() override;
 
-    // Once per view: status texts on, the search page loaded.
+    // Once per view: status texts on, the search page loaded (a notice in
+    // its place while the script's address is not set, tried again on the
+    // next call).
     void enableStatusMessages() override;
     void loadStarted() override;
     void loadFinished(bool ok) override;
@@ -52,6 +55,8 @@ private:
     QString m_searchText;
     QString m_videoUrl;
     bool m_openHere;
+    // The search page is loading: its load tells whether the script came.
+    bool m_searchPageLoading = false;
 };
 
 // The "Google" page of the station browser: the web search for the track

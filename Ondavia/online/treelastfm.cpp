@@ -7,6 +7,7 @@
 #include "presets/preset.h"
 #include "presets/treestationitem.h"
 #include "settings/appsettings.h"
+#include "settings/serviceaddresses.h"
 #include "song.h"
 #include "trackinfo.h"
 #include "widgets/scopedflag.h"
@@ -116,6 +117,7 @@ void TreeLastFM::clearTree()
     m_playlistsRow = nullptr;
     m_entryRow = nullptr;
     m_entryRowAdded = false;
+    m_noticeRow = nullptr;
     qDeleteAll(m_unplacedRows);
     m_unplacedRows.clear();
 }
@@ -165,6 +167,21 @@ void TreeLastFM::placeTopRows()
     if (m_playlistsRow && !m_playlistsRow->treeWidget()) {
         m_unplacedRows.removeAll(m_playlistsRow);
         insertTopLevelItem(0, m_playlistsRow);
+    }
+    // Without the radio's address no station of the page plays: the page
+    // says so under the entry row, above the stations.
+    const QString radioKey = QStringLiteral("LastFMRadioUrl");
+    if (!m_noticeRow && !ServiceAddresses::unsetKeys({radioKey}).isEmpty()) {
+        auto *row = new QTreeWidgetItem;
+        const QString text = ServiceAddresses::noticeText(radioKey);
+        row->setText(0, text);
+        row->setToolTip(0, text);
+        row->setIcon(0, QIcon(QStringLiteral(":/Vantrelo/Resources/lastfm.png")));
+        row->setFlags(Qt::ItemIsEnabled);
+        ScopedFlag guard(&m_inItemChanged, true);
+        insertTopLevelItem(indexOfTopLevelItem(m_entryRow) + 1, row);
+        row->setFirstColumnSpanned(true);
+        m_noticeRow = row;
     }
 }
 

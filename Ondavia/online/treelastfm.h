@@ -82,6 +82,8 @@ private:
     QTreeWidgetItem *m_pendingRow = nullptr;
     QTreeWidgetItem *m_playlistsRow = nullptr;
     QTreeWidgetItem *m_entryRow = nullptr;
+    // What the page lacks to play (its radio's address), above the rows.
+    QTreeWidgetItem *m_noticeRow = nullptr;
     bool m_entryRowAdded = false;
     bool m_filling = false;
     bool m_inItemChanged = false;

@@ -9,7 +9,6 @@
 #include "webserviceconfig.h"
 
 #include "jsonvariant.h"
-#include "messageboxes.h"
 #include "qtextparse.h"
 
 #include <QCoreApplication>
@@ -163,8 +162,10 @@ void LastFMTracks::startRequest(const QString &url, int kind, bool asynchronous)
 {
     // A service without an address is asked nothing; the user hears which
     // setting is missing.
+    m_failure.clear();
     if (url.isEmpty()) {
-        ServiceAddresses::reportMissing(QStringLiteral("LastFMServiceUrl"));
+        ServiceAddresses::reportMissing(serviceKey(kind));
+        fail(kind, QString());
         return;
     }
     m_kind = kind;
@@ -235,7 +236,7 @@ void LastFMTracks::slot_downloadFinished(QNetworkReply *reply)
         return;
     if (failed && kind != KindTrackFiles && kind != KindSimilarArtists) {
         qDebug().noquote() << "List query failed:" << reply->url().toString() << reply->errorString();
-        showReadError(tr("The request failed: %1").arg(reply->errorString()));
+        fail(kind, reply->errorString());
         emit signal_Ready(kind);
         return;
     }
@@ -280,9 +281,30 @@ void LastFMTracks::slot_downloadFinished(QNetworkReply *reply)
     emit signal_Ready(kind);
 }
 
-void LastFMTracks::showReadError(const QString &text) const
+QString LastFMTracks::serviceKey(int kind)
 {
-    QT_EXT::msgInformation(text);
+    switch (kind) {
+    case KindPlaylist:
+        return QStringLiteral("RecommendationServiceUrl");
+    case KindTrackFiles:
+        return QStringLiteral("AudioSearchUrl");
+    default:
+        return QStringLiteral("LastFMServiceUrl");
+    }
+}
+
+void LastFMTracks::fail(int kind, const QString &error)
+{
+    const QString key = serviceKey(kind);
+    m_failure = error.isEmpty() ? ServiceAddresses::noticeText(key) : ServiceAddresses::unreachableText(key, error);
+    emit signal_Failed(kind, m_failure);
+}
+
+void LastFMTracks::failRead(int kind, const QString &error)
+{
+    m_failure = tr("The reply from %1 could not be read in full: %2.")
+                    .arg(ServiceAddresses::describe(serviceKey(kind)), error);
+    emit signal_Failed(kind, m_failure);
 }
 
 // ---- Last.fm queries --------------------------------------------------------
@@ -369,7 +391,8 @@ void LastFMTracks::getDescriptionPlaylist(const QString &description, bool async
         return;
     const QString base = BASS::WebServiceConfig::base(AppSettings::instance().GetRecommendationServiceUrl());
     if (base.isEmpty()) {
-        ServiceAddresses::reportMissing(QStringLiteral("RecommendationServiceUrl"));
+        // Nothing is sent; the owner hears which address is missing.
+        startRequest(QString(), KindPlaylist, asynchronous);
         return;
     }
     // Songs of every artist: the description carries no artist filter.
@@ -387,7 +410,8 @@ void LastFMTracks::getArtistRadioPlaylist(const QString &artist, bool asynchrono
         return;
     const QString base = BASS::WebServiceConfig::base(AppSettings::instance().GetRecommendationServiceUrl());
     if (base.isEmpty()) {
-        ServiceAddresses::reportMissing(QStringLiteral("RecommendationServiceUrl"));
+        // Nothing is sent; the owner hears which address is missing.
+        startRequest(QString(), KindPlaylist, asynchronous);
         return;
     }
     m_artistFilter = artist;
@@ -408,7 +432,9 @@ void LastFMTracks::searchTrackFiles(const QString &query, bool asynchronous)
     QCoreApplication::processEvents();
     const QString base = BASS::WebServiceConfig::base(AppSettings::instance().GetAudioSearchUrl());
     if (base.isEmpty()) {
+        m_failure.clear();
         ServiceAddresses::reportMissing(QStringLiteral("AudioSearchUrl"));
+        fail(KindTrackFiles, QString());
         emit signal_Ready(KindTrackFiles);
         return;
     }
@@ -566,7 +592,7 @@ void LastFMTracks::parseTracks(const QString &text, int kind)
         }
     }
     if (reader.hasError())
-        showReadError(reader.errorString());
+        failRead(kind, reader.errorString());
 }
 
 void LastFMTracks::parseArtists(const QString &text)
@@ -644,7 +670,7 @@ void LastFMTracks::parseAlbums(const QString &text)
         }
     }
     if (reader.hasError())
-        showReadError(reader.errorString());
+        failRead(KindTopAlbums, reader.errorString());
 }
 
 void LastFMTracks::parseTopArtists(const QString &text)
@@ -657,7 +683,7 @@ void LastFMTracks::parseTopArtists(const QString &text)
             m_topArtists.append(reader.readElementText(QXmlStreamReader::IncludeChildElements));
     }
     if (reader.hasError())
-        showReadError(reader.errorString());
+        failRead(KindTagTopArtists, reader.errorString());
 }
 
 // ---- positions and conversions --------------------------------------------------------

@@ -133,9 +133,17 @@ public:
     // "_" and "~" stay).
     static QString encode(const QString &text);
 
+    // Why the latest request gave nothing or only part, in words the user
+    // reads and naming the address to change; empty after a request that
+    // answered in full. No box is shown: the owner's panel says it.
+    QString failureText() const { return m_failure; }
+
 signals:
     void signal_Started(int kind);
     void signal_Ready(int kind);
+    // A request of the kind was not sent (its address is not set) or did
+    // not answer; the text is failureText().
+    void signal_Failed(int kind, const QString &text);
 
 public slots:
     void slot_downloadTrackFiles();
@@ -157,7 +165,13 @@ private:
     void loadApiAccounts();
     void insertTrack(int key, const Track &track);
     bool admitsArtist(const QString &artist) const;
-    void showReadError(const QString &text) const;
+    // The settings key of the address a request of the kind goes to.
+    static QString serviceKey(int kind);
+    // Keeps the failure of a request of the kind and tells the owner: with
+    // no error text the address is not set, else it did not answer.
+    void fail(int kind, const QString &error);
+    // A reply of the kind that could not be read in full.
+    void failRead(int kind, const QString &error);
     static QString lastFmBase();
     QString lastFmUrl(const QString &templ, const QString &text) const;
 
@@ -168,6 +182,7 @@ private:
     int m_apiIndex = -1;
     int m_current = 0;
     QString m_artistFilter;
+    QString m_failure;
     QList<QSharedPointer<ApiAccount>> m_apiAccounts;
     QMap<int, QSharedPointer<Track>> m_tracks;
     QList<QSharedPointer<TrackFile>> m_trackFiles;

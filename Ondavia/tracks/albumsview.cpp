@@ -9,6 +9,7 @@
 #include "pictureflow.h"
 #include "qtextparse.h"
 
+#include <QLabel>
 #include <QListWidget>
 #include <QStackedWidget>
 #include <QUrl>
@@ -21,8 +22,19 @@ AlbumsView::AlbumsView(QWidget *parent) : TreeBaseFrame(parent, false)
     m_topTracksPane = new TreeWidgetView(m_pages);
     m_playlistPane = new TreeWidgetView(m_pages);
 
-    m_coverFlow = new QT_EXT::PictureFlow(m_albumsPane);
-    m_albumsPane->setMainWidget(m_coverFlow);
+    m_albumsStack = new QStackedWidget(m_albumsPane);
+    m_notice = new QLabel(m_albumsStack);
+    m_notice->setObjectName(QStringLiteral("lblMusicNotice"));
+    m_notice->setTextFormat(Qt::PlainText);
+    m_notice->setWordWrap(true);
+    m_notice->setAlignment(Qt::AlignCenter);
+    m_notice->setMargin(8);
+    m_coverFlow = new QT_EXT::PictureFlow(m_albumsStack);
+    m_albumsStack->addWidget(m_notice);
+    m_albumsStack->addWidget(m_coverFlow);
+    m_albumsPane->setMainWidget(m_albumsStack);
+    showNotice(tr("Type an artist's name above and press Enter: the artist's top tracks, albums and similar "
+                  "artists are listed here."));
     m_similarList = new QListWidget(m_similarPane);
     m_similarList->setObjectName(QStringLiteral("similarArtists"));
     m_similarList->setSortingEnabled(true);
@@ -103,6 +115,22 @@ void AlbumsView::showDownloading()
 {
     m_similarList->clear();
     m_similarList->addItem(tr("Downloading") + QStringLiteral("..."));
+}
+
+void AlbumsView::showNotice(const QString &text)
+{
+    m_notice->setText(text);
+    m_albumsStack->setCurrentWidget(m_notice);
+}
+
+void AlbumsView::showCoverFlow()
+{
+    m_albumsStack->setCurrentWidget(m_coverFlow);
+}
+
+QString AlbumsView::noticeText() const
+{
+    return m_albumsStack->currentWidget() == m_notice ? m_notice->text() : QString();
 }
 
 void AlbumsView::setSimilarArtists(const QStringList &names)

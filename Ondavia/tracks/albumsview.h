@@ -2,6 +2,7 @@
 
 #include "browser/treebaseframe.h"
 
+class QLabel;
 class QListWidget;
 class QStackedWidget;
 class TreeArtistTracks;
@@ -11,7 +12,9 @@ namespace QT_EXT { class PictureFlow; }
 
 // The artist panel's content: the albums as a cover flow along the bottom,
 // the similar artists on the left and, in the middle, the top-tracks page
-// and the playlist page, one shown at a time.
+// and the playlist page, one shown at a time. Where the albums go, a notice
+// stands while there are none: what to do first, or why nothing came (an
+// address that is not set or did not answer).
 class AlbumsView : public TreeBaseFrame
 {
     Q_OBJECT
@@ -37,6 +40,11 @@ public:
     void setAlbumsTitle(const QString &name);
     void setSimilarToolTip(const QString &text);
     void showDownloading();
+    // The notice in place of the cover flow; the cover flow again.
+    void showNotice(const QString &text);
+    void showCoverFlow();
+    // The notice shown; empty while the cover flow is shown.
+    QString noticeText() const;
     void setSimilarArtists(const QStringList &names);
     // Fetches the artist's similar artists from Last.fm and lists them;
     // returns when the list is filled.
@@ -48,6 +56,8 @@ private:
     TreeWidgetView *m_topTracksPane = nullptr;
     TreeWidgetView *m_playlistPane = nullptr;
     QT_EXT::PictureFlow *m_coverFlow = nullptr;
+    QStackedWidget *m_albumsStack = nullptr;
+    QLabel *m_notice = nullptr;
     QListWidget *m_similarList = nullptr;
     TreeArtistTracks *m_topTracks = nullptr;
     TreeArtistTracks *m_playlist = nullptr;

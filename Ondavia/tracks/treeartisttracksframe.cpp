@@ -86,6 +86,8 @@ TreeArtistTracksFrame::TreeArtistTracksFrame(QWidget *parent) : TreeBaseFrame(pa
     connect(m_albums->similarList(), &QListWidget::itemActivated, this,
             &TreeArtistTracksFrame::slot_similarTrackActivated);
 
+    for (LastFMTracks *client : {m_tracksClient, m_albumsClient, m_playlistClient})
+        connect(client, &LastFMTracks::signal_Failed, this, &TreeArtistTracksFrame::slot_lastFMFailed);
     for (LastFMTracks *client : {m_tracksClient, m_albumsClient}) {
         connect(client, &LastFMTracks::signal_Started, this, &TreeArtistTracksFrame::slot_lastFMStarted);
         connect(client, &LastFMTracks::signal_Ready, this, &TreeArtistTracksFrame::slot_lastFMReady);
@@ -321,11 +323,21 @@ void TreeArtistTracksFrame::slot_lastFMReady(int kind)
     m_albums->currentTracksView()->setFocus();
 }
 
+void TreeArtistTracksFrame::slot_lastFMFailed(int kind, const QString &text)
+{
+    Q_UNUSED(kind)
+    m_albums->showNotice(text);
+}
+
 void TreeArtistTracksFrame::showTopAlbums()
 {
     m_albums->updatePageTitle();
     m_albums->setAlbumsTitle(m_currentArtist);
     QT_EXT::PictureFlow *flow = m_albums->coverFlow();
+    // Shown before it is sized and filled: it lays its slides out for the
+    // size it has when shown.
+    if (!m_albumsClient->albums().isEmpty())
+        m_albums->showCoverFlow();
     flow->setSlideSize(QSize(76, 76));
     flow->clear();
     for (const auto &album : m_albumsClient->albums())
@@ -333,6 +345,8 @@ void TreeArtistTracksFrame::showTopAlbums()
     if (flow->slideCount() > 0) {
         flow->setCenterIndex(0);
         flow->loadVisibleSlides();
+    } else if (m_albumsClient->failureText().isEmpty()) {
+        m_albums->showNotice(tr("No albums of %1 were found.").arg(m_currentArtist));
     }
     if (m_typedSearch)
         m_albums->loadSimilarArtists(m_currentArtist);

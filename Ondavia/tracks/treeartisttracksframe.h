@@ -72,6 +72,8 @@ public slots:
     void slot_lastFMPlaylistStarted(int kind);
     void slot_lastFMReady(int kind);
     void slot_lastFMPlaylistReady(int kind);
+    // A request sent nothing or got no answer: the panel says why.
+    void slot_lastFMFailed(int kind, const QString &text);
     void slot_tagsLinkClicked(const QString &link);
     void slot_tagsItemSelected(const QString &entry);
     void slot_buttonAddToPlaylistClicked();

@@ -2,16 +2,19 @@
 
 #include "streams/appstream.h"
 #include "core/mainwindowapi.h"
+#include "htmlviews/pageloadnotice.h"
 #include "widgets/appwebbrowser.h"
 #include "inputdialogs.h"
 #include "menurunner.h"
 #include "presets/preset.h"
 #include "presets/presetstream.h"
 #include "settings/appsettings.h"
+#include "settings/serviceaddresses.h"
 
 #include <QCursor>
 #include <QMenu>
 #include <QPointer>
+#include <QTimer>
 #include <QWebElement>
 #include <QWebFrame>
 
@@ -25,6 +28,11 @@ TreeLastFMBrowserFrame::TreeLastFMBrowserFrame(QWidget *parent)
     setHeaderText(QStringLiteral("LastFM"));
     connect(view, &QWebView::loadFinished, this, &TreeLastFMBrowserFrame::slot_LoadFinished);
     connect(view, &AppWebBrowser::signal_linkClicked, this, &TreeLastFMBrowserFrame::slot_linkClicked);
+    // A page of the site that does not come names the site's address; a
+    // page elsewhere the link followed names itself.
+    m_loadNotice = new PageLoadNotice(view, [](const QUrl &url) {
+        return url.host() == QUrl(siteUrl()).host() ? QStringLiteral("LastFMWebUrl") : QString();
+    });
 }
 
 AppWebBrowser *TreeLastFMBrowserFrame::webView() const
@@ -46,8 +54,8 @@ void TreeLastFMBrowserFrame::open(const QString &path)
     if (!view)
         return;
     if (siteUrl().isEmpty()) {
-        view->markContentFromProgram();
-        view->setHtml(tr("No Last.fm site is set (LastFMWebUrl)").toHtmlEscaped(), QUrl());
+        PageLoadNotice::show(view, ServiceAddresses::noticeText(QStringLiteral("LastFMWebUrl")));
+        ServiceAddresses::reportMissing(QStringLiteral("LastFMWebUrl"));
         return;
     }
     view->load(QUrl(siteUrl() + path));
@@ -57,22 +65,25 @@ void TreeLastFMBrowserFrame::initPanel()
 {
     if (isInitialized())
         return;
-    AppSettings &settings = AppSettings::instance();
     QString user, password;
-    settings.GetLastFMLogin(user, password);
-    if (user.isEmpty()) {
-        bool ok = false;
-        QPointer<TreeLastFMBrowserFrame> self(this);
-        const QString entered = QT_EXT::inputText(this, tr("Username"), tr("LastFM"), QString(), &ok);
-        if (!self)
-            return;
-        if (ok && !entered.isEmpty()) {
-            user = entered;
-            settings.SetLastFMLogin(user, QString());
-        }
-    }
+    AppSettings::instance().GetLastFMLogin(user, password);
+    // Without a stored name the home page opens first; the name is asked for
+    // once the site has answered, over its page (a site that cannot be
+    // reached says so in the page and asks nothing).
+    m_askUserName = user.isEmpty();
     open(user.isEmpty() ? QStringLiteral("/home") : QStringLiteral("/user/") + user);
     setInitialized(true);
+}
+
+void TreeLastFMBrowserFrame::askUserName()
+{
+    bool ok = false;
+    QPointer<TreeLastFMBrowserFrame> self(this);
+    const QString entered = QT_EXT::inputText(this, tr("Username"), tr("LastFM"), QString(), &ok);
+    if (!self || !ok || entered.isEmpty())
+        return;
+    AppSettings::instance().SetLastFMLogin(entered, QString());
+    open(QStringLiteral("/user/") + entered);
 }
 
 void TreeLastFMBrowserFrame::refresh()
@@ -99,10 +110,14 @@ void TreeLastFMBrowserFrame::searchMusic(const QString &text)
 
 void TreeLastFMBrowserFrame::slot_LoadFinished(bool ok)
 {
-    Q_UNUSED(ok)
     AppWebBrowser *view = webView();
     if (!view || !view->page() || !view->page()->mainFrame())
         return;
+    if (m_askUserName && ok && m_loadNotice->failure().isEmpty()) {
+        m_askUserName = false;
+        // After this load's own work: the dialog runs an event loop.
+        QTimer::singleShot(0, this, &TreeLastFMBrowserFrame::askUserName);
+    }
     QString user, password;
     AppSettings::instance().GetLastFMLogin(user, password);
     QWebElement field = view->page()->mainFrame()->findFirstElement(QStringLiteral("#username"));

@@ -5,11 +5,14 @@
 #include <QUrl>
 
 class AppWebBrowser;
+class PageLoadNotice;
 
 // "LastFM": pages of the Last.fm web site. Its first show opens the user's
-// page (asking for the user name once) or the home page; its artist and
-// track links become the program's actions: an artist's station, the
-// artist's tracks, a track played on demand or added to the playlist.
+// page or the home page (asking for the user name once the site answered);
+// a site that is not set or does not answer says so in the page, naming its
+// address. Its artist and track links become the program's actions: an
+// artist's station, the artist's tracks, a track played on demand or added
+// to the playlist.
 class TreeLastFMBrowserFrame : public TreeRefreshBrowserFrame
 {
     Q_OBJECT
@@ -34,4 +37,8 @@ public slots:
 
 private:
     void open(const QString &path);
+    void askUserName();
+
+    PageLoadNotice *m_loadNotice = nullptr;
+    bool m_askUserName = false;
 };

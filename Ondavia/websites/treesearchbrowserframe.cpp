@@ -2,6 +2,7 @@
 
 #include "core/mainwindowapi.h"
 #include "desktophelpers.h"
+#include "htmlviews/pageloadnotice.h"
 #include "htmlviews/treebrowserview.h"
 #include "htmlviews/treegoogle.h"
 #include "inputdialogs.h"
@@ -76,6 +77,8 @@ TreeSearchBrowserFrame::TreeSearchBrowserFrame(QWidget *parent)
     auto *view = new TreeBrowserView(podcasts);
     view->enableWebFeatures(false);
     podcasts->setMainWidget(view);
+    // A site of the user's list that gives no page says so, with its address.
+    new PageLoadNotice(view, [](const QUrl &) { return QString(); });
     connect(view, &AppWebBrowser::signal_PageLoadFinished, this, &TreeSearchBrowserFrame::slot_OnlineDirectoriesFinished);
     connect(view, &AppWebBrowser::signal_titleChanged, this, &TreeSearchBrowserFrame::slot_OnlineDirectoriesTitleChanged);
     m_pages.insert(PodcastsPage, podcasts);

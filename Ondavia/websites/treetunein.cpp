@@ -2,8 +2,10 @@
 
 #include "streams/appstream.h"
 #include "core/mainwindowapi.h"
+#include "htmlviews/pageloadnotice.h"
 #include "widgets/newbrowserwindow.h"
 #include "settings/appsettings.h"
+#include "settings/serviceaddresses.h"
 #include "tunereply.h"
 #include "search/tuneinresolver.h"
 
@@ -36,8 +38,7 @@ void TreeTuneInView::loadHome()
 {
     const QString site = siteUrl();
     if (site.isEmpty()) {
-        markContentFromProgram();
-        setHtml(tr("No TuneIn site is set (TuneInSearchUrl)").toHtmlEscaped(), QUrl());
+        PageLoadNotice::show(this, ServiceAddresses::noticeText(QStringLiteral("TuneInSearchUrl")));
         return;
     }
     load(QUrl(site + QLatin1Char('/')));
@@ -81,6 +82,10 @@ TreeTuneInFrame::TreeTuneInFrame(QWidget *parent)
     auto *view = new TreeTuneInView(this);
     view->enableStatusMessages();
     setMainWidget(view);
+    // A page of the site that does not come names the site's address.
+    new PageLoadNotice(view, [](const QUrl &url) {
+        return url.host() == QUrl(TreeTuneInView::siteUrl()).host() ? QStringLiteral("TuneInSearchUrl") : QString();
+    });
 }
 
 TreeTuneInView *TreeTuneInFrame::tuneInView() const

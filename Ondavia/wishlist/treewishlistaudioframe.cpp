@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QCursor>
 #include <QDir>
+#include <QUrl>
 #include <QMenu>
 #include <QPixmap>
 
@@ -88,11 +89,16 @@ TreeImageFrame *TreeWishListAudioFrame::makeImageFrame(int pictureWidth, int hei
     m_imageFrame = frame;
     if (QT_EXT::LabelEx *label = frame->imageWidget()) {
         connect(label, &QT_EXT::LabelEx::signal_setImageFinished, this, &TreeWishListAudioFrame::slot_setImageFinished);
+        connect(label, &QT_EXT::LabelEx::signal_setImageError, this, &TreeWishListAudioFrame::slot_setImageError);
         connect(label, &QT_EXT::LabelEx::signal_mouseButtonLeft, this,
                 &TreeWishListAudioFrame::slot_labelMouseButtonLeft);
         applyStyleSheet(label);
         label->setAlignment(Qt::AlignCenter);
         label->setScaledContents(true);
+        label->setWordWrap(true);
+        // Never an empty black box: until a bookmark's picture is shown the
+        // frame says there is none.
+        label->setText(tr("No picture"));
         if (appFontFirst) {
             QFont appFont;
             if (AppSettings::instance().GetAppFont(appFont))
@@ -300,6 +306,7 @@ void TreeWishListAudioFrame::slot_trackSelected(const TrackInfo *track)
     const QString key = track->file();
     if (key.isEmpty())
         return;
+    m_shownPicture = key;
     if (m_pictureMap.contains(key) && m_list) {
         const QSharedPointer<TrackInfo> shown = m_list->trackById(m_pictureMap.value(key));
         if (shown && !shown->isCoverArtEmpty()) {
@@ -325,6 +332,16 @@ void TreeWishListAudioFrame::slot_setImageFinished(QString url)
     // is not in the list any more and keeps nothing.
     if (const QSharedPointer<TrackInfo> track = m_list->trackById(m_pictureMap.value(url)))
         track->setCoverArt(*picture);
+}
+
+void TreeWishListAudioFrame::slot_setImageError(QString message)
+{
+    QT_EXT::LabelEx *label = imageLabel();
+    if (!label)
+        return;
+    const QString host = QUrl(m_shownPicture).host();
+    label->setText(host.isEmpty() ? tr("The picture could not be shown: %1").arg(message)
+                                  : tr("The picture could not be fetched from %1: %2").arg(host, message));
 }
 
 void TreeWishListAudioFrame::slot_labelMouseButtonLeft(QWidget *widget, QPoint pos)

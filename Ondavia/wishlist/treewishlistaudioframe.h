@@ -72,6 +72,8 @@ public slots:
     void slot_trackContextMenu(const TrackInfo *track);
     void slot_trackSelected(const TrackInfo *track);
     void slot_setImageFinished(QString url);
+    // The picture did not come: the frame says from where and why.
+    void slot_setImageError(QString message);
     void slot_labelMouseButtonLeft(QWidget *widget, QPoint pos);
     void slot_coverFlowActivated(int index);
 
@@ -90,5 +92,7 @@ private:
     // Picture location -> the track id whose cover it is; the record is
     // looked up in the list when the picture arrives.
     QMap<QString, QString> m_pictureMap;
+    // The picture location last asked for.
+    QString m_shownPicture;
     QSharedPointer<TrackInfo> m_currentTrack;
 };

@@ -5,16 +5,23 @@
 // which address is missing, and a click on that text opens the Services
 // page; a start without the web server's address asks no host at all; the
 // Favorites page of a first start says how to add a station and names the
-// directories whose address is missing.
+// directories whose address is missing; and with no service reachable the
+// Music, Websites and Last.fm pages say why in themselves, with no box.
 #include "browser/browsercategory.h"
 #include "categories/treetabsframe.h"
 #include "dialogs/settingspanel.h"
 #include "dialogs/settingsservicestab.h"
+#include "fakeicyserver.h"
 #include "fakehttpserver.h"
 #include "fakestationservice.h"
 #include "htmlviews/stationpanel.h"
+#include "htmlviews/treegoogle.h"
+#include "inputdialogs.h"
+#include "lineeditex.h"
+#include "lineeditfilter.h"
 #include "messageboxes.h"
 #include "networkaccessmanager.h"
+#include "online/treelastfm.h"
 #include "panels/treefavorites.h"
 #include "panels/treefavoritesframe.h"
 #include "panels/treefavoritesview.h"
@@ -23,12 +30,17 @@
 #include "widgets/favoritestabwidget.h"
 #include "presets/stationfavoritesdatabase.h"
 #include "settingsfixture.h"
+#include "tracks/albumsview.h"
+#include "tracks/treeartisttracksframe.h"
 #include "webserviceconfig.h"
+#include "websites/treelastfmbrowserframe.h"
+#include "websites/treesearchbrowserframe.h"
 #include "windowplaytesthelpers.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QPushButton>
@@ -37,6 +49,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QWebElement>
+#include <QWebFrame>
 #include <QtTest>
 
 #include <functional>
@@ -88,6 +101,7 @@ private slots:
     void everyMissingAddressNamesItself_data();
     void everyMissingAddressNamesItself();
     void startPageNamesOnlyTheMissingDirectories();
+    void offlinePagesSayWhyInThemselves();
 
 private:
     // Configure → Settings, as the user opens it; `act` runs on the open
@@ -507,6 +521,96 @@ void TestVantreloServices::startPageNamesOnlyTheMissingDirectories()
         QSettings().setValue(QLatin1String(key), QStringLiteral("http://127.0.0.1:9/%1/").arg(QLatin1String(key)));
     QVERIFY2(!TreeFavorites::noFavoritesText().contains(QStringLiteral("no address")),
              qPrintable(TreeFavorites::noFavoritesText()));
+}
+
+// No outside service answers (each address on a loopback port nobody
+// listens on; the Last.fm radio's not set): the Music page, the Websites
+// page's search and Last.fm pages and the Last.fm page say so in themselves,
+// naming the address to change, and no box or question comes up.
+void TestVantreloServices::offlinePagesSayWhyInThemselves()
+{
+    const QString dead = QStringLiteral("http://127.0.0.1:%1").arg(TestSupport::FakeIcyServer::refusedPort());
+    AppSettings &settings = m_settings->settings();
+    settings.SetLastFMServiceUrl(dead);
+    settings.SetLastFMWebUrl(dead);
+    settings.SetWebSearchApiUrl(dead + QStringLiteral("/jsapi"));
+    QT_EXT::ScopedMessageBoxAnswers boxes(QT_EXT::MsgOk);
+    QT_EXT::ScopedInputAnswers inputs;
+    ProgramWindow window;
+    window.resize(1100, 800);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.slot_selectFavs();
+    TreeListTabs *categories = window.treeTabsFrame()->listTabs();
+    auto openCategory = [categories](const QString &name) {
+        for (int row = 0; row < categories->count(); ++row) {
+            QListWidgetItem *item = categories->item(row);
+            if (item->text() != name)
+                continue;
+            categories->scrollToItem(item);
+            QTest::mouseClick(categories->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              categories->visualItemRect(item).center());
+            return true;
+        }
+        return false;
+    };
+    auto noticeOf = [](QWebView *view) {
+        return view ? view->page()->mainFrame()->findFirstElement(QStringLiteral("#idServiceNotice")).toPlainText()
+                    : QString();
+    };
+
+    // ---- Music: an artist typed
+    QVERIFY(openCategory(QStringLiteral("Music")));
+    QTRY_VERIFY(window.musicPanel() && window.musicPanel()->isVisible());
+    TreeArtistTracksFrame *music = window.musicPanel();
+    QLineEdit *artist = music->artistBox()->lineEdit();
+    artist->setFocus();
+    QTest::keyClicks(artist, QStringLiteral("Lanterns"));
+    QTest::keyClick(artist, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(music->albumsView()->noticeText().contains(QStringLiteral("could not be reached")), 10000);
+    const QString musicNotice = music->albumsView()->noticeText();
+    QVERIFY2(musicNotice.contains(QStringLiteral("LastFMServiceUrl")) && musicNotice.contains(dead)
+                 && musicNotice.contains(QStringLiteral("Services")),
+             qPrintable(musicNotice));
+
+    // ---- Websites: the search page, then its Last.fm page
+    QVERIFY(openCategory(QStringLiteral("Websites")));
+    QTRY_VERIFY(window.websitesPanel() && window.websitesPanel()->isVisible());
+    TreeSearchBrowserFrame *websites = window.websitesPanel();
+    auto *googleFrame = qobject_cast<TreeBaseFrame *>(websites->pageById(TreeSearchBrowserFrame::GooglePage));
+    QVERIFY(googleFrame);
+    auto *google = googleFrame->findChild<TreeGoogle *>();
+    QVERIFY(google);
+    QTRY_VERIFY_WITH_TIMEOUT(noticeOf(google).contains(QStringLiteral("WebSearchApiUrl")), 10000);
+    QVERIFY2(noticeOf(google).contains(QStringLiteral("could not be reached")), qPrintable(noticeOf(google)));
+    QPushButton *lastFmButton = nullptr;
+    for (QPushButton *button : websites->findChildren<QPushButton *>()) {
+        if (button->text() == QLatin1String("LastFM"))
+            lastFmButton = button;
+    }
+    QVERIFY(lastFmButton);
+    QTest::mouseClick(lastFmButton, Qt::LeftButton);
+    auto *lastFmPage = qobject_cast<TreeLastFMBrowserFrame *>(websites->pageById(TreeSearchBrowserFrame::LastFMPage));
+    QVERIFY(lastFmPage && lastFmPage->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(noticeOf(lastFmPage->webView()).contains(QStringLiteral("LastFMWebUrl")), 10000);
+    QVERIFY2(noticeOf(lastFmPage->webView()).contains(dead), qPrintable(noticeOf(lastFmPage->webView())));
+
+    // ---- the Last.fm page: its stations need the radio's address
+    QVERIFY(openCategory(QStringLiteral("Last.fm")));
+    auto *lastFm = qobject_cast<TreeLastFM *>(window.treeTabsFrame()->currentPanel());
+    QVERIFY(lastFm);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [lastFm] {
+            for (int i = 0; i < lastFm->topLevelItemCount(); ++i) {
+                if (lastFm->topLevelItem(i)->text(0).contains(QStringLiteral("(LastFMRadioUrl) is not set")))
+                    return true;
+            }
+            return false;
+        }(),
+        10000);
+
+    QCOMPARE(boxes.count(), 0);
+    QCOMPARE(inputs.count(), 0);
 }
 
 QTEST_MAIN(TestVantreloServices)

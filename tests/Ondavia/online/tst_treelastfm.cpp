@@ -32,6 +32,8 @@ public:
         service.applyTo(BASS::WebServiceConfig::global());
         BASS::WebServiceConfig::global().lastFmApiKey = QStringLiteral("0123456789abcdef0123456789abcdef");
         fx.settings().SetLastFMLogin(QStringLiteral("lfuser"), QStringLiteral("digest"));
+        // The radio's address is set: the page needs no notice.
+        fx.settings().SetLastFMRadioUrl(service.baseUrl() + QStringLiteral("radio"));
 
         FakeStationService::LastFmPlaylist road{QStringLiteral("42"), QStringLiteral("Road songs"), QString()};
         road.size = QStringLiteral("2");

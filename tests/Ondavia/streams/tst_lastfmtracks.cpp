@@ -275,21 +275,32 @@ void tst_LastFMTracks::cutAndFailedRepliesSaySo()
     env.answer("artist.getsimilar", FakeStationService::xmlReply(
                                         FakeMusicServices::similarArtistsXml(QStringLiteral("Lanterns"), {"A", "B"}).left(60)));
     env.answer("tag.gettopartists", Reply::text(500, "down"));
+    // Said to the owner, never in a box.
     QT_EXT::ScopedMessageBoxAnswers boxes(QT_EXT::MsgOk);
     LastFMTracks client;
     QSignalSpy ready(&client, &LastFMTracks::signal_Ready);
+    QSignalSpy failed(&client, &LastFMTracks::signal_Failed);
     client.getArtistTopTracks(QStringLiteral("Lanterns"), false);
-    // What came before the cut stays, and the reader says why it stopped.
+    // What came before the cut stays, and the reader says why it stopped,
+    // naming the address.
     QCOMPARE(names(client), QStringList{"Lanterns - Tide"});
-    QCOMPARE(boxes.count(), 1);
-    QVERIFY(!boxes.last().text.isEmpty());
+    QCOMPARE(failed.count(), 1);
+    QVERIFY2(client.failureText().contains(QLatin1String("could not be read"))
+                 && client.failureText().contains(QLatin1String("LastFMServiceUrl")),
+             qPrintable(client.failureText()));
+    QCOMPARE(failed.last().at(1).toString(), client.failureText());
     client.getSimilarArtists(QStringLiteral("Lanterns"), false);
-    QCOMPARE(boxes.count(), 1);
-    // A failed request is told as a failed request, not as bad XML.
+    QCOMPARE(failed.count(), 1);
+    QVERIFY(client.failureText().isEmpty());
+    // A failed request is told as an address that did not answer, not as
+    // bad XML.
     client.getTagTopArtists(QStringLiteral("rock"), false);
-    QCOMPARE(boxes.count(), 2);
-    QVERIFY2(boxes.last().text.contains(QLatin1String("failed")), qPrintable(boxes.last().text));
+    QCOMPARE(failed.count(), 2);
+    QVERIFY2(client.failureText().contains(QLatin1String("could not be reached"))
+                 && client.failureText().contains(QLatin1String("LastFMServiceUrl")),
+             qPrintable(client.failureText()));
     QCOMPARE(ready.count(), 3);
+    QCOMPARE(boxes.count(), 0);
 }
 
 void tst_LastFMTracks::artistRadioKeepsReplyOrder()

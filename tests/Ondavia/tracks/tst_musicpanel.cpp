@@ -124,6 +124,7 @@ private slots:
     void trackFileDialog();
     void trackSearchDialog();
     void trackSearchWithoutCoverServerNamesIt();
+    void failuresAreSaidInThePanel();
 };
 
 void tst_MusicPanel::typedArtistShowsTracksAlbumsAndSimilarArtists()
@@ -385,6 +386,34 @@ void tst_MusicPanel::trackSearchWithoutCoverServerNamesIt()
              qPrintable(row));
     QCOMPARE(env.music.requestsTo("/cover_albums.php").size(), 0);
     QVERIFY(!env.window.calls("showMissingServiceAddress").isEmpty());
+}
+
+// A service that does not answer, or has no address, is said where the
+// albums go, naming the address; no box comes up.
+void tst_MusicPanel::failuresAreSaidInThePanel()
+{
+    Environment env;
+    QVERIFY(env.ok);
+    for (const char *method : {"artist.gettoptracks", "artist.gettopalbums"})
+        env.service.answer(FakeStationService::LastFm, FakeStationService::whenLastFmMethod(QString::fromLatin1(method)),
+                           FakeStationService::Reply::text(500, "down"));
+    QT_EXT::ScopedMessageBoxAnswers boxes(QT_EXT::MsgOk);
+    TreeArtistTracksFrame frame;
+    frame.show();
+    AlbumsView *albums = frame.albumsView();
+    // Before any search the pane says what to do.
+    QVERIFY(albums->noticeText().contains(QStringLiteral("artist")));
+    typeArtist(frame, QStringLiteral("Lanterns"));
+    QTRY_VERIFY(!frame.isDownloading());
+    QVERIFY2(albums->noticeText().contains(QStringLiteral("(LastFMServiceUrl: "))
+                 && albums->noticeText().contains(QStringLiteral("could not be reached")),
+             qPrintable(albums->noticeText()));
+    // The artist radio without the recommendation service's address.
+    env.fx.settings().SetRecommendationServiceUrl(QString());
+    QTest::keyClick(&frame, Qt::Key_Backspace);
+    QVERIFY2(albums->noticeText().contains(QStringLiteral("(RecommendationServiceUrl) is not set")),
+             qPrintable(albums->noticeText()));
+    QCOMPARE(boxes.count(), 0);
 }
 
 QTEST_MAIN(tst_MusicPanel)

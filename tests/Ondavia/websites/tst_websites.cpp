@@ -10,6 +10,7 @@
 
 #include "dialogs/listurlsdlg.h"
 #include "fakehttpserver.h"
+#include "fakeicyserver.h"
 #include "fakemainwindow.h"
 #include "fakestationservice.h"
 #include "htmlviews/treebrowserview.h"
@@ -37,6 +38,7 @@
 #include <memory>
 
 using TestSupport::FakeMainWindow;
+using TestSupport::FakeHttpServer;
 using TestSupport::FakeStationService;
 
 namespace {
@@ -462,20 +464,59 @@ private slots:
         QCOMPARE(window.startedPresets.first().stationName(), QStringLiteral("lastfm://artist/Omega"));
     }
 
+    // The first show without a stored user name: the home page opens, and
+    // the name is asked for once the site has answered; a site that does
+    // not answer says so in the page, naming its address, and asks nothing.
+    void lastFmFirstShow_data()
+    {
+        QTest::addColumn<bool>("answers");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("prompt cancelled") << true << QString();
+        QTest::newRow("name given") << true << QStringLiteral("alice");
+        QTest::newRow("site not reachable") << false << QString();
+    }
     void lastFmFirstShow()
     {
+        QFETCH(bool, answers);
+        QFETCH(QString, name);
         FakeMainWindow window;
-        AppSettings::instance().SetLastFMWebUrl(QStringLiteral("http://lastfm.invalid"));
-        QT_EXT::ScopedInputAnswers inputs; // cancelled: the home page, nothing stored
+        FakeHttpServer site;
+        QVERIFY(site.listen());
+        site.route("GET", "/home", FakeHttpServer::Reply::text(200, "<html><body>Home</body></html>", "text/html"));
+        site.route("GET", "/user/alice", FakeHttpServer::Reply::text(200, "<html><body>Alice</body></html>", "text/html"));
+        const QString base = answers ? site.baseUrl() : QStringLiteral("http://127.0.0.1:%1").arg(TestSupport::FakeIcyServer::refusedPort());
+        AppSettings::instance().SetLastFMWebUrl(base);
+        QT_EXT::ScopedInputAnswers inputs;
+        if (!name.isEmpty())
+            inputs.answerText(name);
         TreeLastFMBrowserFrame frame;
         frame.initPanel();
-        QCOMPARE(inputs.count(), 1);
-        QCOMPARE(frame.webView()->page()->mainFrame()->requestedUrl().toString(), QStringLiteral("http://lastfm.invalid/home"));
+        // Nothing is asked before the site answered.
+        QCOMPARE(inputs.count(), 0);
+        QCOMPARE(frame.webView()->page()->mainFrame()->requestedUrl().toString(), base + QStringLiteral("/home"));
         QString user, password;
+        if (!answers) {
+            QWebElement notice;
+            QTRY_VERIFY_WITH_TIMEOUT(
+                !(notice = frame.webView()->page()->mainFrame()->findFirstElement(QStringLiteral("#idServiceNotice"))).isNull(),
+                10000);
+            const QString text = notice.toPlainText();
+            QVERIFY2(text.contains(QStringLiteral("LastFMWebUrl")) && text.contains(base)
+                         && text.contains(QStringLiteral("Services")),
+                     qPrintable(text));
+            QCOMPARE(inputs.count(), 0);
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(inputs.count(), 1, 10000);
+        QCOMPARE(inputs.last().title, QStringLiteral("Username"));
         AppSettings::instance().GetLastFMLogin(user, password);
-        QVERIFY(user.isEmpty());
+        QCOMPARE(user, name);
+        if (!name.isEmpty())
+            QCOMPARE(frame.webView()->page()->mainFrame()->requestedUrl().toString(), base + QStringLiteral("/user/alice"));
         frame.searchMusic(QStringLiteral("Alpha - Song - Live"));
-        QCOMPARE(frame.webView()->page()->mainFrame()->requestedUrl().toString(), QStringLiteral("http://lastfm.invalid/music/Alpha/_/Song"));
+        QCOMPARE(frame.webView()->page()->mainFrame()->requestedUrl().toString(), base + QStringLiteral("/music/Alpha/_/Song"));
+        // Asked once only.
+        QCOMPARE(inputs.count(), 1);
     }
 };
 

@@ -4,6 +4,7 @@
 // the properties dialog, and the panel's bar, check-all and playlist
 // commands.
 #include "fakehttpserver.h"
+#include "fakeicyserver.h"
 #include "fakemainwindow.h"
 #include "menuentries.h"
 #include "settingsfixture.h"
@@ -272,6 +273,25 @@ private slots:
         page.slot_trackSelected(song.data());
         QVERIFY(!label->pixmap(Qt::ReturnByValue).isNull());
         QCOMPARE(m_http->requestCount("/covers/alpha.png"), 1);
+    }
+
+    // The picture frame is never an empty black box: it says there is no
+    // picture yet, and one that does not come says from where and why.
+    void pictureFrameSaysWhatItLacks()
+    {
+        const QString url = QStringLiteral("http://127.0.0.1:%1/gone.png").arg(TestSupport::FakeIcyServer::refusedPort());
+        const TrackPtr song = bookmark(QStringLiteral("Alpha - First Song"), url);
+        m_window->trackWishes.insert(song->trackID(), song);
+        TreeWishListAudioFrame page;
+        page.setTracks(m_window->trackWishes);
+        QT_EXT::LabelEx *label = page.imageLabel();
+        QVERIFY(label);
+        QCOMPARE(label->text(), QStringLiteral("No picture"));
+        QSignalSpy finished(label, &QT_EXT::LabelEx::signal_setImageFinished);
+        page.slot_trackSelected(song.data());
+        QVERIFY(finished.wait(5000));
+        QVERIFY2(label->text().startsWith(QStringLiteral("The picture could not be fetched from 127.0.0.1: ")),
+                 qPrintable(label->text()));
     }
 
     void pictureAfterRemovalIsNotKept()
