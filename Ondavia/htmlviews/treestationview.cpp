@@ -163,6 +163,11 @@ void TreeStationView::stationLogo(const Preset &preset, QString &logo)
     logo = preset.logoPath(false);
 }
 
+bool TreeStationView::showsOwnLogo(const Preset &preset) const
+{
+    return !preset.isExternal();
+}
+
 void TreeStationView::addEntry(const PresetPtr &entry)
 {
     addStationEntry(entry, true);

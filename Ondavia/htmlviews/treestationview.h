@@ -146,6 +146,9 @@ public:
     virtual QString buildGenreTagsHtml(const Preset &preset);
     virtual void buildClearFilterLink(QString &page);
     virtual void stationLogo(const Preset &preset, QString &logo);
+    // Whether a station shows the logo stationLogo gives: not one of an
+    // outside directory.
+    virtual bool showsOwnLogo(const Preset &preset) const;
     virtual void buildBitratesHtml(QString &row, const Preset &preset);
     virtual void buildStreamsHtml(QString &row, const Preset &preset);
     virtual void addStationEntry(const PresetPtr &entry, bool check);

@@ -464,7 +464,7 @@ void TreeStationView::buildStationRow(QString &page, Preset &preset, int positio
     stationLogo(preset, logo);
     if (!logo.isEmpty())
         preset.setLogo(logo);
-    if (preset.isExternal())
+    if (!showsOwnLogo(preset))
         logo.clear();
     const QString url = preset.currentUrl();
     if (Preset::isLastFMUrl(url)) {

@@ -219,8 +219,43 @@ void TreeBaseFavoritesFrame::slot_folderClicked(QAction *action)
         slot_Search(QString());
         return;
     }
-    if (!action->data().isValid() && !action->text().isEmpty())
+    if (action->data().isValid() || action->text().isEmpty())
+        return;
+    // With Ctrl the window searches the text: the list stays as it is.
+    if (controlHeld()) {
         slot_Search(action->text());
+        return;
+    }
+    m_choosingFolder = true;
+    slot_Search(action->text());
+    m_choosingFolder = false;
+    setShownFolder(action->text());
+}
+
+void TreeBaseFavoritesFrame::setShownFolder(const QString &folder)
+{
+    m_shownFolder = folder;
+    if (!folderButtonWidget)
+        return;
+    if (folder.isEmpty()) {
+        folderButtonWidget->setText(tr("Folders"));
+        folderButtonWidget->setToolTip(tr("Filter by folder"));
+        return;
+    }
+    // The name as written: a "&" is no shortcut mark.
+    QString shown = folder;
+    shown.replace(QLatin1Char('&'), QLatin1String("&&"));
+    folderButtonWidget->setText(shown);
+    folderButtonWidget->setToolTip(tr("Only the folder %1 is shown: choose \"Show all\" for every favourite")
+                                       .arg(folder));
+}
+
+void TreeBaseFavoritesFrame::showAllFolders()
+{
+    if (m_shownFolder.isEmpty())
+        return;
+    setShownFolder(QString());
+    clearFilter();
 }
 
 // ---- slots ------------------------------------------------------------------------------
@@ -234,6 +269,9 @@ void TreeBaseFavoritesFrame::slot_Search(QString text)
 {
     if (!filterEdit)
         return;
+    // Any other filter takes the place of a chosen folder.
+    if (!m_choosingFolder && !controlHeld())
+        setShownFolder(QString());
     if (controlHeld()) {
         if (MainWindowApi *window = mainWindowApi())
             window->searchText(text);
@@ -247,6 +285,7 @@ void TreeBaseFavoritesFrame::slot_Search(QString text)
 
 void TreeBaseFavoritesFrame::slot_searchCleared()
 {
+    setShownFolder(QString());
     clearFilter();
 }
 

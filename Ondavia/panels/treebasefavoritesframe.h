@@ -53,6 +53,11 @@ public:
     // The Folders menu again: "Show all", then one entry per favourite
     // folder; the Group by button gets the window's menu again.
     void fillFolderMenu();
+    // The folder chosen in the Folders menu, which the button names; empty
+    // while no folder is chosen.
+    QString shownFolder() const { return m_shownFolder; }
+    // Every favourite again, as the menu's "Show all".
+    void showAllFolders();
 
     QT_EXT::LineEditFilter *filterBox() const { return filterEdit; }
     TagsLabel *tagsLabel() const { return savedFiltersLabel; }
@@ -101,4 +106,9 @@ protected:
     QMenu *foldersMenu = nullptr;
     QGridLayout *topGrid = nullptr;
     int orientation = 0;
+
+private:
+    void setShownFolder(const QString &folder);
+    QString m_shownFolder;
+    bool m_choosingFolder = false;
 };

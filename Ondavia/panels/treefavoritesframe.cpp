@@ -4,6 +4,7 @@
 
 #include "core/mainwindowapi.h"
 #include "htmlviews/stationpanel.h"
+#include "panels/stationsmodel.h"
 #include "panels/treefavorites.h"
 #include "panels/treefavoritesview.h"
 #include "presets/favoritestations.h"
@@ -213,6 +214,13 @@ void TreeFavoritesFrame::addStation(Preset *station)
     auto *view = qobject_cast<TreeFavoritesView *>(gridView());
     if (view && station)
         view->addStation(*station, true);
+    // A new favourite that the chosen folder hides would seem lost: the
+    // list shows every favourite again.
+    TreeFavoritesListFrame *page = listFrame();
+    TreeFavorites *tree = page ? page->favoritesTree() : nullptr;
+    if (station && tree && !page->shownFolder().isEmpty() && tree->stationsModel()
+        && !tree->stationsModel()->containsStation(station->stationId()))
+        page->showAllFolders();
 }
 
 void TreeFavoritesFrame::removeStation(Preset *station)

@@ -46,10 +46,18 @@ void TreeFavoritesView::loadList(bool force)
 
 void TreeFavoritesView::stationLogo(const Preset &preset, QString &logo)
 {
-    // Only the logo files on this computer: no web logos in this view.
+    // The logo file on this computer, else the logo the station's record
+    // names, as the other station lists show it.
     const QString path = preset.logoPath(true);
     logo = !path.isEmpty() && QFileInfo::exists(path) ? QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)
-                                                       : QString();
+                                                       : preset.logoPath(false);
+}
+
+bool TreeFavoritesView::showsOwnLogo(const Preset &) const
+{
+    // Every favourite the database keeps is marked as kept outside the
+    // station service; its logo is its own all the same.
+    return true;
 }
 
 void TreeFavoritesView::sortStations()

@@ -15,6 +15,7 @@ public:
     bool readShowLogosSetting() override;
     void loadList(bool force) override;
     void stationLogo(const Preset &preset, QString &logo) override;
+    bool showsOwnLogo(const Preset &preset) const override;
     void sortStations() override;
     void searchFinished(int requestId, bool error) override;
     void addEntry(const PresetPtr &entry) override;

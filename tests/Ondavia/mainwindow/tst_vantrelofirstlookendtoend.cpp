@@ -3,7 +3,9 @@
 // on loopback: the flags of "United States" and "United Kingdom" in the
 // Featured list; the country names of the Browse tab's countries page and
 // the station names of the HTML lists answering a click and a double click;
-// the Recording page's Encoding box following the Recording Output chosen.
+// the favourites' folder named on the Folders button and a favourite added
+// later shown, the Grid View with the logos Recently Played shows; the
+// Recording page's Encoding box following the Recording Output chosen.
 #include "browser/browsercategory.h"
 #include "browser/listwidgetbase.h"
 #include "categories/treetabsframe.h"
@@ -16,12 +18,19 @@
 #include "panels/treecountriesframe.h"
 #include "panels/treefeaturedframe.h"
 #include "panels/treefeaturedview.h"
+#include "panels/stationsmodel.h"
+#include "panels/treefavorites.h"
+#include "panels/treefavoritesframe.h"
+#include "panels/treefavoritesview.h"
+#include "presets/favoritestations.h"
+#include "presets/stationfavoritesdatabase.h"
 #include "panels/treequicksearchframe.h"
 #include "panels/treesearchlistview.h"
 #include "queuedmarker.h"
 #include "requirements.h"
 #include "stationlistfixture.h"
 #include "webserviceconfig.h"
+#include "widgets/favoritestabwidget.h"
 #include "widgets/tabwidgetsearch.h"
 #include "windowplaytesthelpers.h"
 #include "xdotool.h"
@@ -33,6 +42,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QWebElement>
 #include <QWebFrame>
 #include <QtTest>
@@ -88,6 +98,7 @@ private slots:
     void cleanup();
     void flagsOfUnitedStatesAndKingdomShow();
     void namesInTheListsAnswerClicks();
+    void favouritesShowTheirFolderAndLogos();
     void encodingFollowsTheRecordingOutput();
 
 private:
@@ -130,6 +141,7 @@ void TestVantreloFirstLookEndToEnd::init()
              << FakeStationService::station(QStringLiteral("F03"), QStringLiteral("Charlie Three"),
                                             QStringLiteral("http://127.0.0.1:9/F03"));
     featured[0].country = QStringLiteral("United States");
+    featured[0].logo = m_service->baseUrl() + QLatin1String(FakeStationService::LogoFolder) + QStringLiteral("F01.jpg");
     featured[1].country = QStringLiteral("United Kingdom");
     m_service->answer(FakeStationService::StationPage, FakeStationService::whenSqlContains("NEWID()"),
                       FakeStationService::stationsReply(featured));
@@ -137,6 +149,7 @@ void TestVantreloFirstLookEndToEnd::init()
 
 void TestVantreloFirstLookEndToEnd::cleanup()
 {
+    Vantrelo::favoriteStations()->stations().clear();
     m_service.reset();
     m_settings.reset();
     BASS::WebServiceConfig::global() = m_savedConfig;
@@ -276,6 +289,88 @@ void TestVantreloFirstLookEndToEnd::namesInTheListsAnswerClicks()
     QTRY_COMPARE_WITH_TIMEOUT(m_service->lastSearch(), QStringLiteral("country:Italy"), 10000);
     QVERIFY(TestSupport::handleQueuedEvents(&window));
     QCOMPARE(m_service->hits(FakeStationService::StationPage), before + 1);
+    QVERIFY(boxes.requests().isEmpty());
+    window.stopAll(false, false);
+}
+
+void TestVantreloFirstLookEndToEnd::favouritesShowTheirFolderAndLogos()
+{
+    Preset jazz = stationFor(QStringLiteral("J1"), QStringLiteral("Jazz Cafe"), QStringLiteral("http://127.0.0.1:9/j"));
+    jazz.setFolder(QStringLiteral("Late Jazz"));
+    QVERIFY(StationFavoritesDatabase::instance()->saveStation(jazz, 1));
+    Preset zulu = stationFor(QStringLiteral("Z1"), QStringLiteral("Zulu Radio"), QStringLiteral("http://127.0.0.1:9/z"));
+    QVERIFY(StationFavoritesDatabase::instance()->saveStation(zulu, 1));
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    ProgramWindow window;
+    showWindow(window);
+
+    // ---- Favorites, List View: the folder chosen is named on its button
+    QVERIFY(clickCategory(window, QStringLiteral("Favorites")));
+    TreeFavoritesFrame *favorites = window.favoritesPanel();
+    QVERIFY(favorites);
+    QTRY_VERIFY_WITH_TIMEOUT(favorites->isVisible(), 5000);
+    TreeFavoritesListFrame *list = favorites->listFrame();
+    TreeFavorites *tree = list->favoritesTree();
+    QTRY_VERIFY_WITH_TIMEOUT(tree->stationsModel() && tree->stationsModel()->stationCount() == 2, 10000);
+    QToolButton *folders = list->folderButton();
+    QVERIFY(folders && folders->isVisible());
+    QCOMPARE(folders->text(), QStringLiteral("Folders"));
+    {
+        MenuPicker pick(QStringLiteral("Late Jazz"));
+        QVERIFY(XdoTool::clickAt(folders, folders->rect().center()));
+        QTRY_VERIFY_WITH_TIMEOUT(pick.picked && !QApplication::activePopupWidget(), 10000);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(tree->stationsModel()->stationCount(), 1, 5000);
+    QVERIFY(tree->stationsModel()->containsStation(QStringLiteral("J1")));
+    QCOMPARE(folders->text(), QStringLiteral("Late Jazz"));
+
+    // ---- a station of the Featured list played and made a favourite
+    TreeFeaturedView *view = openFeatured(window);
+    QVERIFY(view);
+    QWebElement name = view->documentElement().findFirst(sel("idStationName", "F01") + QStringLiteral(" b"));
+    QVERIFY(XdoTool::clickAt(view, onScreen(view, name), 2));
+    QTRY_VERIFY_WITH_TIMEOUT(window.currentStream() && window.currentStream()->stationID() == QLatin1String("F01")
+                                 && window.currentStream()->GetPlayState() == AppStream::PlayStatePlaying,
+                             15000);
+    {
+        MenuPicker pick(QStringLiteral("Add to Favorites"));
+        name = view->documentElement().findFirst(sel("idStationName", "F01") + QStringLiteral(" b"));
+        QVERIFY(XdoTool::clickAt(view, onScreen(view, name)));
+        QTRY_VERIFY_WITH_TIMEOUT(pick.picked && !QApplication::activePopupWidget(), 10000);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(Vantrelo::favoriteStations()->find(QStringLiteral("F01")), 5000);
+
+    // ---- back on the favourites: the new one is listed, every favourite
+    // with it, and the button says no folder is chosen.
+    QVERIFY(clickCategory(window, QStringLiteral("Favorites")));
+    QTRY_VERIFY_WITH_TIMEOUT(tree->isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(tree->stationsModel()->containsStation(QStringLiteral("F01")), 5000);
+    QCOMPARE(tree->stationsModel()->stationCount(), 3);
+    QCOMPARE(folders->text(), QStringLiteral("Folders"));
+
+    // ---- the station's logo: Recently Played's, and the Grid View's alike
+    auto logoOf = [](TreeStationView *list, const QString &id) {
+        QWebElement logo = list->documentElement().findFirst(sel("idStationLogo", id));
+        if (!logo.isNull() && logo.tagName() != QLatin1String("IMG"))
+            logo = logo.findFirst(QStringLiteral("img"));
+        return logo.attribute(QStringLiteral("src"));
+    };
+    QVERIFY(clickCategory(window, QStringLiteral("Recently Played")));
+    auto *recentPage = qobject_cast<TreeRecentFrame *>(window.categoryPanel(BrowserCategory::Recent));
+    QVERIFY(recentPage);
+    TreeRecentView *recent = recentPage->recentView();
+    QTRY_VERIFY_WITH_TIMEOUT(!logoOf(recent, QStringLiteral("F01")).isEmpty(), 10000);
+    const QString recentLogo = logoOf(recent, QStringLiteral("F01"));
+    QVERIFY(clickCategory(window, QStringLiteral("Favorites")));
+    QTabBar *tabs = favorites->tabWidget()->tabBar();
+    QTRY_VERIFY_WITH_TIMEOUT(tabs->isVisible(), 5000);
+    QVERIFY(XdoTool::clickAt(tabs, tabs->tabRect(1).center()));
+    auto *grid = qobject_cast<TreeFavoritesView *>(favorites->gridView());
+    QVERIFY(grid);
+    QTRY_VERIFY_WITH_TIMEOUT(grid->isVisible() && !logoOf(grid, QStringLiteral("F01")).isEmpty(), 10000);
+    QCOMPARE(logoOf(grid, QStringLiteral("F01")), recentLogo);
+    // The station without a logo shows the picture that stands for one.
+    QVERIFY(logoOf(grid, QStringLiteral("Z1")) != recentLogo);
     QVERIFY(boxes.requests().isEmpty());
     window.stopAll(false, false);
 }
