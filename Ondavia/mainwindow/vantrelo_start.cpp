@@ -420,10 +420,15 @@ bool Vantrelo::stopStream(AppStream *stream, bool byUser, bool fade)
     stopRecording(stream);
     setStreamState(stream, AppStream::PlayStateStopping, true);
     const bool wasOpen = stream->isOpen();
-    if (wasOpen)
+    if (wasOpen) {
         stream->stop(fade);
-    else
+    } else {
+        // A connection still under way (a playlist's entries tried in turn)
+        // ends before the stream returns to idle: its thread writes the
+        // engine's state the reset clears.
+        stream->cancelConnect();
         stream->Reset();
+    }
     if (stream->isLastFM() || stream->isTrackList()) {
         streamStopped(stream, false);
         if (!m_streams->anyOpen())

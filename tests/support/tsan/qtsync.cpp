@@ -148,7 +148,10 @@ bool QMetaObject::invokeMethodImpl(QObject *object, QtPrivate::QSlotObjectBase *
     static const auto real = qtFunction<bool (*)(QObject *, QtPrivate::QSlotObjectBase *, Qt::ConnectionType, void *)>(
         "_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv");
     __tsan_release(&g_postedEvents);
-    return real(object, slot, type, ret);
+    const bool invoked = real(object, slot, type, ret);
+    // A blocking call returns once the other thread ran it.
+    __tsan_acquire(&g_postedEvents);
+    return invoked;
 }
 
 void QMetaObject::activate(QObject *sender, const QMetaObject *meta, int localSignalIndex, void **argv)
@@ -163,5 +166,7 @@ bool QObject::event(QEvent *event)
 {
     static const auto real = qtFunction<bool (*)(QObject *, QEvent *)>("_ZN7QObject5eventEP6QEvent");
     __tsan_acquire(&g_postedEvents);
-    return real(this, event);
+    const bool handled = real(this, event);
+    __tsan_release(&g_postedEvents);
+    return handled;
 }
