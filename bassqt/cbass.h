@@ -305,6 +305,9 @@ public:
     static void EncodeProcThunk(HENCODE encoder, DWORD channel, const void *buffer, DWORD length, void *user);
 
     static int GetFileDuration(const QString &path);
+    // The same in seconds and their fractions; 0 when no creator accepts the
+    // file or its length is not known.
+    static double GetFileLength(const QString &path);
 
     // ---- non-virtual members ----
     Station &GetStation() { return m_station; }

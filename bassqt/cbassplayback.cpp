@@ -418,7 +418,9 @@ DWORD CBass::StreamProcThunk(HSTREAM stream, void *buffer, DWORD length, void *u
 
 int CBass::CheckBitrate()
 {
-    if (!m_hStream)
+    // The estimate reads the network buffer: a local file has none (its
+    // "buffer" is the whole file), and its bitrate is the file's own.
+    if (!m_hStream || IsLocalFile())
         return 0;
     const quint64 tick = m_tickCount;
     if (m_lastBitrateTick != 0 && m_lastBitrateTick == tick)

@@ -471,6 +471,11 @@ void CBass::OnConnectCanceled()
 
 int CBass::GetFileDuration(const QString &path)
 {
+    return int(GetFileLength(path));
+}
+
+double CBass::GetFileLength(const QString &path)
+{
     const DWORD flags = 0x80840000u;
     const ushort *name = path.utf16();
     HSTREAM stream = BASS_StreamCreateFile(FALSE, name, 0, 0, flags);
@@ -481,12 +486,12 @@ int CBass::GetFileDuration(const QString &path)
     if (!stream)
         return 0;
     const QWORD length = BASS_ChannelGetLength(stream, BASS_POS_BYTE);
-    int seconds = 0;
+    double seconds = 0;
     if (length != QWORD(-1) && qint64(length) >= 0)
-        seconds = int(BASS_ChannelBytes2Seconds(stream, length));
+        seconds = BASS_ChannelBytes2Seconds(stream, length);
     BASS_ChannelStop(stream);
     BASS_StreamFree(stream); // already gone when the stop freed it
-    return qMax(0, seconds);
+    return seconds > 0 ? seconds : 0;
 }
 
 } // namespace BASS

@@ -252,10 +252,15 @@ bool RecordedFileTags::sendTags(const BASS::Song &song)
         return false;
     AppSettings &settings = AppSettings::instance();
 
-    // Too short to keep: judged by its playing time, never by its size.
+    // Too short to keep: judged by its playing time, never by its size, in
+    // the whole seconds the setting counts (19.97 s is 20 s, not 19). A file
+    // whose length cannot be read is kept: nothing says it is short. An
+    // empty file holds nothing to lose.
     const int minimum = settings.GetCleanUpSmallRecordingsSecs();
-    const int seconds = file.size() == 0 ? 0 : BASS::CBass::GetFileDuration(path);
-    if (minimum > 0 && seconds < minimum) {
+    const double length = file.size() == 0 ? 0 : BASS::CBass::GetFileLength(path);
+    const int seconds = qRound(length);
+    const bool tooShort = file.size() == 0 || (length > 0 && seconds < minimum);
+    if (minimum > 0 && tooShort) {
         if (QFile::remove(path)) {
             qCInfo(lcRecordings).noquote() << QStringLiteral("removed %1: %2 s, shorter than %3 s")
                                                   .arg(QDir::toNativeSeparators(path))

@@ -25,6 +25,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QStatusBar>
+#include <QRegularExpression>
 #include <QtTest>
 #include "requirements.h"
 
@@ -73,6 +74,7 @@ private slots:
     void shortRecordingIsRemoved_data();
     void shortRecordingIsRemoved();
     void shortSplitRecordingIsRemovedAndNamed();
+    void playedRecordingShowsItsOwnBitrate();
     void headerNameStaysInsideTheRecordingsFolder();
     void singleStreamAsksBeforeEndingARecording();
     void closingTheWindowWhileRecordingAsksOnce_data();
@@ -347,6 +349,45 @@ void TestVantreloRecord::shortSplitRecordingIsRemovedAndNamed()
     QVERIFY(stream->isRecording());
     window.stopRecording(stream);
     window.stopStream(stream, false, false);
+}
+
+void TestVantreloRecord::playedRecordingShowsItsOwnBitrate()
+{
+    if (!AudioFixtures::ffprobeAvailable())
+        ONDAVIA_MISSING("the ffprobe program (package ffmpeg) reads the recording's bitrate");
+    // A few seconds of the 128 kbps station, as it comes.
+    ProgramWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    AppStream *stream = playing(window, stationFor(QStringLiteral("SR1"), QStringLiteral("Test Station"),
+                                                   m_icy.url(QStringLiteral("/short"))));
+    QVERIFY(stream);
+    QVERIFY(window.startRecording(stream, false, false));
+    const QString path = stream->recordingPath();
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path).size() > 96000, 15000);
+    QCOMPARE(window.stopRecording(stream), 0);
+    window.stopStream(stream, false, false);
+    const AudioFixtures::Probe probe = AudioFixtures::probe(path);
+    QCOMPARE(probe.codec, QStringLiteral("mp3"));
+    const int fileKbps = int(probe.bitRate / 1000);
+    QVERIFY2(fileKbps >= 120 && fileKbps <= 136, qPrintable(QString::number(fileKbps)));
+
+    // Played back from the status line: the bitrate shown is the file's,
+    // not a rate the read-ahead of a local file makes up.
+    QVERIFY(typeIntoStatusLine(window, path));
+    QTRY_VERIFY_WITH_TIMEOUT(window.currentStream() && window.currentStream()->isFileStream()
+                                 && window.currentStream()->GetPlayState() == AppStream::PlayStatePlaying,
+                             10000);
+    auto *type = window.findChild<QLabel *>(QStringLiteral("lblStreamType"));
+    QVERIFY(type);
+    QTRY_VERIFY_WITH_TIMEOUT(type->text().contains(QStringLiteral("kbps")), 5000);
+    const QRegularExpression number(QStringLiteral("(\\d+) kbps"));
+    const QRegularExpressionMatch shown = number.match(type->text());
+    QVERIFY2(shown.hasMatch(), qPrintable(type->text()));
+    QVERIFY2(qAbs(shown.captured(1).toInt() - fileKbps) <= 4,
+             qPrintable(QStringLiteral("%1 for a file of %2 kbps").arg(type->text()).arg(fileKbps)));
+    QVERIFY(type->text().startsWith(QStringLiteral("MP3 Stereo ")));
+    window.stopStream(window.currentStream(), false, false);
 }
 
 void TestVantreloRecord::headerNameStaysInsideTheRecordingsFolder()

@@ -101,6 +101,8 @@ private slots:
     void nullStationTimeNeverMoves();
     void encoderCheckedOnlyWhilePlaying();
     void queuedTagsWrittenOnTheSixthTick();
+    void shortRecordingsJudgedByTheirWholeLength_data();
+    void shortRecordingsJudgedByTheirWholeLength();
     void titleChangeMarksTheWindowsRecordControls();
     void registryTicksEveryOpenStream();
     void lastFMAddressNeverReachesTheEngine();
@@ -320,6 +322,48 @@ void TestAppStreamTick::queuedTagsWrittenOnTheSixthTick()
     stream.ticks(1);
     QCOMPARE(stream.queuedTagCount(), 0);
     QCOMPARE(title(), QStringLiteral("First Song"));
+}
+
+void TestAppStreamTick::shortRecordingsJudgedByTheirWholeLength_data()
+{
+    // The file that ends a recording and the rule "less than 20 seconds".
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("19.97 s is 20 s") << "wav" << 19.97 << true;
+    QTest::newRow("19.4 s") << "wav" << 19.4 << false;
+    QTest::newRow("4 s") << "mp3" << 4.0 << false;
+    QTest::newRow("25 s") << "mp3" << 25.0 << true;
+    // Nothing says these are short: their length cannot be read.
+    QTest::newRow("no decoder reads it") << "unreadable" << 0.0 << true;
+    QTest::newRow("empty") << "empty" << 0.0 << false;
+}
+
+void TestAppStreamTick::shortRecordingsJudgedByTheirWholeLength()
+{
+    if (!m_audio)
+        ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
+    QFETCH(QString, kind);
+    QFETCH(double, seconds);
+    QFETCH(bool, kept);
+    m_settings->settings().SetSaveAudioTags(false);
+    m_settings->settings().SetCleanUpSmallRecordingsSecs(20);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Alpha - First Song.") + (kind == "mp3" ? "mp3" : "wav"));
+    if (kind == "wav" || kind == "mp3") {
+        QVERIFY(QFile::copy(AudioFixtures::sine(kind, seconds), path));
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        // Bytes of a stream without its headers, as no decoder opens them.
+        if (kind == "unreadable")
+            file.write(QByteArray(64000, '\x5a'));
+    }
+    TickStream stream;
+    stream.queueTags(path, QStringLiteral("Alpha"), QStringLiteral("First Song"));
+    stream.ticks(6);
+    QCOMPARE(stream.queuedTagCount(), 0);
+    QCOMPARE(QFile::exists(path), kept);
 }
 
 void TestAppStreamTick::titleChangeMarksTheWindowsRecordControls()
