@@ -120,6 +120,10 @@ int Stream::RequestURL(QHttpExt &client, const QString &url)
         qCWarning(lcStream).noquote() << "not a web address, not downloaded:" << trimmed.left(200);
         return 0;
     }
+    // The station's server sees the one program: the playlist is asked for
+    // under the name its stream is asked for under.
+    if (const auto *agent = static_cast<const char *>(BASS_GetConfigPtr(BASS_CONFIG_NET_AGENT)))
+        client.setUserAgent(QString::fromUtf8(agent));
     return client.get(trimmed, false);
 }
 

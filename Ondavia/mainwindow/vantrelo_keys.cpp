@@ -17,6 +17,7 @@
 #include "panels/treequicksearchframe.h"
 #include "presets/favoritestations.h"
 #include "settings/appsettings.h"
+#include "ui_vantrelo.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -47,6 +48,10 @@ void Vantrelo::setupKeys()
 {
     m_shortcuts = new KeyboardShortcuts(this);
     m_shortcuts->createActions();
+    // File -> Exit names its key; the key itself is the window's (above),
+    // which leaves it to the favourites page while that is shown.
+    ui->actionExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    ui->actionExit->setShortcutContext(Qt::WidgetShortcut);
     // A focused tree's type-ahead would take the keypad digits.
     qApp->installEventFilter(this);
 }
@@ -174,9 +179,15 @@ bool Vantrelo::runCtrlKeyRow(int key)
         showRecentStationsPopup(QCursor::pos());
         return true;
     case Qt::Key_Q:
-        if (m_currentCategory == uint(BrowserCategory::Favorites))
-            if (TreeFavoritesFrame *panel = favoritesPanel())
+        // The favourites page switches its view with it; everywhere else it
+        // quits, as in every desktop program (asking while something records).
+        if (m_currentCategory == uint(BrowserCategory::Favorites)) {
+            if (TreeFavoritesFrame *panel = favoritesPanel()) {
                 panel->showNextView();
+                return true;
+            }
+        }
+        slot_Quit();
         return true;
     case Qt::Key_W:
         if (TreeQuickSearchFrame *panel = browsePanel()) {

@@ -2,11 +2,15 @@
 // XF86AudioPlay plays the last played station (the loopback one), F8 and
 // Ctrl+F8 at volume 3 give 0 and 2; Super+S, grabbed for the whole desktop,
 // opens the stations pop-up while Super+Z, taken by another program, is
-// said on the status bar.
+// said on the status bar; Ctrl+Q quits, except on the favourites page,
+// whose view it switches.
+#include "browser/browsercategory.h"
 #include "cbass.h"
 #include "streams/appstream.h"
 #include "fakeicyserver.h"
 #include "menurunner.h"
+#include "panels/treefavoritesframe.h"
+#include "widgets/favoritestabwidget.h"
 #include "presets/favoritestations.h"
 #include "core/programobjects.h"
 #include "presets/recentstationlist.h"
@@ -18,7 +22,10 @@
 
 #include "../platform/desktop/monitorpower.h"
 
+#include <QEventLoop>
 #include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -83,6 +90,45 @@ private slots:
         QVERIFY(XdoTool::run({QStringLiteral("key"), QStringLiteral("ctrl+F8")}));
         QTRY_COMPARE(BASS::CBass::GetVolume(), 2);
         window.stopAll(false, false);
+    }
+
+    void ctrlQQuitsExceptOnTheFavouritesPage()
+    {
+        ProgramWindow window;
+        window.resize(1000, 700);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.slot_selectFavs();
+        QVERIFY(window.treeTabsFrame());
+        // File -> Exit names the key.
+        auto *exit = window.findChild<QAction *>(QStringLiteral("actionExit"));
+        QVERIFY(exit);
+        QCOMPARE(exit->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+
+        // On the favourites page it shows the other view and the program
+        // goes on.
+        window.showPanel(BrowserCategory::Favorites, false);
+        TreeFavoritesFrame *favourites = window.favoritesPanel();
+        QVERIFY(favourites);
+        QTRY_VERIFY(favourites->isVisible());
+        const int view = favourites->tabWidget()->currentIndex();
+        QVERIFY(XdoTool::run({QStringLiteral("key"), QStringLiteral("--window"), QString::number(window.winId()),
+                              QStringLiteral("ctrl+q")}));
+        QTRY_VERIFY(favourites->tabWidget()->currentIndex() != view);
+        QVERIFY(window.isVisible());
+
+        // Elsewhere it quits, as File -> Exit does: the program's loop ends.
+        window.showPanel(BrowserCategory::Recent, false);
+        QTRY_VERIFY(!favourites->isVisible());
+        QEventLoop loop;
+        QTimer::singleShot(15000, &loop, [&loop] { loop.exit(1); });
+        QTimer::singleShot(0, &window, [&window] {
+            XdoTool::run({QStringLiteral("key"), QStringLiteral("--window"), QString::number(window.winId()),
+                          QStringLiteral("ctrl+q")});
+        });
+        QCOMPARE(loop.exec(), 0);
+        QVERIFY(!window.isVisible());
     }
 
     void superKeysForTheWholeDesktop()

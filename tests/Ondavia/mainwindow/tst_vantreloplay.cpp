@@ -236,6 +236,19 @@ void TestVantreloPlay::typedPlaylistAddressPlays()
     // The dead first entry was passed over.
     QCOMPARE(stream->GetConnectURL(), m_icy.url(QStringLiteral("/titles")));
     QCOMPARE(stream->playlistUrls().size(), 2);
+    // The playlist was asked for under the program's name, as the stream was.
+    QByteArray playlistAgent;
+    for (const FakeHttpServer::Request &request : m_http.requests()) {
+        if (request.path == "/radio.pls")
+            playlistAgent = request.header("User-Agent");
+    }
+    QByteArray streamAgent;
+    for (const QByteArray &line : m_icy.lastRequest("/titles").split('\n')) {
+        if (line.toLower().startsWith("user-agent:"))
+            streamAgent = line.mid(11).trimmed();
+    }
+    QVERIFY2(streamAgent.startsWith("Ondavia"), streamAgent.constData());
+    QCOMPARE(playlistAgent, streamAgent);
     QTRY_VERIFY_WITH_TIMEOUT(window.windowTitle().endsWith(QStringLiteral(" - Alpha - First Song")), 10000);
 }
 
