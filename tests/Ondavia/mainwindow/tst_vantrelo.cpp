@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QSettings>
 #include <QStatusBar>
+#include <QSystemTrayIcon>
 #include <QtTest>
 
 namespace {
@@ -252,25 +253,29 @@ void TestVantrelo::scheduledStartStaysHidden_data()
 {
     QTest::addColumn<bool>("scheduled");
     QTest::addColumn<bool>("hideSetting");
-    QTest::addColumn<bool>("shown");
-    QTest::newRow("ordinary start") << false << true << true;
-    QTest::newRow("scheduled, hide on") << true << true << false;
-    QTest::newRow("scheduled, hide off") << true << false << true;
+    QTest::addColumn<bool>("minimized");
+    // Without a notification area (as here) the window a scheduled start
+    // would hide goes to the task bar instead, so the user can reach it.
+    QTest::newRow("ordinary start") << false << true << false;
+    QTest::newRow("scheduled, hide on, no tray") << true << true << true;
+    QTest::newRow("scheduled, hide off") << true << false << false;
 }
 
 void TestVantrelo::scheduledStartStaysHidden()
 {
     QFETCH(bool, scheduled);
     QFETCH(bool, hideSetting);
-    QFETCH(bool, shown);
+    QFETCH(bool, minimized);
     m_settings->settings().SetHideMainWindowScheduled(hideSetting);
     Vantrelo window;
-    QCOMPARE(window.showAtStart(scheduled), shown);
-    QCOMPARE(window.isVisible(), shown);
-    QCOMPARE(window.isStartedHidden(), !shown);
-    // A later ordinary start shows it; a later scheduled one does not.
+    QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
+    QVERIFY(window.showAtStart(scheduled));
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.isMinimized(), minimized);
+    QVERIFY(!window.isStartedHidden());
+    // A later ordinary start shows it, as a later scheduled one leaves it.
     window.slot_oneInstance(QStringLiteral("scheduled"));
-    QCOMPARE(window.isVisible(), shown);
+    QVERIFY(window.isVisible());
     window.slot_oneInstance(QStringLiteral("Ondavia"));
     QVERIFY(window.isVisible());
 }

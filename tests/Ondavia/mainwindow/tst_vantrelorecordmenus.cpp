@@ -38,6 +38,7 @@
 #include <QMenuBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QElapsedTimer>
 #include <QtTest>
 
 using TestSupport::IcecastServer;
@@ -581,12 +582,18 @@ void TestVantreloRecordMenus::splitSongsWithANumberedTemplate()
     QVERIFY(stream->isRecording());
     QVERIFY(stream->isSplitByTrack());
     QCOMPARE(QFileInfo(stream->recordingPath()).fileName(), QStringLiteral("Loopback FM_1.mp3"));
+    QElapsedTimer sinceSplit;
+    sinceSplit.start();
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(stream->recordingPath()).size() > 16000, 10000);
-    // The station's next titles each start the next number.
+    // The station's next titles each start the next number; a title within
+    // 2 s of the last split goes on in the same file, so each comes later.
+    QTRY_VERIFY_WITH_TIMEOUT(sinceSplit.elapsed() > 2200, 5000);
     QVERIFY(nextTitle(stream, "Beta - Second Song", QStringLiteral("Beta")));
     QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(stream->recordingPath()).fileName(), QStringLiteral("Loopback FM_2.mp3"),
                               10000);
+    sinceSplit.restart();
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(stream->recordingPath()).size() > 16000, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(sinceSplit.elapsed() > 2200, 5000);
     QVERIFY(nextTitle(stream, "Gamma - Third Song", QStringLiteral("Gamma")));
     QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(stream->recordingPath()).fileName(), QStringLiteral("Loopback FM_3.mp3"),
                               10000);
