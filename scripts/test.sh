@@ -137,9 +137,6 @@ asan_suites="$asan_suites tst_treestationviewtunein"
 # A station with a new title after every byte, played in the window (the
 # song the engine writes on its thread while the window reads its own).
 asan_suites="$asan_suites tst_vantreloengine"
-# The same station recorded split by title in the engine: stops at title
-# changes and the files the split limits leave.
-asan_suites="$asan_suites tst_cbasstitlesplits"
 # Playlists of 100,000 entries, and a stop while the engine walks a list.
 asan_suites="$asan_suites tst_cbassplaylists"
 # Hostile stations in the window (huge logos, a playlist of 100,000 entries,

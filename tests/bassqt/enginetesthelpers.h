@@ -67,7 +67,7 @@ public:
     explicit EventLog(BASS::BassQt *stream)
     {
         connect(stream, &BASS::BassQt::sig_bassEvent, this, [this, stream](BASS::BassQt *s, uint code, uint p) {
-            events.append({code, p, QThread::currentThread() == qApp->thread() && s == stream});
+            events.append({code, p, QThread::currentThread() == QCoreApplication::instance()->thread() && s == stream});
         });
     }
     QList<Event> events;

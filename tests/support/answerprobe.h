@@ -60,8 +60,11 @@ class AnswerProbe
 {
 public:
     explicit AnswerProbe(QObject *gui)
-        : m_gui(gui)
     {
+        // The answers run on the GUI object's thread, against an object of
+        // the probe's own: one still queued when the probe goes is dropped
+        // with it.
+        m_answerer.moveToThread(gui->thread());
         resetPeakResident();
         m_atStart = residentBytes();
         m_clock.start();
@@ -88,7 +91,7 @@ private:
                 const qint64 asked = m_clock.elapsed();
                 m_asked = asked;
                 QMetaObject::invokeMethod(
-                    m_gui,
+                    &m_answerer,
                     [this, asked] {
                         m_longest = qMax<qint64>(m_longest, m_clock.elapsed() - asked);
                         m_memory = qMax(m_memory.load(), residentBytes());
@@ -103,7 +106,7 @@ private:
         }
     }
 
-    QObject *m_gui;
+    QObject m_answerer;
     QElapsedTimer m_clock;
     std::thread m_thread;
     qint64 m_atStart = 0;

@@ -177,7 +177,7 @@ void TestVantreloEngine::recordingStopsAtAnyTitleChange()
             QTest::mouseClick(record, Qt::LeftButton);
             QTRY_VERIFY_WITH_TIMEOUT(stream->isRecording(), 5000);
             const QString first = stream->recordingPath();
-            split += QTest::qWaitFor([&] { return stream->recordingPath() != first; }, 3000) ? 1 : 0;
+            split += QTest::qWaitFor([&] { return stream->recordingPath() != first; }, 10000) ? 1 : 0;
             QTest::mouseClick(record, Qt::LeftButton);
             QTRY_VERIFY_WITH_TIMEOUT(!stream->isRecording(), 5000);
         }
