@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QString>
 
+struct TrackEntry;
 class AppTabWidget;
 class Preset;
 class QMenu;
@@ -145,6 +146,8 @@ signals:
     void signal_updateVideoInWishList(const Video *video);
     // A video address the Websites page's Google page offers for download.
     void signal_downloadVideo(const QString &url);
+    // A track of the station information's track list was activated.
+    void signal_trackActivated(const TrackEntry *track);
     // A key clicked on the keyboard page.
     void signal_keyChosen(int key, int modifiers);
     // The category list's menu of the favourites: "Import...", "Export...".

@@ -8,6 +8,7 @@
 #include "browser/categoryplaceholder.h"
 #include "browser/treebase.h"
 #include "htmlviews/currentlyplayingframe.h"
+#include "htmlviews/stationinfopanel.h"
 #include "htmlviews/treestationview.h"
 #include "browser/treelibrary.h"
 #include "panels/treefavoritesframe.h"
@@ -152,6 +153,8 @@ QWidget *TreeTabsFrame::createCurrentlyPlayingPanel(int id)
     // (TreeBrowserFrame); the window feeds the station panel.
     auto *page = new CurrentlyPlayingFrame(pageParent());
     page->setTrackPane(new TreeBrowserFrame(page));
+    connect(page->stationInfoPanel()->infoFrame(), &StationInfoFrame::signal_trackActivated, this,
+            &TreeTabsFrame::signal_trackActivated);
     addPanel(page, title, id, QStringLiteral(":/Vantrelo/Resources/Information.png"), tr("Track information"));
     return page;
 }

@@ -286,6 +286,11 @@ public:
     virtual void addVideoToWishList(const QString &url) = 0;
     virtual void removeVideoFromWishList(const QString &videoId) = 0;
     virtual QString currentVideoId() const = 0;
+    // The tags of a recorded file (one JSON object) for the tag editor.
+    virtual void editTags(const QString &json) = 0;
+    // A recording file of the recordings lists plays as one whole track;
+    // picked again while it plays, it starts over without opening anew.
+    virtual bool playRecording(const QString &path) = 0;
     // The page shown loads again (the bookmarks after an import).
     virtual void refreshCurrentPanel() = 0;
     // Plays the bookmarked tracks one after the other.
@@ -316,9 +321,6 @@ public:
     virtual bool isVideoInWishList(const QString &videoId) = 0;
 
     // ---- recordings ----------------------------------------------------------
-    // Plays a local file (a recording) in the window, with the text as the
-    // name shown for it.
-    virtual void playFile(const QString &path, const QString &text) = 0;
     // Recordings (keyed by track id) into the artist playlist, which is
     // shown: as the other showInTrackPanel, first the position and second
     // the video flag.

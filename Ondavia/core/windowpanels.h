@@ -36,11 +36,7 @@ public:
     virtual void refreshStreams(const QList<AppStream *> &streams) = 0;
     // The cover (or logo) shown for a stream; a null picture while one is
     // searched.
-    virtual void setCoverArt(AppStream *stream, const QPixmap &picture)
-    {
-        Q_UNUSED(stream);
-        Q_UNUSED(picture);
-    }
+    virtual void setCoverArt(AppStream *stream, const QPixmap &picture) = 0;
 };
 
 // The small player window's copy of the now-playing display.
@@ -75,8 +71,6 @@ class TrackInfoPane
 public:
     virtual ~TrackInfoPane() = default;
     virtual void updateLyrics(const BASS::Song &song) = 0;
-    // The cover of the playing track; a null picture: the pane's own default.
-    virtual void showCoverArt(const QPixmap &picture) { Q_UNUSED(picture); }
 };
 
 // The history of the tracks that played.

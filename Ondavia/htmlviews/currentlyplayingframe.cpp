@@ -1,6 +1,8 @@
 #include "htmlviews/currentlyplayingframe.h"
 
 #include "htmlviews/stationinfopanel.h"
+#include "htmlviews/treebrowserframe.h"
+#include "streams/appstream.h"
 
 #include <QResizeEvent>
 
@@ -22,6 +24,18 @@ void CurrentlyPlayingFrame::setTrackPane(QWidget *pane)
         pane->show();
     }
     resizeEvent(nullptr);
+}
+
+void CurrentlyPlayingFrame::refreshStreams(const QList<AppStream *> &streams)
+{
+    if (streams.isEmpty())
+        clear();
+}
+
+void CurrentlyPlayingFrame::setCoverArt(AppStream *stream, const QPixmap &picture)
+{
+    if (auto *pane = qobject_cast<TreeBrowserFrame *>(m_trackPane))
+        pane->setCoverArt(stream, picture);
 }
 
 void CurrentlyPlayingFrame::clear()

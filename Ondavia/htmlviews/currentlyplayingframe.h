@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/windowpanels.h"
+
 #include <QFrame>
 
 class AppStream;
@@ -9,12 +11,19 @@ class StationInfoPanel;
 // The page of the browser's "Currently Playing" category: the station
 // information panel of the playing stream on the left, the track
 // information pane beside it. The window clears the station panel and shows
-// it each started stream, and hands it the station's logo once one is found.
-class CurrentlyPlayingFrame : public QFrame
+// it each started stream, and hands it the station's logo once one is found,
+// and the cover of the playing track for the track information.
+class CurrentlyPlayingFrame : public QFrame, public CurrentlyPlayingPanel
 {
     Q_OBJECT
 public:
     explicit CurrentlyPlayingFrame(QWidget *parent = nullptr);
+
+    // With no stream left open the station panel is cleared.
+    void refreshStreams(const QList<AppStream *> &streams) override;
+    // The track information shows the cover (a null picture: the search
+    // runs).
+    void setCoverArt(AppStream *stream, const QPixmap &picture) override;
 
     StationInfoPanel *stationInfoPanel() const { return m_infoPanel; }
     // The pane right of the station panel; the frame takes it as a child.

@@ -41,6 +41,11 @@ void StationInfoFrame::slot_trackActivated(LastFMTracks::Track *track)
     emit signal_trackActivated(track);
 }
 
+void StationInfoFrame::setCurrentTrack(const LastFMTracks::Track *track)
+{
+    m_tracksPanel->setCurrentTrack(track);
+}
+
 void StationInfoFrame::showTracks()
 {
     m_stack->setCurrentWidget(m_tracksPanel);

@@ -30,6 +30,9 @@ public:
     // page in front stays in front.
     void clear();
     void showTracks();
+    // The tracks panel marks the track as the playing one (the one marked
+    // before goes back to plain text).
+    void setCurrentTrack(const LastFMTracks::Track *track);
     // An address beginning with "http://" is loaded, any other text is the
     // page's body.
     void showInfo(const QString &text);

@@ -12,10 +12,13 @@
 #include "desktophelpers.h"
 #include "htmlsanitizer.h"
 #include "inputdialogs.h"
+#include "menurunner.h"
 #include "environment.h"
 #include "widgets/panelheader.h"
 #include "song.h"
 
+#include <QCursor>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QSplitter>
 #include <QUrl>
@@ -37,6 +40,10 @@ TreeBrowserFrame::TreeBrowserFrame(QWidget *parent)
     connect(m_info, &TreeBrowserInfo::signal_Lyrics, this, &TreeBrowserFrame::slot_Lyrics);
     connect(m_info, &TreeBrowserInfo::signal_artistInformation, this, &TreeBrowserFrame::slot_artistInfo);
     connect(m_info, &TreeBrowserInfo::signal_artistGoogle, this, &TreeBrowserFrame::slot_artistGoogle);
+    // A right click beside the buttons: the searches of the track and the
+    // station's web site in the view.
+    m_info->innerFrame()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_info->innerFrame(), &QWidget::customContextMenuRequested, this, &TreeBrowserFrame::slot_webMenu);
 
     createSplitter(QStringLiteral("TreeBrowserFrameSplitter"), Qt::Horizontal);
     splitter()->addWidget(m_info);
@@ -266,6 +273,30 @@ void TreeBrowserFrame::slot_artistGoogle(const QString &artistText)
     if (!artist.isEmpty())
         if (MainWindowApi *window = mainWindowApi())
             window->searchGoogle(artist, true);
+}
+
+void TreeBrowserFrame::slot_webMenu(const QPoint &pos)
+{
+    QMenu menu(this);
+    QAction *google = menu.addAction(QIcon(QStringLiteral(":/Vantrelo/Resources/google.ico")), tr("Search the web"));
+    QAction *website = menu.addAction(tr("Station website"));
+    QAction *store = menu.addAction(tr("Search the music store"));
+    menu.addSeparator();
+    QAction *address = menu.addAction(tr("Open address") + QStringLiteral("..."));
+    auto *origin = qobject_cast<QWidget *>(sender());
+    QAction *chosen = QT_EXT::execMenu(&menu, origin ? origin->mapToGlobal(pos) : QCursor::pos());
+    if (chosen == google) {
+        slot_Google();
+    } else if (chosen == website) {
+        slot_Website();
+    } else if (chosen == store) {
+        slot_Amazon();
+    } else if (chosen == address) {
+        bool ok = false;
+        const QString text = QT_EXT::inputText(this, tr("Open address"), tr("Address"), QString(), &ok).trimmed();
+        if (ok)
+            openAddress(text);
+    }
 }
 
 void TreeBrowserFrame::openAddress(const QString &text)

@@ -53,6 +53,9 @@ public slots:
     void slot_artistGoogle(const QString &artist);
     void slot_lyricsReady(const QString &text, bool failed);
     void slot_artistInfoReady();
+    // The menu of the track's searches, the station's web site and a typed
+    // address, at a point of the buttons' pane.
+    void slot_webMenu(const QPoint &pos);
 
 protected:
     void focusInEvent(QFocusEvent *event) override;

@@ -206,7 +206,7 @@ public:
                              bool *alreadyOpen = nullptr) override;
     bool stopStream(AppStream *stream, bool byUser, bool fade) override;
     bool startRecording(AppStream *stream, bool interactive, bool splitPerTrack, int action = 0) override;
-    void playFile(const QString &path, const QString &text) override;
+    virtual void playFile(const QString &path, const QString &text);
     virtual void playTrackFile(AppStream *stream, const TrackFileEntry &file);
     virtual void playPlaylistTrack(AppStream *stream, const BASS::TrackInfo &track, bool first, bool second);
     virtual void playTrack(AppStream *stream, const TrackEntry &track);
@@ -485,6 +485,9 @@ public:
     QString streamStatus() const;
     void clearStatusMessage() override;
     void clearNowPlaying();
+    // The current stream's busy state ends: the working indicator goes, no
+    // cover is pending, and the stream drops what its station page left.
+    void stopBusyAnimation(AppStream *stream);
 
     // ---- teardown and restart -------------------------------------------
     void saveWindowState();
@@ -720,6 +723,7 @@ public:
     bool playRecordingTrack(const QString &path, const QString &name, const QList<RecordingTrack> &entries,
                             const RecordingTrack &entry);
     const RecordingTrack &shownRecordingTrack() const { return m_recordingTrack; }
+    bool playRecording(const QString &path) override;
     // The read-out labels of the window, by their object names
     // ("lblTime", "lblRecordTime", "lblRecordSize", "lblRemainTime",
     // "lblStreamType", "lblStationTime", "lblActiveStations", "lblPrevStation",
@@ -748,7 +752,6 @@ private:
 
     // Panels that later areas build; null until then.
     PlayingListPanel *m_playingList = nullptr;
-    CurrentlyPlayingPanel *m_currentlyPlaying = nullptr;
     MiniPlayerPanel *m_miniPlayer = nullptr;
     TrackInfoPane *m_trackInfoPane = nullptr;
     TrackHistoryKeeper *m_trackHistory = nullptr;
@@ -1015,8 +1018,6 @@ public:
     // The station of the current stream for a station dialog
     // (MainWindowApi).
     AppStream *getCurrentStream(Preset &preset) override;
-    // The address slot_ConnectStationURL starts.
-    void setReconnectUrl(const QString &url) { m_reconnectUrl = url; }
     // The Last.fm stream slot_StartRecordingLastFM records.
     void setLastFMStream(AppStream *stream);
 
@@ -1025,13 +1026,8 @@ public slots:
     void slot_NextStream();
     void slot_lblPrevStationMouseButtonLeft(QWidget *widget, QPoint pos);
     void slot_lblNextStationMouseButtonLeft(QWidget *widget, QPoint pos);
-    void slot_StreamSelected(AppStream *stream, bool flag);
-    void slot_ConnectStationURL();
     // The working indicator cancelled: the connection still waiting ends.
     void slot_workingDlgCanceled();
-    // A station dialog's test: stops the playing stream, else plays.
-    void slot_TestStreamPreset(Preset preset);
-    void slot_TestStreamURL(QString url);
     void slot_StartRecording();
     void slot_StartRecordingLastFM();
     // Every stream but the current one, asking first.
@@ -1041,7 +1037,6 @@ public slots:
     AppStream *slot_GetCurrentStream(Preset &preset);
 
 private:
-    QString m_reconnectUrl;
     QPointer<AppStream> m_lastFMStream;
     // ==== end of stream switching
 
@@ -1308,6 +1303,9 @@ private:
     void showStreamInPlayingFrame(AppStream *stream);
     // The station's logo, for the playing stream only.
     void setPlayingFrameLogo(AppStream *stream, const QPixmap &picture);
+    // The station information marks the current stream's playing track: a
+    // track list's entry, else the stream's song.
+    void markPlayingTrack(AppStream *stream);
     // ==== end of currently-playing frame
     // ==== recordings panel and recording folders (vantrelo_recordingspanel.cpp)
 public:
@@ -1391,6 +1389,8 @@ public:
     void emitPresetChanged(QAction *action);
     bool isQuickPresetsSorted() const { return m_quickPresetsSorted; }
     PresetsDlg *presetsDialog() const { return m_presetsDialog; }
+    // True while the set-quick-preset menu is open.
+    bool isPresetMenuOpen() const { return m_presetMenuOpen; }
 
 signals:
     void signal_presetChanged(QAction *action);
@@ -1416,6 +1416,8 @@ public slots:
     void slot_editPresets();
     void slot_presetsDlgAccepted();
     void slot_editToolbarStations();
+    void slot_setPresetMenuShow();
+    void slot_setPresetMenuHide();
 
 private:
     void setupFavoriteMenus();
@@ -1442,6 +1444,7 @@ private:
     QAction *m_editToolbarStationsAction = nullptr;
     PresetsDlg *m_presetsDialog = nullptr;
     bool m_quickPresetsSorted = false;
+    bool m_presetMenuOpen = false;
     // ==== end of favourites, quick presets and recent stations
 
     // ==== Station browser and navigation (vantrelo_navigation.cpp)
@@ -1483,8 +1486,6 @@ public:
     // The station's current stream kept in the list's record (saved).
     void storeCurrentStream(Presets *list, Preset *station);
     void lastPlayed(const QString &stationId, QDateTime &when) const { recentLastPlayed(stationId, when); }
-    // The stations of the current category's list.
-    void collectCurrentListStations(QList<Preset *> &out);
     // A question that answers itself with the default button after the
     // time-out (below 1000: seconds, else milliseconds).
     int timedQuestion(const QString &text, int timeout, bool withCancel, int defaultButton);
@@ -2213,8 +2214,9 @@ public:
     // The first station button of the station goes, and its record with it.
     void removeStationFromToolbars(const QString &stationId);
     void removeStationFromToolbar(const QString &stationId) override;
-    // The station's logo for its button: the kept logo file when it is
-    // there, else a look-up.
+    // The station's logo for its button or menu entry: the kept logo file
+    // when it is there, else a look-up. Without an entry only the look-up
+    // runs (a logo file for the station's lists).
     void requestButtonLogo(QAction *action, const Preset &preset);
     // A logo picture (48 x 48) as a station button's icon.
     static void showButtonLogo(QAction *action, const QPixmap &picture);
@@ -2285,7 +2287,7 @@ public:
     // The tag editor "Nimbrel": introduced once, started when the
     // introduction fails and startIfNeeded is set.
     void sendTagsCommand(uint command, const QString &data, bool startIfNeeded);
-    void editTags(const QString &json);
+    void editTags(const QString &json) override;
     // A player command the window handles itself after delayMs, in order.
     void queueVideoPlayerCommand(uint command, const QString &data, int delayMs);
     // The links' endpoints (null without a link).
@@ -2525,6 +2527,9 @@ public:
     TreeSearchBrowserFrame *websitesPanel() const;
     // A track text ("artist - title") as a track of the artist playlist.
     void addTrackToPlaylist(const QString &track) override;
+    // A one-track list named by the text ("artist - title") for the
+    // playlist; an empty text adds nothing.
+    void showTrackInPlaylist(const QString &text, int position, bool flag);
     // ==== end of websites, TuneIn and weather
 
     // ==== Track history and the track pop-up (vantrelo_tracks.cpp)
@@ -2665,6 +2670,14 @@ private:
     // user looks in: the data commands under File, windows and panels
     // under View, switches under Configure -> Options.
     void placeFormCommands();
+    // The artist of the last artist-information look-up.
+    QString m_lastInfoArtist;
+
+public:
+    // The current stream's artist information of its song, looked up anew
+    // when forced or when the artist changed; false without a stream.
+    bool refreshArtistInfo(bool force);
+    const QString &lastInfoArtist() const { return m_lastInfoArtist; }
 
 public slots:
     void slot_fileMenuAboutToShow();

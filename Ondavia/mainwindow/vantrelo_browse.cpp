@@ -18,6 +18,7 @@
 #include "streams/eventstream.h"
 #include "streams/streammanager.h"
 #include "widgets/flaglabel.h"
+#include "artistinfo.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -121,6 +122,22 @@ void Vantrelo::slot_ArtistInfoRefreshClicked()
         return;
     if (TreeArtistTracksFrame *music = musicPanel())
         music->showArtist(stream->GetCurrentSong().artist());
+    refreshArtistInfo(true);
+}
+
+bool Vantrelo::refreshArtistInfo(bool force)
+{
+    AppStream *stream = currentStream();
+    if (!stream)
+        return false;
+    const QString artist = stream->GetCurrentSong().artist();
+    if (!force && artist == m_lastInfoArtist)
+        return true;
+    if (artist.isEmpty())
+        return false;
+    m_lastInfoArtist = artist;
+    stream->artistInfo()->requestInfo(artist, force);
+    return true;
 }
 
 void Vantrelo::slot_searchGo()

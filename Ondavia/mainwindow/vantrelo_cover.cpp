@@ -1,6 +1,8 @@
 // The cover art of the playing track, the station logos, the tray notice
 // of a new track and the equaliser menu.
 #include "mainwindow/vantrelo.h"
+
+#include "htmlviews/currentlyplayingframe.h"
 #include "widgets/minipanel.h"
 
 #include "streams/appstream.h"
@@ -182,8 +184,8 @@ void Vantrelo::showCoverBusy(AppStream *stream)
     }
     if (m_miniPlayer)
         m_miniPlayer->setLogoBusy(true);
-    if (m_currentlyPlaying)
-        m_currentlyPlaying->setCoverArt(stream, QPixmap());
+    if (CurrentlyPlayingPanel *playing = currentlyPlayingFrame())
+        playing->setCoverArt(stream, QPixmap());
     // A search that never reports must not leave the busy picture standing;
     // a later busy period has its own clean-up.
     const int serial = property(BusySerialProperty).toInt() + 1;
@@ -258,10 +260,8 @@ void Vantrelo::showLogoAsCover(AppStream *stream)
     if (picture.isNull())
         picture = noCover;
     // The track information shows the logo in the cover's place too.
-    if (m_trackInfoPane)
-        m_trackInfoPane->showCoverArt(picture);
-    if (m_currentlyPlaying)
-        m_currentlyPlaying->setCoverArt(stream, picture);
+    if (CurrentlyPlayingPanel *playing = currentlyPlayingFrame())
+        playing->setCoverArt(stream, picture);
     if (QLabel *label = coverLabel()) {
         if (auto *clickable = qobject_cast<LabelClick *>(label))
             clickable->setLink(QString());
@@ -286,12 +286,10 @@ void Vantrelo::setCoverArt(AppStream *stream, const QPixmap &picture, bool updat
         if (auto *cover = qobject_cast<CoverLabel *>(label))
             cover->setStream(stream);
     }
-    if (m_trackInfoPane)
-        m_trackInfoPane->showCoverArt(picture);
     if (updateMiniPlayer && m_miniPlayer)
         m_miniPlayer->setLogo(stream->logo().isNull() ? picture : stream->logo(), stream->GetStation().website());
-    if (m_currentlyPlaying)
-        m_currentlyPlaying->setCoverArt(stream, picture);
+    if (CurrentlyPlayingPanel *playing = currentlyPlayingFrame())
+        playing->setCoverArt(stream, picture);
 }
 
 void Vantrelo::fitCoverPixmap(const QPixmap *picture)

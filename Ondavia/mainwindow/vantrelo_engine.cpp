@@ -429,6 +429,11 @@ void Vantrelo::startAutoRecording(AppStream *stream)
             slot_StartRecordingLastFM();
             return;
         }
+        if (stream == currentStream()) {
+            slot_StartRecording();
+            return;
+        }
+        // A stream that gave way to another meanwhile still records.
         startRecording(stream, false, stream->GetSplitMode() == 1);
     });
 }
@@ -516,7 +521,12 @@ void Vantrelo::slot_bassEvent(BASS::BassQt *engine, uint code, uint parameter)
     case BASS::WM_BASS_METADATA: {
         qDebug() << "WM_BASS_METADATA";
         const QString title = stream->GetCurrentSong().artistTitle();
-        if (!isTitleShown(title)) {
+        // A song the station's own page gave needs no filter, but only an
+        // open channel shows it; a title of the stream passes the filter
+        // (a local file's own tags are its titles).
+        const bool fromPage = !stream->isFileStream() && stream->hasWebNowPlaying();
+        const bool shown = fromPage ? stream->GetStreamHandle() != 0 : isTitleShown(title);
+        if (!shown) {
             qDebug().noquote() << "WM_BASS_METADATA - ignoring data " + title;
             break;
         }

@@ -528,6 +528,8 @@ void Vantrelo::slot_favoriteAdded(const Preset &preset)
     if (m_treeTabsFrame)
         m_treeTabsFrame->notifyViews(added.stationId(), true);
     updateFavoriteButtons();
+    // A logo not stored yet is fetched for the favourites' lists.
+    requestButtonLogo(nullptr, added);
     const QString notice = added.stationName() + QLatin1Char(' ') + tr("added to your favorites");
     showStatusMessage(notice, 5000);
 }

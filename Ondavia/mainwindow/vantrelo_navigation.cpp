@@ -325,22 +325,6 @@ void Vantrelo::storeCurrentStream(Presets *list, Preset *station)
     }
 }
 
-void Vantrelo::collectCurrentListStations(QList<Preset *> &out)
-{
-    if (!m_treeTabsFrame)
-        return;
-    const int category = m_treeTabsFrame->currentCategoryId();
-    TreeWrapper *wrapper = categoryWrapper(category);
-    if (!wrapper)
-        return;
-    if (TreeStationView *view = wrapper->view()) {
-        for (const PresetPtr &preset : view->presetList())
-            out.append(preset.data());
-    } else if (TreeStations *tree = wrapper->tree()) {
-        tree->appendStationsTo(out);
-    }
-}
-
 // ---- questions, help, colours, accessors -------------------------------------------
 
 int Vantrelo::timedQuestion(const QString &text, int timeout, bool withCancel, int defaultButton)

@@ -50,7 +50,12 @@ Qt::KeyboardModifiers Vantrelo::heldModifiers() const
 
 void Vantrelo::slot_stopAll()
 {
-    stopAll(heldModifiers().testFlag(Qt::ControlModifier), true);
+    // With Ctrl the current stream keeps playing.
+    if (heldModifiers().testFlag(Qt::ControlModifier)) {
+        slot_stopOther();
+        return;
+    }
+    stopAll(false, true);
 }
 
 QSharedPointer<Preset> Vantrelo::selectedStation() const
@@ -102,7 +107,7 @@ void Vantrelo::play(bool restart)
 void Vantrelo::togglePlay(bool withModifiers)
 {
     if (withModifiers && heldModifiers().testFlag(Qt::ControlModifier)) {
-        stopAll(true, true);
+        slot_stopOther();
         return;
     }
     if (m_streams->anyOpen() || isStreamBusy()) {

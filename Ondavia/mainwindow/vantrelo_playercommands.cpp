@@ -220,5 +220,14 @@ void Vantrelo::bookmarkVideo(uint command, const QString &text)
         addVideoRecord(video);
         return;
     }
+    // Without a video object the player sends the id it was asked to play.
+    if (!text.contains(QLatin1String("://")) && !text.contains(QLatin1String("v="))) {
+        const QString id = text.trimmed();
+        if (isVideoInWishList(id))
+            QT_EXT::msgInformation(tr("Video already exists in your wish list"));
+        else
+            addVideoById(id);
+        return;
+    }
     addVideoToWishList(text);
 }

@@ -7,6 +7,9 @@
 #include "categories/treetabsframe.h"
 #include "streams/appstream.h"
 #include "htmlviews/currentlyplayingframe.h"
+#include "htmlviews/stationinfopanel.h"
+#include "streams/lastfmtracks.h"
+#include "song.h"
 #include "ui_vantrelo.h"
 
 #include <QPixmap>
@@ -42,4 +45,23 @@ void Vantrelo::setPlayingFrameLogo(AppStream *stream, const QPixmap &picture)
     if (!frame || !stream || stream != currentStream())
         return;
     frame->setLogo(&picture);
+}
+
+void Vantrelo::markPlayingTrack(AppStream *stream)
+{
+    CurrentlyPlayingFrame *frame = currentlyPlayingFrame();
+    if (!frame || !stream || stream != currentStream())
+        return;
+    LastFMTracks::Track track;
+    LastFMTracks *list = stream->isTrackList() ? stream->trackList() : nullptr;
+    if (const LastFMTracks::Track *entry = list ? list->trackAt(list->currentIndex()) : nullptr) {
+        track = *entry;
+    } else {
+        const BASS::Song &song = stream->GetCurrentSong();
+        track.name = song.title();
+        track.artist.name = song.artist();
+    }
+    if (track.name.isEmpty() && track.artist.name.isEmpty())
+        return;
+    frame->stationInfoPanel()->infoFrame()->setCurrentTrack(&track);
 }

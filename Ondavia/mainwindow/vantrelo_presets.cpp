@@ -179,8 +179,8 @@ void Vantrelo::createQuickPresetsMenu()
         action->setText(text);
         action->setData(preset->position());
         preset->setOwner(action);
-        // The logo look-up of a station whose logo is not stored yet comes
-        // with the toolbar stations (HttpLogo for actions).
+        // A logo not stored yet is looked up for the entry.
+        requestButtonLogo(action, *preset);
     }
     if (m_quickPresetsMenu->actions().isEmpty()) {
         auto *nothing = new QAction(tr("Nothing found"), this);
@@ -197,6 +197,8 @@ void Vantrelo::createSetPresetsMenu()
         m_setPresetsMenu = new QMenu(this);
         m_setPresetsMenu->setObjectName(QStringLiteral("menuSetQuickPreset"));
         connect(m_setPresetsMenu, &QMenu::triggered, this, &Vantrelo::slot_presetSetActionTriggered);
+        connect(m_setPresetsMenu, &QMenu::aboutToShow, this, &Vantrelo::slot_setPresetMenuShow);
+        connect(m_setPresetsMenu, &QMenu::aboutToHide, this, &Vantrelo::slot_setPresetMenuHide);
     }
     for (QAction *action : m_setPresetsMenu->actions()) {
         m_setPresetsMenu->removeAction(action);
@@ -225,6 +227,16 @@ void Vantrelo::createSetPresetsMenu()
         m_setPresetsMenu->addAction(action);
     }
     markEmptyPresetAccelerators();
+}
+
+void Vantrelo::slot_setPresetMenuShow()
+{
+    m_presetMenuOpen = true;
+}
+
+void Vantrelo::slot_setPresetMenuHide()
+{
+    m_presetMenuOpen = false;
 }
 
 void Vantrelo::markEmptyPresetAccelerators()

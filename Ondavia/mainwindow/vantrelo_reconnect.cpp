@@ -186,6 +186,11 @@ void Vantrelo::slot_connectPreset()
 void Vantrelo::handleStationEnd(AppStream *stream)
 {
     if (stream->isFileStream()) {
+        // A playlist's file: the playlist's next entry.
+        if (stream->isPlaylist()) {
+            nextTrack(stream, true);
+            return;
+        }
         stopRecording(stream);
         stream->stop(false);
         setStreamStatus(stream, tr("File finished"), false);

@@ -12,6 +12,7 @@
 #include "widgets/labelclick.h"
 #include "core/windowpanels.h"
 #include "song.h"
+#include "streams/mediatags.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -325,9 +326,10 @@ void Vantrelo::followRecordingTrack(qint64 position)
     if (!stream || !stream->isFileStream())
         stream = m_streams->firstFileStream();
     const bool changed = found->start != m_recordingTrack.start || found->text != m_recordingTrack.text;
-    m_recordingTrack = *found;
     if (!changed)
         return;
+    stopBusyAnimation(stream);
+    m_recordingTrack = *found;
     setFileLength(m_recordingTrack.length);
     if (!stream)
         return;
@@ -389,6 +391,23 @@ bool Vantrelo::playRecordingTrack(const QString &path, const QString &name, cons
         m_playedTrackLength = entry.length;
     }
     return played;
+}
+
+bool Vantrelo::playRecording(const QString &path)
+{
+    // The whole file is the recording's one track, named and pictured by
+    // its own tags (the file's name when it has none).
+    BASS::Song song;
+    song.setFilePath(path);
+    if (m_mediaTags)
+        m_mediaTags->readTags(song, true);
+    RecordingTrack whole;
+    whole.length = BASS::CBass::GetFileDuration(path);
+    whole.text = song.artist().isEmpty() && song.title().isEmpty() ? QFileInfo(path).completeBaseName()
+                                                                   : song.artistTitle();
+    if (const QSharedPointer<QPixmap> picture = song.picture())
+        whole.picture = *picture;
+    return playRecordingTrack(path, QFileInfo(path).fileName(), {whole}, whole);
 }
 
 void Vantrelo::slot_stream_StopRecording(AppStream *stream)

@@ -1,6 +1,12 @@
 // The open streams as the main window sees them, and the small form's
 // play, stop and record buttons.
 #include "mainwindow/vantrelo.h"
+
+#include "htmlviews/currentlyplayingframe.h"
+#include "recordings/treerecordingfiles.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include "widgets/minipanel.h"
 
 #include <QStatusBar>
@@ -127,6 +133,15 @@ void Vantrelo::clearNowPlaying()
     clearStatusMessage();
 }
 
+void Vantrelo::stopBusyAnimation(AppStream *stream)
+{
+    if (!stream || stream != currentStream())
+        return;
+    setWorking(false);
+    m_coverPending = false;
+    stream->hasWebNowPlaying();
+}
+
 void Vantrelo::setInfoText(const QString &text)
 {
     if (m_lblInfo)
@@ -172,11 +187,12 @@ void Vantrelo::refreshPlayingLists()
 
 void Vantrelo::refreshPlayingPanel()
 {
-    if (!m_currentlyPlaying)
+    CurrentlyPlayingPanel *playing = currentlyPlayingFrame();
+    if (!playing)
         return;
     QList<AppStream *> open;
     m_streams->collectOpen(open, false);
-    m_currentlyPlaying->refreshStreams(open);
+    playing->refreshStreams(open);
 }
 
 void Vantrelo::updatePlayingPanel(AppStream *stream)
@@ -217,6 +233,19 @@ void Vantrelo::playTrackFile(AppStream *stream, const TrackFileEntry &file)
 void Vantrelo::playPlaylistTrack(AppStream *stream, const BASS::TrackInfo &track, bool first, bool second)
 {
     Q_UNUSED(stream);
+    if (track.name().isEmpty() && track.file().isEmpty())
+        return;
+    // A track of a file of its own (a recording put into the playlist)
+    // plays from it, as the playlist's stream: at its end the playlist goes
+    // on with its next entry.
+    const QFileInfo file(track.file());
+    if (!track.file().contains(QLatin1String("://")) && file.isFile()
+        && QDir::match(TreeRecordingFiles::recordingFilters(), file.fileName())) {
+        playFile(file.absoluteFilePath(), file.fileName());
+        if (AppStream *played = m_streams->firstFileStream())
+            played->setPlaylist(true);
+        return;
+    }
     // Tracks of a playlist play through the on-demand player.
     if (m_onDemand)
         m_onDemand->playPlaylistTrack(track.name(), track.videoID(), first, second);
@@ -268,6 +297,7 @@ void Vantrelo::newMetaData(AppStream *stream)
     if (stream == currentStream()) {
         m_shownTitle = song.artistTitle();
         updateTrayToolTip(stream);
+        markPlayingTrack(stream);
     }
 
     // The cover of the new track, or the station's logo in its place.

@@ -1,6 +1,5 @@
-// Moving between the open streams, the test and start slots of the station
-// dialogs, the working indicator's cancel, and the current stream handed to
-// the station dialogs.
+// Moving between the open streams, the recording starts, the working
+// indicator's cancel, and the current stream handed to the station dialogs.
 #include "mainwindow/vantrelo.h"
 
 #include "categories/treetabsframe.h"
@@ -36,19 +35,6 @@ void Vantrelo::slot_lblNextStationMouseButtonLeft(QWidget *widget, QPoint pos)
     selectNextStream();
 }
 
-void Vantrelo::slot_StreamSelected(AppStream *stream, bool flag)
-{
-    // The panel that would send it is not part of the browser.
-    Q_UNUSED(stream);
-    Q_UNUSED(flag);
-}
-
-void Vantrelo::slot_ConnectStationURL()
-{
-    if (!m_reconnectUrl.isEmpty())
-        connectURL(m_reconnectUrl);
-}
-
 void Vantrelo::slot_workingDlgCanceled()
 {
     setWorking(false);
@@ -63,21 +49,6 @@ void Vantrelo::slot_workingDlgCanceled()
         m_treeTabsFrame->notifyViewsText(stream->stationID(), 0);
     updatePlayButtons(currentStream());
     updateStreamCount(false);
-}
-
-void Vantrelo::slot_TestStreamPreset(Preset preset)
-{
-    AppStream *current = currentStream();
-    if (current && current->GetStreamHandle()) {
-        stopCurrent(true);
-        return;
-    }
-    connectPreset(preset, true, true);
-}
-
-void Vantrelo::slot_TestStreamURL(QString url)
-{
-    connectURL(url);
 }
 
 void Vantrelo::slot_StartRecording()

@@ -116,8 +116,6 @@ QAction *Vantrelo::makeStationButton(QToolBar *toolbar, const PresetPtr &record,
 
 void Vantrelo::requestButtonLogo(QAction *action, const Preset &preset)
 {
-    if (!action)
-        return;
     const QString local = HttpLogo::localLogoFile(preset.logoPath(false));
     if (!local.isEmpty() && QFileInfo::exists(local)) {
         showButtonLogo(action, QPixmap(local));

@@ -10,7 +10,6 @@
 #include "streams/eventstream.h"
 #include "dialogs/addtoplaylist.h"
 #include "services/lastfmapi.h"
-#include "websites/treelastfmbrowserframe.h"
 #include "streams/appstream.h"
 #include "settings/appdatabase.h"
 #include "settings/appsettings.h"
@@ -327,7 +326,11 @@ void Vantrelo::slot_LastFMMenu(QAction *action)
     } else if (action == a.lastFMTrack) {
         showLastFMTrackPage(name);
     } else if (action == a.addToPlaylist) {
-        addToLastFMPlaylist(song.isEmpty() ? QString() : name);
+        // The Last.fm radio adds its own song through its radio client.
+        if (stream->isLastFM() && stream->lastFMApi())
+            stream->addCurrentSongToPlaylist();
+        else
+            addToLastFMPlaylist(song.isEmpty() ? QString() : name);
     } else if (action == a.artistStation) {
         connectURL(QStringLiteral("lastfm://artist/") + song.artist());
     } else if (action == a.artistInfo) {
@@ -453,8 +456,8 @@ void Vantrelo::jumpToLastFMTrack(AppStream *stream, int index)
 
 void Vantrelo::showLastFMTrackPage(const QString &name)
 {
-    if (auto *page = qobject_cast<TreeLastFMBrowserFrame *>(showWebsitesPage(2)))
-        page->searchMusic(name);
+    // The Websites category opens the track's Last.fm page.
+    openInWebsitesPanel(name);
 }
 
 // ---- the lyrics window ------------------------------------------------------------
@@ -529,11 +532,6 @@ public:
         // An open lyrics window follows the playing track.
         if (changed)
             m_window.showLyricsOfCurrentStream(false);
-    }
-    void showCoverArt(const QPixmap &picture) override
-    {
-        if (TreeBrowserFrame *frame = m_window.trackInfoFrame())
-            frame->setCoverArt(m_window.currentStream(), picture);
     }
 
 private:

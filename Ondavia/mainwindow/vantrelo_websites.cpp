@@ -38,13 +38,20 @@ void Vantrelo::openInWebsitesPanel(const QString &url)
 
 void Vantrelo::addTrackToPlaylist(const QString &track)
 {
-    const int dash = track.indexOf(QStringLiteral(" - "));
+    showTrackInPlaylist(track, 0, false);
+}
+
+void Vantrelo::showTrackInPlaylist(const QString &text, int position, bool flag)
+{
+    if (text.isEmpty())
+        return;
+    const int dash = text.indexOf(QStringLiteral(" - "));
     auto record = QSharedPointer<BASS::TrackInfo>::create();
     record->createUniqueID();
     record->setTrackID(record->uniqueID());
-    record->setName(track);
-    record->setArtist(dash < 0 ? track : track.left(dash).trimmed());
+    record->setName(text, flag);
+    record->setArtist(dash < 0 ? text : text.left(dash).trimmed());
     if (dash >= 0)
-        record->setTitle(track.mid(dash + 3).trimmed());
-    showInTrackPanel(BASS::TrackHash{{record->trackID(), record}}, 0, false);
+        record->setTitle(text.mid(dash + 3).trimmed());
+    showInTrackPanel(BASS::TrackHash{{record->trackID(), record}}, position, false);
 }

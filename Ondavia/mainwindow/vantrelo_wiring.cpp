@@ -64,6 +64,7 @@ void Vantrelo::wireBrowser()
     wireSlot(frame, &TreeTabsFrame::signal_updateVideoInWishList, qOverload<Clip>(&Vantrelo::slot_updateWishList),
              "slot_updateWishList");
     WIRE(frame, &TreeTabsFrame::signal_downloadVideo, slot_downloadVideo);
+    WIRE(frame, &TreeTabsFrame::signal_trackActivated, slot_trackActivated);
     WIRE(frame, &TreeTabsFrame::signal_keyChosen, slot_helpKeyChosen);
     WIRE(frame, &TreeTabsFrame::signal_importFavorites, slot_importFavorites);
     WIRE(frame, &TreeTabsFrame::signal_exportFavorites, slot_exportFavorites);
@@ -517,6 +518,12 @@ void Vantrelo::placeFormCommands()
     ui->menu_View->addAction(ui->actionArtistInfo);
     ui->menu_View->addAction(ui->actionShow_lyrics_panel);
     ui->menu_View->addAction(ui->actionLyrics);
+    // The track search: an artist's albums and tracks, and a file to play.
+    QAction *tracks = ui->menu_View->addAction(QIcon(QStringLiteral(":/Vantrelo/Resources/Track.png")),
+                                               tr("Tracks") + QStringLiteral("..."));
+    tracks->setObjectName(QStringLiteral("actionTracks"));
+    tracks->setStatusTip(tr("Search the albums and tracks of an artist and play a track"));
+    WIRE(tracks, &QAction::triggered, slot_showTracksDlg);
 
     // Configure: the colour and spectrum dialogs, and every switch.
     ui->menuConfigure->insertAction(ui->actionSettings, ui->action_Colors);

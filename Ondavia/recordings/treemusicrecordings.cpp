@@ -268,7 +268,7 @@ void TreeMusicRecordings::openIndex(const QModelIndex &index)
         return;
     }
     if (MainWindowApi *window = mainWindowApi())
-        window->playFile(path, QFileInfo(path).fileName());
+        window->playRecording(path);
 }
 
 void TreeMusicRecordings::mouseDoubleClickEvent(QMouseEvent *event)

@@ -7,12 +7,14 @@
 #include "trackinfo.h"
 #include "widgets/scopedflag.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QIcon>
 #include <QMap>
 #include <algorithm>
 
@@ -27,6 +29,11 @@ TreeRecordingFiles::TreeRecordingFiles(QWidget *parent)
     : QT_EXT::TreeWidgetBase(parent)
 {
     setObjectName(QStringLiteral("TreeRecordingFiles"));
+    // The checked files go to the playlist from the list's menu.
+    auto *toPlaylist = new QAction(QIcon(QStringLiteral(":/Vantrelo/Resources/Playlist.png")), tr("Add to playlist"), this);
+    toPlaylist->setStatusTip(tr("Add the checked files to the playlist"));
+    connect(toPlaylist, &QAction::triggered, this, &TreeRecordingFiles::addCheckedToPlaylist);
+    addMenuAction(toPlaylist);
 }
 
 void TreeRecordingFiles::initHeader()

@@ -2,6 +2,8 @@
 
 #include "settings/appsettings.h"
 #include "core/recordingtags.h"
+#include "core/mainwindowapi.h"
+#include "ipcsocket.h"
 #include "windowsmedialibrary.h"
 #include "outsidepictures.h"
 
@@ -26,6 +28,8 @@ extern "C" {
 }
 
 #include <QBuffer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -557,5 +561,27 @@ bool CMediaTags::sendTags(const BASS::Song &song)
         buffer.open(QIODevice::WriteOnly);
         picture->toImage().save(&buffer, "JPEG", 90);
     }
-    return tags.writeTo(song.filePath());
+    const bool written = tags.writeTo(song.filePath());
+    // A tag editor that runs is handed the tags as well (its endpoint name
+    // is the one the window's link addresses).
+    if (QT_EXT::IPCSocket::isAnswering(QStringLiteral("Nimbrel"))) {
+        if (MainWindowApi *window = mainWindowApi())
+            window->editTags(tagsJson(song));
+    }
+    return written;
+}
+
+QString CMediaTags::tagsJson(const BASS::Song &song)
+{
+    // Written with its keys in order: Album, Artist, Comment, CoverArt,
+    // File, Lyrics, SongTitle.
+    QJsonObject object;
+    object.insert(QStringLiteral("Album"), song.album());
+    object.insert(QStringLiteral("Artist"), song.artist());
+    object.insert(QStringLiteral("Comment"), song.comment());
+    object.insert(QStringLiteral("CoverArt"), song.imageUrl());
+    object.insert(QStringLiteral("File"), song.filePath());
+    object.insert(QStringLiteral("Lyrics"), song.lyrics());
+    object.insert(QStringLiteral("SongTitle"), song.title());
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }

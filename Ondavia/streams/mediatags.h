@@ -66,6 +66,8 @@ public:
     // Writes the song's artist, title, album, comment and picture into the
     // song's file; false when the file could not be tagged.
     virtual bool sendTags(const BASS::Song &song);
+    // The seven tag texts of a song as one compact JSON object.
+    static QString tagsJson(const BASS::Song &song);
     // The readers: each returns true when the file carries that kind of tag.
     virtual bool readWmaAttributes(BASS::Song &song, bool full);
     virtual bool readWmaUserItems(BASS::Song &song, bool full);

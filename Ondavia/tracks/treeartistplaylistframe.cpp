@@ -1,6 +1,9 @@
 #include "tracks/treeartistplaylistframe.h"
 
 #include "core/mainwindowapi.h"
+#include "core/mainwindowpointer.h"
+#include "recordings/treerecordingfiles.h"
+#include "streams/eventstream.h"
 #include "settings/appsettings.h"
 #include "settings/searchhistory.h"
 #include "widgets/tagslabel.h"
@@ -18,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
 #include <QFile>
@@ -358,7 +362,18 @@ bool TreeArtistPlaylistFrame::save(bool asVideo)
 
 void TreeArtistPlaylistFrame::playTrack(const QSharedPointer<TrackInfo> &track)
 {
-    if (track && mainWindowApi())
+    if (!track)
+        return;
+    // A recording put into the playlist plays from its file, as the
+    // playlist's own stream.
+    const QFileInfo file(track->file());
+    if (!track->file().isEmpty() && file.isFile()
+        && QDir::match(TreeRecordingFiles::recordingFilters(), file.fileName())) {
+        if (QObject *window = mainWindowObject())
+            QCoreApplication::postEvent(window, new EventPlaylistTrack(nullptr, track.data(), true, false));
+        return;
+    }
+    if (mainWindowApi())
         mainWindowApi()->playTrackOnDemand(track->artist(), track->title());
 }
 

@@ -467,6 +467,12 @@ public:
         record("openVideoUrl", {url, mode});
         return !url.isEmpty();
     }
+    void editTags(const QString &json) override { record("editTags", {json}); }
+    bool playRecording(const QString &path) override
+    {
+        record("playRecording", {path});
+        return true;
+    }
     bool videoPlayerCommand(uint command, const QString &data, bool startIfNeeded) override
     {
         record("videoPlayerCommand", {command, data, startIfNeeded});
@@ -550,12 +556,16 @@ public:
     // ==== end of bookmarks
 
     // ==== recordings
-    void playFile(const QString &path, const QString &text) override { record("playFile", {path, text}); }
     void showInTrackPanel(const QMap<QString, QSharedPointer<BASS::TrackInfo>> &tracks, int first,
                           int second) override
     {
+        lastRecordingTracks.clear();
+        for (const auto &track : tracks)
+            lastRecordingTracks.insert(track->name(), track->file());
         record("showInTrackPanel", {tracks.size(), first, second});
     }
+    // The name and file of each track the last call handed over.
+    QMap<QString, QString> lastRecordingTracks;
     void showRecordingsCleanUp(QWidget *parent) override
     {
         record("showRecordingsCleanUp", {QVariant::fromValue<void *>(parent)});

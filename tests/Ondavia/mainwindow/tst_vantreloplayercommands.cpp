@@ -5,6 +5,7 @@
 #include "fakecompanion.h"
 #include "fakehttpserver.h"
 #include "fakeicyserver.h"
+#include "fakevideosite.h"
 #include "programstarts.h"
 #include "windowplaytesthelpers.h"
 
@@ -197,6 +198,39 @@ private slots:
         window.handlePlayerCommand(9, QStringLiteral("{\"title\":\"no id\"}"));
         answersBefore(window, player);
         QCOMPARE(boxes.last().text, QStringLiteral("Video not found"));
+    }
+
+    // Without a video object the player sends the id it was asked to play:
+    // the video is looked up on the site by its id and bookmarked; an id
+    // the site does not know is reported, an id bookmarked already too.
+    void bookmarkByIdLooksTheVideoUp()
+    {
+        std::unique_ptr<TestSupport::FakeVideoSite> site;
+        // The site's own home in place of the suite's.
+        m_settings.reset();
+        QVERIFY(TestSupport::startVideoSite(m_settings, site));
+        installDatabaseTemplates(*m_settings);
+        site->setVideo(QStringLiteral("bare1"), QStringLiteral("Bare Title"), QByteArray(1024, 'v'));
+        FakeCompanion player{QString::fromLatin1(PlayerEndpoint)};
+        RecordingWindow window;
+        window.createPlayerServer();
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        window.handlePlayerCommand(9, QStringLiteral("bare1"));
+        QVERIFY(answersBefore(window, player).contains(QStringLiteral("11|Remove from bookmarks")));
+        QVERIFY(AppDatabase::instance()->isWishListVideo(QStringLiteral("bare1")));
+        QCOMPARE(boxes.count(), 0);
+
+        window.handlePlayerCommand(9, QStringLiteral("bare1"));
+        answersBefore(window, player);
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().text, QStringLiteral("Video already exists in your wish list"));
+
+        // (The look-up itself may report the site's answer first.)
+        window.handlePlayerCommand(9, QStringLiteral("unknown2"));
+        answersBefore(window, player);
+        QVERIFY(boxes.count() >= 2);
+        QCOMPARE(boxes.last().text, QStringLiteral("Video not found"));
+        QVERIFY(!AppDatabase::instance()->isWishListVideo(QStringLiteral("unknown2")));
     }
 
     // 3 mutes while a station plays (not without one); 4 unmutes; 8, 24

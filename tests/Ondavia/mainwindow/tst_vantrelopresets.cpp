@@ -7,7 +7,9 @@
 #include "settings/appsettings.h"
 #include "core/programobjects.h"
 #include "dialogs/editpresetdlg.h"
+#include "fakehttpserver.h"
 #include "fakeicyserver.h"
+#include "streams/httplogo.h"
 #include "messageboxes.h"
 #include "presets/presets.h"
 #include "dialogs/presetsdlg.h"
@@ -18,9 +20,11 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QtTest>
 
@@ -470,6 +474,66 @@ private slots:
         QCOMPARE(g_quickPresets.count(), 26);
         QCOMPARE(entryTexts(window.quickPresetsMenu()), QStringList{QStringLiteral("Alpha")});
         QCOMPARE(entryTexts(window.setPresetMenu()).at(1), QStringLiteral("B Preset"));
+    }
+
+    // The window knows while Configure -> Set quick preset is open.
+    void setPresetMenuOpenWhileShown()
+    {
+        ProgramWindow window;
+        window.resize(1000, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(!window.isPresetMenuOpen());
+        QMenuBar *bar = window.menuBar();
+        QAction *configure = nullptr;
+        for (QAction *action : bar->actions()) {
+            if (action->text().remove(QLatin1Char('&')) == QStringLiteral("Configure"))
+                configure = action;
+        }
+        QVERIFY(configure);
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(configure).center());
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QAction *entry = shownMenuAction(menu, QStringLiteral("Set quick preset"));
+        QVERIFY(entry && entry->menu() == window.setPresetMenu());
+        menu->setActiveAction(entry);
+        if (!entry->menu()->isVisible())
+            QTest::keyClick(menu, Qt::Key_Right);
+        QTRY_VERIFY(entry->menu()->isVisible());
+        QVERIFY(window.isPresetMenuOpen());
+        QTest::keyClick(entry->menu(), Qt::Key_Escape);
+        QTRY_VERIFY(!entry->menu()->isVisible());
+        QVERIFY(!window.isPresetMenuOpen());
+        if (QApplication::activePopupWidget())
+            QApplication::activePopupWidget()->close();
+    }
+
+    // A quick preset whose logo is not kept yet has it fetched for its entry
+    // of Configure -> Quick presets; a favourite added gets its logo file.
+    void quickPresetAndFavouriteLogosAreFetched()
+    {
+        TestSupport::FakeHttpServer logos;
+        QVERIFY(logos.listen());
+        logos.route("GET", "/preset.png", TestSupport::FakeHttpServer::Reply::png(16, 16));
+        logos.route("GET", "/favourite.png", TestSupport::FakeHttpServer::Reply::png(16, 16, 0xcc6633));
+        Preset preset = named(1, QStringLiteral("Logo FM"));
+        preset.setLogo(logos.url("/preset.png").toString());
+        QCOMPARE(g_quickPresets.storeAt(0, preset), 0);
+        QT_EXT::ScopedMessageBoxAnswers boxes(QT_EXT::MsgNo);
+        ProgramWindow window;
+        QVERIFY(logos.waitForRequests(1));
+        QCOMPARE(logos.lastRequest().path, QByteArray("/preset.png"));
+        QAction *entry = window.quickPresetsMenu()->actions().value(0);
+        QVERIFY(entry);
+        QCOMPARE(entry->text().remove(QLatin1Char('&')), QStringLiteral("Logo FM"));
+        QTRY_VERIFY(!entry->icon().isNull());
+
+        Preset favourite = named(2, QStringLiteral("Favourite FM"));
+        favourite.setLogo(logos.url("/favourite.png").toString());
+        window.slot_favoriteAdded(favourite);
+        QVERIFY(logos.waitForRequests(2));
+        QCOMPARE(logos.lastRequest().path, QByteArray("/favourite.png"));
+        QTRY_VERIFY(QFileInfo::exists(HttpLogo::keptLogoFile(logos.url("/favourite.png").toString())));
     }
 };
 

@@ -22,6 +22,8 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QAbstractButton>
 #include <QLabel>
 #include <QStatusBar>
@@ -77,6 +79,7 @@ private slots:
     void playedRecordingShowsItsOwnBitrate();
     void headerNameStaysInsideTheRecordingsFolder();
     void singleStreamAsksBeforeEndingARecording();
+    void finishedFileGoesToARunningTagEditor();
     void closingTheWindowWhileRecordingAsksOnce_data();
     void closingTheWindowWhileRecordingAsksOnce();
 
@@ -444,6 +447,36 @@ void TestVantreloRecord::singleStreamAsksBeforeEndingARecording()
     QCOMPARE(window.streamManager().countOpen(false), 1);
     QCOMPARE(recordings().size(), 1);
     window.stopStream(next, false, false);
+}
+
+// A finished recording file is tagged, and a tag editor that runs gets its
+// tags too: the introduction, then command 4 with the seven tags as JSON.
+void TestVantreloRecord::finishedFileGoesToARunningTagEditor()
+{
+    TestSupport::FakeCompanion editor(QStringLiteral("Nimbrel"));
+    QVERIFY(editor.isListening());
+    ProgramWindow window;
+    AppStream *stream = playing(window, stationFor(QStringLiteral("TE1"), QStringLiteral("Test Station"),
+                                                   m_icy.url(QStringLiteral("/short"))));
+    QVERIFY(stream);
+    QVERIFY(window.startRecording(stream, false, true));
+    const QString path = stream->recordingPath();
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path).size() > 0, 10000);
+    window.stopRecording(stream);
+    // The stop of the stream sends what waits.
+    window.stopStream(stream, false, false);
+    QTRY_VERIFY_WITH_TIMEOUT(editor.messages().size() >= 2, 10000);
+    QCOMPARE(editor.messages().first(), QStringLiteral("2|NimbrelServer"));
+    const QString tags = editor.messages().at(1);
+    QVERIFY2(tags.startsWith(QStringLiteral("4|{")), qPrintable(tags));
+    const QByteArray json = tags.mid(2).toUtf8();
+    QCOMPARE(QString::fromUtf8(json).indexOf(QStringLiteral("\"Album\"")), 1);
+    const QJsonObject object = QJsonDocument::fromJson(json).object();
+    QCOMPARE(object.keys(), (QStringList{"Album", "Artist", "Comment", "CoverArt", "File", "Lyrics", "SongTitle"}));
+    QCOMPARE(object.value(QStringLiteral("File")).toString(), path);
+    QCOMPARE(object.value(QStringLiteral("Artist")).toString(), QStringLiteral("Alpha"));
+    QCOMPARE(object.value(QStringLiteral("SongTitle")).toString(), QStringLiteral("First Song"));
+    QTRY_VERIFY_WITH_TIMEOUT(fileBytes(path).startsWith("ID3"), 5000);
 }
 
 void TestVantreloRecord::closingTheWindowWhileRecordingAsksOnce_data()

@@ -221,6 +221,20 @@ void TestVantreloRecordings::recordingsArePlayedAndConverted()
     const QString noon = m_folder + QStringLiteral("/Station/Noon.mp3");
     QVERIFY(TestSupport::XdoTool::clickAt(tree->viewport(), rowPoint(noon), 2));
     QTRY_VERIFY_WITH_TIMEOUT(playsFile(window, QStringLiteral("Noon.mp3")), 15000);
+    // The whole file is the recording's one track, named after the file.
+    QCOMPARE(window.shownRecordingTrack().text, QStringLiteral("Noon"));
+    QCOMPARE(window.shownRecordingTrack().start, qint64(0));
+    // Picked again while it plays, it starts over without being opened
+    // anew.
+    AppStream *playing = window.currentStream();
+    const quint64 serial = playing->connectionSerial();
+    auto seconds = [playing] { return playing->ChannelBytes2Seconds(playing->ChannelGetPosition(BASS_POS_BYTE)); };
+    QTRY_VERIFY_WITH_TIMEOUT(seconds() > 1.0, 10000);
+    QVERIFY(TestSupport::XdoTool::clickAt(tree->viewport(), rowPoint(noon), 2));
+    QTRY_VERIFY_WITH_TIMEOUT(seconds() < 1.0, 10000);
+    QCOMPARE(window.currentStream(), playing);
+    QCOMPARE(playing->connectionSerial(), serial);
+    QVERIFY(playing->isOpen());
     window.stopStream(window.currentStream(), false, false);
     QTRY_VERIFY(!window.currentStream() || !window.currentStream()->isOpen());
 
@@ -331,6 +345,22 @@ void TestVantreloRecordings::addToPlaylistFillsThePlaylistPage()
     QCOMPARE(files, (QMap<QString, QString>{{QStringLiteral("Evening.flac"), evening},
                                             {QStringLiteral("Morning.mp3"), morning}}));
     QCOMPARE(boxes.count(), 0);
+
+    // A double click on the first row plays its file as the playlist's
+    // stream; at its end the next row plays, then nothing more.
+    TreeArtistTracks *view = window.playlistPanel()->trackView();
+    const QModelIndex first = view->model()->index(0, 0);
+    const QString firstName = listed.at(0)->name();
+    const QString secondName = listed.at(1)->name();
+    QVERIFY(TestSupport::XdoTool::clickAt(view->viewport(), view->visualRect(first).center(), 2));
+    QTRY_VERIFY_WITH_TIMEOUT(playsFile(window, firstName), 15000);
+    QVERIFY(window.currentStream()->isPlaylist());
+    QTRY_VERIFY_WITH_TIMEOUT(playsFile(window, secondName), 15000);
+    QVERIFY(window.currentStream()->isPlaylist());
+    QTRY_VERIFY_WITH_TIMEOUT(!window.currentStream() || !window.currentStream()->isOpen(), 15000);
+    // Nothing was played on demand (that asks first).
+    for (const auto &box : boxes.requests())
+        QVERIFY2(!box.text.contains(QStringLiteral("on demand")), qPrintable(box.text));
 }
 
 void TestVantreloRecordings::menuCommandsOpenTheirDialogs()

@@ -11,8 +11,12 @@
 #include "recordings/recordingsdlg.h"
 #include "recordings/treerecordingfiles.h"
 #include "settingsfixture.h"
+#include "fakemainwindow.h"
+#include "menurunner.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -67,6 +71,7 @@ private slots:
     void aSecondChoiceStopsTheSearch();
     void deleteKeepsAFileThatCannotGo();
     void previewPlaysAndStops();
+    void checkedFilesGoToThePlaylistFromTheListsMenu();
 
 private:
     QString rec(const QString &name) const { return m_folder + QLatin1Char('/') + name; }
@@ -225,6 +230,30 @@ void TestRecordingsDlg::previewPlaysAndStops()
     QTest::mouseClick(dialog.playButton(), Qt::LeftButton);
     QCOMPARE(dialog.playButton()->text(), QStringLiteral("Stop"));
     QTRY_COMPARE_WITH_TIMEOUT(dialog.playButton()->text(), QStringLiteral("Play"), 15000);
+}
+
+// The list's menu: "Add to playlist" hands the checked files (by name, with
+// their paths) to the window's playlist; an unchecked one stays out.
+void TestRecordingsDlg::checkedFilesGoToThePlaylistFromTheListsMenu()
+{
+    writeFile(rec(QStringLiteral("a/first.mp3")), 100, daysAgo(30));
+    writeFile(rec(QStringLiteral("b/second.ogg")), 100, daysAgo(31));
+    writeFile(rec(QStringLiteral("b/third.mp3")), 100, daysAgo(32));
+    TestSupport::FakeMainWindow window;
+    RecordingsDlg dialog;
+    entry(dialog.searchByDateButton(), QStringLiteral("Older than 1 week "))->trigger();
+    QCOMPARE(dialog.files()->topLevelItemCount(), 3);
+    dialog.files()->topLevelItem(2)->setCheckState(0, Qt::Unchecked);
+    QT_EXT::ScopedMenuPicks picks;
+    picks.pick({QStringLiteral("Add to playlist")});
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5));
+    QApplication::sendEvent(dialog.files()->viewport(), &event);
+    QVERIFY(picks.missed().isEmpty());
+    const QList<QVariantList> calls = window.calls("showInTrackPanel");
+    QCOMPARE(calls.size(), 1);
+    QCOMPARE(calls.first().value(0).toInt(), 2);
+    QCOMPARE(window.lastRecordingTracks, (QMap<QString, QString>{{QStringLiteral("first.mp3"), rec("a/first.mp3")},
+                                                                   {QStringLiteral("second.ogg"), rec("b/second.ogg")}}));
 }
 
 QTEST_MAIN(TestRecordingsDlg)

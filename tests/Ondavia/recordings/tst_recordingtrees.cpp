@@ -283,14 +283,14 @@ void TestRecordingTrees::fileTreeOpensAndPlays()
     };
 
     dclick(file);
-    QCOMPARE(window.calls("playFile"), (QList<QVariantList>{{file, QStringLiteral("top.mp3")}}));
+    QCOMPARE(window.calls("playRecording"), (QList<QVariantList>{{file}}));
     QVERIFY(urls.urls().isEmpty());
     {
         QT_EXT::ScopedKeyboardModifiers ctrl(Qt::ControlModifier);
         dclick(file);
     }
     QCOMPARE(urls.urls(), QList<QUrl>{QUrl::fromLocalFile(file)});
-    QCOMPARE(window.count("playFile"), 1);
+    QCOMPARE(window.count("playRecording"), 1);
     dclick(m_root + QStringLiteral("/sub"));
     QCOMPARE(urls.urls().last(), QUrl::fromLocalFile(m_root + QStringLiteral("/sub")));
     {
@@ -298,7 +298,7 @@ void TestRecordingTrees::fileTreeOpensAndPlays()
         dclick(m_root + QStringLiteral("/sub"));
     }
     QCOMPARE(urls.urls().size(), 2);
-    QCOMPARE(window.count("playFile"), 1);
+    QCOMPARE(window.count("playRecording"), 1);
 }
 
 void TestRecordingTrees::fileTreeDeleteTrashesAndShiftDeletes()

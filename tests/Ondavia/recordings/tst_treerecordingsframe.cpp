@@ -224,8 +224,7 @@ void TestTreeRecordingsFrame::playSelectedRecordingPlaysTheRow()
     QVERIFY(window.log.isEmpty());
     selectPath(page->audioList(), m_audio + QStringLiteral("/one.mp3"));
     page->playSelectedRecording();
-    QCOMPARE(window.calls("playFile"),
-             (QList<QVariantList>{{m_audio + QStringLiteral("/one.mp3"), QStringLiteral("one.mp3")}}));
+    QCOMPARE(window.calls("playRecording"), (QList<QVariantList>{{m_audio + QStringLiteral("/one.mp3")}}));
 }
 
 void TestTreeRecordingsFrame::foldersDialogStoresWhatIsShown()
