@@ -72,12 +72,23 @@ inline Ratios alternate(int rounds, const std::function<double()> &a, const std:
     return r;
 }
 
-// "label: min 1.02, median 1.05 over 5 rounds (goal: median at most 1.10) met"
+// The per-round ratios as they came, on one line.
+inline void printRounds(const Ratios &r)
+{
+    std::printf("    per round:");
+    for (double v : r.perRound)
+        std::printf(" %.3f", v);
+    std::printf("\n");
+}
+
+// "label: per-round ratio min 1.02, median 1.05 over 5 rounds (goal: median
+// at most 1.10) met", the per-round ratios and the ratio of the summed costs.
 inline bool report(const char *label, const Ratios &r, double goal)
 {
     const bool met = !r.perRound.empty() && r.median() <= goal;
     std::printf("  %s: per-round ratio min %.3f, median %.3f over %zu rounds (goal: median at most %.2f) %s\n",
                 label, r.min(), r.median(), r.perRound.size(), goal, met ? "met" : "MISSED");
+    printRounds(r);
     if (r.sumB > 0)
         std::printf("    summed over the rounds: %.3f\n", r.summed());
     std::fflush(stdout);
@@ -88,12 +99,51 @@ inline void reportNoGoal(const char *label, const Ratios &r)
 {
     std::printf("  %s: per-round ratio min %.3f, median %.3f over %zu rounds\n", label, r.min(), r.median(),
                 r.perRound.size());
+    printRounds(r);
+    if (r.sumB > 0)
+        std::printf("    summed over the rounds: %.3f\n", r.summed());
     std::fflush(stdout);
 }
 
+// A figure against a fixed budget (a 60 Hz frame, a timer's tick): each
+// round's cost over the budget, summed as the costs are.
+inline Ratios againstBudget(int rounds, const std::function<double()> &cost, double budget)
+{
+    return alternate(rounds, cost, [budget] { return budget; });
+}
+
+// Costs already timed, each against the same budget.
+inline Ratios fromCosts(const std::vector<double> &costs, double budget)
+{
+    Ratios r;
+    for (double c : costs) {
+        if (c <= 0 || budget <= 0)
+            continue;
+        r.perRound.push_back(c / budget);
+        r.sumA += c;
+        r.sumB += budget;
+    }
+    return r;
+}
+
+// A figure whose goal is a lower bound (a cache that must carry the work):
+// "met" when the median is at least the goal.
+inline bool reportAtLeast(const char *label, const Ratios &r, double goal)
+{
+    const bool met = !r.perRound.empty() && r.median() >= goal;
+    std::printf("  %s: per-round ratio min %.3f, median %.3f over %zu rounds (goal: median at least %.2f) %s\n",
+                label, r.min(), r.median(), r.perRound.size(), goal, met ? "met" : "MISSED");
+    printRounds(r);
+    if (r.sumB > 0)
+        std::printf("    summed over the rounds: %.3f\n", r.summed());
+    std::fflush(stdout);
+    return met;
+}
+
 // Starts a program (no shell) with its standard input and output on
-// /dev/null (standard error too when quiet). Returns its pid, or -1.
-inline pid_t spawn(std::vector<std::string> args, bool quiet = true)
+// /dev/null (standard error too when quiet; its output stays the
+// benchmark's own with keepOutput). Returns its pid, or -1.
+inline pid_t spawn(std::vector<std::string> args, bool quiet = true, bool keepOutput = false)
 {
     std::vector<char *> argv;
     for (auto &a : args)
@@ -103,7 +153,8 @@ inline pid_t spawn(std::vector<std::string> args, bool quiet = true)
     if (pid == 0) {
         const int null = open("/dev/null", O_RDWR);
         dup2(null, 0);
-        dup2(null, 1);
+        if (!keepOutput)
+            dup2(null, 1);
         if (quiet)
             dup2(null, 2);
         execvp(argv[0], argv.data());
