@@ -2,7 +2,8 @@
 // each with an escape of its own ("\u" and four digits), padded to 2 MiB.
 // Goal: reading the page costs at most three times one globalMatch pass of
 // the escape expression over it; replacing escape by escape over the whole
-// map would grow with the square of the escapes.
+// map would grow with the square of the escapes. The one argument is the
+// number of rounds (7 when none).
 #include "benchrounds.h"
 #include "videohtmlinfo.h"
 
@@ -10,13 +11,15 @@
 #include <QElapsedTimer>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
 constexpr int Escapes = 5000;
 constexpr int PageBytes = 2 * 1024 * 1024;
-constexpr int Rounds = 5;
+constexpr int DefaultRounds = 7;
 
 QString watchPage()
 {
@@ -39,6 +42,7 @@ QString watchPage()
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : DefaultRounds;
     const QString page = watchPage();
     VideoHtmlInfo reader;
     int found = 0;
@@ -60,9 +64,10 @@ int main(int argc, char *argv[])
         matches = n;
         return double(clock.nsecsElapsed());
     };
-    std::printf("bench_videopage: a %d-character watch page with %d escapes, read against one globalMatch pass\n",
-                int(page.size()), Escapes * 2);
-    const BenchRounds::Ratios ratios = BenchRounds::alternate(Rounds, readerSide, regexSide);
+    std::printf("bench_videopage: a %d-character watch page with %d escapes, read against one globalMatch pass, "
+                "%d rounds (wall time of both in this process)\n",
+                int(page.size()), Escapes * 2, rounds);
+    const BenchRounds::Ratios ratios = BenchRounds::alternate(rounds, readerSide, regexSide);
     std::printf("  formats read: %d, escapes matched: %d\n", found, matches);
     return BenchRounds::report("page reader / globalMatch", ratios, 3.0) ? 0 : 1;
 }
