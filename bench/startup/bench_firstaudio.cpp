@@ -17,9 +17,9 @@
 // again. One run of each comes first as a warm-up (files in the cache for
 // both), then the rounds (default 5) alternate which side goes first. The
 // program waits 1 s after its window is up before it starts its sound
-// system and the station (its own start-up delay), so the goal is
-// program <= 2 x mpv + 1 s: the ratio printed with the goal is
-// (program - 1 s) / mpv. Without mpv the program's figure is printed alone.
+// system and the station (its own start-up delay): the unadjusted ratio
+// program / mpv is printed first, then the one the goal is set on,
+// (program - 1 s) / mpv <= 2. Without mpv the program's figure is printed alone.
 // BENCH_OUTPUT=1 lets the children's error output through; BENCH_WRAP (see
 // below) runs the program under a profiler.
 #include "benchrounds.h"
@@ -360,12 +360,17 @@ int main(int argc, char **argv)
                 mpvTimes.push_back(b);
             if (a > 0 && b > 0) {
                 plain.perRound.push_back(a / b);
+                plain.sumA += a;
+                plain.sumB += b;
                 lessDelay.perRound.push_back(std::max(0.0, a - kStartDelaySecs) / b);
+                lessDelay.sumA += std::max(0.0, a - kStartDelaySecs);
+                lessDelay.sumB += b;
             }
         }
         printTimes("program with \"/play\"", ourTimes);
         printTimes("mpv", mpvTimes);
-        BenchRounds::reportNoGoal("program / mpv", plain);
+        // The times as they are first, then less the program's own wait.
+        BenchRounds::reportNoGoal("program / mpv, unadjusted", plain);
         BenchRounds::report("(program - its 1 s start-up delay) / mpv", lessDelay, 2.0);
     }
     ear.stop();
