@@ -1,15 +1,18 @@
 // The genre list filled from 5,000 reported genres (every name sent twice,
 // some with the words the list leaves out) against a list that appends the
-// same reports unchecked. Prints the median of each and the ratio; goal: at
-// most 2.
-#include "../benchfigures.h"
+// same reports unchecked, both timed alike in this process; the sides
+// alternate over the rounds (the one argument, 7 when none) and the
+// per-round ratios, their minimum and median (goal: at most 2) and the
+// ratio of the summed times are printed.
+#include "../benchrounds.h"
 #include "../../tests/support/settingsfixture.h"
 #include "browser/listwidgetbase.h"
 #include "genre.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTextStream>
+#include <cstdio>
+#include <cstdlib>
 
 #include <algorithm>
 #include <vector>
@@ -19,7 +22,7 @@ using BenchFigures::median;
 namespace {
 
 constexpr int GenreCount = 5000;
-constexpr int Rounds = 7;
+constexpr int DefaultRounds = 7;
 
 std::vector<BASS::Genre> makeGenres()
 {
@@ -43,18 +46,21 @@ int main(int argc, char **argv)
     SettingsFixture settings;
     const std::vector<BASS::Genre> genres = makeGenres();
 
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : DefaultRounds;
     std::vector<double> checked;
     std::vector<double> unchecked;
-    for (int round = 0; round < Rounds; ++round) {
-        {
+    const BenchRounds::Ratios r = BenchRounds::alternate(
+        rounds,
+        [&] {
             ListGenres list;
             QElapsedTimer clock;
             clock.start();
             for (const BASS::Genre &genre : genres)
                 list.slot_genreFound(&genre);
             checked.push_back(clock.nsecsElapsed() / 1e6);
-        }
-        {
+            return checked.back();
+        },
+        [&] {
             ListWidgetBase list;
             const QIcon icon(QStringLiteral(":/Vantrelo/Resources/Track.png"));
             QElapsedTimer clock;
@@ -62,12 +68,10 @@ int main(int argc, char **argv)
             for (const BASS::Genre &genre : genres)
                 list.addItem(icon, genre.name(), 2);
             unchecked.push_back(clock.nsecsElapsed() / 1e6);
-        }
-    }
-    const double a = median(checked);
-    const double b = median(unchecked);
-    QTextStream out(stdout);
-    out << "genre list, 5000 reports: " << a << " ms; unchecked appends: " << b << " ms; ratio " << a / b
-        << " (goal at most 2)\n";
+            return unchecked.back();
+        });
+    std::printf("genre list, %d reports: %.2f ms; unchecked appends: %.2f ms (medians, wall time in this process)\n",
+                GenreCount, median(checked), median(unchecked));
+    BenchRounds::report("genre list / unchecked appends", r, 2.0);
     return 0;
 }
