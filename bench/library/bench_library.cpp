@@ -1,9 +1,11 @@
 // The "Playing" list with 32 open streams, each with a 600 x 600 cover: the
 // time to paint all cards with the list's own row painter (after the first
 // paint, which scales each cover once) against drawing the same number of
-// pre-scaled pictures into the same rectangles. Prints the ratio with its
-// goal (at most 1.5).
-#include "../benchfigures.h"
+// pre-scaled pictures into the same rectangles, both timed alike in this
+// process, 20 paints a round; the sides alternate over the rounds (the one
+// argument, 11 when none) and the per-round ratios, their minimum and median
+// (goal: at most 1.5) and the ratio of the summed times are printed.
+#include "../benchrounds.h"
 #include "../../tests/support/fakeappstream.h"
 #include "../../tests/support/settingsfixture.h"
 #include "browser/treelibrary.h"
@@ -23,7 +25,8 @@ using BenchFigures::median;
 namespace {
 
 constexpr int CardCount = 32;
-constexpr int Rounds = 200;
+constexpr int DefaultRounds = 11;
+constexpr int PaintsPerRound = 20;
 
 } // namespace
 
@@ -71,34 +74,39 @@ int main(int argc, char **argv)
         rects.push_back(QRect(r.left(), r.top() + 38, side, side));
         scaled.push_back(streams[size_t(i)]->coverArt().scaled(side, side));
     }
-    // Rounds of both alternate, so that a busy machine slows both alike.
+    // Each round paints 20 times on one side; the sides alternate.
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : DefaultRounds;
     std::vector<double> own;
     std::vector<double> plain;
-    for (int round = 0; round < Rounds; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        tree.viewport()->render(&canvas);
-        own.push_back(timer.nsecsElapsed() / 1e6);
-
-        timer.restart();
-        QPainter painter(&canvas);
-        painter.fillRect(canvas.rect(), Qt::white);
-        for (size_t i = 0; i < rects.size(); ++i) {
-            painter.drawLine(rects[i].topLeft(), rects[i].topRight());
-            painter.drawText(rects[i].adjusted(0, -36, 0, 0), Qt::AlignLeft | Qt::AlignTop,
-                             QStringLiteral("Stream\nArtist - Title"));
-            painter.drawPixmap(rects[i], scaled[i]);
-        }
-        painter.end();
-        plain.push_back(timer.nsecsElapsed() / 1e6);
-    }
-
-    const double ownMs = median(own);
-    const double plainMs = median(plain);
-    const double ratio = plainMs > 0 ? ownMs / plainMs : 0;
-    const bool ok = ratio <= 1.5;
-    out << "cards: " << CardCount << " cards with 600x600 covers painted in " << ownMs << " ms, "
-        << plainMs << " ms with pre-scaled pictures (" << ratio << " x; goal <= 1.50) " << (ok ? "met" : "MISSED")
-        << '\n';
+    const BenchRounds::Ratios r = BenchRounds::alternate(
+        rounds,
+        [&] {
+            QElapsedTimer timer;
+            timer.start();
+            for (int i = 0; i < PaintsPerRound; ++i)
+                tree.viewport()->render(&canvas);
+            own.push_back(timer.nsecsElapsed() / 1e6 / PaintsPerRound);
+            return own.back();
+        },
+        [&] {
+            QElapsedTimer timer;
+            timer.start();
+            for (int i = 0; i < PaintsPerRound; ++i) {
+                QPainter painter(&canvas);
+                painter.fillRect(canvas.rect(), Qt::white);
+                for (size_t c = 0; c < rects.size(); ++c) {
+                    painter.drawLine(rects[c].topLeft(), rects[c].topRight());
+                    painter.drawText(rects[c].adjusted(0, -36, 0, 0), Qt::AlignLeft | Qt::AlignTop,
+                                     QStringLiteral("Stream\nArtist - Title"));
+                    painter.drawPixmap(rects[c], scaled[c]);
+                }
+            }
+            plain.push_back(timer.nsecsElapsed() / 1e6 / PaintsPerRound);
+            return plain.back();
+        });
+    out << "cards: " << CardCount << " cards with 600x600 covers painted in " << median(own) << " ms, "
+        << median(plain) << " ms with pre-scaled pictures (medians of a paint, wall time in this process)\n";
+    out.flush();
+    BenchRounds::report("row painter / pre-scaled pictures", r, 1.5);
     return 0;
 }
