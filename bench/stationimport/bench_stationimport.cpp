@@ -1,8 +1,11 @@
 // Vantrelo::importStations of 5,000 stations into an empty favourites
 // database (status text and pending events per station, the favourite
 // checks), against bare StationsDatabase::saveStation calls on the same
-// records. Prints the median times and their ratio with the goal (at most
-// 1.3).
+// records, both timed alike in this process; the sides alternate over the
+// rounds (the one argument, 5 when none) and the per-round ratios, their
+// minimum and median (goal: at most 1.3) and the ratio of the summed times
+// are printed.
+#include "benchrounds.h"
 #include "core/programobjects.h"
 #include "mainwindow/vantrelo.h"
 #include "messageboxes.h"
@@ -24,7 +27,7 @@
 namespace {
 
 constexpr int StationCount = 5000;
-constexpr int Rounds = 3;
+constexpr int DefaultRounds = 5;
 
 QList<Preset> makeStations()
 {
@@ -56,11 +59,7 @@ void emptyFavourites(const QString &templatePath)
     g_favoriteStations.stations().clear();
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using BenchFigures::median;
 
 } // namespace
 
@@ -88,29 +87,34 @@ int main(int argc, char *argv[])
     window.slot_selectFavs();
     const QList<Preset> stations = makeStations();
 
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : DefaultRounds;
     std::vector<double> bare;
     std::vector<double> imported;
     int added = 0;
-    for (int round = 0; round < Rounds; ++round) {
-        emptyFavourites(favouritesTemplate);
-        QElapsedTimer clock;
-        clock.start();
-        for (Preset station : stations) {
-            station.setFavorite(true);
-            StationFavoritesDatabase::instance()->saveStation(station, 0);
-        }
-        bare.push_back(clock.nsecsElapsed() / 1e6);
-
-        emptyFavourites(favouritesTemplate);
-        clock.restart();
-        added = window.importStations(stations, false);
-        imported.push_back(clock.nsecsElapsed() / 1e6);
-    }
-    const double b = median(bare);
-    const double w = median(imported);
-    std::printf("importStations of %d stations (%d added): %.1f ms; bare saveStation: %.1f ms\n", StationCount,
-                added, w, b);
-    std::printf("ratio %.2f (goal <= 1.30) %s\n", w / b, w / b <= 1.3 ? "met" : "NOT met");
+    const BenchRounds::Ratios r = BenchRounds::alternate(
+        rounds,
+        [&] {
+            emptyFavourites(favouritesTemplate);
+            QElapsedTimer clock;
+            clock.start();
+            added = window.importStations(stations, false);
+            imported.push_back(clock.nsecsElapsed() / 1e6);
+            return imported.back();
+        },
+        [&] {
+            emptyFavourites(favouritesTemplate);
+            QElapsedTimer clock;
+            clock.start();
+            for (Preset station : stations) {
+                station.setFavorite(true);
+                StationFavoritesDatabase::instance()->saveStation(station, 0);
+            }
+            bare.push_back(clock.nsecsElapsed() / 1e6);
+            return bare.back();
+        });
+    std::printf("importStations of %d stations (%d added): %.1f ms; bare saveStation: %.1f ms (medians, wall time)\n",
+                StationCount, added, median(imported), median(bare));
+    BenchRounds::report("importStations / bare saveStation", r, 1.3);
     setMainWindowApi(nullptr);
     g_mainWindow = nullptr;
     return 0;
