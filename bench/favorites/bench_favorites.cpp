@@ -1,8 +1,10 @@
 // The favourites tree's filter over 5,000 favourites, one pass per typed
 // letter of a few words (the list shown again each time), against a bare
-// case-insensitive scan of the same eight fields over the same records.
-// Prints the median times and their ratio with the goal (at most 2).
-#include "../benchfigures.h"
+// case-insensitive scan of the same eight fields over the same records, both
+// timed alike in this process; the sides alternate over the rounds (the one
+// argument, 7 when none) and the per-round ratios, their minimum and median
+// (goal: at most 2) and the ratio of the summed times are printed.
+#include "../benchrounds.h"
 #include "../../tests/support/fakemainwindow.h"
 #include "../../tests/support/settingsfixture.h"
 #include "core/mainwindowapi.h"
@@ -26,7 +28,7 @@ using BenchFigures::median;
 namespace {
 
 constexpr int StationCount = 5000;
-constexpr int Rounds = 7;
+constexpr int DefaultRounds = 7;
 
 void fillFavorites()
 {
@@ -95,34 +97,48 @@ int main(int argc, char **argv)
             typed << word.left(n);
     }
 
+    // A round types every letter once on one side; the sides alternate.
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : DefaultRounds;
     std::vector<double> filterTimes;
     std::vector<double> scanTimes;
     QList<Preset *> scratch;
-    QElapsedTimer timer;
     int checksum = 0;
-    for (int round = 0; round < Rounds; ++round) {
-        for (const QString &text : typed) {
+    bool differ = false;
+    const BenchRounds::Ratios r = BenchRounds::alternate(
+        rounds,
+        [&] {
+            QElapsedTimer timer;
             timer.start();
-            tree.filterFavorites(text);
-            filterTimes.push_back(timer.nsecsElapsed() / 1e6);
+            for (const QString &text : typed)
+                tree.filterFavorites(text);
+            filterTimes.push_back(timer.nsecsElapsed() / 1e6 / typed.size());
+            return filterTimes.back();
+        },
+        [&] {
+            QElapsedTimer timer;
             timer.start();
-            checksum += bareScan(all, text, scratch);
-            scanTimes.push_back(timer.nsecsElapsed() / 1e6);
-            if (scratch.size() != tree.filteredFavoriteList().size()) {
-                QTextStream(stderr) << "filter and scan differ for \"" << text << "\"\n";
-                return 1;
-            }
+            for (const QString &text : typed)
+                checksum += bareScan(all, text, scratch);
+            scanTimes.push_back(timer.nsecsElapsed() / 1e6 / typed.size());
+            return scanTimes.back();
+        });
+    // Both find the same stations.
+    for (const QString &text : typed) {
+        tree.filterFavorites(text);
+        if (bareScan(all, text, scratch) != tree.filteredFavoriteList().size()) {
+            QTextStream(stderr) << "filter and scan differ for \"" << text << "\"\n";
+            differ = true;
         }
     }
-
-    const double filterMs = median(filterTimes);
-    const double scanMs = median(scanTimes);
-    const double ratio = scanMs > 0 ? filterMs / scanMs : 0;
     QTextStream out(stdout);
-    out << "favourites filter, " << StationCount << " favourites, per typed letter: " << filterMs << " ms\n";
-    out << "bare case-insensitive scan of the same eight fields: " << scanMs << " ms\n";
-    out << "ratio: " << ratio << " (goal: at most 2) " << (ratio <= 2.0 ? "met" : "NOT met") << "\n";
-    out << "(matches counted: " << checksum << ")\n";
+    out << "favourites filter, " << StationCount << " favourites, per typed letter: " << median(filterTimes)
+        << " ms; bare case-insensitive scan of the same eight fields: " << median(scanTimes)
+        << " ms (medians, wall time in this process)\n";
+    out.flush();
+    BenchRounds::report("favourites filter / bare scan", r, 2.0);
+    std::printf("  (matches counted: %d)\n", checksum);
+    if (differ)
+        return 1;
     WindowObjects::favorites()->stations().clear();
     return 0;
 }
