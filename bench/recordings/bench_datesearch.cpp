@@ -1,7 +1,10 @@
 // The clean-up's date search (every recording below the folder, its birth
 // and change times, the cutoff test) over 20,000 files in 200 folders,
-// against a bare recursive QDirIterator walk with the same name filters.
-// Prints the median times and their ratio with the goal (at most 1.5).
+// against a bare recursive QDirIterator walk with the same name filters,
+// both timed alike in this process; the sides alternate over the rounds (the
+// one argument, 7 when none) and the per-round ratios, their minimum and
+// median (goal: at most 1.5) and the ratio of the summed times are printed.
+#include "benchrounds.h"
 #include "recordings/cleanuprecordings.h"
 
 #include <QCoreApplication>
@@ -11,7 +14,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTextStream>
+#include <cstdio>
+#include <cstdlib>
 
 #include <algorithm>
 #include <vector>
@@ -20,7 +24,7 @@ namespace {
 
 constexpr int FolderCount = 200;
 constexpr int FilesPerFolder = 100;
-constexpr int Rounds = 7;
+constexpr int DefaultRounds = 7;
 
 void makeTree(const QString &root)
 {
@@ -64,11 +68,6 @@ int bareWalk(const QString &root)
     return count;
 }
 
-qint64 median(std::vector<qint64> times)
-{
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 } // namespace
 
@@ -80,26 +79,31 @@ int main(int argc, char **argv)
     makeTree(root);
     const QDate cutoff = QDate::currentDate().addDays(-7);
 
-    std::vector<qint64> searchTimes;
-    std::vector<qint64> walkTimes;
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : DefaultRounds;
+    std::vector<double> searchTimes;
+    std::vector<double> walkTimes;
     int found = 0;
     int walked = 0;
-    for (int round = 0; round < Rounds; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        walked = bareWalk(root);
-        walkTimes.push_back(timer.nsecsElapsed());
-        timer.restart();
-        found = dateSearch(root, cutoff);
-        searchTimes.push_back(timer.nsecsElapsed());
-    }
-    const double search = median(searchTimes) / 1e6;
-    const double walk = median(walkTimes) / 1e6;
-    const double ratio = search / walk;
-    QTextStream out(stdout);
-    out << "files: " << FolderCount * FilesPerFolder << " in " << FolderCount << " folders; recordings walked "
-        << walked << ", older than the cutoff " << found << "\n";
-    out << QStringLiteral("date search: %1 ms, bare QDirIterator walk: %2 ms\n").arg(search, 0, 'f', 2).arg(walk, 0, 'f', 2);
-    out << QStringLiteral("ratio %1 (goal <= 1.50): %2\n").arg(ratio, 0, 'f', 2).arg(ratio <= 1.5 ? "met" : "missed");
+    const BenchRounds::Ratios r = BenchRounds::alternate(
+        rounds,
+        [&] {
+            QElapsedTimer timer;
+            timer.start();
+            found = dateSearch(root, cutoff);
+            searchTimes.push_back(timer.nsecsElapsed() / 1e6);
+            return searchTimes.back();
+        },
+        [&] {
+            QElapsedTimer timer;
+            timer.start();
+            walked = bareWalk(root);
+            walkTimes.push_back(timer.nsecsElapsed() / 1e6);
+            return walkTimes.back();
+        });
+    std::printf("files: %d in %d folders; recordings walked %d, older than the cutoff %d\n",
+                FolderCount * FilesPerFolder, FolderCount, walked, found);
+    std::printf("date search: %.2f ms, bare QDirIterator walk: %.2f ms (medians, wall time in this process)\n",
+                BenchFigures::median(searchTimes), BenchFigures::median(walkTimes));
+    BenchRounds::report("date search / bare walk", r, 1.5);
     return 0;
 }
