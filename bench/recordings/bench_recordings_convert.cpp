@@ -5,9 +5,12 @@
 // it, its recorder feeds oggenc), against the two parts run alone one after
 // the other: the engine's decode of the same file to 16-bit samples in a
 // file, then oggenc on those samples with the options the recorder gives it.
-// Wall-clock seconds of both and their ratio (goal: at most 1.15). The best
-// of the runs counts (default 3).
+// Wall-clock seconds of both, in this process (oggenc a child waited for);
+// the sides alternate over the runs (default 5) and the per-round ratios,
+// their minimum and median (goal: at most 1.15) and the ratio of the summed
+// times are printed.
 #include "audiofixtures.h"
+#include "benchrounds.h"
 #include "audio/bass.h"
 #include "streams/appstream.h"
 #include "recordings/saveaudiofiledlg.h"
@@ -94,7 +97,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("ONDAVIA_AUDIO_DEVICE", "nosound");
     QApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     SettingsFixture settings;
     const QString source = AudioFixtures::sine(QStringLiteral("mp3"), AudioSeconds);
     if (source.isEmpty()) {
@@ -107,22 +110,26 @@ int main(int argc, char **argv)
     const QString raw = work.filePath(QStringLiteral("decoded.raw"));
     const QString alone = work.filePath(QStringLiteral("alone.ogg"));
 
-    double best = 1e9;
-    double bestParts = 1e9;
-    for (int run = 0; run < runs; ++run) {
-        const double dialog = convertWithDialog(input);
-        const double decode = decodeAlone(input, raw);
-        const double encode = oggencAlone(raw, alone);
-        if (dialog < 0 || decode < 0 || encode < 0) {
-            std::fprintf(stderr, "run %d failed (dialog %.2f, decode %.2f, oggenc %.2f)\n", run, dialog, decode,
-                         encode);
-            return 1;
-        }
-        std::printf("run %d: dialog %.2f s; decode %.2f s + oggenc %.2f s\n", run, dialog, decode, encode);
-        best = std::min(best, dialog);
-        bestParts = std::min(bestParts, decode + encode);
+    bool failed = false;
+    const BenchRounds::Ratios r = BenchRounds::alternate(
+        runs,
+        [&] {
+            const double dialog = convertWithDialog(input);
+            failed = failed || dialog < 0;
+            std::printf("  dialog %.2f s\n", dialog);
+            return dialog;
+        },
+        [&] {
+            const double decode = decodeAlone(input, raw);
+            const double encode = oggencAlone(raw, alone);
+            failed = failed || decode < 0 || encode < 0;
+            std::printf("  decode %.2f s + oggenc %.2f s\n", decode, encode);
+            return decode < 0 || encode < 0 ? -1 : decode + encode;
+        });
+    if (failed) {
+        std::fprintf(stderr, "a run failed\n");
+        return 1;
     }
-    std::printf("10-minute MP3 to OGG: dialog %.2f s, decode plus oggenc alone %.2f s\n", best, bestParts);
-    std::printf("ratio %.3f (goal <= 1.15)\n", best / bestParts);
+    BenchRounds::report("10-minute MP3 to OGG: dialog / decode plus oggenc alone", r, 1.15);
     return 0;
 }
