@@ -1,15 +1,15 @@
 // Reads a station list reply of 50,000 stations through the data path of a
 // directory request, in the pieces a network reply hands over, and the same
-// bytes with a bare QXmlStreamReader pass, in turns for a few rounds (other
-// work on the machine only ever adds to a round); prints the best time and
-// the highest peak memory of each and the ratios against the goals: the
-// request at most 1.5 times the bare pass, its peak memory at most twice the
-// reply's size. Then
+// bytes with a bare QXmlStreamReader pass, as CPU time of this thread, the
+// two alternating over the rounds; prints the per-round ratios, their
+// minimum and median and the ratio of the summed times, and the highest peak
+// memory of the request, against the goals: the request at most 1.5 times
+// the bare pass, its peak memory at most twice the reply's size. Then
 // one text element of 20 MB read the same way, for the time it takes.
 // Exits 1 when a goal is missed.
 //
 //   bench_stationreply [stations] [text-megabytes]
-#include "../benchfigures.h"
+#include "../benchrounds.h"
 #include "../../tests/support/fakestationservice.h"
 #include "../../tests/support/settingsfixture.h"
 #include "presets/favoritesindex.h"
@@ -139,30 +139,29 @@ int main(int argc, char **argv)
     bool ok = true;
     {
         const QByteArray reply = stationList(stations);
-        // The two in turns, so that a busy moment of the machine falls on
-        // both alike.
+        // The two alternate over the rounds; each round's peak is kept.
         Figures bare, read;
-        for (int round = 0; round < Rounds; ++round) {
-            const Figures bareRound = measure([&] { return readBare(reply); });
-            const Figures readRound = measure([&] { return readByRequest(client, reply, stations); });
-            bare = round == 0 || bareRound.nsecs < bare.nsecs ? bareRound : bare;
-            read.nsecs = round == 0 ? readRound.nsecs : qMin(read.nsecs, readRound.nsecs);
-            read.peakBytes = qMax(read.peakBytes, readRound.peakBytes);
-            read.records = readRound.records;
-        }
-        const double ratio = double(read.nsecs) / double(qMax<qint64>(1, bare.nsecs));
-        const double memory = double(read.peakBytes) / double(reply.size());
-        std::printf("station list of %d stations, %.1f MB (thread CPU time, best of %d rounds)\n", stations,
+        qint64 readPeak = 0;
+        const BenchRounds::Ratios r = BenchRounds::alternate(
+            Rounds,
+            [&] {
+                read = measure([&] { return readByRequest(client, reply, stations); });
+                readPeak = qMax(readPeak, read.peakBytes);
+                return read.nsecs / 1e6;
+            },
+            [&] {
+                bare = measure([&] { return readBare(reply); });
+                return bare.nsecs / 1e6;
+            });
+        const double memory = double(readPeak) / double(reply.size());
+        std::printf("station list of %d stations, %.1f MB (thread CPU time, %d rounds, sides alternating)\n", stations,
                     reply.size() / 1048576.0, Rounds);
-        std::printf("bare reader: %.1f ms, peak %.1f MB (%d stations)\n", bare.nsecs / 1e6, bare.peakBytes / 1048576.0,
-                    bare.records);
-        std::printf("request:     %.1f ms, peak %.1f MB (%d stations)\n", read.nsecs / 1e6, read.peakBytes / 1048576.0,
-                    read.records);
-        std::printf("time against the bare reader: %.2f, goal at most 1.50 (%s)\n", ratio,
-                    ratio <= 1.5 ? "within goal" : "OVER GOAL");
-        std::printf("peak memory against the reply: %.2f, goal at most 2.00 (%s)\n", memory,
-                    memory <= 2.0 ? "within goal" : "OVER GOAL");
-        ok = ratio <= 1.5 && memory <= 2.0 && read.records == stations && bare.records == stations;
+        std::printf("bare reader: %d stations; request: %d stations, highest peak %.1f MB\n", bare.records,
+                    read.records, readPeak / 1048576.0);
+        const bool timeMet = BenchRounds::report("request / bare reader", r, 1.5);
+        std::printf("  peak memory against the reply: %.2f, goal at most 2.00 (%s)\n", memory,
+                    memory <= 2.0 ? "met" : "MISSED");
+        ok = timeMet && memory <= 2.0 && read.records == stations && bare.records == stations;
     }
     if (megabytes > 0) {
         const QByteArray reply = longText(megabytes);

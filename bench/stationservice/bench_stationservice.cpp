@@ -1,12 +1,14 @@
 // Reads a station list reply of 5000 stations (two streams each) the way
 // the station service client does: whole (as a stored list is read), and in
-// 1400-byte pieces as they come off the network; and, for scale, with a bare QXmlStreamReader pass
-// over the same bytes. Prints the best of several rounds and the ratios
-// against the goals: pieces at most 1.3 times the whole reply, the whole
-// reply at most 4 times the bare pass. The goals are the reading's: the
-// stations are counted, not handed on; the whole road with the hand-off to
-// shared presets is printed for scale. Exits 1 when a goal is missed.
-#include "../benchfigures.h"
+// 1400-byte pieces as they come off the network; and, for scale, with a bare
+// QXmlStreamReader pass over the same bytes, as CPU time of this thread. The
+// two sides of each ratio alternate over the rounds, and the per-round
+// ratios, their minimum and median and the ratio of the summed times are
+// printed with the goals: pieces at most 1.3 times the whole reply, the
+// whole reply at most 4 times the bare pass. The goals are the reading's:
+// the stations are counted, not handed on; the whole road with the hand-off
+// to shared presets is printed for scale. Exits 1 when a goal is missed.
+#include "../benchrounds.h"
 #include "../../tests/support/fakestationservice.h"
 #include "../../tests/support/settingsfixture.h"
 #include "presets/favoritesindex.h"
@@ -130,24 +132,38 @@ int main(int argc, char **argv)
     const QByteArray reply = makeReply();
     ParsingClient client;
 
-    qint64 whole = -1, pieces = -1, bare = -1;
     int wholeFound = 0, piecesFound = 0, bareFound = 0;
     const bool wholeOnly = qEnvironmentVariableIsSet("ONDAVIA_BENCH_WHOLE_ONLY");
-    for (int round = 0; round < Rounds; ++round) {
-        qint64 ns = 0;
-        if (wholeOnly) {
+    if (wholeOnly) {
+        for (int round = 0; round < Rounds; ++round) {
+            qint64 ns = 0;
             readByClient(client, reply, 0, ns);
-            continue;
         }
-        wholeFound = readByClient(client, reply, 0, ns);
-        whole = whole < 0 ? ns : std::min(whole, ns);
-        piecesFound = readByClient(client, reply, PieceSize, ns);
-        pieces = pieces < 0 ? ns : std::min(pieces, ns);
-        bareFound = readBare(reply, ns);
-        bare = bare < 0 ? ns : std::min(bare, ns);
-    }
-    if (wholeOnly)
         return 0;
+    }
+    auto wholeSide = [&] {
+        qint64 ns = 0;
+        wholeFound = readByClient(client, reply, 0, ns);
+        return ns / 1e6;
+    };
+    auto piecesSide = [&] {
+        qint64 ns = 0;
+        piecesFound = readByClient(client, reply, PieceSize, ns);
+        return ns / 1e6;
+    };
+    auto bareSide = [&] {
+        qint64 ns = 0;
+        bareFound = readBare(reply, ns);
+        return ns / 1e6;
+    };
+    std::printf("station list of %d stations, %d bytes (thread CPU time, %d rounds, sides alternating)\n", Stations,
+                int(reply.size()), Rounds);
+    const BenchRounds::Ratios piecesRatio = BenchRounds::alternate(Rounds, piecesSide, wholeSide);
+    const BenchRounds::Ratios wholeRatio = BenchRounds::alternate(Rounds, wholeSide, bareSide);
+    std::printf("stations read: whole %d, in %d-byte pieces %d, bare reader %d\n", wholeFound, PieceSize,
+                piecesFound, bareFound);
+    const bool piecesMet = BenchRounds::report("in pieces / whole", piecesRatio, 1.3);
+    const bool wholeMet = BenchRounds::report("whole / bare reader", wholeRatio, 4.0);
     // For scale: the whole road, every station handed on as its shared
     // preset (not part of the goals).
     LumetraAPI handingOn;
@@ -159,18 +175,9 @@ int main(int argc, char **argv)
         handOff = handOff < 0 ? ns : std::min(handOff, ns);
     }
 
-    const double wholeMs = whole / 1e6, piecesMs = pieces / 1e6, bareMs = bare / 1e6;
-    const double piecesRatio = piecesMs / wholeMs, wholeRatio = wholeMs / bareMs;
-    std::printf("station list of %d stations, %d bytes (thread CPU time, best of %d rounds)\n", Stations, int(reply.size()), Rounds);
-    std::printf("whole: %.2f ms (%d stations); in %d-byte pieces: %.2f ms (%d stations); bare reader: %.2f ms (%d)\n",
-                wholeMs, wholeFound, PieceSize, piecesMs, piecesFound, bareMs, bareFound);
-    std::printf("pieces / whole: ratio %.2f, goal at most 1.30 (%s)\n", piecesRatio,
-                piecesRatio <= 1.3 ? "within goal" : "OVER GOAL");
-    std::printf("whole / bare reader: ratio %.2f, goal at most 4.00 (%s)\n", wholeRatio,
-                wholeRatio <= 4.0 ? "within goal" : "OVER GOAL");
     std::printf("with every station handed on as its shared preset: %.2f ms in pieces (%d stations, %.1f us each)\n",
                 handOff / 1e6, handOffFound, handOff / 1e3 / qMax(1, handOffFound));
     const bool complete =
         wholeFound == Stations && piecesFound == Stations && bareFound == Stations && handOffFound == Stations;
-    return complete && piecesRatio <= 1.3 && wholeRatio <= 4.0 ? 0 : 1;
+    return complete && piecesMet && wholeMet ? 0 : 1;
 }
