@@ -2,8 +2,11 @@
 // logo files): one filter pass grouped by country and flat against one
 // 60 Hz frame, an 800 x 600 paint with the tree's row painter against the
 // same tree with the standard one, and the resident memory after 200 filter
-// passes against that after 10. Prints each figure with its goal.
-#include "../benchfigures.h"
+// passes against that after 10. Timed alike in this process (wall time);
+// the filter passes go one a round against the frame, the two painters
+// alternate over the rounds; the per-round ratios, their minimum and median
+// and the ratio of the summed times are printed with each goal.
+#include "../benchrounds.h"
 #include "../../tests/support/fakemainwindow.h"
 #include "../../tests/support/settingsfixture.h"
 #include "panels/treestations.h"
@@ -59,29 +62,23 @@ std::vector<std::unique_ptr<Preset>> makeStations(QList<Preset *> &list)
 
 const QStringList kTexts = {"rock", "12", "Spain", "jazz", "128", "the", "9", "Peru", "x", ""};
 
-double filterPass(TreeStations &tree, int rounds)
+// One filter pass (the next text of the list), in ms.
+double filterPass(TreeStations &tree, int &next)
 {
-    std::vector<double> times;
     QElapsedTimer timer;
-    for (int i = 0; i < rounds; ++i) {
-        timer.start();
-        tree.filterStations(kTexts.at(i % kTexts.size()));
-        times.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    return median(times);
+    timer.start();
+    tree.filterStations(kTexts.at(next++ % kTexts.size()));
+    return timer.nsecsElapsed() / 1e6;
 }
 
-double paint(TreeStations &tree, int rounds)
+// Five paints of the tree's viewport, in ms a paint.
+double paint(TreeStations &tree, QImage &image)
 {
-    QImage image(tree.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-    std::vector<double> times;
     QElapsedTimer timer;
-    for (int i = 0; i < rounds; ++i) {
-        timer.start();
+    timer.start();
+    for (int i = 0; i < 5; ++i)
         tree.viewport()->render(&image);
-        times.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    return median(times);
+    return timer.nsecsElapsed() / 1e6 / 5;
 }
 
 } // namespace
@@ -104,12 +101,14 @@ int main(int argc, char **argv)
         tree.setObjectName(QStringLiteral("benchTree"));
         tree.initHeader();
         tree.setStations(&list);
-        filterPass(tree, 3);
-        const double ms = filterPass(tree, 30);
-        const bool ok = ms <= FrameMs;
-        met = met && ok;
-        out << "filter pass, " << (group == 2 ? "grouped by country" : "flat") << ": " << ms << " ms ("
-            << ms / FrameMs << " x one 60 Hz frame; goal <= 1.00) " << (ok ? "met" : "MISSED") << '\n';
+        int next = 0;
+        for (int i = 0; i < 3; ++i)
+            filterPass(tree, next);
+        const BenchRounds::Ratios r =
+            BenchRounds::againstBudget(30, [&] { return filterPass(tree, next); }, FrameMs);
+        out << "filter pass, " << (group == 2 ? "grouped by country" : "flat") << ", against one 60 Hz frame:\n";
+        out.flush();
+        met = BenchRounds::report("filter pass / 60 Hz frame", r, 1.0) && met;
     }
 
     {
@@ -121,19 +120,31 @@ int main(int argc, char **argv)
         tree.setStations(&list);
         tree.show();
         QCoreApplication::processEvents();
-        paint(tree, 3);
-        const double own = paint(tree, 20);
+        QImage image(tree.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
         auto *standard = new QStyledItemDelegate(&tree);
         QAbstractItemDelegate *painter = tree.itemDelegate();
+        paint(tree, image);
         tree.setItemDelegate(standard);
-        paint(tree, 3);
-        const double plain = paint(tree, 20);
+        paint(tree, image);
+        // The sides alternate, five paints a round each.
+        std::vector<double> own, plain;
+        const BenchRounds::Ratios r = BenchRounds::alternate(
+            11,
+            [&] {
+                tree.setItemDelegate(painter);
+                own.push_back(paint(tree, image));
+                return own.back();
+            },
+            [&] {
+                tree.setItemDelegate(standard);
+                plain.push_back(paint(tree, image));
+                return plain.back();
+            });
         tree.setItemDelegate(painter);
-        const double ratio = plain > 0 ? own / plain : 0;
-        const bool ok = ratio <= 2.0;
-        met = met && ok;
-        out << "800x600 paint: " << own << " ms with the station rows' painter, " << plain
-            << " ms with the standard one (" << ratio << " x; goal <= 2.00) " << (ok ? "met" : "MISSED") << '\n';
+        out << "800x600 paint: " << median(own) << " ms with the station rows' painter, " << median(plain)
+            << " ms with the standard one (medians)\n";
+        out.flush();
+        met = BenchRounds::report("station rows' painter / standard painter", r, 2.0) && met;
     }
 
     {
