@@ -1,9 +1,11 @@
 // Station intake of the HTML station list: 5,000 stations, 500 of them
 // favourites, entering the view while its loading page shows (the favourite
 // check and the loading message for every entry) against the same intake
-// with the check and the message off. Goal: at most 1.5 x. Prints both
-// medians and the ratio.
-#include "../benchfigures.h"
+// with the check and the message off, both timed alike in this process; the
+// sides alternate over the runs (the one argument, 7 when none) and the
+// per-round ratios, their minimum and median (goal: at most 1.5) and the
+// ratio of the summed times are printed.
+#include "../benchrounds.h"
 #include "fakemainwindow.h"
 #include "htmlviews/treestationview.h"
 #include "settingsfixture.h"
@@ -75,23 +77,32 @@ int main(int argc, char **argv)
         window.favorites.insert(favorite->stationId(), favorite);
     }
 
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : Runs;
     std::vector<double> withCheck;
     std::vector<double> without;
+    const BenchRounds::Ratios r = BenchRounds::alternate(
+        runs,
+        [&] {
+            withCheck.push_back(intake(stations, true, true));
+            return withCheck.back();
+        },
+        [&] {
+            without.push_back(intake(stations, false, false));
+            return without.back();
+        });
+    // Each part alone, for where the time goes (not part of the goal).
     std::vector<double> checkOnly;
     std::vector<double> messageOnly;
-    for (int run = 0; run < Runs; ++run) {
-        withCheck.push_back(intake(stations, true, true));
-        without.push_back(intake(stations, false, false));
+    for (int run = 0; run < runs; ++run) {
         checkOnly.push_back(intake(stations, true, false));
         messageOnly.push_back(intake(stations, false, true));
     }
-    const double a = median(withCheck);
-    const double b = median(without);
-    out << "intake of " << StationCount << " stations, " << FavoriteCount << " favourites\n";
-    out << "  favourite check and loading message: " << QString::number(a, 'f', 2) << " ms\n";
-    out << "  check and message off:               " << QString::number(b, 'f', 2) << " ms\n";
+    out << "intake of " << StationCount << " stations, " << FavoriteCount << " favourites (medians, wall time)\n";
+    out << "  favourite check and loading message: " << QString::number(median(withCheck), 'f', 2) << " ms\n";
+    out << "  check and message off:               " << QString::number(median(without), 'f', 2) << " ms\n";
     out << "  (the check alone " << QString::number(median(checkOnly), 'f', 2) << " ms, the message alone "
         << QString::number(median(messageOnly), 'f', 2) << " ms)\n";
-    out << "  ratio " << QString::number(b > 0 ? a / b : 0, 'f', 2) << " (goal <= 1.5)\n";
+    out.flush();
+    BenchRounds::report("intake with check and message / without", r, 1.5);
     return 0;
 }
