@@ -1,7 +1,8 @@
 // The HTML station list's sorting and the collection of its filter values
 // over 10,000 stations with two streams each, against one 60 Hz frame
-// (16.7 ms) each. Prints the median of several runs per sort column and for
-// the collection, with the ratio to the goal: a first sort (every key made)
+// (16.7 ms) each, wall time in this process. Prints the runs' ratios to the
+// frame per sort column and for the collection, their minimum and median
+// (the goal) and their sum against as many frames: a first sort (every key made)
 // and a re-sort of the unchanged list with the view's kept keys, as the
 // user's clicks on a column header sort it.
 #include "htmlviews/treestationview.h"
@@ -10,6 +11,7 @@
 #include "presets/presetstream.h"
 
 #include "settingsfixture.h"
+#include "benchrounds.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -64,20 +66,13 @@ QList<PresetPtr> makeStations()
     return out;
 }
 
-double median(std::vector<double> values)
+// The timings against one 60 Hz frame: per run, their minimum and median
+// (goal: the median within a frame) and their sum against as many frames.
+void report(QTextStream &out, const QString &what, const std::vector<double> &times)
 {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
-void report(QTextStream &out, const QString &what, double ms)
-{
-    out << QStringLiteral("%1: %2 ms, goal <= %3 ms (1.0 x a 60 Hz frame), ratio %4 %5\n")
-               .arg(what, -34)
-               .arg(ms, 0, 'f', 2)
-               .arg(FrameMs, 0, 'f', 1)
-               .arg(ms / FrameMs, 0, 'f', 2)
-               .arg(ms <= FrameMs ? QStringLiteral("ok") : QStringLiteral("OVER"));
+    out.flush();
+    BenchRounds::report(qPrintable(what + QStringLiteral(" / 60 Hz frame")), BenchRounds::fromCosts(times, FrameMs),
+                        1.0);
 }
 
 } // namespace
@@ -121,7 +116,7 @@ int main(int argc, char **argv)
             report(out,
                    QStringLiteral("sortStations %1 %2")
                        .arg(column.second, order == 1 ? QStringLiteral("ascending") : QStringLiteral("descending")),
-                   median(times));
+                   times);
             // Re-sorts with the keys kept from a sort before.
             StationSortKeys kept;
             std::vector<double> again;
@@ -136,7 +131,7 @@ int main(int argc, char **argv)
             report(out,
                    QStringLiteral("  re-sort %1 %2, keys kept")
                        .arg(column.second, order == 1 ? QStringLiteral("ascending") : QStringLiteral("descending")),
-                   median(again));
+                   again);
         }
     }
 
@@ -150,7 +145,7 @@ int main(int argc, char **argv)
         view.collectFilterValues();
         again.push_back(timer.nsecsElapsed() / 1e6);
     }
-    report(out, QStringLiteral("collectFilterValues"), median(again));
+    report(out, QStringLiteral("collectFilterValues"), again);
     {
         TreeStationView fresh;
         for (const PresetPtr &p : stations)
@@ -161,7 +156,7 @@ int main(int argc, char **argv)
         fresh.collectFilterValues();
         first.push_back(timer.nsecsElapsed() / 1e6);
     }
-    report(out, QStringLiteral("collectFilterValues (first)"), median(first));
+    report(out, QStringLiteral("collectFilterValues (first)"), first);
     out << "Filter values: " << view.filterValues(TreeStationView::FilterCountry).size() << " countries, "
         << view.filterValues(TreeStationView::FilterGenre).size() << " genres, "
         << view.filterValues(TreeStationView::FilterState).size() << " states\n";
