@@ -3,8 +3,11 @@
 // slide surfaces. Prints the time of a frame as a share of the 30 ms
 // animation tick (goal: at most 1/6), and the time of the same frame when the
 // surface cache is emptied before it (goal: at least 3 times the cached one,
-// which says the cache carries the frame). With a file name as argument the
-// frame is also saved there as a picture.
+// which says the cache carries the frame). The two alternate over 7 rounds;
+// the per-round ratios, their minimum and median (the goals) and the ratio
+// of the summed times are printed. With a file name as argument the frame is
+// also saved there as a picture.
+#include "benchrounds.h"
 #include "pictureflow.h"
 
 #include <QApplication>
@@ -15,6 +18,8 @@
 #include <cstdio>
 
 namespace {
+
+constexpr int Rounds = 7;
 
 QImage cover(int i)
 {
@@ -72,23 +77,32 @@ int main(int argc, char **argv)
                 renderer->frameBuffer().height(), flow.slideCount(), flow.slideSize().width(),
                 flow.slideSize().height(), renderer->cachedSurfaceCount());
 
-    const double cachedMs = timePerCall([&] { renderer->render(); });
-    const double uncachedMs = timePerCall([&] {
-        flow.clearCache();
-        renderer->render();
-    });
-
+    // The cached and the emptied-cache frame alternate over the rounds, each
+    // round the mean of a frame over at least 300 ms.
+    std::vector<double> cached, uncached;
+    const BenchRounds::Ratios slow = BenchRounds::alternate(
+        Rounds,
+        [&] {
+            uncached.push_back(timePerCall([&] {
+                flow.clearCache();
+                renderer->render();
+            }));
+            return uncached.back();
+        },
+        [&] {
+            cached.push_back(timePerCall([&] { renderer->render(); }));
+            return cached.back();
+        });
+    const double cachedMs = BenchFigures::median(cached);
+    const double uncachedMs = BenchFigures::median(uncached);
     if (argc > 1)
         renderer->frameBuffer().save(QString::fromLocal8Bit(argv[1]));
 
     const double tickMs = 30.0;
-    const double share = cachedMs / tickMs;
-    const double slowdown = uncachedMs / cachedMs;
-    const bool shareOk = share <= 1.0 / 6.0;
-    const bool cacheOk = slowdown >= 3.0;
-    std::printf("cached frame: %.3f ms, tick %.0f ms, ratio %.4f (goal at most %.4f: %s)\n", cachedMs, tickMs, share,
-                1.0 / 6.0, shareOk ? "met" : "MISSED");
-    std::printf("after clearCache: %.3f ms, %.1f times the cached frame (goal at least 3: %s)\n", uncachedMs,
-                slowdown, cacheOk ? "met" : "MISSED");
+    std::printf("cached frame: %.3f ms, after clearCache: %.3f ms (medians, wall time in this process)\n", cachedMs,
+                uncachedMs);
+    const bool shareOk =
+        BenchRounds::report("cached frame / 30 ms tick", BenchRounds::fromCosts(cached, tickMs), 1.0 / 6.0);
+    const bool cacheOk = BenchRounds::reportAtLeast("frame after clearCache / cached frame", slow, 3.0);
     return shareOk && cacheOk ? 0 : 1;
 }
