@@ -1,10 +1,13 @@
 // One tick of the 75 ms quick timer as the displays see it: both spectrum
 // areas of a host (240 x 30 pixels, 24 bars) drawn from a stream's FFT and
 // repainted, and both level meters repainted with new levels. Prints the
-// time of a tick against its budget (1/50 of the tick) and the heap
+// time of a tick against its budget (1/50 of the tick), in 10 rounds of 300
+// ticks (the per-round ratios, their minimum and median and the ratio of
+// the summed times), and the heap
 // allocations per tick, counted by the replaced global operator new: those
 // of the program's own work (FFT read and bar fill) and those of the whole
 // tick with Qt's painting.
+#include "benchrounds.h"
 #include "cbass.h"
 #include "widgets/peakmeter.h"
 #include "widgets/spectrumdisplay.h"
@@ -22,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -147,13 +151,18 @@ int main(int argc, char **argv)
     g_counting = false;
     const double fillAllocations = double(g_allocations.load()) / ticks;
 
+    // The ticks in rounds of 300, each round's mean tick against the budget.
+    const double budgetMs = 75.0 / 50.0;
     g_allocations = 0;
     g_counting = true;
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < ticks; ++i)
-        tick();
-    const qint64 elapsed = timer.nsecsElapsed();
+    std::vector<double> roundMs;
+    for (int done = 0; done < ticks; done += 300) {
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < 300; ++i)
+            tick();
+        roundMs.push_back(double(timer.nsecsElapsed()) / 300 / 1e6);
+    }
     g_counting = false;
     const double tickAllocations = double(g_allocations.load()) / ticks;
 
@@ -177,10 +186,11 @@ int main(int argc, char **argv)
     g_counting = false;
     const double meterAllocations = double(g_allocations.load()) / ticks;
 
-    const double perTickMs = double(elapsed) / ticks / 1e6;
-    const double budgetMs = 75.0 / 50.0;
-    std::printf("one tick: %.4f ms, budget %.2f ms, ratio %.3f (%s)\n", perTickMs, budgetMs, perTickMs / budgetMs,
-                perTickMs <= budgetMs ? "within budget" : "OVER BUDGET");
+    const BenchRounds::Ratios r = BenchRounds::fromCosts(roundMs, budgetMs);
+    const double perTickMs = BenchFigures::median(roundMs);
+    std::printf("one tick: %.4f ms (median of 10 rounds of 300 ticks, wall time), budget %.2f ms\n", perTickMs,
+                budgetMs);
+    BenchRounds::report("tick / budget", r, 1.0);
     std::printf("heap allocations per tick: %.2f in the FFT read and bar fill, %.2f with Qt's painting\n",
                 fillAllocations, tickAllocations);
     std::printf("  of these: %.2f in the two spectrum repaints, %.2f in the two meter repaints\n",
