@@ -1,8 +1,14 @@
+// bench_stationview [rounds] [rows-per-page]
+//
 // The HTML station list over 10,000 stations with two streams each, logos on
-// and off, 200, 1,000 and all 10,000 rows on a page: from showPage(n, true)
-// to the page's loadFinished against loading the same finished HTML into a
-// plain QWebView (goal <= 1.5 x; the two alternate, the minimum and median
-// of the per-round ratios are printed), and the resident memory after
+// and off, 200, 1,000 and all 10,000 rows on a page: page 1 as the first
+// build of a new view (showFirstPage to the page's loadFinished) against the
+// same finished HTML as the first page of a new plain QWebView, and the
+// middle and last page drawn in place (showPage(n, true)) against the same
+// HTML in place in a plain view (goal <= 1.5 x; the two alternate over the
+// rounds, default 7, and the per-round ratios, their minimum and median and
+// the ratio of the summed times are printed; with rows-per-page, only the
+// pages of that size), and the resident memory after
 // paging through all 50 pages of 200 rows against that after the first
 // (goal: within 10%), with the peak beside it. Prints each figure with its
 // goal.
@@ -141,29 +147,92 @@ int main(int argc, char **argv)
         out.flush();
     }
 
+    // Build and load against the same HTML in a plain web view, both sides
+    // alike in every round: page 1 as the first page of a new view (the
+    // view filled, nothing drawn yet) against the same HTML as the first
+    // page of a new plain view; then the middle and the last page drawn in
+    // place of the one shown before, on both sides. Only the build and the
+    // load are timed (wall time, this process), never the making of a view.
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
+    // A second argument runs the pages of that many rows only.
+    const int onlyRows = argc > 2 ? atoi(argv[2]) : 0;
+    out << "pages: " << rounds << " rounds a page, both sides alternating\n";
+    out.flush();
+    auto rowLine = [&](const QString &label, const BenchRounds::Ratios &r, const std::vector<double> &own,
+                       const std::vector<double> &reference) {
+        out << label << ": " << median(own) << " ms built and loaded, " << median(reference)
+            << " ms the same HTML in a plain view (medians)\n";
+        out.flush();
+        const bool ok = BenchRounds::report("built and loaded / plain view", r, 1.5);
+        met = met && ok;
+    };
     for (bool logosOn : {true, false}) {
         fixture.settings().SetShowStationLogos(logosOn);
         for (int rows : {200, 1000, StationCount}) {
+            if (onlyRows > 0 && rows != onlyRows)
+                continue;
+            const int pages = (StationCount + rows - 1) / rows;
+            const QString what =
+                QStringLiteral(", %1 rows, logos %2").arg(rows).arg(QLatin1String(logosOn ? "on" : "off"));
+            auto newView = [&](TreeStationView &view) {
+                view.resize(1000, 700);
+                view.readShowLogosSetting();
+                view.setItemsPerPage(rows, false);
+                for (const PresetPtr &preset : stations)
+                    view.addStationEntry(PresetPtr::create(*preset), true);
+            };
+            QString firstHtml;
+            {
+                std::vector<double> own, reference;
+                const BenchRounds::Ratios r = BenchRounds::alternate(
+                    rounds,
+                    [&] {
+                        TreeStationView view;
+                        newView(view);
+                        QSignalSpy finished(&view, &QWebView::loadFinished);
+                        QElapsedTimer timer;
+                        timer.start();
+                        view.showFirstPage(false);
+                        waitLoaded(finished);
+                        QCoreApplication::processEvents();
+                        own.push_back(timer.nsecsElapsed() / 1e6);
+                        firstHtml = view.pageBuffer();
+                        return own.back();
+                    },
+                    [&] {
+                        if (firstHtml.isEmpty()) {
+                            TreeStationView view;
+                            newView(view);
+                            view.showFirstPage(false);
+                            firstHtml = view.pageBuffer();
+                        }
+                        QWebView plain;
+                        plain.resize(1000, 700);
+                        reference.push_back(plainPage(plain, firstHtml));
+                        return reference.back();
+                    });
+                rowLine(QStringLiteral("page 1 of %1 (first build of a new view)").arg(pages) + what, r, own,
+                        reference);
+            }
             TreeStationView view;
-            view.resize(1000, 700);
-            view.readShowLogosSetting();
-            view.setItemsPerPage(rows, false);
-            for (const PresetPtr &preset : stations)
-                view.addStationEntry(PresetPtr::create(*preset), true);
+            newView(view);
             view.showFirstPage(false);
             QSignalSpy first(&view, &QWebView::loadFinished);
             waitLoaded(first);
             QWebView plain;
             plain.resize(1000, 700);
-            const int pages = (StationCount + rows - 1) / rows;
-            // The first, the middle and the last page (25 and 50 of 200 rows).
-            std::vector<int> shown{1, std::max(1, pages / 2), pages};
+            plainPage(plain, firstHtml);
+            // The middle and the last page (25 and 50 of 200 rows), each
+            // drawn again in place of the page before on both sides.
+            std::vector<int> shown{std::max(1, pages / 2), pages};
             shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
+            if (pages == 1)
+                shown = {1};
             for (int page : shown) {
                 std::vector<double> own, reference;
                 QString html;
                 const BenchRounds::Ratios r = BenchRounds::alternate(
-                    5,
+                    rounds,
                     [&] {
                         own.push_back(viewPage(view, page));
                         html = view.pageBuffer();
@@ -177,16 +246,8 @@ int main(int argc, char **argv)
                         reference.push_back(plainPage(plain, html));
                         return reference.back();
                     });
-                const double a = median(own);
-                const double b = median(reference);
-                const double ratio = r.median();
-                const bool ok = ratio <= 1.5;
-                met = met && ok;
-                out << "page " << page << " of " << pages << ", " << rows << " rows, logos "
-                    << (logosOn ? "on" : "off") << ": " << a << " ms built and loaded, " << b
-                    << " ms the same HTML in a plain view (per-round ratio min " << r.min() << ", median " << ratio
-                    << " x; goal <= 1.50) " << (ok ? "met" : "MISSED") << '\n';
-                out.flush();
+                rowLine(QStringLiteral("page %1 of %2 (drawn in place)").arg(page).arg(pages) + what, r, own,
+                        reference);
             }
         }
     }
