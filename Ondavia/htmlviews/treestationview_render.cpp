@@ -367,6 +367,17 @@ QString TreeStationView::pageRangeTitle(const Preset &first, const Preset &last)
 
 namespace {
 
+// A tag's name as text, made once: the tables of the rows look their tags
+// up by views of the row's text, without a new string for each tag found.
+QStringView tagName(const char *tag)
+{
+    static QHash<const char *, QString> names;
+    auto it = names.constFind(tag);
+    if (it == names.constEnd())
+        it = names.insert(tag, QString::fromLatin1(tag));
+    return QStringView(it.value());
+}
+
 // The values of a row's tags, put into the row in one pass over its text:
 // a value is never read again for tags, and a tag without a value stays for
 // fillRowExtras.
@@ -375,12 +386,13 @@ class RowTags
 public:
     RowTags() { m_values.reserve(80); }
 
-    void set(const char *tag, const QString &value) { m_values.insert(QLatin1String(tag), value); }
+    void set(const char *tag, const QString &value) { m_values.insert(tagName(tag), value); }
 
     void fill(QString &text) const
     {
         QString out;
         out.reserve(text.size() + text.size() / 2);
+        const QStringView whole(text);
         int pos = 0;
         for (;;) {
             const int open = text.indexOf(QLatin1Char('{'), pos);
@@ -391,7 +403,7 @@ public:
                 break;
             const int next = text.lastIndexOf(QLatin1Char('{'), close);
             out += text.midRef(pos, next - pos);
-            const auto it = m_values.constFind(text.mid(next, close - next + 1));
+            const auto it = m_values.constFind(whole.mid(next, close - next + 1));
             if (it != m_values.constEnd())
                 out += it.value();
             else
@@ -403,7 +415,7 @@ public:
     }
 
 private:
-    QHash<QString, QString> m_values;
+    QHash<QStringView, QString> m_values;
 };
 
 } // namespace
@@ -413,19 +425,22 @@ void TreeStationView::buildStationRow(QString &page, Preset &preset, int positio
     const QString id = preset.stationId();
     QString row = stationViewTemplate(m_listLayout ? "stationrow.html" : "stationgrid.html");
 
-    // Fragments that hold tags of their own go in first, so that the ids and
-    // pictures inside them are filled with the rest.
+    // Fragments that hold tags of their own go in first (one pass over the
+    // row for all of them), so that the ids and pictures inside them are
+    // filled with the rest.
     const bool hideComment = preset.isFavorite() && !m_showComments;
-    replaceTag(row, "{FAVORITES_IMAGE_HTML}",
-               QStringLiteral("<div id=\"{ID_FAVORITES_IMAGE}\" "
-                              "style=\"padding-left:4px;padding-top:1px;display:inline\">{STATION_FAVORITE_IMAGE}</div>"));
-    replaceTag(row, "{MOUSEOVER_SHOW_COMMENT}",
-               hideComment ? QStringLiteral("onmouseover=\"mainTableMouseOver('{ID_STATION_EDIT_URLS}')\"  "
-                                            "onmouseout=\"mainTableMouseOut('{ID_STATION_EDIT_URLS}')\"")
-                           : QString());
-    replaceTag(row, "{MOUSEOVER_ROW}",
-               QStringLiteral("onmouseover=\"mainTableMouseOver('{ID_DIV_PLAY}')\"  "
-                              "onmouseout=\"mainTableMouseOut('{ID_DIV_PLAY}')\""));
+    RowTags fragments;
+    fragments.set("{FAVORITES_IMAGE_HTML}",
+                  QStringLiteral("<div id=\"{ID_FAVORITES_IMAGE}\" "
+                                 "style=\"padding-left:4px;padding-top:1px;display:inline\">"
+                                 "{STATION_FAVORITE_IMAGE}</div>"));
+    fragments.set("{MOUSEOVER_SHOW_COMMENT}",
+                  hideComment ? QStringLiteral("onmouseover=\"mainTableMouseOver('{ID_STATION_EDIT_URLS}')\"  "
+                                               "onmouseout=\"mainTableMouseOut('{ID_STATION_EDIT_URLS}')\"")
+                              : QString());
+    fragments.set("{MOUSEOVER_ROW}",
+                  QStringLiteral("onmouseover=\"mainTableMouseOver('{ID_DIV_PLAY}')\"  "
+                                 "onmouseout=\"mainTableMouseOut('{ID_DIV_PLAY}')\""));
     {
         QString favorites = QStringLiteral("<a href=\"{ADD_TO_FAVORITES_URL}\" id=\"{ID_ADD_TO_FAVORITES}\" "
                                            "title=\"%1\"><img src=\"%2\" class=\"clsFavImage\"></a>");
@@ -436,13 +451,14 @@ void TreeStationView::buildStationRow(QString &page, Preset &preset, int positio
             favorites = favorites.arg(m_textAddFavorite, m_imageFavorite);
             replaceTagWithLink(favorites, "{ADD_TO_FAVORITES_URL}", QStringLiteral("cmd7"), id);
         }
-        replaceTag(row, "{ADD_FAVORITES_HTML}", favorites);
+        fragments.set("{ADD_FAVORITES_HTML}", favorites);
     }
     // The subclasses' cells may hold the row's tags too.
     QString extraCells;
     int columns = 6;
     buildExtraColumns(preset, extraCells, columns);
-    replaceTag(row, "{EXTRA_COLUMNS}", extraCells);
+    fragments.set("{EXTRA_COLUMNS}", extraCells);
+    fragments.fill(row);
 
     RowTags tags;
     tags.set("{START_DIV_STATION_ROW}", QString());
@@ -650,15 +666,17 @@ void TreeStationView::buildStreamsHtml(QString &row, const Preset &preset)
     QString labels;
     for (const auto &entry : shown) {
         const QString colour = streamColour(entry.first);
-        // A type without a colour of its own keeps the label's grey.
-        QString label = colour.isEmpty()
-            ? QStringLiteral("<div class=\"clsMacLabel\" title=\"{STREAM_TITLE}\">{STREAM_TYPE}</div>")
-            : QStringLiteral("<div class=\"clsMacLabel\" title=\"{STREAM_TITLE}\" "
-                             "style=\"background-color:{STREAM_COLOR}\">{STREAM_TYPE}</div>");
-        replaceTag(label, "{STREAM_COLOR}", colour);
-        replaceTag(label, "{STREAM_TYPE}", recordText(entry.second->streamTypeName()));
-        replaceTag(label, "{STREAM_TITLE}", streamTitle);
-        labels += label;
+        // A type without a colour of its own keeps the label's grey. The
+        // texts hold no tags (their braces are escaped): put in as they are.
+        labels += QLatin1String("<div class=\"clsMacLabel\" title=\"");
+        labels += streamTitle;
+        if (!colour.isEmpty()) {
+            labels += QLatin1String("\" style=\"background-color:");
+            labels += colour;
+        }
+        labels += QLatin1String("\">");
+        labels += recordText(entry.second->streamTypeName());
+        labels += QLatin1String("</div>");
     }
     if (streams.size() > 1) {
         QString count = QStringLiteral(
@@ -672,8 +690,7 @@ void TreeStationView::buildStreamsHtml(QString &row, const Preset &preset)
         replaceTag(count, "{STREAM_COUNT}", QString::number(streams.size()));
         labels += count;
     }
-    QString html = QStringLiteral("<div style=\"display:inline\">{STREAM_HTML}</div>");
-    replaceTag(html, "{STREAM_HTML}", labels);
+    const QString html = QLatin1String("<div style=\"display:inline\">") + labels + QLatin1String("</div>");
     replaceTag(row, "{STATION_STREAM_TYPES}", html);
 }
 

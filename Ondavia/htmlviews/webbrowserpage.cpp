@@ -37,6 +37,16 @@ QHash<QByteArray, QString> &tagCache()
 
 QString percentEncoded(const QString &text)
 {
+    // Letters, digits, "-", "." and "~" stay as they are (every other
+    // character is encoded, "_" too): a text made of them alone, as most
+    // station ids are, is its own encoding.
+    const bool plain = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        const ushort u = c.unicode();
+        return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-' || u == '.'
+            || u == '~';
+    });
+    if (plain)
+        return text;
     return QString::fromLatin1(QUrl::toPercentEncoding(text, QByteArray(), QByteArrayLiteral("_")));
 }
 
@@ -70,8 +80,15 @@ bool WebBrowserPage::isInternalLink(const QString &url)
 
 QString WebBrowserPage::internalLink(const QString &command, const QString &id)
 {
-    return QStringLiteral("%1%2%3%4%5")
-        .arg(linkBase(), QStringLiteral("_"), command, QStringLiteral("_"), encodeLinkId(id));
+    const QString encoded = encodeLinkId(id);
+    QString link;
+    link.reserve(int(qstrlen(LinkBase)) + command.size() + encoded.size() + 2);
+    link += QLatin1String(LinkBase);
+    link += QLatin1Char('_');
+    link += command;
+    link += QLatin1Char('_');
+    link += encoded;
+    return link;
 }
 
 QString WebBrowserPage::encodeLinkId(const QString &id)
@@ -362,11 +379,14 @@ void WebBrowserPage::setLoadingMessage(const QString &text, bool addDots)
 
 void WebBrowserPage::setPageHtml(const QString &html)
 {
-    // A page that replaces one shown before: once it has loaded, the engine
-    // lets go of what it still holds of the old one (its dead objects, its
-    // decoded pictures, its script heap), so paging through a long list
-    // keeps the memory of one page.
-    if (m_pagesShown++ > 0 && !m_releaseOnLoad) {
+    // Pages that replace one shown before: once every third of them has
+    // loaded, the engine lets go of what it still holds of the pages before
+    // (their dead objects, their decoded pictures, its script heap), so
+    // paging through a long list keeps the memory of a few pages. Letting
+    // go costs about half a page's build and the next page's decoding
+    // again, too much to pay on every page.
+    if (m_pagesShown++ > 0 && ++m_replacedSinceRelease >= ReplacedPagesPerRelease && !m_releaseOnLoad) {
+        m_replacedSinceRelease = 0;
         m_releaseOnLoad = true;
         connect(this, &QWebView::loadFinished, this, &WebBrowserPage::releaseReplacedPage, Qt::UniqueConnection);
     }

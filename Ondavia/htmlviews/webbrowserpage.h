@@ -133,6 +133,8 @@ protected:
 private:
     // After a replaced page's successor loaded: the engine's memory caches go.
     void releaseReplacedPage();
+    static constexpr int ReplacedPagesPerRelease = 3;
     int m_pagesShown = 0;
+    int m_replacedSinceRelease = 0;
     bool m_releaseOnLoad = false;
 };
