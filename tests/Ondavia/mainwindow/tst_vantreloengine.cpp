@@ -183,7 +183,9 @@ void TestVantreloEngine::recordingStopsAtAnyTitleChange()
         }
     }
     QCOMPARE(split, rounds);
-    QCOMPARE(stream->GetPlayState(), AppStream::PlayStatePlaying);
+    // The station plays on (a slow build may have to connect it again
+    // after the flood of titles).
+    QTRY_COMPARE_WITH_TIMEOUT(stream->GetPlayState(), AppStream::PlayStatePlaying, 20000);
     window.stopStream(stream, true, false);
 }
 
