@@ -70,6 +70,7 @@ const QList<TreeHelpFrame::Row> &TreeHelpFrame::rows()
         {"idControlPanel", QT_TR_NOOP("Control panel at the top or bottom")},
         {"idPanelBack", QT_TR_NOOP("Back to the previous panel")},
         {"idPause", QT_TR_NOOP("Pause or resume a local file")},
+        {"idQuit", QT_TR_NOOP("Quit (on the favourites page: the next view)")},
     };
     return table;
 }

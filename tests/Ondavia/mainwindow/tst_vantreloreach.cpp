@@ -280,6 +280,7 @@ private slots:
         unlisted.removeDuplicates();
         for (const QString &line : qAsConst(unlisted))
             qWarning().noquote() << "key not on the Keyboard page:" << line;
+        QCOMPARE(unlisted.size(), 0);
         for (const QString &line : qAsConst(unreachable))
             qWarning().noquote() << "out of reach:" << line;
         QCOMPARE(unreachable.size(), 0);
