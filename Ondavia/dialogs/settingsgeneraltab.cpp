@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 
 const QList<SettingsGeneralTab::BoolRow> &SettingsGeneralTab::boolRows()
@@ -119,19 +120,27 @@ SettingsGeneralTab::SettingsGeneralTab(QWidget *parent)
     // setting stays as it is stored.
     win7->hide();
 
-    const QList<QWidget *> column1 = {minimize, popup, m_chkShowPopupHorz, logos, barsMain, barsMini,
-                                      multiple, autoVolume, stationVolume, newVersion};
-    const QList<QWidget *> column2 = {sortMenu, popular, topStations, expanded, favsExpanded,
-                                      cover, weather, hideScheduled};
-    for (int i = 0; i < column1.size(); ++i)
-        checks->addWidget(column1.at(i), i, 0);
-    for (int i = 0; i < column2.size(); ++i)
-        checks->addWidget(column2.at(i), i, 1);
+    // One column: every option's text in full, whatever the language; the
+    // top stations' count and its button under their option.
+    const QList<QWidget *> options = {minimize, popup, m_chkShowPopupHorz, logos, barsMain, barsMini,
+                                      multiple, autoVolume, stationVolume, newVersion, sortMenu, popular,
+                                      topStations, expanded, favsExpanded, cover, weather, hideScheduled};
     auto *topRow = new QHBoxLayout;
+    topRow->setContentsMargins(20, 0, 0, 0);
     topRow->addWidget(m_sbTopStationsToolbar);
     topRow->addWidget(m_btTopStationsToolbarSet);
     topRow->addStretch();
-    checks->addLayout(topRow, column2.size(), 1);
+    int optionRow = 0;
+    for (QWidget *option : options) {
+        checks->addWidget(option, optionRow++, 0);
+        if (option == topStations)
+            checks->addLayout(topRow, optionRow++, 0);
+    }
+    // The options scroll up and down only: the page is as wide as the
+    // column, so no option is cut at its right edge.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setMinimumWidth(m_checkArea->sizeHint().width() + scroll->verticalScrollBar()->sizeHint().width()
+                            + 2 * scroll->frameWidth());
 
     m_lblProxy = new QLabel(tr("Proxy string in the form \nuser:password@server:port"), this);
     m_lblProxy->setObjectName(QStringLiteral("lblProxy"));

@@ -38,6 +38,9 @@ SettingsPanel::SettingsPanel(QWidget *parent)
     m_servicesTab = new SettingsServicesTab(this);
     addTab(m_servicesTab, tr("Services"));
     addTab(new SettingsSoundTab(this), tr("Sound"));
+    // At least as large as its pages need, also over a smaller size kept
+    // from before.
+    resize(size().expandedTo(minimumSizeHint()));
 }
 
 void SettingsPanel::showServiceKey(const QString &key)

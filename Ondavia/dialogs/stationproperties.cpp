@@ -74,6 +74,11 @@ StationProperties::StationProperties(QWidget *parent, bool readOnly)
 
     for (int code : streamTypeCodes())
         addStreamType(code);
+    // The form's box is narrower than its names: it takes the width they
+    // need, up to the column it stands in.
+    const QSize typesSize = ui->cbStreamTypes->sizeHint();
+    ui->cbStreamTypes->resize(qMin(qMax(ui->cbStreamTypes->width(), typesSize.width()), ui->lblStreamType->width()),
+                              ui->cbStreamTypes->height());
 
     QT_EXT::addEllipsis(ui->btRecordingFormat);
     ui->lblLogo->clear();

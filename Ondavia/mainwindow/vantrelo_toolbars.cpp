@@ -156,6 +156,9 @@ void Vantrelo::setupToolbars()
     m_presetMenuAction->setMenu(m_quickPresetsMenu);
     connect(m_presetMenuAction, &QAction::triggered, this, &Vantrelo::slot_presetButtonTriggered);
     mainBar->addAction(m_presetMenuAction);
+    // Its commands' labels on two lines: it fits the window's first-start
+    // width.
+    ui->mainToolBar->putLabelsOnTwoLines();
 
     m_toolBarManager = new QT_EXT::QtToolBarManager(this);
     m_toolBarManager->setMainWindow(this);

@@ -19,6 +19,7 @@
 #include "panels/treefavoritesframe.h"
 #include "widgets/appaction.h"
 #include "widgets/minipanel.h"
+#include "widgets/submenuside.h"
 #include "widgets/traymenu.h"
 
 #include <QAction>
@@ -167,10 +168,16 @@ void Vantrelo::createTray()
         connect(setMenu, &QMenu::triggered, this, &Vantrelo::slot_presetSetActionTriggered, Qt::UniqueConnection);
     }
     m_trayMenu->addSeparator();
-    if (m_favoritesMenu)
+    // The tray's menu opens at the screen's edge: the sub-menus of these two
+    // open on the side their menu had room on.
+    if (m_favoritesMenu) {
         m_trayMenu->addMenu(m_favoritesMenu);
-    if (m_recentMenu)
+        SubmenuSide::keep(m_favoritesMenu);
+    }
+    if (m_recentMenu) {
         m_trayMenu->addMenu(m_recentMenu);
+        SubmenuSide::keep(m_recentMenu);
+    }
     m_trayMenu->addMenu(m_chooseTrayIconMenu);
     m_trayMenu->addSeparator();
 

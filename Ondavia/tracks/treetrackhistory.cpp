@@ -144,8 +144,11 @@ void TreeTrackHistory::createActions()
                            tr("Show artist information in your default browser"));
     addIconMenuImageSimple(m_actions[Google], size, TrackRow, resourceIcon("google.ico"), tr("Google"));
     addIconMenuImageSimple(m_actions[YouTube], size, TrackRow, resourceIcon("youtube.jpg"), tr("YouTube"));
-    if (QT_EXT::IconMenu *strip = iconMenuForType(TrackRow))
+    // At the row's right end: the artist's name at its start stays readable.
+    if (QT_EXT::IconMenu *strip = iconMenuForType(TrackRow)) {
         strip->setShowOverStripOnly(true);
+        strip->setAlignRight(true);
+    }
 }
 
 void TreeTrackHistory::showContextMenu(const QPoint &globalPos)

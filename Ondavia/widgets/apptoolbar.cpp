@@ -5,10 +5,12 @@
 #include "presets/preset.h"
 #include "presets/stationdragdata.h"
 
+#include <QActionEvent>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMenu>
+#include <QWidgetAction>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
@@ -176,4 +178,79 @@ void AppToolBarButton::slot_startDrag()
 Qt::DropAction AppToolBarButton::execDrag(QDrag *drag)
 {
     return drag->exec(Qt::MoveAction);
+}
+
+// ---- the main toolbar ---------------------------------------------------------
+
+QString ToolBarApp::twoLineLabel(const QString &text)
+{
+    if (text.contains(QLatin1Char('\n')))
+        return text;
+    const int middle = text.size() / 2;
+    int best = -1;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char(' ') && (best < 0 || qAbs(i - middle) < qAbs(best - middle)))
+            best = i;
+    }
+    if (best <= 0 || best >= text.size() - 1)
+        return text;
+    return text.left(best) + QLatin1Char('\n') + text.mid(best + 1);
+}
+
+namespace {
+
+// What the action shows without a label of its own: its text without the
+// "&" marks and a closing "...".
+QString plainLabel(const QAction *action)
+{
+    QString text = action->text();
+    text.remove(QLatin1Char('&'));
+    if (text.endsWith(QLatin1String("...")))
+        text.chop(3);
+    return text.trimmed();
+}
+
+// The label an action had before the toolbar put it on two lines, and
+// whether that label was the one its text gives.
+const char LabelSource[] = "ondavia_toolbarLabelSource";
+const char LabelFromText[] = "ondavia_toolbarLabelFromText";
+
+} // namespace
+
+void ToolBarApp::putLabelsOnTwoLines()
+{
+    m_twoLineLabels = true;
+    for (QAction *action : actions())
+        putOnTwoLines(action);
+}
+
+void ToolBarApp::actionEvent(QActionEvent *event)
+{
+    AppToolBar::actionEvent(event);
+    if (m_twoLineLabels && (event->type() == QEvent::ActionAdded || event->type() == QEvent::ActionChanged))
+        putOnTwoLines(event->action());
+}
+
+void ToolBarApp::putOnTwoLines(QAction *action)
+{
+    // Commands only: a widget (a station's button) keeps its own text.
+    if (!action || qobject_cast<QWidgetAction *>(action) || action->isSeparator())
+        return;
+    const QString source = action->property(LabelSource).toString();
+    QString label = action->iconText();
+    if (!source.isEmpty() && label == twoLineLabel(source)) {
+        // The toolbar's own two lines, while what they came from stands.
+        if (!action->property(LabelFromText).toBool() || plainLabel(action) == source)
+            return;
+        // A new text (another language): its label goes on two lines.
+        label = plainLabel(action);
+    }
+    if (label.contains(QLatin1Char('\n')))
+        return;
+    const QString wrapped = twoLineLabel(label);
+    if (wrapped == label)
+        return;
+    action->setProperty(LabelFromText, label == plainLabel(action));
+    action->setProperty(LabelSource, label);
+    action->setIconText(wrapped);
 }

@@ -36,12 +36,27 @@ protected:
     void dropEvent(QDropEvent *event) override;
 };
 
-// The window's main toolbar ("mainToolBar").
+// The window's main toolbar ("mainToolBar"). Once the window asks, a
+// command's label under its icon takes two lines when it has two words or
+// more (also a command added or renamed later), so that the toolbar fits
+// the window's first-start width without its overflow button.
 class ToolBarApp : public AppToolBar
 {
     Q_OBJECT
 public:
     explicit ToolBarApp(QWidget *parent = nullptr) : AppToolBar(parent) {}
+
+    void putLabelsOnTwoLines();
+    // The label split at the space nearest its middle; a label of one word
+    // or of two lines already stays as it is.
+    static QString twoLineLabel(const QString &text);
+
+protected:
+    void actionEvent(QActionEvent *event) override;
+
+private:
+    void putOnTwoLines(QAction *action);
+    bool m_twoLineLabels = false;
 };
 
 // A station on a toolbar: a click plays it, a right press opens its menu,

@@ -91,7 +91,7 @@ bool IconMenu::handleMouseMove(QAbstractItemView *view, QMouseEvent *event)
     const int relX = pos.x();
 
     int column = 0;
-    if (header) {
+    if (header && !alignRight) {
         column = header->logicalIndexAt(relX);
         if (column >= 0 && column != currentColumn) {
             currentColumn = column;
@@ -100,13 +100,27 @@ bool IconMenu::handleMouseMove(QAbstractItemView *view, QMouseEvent *event)
     }
     if (column != 0)
         return true;
+    if (alignRight) {
+        rowRect.setRight(view->viewport()->width() - 1);
+        // Over the strip's place only: a row entered elsewhere shows it
+        // once the pointer gets there.
+        const bool over = relX >= rowRect.right() - stripRect.width() && relX <= rowRect.right();
+        if (showOverStripOnly && !over) {
+            if (hoverIndex.isValid() && hoverIndex.row() == index.row()) {
+                hoverIndex = QModelIndex();
+                hideStrip();
+            }
+            return true;
+        }
+    }
     if (hoverIndex.isValid() && hoverIndex.row() == index.row())
         return true;
 
     hoverIndex = index;
     shownIndex = index;
     placeStrip(rowRect);
-    if (!showOverStripOnly || (relX >= stripRect.left() && relX <= stripRect.right())) {
+    if (alignRight
+        || !showOverStripOnly || (relX >= stripRect.left() && relX <= stripRect.right())) {
         showStrip();
         QModelIndex shown = index;
         emit signal_showIconMenu(shown, this);
@@ -142,8 +156,9 @@ void IconMenu::repaintStrip()
 
 void IconMenu::placeStrip(const QRect &rowRect)
 {
+    const int placedLeft = alignRight ? qMax(0, rowRect.right() + 1 - stripRect.width()) : stripRect.left();
     if (strip)
-        strip->setGeometry(stripRect.left(), rowRect.top(), stripRect.width(), stripRect.height());
+        strip->setGeometry(placedLeft, rowRect.top(), stripRect.width(), stripRect.height());
 }
 
 IconMenuItem *IconMenu::itemForAction(QAction *action) const

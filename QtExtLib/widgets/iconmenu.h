@@ -68,6 +68,10 @@ public:
     QRect getStripRect() const { return stripRect; }
     void setShowOverStripOnly(bool on) { showOverStripOnly = on; }
     bool isShowOverStripOnly() const { return showOverStripOnly; }
+    // The strip at the right end of the row, over whatever column lies
+    // there, instead of over the first column's start: the row's first
+    // text stays readable.
+    void setAlignRight(bool on) { alignRight = on; }
     MiniToolbar *toolbar() const { return strip; }
 
     // Where an item sits in strip coordinates; painting and clicks both use it.
@@ -83,6 +87,7 @@ private:
     QRect stripRect;
     int spacing = 4;
     bool showOverStripOnly = false;
+    bool alignRight = false;
     MiniToolbar *strip = nullptr;
     int currentColumn = -1;
     QModelIndex shownIndex;

@@ -5,12 +5,19 @@
 // the station names of the HTML lists answering a click and a double click;
 // the favourites' folder named on the Folders button and a favourite added
 // later shown, the Grid View with the logos Recently Played shows; the
-// Recording page's Encoding box following the Recording Output chosen.
+// Recording page's Encoding box following the Recording Output chosen; at
+// the window's first-start size and at 1280 x 800 nothing clipped: the main
+// toolbar, the settings' General page, the station properties' stream type,
+// the Track History's hover buttons, the tray's Favorites sub-menus (a
+// notification area of its own, trayer, at the screen's top right corner).
 #include "browser/browsercategory.h"
 #include "browser/listwidgetbase.h"
 #include "categories/treetabsframe.h"
 #include "dialogs/mp3encodingpage.h"
+#include "dialogs/settingsgeneraltab.h"
 #include "dialogs/settingspanel.h"
+#include "dialogs/stationproperties.h"
+#include "iconmenu.h"
 #include "fakeicyserver.h"
 #include "fakestationservice.h"
 #include "htmlviews/weatherbrowserpage.h"
@@ -29,15 +36,26 @@
 #include "queuedmarker.h"
 #include "requirements.h"
 #include "stationlistfixture.h"
+#include "tracks/trackhistoryframe.h"
+#include "tracks/treetrackhistory.h"
 #include "webserviceconfig.h"
 #include "widgets/favoritestabwidget.h"
 #include "widgets/tabwidgetsearch.h"
 #include "windowplaytesthelpers.h"
 #include "xdotool.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QMenuBar>
+#include <QProcess>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QSystemTrayIcon>
+#include <QToolBar>
 #include <QDialogButtonBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabBar>
@@ -100,6 +118,7 @@ private slots:
     void namesInTheListsAnswerClicks();
     void favouritesShowTheirFolderAndLogos();
     void encodingFollowsTheRecordingOutput();
+    void layoutFitsTheDefaultSizes();
 
 private:
     void showWindow(ProgramWindow &window);
@@ -409,6 +428,216 @@ void TestVantreloFirstLookEndToEnd::encodingFollowsTheRecordingOutput()
              qPrintable(shownEncodings.join(", ")));
     QCOMPARE(m_settings->settings().GetRecordingType(), 4);
     QCOMPARE(m_settings->settings().GetOggParams(), stored);
+    QVERIFY(boxes.requests().isEmpty());
+}
+
+void TestVantreloFirstLookEndToEnd::layoutFitsTheDefaultSizes()
+{
+    // A notification area at the screen's top right corner, as many desktops
+    // have it: the tray's menu opens at the right edge.
+    const QString trayer = QStandardPaths::findExecutable(QStringLiteral("trayer"));
+    if (trayer.isEmpty())
+        ONDAVIA_MISSING("the trayer program gives the X server a notification area");
+    // Ended with the test, whatever its outcome.
+    struct TrayHost : QProcess
+    {
+        ~TrayHost() override
+        {
+            terminate();
+            if (!waitForFinished(5000))
+                kill();
+            waitForFinished(2000);
+        }
+    } tray;
+    tray.start(trayer, {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"), QStringLiteral("right"),
+                        QStringLiteral("--widthtype"), QStringLiteral("pixel"), QStringLiteral("--width"), QStringLiteral("60")});
+    QVERIFY(tray.waitForStarted(5000));
+    QVERIFY(QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 10000));
+    int number = 0;
+    for (const char *name : {"Alpha FM", "Able Radio", "Bravo FM"}) {
+        Preset favorite = stationFor(QStringLiteral("FAV%1").arg(++number), QLatin1String(name),
+                                     QStringLiteral("http://127.0.0.1:9/fav%1").arg(number));
+        QVERIFY(StationFavoritesDatabase::instance()->saveStation(favorite, 1));
+    }
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    ProgramWindow window;
+    window.scheduleDeferredStart();
+    QVERIFY(TestSupport::showAtOrigin(window, QSize(Vantrelo::FirstStartWidth, 624)));
+
+    // ---- the main toolbar: every command shown, no overflow button
+    auto *bar = window.findChild<QToolBar *>(QStringLiteral("mainToolBar"));
+    QVERIFY(bar);
+    for (const QSize size : {QSize(Vantrelo::FirstStartWidth, 624), QSize(1280, 800)}) {
+        window.resize(size);
+        QTRY_COMPARE_WITH_TIMEOUT(window.size(), size, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(bar->width(), size.width(), 5000);
+        auto *overflow = bar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+        QVERIFY2(!overflow || !overflow->isVisible(), qPrintable(QStringLiteral("%1 wide").arg(size.width())));
+        for (QAction *action : bar->actions()) {
+            if (action->isSeparator() || !action->isVisible())
+                continue;
+            QWidget *button = bar->widgetForAction(action);
+            QVERIFY2(button && button->isVisible() && bar->rect().contains(button->geometry()),
+                     qPrintable(action->text()));
+        }
+    }
+    window.resize(Vantrelo::FirstStartWidth, 624);
+    QTRY_COMPARE_WITH_TIMEOUT(bar->width(), Vantrelo::FirstStartWidth, 5000);
+
+    // ---- Configure -> Settings, General: every option whole
+    QStringList clipped;
+    QVERIFY(withSettingsPanel(window, [&clipped](SettingsPanel &panel) {
+        auto *general = panel.findChild<SettingsGeneralTab *>();
+        auto *scroll = general ? general->findChild<QScrollArea *>(QStringLiteral("checkScroll")) : nullptr;
+        if (!scroll) {
+            clipped << QStringLiteral("no General page");
+            return;
+        }
+        QWidget *viewport = scroll->viewport();
+        for (QCheckBox *box : scroll->widget()->findChildren<QCheckBox *>()) {
+            if (!box->isVisibleTo(general))
+                continue;
+            const QRect shown(box->mapTo(viewport, QPoint(0, 0)), box->size());
+            if (box->width() < box->sizeHint().width() || shown.right() >= viewport->width())
+                clipped << box->text();
+        }
+        if (scroll->horizontalScrollBar()->maximum() > 0)
+            clipped << QStringLiteral("the page scrolls sideways");
+    }));
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(" | ")));
+
+    // ---- a favourite's station properties: the stream type whole
+    QVERIFY(clickCategory(window, QStringLiteral("Favorites")));
+    TreeFavoritesFrame *favorites = window.favoritesPanel();
+    QVERIFY(favorites);
+    QTRY_VERIFY_WITH_TIMEOUT(favorites->isVisible(), 5000);
+    QTabBar *tabs = favorites->tabWidget()->tabBar();
+    QTRY_VERIFY_WITH_TIMEOUT(tabs->isVisible(), 5000);
+    QVERIFY(XdoTool::clickAt(tabs, tabs->tabRect(1).center()));
+    auto *grid = qobject_cast<TreeFavoritesView *>(favorites->gridView());
+    QVERIFY(grid);
+    QTRY_VERIFY2_WITH_TIMEOUT(grid->isVisible(), qPrintable(QString::number(favorites->tabWidget()->currentIndex())),
+                              5000);
+    // A tile: the logo, then the name.
+    const auto tileName = [grid] {
+        return grid->documentElement().findFirst(sel("idStationLogo", "FAV1") + QStringLiteral(" a.clsLabelURL b"));
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!tileName().isNull(), 10000);
+    int typeWidth = -1;
+    int typeNeeds = -1;
+    // The dialog runs its own loop: a timer looks at it and closes it.
+    QTimer closer;
+    closer.setInterval(50);
+    connect(&closer, &QTimer::timeout, this, [&] {
+        auto *dialog = qobject_cast<StationProperties *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        closer.stop();
+        auto *types = dialog->findChild<QComboBox *>(QStringLiteral("cbStreamTypes"));
+        typeWidth = types ? types->width() : 0;
+        typeNeeds = types ? types->sizeHint().width() : 1;
+        dialog->reject();
+    });
+    closer.start();
+    {
+        MenuPicker pick(QStringLiteral("Edit station..."));
+        QVERIFY(XdoTool::clickAt(grid, onScreen(grid, tileName())));
+        QTRY_VERIFY_WITH_TIMEOUT(pick.picked, 10000);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(typeWidth >= 0 && !QApplication::activeModalWidget(), 15000);
+    QVERIFY2(typeWidth >= typeNeeds, qPrintable(QStringLiteral("%1 of %2").arg(typeWidth).arg(typeNeeds)));
+
+    // ---- Track History: the hover buttons leave the artist's name
+    AppStream *stream = startAndWaitPlaying(window, stationFor("s1", "Loopback FM", m_icy.url("/one")));
+    QVERIFY(stream);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.trackHistoryList().isEmpty(), 15000);
+    QVERIFY(clickCategory(window, QStringLiteral("Track History")));
+    auto *history = qobject_cast<TrackHistoryFrame *>(window.categoryPanel(BrowserCategory::TrackHistory));
+    QVERIFY(history);
+    TreeTrackHistory *tracks = history->tree();
+    QTRY_VERIFY_WITH_TIMEOUT(tracks->isVisible() && tracks->topLevelItemCount() > 0, 5000);
+    QTreeWidgetItem *row = tracks->topLevelItem(0);
+    const QRect rowRect = tracks->visualItemRect(row);
+    const QRect artistCell(tracks->header()->sectionViewportPosition(0), rowRect.top(), tracks->header()->sectionSize(0),
+                           rowRect.height());
+    const QRect artistText(tracks->viewport()->mapTo(tracks, artistCell.topLeft()),
+                           QSize(tracks->fontMetrics().horizontalAdvance(row->text(0)) + 8, artistCell.height()));
+    auto shownStrip = [tracks]() -> QWidget * {
+        for (auto *strip : tracks->findChildren<QT_EXT::MiniToolbar *>()) {
+            if (strip->isVisible())
+                return strip;
+        }
+        return nullptr;
+    };
+    // The pointer over the row's start, then over its end.
+    bool seen = false;
+    for (const int x : {artistCell.left() + 6, tracks->viewport()->width() - 12}) {
+        const QPoint at(x, artistCell.center().y());
+        QVERIFY(XdoTool::moveTo(tracks->viewport(), at + QPoint(0, 2)));
+        QVERIFY(XdoTool::moveTo(tracks->viewport(), at));
+        if (!QTest::qWaitFor([&] { return shownStrip(); }, 1500))
+            continue;
+        seen = true;
+        QVERIFY2(!shownStrip()->geometry().intersects(artistText),
+                 qPrintable(QStringLiteral("the buttons at x %1 to %2 over the name at %3 to %4")
+                                .arg(shownStrip()->x()).arg(shownStrip()->geometry().right())
+                                .arg(artistText.left()).arg(artistText.right())));
+    }
+    QVERIFY(seen);
+
+    // ---- the tray's menu at the screen's right edge: Favorites, then a
+    // letter; each sub-menu beside the menu it came from, over none of them
+    QSystemTrayIcon *icon = window.trayIcon();
+    QVERIFY(icon);
+    QTRY_VERIFY_WITH_TIMEOUT(icon->isVisible() && !icon->geometry().isEmpty(), 10000);
+    QRect trayMenu, favoritesMenu, letterMenu;
+    bool walked = false;
+    auto hover = [](QMenu *menu, QAction *action) {
+        const QPoint at = menu->actionGeometry(action).center();
+        for (int step = 0; step < 20 && menu->activeAction() != action; ++step) {
+            XdoTool::moveTo(menu, at + QPoint(step % 2 ? 3 : -3, 0));
+            QTest::qWaitFor([&] { return menu->activeAction() == action; }, 200);
+        }
+        return menu->activeAction() == action && action->menu()
+            && QTest::qWaitFor([action] { return action->menu()->isVisible(); }, 3000);
+    };
+    QTimer walk;
+    walk.setInterval(50);
+    connect(&walk, &QTimer::timeout, this, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu || walked)
+            return;
+        walked = true;
+        walk.stop();
+        QAction *favoritesEntry = nullptr;
+        for (QAction *action : menu->actions()) {
+            if (action->text().remove(QLatin1Char('&')) == QLatin1String("Favorites"))
+                favoritesEntry = action;
+        }
+        trayMenu = menu->geometry();
+        if (favoritesEntry && hover(menu, favoritesEntry)) {
+            QMenu *letters = favoritesEntry->menu();
+            favoritesMenu = letters->geometry();
+            QAction *first = letters->actions().value(0);
+            if (first && hover(letters, first)) {
+                QTest::qWaitFor([first] { return first->menu()->isVisible(); }, 2000);
+                letterMenu = first->menu()->geometry();
+            }
+        }
+        while (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    walk.start();
+    QVERIFY(XdoTool::clickAt(icon->geometry().center(), 1, 3));
+    QTRY_VERIFY_WITH_TIMEOUT(walked && !QApplication::activePopupWidget(), 20000);
+    QVERIFY2(!favoritesMenu.isEmpty() && !letterMenu.isEmpty(), "the Favorites menu and a letter's menu opened");
+    QVERIFY2(!letterMenu.intersects(favoritesMenu) && !letterMenu.intersects(trayMenu),
+             qPrintable(QStringLiteral("tray %1,%2 %3 wide; Favorites at %4; the letter at %5")
+                            .arg(trayMenu.x()).arg(trayMenu.y()).arg(trayMenu.width())
+                            .arg(favoritesMenu.x()).arg(letterMenu.x())));
+    QVERIFY2(!favoritesMenu.intersects(trayMenu), "Favorites beside the tray's menu");
+
+    window.stopAll(false, false);
     QVERIFY(boxes.requests().isEmpty());
 }
 
