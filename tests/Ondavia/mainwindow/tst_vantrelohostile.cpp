@@ -37,11 +37,14 @@ public:
     ~PlayWindow() override { g_mainWindow = nullptr; }
 };
 
-// The longest the window may take to answer: a tenth of a second, more in a
-// sanitized build.
+// The longest the window may take to answer. An idle machine answers within
+// a tenth of a second; the test command runs three suites a core, where a
+// window that does nothing wrong takes up to about 120 ms, so the bound is
+// half a second (more in a sanitized build). A decode of a giant picture or a
+// walk through a huge playlist on the GUI thread freezes it for seconds.
 qint64 answerBoundMs()
 {
-    return TestSupport::sanitizedBuild() ? 1000 : 100;
+    return TestSupport::sanitizedBuild() ? 2000 : 500;
 }
 
 // The window shown and its first work done, before a probe starts.
