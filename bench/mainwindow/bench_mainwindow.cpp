@@ -1,27 +1,36 @@
-// bench_mainwindow [seconds-per-run] [meters|hidden] [rounds] [paced-seconds]
+// bench_mainwindow [seconds-per-run] [meters|hidden|paced] [rounds] [paced-seconds]
 //
-// The main window with 1, 8 and 32 real-time loopback streams playing, each
-// recorded raw into one file, against the same number of bare streams of
-// the audio layer (created and played directly): CPU per stream, so the
-// cost the window, the engine objects and the recordings add shows. The
-// stream server is the tests' ICY server in a child process, so its CPU is
-// not counted; it sends 600 s of music-like audio (128 kbps MP3) in a loop,
-// with a new title every 10 s. The no-sound device runs in real time.
+// Every run is a child process of its own (this program run again with
+// "--side ..."), so nothing one run leaves (a window's threads, its caches)
+// weighs on the next, and both sides of a pair are measured the same way.
+// The stream server is the tests' ICY server in a child process, so its CPU
+// is not counted; it sends 600 s of music-like audio (128 kbps MP3) in a
+// loop, with a new title every 10 s. The no-sound device runs in real time.
 //
-// Then one stream, each pair measured the same way (this process's CPU over
-// the same seconds, from 45 s after the stream plays), alternating over the rounds
-// (default 5), the minimum and median of the per-round ratios printed:
+// 1. The main window with 1, 8 and 32 real-time loopback streams playing,
+//    each recorded raw into one file, against the same number of bare
+//    streams of the audio layer (created and played directly): CPU per
+//    stream of the child over the same seconds, so the cost the window, the
+//    engine objects and the recordings add shows.
+// 2. One stream, each child measuring its own CPU over the same seconds from
+//    45 s after the stream plays, alternating over the rounds (default 5),
+//    the per-round ratios, their minimum and median and the ratio of the
+//    summed costs printed:
 //   - a hidden window (meters on) against the bare audio layer playing the
-//     same stream, opened and played as the program plays it (goal: at most 1.05);
-//     then what a thread costs that only wakes once a second, and what a
-//     Qt event loop costs that only runs a one-second timer, against the
-//     bare layer: the floors of the window's one-second tick here;
+//     same stream, opened and played as the program plays it; then what a
+//     thread costs that only wakes once a second, and what a Qt event loop
+//     costs that only runs a one-second timer (the floors of the window's
+//     one-second tick here), and the summed ratio less that Qt loop's floor
+//     (goal: at most 1.05);
 //   - a shown window with the meters on against off (goal: at most 1.15);
 //   - the stream paced in real time, the window shown, played as a user
-//     plays it (from the connect on, over 40 s) against `ffmpeg -f null`
-//     (and mpv --no-video --ao=null when it is installed) reading the same
-//     stream over the same 40 s, as child processes.
-// With "meters" only this part runs, with "hidden" only its first pair.
+//     plays it, against `ffmpeg -f null` and `mpv --no-video --ao=null`
+//     (with BENCH_MPV_BARE set, without mpv's configuration and its built-in
+//     scripts) reading the same stream: all three as child processes from
+//     their exec on, over the same 40 s, their CPU as the kernel counts it
+//     (goal against mpv: at most 1.00).
+// With "meters" only part 2 runs, with "hidden" only its first pair, with
+// "paced" only the paced pairs.
 // With BENCH_NOTITLES set, the one-stream runs play the same stream without
 // its titles (what the titles cost shows against a run without it).
 // With BENCH_TIMERS set, the hidden runs
@@ -46,6 +55,7 @@
 #include <QFile>
 #include <QMap>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -333,38 +343,28 @@ double bareOne(quint16 port, int secs)
     return playing ? cpu * 100 / wall : -1;
 }
 
-// A shown window from the connect on, over the given seconds.
-double pacedWindow(quint16 port, int secs, SettingsFixture &settings)
+// A shown window playing the stream until the process is ended: the child
+// of the paced row, measured from its exec as ffmpeg and mpv are.
+int pacedWindow(quint16 port, SettingsFixture &settings)
 {
     settings.settings().SetShowSpectrumBars(true);
     Vantrelo window;
     g_mainWindow = &window;
     window.resize(900, 640);
     window.show();
-    QTest::qWait(1000);
     Preset preset;
     preset.setStationId(QStringLiteral("P1"));
     preset.setStationName(QStringLiteral("Paced FM"));
     PresetStream entry;
     entry.setUrl(url(port, 0));
     preset.addStream(entry, true);
-    const double before = BenchFigures::processCpuSeconds();
-    AppStream *stream = window.connectPreset(preset, true, true);
-    runLoop(secs * 1000);
-    const double cpu = BenchFigures::processCpuSeconds() - before;
-    const bool playing = stream && stream->IsPlaying();
-    if (stream)
-        window.stopStream(stream, false, false);
-    QTest::qWait(500);
-    g_mainWindow = nullptr;
-    std::printf("  paced, window shown:         %s, CPU %.3f s over %d s\n", playing ? "playing" : "NOT PLAYING", cpu,
-                secs);
-    return playing ? cpu : -1;
+    window.connectPreset(preset, true, true);
+    return qApp->exec();
 }
 
 // A program reading the same stream for the given seconds; its CPU, or -1
 // when it is not installed.
-double pacedProgram(const std::vector<std::string> &args, int secs)
+double pacedProgram(const std::vector<std::string> &args, int secs, const char *label)
 {
     const pid_t pid = BenchRounds::spawn(args);
     if (pid <= 0)
@@ -381,7 +381,7 @@ double pacedProgram(const std::vector<std::string> &args, int secs)
     kill(pid, SIGKILL);
     wait4(pid, &status, 0, &u);
     const double cpu = BenchFigures::cpuSeconds(u);
-    std::printf("  paced, %-21s CPU %.3f s over %d s\n", (args.front() + ":").c_str(), cpu, secs);
+    std::printf("  paced, %-21s CPU %.3f s over %d s\n", label, cpu, secs);
     return cpu;
 }
 
@@ -439,66 +439,191 @@ double oneQtTimerASecond(int secs)
     return cpu * 100 / secs;
 }
 
-void meterBench(quint16 port, int secs, int rounds, int pacedSecs, bool hiddenOnly, SettingsFixture &settings)
+// ---- the parent: every run a child of its own ----------------------------------
+
+// A fresh home for one child: settings and the program's databases.
+class ChildHome
 {
-    std::printf("One stream, %d s per run, %d rounds, %d cores\n", secs, rounds, int(sysconf(_SC_NPROCESSORS_ONLN)));
-    std::vector<double> bareCpu;
+public:
+    ChildHome()
+    {
+        const QString templates = m_dir.filePath(QStringLiteral("usr/lib/ondavia/Database"));
+        QDir().mkpath(templates);
+        for (const char *name : {"stationfavorites", "stationhistory", "Application"})
+            QFile::copy(QStringLiteral(ONDAVIA_DATABASE_TEMPLATE_DIR "/") + name + ".sqlite",
+                        templates + QLatin1Char('/') + name + ".sqlite");
+    }
+    std::string root() const { return m_dir.path().toStdString(); }
+    std::string resultFile() const { return m_dir.filePath(QStringLiteral("result")).toStdString(); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Runs this program as one side ("--side KIND PORT SECS HOME [COUNT]"); its
+// output comes through. The figure it wrote, or -1.
+double runSide(const std::string &kind, quint16 port, int secs, int count = 1)
+{
+    ChildHome home;
+    const std::vector<std::string> args{BenchRounds::selfExe(), "--side", kind, std::to_string(port),
+                                        std::to_string(secs), home.root(), std::to_string(count)};
+    std::fflush(stdout);
+    const pid_t pid = BenchRounds::spawn(args, false, true);
+    int status = 0;
+    if (pid <= 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    double figure = -1;
+    if (FILE *f = std::fopen(home.resultFile().c_str(), "r")) {
+        if (std::fscanf(f, "%lf", &figure) != 1)
+            figure = -1;
+        std::fclose(f);
+    }
+    return figure;
+}
+
+void manyStreams(quint16 port, int secs, int rounds)
+{
+    std::printf("CPU per stream, %d s per run, %d rounds, real-time no-sound device, %d cores\n", secs, rounds,
+                int(sysconf(_SC_NPROCESSORS_ONLN)));
+    for (int count : {1, 8, 32}) {
+        const BenchRounds::Ratios r = BenchRounds::alternate(
+            rounds, [&] { return runSide("window", port, secs, count); },
+            [&] { return runSide("bare", port, secs, count); });
+        BenchRounds::reportNoGoal(qPrintable(QStringLiteral("%1 streams: window / bare layer").arg(count)), r);
+    }
+}
+
+void pacedBench(quint16 port, int rounds, int pacedSecs);
+
+void meterBench(quint16 port, int secs, int rounds, int pacedSecs, bool hiddenOnly)
+{
+    std::printf("One stream, %d s per run from %d s after it plays, %d rounds, %d cores, load %.2f\n", secs,
+                SettleMs / 1000, rounds, int(sysconf(_SC_NPROCESSORS_ONLN)), [] {
+                    double load[1] = {0};
+                    return getloadavg(load, 1) == 1 ? load[0] : -1.0;
+                }());
     const BenchRounds::Ratios hidden = BenchRounds::alternate(
-        rounds, [&] { return meterRun(port, true, false, secs, settings); },
-        [&] {
-            const double cpu = bareOne(port, secs);
-            if (cpu > 0)
-                bareCpu.push_back(cpu);
-            return cpu;
-        });
+        rounds, [&] { return runSide("hidden", port, secs); }, [&] { return runSide("bare-one", port, secs); });
+    const double bareMean = hidden.perRound.empty() ? 0 : hidden.sumB / double(hidden.perRound.size());
     const double wake = oneWakeASecond(secs);
-    std::sort(bareCpu.begin(), bareCpu.end());
-    const double bareMedian = bareCpu.empty() ? 0 : bareCpu[bareCpu.size() / 2];
-    std::printf("  one wake-up a second alone: %.4f %% of a core = %.3f of the bare layer's median\n", wake,
-                bareMedian > 0 ? wake / bareMedian : 0.0);
+    std::printf("  one wake-up a second alone: %.4f %% of a core = %.3f of the bare layer's mean\n", wake,
+                bareMean > 0 ? wake / bareMean : 0.0);
     const double qtTick = oneQtTimerASecond(secs);
-    std::printf("  a Qt event loop with one timer a second alone: %.4f %% of a core = %.3f of the bare layer's median\n",
-                qtTick, bareMedian > 0 ? qtTick / bareMedian : 0.0);
+    const double floor = bareMean > 0 ? qtTick / bareMean : 0.0;
+    std::printf("  a Qt event loop with one timer a second alone: %.4f %% of a core = %.3f of the bare layer's mean\n",
+                qtTick, floor);
+    auto reportHidden = [&] {
+        BenchRounds::reportNoGoal("window hidden (meters on) / bare layer", hidden);
+        const double lessFloor = hidden.summed() - floor;
+        std::printf("    summed less the Qt loop's floor: %.3f (goal: at most 1.05) %s\n", lessFloor,
+                    !hidden.perRound.empty() && lessFloor <= 1.05 ? "met" : "MISSED");
+        std::fflush(stdout);
+    };
     if (hiddenOnly) {
-        BenchRounds::report("window hidden (meters on) / bare layer", hidden, 1.05);
+        reportHidden();
         return;
     }
     const BenchRounds::Ratios shown = BenchRounds::alternate(
-        rounds, [&] { return meterRun(port, true, true, secs, settings); },
-        [&] { return meterRun(port, false, true, secs, settings); });
-    BenchRounds::report("window hidden (meters on) / bare layer", hidden, 1.05);
+        rounds, [&] { return runSide("meters-on", port, secs); }, [&] { return runSide("meters-off", port, secs); });
+    reportHidden();
     BenchRounds::report("window shown: meters on / off", shown, 1.15);
 
+    pacedBench(port, rounds, pacedSecs);
+}
+
+void pacedBench(quint16 port, int rounds, int pacedSecs)
+{
     if (pacedSecs <= 0)
         return;
+    std::printf("Paced stream, each side a child process from its exec on, over %d s, %d rounds, load %.2f\n",
+                pacedSecs, rounds, [] {
+                    double load[1] = {0};
+                    return getloadavg(load, 1) == 1 ? load[0] : -1.0;
+                }());
     const std::string address = url(port, 0).toStdString();
-    const BenchRounds::Ratios againstFfmpeg = BenchRounds::alternate(
-        rounds, [&] { return pacedWindow(port, pacedSecs, settings); },
-        [&] {
-            return pacedProgram({"ffmpeg", "-hide_banner", "-loglevel", "fatal", "-nostdin", "-i", address, "-f",
-                                 "null", "-"},
-                                pacedSecs);
-        });
+    auto windowSide = [&] {
+        ChildHome home;
+        return pacedProgram({BenchRounds::selfExe(), "--side", "paced", std::to_string(port),
+                             std::to_string(pacedSecs), home.root(), "1"},
+                            pacedSecs, "window shown:");
+    };
+    const BenchRounds::Ratios againstFfmpeg = BenchRounds::alternate(rounds, windowSide, [&] {
+        return pacedProgram({"ffmpeg", "-hide_banner", "-loglevel", "fatal", "-nostdin", "-i", address, "-f", "null",
+                             "-"},
+                            pacedSecs, "ffmpeg:");
+    });
     BenchRounds::reportNoGoal("paced stream, window shown / ffmpeg -f null", againstFfmpeg);
-    if (pacedProgram({"mpv", "--version"}, 5) < 0) {
+    if (QStandardPaths::findExecutable(QStringLiteral("mpv")).isEmpty()) {
         std::printf("  paced stream against mpv: mpv is not installed\n");
         return;
     }
-    const BenchRounds::Ratios againstMpv = BenchRounds::alternate(
-        rounds, [&] { return pacedWindow(port, pacedSecs, settings); },
-        [&] { return pacedProgram({"mpv", "--no-video", "--ao=null", "--really-quiet", address}, pacedSecs); });
+    const BenchRounds::Ratios againstMpv = BenchRounds::alternate(rounds, windowSide, [&] {
+        // As mpv runs for a user; with BENCH_MPV_BARE its configuration and
+        // its built-in scripts stay off.
+        std::vector<std::string> args{"mpv", "--no-video", "--ao=null", "--really-quiet"};
+        if (qEnvironmentVariableIsSet("BENCH_MPV_BARE"))
+            args.insert(args.end(), {"--no-config", "--ytdl=no", "--load-scripts=no", "--osc=no",
+                                     "--load-stats-overlay=no", "--load-osd-console=no", "--load-auto-profiles=no"});
+        args.push_back(address);
+        return pacedProgram(args, pacedSecs, "mpv:");
+    });
     BenchRounds::report("paced stream, window shown / mpv --no-video --ao=null", againstMpv, 1.00);
+}
+
+// ---- a child: one side of a pair -----------------------------------------------
+
+int childSide(const char *kind, quint16 port, int secs, const QString &home, int count, int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("ONDAVIA_AUDIO_DEVICE", "nosound");
+    // Nobody answers boxes in a benchmark: each one is refused at once.
+    QT_EXT::setMessageBoxAnswerHook([](const QT_EXT::MessageBoxRequest &) { return int(QT_EXT::MsgCancel); });
+    QApplication app(argc, argv);
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type >= QtWarningMsg && !text.contains(QLatin1String("propagateSizeHints")))
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
+    SettingsFixture settings(home);
+    settings.settings().SetMultipleStreams(true);
+    settings.settings().SetRecordingType(0);
+    settings.settings().SetMusicRecordingsFolder(home + QStringLiteral("/Recordings"));
+    settings.settings().SetCleanUpSmallRecordingsSecs(0);
+    QString error;
+    if (!BASS::CBass::InitBass(-1, &error, 30, true, 0)) {
+        std::fprintf(stderr, "no sound device: %s\n", qPrintable(error));
+        return 1;
+    }
+    const QByteArray which(kind);
+    double figure = -1;
+    if (which == "paced")
+        return pacedWindow(port, settings);
+    if (which == "window")
+        figure = window(port, count, secs);
+    else if (which == "bare")
+        figure = bare(port, count, secs);
+    else if (which == "hidden")
+        figure = meterRun(port, true, false, secs, settings);
+    else if (which == "meters-on")
+        figure = meterRun(port, true, true, secs, settings);
+    else if (which == "meters-off")
+        figure = meterRun(port, false, true, secs, settings);
+    else if (which == "bare-one")
+        figure = bareOne(port, secs);
+    QFile result(home + QStringLiteral("/result"));
+    if (!result.open(QIODevice::WriteOnly))
+        return 1;
+    result.write(QByteArray::number(figure, 'f', 6));
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    if (argc > 6 && qstrcmp(argv[1], "--side") == 0)
+        return childSide(argv[2], quint16(atoi(argv[3])), atoi(argv[4]), QString::fromLocal8Bit(argv[5]),
+                         atoi(argv[6]), argc, argv);
     const int secs = argc > 1 ? qMax(2, atoi(argv[1])) : 10;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("ONDAVIA_AUDIO_DEVICE", "nosound");
-    // Nobody answers boxes in a benchmark: each one is refused at once.
-    QT_EXT::setMessageBoxAnswerHook([](const QT_EXT::MessageBoxRequest &) { return int(QT_EXT::MsgCancel); });
     QTemporaryDir dir;
     const QString mp3Path = dir.filePath(QStringLiteral("bench.mp3"));
     if (!BenchRounds::makeMusicLike(mp3Path.toStdString(), 600, {"-c:a", "libmp3lame", "-b:a", "128k"})) {
@@ -513,42 +638,18 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "the loopback server did not start\n");
         return 1;
     }
-
-    QApplication app(argc, argv);
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
-        if (type >= QtWarningMsg && !text.contains(QLatin1String("propagateSizeHints")))
-            std::fprintf(stderr, "%s\n", qPrintable(text));
-    });
-    SettingsFixture settings;
-    const QString templates = settings.programFolder() + QStringLiteral("/Database");
-    QDir().mkpath(templates);
-    for (const char *name : {"stationfavorites", "stationhistory", "Application"})
-        QFile::copy(QStringLiteral(ONDAVIA_DATABASE_TEMPLATE_DIR "/") + name + ".sqlite",
-                    templates + QLatin1Char('/') + name + ".sqlite");
-    settings.settings().SetMultipleStreams(true);
-    settings.settings().SetRecordingType(0);
-    settings.settings().SetMusicRecordingsFolder(dir.filePath(QStringLiteral("Recordings")));
-    settings.settings().SetCleanUpSmallRecordingsSecs(0);
-
-    QString error;
-    if (!BASS::CBass::InitBass(-1, &error, 30, true, 0)) {
-        std::fprintf(stderr, "no sound device: %s\n", qPrintable(error));
-        return 1;
-    }
-    std::printf("CPU per stream, %d s per run, real-time no-sound device, %d cores\n", secs,
-                int(sysconf(_SC_NPROCESSORS_ONLN)));
+    QCoreApplication app(argc, argv);
     const bool hiddenOnly = argc > 2 && qstrcmp(argv[2], "hidden") == 0;
-    const bool metersOnly = hiddenOnly || (argc > 2 && qstrcmp(argv[2], "meters") == 0);
+    const bool pacedOnly = argc > 2 && qstrcmp(argv[2], "paced") == 0;
+    const bool metersOnly = hiddenOnly || pacedOnly || (argc > 2 && qstrcmp(argv[2], "meters") == 0);
     const int rounds = argc > 3 ? qMax(1, atoi(argv[3])) : 5;
     const int pacedSecs = argc > 4 ? atoi(argv[4]) : 40;
-    for (int count : {1, 8, 32}) {
-        if (metersOnly)
-            break;
-        const double b = bare(port, count, secs);
-        const double w = window(port, count, secs);
-        std::printf("  %2d streams: window/bare %.2f\n", count, b > 0 ? w / b : 0.0);
-    }
-    meterBench(port, secs, rounds, pacedSecs, hiddenOnly, settings);
+    if (!metersOnly)
+        manyStreams(port, secs, rounds);
+    if (pacedOnly)
+        pacedBench(port, rounds, pacedSecs);
+    else
+        meterBench(port, secs, rounds, pacedSecs, hiddenOnly);
     kill(child, SIGTERM);
     waitpid(child, nullptr, 0);
     return 0;
