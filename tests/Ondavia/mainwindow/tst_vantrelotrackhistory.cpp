@@ -447,9 +447,9 @@ void TestVantreloTrackHistory::videoSearchOfTheTrackLine()
         return QString();
     };
     QTRY_VERIFY_WITH_TIMEOUT(!searched().isEmpty(), 10000);
-    const QString artist = stream->GetCurrentSong().artist();
-    QVERIFY2(!artist.isEmpty() && searched().startsWith(artist + QStringLiteral(" - ")),
-             qPrintable(searched() + " / " + artist));
+    // One of the station's songs (the title may have changed since).
+    const QStringList songs{"Alpha - First Song", "Beta - Second Song", "Gamma - Third Song"};
+    QVERIFY2(songs.contains(searched()), qPrintable(searched()));
     window.stopAll(false, false);
 }
 
