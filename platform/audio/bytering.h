@@ -12,6 +12,30 @@
 
 namespace ondaudio {
 
+// The queue's memory. A queue of a megabyte or more lies on a 2 MiB
+// boundary and is offered to the system as huge pages: the pages an encoder
+// hands to its program by reference are then pinned a huge page at a time,
+// not 4 KiB at a time.
+class RingMemory
+{
+public:
+    RingMemory() = default;
+    RingMemory(const RingMemory &) = delete;
+    RingMemory &operator=(const RingMemory &) = delete;
+    ~RingMemory();
+
+    // n zero bytes in place of what there was.
+    void assign(size_t n);
+    size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    uint8_t &operator[](size_t i) { return m_bytes[i]; }
+    const uint8_t &operator[](size_t i) const { return m_bytes[i]; }
+
+private:
+    uint8_t *m_bytes = nullptr;
+    size_t m_size = 0;
+};
+
 class ByteRing
 {
 public:
@@ -22,9 +46,19 @@ public:
     // Appends all bytes or none. With a wait, blocks until there is room or
     // close() is called; returns false when the bytes were not taken.
     bool push(const void *data, size_t length, std::chrono::milliseconds wait = std::chrono::milliseconds(0));
+    // The producer's side without a copy: room for length bytes at the
+    // tail, as one run or two (the second at the start of the buffer; its
+    // length 0 when one run holds it all), waiting for room as push does.
+    // The bytes written there join the queue at commit(). False, and no
+    // room, when length does not fit or the queue is closed. One producer:
+    // the reader never touches the room before it is committed.
+    bool reserve(size_t length, uint8_t **first, size_t *firstLength, uint8_t **second,
+                 std::chrono::milliseconds wait = std::chrono::milliseconds(0));
+    void commit(size_t length);
     // Takes up to max bytes; waits up to wait for some to arrive, or with
     // gather for that many (at most half the capacity), so that a consumer
-    // handing bytes on in large blocks is not woken by every push.
+    // handing bytes on in large blocks is not woken by every push; a
+    // producer that waits for room ends the gathering with what there is.
     size_t pop(void *out, size_t max, std::chrono::milliseconds wait = std::chrono::milliseconds(0),
                size_t gather = 1);
     // As pop, but the bytes stay in the queue until consume() takes them: a
@@ -42,13 +76,15 @@ public:
 private:
     void waitForBytes(std::unique_lock<std::mutex> &lock, std::chrono::milliseconds wait, size_t gather,
                       size_t skip = 0);
+    void waitForRoom(std::unique_lock<std::mutex> &lock, size_t length, std::chrono::milliseconds wait);
 
     mutable std::mutex m_lock;
     std::condition_variable m_changed;
-    std::vector<uint8_t> m_data;
+    RingMemory m_data;
     size_t m_head = 0; // next byte to read
     size_t m_used = 0;
     size_t m_readerWants = 1; // what a waiting pop needs before it is woken
+    bool m_writerWaiting = false; // a producer waits for room: a gathering reader takes what there is
     bool m_closed = false;
 };
 

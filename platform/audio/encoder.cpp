@@ -19,6 +19,9 @@ void putLe(std::vector<uint8_t> &out, uint32_t v, int bytes)
 }
 
 std::atomic<int> g_stallTimeoutMs{10000};
+// The most frames queued in one piece (blocks from the chain are at most a
+// few thousand frames).
+constexpr size_t kBlockFrames = 8192;
 std::atomic<int> g_queueSeconds{8};
 
 } // namespace
@@ -114,8 +117,6 @@ void Encoder::setInput(const EncoderInput &input)
     m_input = input;
     const size_t perSecond = size_t(input.rate) * size_t(input.frameBytes());
     m_ring.reset(std::max<size_t>(perSecond * size_t(g_queueSeconds.load()), 1 << 16));
-    // Blocks from the chain are at most a few thousand frames.
-    m_convert.assign(size_t(8192) * size_t(input.frameBytes()), 0);
 }
 
 void Encoder::launch()
@@ -131,23 +132,52 @@ void Encoder::launch()
     });
 }
 
+// Converts count samples into the queue's room (one run or two); a sample
+// that the end of the buffer splits is converted on its own and written in
+// two parts.
+void Encoder::storeInto(const float *samples, size_t count, uint8_t *first, size_t firstLength, uint8_t *second)
+{
+    const int width = m_input.bytesPerSample;
+    const bool intWide = !m_input.isFloat;
+    const size_t whole = firstLength / size_t(width);
+    storeSamples(samples, std::min(whole, count), width, first, intWide);
+    if (whole >= count)
+        return;
+    const size_t split = firstLength - whole * size_t(width);
+    const float *rest = samples + whole;
+    size_t left = count - whole;
+    uint8_t *out = second;
+    if (split > 0) {
+        uint8_t piece[4];
+        storeSamples(rest, 1, width, piece, intWide);
+        std::memcpy(first + whole * size_t(width), piece, split);
+        std::memcpy(out, piece + split, size_t(width) - split);
+        out += size_t(width) - split;
+        ++rest;
+        --left;
+    }
+    storeSamples(rest, left, width, out, intWide);
+}
+
 void Encoder::write(const float *samples, int frames, int chans, int)
 {
     if (!m_running || m_inputEnded || chans != m_input.chans)
         return;
     const size_t perFrame = size_t(m_input.frameBytes());
-    const size_t maxFrames = m_convert.size() / perFrame;
+    const size_t maxFrames = kBlockFrames;
     while (frames > 0) {
         const size_t n = std::min(size_t(frames), maxFrames);
-        storeSamples(samples, n * size_t(chans), m_input.bytesPerSample, m_convert.data(), !m_input.isFloat);
         const size_t bytes = n * perFrame;
+        // The samples are converted straight into the queue's room.
+        uint8_t *first = nullptr, *second = nullptr;
+        size_t firstLength = 0;
         bool taken;
         if (m_waitForRoom && !Mixer::onAnyMixerThread()) {
             // The caller of a decoding channel waits for the encoder, as long
             // as it runs.
             const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(g_stallTimeoutMs.load());
             do
-                taken = m_ring.push(m_convert.data(), bytes, std::chrono::milliseconds(50));
+                taken = m_ring.reserve(bytes, &first, &firstLength, &second, std::chrono::milliseconds(50));
             while (!taken && m_running && !m_ring.closed() && std::chrono::steady_clock::now() < giveUp);
             if (!taken && m_running && !m_ring.closed()) {
                 // The encoder takes nothing any more (a program that hangs):
@@ -157,12 +187,15 @@ void Encoder::write(const float *samples, int frames, int chans, int)
                 m_ring.close();
             }
         } else {
-            taken = m_ring.push(m_convert.data(), bytes);
+            taken = m_ring.reserve(bytes, &first, &firstLength, &second);
         }
-        if (taken)
+        if (taken) {
+            storeInto(samples, n * size_t(chans), first, firstLength, second);
+            m_ring.commit(bytes);
             m_taken += bytes;
-        else
+        } else {
             m_dropped += bytes;
+        }
         samples += n * size_t(chans);
         frames -= int(n);
     }

@@ -95,9 +95,10 @@ protected:
 private:
     void detach();
 
+    void storeInto(const float *samples, size_t count, uint8_t *first, size_t firstLength, uint8_t *second);
+
     std::weak_ptr<Channel> m_channel;
     bool m_waitForRoom = false; // decoding channels
-    std::vector<uint8_t> m_convert;
     std::mutex m_deliverLock;   // stop() waits for a delivery in progress
     bool m_silenced = false;
     // stop() runs from BASS_Encode_Stop and from the channel's free (the

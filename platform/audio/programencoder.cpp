@@ -26,8 +26,10 @@ namespace {
 
 std::atomic<int> g_finishTimeoutMs{20000};
 // The most written to or read from the program at once, the size asked for
-// its pipes: a quarter second of CD audio per wake-up on either side.
-constexpr size_t kChunk = size_t(1) << 18;
+// its pipes (the most a user may ask for unless the system allows more):
+// when samples come faster than real time (a file converted), six seconds
+// of CD audio per wake-up on either side, as far as the queue gathers them.
+constexpr size_t kChunk = size_t(1) << 20;
 // How long the thread waits to gather a block of samples before it writes
 // what it has: the program's output is read at the latest after this.
 constexpr int kIdleWaitMs = 50;

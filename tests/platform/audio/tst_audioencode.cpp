@@ -346,8 +346,15 @@ void TestAudioEncode::rawDataReachesTheProgramExactly()
 void TestAudioEncode::programWritingItsOwnFileGetsEverySample_data()
 {
     QTest::addColumn<int>("queueSeconds");
-    QTest::newRow("the usual queue") << 8;
-    QTest::newRow("a one-second queue") << 1;
+    QTest::addColumn<uint>("flags");
+    QTest::addColumn<int>("headerBytes");
+    QTest::addColumn<int>("sampleBytes");
+    QTest::newRow("the usual queue") << 8 << uint(kRawFlags) << 0 << 2;
+    QTest::newRow("a one-second queue") << 1 << uint(kRawFlags) << 0 << 2;
+    // A 44-byte header before 3-byte samples: the end of the queue's buffer
+    // falls inside a sample on many turns.
+    QTest::newRow("24-bit after a header, a one-second queue")
+        << 1 << uint(BASS_ENCODE_AUTOFREE | BASS_ENCODE_FP_24BIT) << 44 << 3;
 }
 
 // No callback takes the output: the program ("tee", writing the file it is
@@ -357,6 +364,9 @@ void TestAudioEncode::programWritingItsOwnFileGetsEverySample_data()
 void TestAudioEncode::programWritingItsOwnFileGetsEverySample()
 {
     QFETCH(int, queueSeconds);
+    QFETCH(uint, flags);
+    QFETCH(int, headerBytes);
+    QFETCH(int, sampleBytes);
     if (QStandardPaths::findExecutable("tee").isEmpty())
         ONDAVIA_MISSING("tee is needed");
     ShortLimits limits(queueSeconds);
@@ -368,7 +378,7 @@ void TestAudioEncode::programWritingItsOwnFileGetsEverySample()
     QFile::remove(target);
     HSTREAM h = openDecoding(source);
     QVERIFY(h);
-    HENCODE enc = start(h, "tee " + target, kRawFlags, nullptr);
+    HENCODE enc = start(h, "tee " + target, flags, nullptr);
     QVERIFY(enc);
     const std::vector<float> samples = pullAll(h);
     QCOMPARE(samples.size(), size_t(20 * kRate * 2));
@@ -378,11 +388,15 @@ void TestAudioEncode::programWritingItsOwnFileGetsEverySample()
     QFile file(target);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
-    QCOMPARE(bytes.size(), int(samples.size()) * 2);
-    const auto *written = reinterpret_cast<const qint16 *>(bytes.constData());
+    QCOMPARE(bytes.size(), headerBytes + int(samples.size()) * sampleBytes);
+    const auto *data = reinterpret_cast<const uchar *>(bytes.constData()) + headerBytes;
     for (size_t i = 0; i < samples.size(); ++i) {
-        if (std::fabs(written[i] / 32768.0 - samples[i]) >= 1.0 / 32000)
-            QFAIL(qPrintable(QString("sample %1: %2 for %3").arg(i).arg(written[i]).arg(samples[i])));
+        const uchar *at = data + i * size_t(sampleBytes);
+        const double written = sampleBytes == 2
+            ? qint16(at[0] | at[1] << 8) / 32768.0
+            : qint32(uint(at[0]) << 8 | uint(at[1]) << 16 | uint(at[2]) << 24) / 2147483648.0;
+        if (std::fabs(written - samples[i]) >= 1.0 / 32000)
+            QFAIL(qPrintable(QString("sample %1: %2 for %3").arg(i).arg(written).arg(samples[i])));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "audio/bytering.h"
 
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 using ondaudio::ByteRing;
@@ -21,6 +22,7 @@ private slots:
     void gatheringWakesAtTheBlock();
     void gatheringEndsAtCloseOrTimeOut();
     void peekingPastBytesHandedOn();
+    void bytesWrittenInPlaceJoinAtCommit();
 };
 
 void TestByteRing::bytesKeepTheirOrderAcrossTheEnd()
@@ -137,6 +139,32 @@ void TestByteRing::peekingPastBytesHandedOn()
     QVERIFY(std::chrono::steady_clock::now() - started < 10s);
     QCOMPARE(got, size_t(3));
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(run), 3), QByteArray("mno"));
+}
+
+// The producer writes into the room it reserved, across the end of the
+// buffer as two runs; the reader sees nothing of it before the commit, and
+// room that is not there is refused without taking anything.
+void TestByteRing::bytesWrittenInPlaceJoinAtCommit()
+{
+    ByteRing ring;
+    ring.reset(10);
+    QVERIFY(ring.push("abcdef", 6));
+    char out[16] = {};
+    QCOMPARE(ring.pop(out, 4), size_t(4)); // "ef" left, from offset 4
+    uint8_t *first = nullptr, *second = nullptr;
+    size_t firstLength = 0;
+    QVERIFY(!ring.reserve(9, &first, &firstLength, &second)); // 8 free
+    QVERIFY(ring.reserve(7, &first, &firstLength, &second));
+    QCOMPARE(firstLength, size_t(4)); // offsets 6 to 9, then 0 to 2
+    std::memcpy(first, "ghij", 4);
+    std::memcpy(second, "klm", 3);
+    QCOMPARE(ring.available(), size_t(2));
+    ring.commit(7);
+    QCOMPARE(ring.available(), size_t(9));
+    QCOMPARE(ring.pop(out, sizeof out), size_t(9));
+    QCOMPARE(QByteArray(out, 9), QByteArray("efghijklm"));
+    ring.close();
+    QVERIFY(!ring.reserve(1, &first, &firstLength, &second));
 }
 
 QTEST_GUILESS_MAIN(TestByteRing)
