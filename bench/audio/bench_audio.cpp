@@ -4,9 +4,10 @@
 //    no-sound device and compares the CPU time with
 //    `ffmpeg -i FILE -f null -`. Both sides run as child processes measured
 //    by the kernel, start-up included: the layer side is this program run
-//    again with "--play FILE". A and B alternate over the rounds (5 by
-//    default); the minimum and median of the per-round ratios are printed
-//    (goal: median at most 1.05).
+//    again with "--play FILE". A and B alternate over the rounds (11 by
+//    default, the count whose median holds from run to run); every round's
+//    ratio, their minimum and median (goal: median at most 1.05) and the
+//    ratio of the summed costs are printed.
 // 2. Plays 32 streams at once on the real-time no-sound device (30 s by
 //    default) and reports the CPU it takes and the underruns.
 #include <QCoreApplication>
@@ -72,7 +73,7 @@ int main(int argc, char **argv)
         return playToEnd(argv[2]);
     QCoreApplication app(argc, argv);
     int manySeconds = argc > 1 ? atoi(argv[1]) : 30;
-    const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
+    const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 11;
     QTemporaryDir dir;
     const QString mp3 = dir.filePath("bench.mp3");
     const QString ogg = dir.filePath("bench.ogg");

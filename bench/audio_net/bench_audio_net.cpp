@@ -11,8 +11,9 @@
 //    `ffmpeg -i http://... -f null -` on the same stream. Both sides are child
 //    processes measured by the kernel, start-up included (the layer side is
 //    this program run again with "--play URL"); they alternate over the
-//    rounds and the minimum and median of the per-round ratios are printed
-//    (goal: median at most 1.10).
+//    rounds (9 by default) and every round's ratio, their minimum and median
+//    (goal: median at most 1.10) and the ratio of the summed costs are
+//    printed.
 // 4. Time from the creator call to the first decoded sample.
 // 5. 32 real-time loopback streams at once on 2 cores (real-time no-sound
 //    device): stalls, underruns, CPU.
@@ -337,7 +338,7 @@ int main(int argc, char **argv)
 {
     if (argc > 2 && std::strcmp(argv[1], "--play") == 0)
         return playToEnd(argv[2]);
-    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 9;
     const int manySeconds = argc > 1 ? std::atoi(argv[1]) : 20;
     char dirTemplate[] = "/tmp/bench-audio-net-XXXXXX";
     const char *dir = mkdtemp(dirTemplate);

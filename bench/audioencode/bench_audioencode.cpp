@@ -12,8 +12,9 @@
 //    decoding alone: both sides child processes as in 1, measured by their
 //    own CPU without the program fed (each reports its own at its end), so
 //    the ratio is what feeding the pipe costs the layer (goal: 1.05).
-// A and B alternate over the rounds (default 5); the minimum and median of
-// the per-round ratios are printed.
+// A and B alternate over the rounds (default 21: a round's spread on these
+// machines is larger than the goal); every round's ratio, their minimum and
+// median and the ratio of the summed costs are printed.
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -131,7 +132,7 @@ int main(int argc, char **argv)
     if (argc > 3 && std::strcmp(argv[1], "--encode") == 0)
         return encodeFile(argv[2], argv[3]);
     QCoreApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 21;
     QTemporaryDir dir;
     const std::string mp3 = dir.filePath("bench.mp3").toStdString();
     if (!BenchRounds::makeMusicLike(mp3, 600, {"-c:a", "libmp3lame", "-b:a", "128k"})) {
