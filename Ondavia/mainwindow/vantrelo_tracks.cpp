@@ -326,11 +326,8 @@ void Vantrelo::slot_LastFMMenu(QAction *action)
     } else if (action == a.lastFMTrack) {
         showLastFMTrackPage(name);
     } else if (action == a.addToPlaylist) {
-        // The Last.fm radio adds its own song through its radio client.
-        if (stream->isLastFM() && stream->lastFMApi())
-            stream->addCurrentSongToPlaylist();
-        else
-            addToLastFMPlaylist(song.isEmpty() ? QString() : name);
+        // The user's Last.fm playlists are offered, whatever plays.
+        addToLastFMPlaylist(song.isEmpty() ? QString() : name);
     } else if (action == a.artistStation) {
         connectURL(QStringLiteral("lastfm://artist/") + song.artist());
     } else if (action == a.artistInfo) {
