@@ -9,6 +9,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define ONDAUDIO_AVX2_CONVERT 1
+#endif
 
 namespace ondaudio {
 
@@ -43,6 +47,33 @@ inline int32_t toS32(float v)
     return s >= 2147483647.0 ? INT32_MAX : int32_t(std::llrint(s));
 }
 
+#if defined(ONDAUDIO_AVX2_CONVERT)
+// Sixteen at a time where the processor has AVX2, as the SSE2 blocks below
+// do eight: the same rounding (to nearest even) and the same limits. The
+// samples done.
+__attribute__((target("avx2"))) inline size_t storeS16Wide(const float *in, size_t count, int16_t *o)
+{
+    const __m256 scale = _mm256_set1_ps(32768.0f), hi = _mm256_set1_ps(2.0f), lo = _mm256_set1_ps(-2.0f);
+    size_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m256i a =
+            _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_max_ps(_mm256_min_ps(_mm256_loadu_ps(in + i), hi), lo), scale));
+        const __m256i b = _mm256_cvtps_epi32(
+            _mm256_mul_ps(_mm256_max_ps(_mm256_min_ps(_mm256_loadu_ps(in + i + 8), hi), lo), scale));
+        // The pack works within each half: put the quarters back in order.
+        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), 0xD8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(o + i), packed);
+    }
+    return i;
+}
+
+inline bool hasWideConvert()
+{
+    static const bool wide = __builtin_cpu_supports("avx2");
+    return wide;
+}
+#endif
+
 // Writes count float samples as bytesPerSample-wide samples: 1 unsigned
 // 8-bit, 2 signed 16-bit, 3 signed 24-bit, 4 float (or signed 32-bit when
 // intWide), all little-endian.
@@ -65,6 +96,10 @@ inline void storeSamples(const float *in, size_t count, int bytesPerSample, void
     } else if (bytesPerSample == 2) {
         auto *o = static_cast<int16_t *>(out);
         size_t i = 0;
+#if defined(ONDAUDIO_AVX2_CONVERT)
+        if (hasWideConvert())
+            i = storeS16Wide(in, count, o);
+#endif
 #if defined(__SSE2__)
         // Eight at a time: the conversion rounds to nearest even as lrintf
         // does, and the pack saturates as toS16 clamps.

@@ -403,8 +403,7 @@ void TestAudioEncode::programWritingItsOwnFileGetsEverySample()
 void TestAudioEncode::sixteenBitSamplesRoundAndClip()
 {
     // Each float becomes sample x 32768 rounded to the nearest (halves to
-    // even) and limited to 16 bits; 19 samples, so blocks and the rest both
-    // convert.
+    // even) and limited to 16 bits.
     const std::vector<std::pair<float, int>> cases = {
         {0.0f, 0},           {0.5f / 32768, 0},  {1.5f / 32768, 2},    {-0.5f / 32768, 0}, {-1.5f / 32768, -2},
         {0.25f, 8192},       {-0.25f, -8192},    {1.0f, 32767},        {-1.0f, -32768},    {32767.4f / 32768, 32767},
@@ -413,11 +412,19 @@ void TestAudioEncode::sixteenBitSamplesRoundAndClip()
     std::vector<float> in;
     for (const auto &c : cases)
         in.push_back(c.first);
-    std::vector<qint16> out(in.size(), 1234);
-    ondaudio::storeSamples(in.data(), in.size(), 2, out.data());
-    for (size_t i = 0; i < cases.size(); ++i)
-        QVERIFY2(out[i] == cases[i].second,
-                 qPrintable(QStringLiteral("%1 gave %2").arg(double(cases[i].first), 0, 'g', 9).arg(out[i])));
+    // Every length: blocks of sixteen, of eight and the rest all convert.
+    for (size_t n = 1; n <= in.size(); ++n) {
+        std::vector<qint16> out(in.size(), 1234);
+        ondaudio::storeSamples(in.data(), n, 2, out.data());
+        for (size_t i = 0; i < n; ++i)
+            QVERIFY2(out[i] == cases[i].second, qPrintable(QStringLiteral("%1 of %2 samples: %3 gave %4")
+                                                               .arg(i)
+                                                               .arg(n)
+                                                               .arg(double(cases[i].first), 0, 'g', 9)
+                                                               .arg(out[i])));
+        if (n < in.size())
+            QCOMPARE(out[n], qint16(1234)); // nothing written past the samples
+    }
 }
 
 void TestAudioEncode::missingProgramFailsClearly()
