@@ -114,7 +114,6 @@ signals:
     void signal_downloadFinished(int id, TreeBaseStations *tree);
     void signal_menuActive(bool active);
     void signal_searchStarted(const QString &text);
-    void signal_searchFinished(const QString &text, int count);
 
 public slots:
     void slot_stationFound(const BASS::Station *station);

@@ -62,7 +62,6 @@ public:
 signals:
     void signal_clearContents(uint category);
     void signal_mouseButtonLeft(QWidget *widget, const QPoint &pos);
-    void signal_Favorites();
 
 public slots:
     void slot_ContextMenu(const QPoint &pos);

@@ -210,11 +210,6 @@ QWidget *TreeTabsFrame::pageParent() const
     return m_pages->pageHolder();
 }
 
-QWidget *TreeTabsFrame::placeholderPage(const QString &title, const QString &text)
-{
-    return new CategoryPlaceholder(title, text, pageParent());
-}
-
 void TreeTabsFrame::addPanel(QWidget *page, const QString &title, int id, const QString &iconPath,
                              const QString &toolTip)
 {

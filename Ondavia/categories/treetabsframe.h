@@ -81,7 +81,6 @@ public:
     int indexOfCategory(int id);
     QWidget *panelWidget(int id) const;
     QWidget *currentPanel() const;
-    int currentPanelIndex() const;
     int currentCategoryId() const;
     void allPanels(QList<QWidget *> &pages) const;
     void setCurrentIndex(int index);
@@ -106,7 +105,6 @@ public:
     void scrollToStation(const QString &stationId, bool flag);
     // To the station views only (and the favourites' HTML view for colours).
     void setViewColors(const ColorSet &colors);
-    void setViewsFont(const QFont &font);
     void readShowLogosSetting();
     void releaseBusyCursors();
     // To the station trees.
@@ -172,8 +170,6 @@ private:
     // adding the page leaves it, so that it is styled once, not again when
     // it moves there.
     QWidget *pageParent() const;
-    // A category's page until its own page class is there.
-    QWidget *placeholderPage(const QString &title, const QString &text);
     // The right pane: the library tree of the open streams (sets m_library).
     QWidget *createLibraryPane();
     void showCategory(int id);

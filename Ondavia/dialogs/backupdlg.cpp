@@ -127,11 +127,6 @@ void BackupDlg::closeEvent(QCloseEvent *event)
     Q_UNUSED(event)
 }
 
-void BackupDlg::slot_Progress(QString text)
-{
-    addStatus(text);
-}
-
 void BackupDlg::slot_itemActivated(QListWidgetItem *item)
 {
     if (item)

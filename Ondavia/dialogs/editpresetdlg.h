@@ -36,7 +36,6 @@ public:
 
     QLineEdit *nameEdit() const { return m_name; }
     QComboBox *numberBox() const { return m_number; }
-    ComboBoxToolBars *toolbarBox() const { return m_toolBars; }
     QDialogButtonBox *buttons() const { return m_buttonBox; }
 
 private:

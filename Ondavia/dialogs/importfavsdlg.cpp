@@ -56,8 +56,3 @@ void ImportFavsDlg::slot_Browse()
         m_teFile->setText(QDir::toNativeSeparators(chosen));
     m_teFile->setFocus();
 }
-
-void ImportFavsDlg::slot_currentIndexChanged(int index)
-{
-    Q_UNUSED(index)
-}

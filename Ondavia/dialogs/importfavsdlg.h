@@ -28,7 +28,6 @@ public:
 
 public slots:
     void slot_Browse();
-    void slot_currentIndexChanged(int index);
 
 private:
     QLabel *m_label = nullptr;

@@ -352,29 +352,3 @@ void TreeYouTubeFrame::showEvent(QShowEvent *event)
     if (QWidget *pane = mainWidget())
         pane->setFocus();
 }
-
-void TreeYouTubeFrame::slot_updateVideoTitle(QString videoId, QString title)
-{
-    Q_UNUSED(videoId) Q_UNUSED(title)
-}
-
-void TreeYouTubeFrame::slot_searchPressed(QString text)
-{
-    if (QT_EXT::keyboardModifiers() & Qt::ControlModifier) {
-        if (MainWindowApi *window = mainWindowApi())
-            window->searchVideos(text, true);
-        return;
-    }
-    initPanel();
-}
-
-void TreeYouTubeFrame::slot_relatedPressed(QString text)
-{
-    Q_UNUSED(text)
-    initPanel();
-}
-
-void TreeYouTubeFrame::slot_updateStatusText(QWidget *list, QString text)
-{
-    Q_UNUSED(list) Q_UNUSED(text)
-}

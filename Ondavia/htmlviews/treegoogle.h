@@ -99,10 +99,6 @@ public:
     void search(const QString &text, bool flag = false);
 
 public slots:
-    void slot_updateVideoTitle(QString videoId, QString title);
-    void slot_searchPressed(QString text);
-    void slot_relatedPressed(QString text);
-    void slot_updateStatusText(QWidget *list, QString text);
 
 protected:
     void showEvent(QShowEvent *event) override;

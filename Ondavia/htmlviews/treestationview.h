@@ -224,7 +224,6 @@ public:
     // ---- filtering ------------------------------------------------------------
     QMenu *addFilterMenu(int column);
     QMenu *filterMenu(int column) const;
-    QMenu *addFilterSubMenu(int column, const QString &title);
     QAction *addFilterValue(QMenu *menu, int column, const QString &text, const QString &value);
     void addNameFilterValue();
     void addTrackInfoFilterValue(int value);
@@ -249,7 +248,6 @@ public:
     void setListenImage(const QString &stationId, int state);
     void updateLogo(const QString &stationId, bool redraw);
     void updateStreamInfo(const Preset &preset);
-    void updateOtherStreams(const Preset &preset);
     void updateStationDetails(const Preset &preset);
     void updateComment(const Preset &preset, const QString &text);
     void updateFavoriteMark(const QString &stationId, bool favorite);
@@ -268,7 +266,6 @@ signals:
     void signal_downloadStarted(int requestId, QWidget *view);
     void signal_downloadFinished(int requestId, QWidget *view);
     void signal_searchStarted(QString text);
-    void signal_searchFinished(QString text, int count);
     void signal_streamUpdated(const Preset *preset);
     void signal_RemoveAll();
     void signal_filterCleared(bool redraw);

@@ -464,10 +464,6 @@ void WebBrowserPage::slot_SortMenu(QAction *action)
     sortBy(action);
 }
 
-void WebBrowserPage::slot_FilterMenu(QAction *)
-{
-}
-
 void WebBrowserPage::slot_FilterSubMenu(QAction *action)
 {
     if (!action)
@@ -476,11 +472,6 @@ void WebBrowserPage::slot_FilterSubMenu(QAction *action)
         clearFilters();
     else
         applyFilter(action);
-}
-
-void WebBrowserPage::slot_setBodyFocus()
-{
-    blurFocusedLink();
 }
 
 QString WebBrowserPage::scriptString(const QString &text)

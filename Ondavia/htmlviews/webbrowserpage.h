@@ -113,9 +113,7 @@ public:
 
 public slots:
     void slot_SortMenu(QAction *action);
-    void slot_FilterMenu(QAction *action);
     void slot_FilterSubMenu(QAction *action);
-    void slot_setBodyFocus();
 
 protected:
     const QString m_emptyText;

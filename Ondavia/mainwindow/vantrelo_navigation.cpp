@@ -132,18 +132,6 @@ void Vantrelo::slot_searchReturnPressed()
     focusCurrentPanel();
 }
 
-void Vantrelo::slot_infoSplitterMoved(int pos, int index)
-{
-    Q_UNUSED(pos);
-    Q_UNUSED(index);
-}
-
-bool Vantrelo::isPlayingStation(const QString &stationId) const
-{
-    AppStream *stream = currentStream();
-    return stream && stream->GetStreamHandle() != 0 && stream->GetStationID() == stationId;
-}
-
 void Vantrelo::slot_treeTabsFrameSelectionChanged(uint category, bool force)
 {
     if (m_changingCategory || !m_treeTabsFrame)
@@ -235,23 +223,6 @@ void Vantrelo::toggleArtistInfo(bool toggle)
     toggleCategory(*this, m_treeTabsFrame, BrowserCategory::Music, toggle, m_toggledFromCategory);
 }
 
-void Vantrelo::toggleLyrics(bool toggle)
-{
-    toggleCategory(*this, m_treeTabsFrame, 8, toggle, m_toggledFromCategory);
-}
-
-bool Vantrelo::isGooglePageShown() const
-{
-    auto *websites = qobject_cast<QTabWidget *>(categoryPanel(BrowserCategory::Websites));
-    return m_treeTabsFrame && m_treeTabsFrame->currentCategoryId() == BrowserCategory::Websites && websites
-        && websites->currentIndex() == 0;
-}
-
-bool Vantrelo::isMusicShown() const
-{
-    return m_treeTabsFrame && m_treeTabsFrame->currentCategoryId() == BrowserCategory::Music;
-}
-
 // ---- favourite controls ----------------------------------------------------------
 
 void Vantrelo::setFavoriteButtons(bool isFavorite)
@@ -277,11 +248,6 @@ void Vantrelo::updateFavoriteButtons(AppStream *stream)
     station.setFromStation(stream->GetStation());
     station.ensureIds();
     setFavoriteButtons(!findFavorite(station.stationId()).isNull());
-}
-
-void Vantrelo::updateFavoriteButtonsForStation(const QString &stationId)
-{
-    setFavoriteButtons(isFavoriteStation(stationId));
 }
 
 // ---- stations --------------------------------------------------------------------
@@ -310,19 +276,6 @@ void Vantrelo::updateStationEntry(Preset *station, bool clearSelection)
     m_treeTabsFrame->updateStation(*station);
     if (TreeWrapper *favorites = categoryWrapper(BrowserCategory::Favorites))
         favorites->updateStation(*station);
-}
-
-void Vantrelo::storeCurrentStream(Presets *list, Preset *station)
-{
-    if (!list || !station)
-        return;
-    const QSharedPointer<Preset> kept = list->find(station->stationId());
-    if (!kept || kept.data() == station)
-        return;
-    if (const PresetStreamPtr stream = station->currentStream()) {
-        kept->updateStream(*stream, true);
-        list->save();
-    }
 }
 
 // ---- questions, help, colours, accessors -------------------------------------------
@@ -488,11 +441,6 @@ void Vantrelo::slot_refreshFromServer()
     *id = client->requestExcludeList(true);
     if (*id <= 0)
         refreshFinished(1000);
-}
-
-void Vantrelo::slot_refreshFavsFinished()
-{
-    refreshFinished(10);
 }
 
 void Vantrelo::slot_refreshExcludeListFinished()

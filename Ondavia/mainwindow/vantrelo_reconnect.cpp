@@ -7,6 +7,8 @@
 #include "streams/appstream.h"
 #include "messageboxes.h"
 #include "presets/presetstream.h"
+#include "recordings/treerecordingsframe.h"
+#include "streams/eventstream.h"
 #include "settings/appsettings.h"
 
 #include <QCoreApplication>
@@ -194,6 +196,13 @@ void Vantrelo::handleStationEnd(AppStream *stream)
         stopRecording(stream);
         stream->stop(false);
         setStreamStatus(stream, tr("File finished"), false);
+        // The recordings page names the file to play next, when it has one.
+        if (TreeRecordingsFrame *recordings = recordingsPanel()) {
+            QString path;
+            QString name;
+            if (recordings->nextFile(path, name) && !path.isEmpty() && !name.isEmpty())
+                QCoreApplication::postEvent(this, new EventPlayFile(stream, path, name));
+        }
         return;
     }
     if (stream->isLastFM()) {

@@ -48,12 +48,6 @@ int Vantrelo::runSleepTimerDialog(ShutdownDlg &dialog)
     return dialog.exec();
 }
 
-void Vantrelo::slot_menuSleeper(QAction *action)
-{
-    // No menu leads here.
-    Q_UNUSED(action);
-}
-
 void Vantrelo::slot_shutdownClicked()
 {
     if (!m_shutdown)

@@ -428,6 +428,3 @@ void Vantrelo::slot_downloadVideo(const QString &videoId)
     // changes nothing.
     Q_UNUSED(videoId)
 }
-
-void Vantrelo::slot_TreeDownloadStarted() {}
-void Vantrelo::slot_TreeDownloadFinished() {}

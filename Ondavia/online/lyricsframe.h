@@ -16,7 +16,6 @@ public:
 
     void showLyrics(BASS::CBass *stream);
     void clearLyrics();
-    void setLyricsFont(const QFont &font);
     QString lyricsText() const;
     // Every stream stopped (nothing to do).
     void reset();

@@ -216,27 +216,6 @@ void TreeYouTube::finishList(int requestId, bool error)
     showHtml(page);
 }
 
-void TreeYouTube::showVideos(const QList<Video *> &videos)
-{
-    beginList();
-    for (const Video *video : videos) {
-        if (video)
-            addVideo(video->record());
-    }
-    showPage(1, true);
-}
-
-void TreeYouTube::showVideosByTitle(QList<QSharedPointer<Video>> videos)
-{
-    std::stable_sort(videos.begin(), videos.end(), [](const QSharedPointer<Video> &a, const QSharedPointer<Video> &b) {
-        return a->title().compare(b->title(), Qt::CaseInsensitive) < 0;
-    });
-    QList<Video *> plain;
-    for (const auto &video : qAsConst(videos))
-        plain << video.data();
-    showVideos(plain);
-}
-
 bool TreeYouTube::openVideo(const QString &address, const QString &title, int mode)
 {
     const QString site = siteAddress();

@@ -14,8 +14,7 @@ class YouTubeAPI;
 // date, a play button with the duration and, for bookmarked videos, a link
 // that removes the bookmark. A click on a thumbnail or play button offers to
 // play the video in the desktop's browser, VLC or the video player. The list
-// fills itself from its own feed client, one row per video found; derived
-// lists fill it from other sources (showVideos).
+// fills itself from its own feed client, one row per video found.
 //
 // Row links: the internal-link base, "&video_id=", the encoded id, "&" and a
 // command: "cmd6" play, "cmd3" remove the bookmark, "cmd2" add it, "cmd4"
@@ -47,9 +46,6 @@ public:
     virtual void beforeShow(QString &page, int requestId, bool error);
     virtual void handleNavigation(const QString &address, bool &accept);
     virtual void beginList();
-
-    void showVideos(const QList<Video *> &videos);
-    void showVideosByTitle(QList<QSharedPointer<Video>> videos);
 
     QString currentTitle() const { return m_currentTitle; }
     QString currentVideoId() const { return m_currentVideoId; }

@@ -77,7 +77,6 @@ public:
     // The group rows' font becomes the font one point larger, bold and italic.
     void setGroupFont(const QFont &font);
     void setSortingDisabled(bool disabled) { m_sortingDisabled = disabled; }
-    bool isSortingDisabled() const { return m_sortingDisabled; }
     void setLargeRows(bool large) { m_largeRows = large; }
     bool largeRows() const { return m_largeRows; }
     // While set, station cells answer no text and no icon (fonts, sizes and

@@ -308,12 +308,6 @@ TreeQuickSearchListFrame *TreeQuickSearchFrame::listFrame(int index) const
     return frames.at(index);
 }
 
-TreeStations *TreeQuickSearchFrame::currentListView() const
-{
-    TreeQuickSearchListFrame *frame = currentListFrame();
-    return frame ? frame->view() : nullptr;
-}
-
 TreeStations *TreeQuickSearchFrame::listView(int index) const
 {
     TreeQuickSearchListFrame *frame = listFrame(index);

@@ -35,7 +35,6 @@ public:
     StationPanel *stationPanelView() const;
     TreeStationPanelFrame *stationPanelFrame() const { return pane; }
     void showStationPanel(bool show);
-    int panelOrientation() const { return orientation; }
 
     // The list's stations from now on; the frame keeps them.
     void setStations(const QList<QSharedPointer<Preset>> &stations);
@@ -85,7 +84,6 @@ public:
     int indexOfList(const TreeQuickSearchListFrame *frame) const;
     TreeQuickSearchListFrame *currentListFrame() const;
     TreeQuickSearchListFrame *listFrame(int index) const;
-    TreeStations *currentListView() const;
     TreeStations *listView(int index) const;
     void setCurrentList(int index);
     void setListText(int index, const QString &text);

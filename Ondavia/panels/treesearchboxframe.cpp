@@ -28,11 +28,6 @@ void TreeSearchBoxFrame::showResultsView()
     current = resultsView.data();
 }
 
-void TreeSearchBoxFrame::showBrowseView()
-{
-    current = browseView.data();
-}
-
 void TreeSearchBoxFrame::initPanel()
 {
     if (isInitialized())

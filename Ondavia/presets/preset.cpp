@@ -337,13 +337,6 @@ void Preset::streamTypeColors(QColor &fill, QColor &text) const
     }
 }
 
-bool Preset::saveToFavoritesFile(const QString &path, bool add, bool, bool)
-{
-    Q_UNUSED(path);
-    Q_UNUSED(add);
-    return false;
-}
-
 // ---- logo ---------------------------------------------------------------------------
 
 void Preset::setLogo(const QString &location)
@@ -742,11 +735,6 @@ void Preset::setStreamUrl(const QString &url)
 void Preset::setStreamListenUrl(const QString &url)
 {
     currentOrNewStream()->setListenUrl(url);
-}
-
-void Preset::setStreamMetadata(bool on)
-{
-    currentOrNewStream()->setMetadata(on);
 }
 
 QString Preset::currentUrl() const

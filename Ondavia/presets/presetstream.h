@@ -54,7 +54,6 @@ public:
     // The three per-stream settings freshly written as JSON.
     QString customTagText() const;
     QString customMetaDataTag() const { return m_customMetaDataTag; }
-    QString userDefinedTags() const { return m_userDefinedTags; }
 
     bool hasMetadata() const { return m_metadata; }
     void setMetadata(bool on) { m_metadata = on; }

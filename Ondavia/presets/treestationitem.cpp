@@ -28,10 +28,8 @@ void TreeStationItem::setCommentText(const QString &text) { store(m_comment, tex
 void TreeStationItem::setLogoText(const QString &text) { store(m_logo, text); }
 void TreeStationItem::setUrlText(const QString &text) { store(m_url, text); }
 void TreeStationItem::setWebsiteText(const QString &text) { store(m_website, text); }
-void TreeStationItem::setOptionsText(const QString &text) { store(m_options, text); }
 void TreeStationItem::setCustomTagText(const QString &text) { store(m_customTag, text); }
 void TreeStationItem::setDirectoryText(const QString &text) { store(m_directoryText, text); }
-QString TreeStationItem::optionsText() const { return textOf(m_options); }
 
 QMap<int, QTreeWidgetItem *> &TreeStationItem::childMap()
 {

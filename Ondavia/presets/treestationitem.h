@@ -32,7 +32,6 @@ public:
 
     // The stream a per-stream child row shows (see streamUrl).
     void setStreamIndex(int index) { m_streamIndex = index; }
-    int streamIndex() const { return m_streamIndex; }
 
     // The row's own texts, used when it has no station record.
     void setGroupName(const QString &name);   // the name text
@@ -43,12 +42,10 @@ public:
     void setLogoText(const QString &text);
     void setUrlText(const QString &text);
     void setWebsiteText(const QString &text);
-    void setOptionsText(const QString &text);
     void setCustomTagText(const QString &text);
     // The directory's own text; set and not empty, it marks a row without a
     // record as external.
     void setDirectoryText(const QString &text);
-    QString optionsText() const;
 
     void setKeyText(const QString &text) { m_keyText = text; }
     QString keyText() const { return m_keyText; }

@@ -49,7 +49,6 @@ public:
 
     // The name filters of the search.
     static QStringList recordingFilters();
-    const QList<FileRecordPtr> &foundFiles() const { return files; }
 
 signals:
     void signal_fileActivated(const QString &path);

@@ -124,15 +124,6 @@ bool TreeRecordingsFrame::nextFile(QString &path, QString &name)
     return false;
 }
 
-void TreeRecordingsFrame::recordingAdded(const QString &path)
-{
-    Q_UNUSED(path)
-}
-
-void TreeRecordingsFrame::playSelected()
-{
-}
-
 void TreeRecordingsFrame::playSelectedRecording()
 {
     TreeMusicRecordings *list = currentList();

@@ -39,8 +39,6 @@ public slots:
     void reload();
     // The next file after one played to its end: none from here.
     bool nextFile(QString &path, QString &name);
-    void recordingAdded(const QString &path);
-    void playSelected();
     // The window's Play while this page is current: the selected file.
     void playSelectedRecording();
 

@@ -32,7 +32,6 @@ signals:
 
 public slots:
     void slot_indexChanged(const QString &text);
-    void slot_DeselectText();
     void slot_PasteAndGo();
 
 protected:

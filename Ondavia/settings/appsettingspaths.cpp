@@ -67,7 +67,6 @@ QString AppSettings::GetLanguageFilePath(const QString &name) const { return joi
 QString AppSettings::GetHelpFolder() const { return GetAppFilePath(QStringLiteral("help")); }
 QString AppSettings::GetHelpFilePath(const QString &name) const { return joined(GetHelpFolder(), name); }
 QString AppSettings::GetStartHelpPath() const { return GetHelpFilePath(QStringLiteral("starthelp.htm")); }
-QString AppSettings::GetHelpChmPath() const { return GetHelpFilePath(QStringLiteral("Help.chm")); }
 QString AppSettings::GetManualPath() const { return GetHelpFilePath(QStringLiteral("Ondavia.pdf")); }
 QString AppSettings::GetHtmlFolder() const { return GetAppFilePath(QStringLiteral("html")); }
 QString AppSettings::GetHtmlFilePath(const QString &name) const { return joined(GetHtmlFolder(), name); }
@@ -116,12 +115,6 @@ QString AppSettings::GetWebImagesFolderUrl()
     return onWebServer(QStringLiteral("images/"));
 }
 
-QString AppSettings::GetWebImageUrl(const QString &name)
-{
-    const QString folder = GetWebImagesFolderUrl();
-    return folder.isEmpty() ? QString() : folder + name;
-}
-
 QString AppSettings::GetFlagsFolder(const QString &name)
 {
     const QString folder = GetWebImagesFolderUrl();
@@ -152,11 +145,6 @@ QString AppSettings::GetFlagPath(const QString &country, bool builtIn)
 QString AppSettings::GetOnlineHelpUrl()
 {
     return onWebServer(QStringLiteral("ondavia/help/Ondavia.html"));
-}
-
-QString AppSettings::GetOnlineApplicationHelpUrl()
-{
-    return onWebServer(QStringLiteral("ondavia.aspx/help/html/application.htm"));
 }
 
 // ---- data folder --------------------------------------------------------------------
@@ -312,14 +300,6 @@ QString AppSettings::GetNewLogoPath()
     return readValue(QStringLiteral("NewLogoPath"), GetLogosFolder()).toString();
 }
 
-void AppSettings::SetNewLogoPath(const QString &folder)
-{
-    writeValue(QStringLiteral("NewLogoPath"), folder);
-}
-
-QString AppSettings::GetDownloadsFolder() { return GetDataFilePath(QStringLiteral("Downloads")); }
-QString AppSettings::GetDownloadsFilePath(const QString &name) { return joined(GetDownloadsFolder(), name); }
-
 QString AppSettings::GetPlaylistsFolder()
 {
     const QString folder = GetDataFilePath(QStringLiteral("Playlists"));
@@ -383,11 +363,6 @@ void AppSettings::SetVideoRecordingsFolder(const QString &folder)
 QString AppSettings::GetMusicRecordingsSubfolder(const QString &subfolder)
 {
     return GetRecordingsFolderSetting(QStringLiteral("Music Recordings"), subfolder);
-}
-
-QString AppSettings::GetVideoRecordingsSubfolder(const QString &subfolder)
-{
-    return GetRecordingsFolderSetting(QStringLiteral("Video Recordings"), subfolder);
 }
 
 QString AppSettings::GetDefaultMusicFolder(bool create)

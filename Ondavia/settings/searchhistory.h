@@ -20,7 +20,6 @@ public:
     QString searchType() const { return m_searchType; }
     void setSearchType(const QString &type) { m_searchType = type; }
     QDateTime saved() const { return m_saved; }
-    void setSaved(const QDateTime &saved) { m_saved = saved; }
     // Saved now.
     void touch();
     // The saved moment as ISO 8601 text (the same in every locale); empty

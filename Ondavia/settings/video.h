@@ -47,7 +47,6 @@ public:
 
     void setTitle(const QString &title) { m_record.title = title; }
     void setStatus(int status) { m_record.status = status; }
-    void clearId() { m_record.clearId(); }
 
     bool isChecked() const { return m_checked; }
     void setChecked(bool checked) { m_checked = checked; }

@@ -118,9 +118,7 @@ public:
     bool keepAll() const { return m_keepAll; }
     bool isSyncStep() const { return m_syncStep; }
     int maxStations() const { return m_maxStations; }
-    void setMaxStations(int count) { m_maxStations = count; }
     int newStationsDays() const { return m_newStationsDays; }
-    void setNewStationsDays(int days) { m_newStationsDays = days; }
     QString otherUser() const { return m_otherUser; }
     void setOtherUser(const QString &user) { m_otherUser = user; }
     const QList<LastFMPlaylistPtr> &lastFmLists() const { return m_lastFmLists; }

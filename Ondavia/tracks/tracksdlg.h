@@ -31,10 +31,6 @@ public:
     void requestTracks(const QString &artist, const QString &album);
 
     Ui::TracksDlgClass *form() const { return ui.get(); }
-    LastFMTracks *filesClient() const { return m_lastFm; }
-    bool isFileMode() const { return m_fileMode; }
-    int albumsRequestId() const { return m_albumsRequestId; }
-    int tracksRequestId() const { return m_tracksRequestId; }
 
 signals:
     void signal_trackFileActivated(const LastFMTracks::TrackFile *file);

@@ -44,12 +44,9 @@ public:
     QT_EXT::LineEditFilter *tagBox() const { return m_tagBox; }
     QPushButton *optionsButton() const { return m_optionsButton; }
     TagsLabel *savedArtists() const;
-    LastFMTracks *tracksClient() const { return m_tracksClient; }
-    LastFMTracks *playlistClient() const { return m_playlistClient; }
     LastFMTracks *albumsClient() const { return m_albumsClient; }
     QString currentArtist() const { return m_currentArtist; }
     QString albumsArtist() const { return m_albumsArtist; }
-    QString radioArtist() const { return m_radioArtist; }
     QString albumTitle() const { return m_albumTitle; }
     bool isDownloading() const { return m_downloading; }
     int pageState() const { return m_pageState; }

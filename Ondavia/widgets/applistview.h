@@ -25,7 +25,6 @@ public:
     void addIconMenuItem(QT_EXT::IconMenuItem *item);
     QModelIndex iconMenuIndex() const { return rowIconMenu.currentIndex(); }
     QT_EXT::IconMenu *iconMenu() { return &rowIconMenu; }
-    void setIconMenuEnabled(bool on) { iconMenuEnabled = on; }
     // The delay of the selection hook (tests drive it).
     QTimer *selectionDelayTimer() { return &selectionTimer; }
 

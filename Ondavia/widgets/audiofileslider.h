@@ -15,7 +15,6 @@ public:
 
     // Reports on (true) or off (false).
     void setNotify(bool on) { muted = !on; }
-    bool isMuted() const { return muted; }
     // Range 0 to 0, at 0.
     void reset();
 

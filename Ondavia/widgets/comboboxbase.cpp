@@ -143,11 +143,6 @@ QString ComboBoxCountries::currentCountryName() const
     return country ? country->name() : QString();
 }
 
-QString ComboBoxCountries::currentCountryText() const
-{
-    return displayName(currentText());
-}
-
 void ComboBoxCountries::setCurrentCountry(const QString &name)
 {
     for (int row = 0; row < count(); ++row) {

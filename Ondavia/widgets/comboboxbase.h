@@ -40,10 +40,7 @@ public:
     // none has it.
     void selectText(const QString &text);
 
-    void setLeadText(const QString &text) { m_leadText = text; }
-    const QString &leadText() const { return m_leadText; }
     void insertLeadEntry();
-    bool hasLeadEntry() const { return m_leadEntry; }
     bool isLoaded() const { return m_loaded; }
     // True while a fill runs; owners ignore index changes then.
     bool isFilling() const { return m_filling; }
@@ -87,8 +84,6 @@ public:
     NS_COUNTRIES::CountryApp *currentCountry() const { return countryAt(currentIndex()); }
     // The English name of the current country; empty when none.
     QString currentCountryName() const;
-    // The current text in the language's wording of country names.
-    QString currentCountryText() const;
     // Selects the first country of that English name (any letter case); an
     // editable box shows an unknown name as its text.
     void setCurrentCountry(const QString &name);
@@ -116,7 +111,6 @@ public:
     const NS_COUNTRIES::CountryState *stateAt(int index) const;
     const NS_COUNTRIES::CountryState *currentState() const { return stateAt(currentIndex()); }
     void setCurrentState(const QString &name);
-    const QString &nationalText() const { return m_nationalText; }
 
 private:
     QString m_nationalText;
@@ -157,7 +151,6 @@ public:
 
     QString currentNetworkText() const;
     void setCurrentNetwork(const QString &text);
-    const QIcon &networkIcon() const { return m_networkIcon; }
     LumetraAPI &api() { return m_api; }
 
     void fill() override;

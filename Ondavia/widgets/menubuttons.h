@@ -34,9 +34,6 @@ public:
     // an address or searches and keeps the search in its history.
     void runSearch();
 
-    // The "Search Menu" sub-menu and its lists; the "Search by" menu is the
-    // button's menu.
-    QMenu *listsMenu() const { return searchMenu; }
     QMenu *listMenu(ListKind kind) const { return listMenus.value(int(kind)); }
     QMenu *searchByMenu() const { return m_searchByMenu; }
 

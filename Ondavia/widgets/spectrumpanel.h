@@ -42,7 +42,6 @@ public:
 
     SpectrumWidget *leftSpectrum() const { return m_left; }
     SpectrumWidget *rightSpectrum() const { return m_right; }
-    bool isRoundedBottom() const { return m_roundedBottom; }
 
 protected:
     QPointer<QWidget> m_parent;

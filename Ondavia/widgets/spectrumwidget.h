@@ -39,7 +39,6 @@ public:
 
     CSpectrumDisplay *display() const { return m_display.get(); }
     const SpectrumSettings &settings() const { return m_settings; }
-    QColor rememberedBarColor() const { return m_savedBarColor; }
     QWidget *host() const { return m_host; }
 
 protected:

@@ -39,7 +39,6 @@ public:
     void setMaxTags(int count) { m_maxTags = count; }
     int maxTags() const { return m_maxTags; }
     void setMenuEnabled(bool on) { m_menuEnabled = on; }
-    bool isMenuEnabled() const { return m_menuEnabled; }
     void setScrollArea(QScrollArea *area) { m_scrollArea = area; }
     QScrollArea *scrollArea() const { return m_scrollArea; }
 

@@ -350,8 +350,3 @@ void TreeWishListAudioFrame::slot_labelMouseButtonLeft(QWidget *widget, QPoint p
     if (m_list)
         showContextMenu(m_list->trackAt(m_list->currentIndex().row()));
 }
-
-void TreeWishListAudioFrame::slot_coverFlowActivated(int index)
-{
-    Q_UNUSED(index)
-}

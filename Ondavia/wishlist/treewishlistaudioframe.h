@@ -75,7 +75,6 @@ public slots:
     // The picture did not come: the frame says from where and why.
     void slot_setImageError(QString message);
     void slot_labelMouseButtonLeft(QWidget *widget, QPoint pos);
-    void slot_coverFlowActivated(int index);
 
 protected:
     // The window's bookmarks refilled into the list, sorted by name.

@@ -255,8 +255,3 @@ void TreeWishListVideoFrame::slot_labelMouseButtonLeft(QWidget *widget, QPoint p
     if (m_videoList)
         showVideoContextMenu(m_videoList->videoAt(m_videoList->currentIndex().row()));
 }
-
-void TreeWishListVideoFrame::slot_coverFlowVideosActivated(int index)
-{
-    Q_UNUSED(index)
-}

@@ -36,7 +36,6 @@ public slots:
     void slot_videoSelected(const Video *video);
     void slot_setImageFinished(QString url);
     void slot_labelMouseButtonLeft(QWidget *widget, QPoint pos);
-    void slot_coverFlowVideosActivated(int index);
 
 private:
     void refillVideos();
