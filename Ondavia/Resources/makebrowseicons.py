@@ -10,9 +10,8 @@ Networks/; run again only to change a picture:
 import os
 import struct
 
-from makepanelicons import ICONS, BLUE, DARK, GREEN, WHITE, RED, bar, disc, ico_bytes, png_bytes, polygon, render, ring
+from iconlib import HERE, ICONS, BLUE, DARK, GREEN, disc, ico_bytes, png_bytes, polygon, render, ring
 
-HERE = os.path.dirname(os.path.abspath(__file__))
 NETWORKS = os.path.join(HERE, "Networks")
 
 REGIONS = (24, [(disc(12, 12, 11.5), BLUE), (ring(12, 12, 11.5, 1.4), DARK),

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Draws the station browser's category pictures that the other sets lack.
 
-Plain shapes rendered like the now-playing strip's pictures (see
-makepanelicons.py, whose drawing helpers this reuses). The results are
+Plain shapes rendered like the now-playing strip's pictures, with the
+drawing helpers of iconlib.py. The results are
 committed under icons/; run again only to change a picture:
 
     python3 makebrowsericons.py
@@ -10,13 +10,7 @@ committed under icons/; run again only to change a picture:
 
 import os
 
-from makepanelicons import ICONS, BLUE, DARK, GRAY, GREEN, RED, WHITE, bar, disc, png_bytes, polygon, render, ring
-
-AMBER = (220, 150, 30, 255)
-
-
-def rect(x1, y1, x2, y2):
-    return lambda x, y: x1 <= x <= x2 and y1 <= y <= y2
+from iconlib import ICONS, BLUE, DARK, GRAY, GREEN, RED, WHITE, bar, disc, png_bytes, polygon, rect, render, ring
 
 
 PICTURES = {

@@ -1,14 +1,12 @@
 #!/usr/bin/env python3
 """Draws the pictures of the search dialog and the tags label that the other
-picture sets lack, with the shapes and renderer of makepanelicons.py. The
+picture sets lack, with the shapes and renderer of iconlib.py. The
 results are committed under icons/; run again only to change a picture:
 
     python3 makesearchicons.py
 """
 
-import os
-
-from makepanelicons import ICONS, BLUE, DARK, GREEN, bar, disc, png_bytes, polygon, render, ring
+from iconlib import BLUE, DARK, GREEN, bar, disc, polygon, ring, write_pictures
 
 PICTURES = {
     # The arrow in front of a tags label's links.
@@ -20,9 +18,7 @@ PICTURES = {
 
 
 def main():
-    for name, (size, layers) in PICTURES.items():
-        with open(os.path.join(ICONS, name), "wb") as out:
-            out.write(png_bytes(size, size, render(size, layers)))
+    write_pictures(PICTURES)
 
 
 if __name__ == "__main__":

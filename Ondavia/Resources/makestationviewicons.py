@@ -2,7 +2,7 @@
 """Draws the pictures of the HTML station lists that the other picture sets
 lack: the sort arrow up, the favourite stars, the schedule clock, the filter
 funnel and the Live365 mark, with the shapes and renderer of
-makepanelicons.py. The ".gif" name is written as a GIF with one transparent
+iconlib.py. The ".gif" name is written as a GIF with one transparent
 palette entry. The results are committed under icons/; run again only to
 change a picture:
 
@@ -10,10 +10,9 @@ change a picture:
 """
 
 import math
-import os
 import struct
 
-from makepanelicons import ICONS, BLUE, DARK, WHITE, bar, disc, png_bytes, polygon, render, ring
+from iconlib import BLUE, DARK, WHITE, bar, disc, png_bytes, polygon, ring, write_pictures
 
 GOLD = (240, 180, 20, 255)
 GOLD_EDGE = (180, 120, 10, 255)
@@ -109,13 +108,12 @@ PICTURES = {
 }
 
 
+def encode(name, size, pixels):
+    return gif_bytes(size, size, pixels) if name.endswith(".gif") else png_bytes(size, size, pixels)
+
+
 def main():
-    for name, (size, layers) in sorted(PICTURES.items()):
-        pixels = render(size, layers)
-        data = gif_bytes(size, size, pixels) if name.endswith(".gif") else png_bytes(size, size, pixels)
-        with open(os.path.join(ICONS, name), "wb") as out:
-            out.write(data)
-        print(name)
+    write_pictures(PICTURES, encode)
 
 
 if __name__ == "__main__":

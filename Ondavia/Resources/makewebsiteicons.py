@@ -1,14 +1,12 @@
 #!/usr/bin/env python3
 """Draws the pictures of the Websites panel and the stream chooser with the
-shapes and renderer of makepanelicons.py. The results are committed under
+shapes and renderer of iconlib.py. The results are committed under
 icons/; run again only to change a picture:
 
     python3 makewebsiteicons.py
 """
 
-import os
-
-from makepanelicons import ICONS, BLUE, DARK, GREEN, RED, WHITE, bar, disc, ico_bytes, png_bytes, polygon, render, ring
+from iconlib import BLUE, DARK, WHITE, bar, disc, polygon, ring, write_pictures
 
 LIGHT_BLUE = (90, 150, 230, 255)
 
@@ -30,12 +28,7 @@ PICTURES = {
 
 
 def main():
-    for name, (size, layers) in sorted(PICTURES.items()):
-        png = png_bytes(size, size, render(size, layers))
-        data = ico_bytes(size, size, png) if name.endswith(".ico") else png
-        with open(os.path.join(ICONS, name), "wb") as out:
-            out.write(data)
-        print(name)
+    write_pictures(PICTURES)
 
 
 if __name__ == "__main__":

@@ -1,27 +1,13 @@
 #!/usr/bin/env python3
 """Draws the small pictures of the bookmarks lists and their menus.
 
-Uses the shapes and the renderer of makepanelicons.py; the results are
+Uses the shapes and the renderer of iconlib.py; the results are
 committed under icons/; run again only to change a picture:
 
     python3 makewishlisticons.py
 """
 
-import os
-
-from makepanelicons import ICONS, bar, disc, ico_bytes, png_bytes, polygon, render
-
-DARK = (70, 70, 70, 255)
-WHITE = (255, 255, 255, 255)
-RED = (210, 30, 30, 255)
-GREEN = (40, 160, 60, 255)
-BLUE = (40, 100, 190, 255)
-YELLOW = (235, 180, 20, 255)
-
-
-def rect(x1, y1, x2, y2):
-    return lambda x, y: x1 <= x <= x2 and y1 <= y <= y2
-
+from iconlib import BLUE, DARK, GREEN, RED, WHITE, disc, polygon, rect, write_pictures
 
 FILM = [(rect(1, 3, 15, 13), DARK), (polygon([(6, 5.5), (11.5, 8), (6, 10.5)]), WHITE)]
 
@@ -40,12 +26,7 @@ PICTURES = {
 
 
 def main():
-    for name, (size, layers) in sorted(PICTURES.items()):
-        png = png_bytes(size, size, render(size, layers))
-        data = ico_bytes(size, size, png) if name.endswith(".ico") else png
-        with open(os.path.join(ICONS, name), "wb") as out:
-            out.write(data)
-        print(name)
+    write_pictures(PICTURES)
 
 
 if __name__ == "__main__":
