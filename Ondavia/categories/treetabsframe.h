@@ -170,6 +170,14 @@ private:
     // adding the page leaves it, so that it is styled once, not again when
     // it moves there.
     QWidget *pageParent() const;
+    // What every maker does: for a shown category, a Page made under
+    // pageParent(), handed to setup, then added with its title, icon and
+    // tooltip; null for a hidden one.
+    template <class Page, class Setup>
+    Page *makePage(int id, const QString &title, const char *iconPath, const QString &toolTip, Setup setup);
+    // A page's HTML station list: its station edits go to the window, the
+    // wrapper and the broadcasts reach it (nothing for a null view).
+    void addListView(TreeStationView *view, TreeWrapper &wrapper);
     // The right pane: the library tree of the open streams (sets m_library).
     QWidget *createLibraryPane();
     void showCategory(int id);
