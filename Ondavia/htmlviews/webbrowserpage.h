@@ -54,10 +54,6 @@ public:
     // line breaks, U+2028/2029 and "</" escaped.
     static QString scriptString(const QString &text);
 
-    // ---- tags -----------------------------------------------------------------
-    // h = h * 101 + c over the bytes of the tag (signed), wrapping; 0 for none.
-    static qint32 tagHash(const char *tag);
-
     // ---- paging ---------------------------------------------------------------
     int rowsPerPage() const { return m_rowsPerPage; }
     int currentPage() const { return m_currentPage; }
