@@ -236,7 +236,6 @@ public:
     bool passesFilters(const Preset &preset) const;
     static bool matchesFilter(const FilterValue &entry, const Preset &preset);
     int filterColumnOfAction(QAction *action);
-    FilterValuePtr filterValueOfAction(QAction *action);
     const FilterValueMap &filterValues(int column) const;
     const QList<QAction *> &activeFilterActions() const { return m_activeFilterActions; }
     int textFilterColumn() const { return m_textFilterColumn; }

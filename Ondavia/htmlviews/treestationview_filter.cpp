@@ -801,12 +801,3 @@ int TreeStationView::filterColumnOfAction(QAction *action)
     QString value;
     return readFilterActionData(action, column, value) ? column : 0;
 }
-
-FilterValuePtr TreeStationView::filterValueOfAction(QAction *action)
-{
-    int column = 0;
-    QString value;
-    if (!readFilterActionData(action, column, value))
-        return FilterValuePtr();
-    return m_filterValues[column].value(value);
-}
