@@ -347,14 +347,6 @@ void TreeQuickSearchFrame::setSearchBoxExpanded(bool expanded)
         pane->setFocus();
 }
 
-void TreeQuickSearchFrame::toggleShowSearchBox()
-{
-    setTopHeight(topHeight() > SearchBoxCollapsed ? SearchBoxCollapsed : SearchBoxHeight);
-    layoutPanes();
-    if (QWidget *pane = mainWidget())
-        pane->setFocus();
-}
-
 QString TreeQuickSearchFrame::countLine(int stations, const QString &text)
 {
     const QString word = tr("stations found");

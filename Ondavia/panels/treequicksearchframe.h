@@ -104,7 +104,6 @@ public slots:
     // The count line of list `index` tells why its search found nothing.
     void showSearchFailure(int index, const QString &text);
     void slot_updateSearchCount(int stations, const QString &text);
-    void toggleShowSearchBox();
     void slot_tabCurrentChanged(int tab);
     void slot_selectChanged(int kind, const QStringList &list);
 
