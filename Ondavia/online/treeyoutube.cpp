@@ -363,24 +363,3 @@ void TreeYouTubeRelated::openVideoMenu(const QString &address, const QString &ti
 {
     openVideo(address, title, 0);
 }
-
-void TreeYouTubeRelated::showRelated()
-{
-    QString id = currentVideoId();
-    if (id.isEmpty()) {
-        if (MainWindowApi *window = mainWindowApi())
-            id = window->currentVideoId();
-        setCurrentVideo(id, currentTitle());
-    }
-    if (id.isEmpty()) {
-        QT_EXT::msgInformation(tr("No YouTube video found"));
-        return;
-    }
-    if (feed()->isBusy()) {
-        if (MainWindowApi *window = mainWindowApi())
-            window->showStatusMessage(tr("Application is currently working"), 0);
-        return;
-    }
-    beginList();
-    feed()->related(id);
-}

@@ -118,7 +118,6 @@ class TreeYouTubeRelated : public TreeYouTube
 
 public:
     explicit TreeYouTubeRelated(QWidget *parent = nullptr);
-    void showRelated();
     virtual void openVideoMenu(const QString &address, const QString &title);
     virtual void setVideo(const QString &videoId, const QString &title);
 };
