@@ -310,7 +310,7 @@ private slots:
         QCOMPARE(asked.count(), 1);
         QSignalSpy current(&frame, &TreeCountriesFrame::signal_searchStations);
         accept = true;
-        frame.infoPage()->handleLink(WeatherBrowserPage::stationsLink(), accept);
+        frame.infoPage()->handleLink(WebBrowserPage::linkBase() + QStringLiteral("show_stations"), accept);
         QCOMPARE(current.count(), 1);
     }
 
