@@ -232,36 +232,34 @@ void TrackAPI::slot_httpUploadReady(const QT_EXT::QHttpExt::httpInfo *info)
     emit signal_trackFinished(id, error);
 }
 
-void TrackAPI::slot_httpDownloadTracksReady(const QT_EXT::QHttpExt::httpInfo *info)
+template <class List, class Item>
+bool TrackAPI::readListReply(const QT_EXT::QHttpExt::httpInfo *info, List &list, Item *&current,
+                             QT_EXT::JsonParser *walker)
 {
     if (!info || !m_listRequests.remove(info->id))
-        return;
+        return false;
     if (info->error) {
         QT_EXT::msgInformation(info->errorText);
     } else {
         const QVariant value = QT_EXT::parseJson(info->text);
-        m_audio.clear();
-        m_currentTrack = nullptr;
-        m_audioWalker->parse(value);
-        m_currentTrack = nullptr;
+        list.clear();
+        current = nullptr;
+        walker->parse(value);
+        current = nullptr;
     }
-    emit signal_audioTracksFinished();
+    return true;
+}
+
+void TrackAPI::slot_httpDownloadTracksReady(const QT_EXT::QHttpExt::httpInfo *info)
+{
+    if (readListReply(info, m_audio, m_currentTrack, m_audioWalker))
+        emit signal_audioTracksFinished();
 }
 
 void TrackAPI::slot_httpDownloadVideosReady(const QT_EXT::QHttpExt::httpInfo *info)
 {
-    if (!info || !m_listRequests.remove(info->id))
-        return;
-    if (info->error) {
-        QT_EXT::msgInformation(info->errorText);
-    } else {
-        const QVariant value = QT_EXT::parseJson(info->text);
-        m_videos.clear();
-        m_currentVideo = nullptr;
-        m_videoWalker->parse(value);
-        m_currentVideo = nullptr;
-    }
-    emit signal_videoTracksFinished();
+    if (readListReply(info, m_videos, m_currentVideo, m_videoWalker))
+        emit signal_videoTracksFinished();
 }
 
 void TrackAPI::signal_trackFound(QString key, QString text, QVariant value)

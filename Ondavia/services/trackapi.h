@@ -86,6 +86,11 @@ private:
     bool sendUpload(const QString &page, const QueryItems &items, const QString &id);
     // False (with the client's error text set) when the address is refused.
     bool addressUsable(QT_EXT::QHttpExt *client, const QString &url);
+    // Reads a list reply into the list through its walker (a message for a
+    // failed one); false for a reply that is no list request of ours.
+    template <class List, class Item>
+    bool readListReply(const QT_EXT::QHttpExt::httpInfo *info, List &list, Item *&current,
+                       QT_EXT::JsonParser *walker);
 
     QT_EXT::QHttpExt *m_audioClient = nullptr;
     QT_EXT::QHttpExt *m_videoClient = nullptr;

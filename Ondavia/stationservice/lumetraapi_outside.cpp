@@ -10,21 +10,12 @@
 #include "presets/preset.h"
 #include "settings/appsettings.h"
 #include "stringhash.h"
+#include "stringhelpers.h"
 #include "webserviceconfig.h"
 
 #include <QUrl>
 
 namespace {
-
-QString withSlash(const QString &url)
-{
-    QString base = url.trimmed();
-    if (base.isEmpty())
-        return base;
-    while (base.endsWith(QLatin1Char('/')))
-        base.chop(1);
-    return base + QLatin1Char('/');
-}
 
 bool ctrlHeld()
 {
@@ -43,7 +34,7 @@ QString LumetraAPI::lastFmAddress()
 
 QString LumetraAPI::live365Base() const
 {
-    return withSlash(BASS::WebServiceConfig::global().live365Url);
+    return QT_EXT::serviceFolder(BASS::WebServiceConfig::global().live365Url);
 }
 
 QString LumetraAPI::live365Access() const
@@ -307,7 +298,7 @@ int LumetraAPI::tuneInSearch(const Preset &preset)
     const QString base = BASS::WebServiceConfig::global().tuneInSearchUrl.trimmed();
     if (base.isEmpty())
         return 0;
-    const QString url = withSlash(base) + QStringLiteral("search/?query=%1")
+    const QString url = QT_EXT::serviceFolder(base) + QStringLiteral("search/?query=%1")
                                               .arg(QString::fromLatin1(QUrl::toPercentEncoding(preset.stationName())));
     return m_http.get(url, true);
 }
@@ -320,7 +311,7 @@ int LumetraAPI::requestTuneInDescription(const Preset &preset)
     const QString base = BASS::WebServiceConfig::global().tuneInTuneUrl.trimmed();
     if (!ok || id == 0 || base.isEmpty())
         return 0;
-    return m_http.get(withSlash(base) + QStringLiteral("2.0/json/TuneJson.aspx?StationId=%1").arg(id), false);
+    return m_http.get(QT_EXT::serviceFolder(base) + QStringLiteral("2.0/json/TuneJson.aspx?StationId=%1").arg(id), false);
 }
 // ==== end of station schedule reader
 
@@ -333,5 +324,5 @@ int LumetraAPI::openTuneInStation(const Preset &preset, bool search)
     const QString base = BASS::WebServiceConfig::global().tuneInTuneUrl.trimmed();
     if (base.isEmpty())
         return 0;
-    return m_http.get(withSlash(base) + QStringLiteral("2.0/json/TuneJson.aspx?StationId=%1").arg(id), false);
+    return m_http.get(QT_EXT::serviceFolder(base) + QStringLiteral("2.0/json/TuneJson.aspx?StationId=%1").arg(id), false);
 }

@@ -14,6 +14,7 @@
 #include "settings/ccountriesfile.h"
 #include "settings/clangmanager.h"
 #include "settings/countryapp.h"
+#include "stringhelpers.h"
 #include "webserviceconfig.h"
 
 #include <QFileInfo>
@@ -27,17 +28,6 @@ int &editTimeLimit()
 {
     static int ms = 30000;
     return ms;
-}
-
-// A configured base address with exactly one "/" at its end; empty stays empty.
-QString withSlash(const QString &url)
-{
-    QString base = url.trimmed();
-    if (base.isEmpty())
-        return base;
-    while (base.endsWith(QLatin1Char('/')))
-        base.chop(1);
-    return base + QLatin1Char('/');
 }
 
 // The prefixes a search text may start with that name a country or a genre.
@@ -256,7 +246,7 @@ int LumetraAPI::removeHistory(const QString &stationId)
 
 QString LumetraAPI::failedStationUrl(const QString &stationId)
 {
-    const QString base = withSlash(BASS::WebServiceConfig::global().stationReportUrl);
+    const QString base = QT_EXT::serviceFolder(BASS::WebServiceConfig::global().stationReportUrl);
     if (base.isEmpty())
         return base;
     return base + QStringLiteral("add_failed_station_post.php?station_id=%1").arg(encodeValue(stationId));

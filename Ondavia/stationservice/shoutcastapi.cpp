@@ -4,6 +4,7 @@
 
 #include "baseradioxmlparser.h"
 #include "settings/serviceaddresses.h"
+#include "stringhelpers.h"
 #include "webserviceconfig.h"
 #include "weblog.h"
 
@@ -13,17 +14,6 @@ const QString ShoutcastAPI::NameSearchPrefix = QStringLiteral("scg:");
 const QString ShoutcastAPI::LogoResource = QStringLiteral(":/Vantrelo/Resources/shoutcast.gif");
 
 namespace {
-
-// A configured address with exactly one "/" at its end (empty stays empty).
-QString withSlash(const QString &url)
-{
-    QString base = url.trimmed();
-    if (base.isEmpty())
-        return base;
-    while (base.endsWith(QLatin1Char('/')))
-        base.chop(1);
-    return base + QLatin1Char('/');
-}
 
 QString queryValue(const QString &text)
 {
@@ -55,7 +45,7 @@ QString ShoutcastAPI::searchUrl(const QString &text, int)
     const BASS::WebServiceConfig &config = BASS::WebServiceConfig::global();
     const QString limit = QStringLiteral("&limit=") + QString::number(MaxStations);
     if (text.startsWith(NameSearchPrefix)) {
-        const QString base = withSlash(config.shoutcastProxyUrl);
+        const QString base = QT_EXT::serviceFolder(config.shoutcastProxyUrl);
         if (base.isEmpty()) {
             qCInfo(lcDirectory) << "Shoutcast name search: no address of the search page is configured";
             ServiceAddresses::reportMissing(QStringLiteral("ShoutcastProxyUrl"));
@@ -64,7 +54,7 @@ QString ShoutcastAPI::searchUrl(const QString &text, int)
         return base + QStringLiteral("shoutcast.php?search=") + queryValue(text.mid(NameSearchPrefix.size()))
             + limit;
     }
-    const QString host = withSlash(config.shoutcastApiUrl);
+    const QString host = QT_EXT::serviceFolder(config.shoutcastApiUrl);
     const QString key = config.shoutcastDevKey.trimmed();
     if (host.isEmpty() || key.isEmpty()) {
         qCInfo(lcDirectory) << "Shoutcast genre search: the directory's address or developer key is not configured";
@@ -78,7 +68,7 @@ QString ShoutcastAPI::searchUrl(const QString &text, int)
 
 QString ShoutcastAPI::tuneInUrl(const QString &stationId) const
 {
-    const QString site = withSlash(BASS::WebServiceConfig::global().shoutcastWebUrl);
+    const QString site = QT_EXT::serviceFolder(BASS::WebServiceConfig::global().shoutcastWebUrl);
     QString path = m_tuneInBase;
     // The reply's base usually starts with "/"; the site already ends in one.
     while (!site.isEmpty() && path.startsWith(QLatin1Char('/')))

@@ -305,6 +305,9 @@ protected:
 private:
     void setUpLastFM();
     void clearLastFM();
+    // Hands the song playing, with the Last.fm login, to one of the Last.fm
+    // calls (a message when none plays).
+    void sendCurrentSong(void (LastFMApi::*send)(const QString &, const QString &, const BASS::Song &));
 
     std::unique_ptr<LastFMApi> m_lastFMApi;
     Live365MetaData *m_live365 = nullptr;

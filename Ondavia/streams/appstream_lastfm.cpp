@@ -246,7 +246,7 @@ void AppStream::slot_LastFMScrobble()
     }
 }
 
-void AppStream::loveCurrentSong()
+void AppStream::sendCurrentSong(void (LastFMApi::*send)(const QString &, const QString &, const BASS::Song &))
 {
     const BASS::Song &song = GetCurrentSong();
     if (song.isEmpty()) {
@@ -256,18 +256,15 @@ void AppStream::loveCurrentSong()
     QString user;
     QString passwordMd5;
     AppSettings::instance().GetLastFMLogin(user, passwordMd5);
-    m_lastFMApi->loveTrack(user, passwordMd5, song);
+    (m_lastFMApi.get()->*send)(user, passwordMd5, song);
+}
+
+void AppStream::loveCurrentSong()
+{
+    sendCurrentSong(&LastFMApi::loveTrack);
 }
 
 void AppStream::addCurrentSongToPlaylist()
 {
-    const BASS::Song &song = GetCurrentSong();
-    if (song.isEmpty()) {
-        QT_EXT::msgInformation(tr("No song is currently playing"));
-        return;
-    }
-    QString user;
-    QString passwordMd5;
-    AppSettings::instance().GetLastFMLogin(user, passwordMd5);
-    m_lastFMApi->addToPlaylist(user, passwordMd5, song);
+    sendCurrentSong(&LastFMApi::addToPlaylist);
 }

@@ -122,4 +122,10 @@ QString serviceBase(const QString &url)
     return out;
 }
 
+QString serviceFolder(const QString &url)
+{
+    const QString base = serviceBase(url);
+    return base.isEmpty() ? base : base + QLatin1Char('/');
+}
+
 } // namespace QT_EXT

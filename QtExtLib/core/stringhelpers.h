@@ -30,5 +30,8 @@ QString toPercentEncoding(const QString &text);
 // A web service's configured address (scheme, host, optional port) ready for
 // a path to be added: blanks and trailing slashes taken off.
 QString serviceBase(const QString &url);
+// The same with exactly one "/" at its end, for a page name to follow; an
+// address of blanks alone stays empty.
+QString serviceFolder(const QString &url);
 
 } // namespace QT_EXT

@@ -89,6 +89,25 @@ private slots:
         QCOMPARE(in, out);
     }
 
+    void serviceFolder_data()
+    {
+        QTest::addColumn<QString>("in");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("slash added") << "https://a.example" << "https://a.example/";
+        QTest::newRow("blanks and slashes go") << "  https://a.example/x///  " << "https://a.example/x/";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("blanks alone") << "   " << "";
+        QTest::newRow("slashes alone") << "//" << "";
+    }
+    void serviceFolder()
+    {
+        QFETCH(QString, in);
+        QFETCH(QString, out);
+        QCOMPARE(QT_EXT::serviceFolder(in), out);
+        // The folder is the base with its one slash.
+        QCOMPARE(QT_EXT::serviceBase(in), out.isEmpty() ? out : out.chopped(1));
+    }
+
     void percentEncoding()
     {
         QCOMPARE(toPercentEncoding(QString::fromUtf8("Ä b-._~/")), QString("%C3%84%20b-._~%2F"));
