@@ -9,6 +9,7 @@
 #include "ui_vantrelo.h"
 #include "widgets/appstatusbar.h"
 #include "widgets/audiofileslider.h"
+#include "widgets/coverlabel.h"
 #include "widgets/labelclick.h"
 #include "widgets/maininfopanel.h"
 #include "widgets/peakmeter.h"
@@ -208,9 +209,12 @@ void Vantrelo::setupPanels()
         m_lblPrevStation->setToolTip(tr("Previous Station"));
     if (m_lblNextStation)
         m_lblNextStation->setToolTip(tr("Next Station"));
-    // 12. The cover art, not yet scaled.
+    // 12. The cover art, not yet scaled; its provider actions, made once,
+    // go into its menu.
     if (auto *cover = qobject_cast<LabelClick *>(m_lblCoverArt))
         cover->setClickable(true);
+    if (auto *cover = qobject_cast<CoverLabel *>(m_lblCoverArt))
+        cover->createMenu();
     if (m_lblCoverArt) {
         m_lblCoverArt->setScaledContents(m_stretchCover);
         m_lblCoverArt->setCursor(Qt::PointingHandCursor);

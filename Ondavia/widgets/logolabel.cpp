@@ -39,12 +39,6 @@ void LogoLabel::showMenu(const QPoint &globalPos)
     LabelClick::showMenu(globalPos);
 }
 
-void LogoLabel::slot_menuAction(QAction *action)
-{
-    if (action)
-        emit signal_DownloadCoverArt(action->data().toInt());
-}
-
 QString LogoLabel::website() const
 {
     if (!m_stream)

@@ -5,7 +5,6 @@
 #include <QPointer>
 
 class AppStream;
-class QAction;
 
 // The logo of the playing station: a tool tip with the name and a larger
 // logo, and on a left click a menu to open the station's website or find
@@ -30,10 +29,6 @@ public:
 signals:
     void signal_mouseWheelUp(QWheelEvent *event);
     void signal_mouseWheelDown(QWheelEvent *event);
-    void signal_DownloadCoverArt(int provider);
-
-public slots:
-    void slot_menuAction(QAction *action);
 
 protected:
     bool event(QEvent *event) override;

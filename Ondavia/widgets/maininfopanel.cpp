@@ -2,6 +2,7 @@
 #include "core/slotlog.h"
 #include "ui_maininfopanel.h"
 
+#include "widgets/coverlabel.h"
 #include "widgets/lineeditlabel.h"
 #include "settings/themestylesheet.h"
 
@@ -335,10 +336,11 @@ bool MainInfoPanel::saveCover(const QPixmap &picture, const QString &path, QWidg
 
 void MainInfoPanel::showCoverMenu(const QPoint &globalPos)
 {
-    showCoverMenu(this, ui->lblCoverArt->pixmap(Qt::ReturnByValue), globalPos);
+    showCoverMenu(this, ui->lblCoverArt->pixmap(Qt::ReturnByValue), globalPos, ui->lblCoverArt);
 }
 
-void MainInfoPanel::showCoverMenu(QWidget *parent, const QPixmap &shown, const QPoint &globalPos)
+void MainInfoPanel::showCoverMenu(QWidget *parent, const QPixmap &shown, const QPoint &globalPos,
+                                  CoverLabel *providers)
 {
     MainWindowApi *window = mainWindowApi();
     AppStream *stream = window ? window->currentStream() : nullptr;
@@ -354,6 +356,13 @@ void MainInfoPanel::showCoverMenu(QWidget *parent, const QPixmap &shown, const Q
     if (stream) {
         menu.addSeparator();
         refresh = menu.addAction(tr("Refresh"));
+        // The label's providers: a choice asks for the cover from that
+        // provider (the label's signal carries its id).
+        if (providers && !providers->menuActions().isEmpty()) {
+            QMenu *download = menu.addMenu(tr("Download cover art"));
+            download->addActions(providers->menuActions());
+            connect(download, &QMenu::triggered, providers, &CoverLabel::slot_menuAction);
+        }
     }
     if (menu.isEmpty())
         return;

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class CoverLabel;
 class LineEditLabel;
 class StreamManager;
 class QPixmap;
@@ -73,11 +74,15 @@ public:
     // clipboard"; none over the cover art.
     void showPanelMenu(const QPoint &globalPos);
     // The cover art's own menu: "Copy to clipboard" and "Save as..." while a
-    // picture is shown, "Refresh" while a stream is current.
+    // picture is shown, "Refresh" and the cover label's providers under
+    // "Download cover art" while a stream is current.
     void showCoverMenu(const QPoint &globalPos);
     // The same menu for any picture of the playing track (the track
-    // information's cover too): shown is the picture, null for none.
-    static void showCoverMenu(QWidget *parent, const QPixmap &shown, const QPoint &globalPos);
+    // information's cover too): shown is the picture, null for none;
+    // providers is the cover label whose provider actions the menu offers
+    // (none: no providers).
+    static void showCoverMenu(QWidget *parent, const QPixmap &shown, const QPoint &globalPos,
+                              CoverLabel *providers = nullptr);
     // The file "Save as" proposes for a cover: the folder joined with
     // "<artist> - <title>.jpg", the name made safe, so that it stays inside
     // the folder whatever the song's texts hold.

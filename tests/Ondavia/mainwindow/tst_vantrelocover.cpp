@@ -12,6 +12,7 @@
 #include "fakeappstream.h"
 #include "fakehttpserver.h"
 #include "mainwindow/vantrelo.h"
+#include "menurunner.h"
 #include "messageboxes.h"
 #include "presets/recentstationlist.h"
 #include "core/programobjects.h"
@@ -118,6 +119,9 @@ private slots:
     void backgroundStreamResultsChangeNothing();
     void newTrackCoverFollowsTheSettings_data();
     void newTrackCoverFollowsTheSettings();
+    void coverMenuDownloadsFromTheChosenProvider_data();
+    void coverMenuDownloadsFromTheChosenProvider();
+    void coverMenuOffersProvidersOnlyWithAStream();
     void stationLogoFromTheFolderOrTheServer_data();
     void stationLogoFromTheFolderOrTheServer();
     void stationTimeFromTheWorldTimePage_data();
@@ -446,6 +450,86 @@ void TestVantreloCover::newTrackCoverFollowsTheSettings()
     window.clearNowPlaying();
     QVERIFY(!window.isCoverPending());
     config = saved;
+}
+
+void TestVantreloCover::coverMenuDownloadsFromTheChosenProvider_data()
+{
+    QTest::addColumn<QString>("provider");
+    QTest::addColumn<int>("id");
+    QTest::newRow("LastFM") << "LastFM" << 10;
+    QTest::newRow("Amazon") << "Amazon" << 1;
+    QTest::newRow("Google Small") << "Google Small" << 8;
+    QTest::newRow("Google Any Size") << "Google Any Size" << 9;
+}
+
+// A right click on the now-playing cover, "Download cover art" and a
+// provider: the playing song's cover is looked up for that provider, and
+// the picture the service finds takes the label.
+void TestVantreloCover::coverMenuDownloadsFromTheChosenProvider()
+{
+    QFETCH(QString, provider);
+    QFETCH(int, id);
+    const QByteArray album = "<albums><album><artist>Alpha</artist><image>@BASE@/img/found.png</image>"
+                             "<title>Loops</title></album></albums>";
+    m_http->route("GET", "/store",
+                  FakeHttpServer::Reply::text(200, QByteArray(album).replace("@BASE@", m_http->baseUrl().toUtf8()),
+                                              "text/xml; charset=utf-8"));
+    m_http->route("GET", "/img/found.png", FakeHttpServer::Reply::png(300, 300, 0x3060c0));
+    // The window takes the cover service's address from the settings into
+    // the program-wide configuration; the next test gets the one it had.
+    const BASS::WebServiceConfig saved = BASS::WebServiceConfig::global();
+    m_settings->settings().SetCoverArtStoreUrl(m_http->baseUrl() + QStringLiteral("/store?a={1}&t={2}&c={3}"));
+
+    FakeWindow window;
+    const ScopedMainWindowApi api(&window);
+    window.resize(900, 600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    FakeAppStream *stream = window.currentStreamPlaying(QStringLiteral("P1"), QStringLiteral("Provider FM"),
+                                                        QStringLiteral("Alpha"), QStringLiteral("First Song"));
+    QLabel *cover = window.label("lblCoverArt");
+    QVERIFY(cover && cover->isVisible());
+    QVERIFY(centre(cover) != qRgb(0x30, 0x60, 0xc0));
+
+    QT_EXT::ScopedMenuPicks menus;
+    menus.pick({QStringLiteral("Download cover art"), provider});
+    QTest::mouseClick(cover, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+    QCOMPARE(menus.count(), 1);
+    QVERIFY(menus.missed().isEmpty());
+    // The providers in their order, below what the menu always has.
+    const QT_EXT::MenuEntry *download =
+        QT_EXT::findMenuEntry(menus.last().entries, {QStringLiteral("Download cover art")});
+    QVERIFY(download);
+    QStringList offered;
+    for (const QT_EXT::MenuEntry &entry : download->children)
+        offered << entry.text;
+    QCOMPARE(offered, (QStringList{"LastFM", "Amazon", "Google Small", "Google Any Size"}));
+    QVERIFY(QT_EXT::findMenuEntry(menus.last().entries, {QStringLiteral("Refresh")}));
+
+    QCOMPARE(stream->coverProviders, QList<int>{id});
+    QCOMPARE(stream->coverLookUps, QStringList{QStringLiteral("Alpha - First Song")});
+    QTRY_COMPARE_WITH_TIMEOUT(centre(cover), qRgb(0x30, 0x60, 0xc0), 5000);
+    QVERIFY(m_http->requestCount("/img/found.png") >= 1);
+    BASS::WebServiceConfig::global() = saved;
+}
+
+// Without a current stream the cover menu has nothing to download for.
+void TestVantreloCover::coverMenuOffersProvidersOnlyWithAStream()
+{
+    FakeWindow window;
+    const ScopedMainWindowApi api(&window);
+    window.resize(900, 600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QLabel *cover = window.label("lblCoverArt");
+    QVERIFY(cover);
+    cover->setPixmap(picture(40, 40));
+    QT_EXT::ScopedMenuPicks menus;
+    QTest::mouseClick(cover, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+    QCOMPARE(menus.count(), 1);
+    QVERIFY(QT_EXT::findMenuEntry(menus.last().entries, {QStringLiteral("Copy to clipboard")}));
+    QVERIFY(!QT_EXT::findMenuEntry(menus.last().entries, {QStringLiteral("Download cover art")}));
+    QVERIFY(!QT_EXT::findMenuEntry(menus.last().entries, {QStringLiteral("Refresh")}));
 }
 
 void TestVantreloCover::stationLogoFromTheFolderOrTheServer_data()
