@@ -87,8 +87,6 @@ public:
     // Selects the first country of that English name (any letter case); an
     // editable box shows an unknown name as its text.
     void setCurrentCountry(const QString &name);
-    // Puts the country at the top (after the lead entry).
-    void insertCountry(NS_COUNTRIES::CountryApp *country);
 
     void fill() override;
 
@@ -164,19 +162,15 @@ private:
     QIcon m_networkIcon;
 };
 
-// The web sites visited, sorted; the latest 20 are kept in the settings.
+// The web sites stored in the settings, each text once, sorted.
 class ComboBoxWebsites : public ComboBoxBase
 {
     Q_OBJECT
 public:
     explicit ComboBoxWebsites(QWidget *parent = nullptr);
 
-    static constexpr int MaxSites = 20;
-
     void fill() override;
     virtual void addSites(const AppSettings::SavedSearches &sites);
-    // Records a visited site and stores the latest sites.
-    void addSite(const QString &text);
     const AppSettings::SavedSearches &sites() const { return m_sites; }
 
 private:
