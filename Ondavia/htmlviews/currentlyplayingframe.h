@@ -13,6 +13,10 @@ class StationInfoPanel;
 // information pane beside it. The window clears the station panel and shows
 // it each started stream, and hands it the station's logo once one is found,
 // and the cover of the playing track for the track information.
+//
+// A row of buttons over the station panel turns its information page to
+// the stream's artist link, its weather and its schedule; Refresh forgets
+// the weather pages shown so far and shows the last top-tracks table.
 class CurrentlyPlayingFrame : public QFrame, public CurrentlyPlayingPanel
 {
     Q_OBJECT
@@ -26,6 +30,7 @@ public:
     void setCoverArt(AppStream *stream, const QPixmap &picture) override;
 
     StationInfoPanel *stationInfoPanel() const { return m_infoPanel; }
+    QWidget *pageButtons() const { return m_pageButtons; }
     // The pane right of the station panel; the frame takes it as a child.
     void setTrackPane(QWidget *pane);
     QWidget *trackPane() const { return m_trackPane; }
@@ -42,6 +47,12 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Brings the information page to the front and returns its stream;
+    // null without one, and for a stream of on-demand tracks, whose track
+    // list stays in front.
+    AppStream *showInfoPage();
+
     StationInfoPanel *m_infoPanel = nullptr;
+    QWidget *m_pageButtons = nullptr;
     QWidget *m_trackPane = nullptr;
 };

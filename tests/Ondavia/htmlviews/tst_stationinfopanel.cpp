@@ -232,7 +232,9 @@ void TestStationInfoPanel::playingFramePutsStationPaneLeftOfTrackPane()
     playing.resize(width, 420);
     playing.show();
     QVERIFY(QTest::qWaitForWindowExposed(&playing));
-    QCOMPARE(playing.stationInfoPanel()->geometry(), QRect(0, 0, stationWidth, 420));
+    // The page's button row on top of the station column, the panel under it.
+    QCOMPARE(playing.pageButtons()->geometry(), QRect(0, 0, stationWidth, 26));
+    QCOMPARE(playing.stationInfoPanel()->geometry(), QRect(0, 26, stationWidth, 394));
     QCOMPARE(track->geometry(), QRect(stationWidth, 0, width - stationWidth, 420));
     // The station panel lays out its own parts in its width.
     QCOMPARE(playing.stationInfoPanel()->logoLabel()->width(), stationWidth / 2);

@@ -5,7 +5,9 @@
 // button lists the station's streams and Return plays the pick; Podcasts'
 // Go loads a directory whose TuneIn station link lists the streams, OK plays
 // the pick, and Save keeps the site in "websites.txt" with its icon; a
-// Google result that is no web address, clicked, goes to no other program.
+// Google result that is no web address, clicked, goes to no other program;
+// the buttons over Currently Playing's information page show the playing
+// station's weather (kept until Refresh), its schedule and its artist.
 #include "browser/browsercategory.h"
 #include "categories/treetabsframe.h"
 #include "streams/appstream.h"
@@ -390,9 +392,11 @@ private slots:
         QVERIFY(expected.endsWith(md5Hex(QStringLiteral("127.0.0.1")) + QStringLiteral(".png")));
     }
 
-    // The information page of Currently Playing belongs to the playing
-    // station: its weather shows where the stream's server stands and, for a
-    // station from France, Paris; its schedule page searches by its name.
+    // The buttons over the information page of Currently Playing, clicked:
+    // Weather shows where the stream's server stands and, for a station from
+    // France, Paris; shown again it comes from memory without a request, and
+    // after Refresh it is asked for anew. Schedule shows the station's
+    // addresses and a web search by its name; Artist the artist's link.
     void playingStationInformationPage()
     {
         QT_EXT::ScopedMessageBoxAnswers boxes;
@@ -404,8 +408,10 @@ private slots:
         station.setCountry(QStringLiteral("France"));
         AppStream *stream = startAndWaitPlaying(window, station);
         QVERIFY(stream);
+        QTRY_VERIFY_WITH_TIMEOUT(!stream->GetCurrentSong().artist().isEmpty(), 10000);
         window.slot_currentlyPlaying();
-        WeatherBrowserPage *page = window.currentlyPlayingFrame()->stationInfoPanel()->infoFrame()->infoPage();
+        CurrentlyPlayingFrame *frame = window.currentlyPlayingFrame();
+        WeatherBrowserPage *page = frame->stationInfoPanel()->infoFrame()->infoPage();
         QTRY_VERIFY_WITH_TIMEOUT(page->isVisible() && page->currentStream() == stream, 10000);
 
         // The window has set up its services: the IP look-up goes to the
@@ -418,23 +424,56 @@ private slots:
         BASS::WebServiceConfig &config = BASS::WebServiceConfig::global();
         config.ipLookupUrl = m_weather->ipBase();
         config.ipLocationUrl = m_weather->ipBase();
-        page->showWeather();
+        auto click = [frame](const char *name) {
+            auto *button = frame->pageButtons()->findChild<QToolButton *>(QLatin1String(name));
+            return button && button->isVisible() && XdoTool::clickAt(button, button->rect().center());
+        };
+
+        QVERIFY(click("btStationWeather"));
+        QTRY_VERIFY_WITH_TIMEOUT(pageText(page).contains(QStringLiteral("Broadcasting from: Seattle, USA")), 15000);
         const QString weather = pageText(page);
-        QVERIFY2(weather.contains(QStringLiteral("Broadcasting from: Seattle, USA")), qPrintable(weather));
         QVERIFY(weather.contains(QStringLiteral("Station from: France")));
         QVERIFY(weather.indexOf(QStringLiteral("Forecast for Paris, France")) >= 0);
         QVERIFY(weather.indexOf(QStringLiteral("Forecast for Paris, France"))
                 < weather.indexOf(QStringLiteral("Forecast for Seattle")));
+        const int asked = m_weather->server().requestCount();
 
-        page->scheduleSearch(stream);
+        QVERIFY(click("btStationSchedule"));
         QTRY_VERIFY(pageText(page).contains(QStringLiteral("Stream URL:")));
-        TestSupport::UrlCapture opened;
-        bool accept = true;
-        page->handleLink(WebBrowserPage::linkBase() + QStringLiteral("show_search"), accept);
-        QCOMPARE(opened.count(), 1);
-        QVERIFY2(opened.last().toString(QUrl::FullyEncoded).startsWith(QStringLiteral("http://search.example/search?&q=")),
-                 qPrintable(opened.last().toString()));
-        QVERIFY(opened.last().toString(QUrl::FullyEncoded).endsWith(QStringLiteral("%20schedule")));
+        QVERIFY(pageText(page).contains(QStringLiteral("Search for schedule information in your default browser")));
+        QVERIFY(!pageText(page).contains(QStringLiteral("Broadcasting from")));
+        // Its search link, clicked, goes to the system browser.
+        QWebElement search;
+        for (const QWebElement &a : page->page()->mainFrame()->documentElement().findAll(QStringLiteral("a"))) {
+            if (a.attribute(QStringLiteral("href")).startsWith(QLatin1String("http://search.example/search?&q=")))
+                search = a;
+        }
+        QVERIFY(!search.isNull());
+        QVERIFY(search.attribute(QStringLiteral("href")).endsWith(QStringLiteral("%20schedule")));
+        {
+            TestSupport::UrlCapture opened;
+            QVERIFY(XdoTool::clickAt(page, search.geometry().topLeft() + QPoint(5, 5)));
+            QTRY_COMPARE(opened.count(), 1);
+            QCOMPARE(opened.last().toString(QUrl::FullyEncoded), search.attribute(QStringLiteral("href")));
+        }
+
+        // The stream's weather again: from memory.
+        QVERIFY(click("btStationWeather"));
+        QTRY_VERIFY(pageText(page).contains(QStringLiteral("Broadcasting from: Seattle, USA")));
+        QCOMPARE(m_weather->server().requestCount(), asked);
+
+        QVERIFY(click("btStationArtist"));
+        QTRY_VERIFY(pageText(page).contains(QStringLiteral("Show top artist tracks")));
+
+        // Refresh forgets it: the next Weather asks again.
+        QVERIFY(click("btStationWeather"));
+        QTRY_VERIFY(pageText(page).contains(QStringLiteral("Broadcasting from")));
+        QVERIFY(click("btStationRefresh"));
+        QTRY_VERIFY(!pageText(page).contains(QStringLiteral("Broadcasting from")));
+        QCOMPARE(m_weather->server().requestCount(), asked);
+        QVERIFY(click("btStationWeather"));
+        QTRY_VERIFY(pageText(page).contains(QStringLiteral("Broadcasting from: Seattle, USA")));
+        QVERIFY(m_weather->server().requestCount() > asked);
     }
 };
 
