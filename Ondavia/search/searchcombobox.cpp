@@ -22,11 +22,6 @@ SearchComboBox::SearchComboBox(QWidget *parent)
     m_edit->setFont(font);
 }
 
-SearchHistory *SearchComboBox::itemRecord(const QVariant &data)
-{
-    return reinterpret_cast<SearchHistory *>(data.toULongLong());
-}
-
 void SearchComboBox::setHistory(const SavedSearchList &list)
 {
     ScopedFlag fill(&filling, true);

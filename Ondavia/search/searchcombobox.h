@@ -23,8 +23,6 @@ public:
     bool isTextEmpty() const;
     QString editText() const;
     QLineEditEx *edit() const { return m_edit; }
-    // The saved search behind an item; null when the item has none.
-    static SearchHistory *itemRecord(const QVariant &data);
 
 signals:
     void signal_Go();

@@ -365,8 +365,9 @@ void TestSearchDialog::comboFillKeepsOneItemPerText()
     QCOMPARE(box.itemText(0), QStringLiteral("Jazz"));
     QCOMPARE(box.itemText(1), QStringLiteral("jazz"));
     // The item of a repeated text carries its first record.
-    QCOMPARE(SearchComboBox::itemRecord(box.itemData(1)), list.at(0).data());
-    QCOMPARE(SearchComboBox::itemRecord(box.itemData(0)), list.at(1).data());
+    auto record = [](const QVariant &data) { return reinterpret_cast<const SearchHistory *>(data.toULongLong()); };
+    QCOMPARE(record(box.itemData(1)), list.at(0).data());
+    QCOMPARE(record(box.itemData(0)), list.at(1).data());
     QCOMPARE(box.currentIndex(), -1);
     QVERIFY(box.isTextEmpty());
     QCOMPARE(go.count(), 0);
