@@ -378,17 +378,23 @@ private slots:
         QVERIFY(!none.hasData());
     }
 
+    // The names of the crash log's module blocks, narrowed into a buffer of
+    // the caller's: nothing for an empty text, the size with the zero, and
+    // a text too long for the buffer cut but still terminated.
     void narrowingForTheLog()
     {
-        QCOMPARE(toUtf8Narrow(u""), nullptr);
-        QCOMPARE(toUtf8Narrow(nullptr), nullptr);
-        char *abc = toUtf8Narrow(u"abc");
-        QVERIFY(abc);
-        QCOMPARE(QByteArray(abc, 5), QByteArray("abc\0\0", 5));
-        delete[] abc;
-        char *accented = toUtf8Narrow(u"\u00e9\U0001F3B5");
-        QCOMPARE(QByteArray(accented), QByteArray("\xc3\xa9\xf0\x9f\x8e\xb5"));
-        delete[] accented;
+        char out[8];
+        std::memset(out, 0x7f, sizeof out);
+        QCOMPARE(utf16ToUtf8(u"", out, sizeof out), size_t(0));
+        QCOMPARE(utf16ToUtf8(nullptr, out, sizeof out), size_t(0));
+        QCOMPARE(out[0], char(0x7f));
+        QCOMPARE(utf16ToUtf8(u"abc", out, sizeof out), size_t(4));
+        QCOMPARE(QByteArray(out, 5), QByteArray("abc\0\x7f", 5));
+        QCOMPARE(utf16ToUtf8(u"\u00e9\U0001F3B5", out, sizeof out), size_t(7));
+        QCOMPARE(QByteArray(out), QByteArray("\xc3\xa9\xf0\x9f\x8e\xb5"));
+        char small[4];
+        QCOMPARE(utf16ToUtf8(u"abcdef", small, sizeof small), size_t(7));
+        QCOMPARE(QByteArray(small, 4), QByteArray("abc\0", 4));
     }
 };
 
