@@ -62,7 +62,6 @@ class CurrentlyPlayingPanel;
 class MiniPlayerPanel;
 class MiniPanel;
 class TrackInfoPane;
-class TreeStationView;
 class TreeFavoritesFrame;
 class TreeTabsFrame;
 class TreeRecordingsFrame;
@@ -343,7 +342,6 @@ public:
     // The current stream, else the first open one.
     bool stopCurrent(bool ask);
     // The open stream of a station (by its id).
-    bool stopPreset(const Preset &preset, bool ask);
     bool stopStationId(const QString &stationId, bool ask) override;
     bool stopStation(const BASS::Station &station, bool ask);
     // Whether the first stream of the active list connects, downloads or is
@@ -1081,10 +1079,6 @@ public:
     // The search shortcuts; each ignores an empty text.
     void searchByTags(const QString &tags, bool shortPrefix) override;
     void searchByState(const QString &state, bool shortPrefix) override;
-    void searchByCountryName(const QString &country);
-    void searchByGenreName(const QString &genre);
-    void searchByStationQuery(const QString &text);
-    void searchShoutcastByGenre(const QString &genre);
     // Stops the running station searches.
     void cancelSearch();
 
@@ -1253,21 +1247,6 @@ private:
 
 public:
     // ==== end of settings panel
-    // ==== Station list page (vantrelo_stationlist.cpp)
-public:
-    // The "Favorites" action; made once at construction.
-    void setupStationList();
-    // The HTML station list shown as a page of the library area, made on
-    // first use.
-    TreeStationView *stationListView();
-    // Shows copies of the stations as the library area's page, sorted, from
-    // the first page on; returns the view.
-    TreeStationView *showStationList(const QList<QSharedPointer<Preset>> &stations);
-
-private:
-    TreeStationView *m_stationView = nullptr;
-    // ==== end of station list page
-
     // ==== Favourites panel (vantrelo_favoritespanel.cpp)
 public:
     // The favourites page: the station browser's Favorites category (null
@@ -1543,15 +1522,13 @@ public slots:
     void slot_searchResultsPanel();
     void slot_showQuickSearch();
     // The browser's panel commands: refresh the page shown, the Music page
-    // and back, the lyrics and now-playing category (no page of its own),
-    // the Favorites page, the focus to the page shown.
+    // and back, the lyrics category (no page of its own), the Favorites
+    // page.
     void slot_Refresh();
     void slot_artistInfo();
     void slot_showLyrics();
-    void slot_nowPlaying();
     void slot_showFavorites();
     void slot_Library() {}
-    void slot_searchGo();
     void slot_searchMenuTriggered(QAction *action);
     void slot_stationFound(const BASS::Station *station);
     void slot_lumetraAPI_requestFinished(int id, bool error);

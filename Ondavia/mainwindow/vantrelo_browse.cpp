@@ -101,11 +101,6 @@ void Vantrelo::slot_showLyrics()
     showPanel(8);
 }
 
-void Vantrelo::slot_nowPlaying()
-{
-    showPanel(8);
-}
-
 void Vantrelo::slot_showFavorites()
 {
     // The favourites page with its folder menus and list read again.
@@ -138,11 +133,6 @@ bool Vantrelo::refreshArtistInfo(bool force)
     m_lastInfoArtist = artist;
     stream->artistInfo()->requestInfo(artist, force);
     return true;
-}
-
-void Vantrelo::slot_searchGo()
-{
-    focusCurrentPanel();
 }
 
 void Vantrelo::slot_searchMenuTriggered(QAction *action)

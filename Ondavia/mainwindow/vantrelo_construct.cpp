@@ -158,8 +158,6 @@ void Vantrelo::construct()
     setupHelp();
     setupTrackActions();
     // ==== end of help window
-    // "Favorites": the station list page.
-    setupStationList();
     // ==== favourites, quick presets and recent stations
     setupPresetMenus();
     setupFavoriteMenus();

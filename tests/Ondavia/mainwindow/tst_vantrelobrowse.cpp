@@ -472,7 +472,6 @@ private slots:
             const char *shown;
         } steps[] = {
             {&Vantrelo::slot_showLyrics, "Browse"},
-            {&Vantrelo::slot_nowPlaying, "Browse"},
             {&Vantrelo::slot_Library, "Browse"},
             // The Music toggle twice: back to the page shown before it.
             {&Vantrelo::slot_artistInfo, "Music"},
@@ -490,11 +489,6 @@ private slots:
             QVERIFY(window.treeTabsFrame()->currentPanel()->isVisible());
             ++step;
         }
-        // The focus goes to the page shown.
-        window.slot_searchGo();
-        QWidget *focus = window.focusWidget();
-        QVERIFY(focus);
-        QVERIFY(focus == window.browsePanel() || window.browsePanel()->isAncestorOf(focus));
     }
 
     // The Browse page's search box as "ShowSearchBox" says: a 46 pixel bar

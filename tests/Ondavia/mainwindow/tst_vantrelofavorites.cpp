@@ -27,6 +27,7 @@
 #include "presets/stationfavoritesdatabase.h"
 #include "settingsfixture.h"
 #include "stationlistfixture.h"
+#include "featuredpage.h"
 #include "presets/favoritesindex.h"
 #include "webserviceconfig.h"
 #include "widgets/favoritestabwidget.h"
@@ -192,19 +193,22 @@ private slots:
         QVERIFY(window.stopStream(window.currentStream(), true, false));
     }
 
-    // The station menu of the window's station list page adds and removes.
+    // The station menu of an HTML station list (the Featured Stations
+    // page) adds and removes.
     void stationListMenuAddsAndRemoves()
     {
+        TestSupport::FakeStationService service;
+        QVERIFY(service.listen());
+        m_settings->settings().SetStationServiceUrl(service.baseUrl());
+        FeaturedPage::answer(service, {PresetPtr::create(stationFor(QStringLiteral("HTML1"), QStringLiteral("Harbour Radio"),
+                                                                    QStringLiteral("http://127.0.0.1:9/harbour")))});
         QT_EXT::ScopedMessageBoxAnswers boxes(QT_EXT::MsgYes);
         ProgramWindow window;
         window.resize(1000, 700);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        const QList<PresetPtr> stations{
-            PresetPtr::create(stationFor(QStringLiteral("HTML1"), QStringLiteral("Harbour Radio"),
-                                         QStringLiteral("http://127.0.0.1:9/harbour")))};
-        TreeStationView *view = window.stationListView();
-        QVERIFY(loadAndWait(*view, [&] { window.showStationList(stations); }));
+        TreeStationView *view = FeaturedPage::open(window, 1);
+        QVERIFY(view);
         QT_EXT::ScopedMenuPicks picks;
         picks.pick({QStringLiteral("Add to Favorites")});
         view->showStationMenu(*view->findStation(QStringLiteral("HTML1")));

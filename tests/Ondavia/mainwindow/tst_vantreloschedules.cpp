@@ -30,6 +30,8 @@
 #include "schedules/treeschedulesframe.h"
 #include "settingsfixture.h"
 #include "stationlistfixture.h"
+#include "fakestationservice.h"
+#include "featuredpage.h"
 #include "taskscheduler.h"
 #include "windowplaytesthelpers.h"
 
@@ -601,12 +603,16 @@ private slots:
         store(morning);
         store(other);
         store(evening);
+        TestSupport::FakeStationService service;
+        QVERIFY(service.listen());
+        m_settings->settings().SetStationServiceUrl(service.baseUrl());
+        FeaturedPage::answer(service, {QSharedPointer<Preset>::create(stationFor(
+                                          QStringLiteral("LOOP"), QStringLiteral("Loopback FM"),
+                                          QStringLiteral("http://127.0.0.1:9/LOOP")))});
         ProgramWindow window;
         startWindow(window);
-        TreeStationView *view = window.stationListView();
-        const auto loop = QSharedPointer<Preset>::create(stationFor(
-            QStringLiteral("LOOP"), QStringLiteral("Loopback FM"), QStringLiteral("http://127.0.0.1:9/LOOP")));
-        QVERIFY(TestSupport::StationListFixture::loadAndWait(*view, [&] { window.showStationList({loop}); }));
+        TreeStationView *view = FeaturedPage::open(window, 1);
+        QVERIFY(view);
         const QWebElement icon = view->documentElement()
                                      .findFirst(TestSupport::StationListFixture::sel("idScheduledImage", QStringLiteral("LOOP")))
                                      .findFirst(QStringLiteral("img"));
@@ -684,17 +690,19 @@ private slots:
         evening.setFilePrefix(QStringLiteral("Evening"));
         store(morning);
         store(evening);
+        const Preset loop = stationFor(QStringLiteral("LOOP"), QStringLiteral("Loopback FM"),
+                                       QStringLiteral("http://127.0.0.1:9/LOOP"));
+        TestSupport::FakeStationService service;
+        QVERIFY(service.listen());
+        m_settings->settings().SetStationServiceUrl(service.baseUrl());
+        FeaturedPage::answer(service, {QSharedPointer<Preset>::create(loop)});
         ProgramWindow window;
         startWindow(window);
 
-        // The station in an HTML station list of the window that every
-        // schedule change reaches.
-        TreeStationView *view = window.stationListView();
-        window.treeTabsFrame()->addStationView(view);
-        const Preset loop = stationFor(QStringLiteral("LOOP"), QStringLiteral("Loopback FM"),
-                                       QStringLiteral("http://127.0.0.1:9/LOOP"));
-        QVERIFY(TestSupport::StationListFixture::loadAndWait(
-            *view, [&] { window.showStationList({QSharedPointer<Preset>::create(loop)}); }));
+        // The station in an HTML station list of the window (the Featured
+        // Stations page), which every schedule change reaches.
+        TreeStationView *view = FeaturedPage::open(window, 1);
+        QVERIFY(view);
         auto scheduledIcon = [&] {
             return view->documentElement()
                 .findFirst(TestSupport::StationListFixture::sel("idScheduledImage", QStringLiteral("LOOP")))

@@ -1,15 +1,19 @@
-// The station list page of the real window: 10,000 stations and a loopback
-// ICY station drawn as an HTML page of the library area; mouse clicks on
-// the page sort by bitrate ("BR"), page on ("2" shows "[2]") and filter
-// ("High Bitrate" leaves the stations above 128); the station the window
-// plays shows the stop picture and the play picture again after the stop;
-// the main tool bar's "Favorites" shows the station browser's favourites page. The pages
-// load nothing from the network: a routeless proxy logs no request.
+// An HTML station list of the real window, the Featured Stations page with
+// 5,000 stations from the station service (as many as one of its lists
+// holds), a loopback ICY station among them;
+// mouse clicks on the page sort by bitrate ("BR"), page on ("2" shows
+// "[2]") and filter ("High Bitrate" leaves the stations above 128); the
+// station the window plays shows the stop picture and the play picture
+// again after the stop; the main tool bar's "Favorites" shows the station
+// browser's favourites page. Sorting, paging and filtering load nothing
+// from the network: a routeless proxy logs no request.
 #include "browser/browsercategory.h"
 #include "categories/treetabsframe.h"
 #include "streams/appstream.h"
 #include "fakehttpserver.h"
 #include "fakeicyserver.h"
+#include "fakestationservice.h"
+#include "featuredpage.h"
 #include "htmlviews/treestationview.h"
 #include "menurunner.h"
 #include "messageboxes.h"
@@ -33,6 +37,7 @@
 
 using TestSupport::FakeHttpServer;
 using TestSupport::FakeIcyServer;
+using TestSupport::FakeStationService;
 using namespace TestSupport::StationListFixture;
 using namespace WindowPlayTest;
 
@@ -72,6 +77,7 @@ private:
     QByteArray m_audio;
     FakeIcyServer m_icy;
     std::unique_ptr<SettingsFixture> m_settings;
+    std::unique_ptr<FakeStationService> m_service;
 
     Preset loopbackStation() const
     {
@@ -94,31 +100,35 @@ private slots:
         m_settings = std::make_unique<SettingsFixture>();
         installDatabaseTemplates(*m_settings);
         m_settings->settings().SetDownloadCoverArt(false);
+        m_service = std::make_unique<FakeStationService>();
+        QVERIFY(m_service->listen());
+        m_settings->settings().SetStationServiceUrl(m_service->baseUrl());
     }
 
-    void cleanup() { m_settings.reset(); }
-
-    void tenThousandStationsSortPageAndFilter()
+    void cleanup()
     {
+        m_service.reset();
+        m_settings.reset();
+    }
+
+    void fiveThousandStationsSortPageAndFilter()
+    {
+        QList<PresetPtr> stations = manyStations(4999, 1);
+        stations << PresetPtr::create(loopbackStation());
+        FeaturedPage::answer(*m_service, stations);
         QT_EXT::ScopedMessageBoxAnswers boxes;
         ProgramWindow window;
         window.resize(1200, 900);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-        QList<PresetPtr> stations = manyStations(10000, 1);
-        stations << PresetPtr::create(loopbackStation());
-        TreeStationView *view = window.stationListView();
+        TreeStationView *view = FeaturedPage::open(window, stations.size());
+        QVERIFY(view);
         FakeHttpServer proxy;
         QVERIFY(proxy.listen());
         view->page()->networkAccessManager()->setProxy(
             QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), proxy.port()));
-        QVERIFY(loadAndWait(*view, [&] { window.showStationList(stations); }));
-        auto *library = window.findChild<QStackedWidget *>(QStringLiteral("swLibrary"));
-        QVERIFY(library);
-        QCOMPARE(library->currentWidget(), view);
-        QVERIFY(view->isVisible());
-        QVERIFY(view->documentElement().toPlainText().contains(QStringLiteral("10001 Stations Found")));
+        QVERIFY(view->documentElement().toPlainText().contains(QStringLiteral("5000 Stations Found")));
         // 200 rows a page (MaxStationsPerPage), sorted by name.
         QCOMPARE(view->documentElement().findAll(QStringLiteral("img[id^=\"idStationLogo_\"]")).count(), 200);
         QVERIFY(!view->documentElement().findFirst(sel("idStationName", QStringLiteral("LOOP"))).isNull());
@@ -183,8 +193,8 @@ private slots:
         QVERIFY(clickAndWait(view, view->documentElement().findFirst(QStringLiteral("a.clsFilterURL"))));
         QVERIFY(!view->isFiltered());
         QVERIFY(!cleared.isEmpty());
-        QCOMPARE(view->stationCount(), 10001);
-        QTRY_VERIFY(view->documentElement().toPlainText().contains(QStringLiteral("10001 Stations Found")));
+        QCOMPARE(view->stationCount(), 5000);
+        QTRY_VERIFY(view->documentElement().toPlainText().contains(QStringLiteral("5000 Stations Found")));
         QVERIFY(view->documentElement().findFirst(QStringLiteral("a.clsFilterURL")).isNull());
         rates = shownBitrates(view);
         QVERIFY(std::is_sorted(rates.begin(), rates.end()));
@@ -203,14 +213,15 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
         const Preset loopback = loopbackStation();
+        QList<PresetPtr> stations = manyStations(300, 2);
+        stations.prepend(PresetPtr::create(loopback));
+        FeaturedPage::answer(*m_service, stations);
         AppStream *stream = startAndWaitPlaying(window, loopback);
         QVERIFY(stream);
         QVERIFY(window.isStationOpen(QStringLiteral("LOOP")));
 
-        QList<PresetPtr> stations = manyStations(300, 2);
-        stations.prepend(PresetPtr::create(loopback));
-        TreeStationView *view = window.stationListView();
-        QVERIFY(loadAndWait(*view, [&] { window.showStationList(stations); }));
+        TreeStationView *view = FeaturedPage::open(window, 301);
+        QVERIFY(view);
         const QWebElement picture = view->documentElement().findFirst(sel("idListenImage", QStringLiteral("LOOP")));
         QCOMPARE(picture.attribute(QStringLiteral("src")), QStringLiteral("qrc:/Vantrelo/Resources/stop_large_over.png"));
         QCOMPARE(view->documentElement().findFirst(sel("idListenImage", QStringLiteral("ST1"))).attribute(QStringLiteral("src")),

@@ -23,6 +23,8 @@
 #include "panels/stationsmodel.h"
 #include "presets/stationfavoritesdatabase.h"
 #include "stationlistfixture.h"
+#include "fakestationservice.h"
+#include "featuredpage.h"
 #include "presets/favoritesindex.h"
 #include "urlcapture.h"
 #include "windowplaytesthelpers.h"
@@ -460,6 +462,10 @@ private slots:
     // Properties..." (its cmd13) only shows the station.
     void propertiesFromTheStationLists()
     {
+        TestSupport::FakeStationService service;
+        QVERIFY(service.listen());
+        m_settings->settings().SetStationServiceUrl(service.baseUrl());
+        FeaturedPage::answer(service, {PresetPtr::create(harbourStation())});
         QT_EXT::ScopedMessageBoxAnswers boxes(QT_EXT::MsgYes);
         ProgramWindow window;
         showWindow(window);
@@ -493,9 +499,8 @@ private slots:
         QCOMPARE(window.findFavorite(QStringLiteral("HR1"))->stationName(), QStringLiteral("Harbour Two"));
         QCOMPARE(tree->stationById(QStringLiteral("HR1"))->stationName(), QStringLiteral("Harbour Two"));
 
-        const QList<PresetPtr> stations{PresetPtr::create(harbourStation())};
-        TreeStationView *view = window.stationListView();
-        QVERIFY(loadAndWait(*view, [&] { window.showStationList(stations); }));
+        TreeStationView *view = FeaturedPage::open(window, 1);
+        QVERIFY(view);
         bool okEnabled = true;
         onStationEditor([&](StationProperties &dialog) {
             shownName = dialog.form()->teStationName->text();

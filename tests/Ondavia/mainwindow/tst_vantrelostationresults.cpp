@@ -1,5 +1,5 @@
-// The window's HTML station list page filled by a station search of its own
-// ("c:France"): the status bar reads "Searching..." while the station
+// An HTML station list of the window, the Featured Stations page, filled
+// by the station service: the status bar reads "Searching..." while the
 // service answers, then the page lists the reply's stations. A click on the
 // third row's play icon plays the loopback ICY station over one connection,
 // the information panel links the station's name as text, a second click
@@ -8,6 +8,7 @@
 #include "streams/appstream.h"
 #include "fakeicyserver.h"
 #include "fakestationservice.h"
+#include "featuredpage.h"
 #include "htmlviews/currentlyplayingframe.h"
 #include "htmlviews/stationinfopanel.h"
 #include "htmlviews/treestationview.h"
@@ -115,7 +116,7 @@ private slots:
         BASS::WebServiceConfig::global() = m_savedConfig;
     }
 
-    void countrySearchListsAndPlaysFromTheRow()
+    void serviceListPlaysFromTheRow()
     {
         // The station that plays: its name holds markup characters, and a
         // second stream (AAC 64) beside its MP3 one, which the directory
@@ -124,7 +125,7 @@ private slots:
             serviceStation(QStringLiteral("FR3"), QStringLiteral("Charlie <Loop> & Co"), m_icy.url("/live"));
         loop.streams.prepend(FakeStationService::Stream{QStringLiteral("FR3-aac"), m_icy.url("/live-aac"),
                                                         QStringLiteral("64"), BASS::StreamTypeAAC});
-        m_service->answer(FakeStationService::StationPage, FakeStationService::whenField("search", "c:France"),
+        m_service->answer(FakeStationService::StationPage, FakeStationService::whenSqlContains("NEWID()"),
                           FakeStationService::stationsReply(
                               {serviceStation(QStringLiteral("FR2"), QStringLiteral("Bravo Paris"),
                                               QStringLiteral("http://127.0.0.1:9/FR2"), QStringLiteral("Jazz")),
@@ -144,18 +145,11 @@ private slots:
         QStringList messages;
         connect(window.statusBar(), &QStatusBar::messageChanged, this,
                 [&messages](const QString &text) { messages << text; });
-        // The page shown in the library area, searching with its own
-        // station-service client.
-        TreeStationView *view = window.showStationList({});
-        auto *library = qobject_cast<QStackedWidget *>(view->parentWidget());
-        QVERIFY(library);
-        QCOMPARE(library->currentWidget(), view);
-        QVERIFY(view->isVisible());
-        view->runSearch(view->api(), QStringLiteral("c:France"), false);
-        QTRY_COMPARE_WITH_TIMEOUT(m_service->lastSearch(), QStringLiteral("c:France"), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(messages.contains(QStringLiteral("Searching...")), 10000);
+        // The page, asking the station service with its own client.
+        TreeStationView *view = FeaturedPage::open(window, 3);
+        QVERIFY(view);
+        QVERIFY(messages.contains(QStringLiteral("Searching...")));
         // Page 1, sorted by name, once the reply is in.
-        QTRY_VERIFY_WITH_TIMEOUT(view->isLoaded(), 10000);
         QCOMPARE(rowNames(view), (QStringList{"Alpha Lyon", "Bravo Paris", "Charlie <Loop> & Co"}));
         QTRY_VERIFY_WITH_TIMEOUT(!view->documentElement().findFirst(sel("idListenImage", QStringLiteral("FR3"))).isNull(),
                                  10000);

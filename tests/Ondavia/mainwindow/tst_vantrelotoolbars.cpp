@@ -18,6 +18,8 @@
 #include "presets/stationfavoritesdatabase.h"
 #include "settingsfixture.h"
 #include "stationlistfixture.h"
+#include "fakestationservice.h"
+#include "featuredpage.h"
 #include "toolbarpresetsfile.h"
 #include "widgets/apptoolbar.h"
 #include "dialogs/toolbarpresetsdlg.h"
@@ -323,19 +325,21 @@ private slots:
         QVERIFY(!window.isStationOnToolbar(QStringLiteral("S2")));
     }
 
-    // The station list's menu: "Add to toolbar" asks for the toolbar and
+    // A station list's menu: "Add to toolbar" asks for the toolbar and
     // puts the button there; "Remove from toolbar" takes it off again.
     void stationListMenuAddsAndRemoves()
     {
+        TestSupport::FakeStationService service;
+        QVERIFY(service.listen());
+        m_settings->settings().SetStationServiceUrl(service.baseUrl());
+        FeaturedPage::answer(service, {PresetPtr::create(numbered(7))});
         QT_EXT::ScopedMessageBoxAnswers boxes(QT_EXT::MsgNo);
         ProgramWindow window;
         window.resize(1000, 700);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        const QList<PresetPtr> stations{PresetPtr::create(numbered(7))};
-        TreeStationView *view = window.stationListView();
+        TreeStationView *view = FeaturedPage::open(window, 1);
         QVERIFY(view);
-        QVERIFY(loadAndWait(*view, [&] { window.showStationList(stations); }));
         QT_EXT::ScopedMenuPicks picks;
         QStringList offered;
         onModal<ToolbarsDlg>([&offered](ToolbarsDlg *dialog) {
