@@ -130,6 +130,10 @@ signals:
     void signal_treeFavoriteRemoved(const Preset &station);
     // A station list's station was edited.
     void signal_streamUpdated(const Preset *preset);
+    // A station list's download started or ended (the request id and the
+    // list).
+    void signal_downloadStarted(int requestId, QWidget *view);
+    void signal_downloadFinished(int requestId, QWidget *view);
     // The favourites tree: a station to add or remove, stations dropped on
     // a favourites folder.
     void signal_addFavorite(Preset *station);

@@ -81,8 +81,11 @@ void TreeTabsFrame::registerWrapper(TreeWrapper *wrapper)
 
 void TreeTabsFrame::addStationView(TreeStationView *view)
 {
-    if (view && !m_stationViews.contains(view))
-        m_stationViews.append(view);
+    if (!view || m_stationViews.contains(view))
+        return;
+    m_stationViews.append(view);
+    connect(view, &TreeStationView::signal_downloadStarted, this, &TreeTabsFrame::signal_downloadStarted);
+    connect(view, &TreeStationView::signal_downloadFinished, this, &TreeTabsFrame::signal_downloadFinished);
 }
 
 QList<TreeStationView *> TreeTabsFrame::stationViews() const

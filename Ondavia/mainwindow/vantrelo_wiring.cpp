@@ -47,6 +47,8 @@ void Vantrelo::wireBrowser()
     WIRE(frame, &TreeTabsFrame::signal_treeFavoriteAdded, slot_favoriteAdded);
     WIRE(frame, &TreeTabsFrame::signal_treeFavoriteRemoved, slot_favoriteRemoved);
     WIRE(frame, &TreeTabsFrame::signal_streamUpdated, slot_streamUpdated);
+    WIRE(frame, &TreeTabsFrame::signal_downloadStarted, slot_downloadStarted);
+    WIRE(frame, &TreeTabsFrame::signal_downloadFinished, slot_downloadFinished);
     WIRE(frame, &TreeTabsFrame::signal_addFavorite, slot_searchAddFavorite);
     WIRE(frame, &TreeTabsFrame::signal_removeFavorite, slot_searchRemoveFavorite);
     using Track = const TrackInfo *;

@@ -31,6 +31,7 @@
 #include "webserviceconfig.h"
 #include "windowplaytesthelpers.h"
 
+#include <QAbstractButton>
 #include <QListWidget>
 #include <QStackedWidget>
 #include <QWebElement>
@@ -423,6 +424,36 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] {
             return m_service->lastRequest().sqlLiterals().join(QLatin1Char('|')).contains(QStringLiteral("Jazz"));
         }, 10000));
+    }
+
+    // A station list that is downloading shows the Cancel button of the
+    // now-playing panel until its stations are in.
+    void cancelButtonShowsWhileAListDownloads()
+    {
+        FakeStationService::Reply slow = FakeStationService::stationsReply(
+            {FakeStationService::station(QStringLiteral("N7"), QStringLiteral("Slow Newcomer"),
+                                         QStringLiteral("http://127.0.0.1:9/N7"), QStringLiteral("2026-12-16"))});
+        slow.firstByteDelayMs = 1500;
+        m_service->answer(FakeStationService::StationPage, FakeStationService::whenHasField("new_stations"), slow);
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        ProgramWindow window;
+        window.resize(1100, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.slot_selectFavs();
+        auto *cancel = window.findChild<QAbstractButton *>(QStringLiteral("btCancel"));
+        QVERIFY(cancel);
+        // The start-up's own lists are in first.
+        QTRY_VERIFY_WITH_TIMEOUT(!cancel->isVisible(), 10000);
+
+        QVERIFY(clickCategory(window, QStringLiteral("New Stations")));
+        TreeNewStationsView *newStations =
+            categoryPage<TreeNewStationsFrame>(window, BrowserCategory::NewStations)->newStationsView();
+        QTRY_VERIFY_WITH_TIMEOUT(cancel->isVisible(), 10000);
+        QVERIFY(newStations->shownStations().isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(newStations->shownStations().size(), 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!cancel->isVisible(), 10000);
+        QCOMPARE(newStations->shownStations().first()->stationName(), QStringLiteral("Slow Newcomer"));
     }
 };
 
