@@ -34,12 +34,15 @@
 
 namespace {
 
-// A copy of the preset stored with the favourites index when it has none
-// for the id yet.
+// A new favourite whose id the favourites index does not hold yet becomes
+// the index's shared preset of that id; its folder joins the folder menus.
 void indexFavorite(const Preset &preset)
 {
-    if (!preset.stationId().isEmpty() && !findFavoriteStation(preset.stationId()))
-        registerFavoriteStation(PresetPtr::create(preset));
+    if (preset.stationId().isEmpty() || findFavoriteStation(preset.stationId()))
+        return;
+    const PresetPtr shared = sharedStationPreset(&preset);
+    if (shared && shared->hasFolder())
+        addFavoriteFolder(shared->folder());
 }
 
 // The station a stream plays, named as the now-playing panel names it (the

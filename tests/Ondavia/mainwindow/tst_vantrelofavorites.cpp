@@ -167,6 +167,12 @@ private slots:
             QVERIFY(!id.isEmpty());
             QCOMPARE(added->stationName(), QStringLiteral("Loopback FM"));
             QVERIFY(StationFavoritesDatabase::instance()->stationExists(id));
+            // The program-wide index now holds the station, as a favourite,
+            // for every list that shows it.
+            const PresetPtr indexed = findFavoriteStation(id);
+            QVERIFY(indexed);
+            QCOMPARE(indexed->stationName(), QStringLiteral("Loopback FM"));
+            QVERIFY(indexed->isFavorite());
             // A favourite now: nothing more to add.
             QVERIFY(!add->isEnabled());
             QVERIFY(window.stopStream(window.currentStream(), true, false));
