@@ -38,13 +38,6 @@ QMap<int, QTreeWidgetItem *> &TreeStationItem::childMap()
     return *m_childMap;
 }
 
-QMap<QString, QTreeWidgetItem *> &TreeStationItem::childMap2()
-{
-    if (!m_childMap2)
-        m_childMap2 = std::make_unique<QMap<QString, QTreeWidgetItem *>>();
-    return *m_childMap2;
-}
-
 QString TreeStationItem::name() const { return m_preset ? m_preset->stationName() : textOf(m_name); }
 QString TreeStationItem::country() const { return m_preset ? m_preset->country() : textOf(m_country); }
 QString TreeStationItem::countryState() const { return m_preset ? m_preset->countryState() : textOf(m_state); }

@@ -18,8 +18,8 @@ class QTreeWidget;
 // station record when the row shows a station of the program, and plain
 // texts when the row was built from directory data without one; every
 // accessor answers from the record when there is one, else from the texts.
-// Texts and maps are made on their first use and freed with the item; the
-// station record is shared with whoever else holds it.
+// Texts and the child map are made on their first use and freed with the
+// item; the station record is shared with whoever else holds it.
 class TreeStationItem : public TreeItem
 {
 public:
@@ -61,9 +61,8 @@ public:
     void setStreamType(int code) { m_streamType = code; }
     int streamType() const { return m_streamType; }
 
-    // Child rows the station trees keep with the row, by stream type and by text.
+    // Child rows the station trees keep with the row, by stream type.
     QMap<int, QTreeWidgetItem *> &childMap();
-    QMap<QString, QTreeWidgetItem *> &childMap2();
 
     QString name() const;
     QString country() const;
@@ -129,7 +128,6 @@ private:
     QVariant m_userValue;
     QSharedPointer<Preset> m_preset;
     std::unique_ptr<QMap<int, QTreeWidgetItem *>> m_childMap;
-    std::unique_ptr<QMap<QString, QTreeWidgetItem *>> m_childMap2;
     int m_rowState = 0;
     int m_streamType = 0;
 };

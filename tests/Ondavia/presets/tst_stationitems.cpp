@@ -130,7 +130,6 @@ void TestStationItems::withoutRecord()
     QCOMPARE(item.keyText(), QStringLiteral("k"));
     QVERIFY(item.flag());
     QCOMPARE(&item.childMap(), &item.childMap());
-    QVERIFY(item.childMap2().isEmpty());
     for (int state : {0, 3, 5, 6}) {
         item.setRowState(state);
         QVERIFY(!item.isActive());
