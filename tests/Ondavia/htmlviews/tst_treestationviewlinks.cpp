@@ -354,10 +354,13 @@ private slots:
         QCOMPARE(window.count("clearStatusMessage"), 1);
         if (!body.isEmpty())
             QCOMPARE(view.documentElement().findFirst(QStringLiteral("body")).toPlainText().trimmed(), body);
-        // Page 1 follows a successful end, sorted; an error page stays.
+        // Page 1 follows a successful end, sorted; an error page stays. The
+        // engine may parse a long page in steps on a busy machine, the rows
+        // arriving turns of the event loop after the page was set: the check
+        // waits for the rows themselves.
         if (listDrawn) {
-            QTRY_VERIFY_WITH_TIMEOUT(view.isLoaded(), 5000);
-            QVERIFY(view.documentElement().toInnerXml().contains(QStringLiteral("Aa01 Radio")));
+            QTRY_VERIFY_WITH_TIMEOUT(view.isLoaded(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(view.documentElement().toInnerXml().contains(QStringLiteral("Aa01 Radio")), 10000);
         } else {
             QVERIFY(noFirstPageComing(view));
             QVERIFY(!view.isLoaded());
