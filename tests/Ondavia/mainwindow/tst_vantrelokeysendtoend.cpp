@@ -3,11 +3,16 @@
 // Ctrl+F8 at volume 3 give 0 and 2; Super+S, grabbed for the whole desktop,
 // opens the stations pop-up while Super+Z, taken by another program, is
 // said on the status bar; Ctrl+Q quits, except on the favourites page,
-// whose view it switches.
+// whose view it switches; F3, a typed text and Return search the loopback
+// station service.
 #include "browser/browsercategory.h"
 #include "cbass.h"
 #include "streams/appstream.h"
 #include "fakeicyserver.h"
+#include "fakestationservice.h"
+#include "messageboxes.h"
+#include "widgets/lineeditlabel.h"
+#include "widgets/maininfopanel.h"
 #include "menurunner.h"
 #include "panels/treefavoritesframe.h"
 #include "widgets/favoritestabwidget.h"
@@ -167,6 +172,32 @@ private slots:
         QTRY_VERIFY(!PlatformDesktop::MonitorPower::isOn());
         window.slot_hotKeyActivated(self, 108);
         QTRY_VERIFY(PlatformDesktop::MonitorPower::isOn());
+    }
+
+    // F3 opens the quick search entry over the status line; the text typed
+    // there and Return search the station service, and the entry closes.
+    void f3TypedTextAndReturnSearch()
+    {
+        TestSupport::FakeStationService service;
+        QVERIFY(service.listen());
+        m_settings->settings().SetStationServiceUrl(service.baseUrl());
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        ProgramWindow window;
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(XdoTool::run({QStringLiteral("key"), QStringLiteral("--window"), QString::number(window.winId()),
+                              QStringLiteral("F3")}));
+        LineEditLabel *line = nullptr;
+        QTRY_VERIFY((line = window.nowPlayingPanel()->quickSearch()) && line->isVisible()
+                    && line->lineEdit()->hasFocus());
+        QVERIFY(XdoTool::run({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                              QStringLiteral("jazz lounge")}));
+        QTRY_COMPARE(line->lineEdit()->text(), QStringLiteral("jazz lounge"));
+        QVERIFY(XdoTool::run({QStringLiteral("key"), QStringLiteral("Return")}));
+        QTRY_COMPARE_WITH_TIMEOUT(service.lastSearch(), QStringLiteral("jazz lounge"), 10000);
+        QVERIFY(!line->isVisible());
+        QCOMPARE(boxes.count(), 0);
     }
 
 private:
