@@ -301,7 +301,6 @@ public:
     bool IsOnlineBackupDue() const;
     bool UseMultipleStreams() const;
     bool UseLastFMSessionAuth() const { return GetUseLastFMSessionAuth(); }
-    bool IsDefaultLangFile();
     bool IsTestMode() const { return false; }
     QString GetLangFile();
     void SetLangFile(const QString &fileName);

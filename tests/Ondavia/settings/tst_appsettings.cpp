@@ -161,7 +161,6 @@ private slots:
         check("shortcut 10", QVariant(s.GetKeyboardShortcut(10)), QVariant("Ctrl+0"));
         check("shortcut 11", QVariant(s.GetKeyboardShortcut(11)), QVariant(QString()));
         check("LangFile", QVariant(s.GetLangFile()), QVariant(QString()));
-        check("IsDefaultLangFile", QVariant(s.IsDefaultLangFile()), QVariant(false));
         check("UseLastFMSessionAuth", QVariant(s.UseLastFMSessionAuth()), QVariant(true));
         check("IsTestMode", QVariant(s.IsTestMode()), QVariant(false));
         check("CanEditStationsOnline", QVariant(s.CanEditStationsOnline()), QVariant(false));
@@ -745,7 +744,7 @@ private slots:
         SettingsFixture fx;
         AppSettings &s = fx.settings();
         s.SetLangFile(QStringLiteral("English.lng"));
-        QVERIFY(s.IsDefaultLangFile());
+        QCOMPARE(s.GetLangFile(), QStringLiteral("English.lng"));
         UserInfo user;
         user.userName = QStringLiteral("Bo");
         s.SetUserInfo(user);
