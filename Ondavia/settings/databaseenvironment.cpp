@@ -13,11 +13,6 @@ QString databasePath(const QString &name)
     return QDir::toNativeSeparators(AppSettings::instance().GetDatabasePath(name));
 }
 
-QString templateFolder()
-{
-    return AppSettings::instance().GetAppFilePath(QStringLiteral("Database"));
-}
-
 int maxStationHistory()
 {
     return static_cast<int>(AppSettings::instance().GetMaxStationHistory());

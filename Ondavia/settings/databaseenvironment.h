@@ -11,9 +11,6 @@ namespace DatabaseEnvironment {
 // "Application"), copied from the template of that name when missing.
 QString databasePath(const QString &name);
 
-// The program's folder of template databases.
-QString templateFolder();
-
 // Length of the station history list (0 means no limit).
 int maxStationHistory();
 

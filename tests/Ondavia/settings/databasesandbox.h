@@ -26,7 +26,7 @@ class DatabaseSandbox
 public:
     DatabaseSandbox()
     {
-        const QString templates = m_settings.programFolder() + "/Database";
+        const QString templates = templateFolder();
         QDir().mkpath(templates);
         for (const char *name : {"stationfavorites", "stationhistory", "Application"}) {
             const QString file = QString::fromLatin1(name) + ".sqlite";
@@ -37,6 +37,9 @@ public:
     ~DatabaseSandbox() { setSettingsErrorHandler({}); }
 
     QString folder() const { return m_settings.root(); }
+    // The template databases beside the program, where an installation
+    // keeps them.
+    QString templateFolder() const { return m_settings.programFolder() + "/Database"; }
     QString filePath(const QString &name) const { return m_settings.root() + "/" + name; }
 
     // What would have been shown: message boxes and settings errors.
@@ -53,7 +56,7 @@ public:
     {
         const QString target = filePath(fileName);
         QFile::remove(target);
-        QFile::copy(DatabaseEnvironment::templateFolder() + "/" + templateName + ".sqlite", target);
+        QFile::copy(templateFolder() + "/" + templateName + ".sqlite", target);
         QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         return target;
     }

@@ -344,7 +344,7 @@ void TestSqliteLayer::templateCopiedOnFirstUse()
     QVERIFY(live.startsWith(box.folder()));
     QVERIFY(QFileInfo(live).path() == AppSettings::instance().GetDatabaseFolder());
     QVERIFY(live.endsWith("/Database/stationhistory.sqlite"));
-    QCOMPARE(readAll(live), readAll(DatabaseEnvironment::templateFolder() + "/stationhistory.sqlite"));
+    QCOMPARE(readAll(live), readAll(box.templateFolder() + "/stationhistory.sqlite"));
     QVERIFY(QFileInfo(live).isWritable());
 
     // The second call keeps the user's file.
