@@ -73,10 +73,6 @@ public:
     // Fills the record from one JSON video object; the whole text goes to
     // the record's file field.
     void fromJson(const QString &text);
-    // The video JSON of the list (reversed: from the last; limit > 0: that
-    // many at most); an empty list leaves the text as it is.
-    static void toJson(const QList<Video *> &videos, QString &out, int limit = 0, bool reverse = false);
-    static void historyToJson(const SharedList &videos, QString &out);
 
     // The namespaces the feed entry reader compares.
     static QString mediaNamespace();
