@@ -3,6 +3,7 @@
 #include "qtextparse.h"
 
 #include <QSet>
+#include <QTextCodec>
 #include <QUrl>
 
 using QT_EXT::QtTextParse;
@@ -317,6 +318,17 @@ void PlaylistParser::ParseSMIL(const QString &text, QStringList &urls)
         p.next();
     p.skipBlanks();
     list.append(percentDecoded(p.readUpToChar(QLatin1Char('"'))));
+}
+
+QString PlaylistParser::DecodeText(const QByteArray &data)
+{
+    QTextCodec::ConverterState state(QTextCodec::ConvertInvalidToNull);
+    const QString utf8 = QTextCodec::codecForName("UTF-8")->toUnicode(data.constData(), data.size(), &state);
+    if (state.invalidChars == 0)
+        return utf8;
+    if (QTextCodec *codec = QTextCodec::codecForName("Windows-1252"))
+        return codec->toUnicode(data);
+    return QString::fromLatin1(data);
 }
 
 QStringList PlaylistParser::ParseAny(const QString &text)

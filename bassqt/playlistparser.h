@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +26,10 @@ public:
     // The parsers in turn (PLS, ASX, M3U, SMIL): the URLs of the first one
     // that yields any.
     static QStringList ParseAny(const QString &text);
+
+    // A playlist file's text: UTF-8 when the bytes are valid UTF-8, else the
+    // Windows Western code page most playlist writers use.
+    static QString DecodeText(const QByteArray &data);
 
     static QString ParseStationID(const QString &url);
 

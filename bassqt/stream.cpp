@@ -3,7 +3,6 @@
 #include "playlistparser.h"
 
 #include <QLoggingCategory>
-#include <QTextCodec>
 #include <QTimer>
 #include <QUrl>
 
@@ -14,19 +13,6 @@ using QT_EXT::QHttpExt;
 namespace BASS {
 
 namespace {
-
-// A playlist file in UTF-8 when it is valid UTF-8, else in the Windows
-// Western code page most playlist writers use.
-QString decodePlaylistBody(const QByteArray &data)
-{
-    QTextCodec::ConverterState state(QTextCodec::ConvertInvalidToNull);
-    const QString utf8 = QTextCodec::codecForName("UTF-8")->toUnicode(data.constData(), data.size(), &state);
-    if (state.invalidChars == 0)
-        return utf8;
-    if (QTextCodec *codec = QTextCodec::codecForName("Windows-1252"))
-        return codec->toUnicode(data);
-    return QString::fromLatin1(data);
-}
 
 int levelPercent(DWORD level)
 {
@@ -176,7 +162,7 @@ void Stream::slot_Ready(const QHttpExt::httpInfo *info)
 
     QString body;
     if (!info->data.isEmpty())
-        body = station ? QString::fromUtf8(info->data) : decodePlaylistBody(info->data);
+        body = station ? QString::fromUtf8(info->data) : PlaylistParser::DecodeText(info->data);
     QTimer::singleShot(DownloadDelayMs, this, [this, id, body]() {
         m_lastRequestId = id;
         m_downloadedText = body;

@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTextCodec>
 #include <QXmlStreamReader>
 
 using BASS::PlaylistParser;
@@ -68,19 +67,6 @@ namespace {
 
 constexpr qint64 MaxPlaylistFileBytes = 1024 * 1024;
 
-// UTF-8 when the bytes are valid UTF-8, else the Western code page most
-// playlist writers use.
-QString decodedPlaylist(const QByteArray &data)
-{
-    QTextCodec::ConverterState state(QTextCodec::ConvertInvalidToNull);
-    const QString utf8 = QTextCodec::codecForName("UTF-8")->toUnicode(data.constData(), data.size(), &state);
-    if (state.invalidChars == 0)
-        return utf8;
-    if (QTextCodec *codec = QTextCodec::codecForName("Windows-1252"))
-        return codec->toUnicode(data);
-    return QString::fromLatin1(data);
-}
-
 // The <location> of each <track> that is a stream address.
 QStringList xspfLocations(const QByteArray &data)
 {
@@ -121,5 +107,5 @@ QStringList playlistFileUrls(const QString &path)
         return QStringList();
     if (QFileInfo(path).suffix().compare(QLatin1String("xspf"), Qt::CaseInsensitive) == 0)
         return xspfLocations(data);
-    return PlaylistParser::ParseAny(decodedPlaylist(data));
+    return PlaylistParser::ParseAny(PlaylistParser::DecodeText(data));
 }

@@ -186,6 +186,24 @@ private slots:
         QVERIFY(PlaylistParser::ParseAny(QStringLiteral("garbage")).isEmpty());
     }
 
+    // A playlist file's bytes: UTF-8 when they are valid UTF-8, else the
+    // Windows Western code page (where 0x80 is the euro sign, unlike Latin-1).
+    void decodeText_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ascii") << QByteArray("File1=http://h/a") << QStringLiteral("File1=http://h/a");
+        QTest::newRow("utf-8") << QByteArray("Caf\xc3\xa9 \xe2\x82\xac") << QString::fromUtf8("Caf\xc3\xa9 \xe2\x82\xac");
+        QTest::newRow("not utf-8") << QByteArray("Caf\xe9 \x80") << QString::fromUtf8("Caf\xc3\xa9 \xe2\x82\xac");
+        QTest::newRow("empty") << QByteArray() << QString();
+    }
+    void decodeText()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(PlaylistParser::DecodeText(bytes), text);
+    }
+
     void streamUrl_data()
     {
         QTest::addColumn<QString>("url");
