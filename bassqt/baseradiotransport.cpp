@@ -6,7 +6,6 @@
 
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
-#include <QSslConfiguration>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -28,13 +27,7 @@ bool BaseRadioAPI::getNetwork(BaseRadioXmlRequest *request, int)
     networkRequest.setRawHeader("Accept-Encoding", "gzip, deflate");
     // Redirects are followed, but never from https to http.
     networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    if (url.scheme().toLower() == QLatin1String("https") && !QT_EXT::QHttpExt::caCertificates().isEmpty()) {
-        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-        QList<QSslCertificate> cas = config.caCertificates();
-        cas += QT_EXT::QHttpExt::caCertificates();
-        config.setCaCertificates(cas);
-        networkRequest.setSslConfiguration(config);
-    }
+    QT_EXT::QHttpExt::applySslConfiguration(networkRequest);
     QNetworkReply *reply = manager->get(networkRequest);
     if (!reply) {
         programmingError("a network reply");

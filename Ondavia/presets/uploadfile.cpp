@@ -22,7 +22,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSettings>
-#include <QSslConfiguration>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -354,13 +353,7 @@ bool UploadFile::postArchive(const QString &archivePath)
     QNetworkRequest request{QUrl(address)};
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("multipart/form-data; boundary=") + boundary());
     request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
-    if (!QT_EXT::QHttpExt::caCertificates().isEmpty()) {
-        QSslConfiguration config = request.sslConfiguration();
-        QList<QSslCertificate> cas = QSslConfiguration::systemCaCertificates();
-        cas += QT_EXT::QHttpExt::caCertificates();
-        config.setCaCertificates(cas);
-        request.setSslConfiguration(config);
-    }
+    QT_EXT::QHttpExt::applySslConfiguration(request);
     connect(manager, &QNetworkAccessManager::finished, this, &UploadFile::slot_ServerReply);
     QNetworkReply *reply = manager->post(request, body);
     body.fill('\0');
@@ -434,13 +427,7 @@ QString UploadFile::download()
     QNetworkAccessManager manager;
     QNetworkRequest request{QUrl(address)};
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/x-www-form-urlencoded"));
-    if (!QT_EXT::QHttpExt::caCertificates().isEmpty()) {
-        QSslConfiguration config = request.sslConfiguration();
-        QList<QSslCertificate> cas = QSslConfiguration::systemCaCertificates();
-        cas += QT_EXT::QHttpExt::caCertificates();
-        config.setCaCertificates(cas);
-        request.setSslConfiguration(config);
-    }
+    QT_EXT::QHttpExt::applySslConfiguration(request);
     QNetworkReply *reply = manager.post(request, body);
     body.fill('\0');
     m_reply = reply;

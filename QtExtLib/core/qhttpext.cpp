@@ -312,7 +312,7 @@ QUrl QHttpExt::parseUrl(const QString &text) const
     return url;
 }
 
-void QHttpExt::applySslConfiguration(QNetworkRequest &request) const
+void QHttpExt::applySslConfiguration(QNetworkRequest &request)
 {
     if (request.url().scheme().toLower() != QLatin1String("https") || caCertificates().isEmpty())
         return;

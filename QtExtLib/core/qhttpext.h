@@ -153,6 +153,9 @@ public:
     static QString defaultUserAgent();
     static QList<QSslCertificate> &caCertificates();
     static void addCaCertificate(const QSslCertificate &certificate);
+    // An https request trusts the added authorities beside the system's
+    // (errors are never ignored); any other request is left as it is.
+    static void applySslConfiguration(QNetworkRequest &request);
 
 signals:
     void sig_Initializing(QNetworkRequest &request);
@@ -191,7 +194,6 @@ protected:
     httpInfo *findRecord(const QNetworkReply *reply) const;
     void reportError(bool show) const;
     virtual bool confirmOverwrite(const QString &path);
-    void applySslConfiguration(QNetworkRequest &request) const;
     void failRecord(httpInfo *info, const QString &text);
     void finishRecord(httpInfo *info);
     bool writeToFile(httpInfo *info);
