@@ -1,10 +1,11 @@
 // The tray icon and its menu, the pop-up menu of the open streams and the
 // window's way back from the tray, on the X server of xvfb-run with trayer
 // as the notification area: the icon's look for each kind and recording
-// state, the tool tip, rebuilds that leave one set of actions, the notice
-// without a notification area, the restore rules of a second start, and the
-// real program's second copy ("/scheduled" or plain) sending its message to
-// this process as to a running copy.
+// state, the tool tip, rebuilds that leave one set of actions, the icon's
+// menu opened with a right click (its mute entry follows the playing
+// stream), the notice without a notification area, the restore rules of a
+// second start, and the real program's second copy ("/scheduled" or plain)
+// sending its message to this process as to a running copy.
 #include "fakeappstream.h"
 #include "fakehttpserver.h"
 #include "menurunner.h"
@@ -186,6 +187,7 @@ private slots:
     void minimisingGoesToTheTray_data();
     void minimisingGoesToTheTray();
     void miniPlayerCloseBoxAfterATrayRestore();
+    void rightClickOnTheIconShowsTheMuteEntryWhilePlaying();
     void aNewerVersionAtStartUpIsANotice();
 
 private:
@@ -899,6 +901,87 @@ void TestVantreloTray::miniPlayerCloseBoxAfterATrayRestore()
     QVERIFY2(clock.elapsed() >= 450, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(window.miniPanel() == panel);
     window.stopStream(stream, false, false);
+}
+
+namespace {
+
+// The icon's place on the screen once the notification area has taken it in.
+QPoint trayIconCentre(const QSystemTrayIcon *icon)
+{
+    if (!QTest::qWaitFor([icon] { return !icon->geometry().isEmpty(); }, 10000))
+        return QPoint();
+    return icon->geometry().center();
+}
+
+// A right click on the tray icon with the real pointer: the press opens the
+// icon's menu. The shown menu, or null when none opened.
+QMenu *rightClickTrayIcon(const QSystemTrayIcon *icon)
+{
+    const QPoint at = trayIconCentre(icon);
+    if (at.isNull()
+        || !XdoTool::run({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                          QStringLiteral("mousedown"), QStringLiteral("3"), QStringLiteral("mouseup"),
+                          QStringLiteral("3")}))
+        return nullptr;
+    QMenu *menu = nullptr;
+    const bool shown = QTest::qWaitFor(
+        [&menu] {
+            menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            return menu && menu->isVisible();
+        },
+        5000);
+    return shown ? menu : nullptr;
+}
+
+QAction *menuEntry(const QMenu *menu, const QString &text)
+{
+    for (QAction *action : menu->actions()) {
+        if (action->text().remove(QLatin1Char('&')) == text)
+            return action;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void TestVantreloTray::rightClickOnTheIconShowsTheMuteEntryWhilePlaying()
+{
+    if (!m_haveAudio)
+        ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    ProgramWindow window;
+    window.resize(900, 600);
+    window.showAtStart(false);
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.trayIcon() && window.trayIcon()->isVisible());
+    const Preset preset = stationFor(QStringLiteral("LB1"), QStringLiteral("Loopback FM"), m_icy.url("/live"));
+    AppStream *stream = startAndWaitPlaying(window, preset);
+    QVERIFY(stream);
+
+    // While the station plays the icon's menu offers the mute entry.
+    QMenu *menu = rightClickTrayIcon(window.trayIcon());
+    QVERIFY2(menu, "no menu opened on the tray icon");
+    QCOMPARE(menu, static_cast<QMenu *>(window.trayMenu()));
+    QAction *mute = menuEntry(menu, QStringLiteral("Toggle volume mute"));
+    QVERIFY(mute);
+    QVERIFY(mute->isEnabled());
+
+    // "Stop playing" from the same menu, clicked with the pointer.
+    QAction *stop = menuEntry(menu, QStringLiteral("Stop playing"));
+    QVERIFY(stop && stop->isEnabled());
+    QVERIFY(XdoTool::clickAt(menu, menu->actionGeometry(stop).center()));
+    QVERIFY(QTest::qWaitFor([&] { return !menu->isVisible(); }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return !window.currentStream() || !window.currentStream()->isOpen(); }, 10000));
+
+    // The next opening shows the entry disabled.
+    menu = rightClickTrayIcon(window.trayIcon());
+    QVERIFY2(menu, "no menu opened on the tray icon");
+    mute = menuEntry(menu, QStringLiteral("Toggle volume mute"));
+    QVERIFY(mute);
+    QVERIFY(!mute->isEnabled());
+    QVERIFY(XdoTool::run({QStringLiteral("key"), QStringLiteral("Escape")}));
+    QVERIFY(QTest::qWaitFor([&] { return !menu->isVisible(); }, 5000));
+    QCOMPARE(boxes.count(), 0);
 }
 
 void TestVantreloTray::aNewerVersionAtStartUpIsANotice()
