@@ -1824,7 +1824,8 @@ public:
     void setupMiniPlayer();
     // The mini player in place of the main window.
     void showMiniPlayer();
-    // A drop on the mini player, taken as a drop on the window.
+    // A drop on the mini player: a station it carries plays; anything else
+    // is taken as a drop on the window.
     void slot_miniPlayerDrop(QDropEvent *event);
     void toggleMiniPanelOrientation() override;
     void updateStreamDisplay(AppStream *stream);
@@ -2414,6 +2415,9 @@ private:
     // program as a copy where it may be copied.
     void acceptDrop(QDropEvent *event);
     bool dropStation(QDropEvent *event);
+    // The record of a dragged station: the toolbar button's own, the
+    // favourite, or the one of the station tree or list it came from.
+    bool findDroppedStation(const QString &stationId, QObject *source, Preset &station) const;
     bool dropFile(const QMimeData *data);
     bool dropHtml(const QMimeData *data);
     bool dropUrls(QDropEvent *event);

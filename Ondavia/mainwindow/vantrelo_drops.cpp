@@ -215,30 +215,8 @@ bool Vantrelo::dropStation(QDropEvent *event)
         return false;
     const StationDragData::Ids dragged = StationDragData::decode(data->data(QLatin1String(StationMimeType)));
     const QString stationId = dragged.ids.value(0);
-    // The button's own record first, then the favourite, then the station
-    // tree or list the station was dragged from.
     Preset station;
-    bool found = false;
-    if (!stationId.isEmpty()) {
-        if (const PresetPtr onToolbar = toolbarPresets()->find(stationId)) {
-            station = *onToolbar;
-            found = true;
-        } else if (const PresetPtr favorite = findFavoriteStation(stationId)) {
-            station = *favorite;
-            found = true;
-        } else if (TreeStations *tree = sourceStationTree(dropSource(event))) {
-            if (Preset *listed = tree->stationById(stationId)) {
-                station = *listed;
-                found = true;
-            }
-        } else if (TreeStationView *view = sourceStationView(dropSource(event))) {
-            if (Preset *listed = view->findStation(stationId)) {
-                station = *listed;
-                found = true;
-            }
-        }
-    }
-    if (!found) {
+    if (!findDroppedStation(stationId, dropSource(event), station)) {
         QT_EXT::msgInformation(tr("Station not found"));
         return true;
     }
@@ -270,6 +248,36 @@ bool Vantrelo::dropStation(QDropEvent *event)
         }
     }
     return true;
+}
+
+bool Vantrelo::findDroppedStation(const QString &stationId, QObject *source, Preset &station) const
+{
+    if (stationId.isEmpty())
+        return false;
+    // The button's own record first, then the favourite, then the station
+    // tree or list the station was dragged from.
+    if (const PresetPtr onToolbar = toolbarPresets()->find(stationId)) {
+        station = *onToolbar;
+        return true;
+    }
+    if (const PresetPtr favorite = findFavoriteStation(stationId)) {
+        station = *favorite;
+        return true;
+    }
+    if (TreeStations *tree = sourceStationTree(source)) {
+        if (Preset *listed = tree->stationById(stationId)) {
+            station = *listed;
+            return true;
+        }
+        return false;
+    }
+    if (TreeStationView *view = sourceStationView(source)) {
+        if (Preset *listed = view->findStation(stationId)) {
+            station = *listed;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool Vantrelo::dropFile(const QMimeData *data)

@@ -4,8 +4,12 @@
 #include "mainwindow/vantrelo.h"
 
 #include <QDropEvent>
+#include <QMimeData>
 
 #include "cbass.h"
+#include "core/programobjects.h"
+#include "presets/presets.h"
+#include "presets/stationdragdata.h"
 #include "streams/appstream.h"
 #include "dialogs/livemessenger.h"
 #include "dialogs/spectrumbars.h"
@@ -240,7 +244,29 @@ void Vantrelo::slot_configureLiveMessengerString()
 
 void Vantrelo::slot_miniPlayerDrop(QDropEvent *event)
 {
-    // As dropped on the window, away from its toolbars.
+    // A station plays at once: the mini player has no toolbar to take it as
+    // a button. The preset manager's rows carry only their id, so the quick
+    // presets are asked first.
+    const QMimeData *data = event->mimeData();
+    if (data && data->hasFormat(QStringLiteral("text/station_id"))) {
+        const QString stationId =
+            StationDragData::decode(data->data(QStringLiteral("text/station_id"))).ids.value(0);
+        Preset station;
+        bool found = false;
+        if (const PresetPtr preset = stationId.isEmpty() ? PresetPtr() : g_quickPresets.find(stationId)) {
+            station = *preset;
+            found = true;
+        } else {
+            found = findDroppedStation(stationId, dropSource(event), station);
+        }
+        if (found) {
+            event->setDropAction(Qt::CopyAction);
+            event->accept();
+            connectPreset(station, true, true);
+            return;
+        }
+    }
+    // Anything else as dropped on the window, away from its toolbars.
     QDropEvent copy(QPoint(-1, -1), event->possibleActions(), event->mimeData(), event->mouseButtons(),
                     event->keyboardModifiers());
     copy.ignore();

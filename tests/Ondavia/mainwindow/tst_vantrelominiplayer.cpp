@@ -2,10 +2,11 @@
 // window for it with the playing station on it, its close box brings the
 // window back half a second later, its buttons show their pictures (a grab
 // goes to the build's "test-artifacts"), its title follows the track, its
-// menu button offers the stations to start, its controls move between the
-// open streams and stop the others, its layout switch keeps each layout's
-// place; the Configure menu's spectrum and messenger dialogs store what the
-// user chose. Loopback ICY fake, no-sound device.
+// menu button offers the stations to start, a link or a station dropped on
+// it plays, its controls move between the open streams and stop the others,
+// its layout switch keeps each layout's place; the Configure menu's spectrum
+// and messenger dialogs store what the user chose. Loopback ICY fake,
+// no-sound device.
 #include "requirements.h"
 #include "cbass.h"
 #include "streams/appstream.h"
@@ -16,6 +17,8 @@
 #include "mainwindow/vantrelo.h"
 #include "presets/favoritestations.h"
 #include "presets/recentstationlist.h"
+#include "presets/stationdragdata.h"
+#include "presets/stationfavoritesdatabase.h"
 #include "search/searchcombobox.h"
 #include "search/searchdlg.h"
 #include "settingsfixture.h"
@@ -129,6 +132,8 @@ private slots:
     void miniPlayerShowsThePlayingStationAndCloses();
     void buttonsTitleAndStationsMenu();
     void linkDroppedOnTheMiniPlayerPlays();
+    void stationDroppedOnTheMiniPlayerPlays_data();
+    void stationDroppedOnTheMiniPlayerPlays();
     void wheelAndStopWithThreeStreams();
     void layoutSwitchKeepsEachLayoutsPlace();
     void unknownLayoutStaysAsStored();
@@ -514,6 +519,66 @@ void TestVantreloMiniPlayer::linkDroppedOnTheMiniPlayerPlays()
                              15000);
     QCOMPARE(window.currentStream()->currentUrl(), m_icy.url(QStringLiteral("/live2")));
     QCOMPARE(asked, QStringList{m_icy.url(QStringLiteral("/live2"))});
+    QVERIFY(boxes.requests().isEmpty());
+    window.stopAll(false, false);
+}
+
+void TestVantreloMiniPlayer::stationDroppedOnTheMiniPlayerPlays_data()
+{
+    QTest::addColumn<QString>("stationId");
+    QTest::addColumn<bool>("favourite");
+    QTest::addColumn<bool>("addressAsked");
+    // A station list's drag: the station's id and its stream's address.
+    QTest::newRow("a favourite plays as itself") << "MPFAV" << true << false;
+    QTest::newRow("a station no list knows plays its address") << "NOWHERE" << false << true;
+}
+
+void TestVantreloMiniPlayer::stationDroppedOnTheMiniPlayerPlays()
+{
+    QFETCH(QString, stationId);
+    QFETCH(bool, favourite);
+    QFETCH(bool, addressAsked);
+    const QString address = m_icy.url(QStringLiteral("/live3"));
+    if (favourite) {
+        Preset station = stationFor(stationId, QStringLiteral("Mini FM 3"), address);
+        QVERIFY(StationFavoritesDatabase::instance()->saveStation(station, 1));
+    }
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    ProgramWindow window;
+    QStringList asked;
+    window.setDialogRunner([&asked](QDialog &dialog) {
+        auto *search = qobject_cast<SearchDlg *>(&dialog);
+        if (!search)
+            return int(QDialog::Rejected);
+        asked << search->searchBox()->currentText();
+        search->slot_openURL();
+        return search->result();
+    });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.slot_selectFavs();
+    QVERIFY(window.initSoundSystem());
+    QVERIFY(pickFromMenuBar(window, {QStringLiteral("View"), QStringLiteral("MiniOndavia")}));
+    MiniPanel *panel = shownMiniPanel(window);
+    QVERIFY(panel);
+
+    QMimeData data;
+    data.setData(QStringLiteral("text/station_id"), StationDragData::encode({stationId}));
+    data.setUrls({address});
+    const QPoint at = panel->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(panel, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(panel, &drop);
+    QVERIFY(drop.isAccepted());
+    QTRY_VERIFY_WITH_TIMEOUT(window.currentStream()
+                                 && window.currentStream()->GetPlayState() == AppStream::PlayStatePlaying,
+                             15000);
+    QCOMPARE(window.currentStream()->currentUrl(), address);
+    if (favourite)
+        QCOMPARE(window.currentStream()->stationID(), stationId);
+    QCOMPARE(asked, addressAsked ? QStringList{address} : QStringList());
     QVERIFY(boxes.requests().isEmpty());
     window.stopAll(false, false);
 }
