@@ -1101,7 +1101,6 @@ private:
     // ==== Search dialog (vantrelo_searchdialog.cpp)
 public:
     // actionSearch opens the search dialog; made once at construction.
-    void setupSearchDialog();
     // File menu and tool bar: Exit and Stop All.
     QMenu *searchGroupByMenu() override;
 
@@ -1194,7 +1193,6 @@ private:
     // ==== Help window and Last.fm playlists (vantrelo_help.cpp)
 public:
     // actionOnline_Help shows the help window; connected at construction.
-    void setupHelp();
     // The help window of the help command; null until it is first used.
     HelpDlg *helpWindow() const { return m_helpWindow; }
     BASS::LastFM *lastFM() const override { return m_lastFM; }
@@ -1272,7 +1270,6 @@ public slots:
     void slot_currentlyPlaying();
 
 private:
-    void setupPlayingFrame();
     // Cleared and shown each started stream.
     void showStreamInPlayingFrame(AppStream *stream);
     // The station's logo, for the playing stream only.
@@ -1586,7 +1583,6 @@ private:
 public:
     // actionEditSchedules opens the list of every schedule; connected at
     // construction.
-    void setupScheduleViews();
     // The schedule list dialog on the station's schedules (nothing when it
     // has none); after OK the station's mark follows the list.
     void showStationSchedules(const Preset &station) override;
@@ -1735,7 +1731,6 @@ public slots:
     void slot_backupSettingsFile();
 
 private:
-    void setupStationBackup();
     UploadFile *m_backupWorker = nullptr;
     // ==== end of the backup of the user's data
 
@@ -1743,7 +1738,6 @@ private:
 public:
     // Import..., Export..., "Import favorites", "Export favorites" and
     // "Connect Log"; connected at construction.
-    void setupStationImport();
     // Takes the stations into the favourites; the number added. Stops at
     // the Cancel command.
     int importStations(const QList<Preset> &stations, bool showMessage);
@@ -1781,7 +1775,6 @@ private:
     // (vantrelo_stationreports.cpp)
 public:
     // The station menus' and the Help menu's actions; connected at construction.
-    void setupStationReports();
     // "Ondavia 1.85", with " (country)" when the program has a country.
     QString reportSourceText() const { return productText(); }
     // The form fields of a failed-station report and of a suggestion.

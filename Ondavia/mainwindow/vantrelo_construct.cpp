@@ -146,18 +146,11 @@ void Vantrelo::construct()
     setupPanels();
     m_lastSize = size();
     updateScrobbleIndicator();
-    // File menu: the search dialog.
-    setupSearchDialog();
     // Configure menu and toolbar: the settings panel.
     setupSettingsPanel();
     // Clean-up of old recordings, the caches and the restore.
     setupCleanUp();
-    // Station reports, suggestions, new stations and likes.
-    setupStationReports();
-    // ==== Help menu: the help window
-    setupHelp();
     setupTrackActions();
-    // ==== end of help window
     // ==== favourites, quick presets and recent stations
     setupPresetMenus();
     setupFavoriteMenus();
@@ -168,15 +161,7 @@ void Vantrelo::construct()
     ui->actionMinimize_to_system_tray->setChecked(AppSettings::instance().GetMinimizeToTray());
     ui->actionShow_New_Track_Message->setEnabled(AppSettings::instance().GetMinimizeToTray());
     // ==== end of favourites, quick presets and recent stations
-    // "Edit scheduled recordings".
-    setupScheduleViews();
-    setupStationBackup();
-    // Import, export and the Connect Log.
-    setupStationImport();
-    // ==== currently-playing frame
-    setupPlayingFrame();
     setupRecordingsPanel();
-    // ==== end of currently-playing frame
     // The bookmarks service client and "Bookmark Song".
     setupWishLists();
     // The mini player's actions and the display options it shares.

@@ -5,10 +5,6 @@
 #include "settings/appsettings.h"
 #include "ui_vantrelo.h"
 
-void Vantrelo::setupHelp()
-{
-}
-
 void Vantrelo::slot_onlineHelp()
 {
     // The help pages are on the web server: without its address there is

@@ -21,10 +21,6 @@ CurrentlyPlayingFrame *Vantrelo::currentlyPlayingFrame() const
     return qobject_cast<CurrentlyPlayingFrame *>(m_treeTabsFrame->panelWidget(BrowserCategory::CurrentlyPlaying));
 }
 
-void Vantrelo::setupPlayingFrame()
-{
-}
-
 void Vantrelo::slot_currentlyPlaying()
 {
     showPanel(BrowserCategory::CurrentlyPlaying);

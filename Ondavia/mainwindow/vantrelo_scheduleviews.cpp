@@ -33,10 +33,6 @@ QStringList stationIdsOf(const QList<Schedule *> &schedules)
 
 } // namespace
 
-void Vantrelo::setupScheduleViews()
-{
-}
-
 void Vantrelo::showStationSchedules(const Preset &station)
 {
     ScheduleList *list = scheduleList();

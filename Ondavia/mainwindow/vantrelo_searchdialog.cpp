@@ -5,10 +5,6 @@
 #include "search/searchdlg.h"
 #include "ui_vantrelo.h"
 
-void Vantrelo::setupSearchDialog()
-{
-}
-
 void Vantrelo::slot_showSearch()
 {
     SearchDlg dialog(&m_searchHistory, this);

@@ -11,10 +11,6 @@
 #include <QAction>
 #include <QStringList>
 
-void Vantrelo::setupStationBackup()
-{
-}
-
 bool Vantrelo::backupSettingsFile(bool report)
 {
     if (!m_backupWorker) {

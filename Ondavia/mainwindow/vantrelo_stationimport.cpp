@@ -41,10 +41,6 @@ QString databaseFolderOrCurrent()
 
 } // namespace
 
-void Vantrelo::setupStationImport()
-{
-}
-
 // ---- import ----------------------------------------------------------------
 
 void Vantrelo::slot_importFavorites()

@@ -43,10 +43,6 @@ QString pageAddress(const QString &base, const QString &path)
 
 } // namespace
 
-void Vantrelo::setupStationReports()
-{
-}
-
 // ---- the forms -----------------------------------------------------------
 
 QMap<QString, QString> Vantrelo::failedStationForm(const Preset &station) const
