@@ -372,10 +372,7 @@ void TreeStationView::addStationEntry(const PresetPtr &entry, bool check)
             entry->setFavorite(false);
         } else {
             entry->setFavorite(true);
-            const PresetStreamPtr own = entry->currentStream();
-            const PresetStreamPtr chosen = favorite->currentStream();
-            if (own && chosen && own->streamId() != chosen->streamId())
-                entry->setCurrentStream(chosen->streamId());
+            entry->followCurrentStream(*favorite);
         }
     }
     m_stationIndex.insert(id, entry.data());

@@ -172,7 +172,7 @@ void Preset::copyFrom(const Preset &other)
     const QList<PresetStreamPtr> source = other.m_streams;
     m_streams.clear();
     for (const PresetStreamPtr &stream : source)
-        addStreamRecord(PresetStreamPtr(new PresetStream(*stream)), false);
+        addStreamRecord(PresetStreamPtr::create(*stream), false);
     m_stationId = other.m_stationId;
     m_stationName = other.m_stationName;
     m_logo = other.m_logo;
@@ -629,6 +629,40 @@ void Preset::setCurrentStream(const QString &streamId)
         return;
     for (const PresetStreamPtr &stream : m_streams)
         stream->setCurrent(stream == chosen);
+}
+
+namespace {
+// currentStream without a copy of the pointer.
+const PresetStream *currentRecord(const QList<PresetStreamPtr> &streams)
+{
+    for (const PresetStreamPtr &stream : streams) {
+        if (stream->isCurrent())
+            return stream.data();
+    }
+    return streams.isEmpty() ? nullptr : streams.first().data();
+}
+} // namespace
+
+void Preset::followCurrentStream(const Preset &other)
+{
+    // A list takes this in for every favourite among thousands of stations:
+    // the records are compared in place, without copies of their pointers
+    // or ids.
+    const PresetStream *own = currentRecord(m_streams);
+    const PresetStream *chosen = currentRecord(other.m_streams);
+    if (!own || !chosen || own->hasSameId(*chosen))
+        return;
+    const PresetStream *target = nullptr;
+    for (const PresetStreamPtr &stream : m_streams) {
+        if (stream->hasSameId(*chosen)) {
+            target = stream.data();
+            break;
+        }
+    }
+    if (!target)
+        return;
+    for (const PresetStreamPtr &stream : m_streams)
+        stream->setCurrent(stream.data() == target);
 }
 
 PresetStreamPtr Preset::findStream(const QString &streamId) const

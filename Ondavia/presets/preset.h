@@ -193,6 +193,10 @@ public:
     // Replaces the list by one empty current stream.
     PresetStreamPtr addEmptyStream();
     void setCurrentStream(const QString &streamId);
+    // Makes the stream with the id of other's current stream the current
+    // one when this record's current stream has another id (nothing when
+    // either has no streams or this record has no stream of that id).
+    void followCurrentStream(const Preset &other);
     PresetStreamPtr findStream(const QString &streamId) const;
     PresetStreamPtr findStreamByUrl(const QString &url) const;
     bool containsStreamId(const QString &streamId) const;
@@ -251,7 +255,23 @@ private:
     void clearFields(); // clear() but for the last played time, left empty
     void copyFrom(const Preset &other);
 
+    // The id, the favourite flag and the stream list lie together: a
+    // station list looks up every station it takes in by its id, sets its
+    // favourite flag and passes on a favourite's current stream.
     QString m_stationId;
+    bool m_favorite = false;
+    bool m_silent = false;
+    bool m_trackFile = false;
+    bool m_external = false;
+    int m_recordMode = 0;
+    QList<PresetStreamPtr> m_streams;
+    bool m_dynamicBoost = false;
+    int m_played = 0;
+    int m_volume = 0;
+    int m_position = -1;
+    int m_shortcut = 0;
+    int m_state = 0;
+    int m_page = 0;
     QString m_stationName;
     QString m_logo;
     QString m_country;
@@ -300,18 +320,5 @@ private:
     StoredDate m_dateAdded;
     StoredDate m_lastPlayed;
     std::shared_ptr<const QPixmap> m_logoPixmap;
-    int m_recordMode = 0;
-    bool m_silent = false;
-    bool m_favorite = false;
-    bool m_trackFile = false;
-    bool m_external = false;
-    bool m_dynamicBoost = false;
-    int m_played = 0;
-    int m_volume = 0;
-    int m_position = -1;
-    int m_shortcut = 0;
-    int m_state = 0;
-    int m_page = 0;
     QObject *m_owner = nullptr;
-    QList<PresetStreamPtr> m_streams;
 };

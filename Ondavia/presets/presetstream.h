@@ -27,6 +27,7 @@ public:
 
     QString streamId() const { return m_streamId; }
     void setStreamId(const QString &id) { m_streamId = id; }
+    bool hasSameId(const PresetStream &other) const { return m_streamId == other.m_streamId; }
     QString url() const { return m_url; }
     void setUrl(const QString &url) { m_url = url; }
     QString listenUrl() const { return m_listenUrl; }
@@ -81,16 +82,18 @@ public:
     void readXml(QXmlStreamReader &reader);
 
 private:
+    // The id and the current flag together: a station list compares them
+    // for every favourite it takes in.
     QString m_streamId;
+    bool m_current = false;
+    bool m_metadata = false;
+    bool m_lastUrl = false;
+    bool m_userDefined = false;
     QString m_url;
     QString m_listenUrl;
     QString m_bitrate;
     QString m_type;
     QString m_customTag;
-    bool m_metadata = false;
-    bool m_lastUrl = false;
-    bool m_current = false;
-    bool m_userDefined = false;
     QString m_userDefinedTags;
     QString m_customMetaDataTag;
 };

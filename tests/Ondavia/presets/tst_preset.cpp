@@ -19,6 +19,25 @@ PresetStream stream(const QString &url, const QString &id = QString(), bool curr
     return s;
 }
 
+// "A*,B": streams of ids A and B, A flagged current.
+void setStreams(Preset &preset, const QString &text)
+{
+    for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        PresetStream s;
+        s.setStreamId(QString(part).remove(QLatin1Char('*')));
+        s.setCurrent(part.endsWith(QLatin1Char('*')));
+        preset.streams().append(PresetStreamPtr::create(s));
+    }
+}
+
+QString streamsText(const Preset &preset)
+{
+    QStringList parts;
+    for (const PresetStreamPtr &s : preset.streams())
+        parts << s->streamId() + (s->isCurrent() ? QStringLiteral("*") : QString());
+    return parts.join(QLatin1Char(','));
+}
+
 QByteArray writeOne(Preset &preset)
 {
     QBuffer buffer;
@@ -57,6 +76,8 @@ private slots:
     void copyAndAssign();
     void clearKeepsSome();
     void streamList();
+    void followCurrentStream_data();
+    void followCurrentStream();
     void derivedTexts();
     void customTag();
     void streamTypes();
@@ -200,6 +221,37 @@ void TestPreset::streamList()
     QCOMPARE(preset.addStreamRecord(shared, true), shared);
     QCOMPARE(preset.streams().at(0), shared);
     QVERIFY(shared->streamId().isEmpty());
+}
+
+void TestPreset::followCurrentStream_data()
+{
+    QTest::addColumn<QString>("own");
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("the other's second stream") << "A*,B" << "A,B*" << "A,B*";
+    QTest::newRow("the same one already") << "A,B*" << "A,B*" << "A,B*";
+    QTest::newRow("no flags: the first streams agree") << "A,B" << "A,B" << "A,B";
+    QTest::newRow("no flag there: its first stream") << "A*,B" << "B,A" << "A,B*";
+    QTest::newRow("no flag here: the first stream is current") << "A,B" << "B*,A" << "A,B*";
+    QTest::newRow("no stream of that id here") << "A*,B" << "C*" << "A*,B";
+    QTest::newRow("no streams there") << "A*,B" << "" << "A*,B";
+    QTest::newRow("no streams here") << "" << "A*" << "";
+    QTest::newRow("the first of that id") << "A*,B,B" << "B*" << "A,B*,B";
+    QTest::newRow("a later one of that id is current") << "A,B,B*" << "B*" << "A,B,B*";
+}
+
+void TestPreset::followCurrentStream()
+{
+    QFETCH(QString, own);
+    QFETCH(QString, other);
+    QFETCH(QString, expected);
+    Preset preset;
+    setStreams(preset, own);
+    Preset favourite;
+    setStreams(favourite, other);
+    preset.followCurrentStream(favourite);
+    QCOMPARE(streamsText(preset), expected);
+    QCOMPARE(streamsText(favourite), other);
 }
 
 void TestPreset::derivedTexts()
