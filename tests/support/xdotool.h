@@ -61,6 +61,24 @@ struct XdoTool
         return true;
     }
 
+    // One xdotool run that presses at `from`, moves in ten steps to `to` and
+    // lets go: a drag runs a loop of its own inside this program, so the
+    // whole gesture has to come from the outside in one go.
+    static bool dragBetween(const QPoint &from, const QPoint &to)
+    {
+        const auto number = [](int n) { return QString::number(n); };
+        QStringList steps{QStringLiteral("mousemove"), number(from.x()), number(from.y()),
+                          QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("sleep"),
+                          QStringLiteral("0.3")};
+        for (int step = 1; step <= 10; ++step) {
+            const QPoint at = from + (to - from) * step / 10;
+            steps << QStringLiteral("mousemove") << number(at.x()) << number(at.y()) << QStringLiteral("sleep")
+                  << QStringLiteral("0.08");
+        }
+        steps << QStringLiteral("sleep") << QStringLiteral("0.4") << QStringLiteral("mouseup") << QStringLiteral("1");
+        return runProcessingEvents(steps);
+    }
+
     // The pointer to a point of the screen, or of a widget (its coordinates).
     static bool moveTo(const QPoint &global)
     {

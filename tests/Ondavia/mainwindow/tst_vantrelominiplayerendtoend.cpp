@@ -26,25 +26,6 @@ using namespace WindowPlayTest;
 
 namespace {
 
-QString number(int n)
-{
-    return QString::number(n);
-}
-
-// One xdotool run that presses at `from`, moves in steps to `to` and lets
-// go: the drag runs a loop of its own inside this program, so the whole
-// gesture has to come from the outside in one go.
-bool dragBetween(const QPoint &from, const QPoint &to)
-{
-    QStringList steps{"mousemove", number(from.x()), number(from.y()), "mousedown", "1", "sleep", "0.3"};
-    for (int step = 1; step <= 10; ++step) {
-        const QPoint at = from + (to - from) * step / 10;
-        steps << "mousemove" << number(at.x()) << number(at.y()) << "sleep" << "0.08";
-    }
-    steps << "sleep" << "0.4" << "mouseup" << "1";
-    return XdoTool::runProcessingEvents(steps);
-}
-
 QListWidgetItem *rowNamed(const QListWidget *list, const QString &text)
 {
     for (int row = 0; row < list->count(); ++row) {
@@ -122,7 +103,7 @@ private slots:
         QVERIFY(panel->frameGeometry().contains(onMini));
 
         const int before = m_icy.connections("/live");
-        QVERIFY(dragBetween(from, onMini));
+        QVERIFY(XdoTool::dragBetween(from, onMini));
         QVERIFY(QTest::qWaitFor(
             [&] {
                 return window.currentStream() && window.currentStream()->GetPlayState() == AppStream::PlayStatePlaying;

@@ -41,25 +41,6 @@ namespace {
 
 const unsigned LogoColour = 0xcc3333;
 
-QString number(int n)
-{
-    return QString::number(n);
-}
-
-// One xdotool run that presses at `from`, moves in steps to `to` and lets
-// go: the drag runs a loop of its own inside this program, so the whole
-// gesture has to come from the outside in one go.
-bool dragBetween(const QPoint &from, const QPoint &to)
-{
-    QStringList steps{"mousemove", number(from.x()), number(from.y()), "mousedown", "1", "sleep", "0.3"};
-    for (int step = 1; step <= 10; ++step) {
-        const QPoint at = from + (to - from) * step / 10;
-        steps << "mousemove" << number(at.x()) << number(at.y()) << "sleep" << "0.08";
-    }
-    steps << "sleep" << "0.4" << "mouseup" << "1";
-    return XdoTool::runProcessingEvents(steps);
-}
-
 QAction *stationAction(const QToolBar *bar, const QString &stationId)
 {
     if (!bar)
@@ -285,7 +266,7 @@ private slots:
             const QPoint from = tree->viewport()->mapToGlobal(tree->visualRect(row).center());
             const QPoint onBar = mainBar->mapToGlobal(QPoint(mainBar->width() - 12, mainBar->height() / 2));
             QVERIFY(mainBar->childAt(mainBar->mapFromGlobal(onBar)) == nullptr);
-            QVERIFY(dragBetween(from, onBar));
+            QVERIFY(XdoTool::dragBetween(from, onBar));
             QTRY_VERIFY_WITH_TIMEOUT(stationButton(mainBar, QStringLiteral("LOOP")), 10000);
             QToolButton *button = stationButton(mainBar, QStringLiteral("LOOP"));
             QCOMPARE(button->text(), QStringLiteral("Loopback FM"));
@@ -318,7 +299,7 @@ private slots:
             QTRY_VERIFY(button->isVisible());
             const QPoint start = button->mapToGlobal(button->rect().center());
             const QPoint onCustom = custom->mapToGlobal(custom->rect().center());
-            QVERIFY(dragBetween(start, onCustom));
+            QVERIFY(XdoTool::dragBetween(start, onCustom));
             QTRY_VERIFY_WITH_TIMEOUT(stationButton(custom, QStringLiteral("LOOP")), 10000);
             QTRY_VERIFY_WITH_TIMEOUT(!stationAction(mainBar, QStringLiteral("LOOP")), 10000);
             QCOMPARE(window->toolbarPresets()->find(QStringLiteral("LOOP"))->toolbar(), custom->objectName());
