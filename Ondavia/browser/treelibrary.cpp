@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QShowEvent>
+#include <QStaticText>
 #include <QWheelEvent>
 
 namespace {
@@ -138,6 +139,7 @@ void TreeLibrary::refresh(const QList<AppStream *> &streams)
         delete row;
         m_streams.remove(key);
         m_pictures.remove(key);
+        m_texts.remove(key);
         m_paintedLines.remove(key);
     }
     for (AppStream *stream : streams)
@@ -249,6 +251,25 @@ QPixmap TreeLibrary::cardPicture(AppStream *stream, int side) const
     return cached.scaled;
 }
 
+const TreeLibrary::CachedText &TreeLibrary::cardText(QPainter *painter, AppStream *stream, const QString &text) const
+{
+    const QFont &font = painter->font();
+    CachedText &cached = m_texts[keyOf(stream)];
+    if (cached.layout.text().isEmpty() || cached.text != text || cached.font != font) {
+        cached.text = text;
+        cached.font = font;
+        // Laid out as a painter lays out the text of a rectangle: its line
+        // breaks end lines, nothing wraps.
+        QString shown = text;
+        shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        cached.layout = QStaticText(shown);
+        cached.layout.setTextFormat(Qt::PlainText);
+        cached.layout.prepare(QTransform(), font);
+        cached.height = painter->boundingRect(QRect(), Qt::AlignLeft | Qt::AlignTop, text).height();
+    }
+    return cached;
+}
+
 void TreeLibrary::drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const QTreeWidgetItem *row = itemFromIndex(index);
@@ -260,8 +281,6 @@ void TreeLibrary::drawRow(QPainter *painter, const QStyleOptionViewItem &option,
     painter->setPen(Qt::gray);
     painter->drawLine(r.left(), r.top(), r.right(), r.top());
 
-    QRect textRect = r;
-    textRect.setTop(r.top() + 1);
     painter->setFont(titleFont());
     painter->setPen(m_theme == 2 ? Qt::white : Qt::black);
 
@@ -274,11 +293,11 @@ void TreeLibrary::drawRow(QPainter *painter, const QStyleOptionViewItem &option,
     QString text = title + QStringLiteral("\n");
     if (!second.isEmpty())
         text += second;
-    QRect bounds;
-    painter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop, text, &bounds);
+    const CachedText &card = cardText(painter, stream, text);
+    painter->drawStaticText(QPoint(r.left(), r.top() + 1), card.layout);
 
     QRect area = r;
-    area.setTop(r.top() + bounds.height() + 1);
+    area.setTop(r.top() + card.height + 1);
     area.setBottom(r.bottom() - 1);
 
     painter->setRenderHint(QPainter::SmoothPixmapTransform, false);

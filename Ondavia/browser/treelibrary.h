@@ -3,9 +3,11 @@
 #include "browser/treebase.h"
 #include "core/windowpanels.h"
 
+#include <QFont>
 #include <QHash>
 #include <QPixmap>
 #include <QPointer>
+#include <QStaticText>
 
 class AppStream;
 class QAction;
@@ -115,5 +117,16 @@ private:
         QPixmap scaled;
     };
     mutable QHash<quint64, CachedPicture> m_pictures;
+    // A card's two lines laid out once for their text and font: painting
+    // them again draws the glyphs without shaping the text anew.
+    struct CachedText
+    {
+        QString text;
+        QFont font;
+        QStaticText layout;
+        int height = 0;
+    };
+    const CachedText &cardText(QPainter *painter, AppStream *stream, const QString &text) const;
+    mutable QHash<quint64, CachedText> m_texts;
     mutable QHash<quint64, QString> m_paintedLines;
 };

@@ -290,6 +290,42 @@ private slots:
         QCOMPARE(connectingCard.copy(textLines), sameText.copy(textLines));
     }
 
+    void cardPaintsTheSongThatPlaysNow()
+    {
+        // A card painted again after its song changed reads as a new card of
+        // the new song, in the title font, and not as before.
+        auto cardText = [](FakeAppStream *s) {
+            TreeLibrary tree;
+            tree.setStyleSheet(QStringLiteral("QTreeWidget { background: rgb(255,255,255); }"));
+            tree.resize(400, 300);
+            tree.show();
+            if (!QTest::qWaitForWindowExposed(&tree))
+                return QImage();
+            tree.refresh({s});
+            const QRect r = tree.visualItemRect(tree.topLevelItem(0));
+            return grabViewport(tree).copy(r.left(), r.top(), r.width(), r.height() / 2);
+        };
+        FakeAppStream *changing = stream(QStringLiteral("Changing FM"));
+        changing->GetCurrentSong().setArtistTitle(QStringLiteral("Old - Track"));
+        TreeLibrary tree;
+        tree.setStyleSheet(QStringLiteral("QTreeWidget { background: rgb(255,255,255); }"));
+        tree.resize(400, 300);
+        tree.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tree));
+        tree.refresh({changing});
+        const QRect r = tree.visualItemRect(tree.topLevelItem(0));
+        const QRect textPart(r.left(), r.top(), r.width(), r.height() / 2);
+        const QImage before = grabViewport(tree).copy(textPart);
+        changing->GetCurrentSong().setArtistTitle(QStringLiteral("New - Song Title"));
+        tree.refreshStreamItem(changing);
+        const QImage after = grabViewport(tree).copy(textPart);
+        QVERIFY(after != before);
+        FakeAppStream *fresh = stream(QStringLiteral("Changing FM"));
+        fresh->GetCurrentSong().setArtistTitle(QStringLiteral("New - Song Title"));
+        QCOMPARE(after, cardText(fresh));
+        QCOMPARE(tree.paintedSecondLine(changing), QStringLiteral("New - Song Title"));
+    }
+
     void recordingBadgeIsDrawnOverTheOverlay()
     {
         const QColor blue(0, 0, 255);
