@@ -1,6 +1,5 @@
 #include "categories/treetabsframe.h"
 
-#include "browser/categoryplaceholder.h"
 #include "browser/treebase.h"
 #include "browser/treebasestations.h"
 #include "online/treelastfm.h"

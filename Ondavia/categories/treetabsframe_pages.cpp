@@ -1,11 +1,8 @@
-// The makers of the browser's pages, one per category. A category whose own
-// page class is not part of the program yet shows a placeholder page; its
-// maker marks the one place where the real page is made and handed its
-// station lists.
+// The makers of the browser's pages, one per category: each maker is the one
+// place where a category's page is made and handed its station lists.
 #include "htmlviews/treehelpframe.h"
 #include "categories/treetabsframe.h"
 
-#include "browser/categoryplaceholder.h"
 #include "browser/treebase.h"
 #include "htmlviews/currentlyplayingframe.h"
 #include "htmlviews/stationinfopanel.h"
