@@ -294,7 +294,16 @@ void TreeLibrary::drawRow(QPainter *painter, const QStyleOptionViewItem &option,
     if (!second.isEmpty())
         text += second;
     const CachedText &card = cardText(painter, stream, text);
-    painter->drawStaticText(QPoint(r.left(), r.top() + 1), card.layout);
+    // Lines wider than the card are cut at its edge, as a rectangle's text is.
+    const QRect textRect(r.left(), r.top() + 1, r.width(), r.height() - 1);
+    const bool cut = card.layout.size().width() > textRect.width() || card.height > textRect.height();
+    if (cut) {
+        painter->save();
+        painter->setClipRect(textRect, Qt::IntersectClip);
+    }
+    painter->drawStaticText(textRect.topLeft(), card.layout);
+    if (cut)
+        painter->restore();
 
     QRect area = r;
     area.setTop(r.top() + card.height + 1);
