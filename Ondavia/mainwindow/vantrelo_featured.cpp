@@ -12,12 +12,14 @@
 
 #include "browser/browsercategory.h"
 #include "categories/treetabsframe.h"
+#include "categories/treewrapper.h"
 #include "streams/appstream.h"
 #include "core/programobjects.h"
 #include "environment.h"
 #include "messageboxes.h"
 #include "panels/treefeaturedframe.h"
 #include "panels/treefeaturedview.h"
+#include "panels/treestations.h"
 #include "presets/favoritestations.h"
 #include "presets/presets.h"
 #include "presets/presetstream.h"
@@ -93,9 +95,13 @@ void Vantrelo::selectPreviousStream()
 void Vantrelo::showRecentStationMenu(const QString &stationId, const QPoint &globalPos)
 {
     // The station menu of a recent station is the favourites tree's menu
-    // for that station; it comes with the station menus of the browser.
-    Q_UNUSED(stationId);
-    Q_UNUSED(globalPos);
+    // for the recent list's own record, held here while the menu is open.
+    const PresetPtr station = g_recentStations.find(stationId);
+    TreeWrapper *favorites = m_treeTabsFrame ? m_treeTabsFrame->wrapper(3) : nullptr;
+    TreeStations *tree = favorites ? favorites->tree() : nullptr;
+    if (!station || !tree)
+        return;
+    tree->showStationMenu(station.data(), globalPos);
 }
 
 // ---- station lists' requests ----------------------------------------------------------

@@ -162,7 +162,8 @@ protected:
     // Puts the current model on the view, then lets the old one and its
     // selection model go.
     void installModel();
-    // The station of the open (or last) station menu, found again by id.
+    // The station of the open (or last) station menu, found again by id;
+    // while the menu is open it may be the outside record it was shown for.
     Preset *menuStation() const;
     int modelCount() const;
 
@@ -176,6 +177,9 @@ protected:
     QList<Preset *> *filteredStations = &filterLists[0];
     QList<Preset *> *sourceStations = nullptr;
     QString menuStationKey;
+    // The record a station menu was shown for, while that menu is open: a
+    // toolbar button's or a recent station's record is none of the rows.
+    Preset *menuRecord = nullptr;
     QList<QAction *> contextActions;
     QMenu *streamsMenu = nullptr;
     bool filtered = false;

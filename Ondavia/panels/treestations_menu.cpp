@@ -107,6 +107,8 @@ Preset *TreeStations::menuStation() const
                 return station;
         }
     }
+    if (menuRecord && menuRecord->stationId() == menuStationKey)
+        return menuRecord;
     return nullptr;
 }
 
@@ -215,7 +217,14 @@ void TreeStations::showStationMenu(Preset *station, const QPoint &globalPos)
     emitMenuActive(true);
     const QMetaObject::Connection triggered =
         connect(&menu, &QMenu::triggered, this, &TreeStations::slot_contextMenuTriggered);
+    // Only a record that is none of this tree's stations is kept: a row may
+    // go while the menu's dialogs run, and is then found no more.
+    Preset *const shownFor = menuRecord;
+    menuRecord = nullptr;
+    if (!menuStation())
+        menuRecord = station;
     QT_EXT::execMenu(&menu, globalPos);
+    menuRecord = shownFor;
     disconnect(triggered);
     emitMenuActive(false);
 }

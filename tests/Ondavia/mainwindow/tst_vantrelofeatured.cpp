@@ -4,8 +4,9 @@
 // play icons of the featured rows start loopback ICY stations, each open
 // stream is a card of the "Playing" list (the hanging one "Connecting..."),
 // Ctrl with the wheel over the cards makes the next stream current, a click
-// on a card makes its stream current and a Ctrl+click stops it, and
-// "Recently Played" lists what was played.
+// on a card makes its stream current and a Ctrl+click stops it, a right
+// click on a card opens its recent station's menu, and "Recently Played"
+// lists what was played.
 #include "browser/browsercategory.h"
 #include "browser/treelibrary.h"
 #include "categories/treetabsframe.h"
@@ -19,6 +20,7 @@
 #include "ipcsocket.h"
 #include "programstarts.h"
 #include "fakestationservice.h"
+#include "menurunner.h"
 #include "messageboxes.h"
 #include "queuedmarker.h"
 #include "panels/treefeaturedframe.h"
@@ -314,6 +316,27 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!window.isStationOpen(QStringLiteral("F01")), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!cardOf(cards, first), 10000);
         QVERIFY(cardOf(cards, second));
+
+        // A right click on a card opens the station menu of its recent
+        // station. The hanging stream never played, so it is no recent
+        // station and its card opens no menu; the second card's menu,
+        // shown after it, is the only one.
+        {
+            QT_EXT::ScopedMenuPicks picks;
+            auto rightClick = [&](AppStream *stream) {
+                const QPoint at = cards->visualItemRect(cardOf(cards, stream)).center();
+                QContextMenuEvent event(QContextMenuEvent::Mouse, at, cards->viewport()->mapToGlobal(at));
+                QCoreApplication::sendEvent(cards->viewport(), &event);
+            };
+            rightClick(hanging);
+            picks.pick({QStringLiteral("Stop - Bravo Two")});
+            rightClick(second);
+            QCOMPARE(picks.count(), 1);
+            QVERIFY(picks.missed().isEmpty());
+            QVERIFY(QT_EXT::findMenuEntry(picks.last().entries, {QStringLiteral("Stop - Bravo Two")}));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isStationOpen(QStringLiteral("F02")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!cardOf(cards, second), 10000);
 
         // Recently Played lists the stations that played, the latest first.
         QVERIFY(clickCategory(window, QStringLiteral("Recently Played")));

@@ -1,6 +1,7 @@
 // The station tree's context menus: which entries a station gets, that each
 // entry reaches the main window with the right call for the right station,
-// that "Stop - <station>" stops that station's own stream, that only web
+// that "Stop - <station>" stops that station's own stream, that a record
+// from outside the tree is the station its menu acts on, that only web
 // addresses reach the desktop, the streams sub-menu, and folder drops.
 #include "panels/treestations.h"
 
@@ -198,6 +199,32 @@ private slots:
         QVERIFY(QT_EXT::findMenuEntry(m.picks.last().entries, {"Play - Alpha FM"}));
         m.open(QStringLiteral("Beta FM"));
         QVERIFY(QT_EXT::findMenuEntry(m.picks.last().entries, {"Stop - Beta FM"}));
+    }
+
+    void aRecordFromOutsideTheTreeIsTheMenusStation()
+    {
+        // A toolbar button's or a recent station's record is none of the
+        // tree's rows; the menu shown for it acts on that record.
+        SettingsFixture fx;
+        TestSupport::FakeMainWindow window;
+        Menu m;
+        m.show({"Rock FM"});
+        Stations outside;
+        outside.add(QStringLiteral("Gamma FM"));
+        Preset *gamma = outside.byName(QStringLiteral("Gamma FM"));
+        m.picks.pick({"Play - Gamma FM"});
+        m.tree.showStationMenu(gamma, QPoint(20, 20));
+        QVERIFY(m.picks.missed().isEmpty());
+        QCOMPARE(window.calls("connectPreset").size(), 1);
+        QCOMPARE(window.calls("connectPreset").first().at(0).toString(), QStringLiteral("ID_Gamma FM"));
+
+        window.propertiesAnswer = true;
+        window.propertiesNewName = QStringLiteral("Gamma FM Two");
+        m.picks.pick({"Station Properties..."});
+        m.tree.showStationMenu(gamma, QPoint(20, 20));
+        QVERIFY(m.picks.missed().isEmpty());
+        QCOMPARE(gamma->stationName(), QStringLiteral("Gamma FM Two"));
+        QCOMPARE(m.stations.byName(QStringLiteral("Rock FM"))->stationName(), QStringLiteral("Rock FM"));
     }
 
     void whatAStationIsOffered()
