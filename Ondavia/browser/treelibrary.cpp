@@ -3,6 +3,7 @@
 #include "streams/appstream.h"
 #include "core/mainwindowapi.h"
 #include "environment.h"
+#include "menurunner.h"
 #include "dialogs/backupdlg.h"
 #include "settings/appsettings.h"
 #include "widgets/panelheader.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QHeaderView>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QShowEvent>
@@ -347,7 +349,18 @@ void TreeLibrary::slot_SelectionChanged()
 
 void TreeLibrary::slot_ContextMenu(const QPoint &pos)
 {
-    AppStream *stream = streamOf(itemAt(pos));
+    QTreeWidgetItem *row = itemAt(pos);
+    if (!row) {
+        // Beside the cards the list offers its own commands: playing the
+        // bookmarked tracks and the bookmarks' backup both ways.
+        QMenu menu(this);
+        menu.addAction(m_playAllAction);
+        menu.addSeparator();
+        menu.addActions({m_exportAction, m_importAction, m_uploadAction, m_downloadAction});
+        QT_EXT::execMenu(&menu, viewport()->mapToGlobal(pos));
+        return;
+    }
+    AppStream *stream = streamOf(row);
     if (!stream)
         return;
     const QString stationId = stream->GetStationID();

@@ -3,6 +3,7 @@
 // and the recording badge), selection and the wheel reach the window, and a
 // stream deleted before the next refresh is never used again.
 #include "browser/treelibrary.h"
+#include "menurunner.h"
 #include "fakeappstream.h"
 #include "environment.h"
 #include "fakemainwindow.h"
@@ -116,7 +117,8 @@ private slots:
         QCOMPARE(tree.headerItem()->text(0), QStringLiteral("Playing"));
         QCOMPARE(tree.indentation(), 0);
         QCOMPARE(tree.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-        // The nine actions, none of them placed anywhere.
+        // The nine actions; the tree itself holds none (its menu beside the
+        // cards offers some of them).
         QStringList texts;
         for (QAction *action : tree.findChildren<QAction *>())
             texts << action->text();
@@ -493,9 +495,20 @@ private slots:
         emit tree.customContextMenuRequested(on);
         QCOMPARE(window.count("showRecentStationMenu"), 1);
         QCOMPARE(window.calls("showRecentStationMenu").at(0).at(0).toString(), QStringLiteral("ST-A"));
-        // An empty place: nothing.
+        // An empty place: no station menu, the list's own commands; "Play
+        // all" plays the bookmarked tracks.
+        QT_EXT::ScopedMenuPicks picks;
+        picks.pick({QStringLiteral("Play all")});
         emit tree.customContextMenuRequested(QPoint(5, tree.viewport()->height() - 2));
         QCOMPARE(window.count("showRecentStationMenu"), 1);
+        QCOMPARE(picks.count(), 1);
+        QStringList shown;
+        for (const auto &entry : picks.last().entries) {
+            if (!entry.separator)
+                shown << entry.text;
+        }
+        QCOMPARE(shown, (QStringList{"Play all", "Export", "Import", "Upload", "Download"}));
+        QCOMPARE(window.count("playWishList"), 1);
     }
 
     void streamDeletedBeforeTheNextRefreshIsNeverUsed()

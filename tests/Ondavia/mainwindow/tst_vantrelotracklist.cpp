@@ -7,6 +7,9 @@
 // other tracks' files plays nothing. An entry that stalls while it records
 // goes on to the next entry, asking nothing.
 #include "audiofixtures.h"
+#include "browser/treelibrary.h"
+#include "categories/treetabsframe.h"
+#include "menurunner.h"
 #include "streams/appstream.h"
 #include "streams/eventstream.h"
 #include "fakemusicservices.h"
@@ -107,7 +110,22 @@ void TestVantreloTrackList::wishListPlaysThroughItsStream()
                                   {{"Harbour", title, m_music->url("/audio/tide.mp3"), 100},
                                    {"LANTERNS", title, fileOf(title), 100}});
     }
-    window.playWishList();
+    // A right click beside the cards of the Playing list offers its own
+    // commands; "Play all" plays the bookmarked tracks.
+    TreeLibrary *cards = window.treeTabsFrame() ? window.treeTabsFrame()->library() : nullptr;
+    QVERIFY(cards);
+    {
+        QT_EXT::ScopedMenuPicks picks;
+        picks.pick({QStringLiteral("Play all")});
+        const QPoint beside(4, cards->viewport()->height() - 4);
+        QVERIFY(!cards->itemAt(beside));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, beside, cards->viewport()->mapToGlobal(beside));
+        QCoreApplication::sendEvent(cards->viewport(), &event);
+        QCOMPARE(picks.count(), 1);
+        QVERIFY(picks.missed().isEmpty());
+        for (const char *entry : {"Export", "Import", "Upload", "Download"})
+            QVERIFY2(QT_EXT::findMenuEntry(picks.last().entries, {QLatin1String(entry)}), entry);
+    }
     QList<AppStream *> streams;
     window.streamManager().allStreams(streams);
     AppStream *stream = nullptr;
