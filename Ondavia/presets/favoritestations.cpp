@@ -2,6 +2,7 @@
 
 #include "presets/stationfavoritesdatabase.h"
 
+#include <QHash>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -10,6 +11,7 @@ FavoriteStations::~FavoriteStations() = default;
 
 void FavoriteStations::load()
 {
+    dropLookup();
     QList<Preset *> list;
     StationFavoritesDatabase::instance()->selectLocal(list, false);
     for (Preset *preset : list) {
@@ -26,13 +28,16 @@ void FavoriteStations::add(const Preset &preset)
 {
     if (preset.stationId().isEmpty())
         return;
+    dropLookup();
     m_stations.insert(preset.stationId(), QSharedPointer<Preset>(new Preset(preset)));
 }
 
 void FavoriteStations::remove(const Preset &preset)
 {
-    if (!preset.stationId().isEmpty())
-        m_stations.remove(preset.stationId());
+    if (preset.stationId().isEmpty())
+        return;
+    dropLookup();
+    m_stations.remove(preset.stationId());
 }
 
 void FavoriteStations::update(const Preset &preset)
@@ -46,7 +51,46 @@ void FavoriteStations::update(const Preset &preset)
 
 QSharedPointer<Preset> FavoriteStations::find(const QString &stationId) const
 {
-    return m_stations.value(stationId);
+    if (m_stations.isEmpty())
+        return QSharedPointer<Preset>();
+    if (m_lookup.empty())
+        buildLookup();
+    const size_t mask = m_lookup.size() - 1;
+    const uint hash = qHash(stationId);
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const LookupSlot &slot = m_lookup[i];
+        if (!slot.used)
+            return QSharedPointer<Preset>();
+        if (slot.hash == hash && slot.id == stationId)
+            return slot.preset;
+    }
+}
+
+void FavoriteStations::dropLookup() const
+{
+    // Releases the table's references at once: a removed favourite lives no
+    // longer than before.
+    std::vector<LookupSlot>().swap(m_lookup);
+}
+
+void FavoriteStations::buildLookup() const
+{
+    size_t capacity = 16;
+    while (capacity < size_t(m_stations.size()) * 2)
+        capacity *= 2;
+    m_lookup.assign(capacity, LookupSlot());
+    const size_t mask = capacity - 1;
+    for (auto it = m_stations.constBegin(); it != m_stations.constEnd(); ++it) {
+        const uint hash = qHash(it.key());
+        size_t i = hash & mask;
+        while (m_lookup[i].used)
+            i = (i + 1) & mask;
+        LookupSlot &slot = m_lookup[i];
+        slot.hash = hash;
+        slot.used = true;
+        slot.id = it.key();
+        slot.preset = it.value();
+    }
 }
 
 void FavoriteStations::collect(QList<Preset *> &out) const

@@ -7,6 +7,8 @@
 #include <QSharedPointer>
 #include <QString>
 
+#include <vector>
+
 // The user's favourite stations in memory, by station id. Filled from the
 // favourites database and kept current by the favourite actions and panels;
 // it keeps no file of its own.
@@ -26,6 +28,9 @@ public:
     void remove(const Preset &preset);
     // Overwrites the stored record in place, so every holder sees it.
     void update(const Preset &preset);
+    // The favourite under the id, or null. Station lists ask this for every
+    // station they take in, so it answers from a flat table of the ids'
+    // hashes beside their presets, built on the first look-up after a change.
     QSharedPointer<Preset> find(const QString &stationId) const;
     // Pointers into the map sorted by play count or by name (locale-aware).
     void toList(QList<Preset *> &out, bool ascending) const;
@@ -35,11 +40,30 @@ public:
     // Assigns a favourite picked at random; nothing on an empty set.
     void randomStation(Preset &out) const;
 
-    Map &stations() { return m_stations; }
+    // The map to change in place: the look-up table is dropped, so keep no
+    // reference to change after a later find().
+    Map &stations()
+    {
+        dropLookup();
+        return m_stations;
+    }
     const Map &stations() const { return m_stations; }
 
 private:
     void collect(QList<Preset *> &out) const;
+    void dropLookup() const;
+    void buildLookup() const;
+
+    struct LookupSlot
+    {
+        uint hash = 0;
+        bool used = false;
+        QString id;
+        QSharedPointer<Preset> preset;
+    };
 
     Map m_stations;
+    // Open addressing, a power of two at least twice the map's size; empty
+    // while not built.
+    mutable std::vector<LookupSlot> m_lookup;
 };

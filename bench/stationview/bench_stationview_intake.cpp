@@ -4,10 +4,13 @@
 // with the check and the message off, both timed alike in this process; the
 // sides alternate over the runs (the one argument, 7 when none) and the
 // per-round ratios, their minimum and median (goal: at most 1.5) and the
-// ratio of the summed times are printed.
+// ratio of the summed times are printed. The favourites are the program's
+// own store, looked up as the window looks them up.
 #include "../benchrounds.h"
+#include "core/programobjects.h"
 #include "fakemainwindow.h"
 #include "htmlviews/treestationview.h"
+#include "presets/favoritestations.h"
 #include "settingsfixture.h"
 #include "stationlistfixture.h"
 
@@ -26,6 +29,19 @@ namespace {
 constexpr int StationCount = 5000;
 constexpr int FavoriteCount = 500;
 constexpr int Runs = 7;
+
+// The fake window with the running window's favourite look-up: the
+// program-wide favourites store.
+class StoreWindow : public TestSupport::FakeMainWindow
+{
+public:
+    QSharedPointer<Preset> findFavorite(const QString &stationId) const override
+    {
+        if (stationId.isEmpty())
+            return QSharedPointer<Preset>();
+        return g_favoriteStations.find(stationId);
+    }
+};
 
 // Fresh entries for one run: the view takes what it is given.
 QList<PresetPtr> copies(const QList<PresetPtr> &stations)
@@ -66,7 +82,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     SettingsFixture fixture;
-    TestSupport::FakeMainWindow window;
+    StoreWindow window;
     QTextStream out(stdout);
 
     const QList<PresetPtr> stations = TestSupport::StationListFixture::manyStations(StationCount, 2);
@@ -74,7 +90,7 @@ int main(int argc, char **argv)
     for (int i = 0; i < StationCount; i += StationCount / FavoriteCount) {
         PresetPtr favorite = PresetPtr::create(*stations.at(i));
         favorite->setCurrentStream(favorite->streams().last()->streamId());
-        window.favorites.insert(favorite->stationId(), favorite);
+        g_favoriteStations.stations().insert(favorite->stationId(), favorite);
     }
 
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : Runs;

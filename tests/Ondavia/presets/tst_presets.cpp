@@ -87,6 +87,7 @@ private slots:
     void sortedViews();
     void recentFromHistory();
     void favorites();
+    void favoriteLookupFollowsChanges();
 
 private:
     std::unique_ptr<DatabaseSandbox> m_sandbox;
@@ -475,6 +476,69 @@ void TestPresets::favorites()
     Preset untouched = station(QStringLiteral("u"));
     none.randomStation(untouched);
     QCOMPARE(untouched.stationName(), QStringLiteral("u"));
+}
+
+// Looks every id up after each kind of change: what find() answers is what
+// the store holds under that id, whichever way the store was changed.
+void TestPresets::favoriteLookupFollowsChanges()
+{
+    auto entry = [](const QString &id) {
+        QSharedPointer<Preset> preset = QSharedPointer<Preset>::create();
+        preset->setStationId(id);
+        preset->setStationName(QStringLiteral("Station ") + id);
+        return preset;
+    };
+    FavoriteStations favorites;
+    const FavoriteStations &store = favorites;
+    QStringList ids;
+    for (int i = 0; i < 300; ++i)
+        ids << QString::number(i * 7919);
+    const QStringList absent = {QStringLiteral("none"), QStringLiteral("1"), QString()};
+    // The first id whose look-up differs from what the store holds.
+    auto mismatch = [&] {
+        for (const QString &id : ids + absent) {
+            if (favorites.find(id) != store.stations().value(id))
+                return QStringLiteral("id '%1'").arg(id);
+        }
+        return QString();
+    };
+
+    QVERIFY(favorites.find(QStringLiteral("0")).isNull());
+    for (const QString &id : ids)
+        favorites.stations().insert(id, entry(id));
+    QCOMPARE(mismatch(), QString()); // filled through the map
+    QCOMPARE(favorites.find(QStringLiteral("7919"))->stationName(), QStringLiteral("Station 7919"));
+
+    Preset added;
+    added.setStationId(QStringLiteral("new"));
+    favorites.add(added);
+    ids << QStringLiteral("new");
+    QCOMPARE(mismatch(), QString()); // added
+    QVERIFY(favorites.find(QStringLiteral("new")));
+
+    favorites.remove(*favorites.find(QStringLiteral("7919")));
+    QCOMPARE(mismatch(), QString()); // removed
+    QVERIFY(favorites.find(QStringLiteral("7919")).isNull());
+
+    // Replaced, taken out and entered under an empty id through the map.
+    const QSharedPointer<Preset> replacement = entry(QStringLiteral("15838"));
+    favorites.stations()[QStringLiteral("15838")] = replacement;
+    favorites.stations().remove(QStringLiteral("23757"));
+    favorites.stations().insert(QString(), entry(QString()));
+    QCOMPARE(mismatch(), QString()); // changed through the map
+    QCOMPARE(favorites.find(QStringLiteral("15838")), replacement);
+    QVERIFY(favorites.find(QStringLiteral("23757")).isNull());
+    QVERIFY(favorites.find(QString()));
+
+    // A favourite taken out is gone at once, not kept by the look-up.
+    QWeakPointer<Preset> gone = favorites.find(QStringLiteral("31676"));
+    QVERIFY(!gone.isNull());
+    favorites.stations().remove(QStringLiteral("31676"));
+    QVERIFY(gone.isNull());
+
+    favorites.stations().clear();
+    QCOMPARE(mismatch(), QString()); // cleared
+    QVERIFY(favorites.find(QStringLiteral("new")).isNull());
 }
 
 QTEST_MAIN(TestPresets)
