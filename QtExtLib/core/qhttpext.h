@@ -102,11 +102,9 @@ public:
     void setRawOnly(bool on) { rawOnly = on; }
     void setBrowserHeaders(bool on) { browserHeaders = on; }
     void setDetectEncodedUrls(bool on) { detectEncodedUrls = on; }
-    bool isDetectEncodedUrls() const { return detectEncodedUrls; }
     void setUserAgent(const QString &agent) { m_userAgent = agent; }
     QString userAgent() const { return m_userAgent; }
     void setProxy(const QNetworkProxy &proxy);
-    QNetworkProxy clientProxy() const { return proxy; }
     // Credentials offered to a server that asks for them, bound to one host:
     // the given one, or else the host of the next request this client starts.
     // They are never offered to another host (a redirect elsewhere prompts).
@@ -139,10 +137,8 @@ public:
 
     // Redirect hops one request may take before it fails.
     void setMaxRedirects(int hops) { maxRedirects = hops; }
-    int maxRedirectCount() const { return maxRedirects; }
     // Time limit of getSync() in milliseconds (0: none).
     void setSyncTimeout(int ms) { syncTimeoutMs = ms; }
-    int syncTimeout() const { return syncTimeoutMs; }
 
     // The User-Agent this client sends: its own, else the global one, else
     // the built-in one.
@@ -194,7 +190,6 @@ protected:
     httpInfo *findRecord(const QNetworkReply *reply) const;
     void reportError(bool show) const;
     virtual bool confirmOverwrite(const QString &path);
-    void failRecord(httpInfo *info, const QString &text);
     void finishRecord(httpInfo *info);
     bool writeToFile(httpInfo *info);
     static QString replyErrorText(const QNetworkReply *reply);
