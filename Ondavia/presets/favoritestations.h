@@ -11,7 +11,8 @@
 
 // The user's favourite stations in memory, by station id. Filled from the
 // favourites database and kept current by the favourite actions and panels;
-// it keeps no file of its own.
+// it keeps no file of its own. GUI thread only: a look-up may build the
+// look-up table.
 class FavoriteStations
 {
 public:
