@@ -11,8 +11,13 @@ namespace {
 
 QString withoutCdata(QString text)
 {
-    text.remove(QLatin1String("<![CDATA["));
-    text.remove(QLatin1String("]]>"));
+    // Taking one marker out can join the pieces of another around it
+    // ("<![]]>CDATA["), so they go until none is left.
+    const QLatin1String open("<![CDATA["), close("]]>");
+    while (text.contains(open) || text.contains(close)) {
+        text.remove(open);
+        text.remove(close);
+    }
     return text;
 }
 

@@ -336,6 +336,19 @@ private Q_SLOTS:
         QCOMPARE(server.requestCount(), 2);
     }
 
+    void markersHiddenInsideMarkersAreRemoved()
+    {
+        // Taking "]]>" out of "<![]]>CDATA[" leaves a marker behind.
+        server.route("GET", "/2.0/", FakeHttpServer::Reply::text(200, "<lfm status=\"ok\"><artist><bio>"
+"<summary>a&lt;![]]&gt;CDATA[b</summary><content>c]]]]&gt;&gt;d</content></bio></artist></lfm>"));
+        QT_EXT::ArtistInfo info;
+        QSignalSpy ready(&info, &QT_EXT::ArtistInfo::signal_infoReady);
+        info.requestInfo(QStringLiteral("Hidden"));
+        QTRY_COMPARE(ready.count(), 1);
+        QCOMPARE(info.summary(), QStringLiteral("ab"));
+        QCOMPARE(info.content(), QStringLiteral("cd"));
+    }
+
     void artistInfoFailure()
     {
         server.route("GET", "/2.0/", FakeHttpServer::Reply::text(500, "down"));
