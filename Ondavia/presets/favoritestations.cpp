@@ -6,6 +6,37 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Four UTF-16 units a step, each step multiplied through: ids that count up
+// ("ST100", "ST101", ...) land far apart, and an id of a few letters costs
+// two steps instead of a multiply per letter.
+inline quint64 idHash(const QString &id)
+{
+    constexpr quint64 mix = 0x9E3779B97F4A7C15ull;
+    const ushort *p = reinterpret_cast<const ushort *>(id.constData());
+    size_t n = size_t(id.size());
+    quint64 h = quint64(n) * mix;
+    for (; n >= 4; n -= 4, p += 4) {
+        quint64 word;
+        memcpy(&word, p, sizeof word);
+        h = (h ^ word) * mix;
+        h ^= h >> 29;
+    }
+    if (n > 0) {
+        quint64 word = p[0];
+        if (n > 1)
+            word |= quint64(p[1]) << 16;
+        if (n > 2)
+            word |= quint64(p[2]) << 32;
+        h = (h ^ word) * mix;
+    }
+    return h ^ (h >> 32);
+}
+
+} // namespace
 
 FavoriteStations::~FavoriteStations() = default;
 
@@ -51,18 +82,20 @@ void FavoriteStations::update(const Preset &preset)
 
 QSharedPointer<Preset> FavoriteStations::find(const QString &stationId) const
 {
-    if (m_stations.isEmpty())
-        return QSharedPointer<Preset>();
     if (m_lookup.empty())
         buildLookup();
     const size_t mask = m_lookup.size() - 1;
-    const uint hash = qHash(stationId);
-    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const quint64 hash = idHash(stationId);
+    // The top bits of the hash pick the slot, the low 32 are kept in it.
+    for (size_t i = size_t(hash >> m_lookupShift);; i = (i + 1) & mask) {
         const LookupSlot &slot = m_lookup[i];
-        if (!slot.used)
+        if (slot.entry < 0)
             return QSharedPointer<Preset>();
-        if (slot.hash == hash && slot.id == stationId)
-            return slot.preset;
+        if (slot.hash == uint(hash)) {
+            const LookupEntry &entry = m_lookupEntries[size_t(slot.entry)];
+            if (entry.id == stationId)
+                return entry.preset;
+        }
     }
 }
 
@@ -71,25 +104,30 @@ void FavoriteStations::dropLookup() const
     // Releases the table's references at once: a removed favourite lives no
     // longer than before.
     std::vector<LookupSlot>().swap(m_lookup);
+    std::vector<LookupEntry>().swap(m_lookupEntries);
 }
 
 void FavoriteStations::buildLookup() const
 {
     size_t capacity = 16;
-    while (capacity < size_t(m_stations.size()) * 2)
+    int bits = 4;
+    while (capacity < size_t(m_stations.size()) * 2) {
         capacity *= 2;
+        ++bits;
+    }
     m_lookup.assign(capacity, LookupSlot());
+    m_lookupShift = 64 - bits;
+    m_lookupEntries.clear();
+    m_lookupEntries.reserve(size_t(m_stations.size()));
     const size_t mask = capacity - 1;
     for (auto it = m_stations.constBegin(); it != m_stations.constEnd(); ++it) {
-        const uint hash = qHash(it.key());
-        size_t i = hash & mask;
-        while (m_lookup[i].used)
+        const quint64 hash = idHash(it.key());
+        size_t i = size_t(hash >> m_lookupShift);
+        while (m_lookup[i].entry >= 0)
             i = (i + 1) & mask;
-        LookupSlot &slot = m_lookup[i];
-        slot.hash = hash;
-        slot.used = true;
-        slot.id = it.key();
-        slot.preset = it.value();
+        m_lookup[i].hash = uint(hash);
+        m_lookup[i].entry = int(m_lookupEntries.size());
+        m_lookupEntries.push_back(LookupEntry{it.key(), it.value()});
     }
 }
 

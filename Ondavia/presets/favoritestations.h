@@ -31,7 +31,7 @@ public:
     void update(const Preset &preset);
     // The favourite under the id, or null. Station lists ask this for every
     // station they take in, so it answers from a flat table of the ids'
-    // hashes beside their presets, built on the first look-up after a change.
+    // hashes, built on the first look-up after a change.
     QSharedPointer<Preset> find(const QString &stationId) const;
     // Pointers into the map sorted by play count or by name (locale-aware).
     void toList(QList<Preset *> &out, bool ascending) const;
@@ -55,16 +55,23 @@ private:
     void dropLookup() const;
     void buildLookup() const;
 
+    // A slot is the hash of an id and where its favourite stands in the
+    // entries, so that a probe reads 8 bytes a slot.
     struct LookupSlot
     {
         uint hash = 0;
-        bool used = false;
+        int entry = -1; // none: an empty slot
+    };
+    struct LookupEntry
+    {
         QString id;
         QSharedPointer<Preset> preset;
     };
 
     Map m_stations;
-    // Open addressing, a power of two at least twice the map's size; empty
-    // while not built.
+    // Open addressing, a power of two at least twice the map's size; both
+    // empty while not built.
     mutable std::vector<LookupSlot> m_lookup;
+    mutable std::vector<LookupEntry> m_lookupEntries;
+    mutable int m_lookupShift = 60;
 };

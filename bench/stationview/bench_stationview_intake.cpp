@@ -1,10 +1,12 @@
 // Station intake of the HTML station list: 5,000 stations, 500 of them
 // favourites, entering the view while its loading page shows (the favourite
 // check and the loading message for every entry) against the same intake
-// with the check and the message off, both timed alike in this process; the
-// sides alternate over the runs (the one argument, 7 when none) and the
-// per-round ratios, their minimum and median (goal: at most 1.5) and the
-// ratio of the summed times are printed. The favourites are the program's
+// with the check and the message off, both timed alike in this process and
+// both in a view that has shown its loading page; the sides alternate over
+// the runs (the one argument, 31 when none: a run takes about a millisecond,
+// and with fewer the median moved from run to run) and the per-round
+// ratios, their minimum and median (goal: at most 1.5) and the ratio of the
+// summed times are printed. The favourites are the program's
 // own store, looked up as the window looks them up.
 #include "../benchrounds.h"
 #include "core/programobjects.h"
@@ -28,7 +30,7 @@ namespace {
 
 constexpr int StationCount = 5000;
 constexpr int FavoriteCount = 500;
-constexpr int Runs = 7;
+constexpr int Runs = 31;
 
 // The fake window with the running window's favourite look-up: the
 // program-wide favourites store.
@@ -53,21 +55,21 @@ QList<PresetPtr> copies(const QList<PresetPtr> &stations)
     return out;
 }
 
-// One intake, in ms: with `checked` every entry is checked against the
-// favourites; with `loadingPage` the view shows its loading page and counts
+// One intake, in ms. Both sides go the same road: a new view shows its
+// loading page, as a list that asks a service does, and the entries come
+// once the page is in. With `checked` every entry is checked against the
+// favourites; with `loadingPage` the view keeps the loading page and counts
 // the stations on it, without it the view counts as drawn (no message).
 double intake(const QList<PresetPtr> &stations, bool checked, bool loadingPage)
 {
     TreeStationView view;
     view.resize(900, 700);
-    if (loadingPage) {
-        QSignalSpy finished(&view, &QWebView::loadFinished);
-        view.showLoadingPage();
-        if (finished.isEmpty())
-            finished.wait(10000);
-    } else {
+    QSignalSpy finished(&view, &QWebView::loadFinished);
+    view.showLoadingPage();
+    if (finished.isEmpty())
+        finished.wait(10000);
+    if (!loadingPage)
         view.setLoaded(true);
-    }
     const QList<PresetPtr> entries = copies(stations);
     QElapsedTimer timer;
     timer.start();

@@ -493,7 +493,12 @@ void TestPresets::favoriteLookupFollowsChanges()
     QStringList ids;
     for (int i = 0; i < 300; ++i)
         ids << QString::number(i * 7919);
-    const QStringList absent = {QStringLiteral("none"), QStringLiteral("1"), QString()};
+    // Ids of every length up to twelve, letters outside Latin-1 among them.
+    for (const QString &id : {QStringLiteral("12345678"), QStringLiteral("estación ñ"), QStringLiteral("станция-12"),
+                              QStringLiteral("ab"), QStringLiteral("abc"), QStringLiteral("abcdefghijkl")})
+        ids << id;
+    const QStringList absent = {QStringLiteral("none"), QStringLiteral("1"), QString(), QStringLiteral("abcd"),
+                                QStringLiteral("станция-13")};
     // The first id whose look-up differs from what the store holds.
     auto mismatch = [&] {
         for (const QString &id : ids + absent) {
