@@ -8,6 +8,7 @@
 #include "settings/appsettings.h"
 #include "settings/clangmanager.h"
 #include "terminationwatcher.h"
+#include "widgets/appwebbrowser.h"
 
 #include <QDir>
 
@@ -60,6 +61,10 @@ int main(int argc, char *argv[])
         if (!file.isEmpty())
             settings.SetLangFile(file);
     }
+
+    // Before the window builds its pages: its pages' script engine starts
+    // without the web engine's media.
+    AppWebBrowser::startEngineWithoutMedia();
 
     int result = 0;
     {

@@ -41,6 +41,7 @@
 #include "streams/appstream.h"
 #include "fakeicyserver.h"
 #include "mainwindow/vantrelo.h"
+#include "widgets/appwebbrowser.h"
 #include "messageboxes.h"
 #include "presets/presetstream.h"
 #include "settings/appsettings.h"
@@ -165,6 +166,7 @@ double bare(quint16 port, int count, int secs)
 
 double window(quint16 port, int count, int secs)
 {
+    AppWebBrowser::startEngineWithoutMedia(); // as main() starts the program
     Vantrelo window;
     g_mainWindow = &window;
     window.show();
@@ -279,6 +281,7 @@ constexpr int SettleMs = 45000;
 double meterRun(quint16 port, bool meters, bool shown, int secs, SettingsFixture &settings)
 {
     settings.settings().SetShowSpectrumBars(meters);
+    AppWebBrowser::startEngineWithoutMedia(); // as main() starts the program
     Vantrelo window;
     g_mainWindow = &window;
     window.resize(900, 640);
@@ -348,6 +351,7 @@ double bareOne(quint16 port, int secs)
 int pacedWindow(quint16 port, SettingsFixture &settings)
 {
     settings.settings().SetShowSpectrumBars(true);
+    AppWebBrowser::startEngineWithoutMedia(); // as main() starts the program
     Vantrelo window;
     g_mainWindow = &window;
     window.resize(900, 640);
