@@ -25,8 +25,9 @@
 //   - a shown window with the meters on against off (goal: at most 1.15);
 //   - the stream paced in real time, the window shown, played as a user
 //     plays it, against `ffmpeg -f null` and `mpv --no-video --ao=null`
-//     (with BENCH_MPV_BARE set, without mpv's configuration and its built-in
-//     scripts) reading the same stream: all three as child processes from
+//     without mpv's configuration and its built-in scripts (with
+//     BENCH_MPV_USER set, mpv as it runs for a user, scripts and all)
+//     reading the same stream: all three as child processes from
 //     their exec on, over the same 40 s, their CPU as the kernel counts it
 //     (goal against mpv: at most 1.00).
 // With "meters" only part 2 runs, with "hidden" only its first pair, with
@@ -562,10 +563,12 @@ void pacedBench(quint16 port, int rounds, int pacedSecs)
         return;
     }
     const BenchRounds::Ratios againstMpv = BenchRounds::alternate(rounds, windowSide, [&] {
-        // As mpv runs for a user; with BENCH_MPV_BARE its configuration and
-        // its built-in scripts stay off.
+        // mpv playing and nothing else: its configuration and its built-in
+        // scripts (the on-screen controller, the statistics and console
+        // overlays, the web-video hook) stay off, unless BENCH_MPV_USER asks
+        // for mpv as it runs for a user.
         std::vector<std::string> args{"mpv", "--no-video", "--ao=null", "--really-quiet"};
-        if (qEnvironmentVariableIsSet("BENCH_MPV_BARE"))
+        if (!qEnvironmentVariableIsSet("BENCH_MPV_USER"))
             args.insert(args.end(), {"--no-config", "--ytdl=no", "--load-scripts=no", "--osc=no",
                                      "--load-stats-overlay=no", "--load-osd-console=no", "--load-auto-profiles=no"});
         args.push_back(address);
