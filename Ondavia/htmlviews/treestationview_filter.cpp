@@ -182,12 +182,23 @@ void TreeStationView::sortPresets(QList<PresetPtr> &list, int column, int order,
     const bool ascending = order == 1;
     const int n = list.size();
 
+    // Puts the entry at indexes[k] at place k. The list's own item pointers
+    // trade places, cycle by cycle: no station pointer is copied (a copy
+    // counts up and down the station's shared count) and no item is made.
     auto reorder = [&list](const std::vector<int> &indexes) {
-        QList<PresetPtr> sorted;
-        sorted.reserve(int(indexes.size()));
-        for (int i : indexes)
-            sorted.append(list.at(i));
-        list.swap(sorted);
+        std::vector<char> placed(indexes.size(), 0);
+        for (int start = 0; start < int(indexes.size()); ++start) {
+            if (placed[size_t(start)])
+                continue;
+            for (int at = start;;) {
+                placed[size_t(at)] = 1;
+                const int from = indexes[size_t(at)];
+                if (from == start)
+                    break;
+                list.swapItemsAt(at, from);
+                at = from;
+            }
+        }
     };
     // Sorts the indexes by a strict weak order "less"; descending order
     // compares the other way round.

@@ -106,8 +106,11 @@ int main(int argc, char **argv)
         for (int order : {1, 2}) {
             std::vector<double> times;
             for (int run = 0; run < Runs; ++run) {
-                // From the same unsorted list every run.
+                // From the same unsorted list every run, in a list of its
+                // own as the view's is (a copy shares the unsorted one's
+                // items until it is changed).
                 QList<PresetPtr> list = stations;
+                list.detach();
                 QElapsedTimer timer;
                 timer.start();
                 TreeStationView::sortPresets(list, column.first, order);
@@ -122,6 +125,7 @@ int main(int argc, char **argv)
             std::vector<double> again;
             for (int run = 0; run <= Runs; ++run) {
                 QList<PresetPtr> list = stations;
+                list.detach();
                 QElapsedTimer timer;
                 timer.start();
                 TreeStationView::sortPresets(list, column.first, order, &kept);

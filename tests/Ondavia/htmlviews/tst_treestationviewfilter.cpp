@@ -209,6 +209,42 @@ private slots:
         QCOMPARE(namesOf(view->shownStations()), descending);
     }
 
+    // A long list in no order: a sort puts every station in its place, each
+    // once, whether the list is the view's own or shared with another.
+    void longListSortsIntoPlace_data()
+    {
+        QTest::addColumn<bool>("shared");
+        QTest::newRow("own list") << false;
+        QTest::newRow("shared list") << true;
+    }
+
+    void longListSortsIntoPlace()
+    {
+        QFETCH(bool, shared);
+        constexpr int Count = 997;
+        QList<PresetPtr> unsorted;
+        for (int i = 0; i < Count; ++i) {
+            PresetPtr preset = PresetPtr::create();
+            const int rank = int((qint64(i) * 7919) % Count);
+            preset->setStationName(QStringLiteral("S%1").arg(rank, 4, 10, QLatin1Char('0')));
+            preset->setStationId(QString::number(rank));
+            unsorted << preset;
+        }
+        for (int order : {1, 2}) {
+            QList<PresetPtr> list = unsorted;
+            if (!shared)
+                list.detach();
+            TreeStationView::sortPresets(list, TreeStationView::SortName, order);
+            QCOMPARE(list.size(), Count);
+            for (int i = 0; i < Count; ++i) {
+                const int rank = order == 1 ? i : Count - 1 - i;
+                QCOMPARE(list.at(i)->stationId(), QString::number(rank));
+            }
+            // The list it was copied from keeps its order.
+            QCOMPARE(unsorted.at(1)->stationId(), QString::number(7919 % Count));
+        }
+    }
+
     void metadataSortsWithMetadataFirstAscending()
     {
         auto view = makeView({QStringLiteral("A;meta=0"), QStringLiteral("B;meta=1"), QStringLiteral("C;meta=0"),
