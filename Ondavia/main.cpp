@@ -8,7 +8,6 @@
 #include "settings/appsettings.h"
 #include "settings/clangmanager.h"
 #include "terminationwatcher.h"
-#include "widgets/appwebbrowser.h"
 
 #include <QDir>
 
@@ -61,10 +60,6 @@ int main(int argc, char *argv[])
         if (!file.isEmpty())
             settings.SetLangFile(file);
     }
-
-    // Before the window builds its pages: its pages' script engine starts
-    // without the web engine's media.
-    AppWebBrowser::startEngineWithoutMedia();
 
     int result = 0;
     {

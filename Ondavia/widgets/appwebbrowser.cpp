@@ -3,13 +3,10 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
-#include <QFile>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QNetworkReply>
-#include <QStandardPaths>
 #include <QWebFrame>
-#include <QWebPage>
 #include <QWebSettings>
 #include <QWheelEvent>
 
@@ -57,54 +54,6 @@ void AppWebBrowser::warmUpEngine(const QString &html)
     QString page = html;
     page.replace(QLatin1String("</body>"), QStringLiteral("<script>document.title = 'ready';</script></body>"));
     view.setHtml(page, QUrl());
-}
-
-void AppWebBrowser::startEngineWithoutMedia()
-{
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
-    // The program's pages play no sound and no video: the program plays
-    // through its own layer, and the video player is a program of its own.
-    // The engine still starts GStreamer the first time a page runs a script,
-    // and GStreamer scans every plugin when its registry is new (about a
-    // sixth of a second of the window's start). Given no plugin folders it
-    // finds no player and the engine leaves media out. Its registry goes to
-    // a file of the program's own meanwhile, so that the user's shared one
-    // is not written over without its plugins; and the variables are put
-    // back once the engine has read them, so that the programs started from
-    // here (the video player plays through GStreamer) get the environment
-    // as it was.
-    struct Variable
-    {
-        const char *name;
-        bool set;
-        QByteArray value;
-    };
-    Variable variables[] = {{"GST_PLUGIN_SYSTEM_PATH_1_0", false, {}},
-                            {"GST_PLUGIN_PATH_1_0", false, {}},
-                            {"GST_REGISTRY_1_0", false, {}}};
-    for (Variable &v : variables) {
-        v.set = qEnvironmentVariableIsSet(v.name);
-        v.value = qgetenv(v.name);
-    }
-    qputenv("GST_PLUGIN_SYSTEM_PATH_1_0", QByteArray(""));
-    qputenv("GST_PLUGIN_PATH_1_0", QByteArray(""));
-    qputenv("GST_REGISTRY_1_0",
-            QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)
-                              + QStringLiteral("/web-media-registry.bin")));
-    limitWebCaches();
-    {
-        QWebPage page;
-        page.mainFrame()->evaluateJavaScript(QStringLiteral("0"));
-    }
-    for (const Variable &v : variables) {
-        if (v.set)
-            qputenv(v.name, v.value);
-        else
-            qunsetenv(v.name);
-    }
 }
 
 // ---- the page -------------------------------------------------------------

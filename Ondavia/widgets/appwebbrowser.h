@@ -60,9 +60,6 @@ public:
     // shown and thrown away, goes through all of that with the given HTML,
     // so the program's first real pages cost only their own work. Once.
     static void warmUpEngine(const QString &html);
-    // Starts the engine's script engine with HTML media left out, before
-    // any page of the program runs a script. Once; main() calls it first.
-    static void startEngineWithoutMedia();
 
     virtual void enableStatusMessages();
     virtual void loadStarted();

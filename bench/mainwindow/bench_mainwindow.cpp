@@ -42,7 +42,6 @@
 #include "streams/appstream.h"
 #include "fakeicyserver.h"
 #include "mainwindow/vantrelo.h"
-#include "widgets/appwebbrowser.h"
 #include "messageboxes.h"
 #include "presets/presetstream.h"
 #include "settings/appsettings.h"
@@ -167,7 +166,6 @@ double bare(quint16 port, int count, int secs)
 
 double window(quint16 port, int count, int secs)
 {
-    AppWebBrowser::startEngineWithoutMedia(); // as main() starts the program
     Vantrelo window;
     g_mainWindow = &window;
     window.show();
@@ -282,7 +280,6 @@ constexpr int SettleMs = 45000;
 double meterRun(quint16 port, bool meters, bool shown, int secs, SettingsFixture &settings)
 {
     settings.settings().SetShowSpectrumBars(meters);
-    AppWebBrowser::startEngineWithoutMedia(); // as main() starts the program
     Vantrelo window;
     g_mainWindow = &window;
     window.resize(900, 640);
@@ -352,7 +349,6 @@ double bareOne(quint16 port, int secs)
 int pacedWindow(quint16 port, SettingsFixture &settings)
 {
     settings.settings().SetShowSpectrumBars(true);
-    AppWebBrowser::startEngineWithoutMedia(); // as main() starts the program
     Vantrelo window;
     g_mainWindow = &window;
     window.resize(900, 640);
@@ -631,6 +627,13 @@ int main(int argc, char *argv[])
         return childSide(argv[2], quint16(atoi(argv[3])), atoi(argv[4]), QString::fromLocal8Bit(argv[5]),
                          atoi(argv[6]), argc, argv);
     const int secs = argc > 1 ? qMax(2, atoi(argv[1])) : 10;
+    // Every child gets a home of its own, but the plugin registry of
+    // GStreamer (which the web engine starts on the first script of a page)
+    // is kept between the runs, as a user's cache keeps it: with a new one
+    // every run, each window would scan every plugin (0.15-0.2 s of CPU)
+    // that a user's start does not.
+    if (!qEnvironmentVariableIsSet("GST_REGISTRY_1_0"))
+        qputenv("GST_REGISTRY_1_0", QFile::encodeName(QDir::tempPath() + QStringLiteral("/ondavia-bench-gst-registry.bin")));
     QTemporaryDir dir;
     const QString mp3Path = dir.filePath(QStringLiteral("bench.mp3"));
     if (!BenchRounds::makeMusicLike(mp3Path.toStdString(), 600, {"-c:a", "libmp3lame", "-b:a", "128k"})) {

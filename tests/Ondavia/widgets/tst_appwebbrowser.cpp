@@ -102,34 +102,6 @@ class TestAppWebBrowser : public QObject
     Q_OBJECT
 
 private slots:
-    // The program starts its pages' script engine before any page, as
-    // main() does, with a plugin folder of the user's own set to see that it
-    // comes back.
-    void initTestCase()
-    {
-        SettingsFixture home;
-        qputenv("GST_PLUGIN_PATH_1_0", QByteArray("/opt/user-plugins"));
-        qunsetenv("GST_PLUGIN_SYSTEM_PATH_1_0");
-        qunsetenv("GST_REGISTRY_1_0");
-        AppWebBrowser::startEngineWithoutMedia();
-    }
-
-    // The program's pages have no HTML media (the engine would have started
-    // GStreamer and scanned its plugins for it), and what GStreamer was
-    // told goes back as it was, for the programs started from here.
-    void pagesHaveNoMediaAndTheEnvironmentIsKept()
-    {
-        QCOMPARE(qgetenv("GST_PLUGIN_PATH_1_0"), QByteArray("/opt/user-plugins"));
-        QVERIFY(!qEnvironmentVariableIsSet("GST_PLUGIN_SYSTEM_PATH_1_0"));
-        QVERIFY(!qEnvironmentVariableIsSet("GST_REGISTRY_1_0"));
-        AppWebBrowser view;
-        view.setHtml(QStringLiteral("<html><body><p>media</p></body></html>"));
-        const QString support = view.page()->mainFrame()->evaluateJavaScript(QStringLiteral(
-            "var a = document.createElement('audio');"
-            "typeof a.canPlayType == 'function' ? a.canPlayType('audio/ogg; codecs=\"vorbis\"') : 'none'")).toString();
-        QVERIFY2(support == QLatin1String("") || support == QLatin1String("none"), qPrintable(support));
-    }
-
     void init()
     {
         m_settings.reset(new SettingsFixture);
