@@ -173,13 +173,15 @@ void TestVantreloEngine::recordingStopsAtAnyTitleChange()
     {
         TestSupport::HangWatch watch(90000, "stopping a recording with the record button while the titles change");
         QT_EXT::ScopedMessageBoxAnswers answers(QT_EXT::MsgYes);
+        // The waits allow for the sanitized build beside other suites: a
+        // start there once took a little over 5 s while the titles flooded.
         for (int round = 0; round < rounds; ++round) {
             QTest::mouseClick(record, Qt::LeftButton);
-            QTRY_VERIFY_WITH_TIMEOUT(stream->isRecording(), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(stream->isRecording(), 20000);
             const QString first = stream->recordingPath();
             split += QTest::qWaitFor([&] { return stream->recordingPath() != first; }, 10000) ? 1 : 0;
             QTest::mouseClick(record, Qt::LeftButton);
-            QTRY_VERIFY_WITH_TIMEOUT(!stream->isRecording(), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(!stream->isRecording(), 20000);
         }
     }
     QCOMPARE(split, rounds);
