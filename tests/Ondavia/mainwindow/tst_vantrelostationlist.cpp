@@ -128,7 +128,10 @@ private slots:
         QVERIFY(proxy.listen());
         view->page()->networkAccessManager()->setProxy(
             QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), proxy.port()));
-        QVERIFY(view->documentElement().toPlainText().contains(QStringLiteral("5000 Stations Found")));
+        // The count heads the page once its load has ended, which a busy
+        // machine may leave for a later turn of the event loop.
+        QTRY_VERIFY_WITH_TIMEOUT(view->documentElement().toPlainText().contains(QStringLiteral("5000 Stations Found")),
+                                 10000);
         // 200 rows a page (MaxStationsPerPage), sorted by name.
         QCOMPARE(view->documentElement().findAll(QStringLiteral("img[id^=\"idStationLogo_\"]")).count(), 200);
         QVERIFY(!view->documentElement().findFirst(sel("idStationName", QStringLiteral("LOOP"))).isNull());
