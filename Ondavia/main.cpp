@@ -3,6 +3,7 @@
 #include "core/startarguments.h"
 #include "mainwindow/vantrelo.h"
 #include "messageboxes.h"
+#include "networkaccess.h"
 #include "qtsingleapplication.h"
 #include "registryguard.h"
 #include "settings/appsettings.h"
@@ -33,6 +34,7 @@ int uninstall()
 int main(int argc, char *argv[])
 {
     QT_EXT::installRegistryGuard();
+    QT_EXT::NetworkAccess::stopInterfacePolling();
     QT_EXT::QtSingleApplication app(argc, argv, true);
     QApplication::setApplicationName(QString::fromLatin1(AppSettings::applicationName()));
     QApplication::setOrganizationName(QString::fromLatin1(AppSettings::organizationName()));

@@ -38,9 +38,14 @@ void TracksPanel::setCurrentTrack(const LastFMTracks::Track *track)
 {
     if (!track)
         return;
-    clearCurrentTrack();
-    evaluateJavaScript(changeInnerHtmlScript(trackElementId(track->rank),
-                                             QStringLiteral("<b>") + track->name.toHtmlEscaped() +
-                                                 QStringLiteral("</b>")));
+    // One script un-marks the track before and marks this one: a stream's
+    // every new title comes here, and each run of a script costs the page
+    // more than its few statements. The same row is simply written again.
+    QString script;
+    if (!m_currentTrack.name.isEmpty() && m_currentTrack.rank != track->rank)
+        script = changeInnerHtmlScript(trackElementId(m_currentTrack.rank), m_currentTrack.name.toHtmlEscaped());
+    script += changeInnerHtmlScript(trackElementId(track->rank),
+                                    QStringLiteral("<b>") + track->name.toHtmlEscaped() + QStringLiteral("</b>"));
+    evaluateJavaScript(script);
     m_currentTrack = *track;
 }

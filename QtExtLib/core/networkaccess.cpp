@@ -2,6 +2,8 @@
 
 #include <QLoggingCategory>
 
+#include <limits>
+
 Q_LOGGING_CATEGORY(lcNetAccess, "ondavia.netaccess")
 
 namespace QT_EXT {
@@ -39,6 +41,13 @@ QNetworkAccessManager *NetworkAccess::manager()
 {
     static QNetworkAccessManager *nam = new QNetworkAccessManager;
     return nam;
+}
+
+void NetworkAccess::stopInterfacePolling()
+{
+    // The largest interval: a negative one would be refused with a warning.
+    if (!qEnvironmentVariableIsSet("QT_BEARER_POLL_TIMEOUT"))
+        qputenv("QT_BEARER_POLL_TIMEOUT", QByteArray::number(std::numeric_limits<int>::max()));
 }
 
 QString NetworkAccess::userAgent()

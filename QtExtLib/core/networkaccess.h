@@ -26,6 +26,11 @@ public:
     static NetworkAccess *instance();
     static QNetworkAccessManager *manager();
     static QString userAgent();
+    // Before the process's first network manager: Qt's network managers
+    // would otherwise have a thread of Qt's look at every network interface
+    // every 10 s, for an online state this program never asks for. A poll
+    // interval the user set (QT_BEARER_POLL_TIMEOUT) is kept.
+    static void stopInterfacePolling();
 
     QNetworkRequest makeRequest(const QUrl &url) const;
     // A reply for HEAD (1) or GET (2); null for any other operation.

@@ -43,6 +43,7 @@
 #include "fakeicyserver.h"
 #include "mainwindow/vantrelo.h"
 #include "messageboxes.h"
+#include "networkaccess.h"
 #include "presets/presetstream.h"
 #include "settings/appsettings.h"
 #include "settingsfixture.h"
@@ -579,6 +580,8 @@ int childSide(const char *kind, quint16 port, int secs, const QString &home, int
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("ONDAVIA_AUDIO_DEVICE", "nosound");
+    // As the program's main starts.
+    QT_EXT::NetworkAccess::stopInterfacePolling();
     // Nobody answers boxes in a benchmark: each one is refused at once.
     QT_EXT::setMessageBoxAnswerHook([](const QT_EXT::MessageBoxRequest &) { return int(QT_EXT::MsgCancel); });
     QApplication app(argc, argv);

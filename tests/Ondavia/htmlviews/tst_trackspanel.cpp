@@ -133,9 +133,15 @@ void TestTracksPanel::mark_movesToTheNewTrackInBold()
     panel.setCurrentTrack(&second);
     QCOMPARE(bodyOf(panel, QStringLiteral("idTrackName_1")), QStringLiteral("One"));
     QCOMPARE(bodyOf(panel, QStringLiteral("idTrackName_2")), QStringLiteral("<b>Two</b>"));
+    // A new title in the same row (a stream's titles share one) is the
+    // only one shown there, in bold.
+    LastFMTracks::Track again{QStringLiteral("Two & more"), 2};
+    panel.setCurrentTrack(&again);
+    QCOMPARE(bodyOf(panel, QStringLiteral("idTrackName_2")), QStringLiteral("<b>Two &amp; more</b>"));
+    QCOMPARE(bodyOf(panel, QStringLiteral("idTrackName_1")), QStringLiteral("One"));
     panel.clearCurrentTrack();
-    QCOMPARE(bodyOf(panel, QStringLiteral("idTrackName_2")), QStringLiteral("Two"));
-    QCOMPARE(panel.currentTrack().name, QStringLiteral("Two"));
+    QCOMPARE(bodyOf(panel, QStringLiteral("idTrackName_2")), QStringLiteral("Two &amp; more"));
+    QCOMPARE(panel.currentTrack().name, QStringLiteral("Two & more"));
 }
 
 void TestTracksPanel::mark_quoteInNameArrivesAsText()
