@@ -59,8 +59,15 @@ void FavoriteStations::add(const Preset &preset)
 {
     if (preset.stationId().isEmpty())
         return;
-    dropLookup();
-    m_stations.insert(preset.stationId(), QSharedPointer<Preset>(new Preset(preset)));
+    const QSharedPointer<Preset> record(new Preset(preset));
+    m_stations.insert(preset.stationId(), record);
+    // An import adds thousands one after another, each looked up first: a
+    // built table takes the new one in while it is at most half full,
+    // instead of being built again for the next look-up.
+    if (!m_lookup.empty() && size_t(m_stations.size()) * 2 <= m_lookup.size())
+        enterLookup(preset.stationId(), record);
+    else
+        dropLookup();
 }
 
 void FavoriteStations::remove(const Preset &preset)
@@ -119,16 +126,26 @@ void FavoriteStations::buildLookup() const
     m_lookupShift = 64 - bits;
     m_lookupEntries.clear();
     m_lookupEntries.reserve(size_t(m_stations.size()));
-    const size_t mask = capacity - 1;
-    for (auto it = m_stations.constBegin(); it != m_stations.constEnd(); ++it) {
-        const quint64 hash = idHash(it.key());
-        size_t i = size_t(hash >> m_lookupShift);
-        while (m_lookup[i].entry >= 0)
-            i = (i + 1) & mask;
-        m_lookup[i].hash = uint(hash);
-        m_lookup[i].entry = int(m_lookupEntries.size());
-        m_lookupEntries.push_back(LookupEntry{it.key(), it.value()});
+    for (auto it = m_stations.constBegin(); it != m_stations.constEnd(); ++it)
+        enterLookup(it.key(), it.value());
+}
+
+void FavoriteStations::enterLookup(const QString &stationId, const QSharedPointer<Preset> &preset) const
+{
+    const size_t mask = m_lookup.size() - 1;
+    const quint64 hash = idHash(stationId);
+    size_t i = size_t(hash >> m_lookupShift);
+    for (; m_lookup[i].entry >= 0; i = (i + 1) & mask) {
+        // The id again (a favourite stored anew): its entry takes the record.
+        LookupEntry &entry = m_lookupEntries[size_t(m_lookup[i].entry)];
+        if (m_lookup[i].hash == uint(hash) && entry.id == stationId) {
+            entry.preset = preset;
+            return;
+        }
     }
+    m_lookup[i].hash = uint(hash);
+    m_lookup[i].entry = int(m_lookupEntries.size());
+    m_lookupEntries.push_back(LookupEntry{stationId, preset});
 }
 
 void FavoriteStations::collect(QList<Preset *> &out) const

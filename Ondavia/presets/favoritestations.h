@@ -54,6 +54,9 @@ private:
     void collect(QList<Preset *> &out) const;
     void dropLookup() const;
     void buildLookup() const;
+    // Puts one favourite into the built table, or gives its entry the new
+    // record when the id is there already.
+    void enterLookup(const QString &stationId, const QSharedPointer<Preset> &preset) const;
 
     // A slot is the hash of an id and where its favourite stands in the
     // entries, so that a probe reads 8 bytes a slot.

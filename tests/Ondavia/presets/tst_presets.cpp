@@ -521,6 +521,26 @@ void TestPresets::favoriteLookupFollowsChanges()
     QCOMPARE(mismatch(), QString()); // added
     QVERIFY(favorites.find(QStringLiteral("new")));
 
+    // An import: a look-up and then the add, hundreds of times over, and an
+    // id added again takes its new record.
+    for (int i = 0; i < 400; ++i) {
+        const QString id = QStringLiteral("imp%1").arg(i);
+        QVERIFY(favorites.find(id).isNull());
+        Preset imported;
+        imported.setStationId(id);
+        imported.setStationName(id);
+        favorites.add(imported);
+        ids << id;
+        QCOMPARE(favorites.find(id)->stationName(), id);
+    }
+    QCOMPARE(mismatch(), QString()); // imported one by one
+    Preset again;
+    again.setStationId(QStringLiteral("imp7"));
+    again.setStationName(QStringLiteral("Again"));
+    favorites.add(again);
+    QCOMPARE(favorites.find(QStringLiteral("imp7"))->stationName(), QStringLiteral("Again"));
+    QCOMPARE(mismatch(), QString()); // added again
+
     favorites.remove(*favorites.find(QStringLiteral("7919")));
     QCOMPARE(mismatch(), QString()); // removed
     QVERIFY(favorites.find(QStringLiteral("7919")).isNull());
