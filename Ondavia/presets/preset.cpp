@@ -505,10 +505,37 @@ QString Preset::optionsToText() const
 
 void Preset::optionsFromText(const QString &text)
 {
+    // What optionsToText writes is read member by member, without a map: a
+    // favourites list reads one such text for every station it loads.
+    QVector<QPair<QStringRef, QString>> members;
+    members.reserve(12);
+    if (QT_EXT::readFlatJsonObject(text, &members)) {
+        if (members.isEmpty()) {
+            m_comment = text;
+            return;
+        }
+        for (const QPair<QStringRef, QString> &member : qAsConst(members))
+            setOption(member.first, member.second);
+        return;
+    }
     const QVariant parsed = QT_EXT::parseJson(text);
     const QVariantMap options = parsed.type() == QVariant::Map ? parsed.toMap() : QVariantMap();
     if (options.isEmpty()) {
         m_comment = text;
+        return;
+    }
+    for (auto it = options.constBegin(); it != options.constEnd(); ++it)
+        setOption(QStringRef(&it.key()), it.value().toString());
+}
+
+void Preset::setOption(const QStringRef &key, const QString &value)
+{
+    if (key == QLatin1String("volume")) {
+        m_volume = decimal(value);
+        return;
+    }
+    if (key == QLatin1String("dynamic_boost")) {
+        m_dynamicBoost = decimal(value) != 0;
         return;
     }
     QString *const texts[] = {&m_comment, &m_toolbar, &m_equalizer, &m_folder, &m_userTags, &m_recordingFormat,
@@ -516,21 +543,10 @@ void Preset::optionsFromText(const QString &text)
     static const char *const textKeys[] = {"comment", "toolbar", "equalizer", "folder", "user_tags",
                                            "recording_format", "recording_folder", "recording_date_format",
                                            "radiotime_id"};
-    for (auto it = options.constBegin(); it != options.constEnd(); ++it) {
-        const QString &key = it.key();
-        if (key == QLatin1String("volume")) {
-            m_volume = decimal(it.value().toString());
-            continue;
-        }
-        if (key == QLatin1String("dynamic_boost")) {
-            m_dynamicBoost = decimal(it.value().toString()) != 0;
-            continue;
-        }
-        for (size_t i = 0; i < sizeof(textKeys) / sizeof(textKeys[0]); ++i) {
-            if (key == QLatin1String(textKeys[i])) {
-                *texts[i] = it.value().toString();
-                break;
-            }
+    for (size_t i = 0; i < sizeof(textKeys) / sizeof(textKeys[0]); ++i) {
+        if (key == QLatin1String(textKeys[i])) {
+            *texts[i] = value;
+            return;
         }
     }
 }

@@ -253,6 +253,9 @@ public:
 
 private:
     void clearFields(); // clear() but for the last played time, left empty
+    // One member of the options text (see optionsFromText); others are
+    // ignored.
+    void setOption(const QStringRef &key, const QString &value);
     void copyFrom(const Preset &other);
 
     // The id, the favourite flag and the stream list lie together: a

@@ -27,6 +27,53 @@ public:
     }
     bool ok() const { return m_ok; }
 
+    bool readFlatObject(QVector<QPair<QStringRef, QString>> *members)
+    {
+        if (peek() != ObjectOpen)
+            return false;
+        ++m_i;
+        for (;;) {
+            const Token t = peek();
+            if (t == None)
+                return false;
+            if (t == Comma) {
+                ++m_i;
+                continue;
+            }
+            if (t == ObjectClose) {
+                ++m_i;
+                return true;
+            }
+            // The key as readString takes it, when it has no escape.
+            ++m_i;
+            const int from = m_i;
+            const QChar *const data = m_s.constData();
+            while (m_i < m_n && data[m_i] != QLatin1Char('"') && data[m_i] != QLatin1Char('\\'))
+                ++m_i;
+            if (m_i >= m_n || data[m_i] != QLatin1Char('"'))
+                return false;
+            const QStringRef key = m_s.midRef(from, m_i - from);
+            ++m_i;
+            if (peek() != Colon)
+                return false;
+            ++m_i;
+            QString value;
+            switch (peek()) {
+            case String:
+                value = readString().toString();
+                if (!m_ok)
+                    return false;
+                break;
+            case Number: value = readNumber().toString(); break;
+            case True: m_i += 4; value = QStringLiteral("true"); break;
+            case False: m_i += 5; value = QStringLiteral("false"); break;
+            case Null: m_i += 4; break;
+            default: return false;
+            }
+            members->append(qMakePair(key, value));
+        }
+    }
+
 private:
     enum Token { None, ObjectOpen, ObjectClose, ArrayOpen, ArrayClose, Colon, Comma, String, Number, True, False, Null };
 
@@ -308,6 +355,14 @@ QVariant parseJson(const QString &text, bool *ok)
     if (ok)
         *ok = reader.ok();
     return value;
+}
+
+bool readFlatJsonObject(const QString &text, QVector<QPair<QStringRef, QString>> *members)
+{
+    if (!members || text.isNull())
+        return false;
+    JsonReader reader(text);
+    return reader.readFlatObject(members);
 }
 
 QString toJson(const QVariant &value)

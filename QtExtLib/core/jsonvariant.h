@@ -16,13 +16,24 @@
 // are written so that they read back the same (not finite: null); a null or
 // invalid variant and any type JSON has no form for are written as null.
 
+#include <QPair>
 #include <QString>
+#include <QStringRef>
 #include <QVariant>
+#include <QVector>
 
 namespace QT_EXT {
 
 QVariant parseJson(const QString &text, bool *ok = nullptr);
 QString toJson(const QVariant &value);
+
+// The members of an object whose keys have no escapes and whose values are
+// strings, numbers, true, false or null, in their order, without building a
+// map: each key a reference into text, each value as parseJson's value
+// would give it with toString(). False, with members unfilled or part
+// filled, for any other text (read those with parseJson); the same leniency
+// as parseJson otherwise.
+bool readFlatJsonObject(const QString &text, QVector<QPair<QStringRef, QString>> *members);
 
 // Escapes a text for a JSON string: backslash, "'", the double quote and every
 // character below U+0020 as \u00XX; everything else, "/" and non-ASCII

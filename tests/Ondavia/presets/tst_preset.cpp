@@ -329,6 +329,15 @@ void TestPreset::options_data()
     QTest::newRow("boost 2") << "{\"dynamic_boost\":2}" << "old" << 30 << true;
     QTest::newRow("boost yes") << "{\"dynamic_boost\":\"yes\"}" << "old" << 30 << false;
     QTest::newRow("volume text") << "{\"volume\":\"loud\",\"comment\":\"c\"}" << "c" << 0 << false;
+    QTest::newRow("white space, stray commas, text after")
+        << " { , \"volume\" : 45 ,, \"comment\":\"x\" } more" << "x" << 45 << false;
+    QTest::newRow("escaped key") << "{\"vol\\u0075me\":60}" << "old" << 60 << false;
+    QTest::newRow("escaped value") << "{\"comment\":\"a\\\"b\\n\"}" << "a\"b\n" << 30 << false;
+    QTest::newRow("object as a value") << "{\"comment\":{\"a\":1},\"volume\":40}" << "" << 40 << false;
+    QTest::newRow("last of two") << "{\"volume\":10,\"volume\":20,\"dynamic_boost\":true}" << "old" << 20 << false;
+    QTest::newRow("broken") << "{\"volume\":50,\"comment\":\"x" << "{\"volume\":50,\"comment\":\"x" << 30 << false;
+    QTest::newRow("empty object") << "{}" << "{}" << 30 << false;
+    QTest::newRow("null comment") << "{\"comment\":null,\"dynamic_boost\":1}" << "" << 30 << true;
 }
 
 void TestPreset::options()

@@ -74,6 +74,43 @@ private slots:
         QCOMPARE(parseJson("[1,\"x").userType(), int(QMetaType::QVariantList));
     }
 
+    // Where the flat reader answers, its members give what parseJson's map
+    // gives; where it declines, the text needs parseJson.
+    void flatObjectReadsAsParseJsonDoes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("flat");
+        QTest::newRow("members of every kind") << " {\"a\":\"b\\\"c\",, \"n\" : -1.5e3,\"t\":true,\"f\":false,\"z\":null} tail" << true;
+        QTest::newRow("a key twice") << "{\"k\":\"1\",\"k\":\"2\"}" << true;
+        QTest::newRow("empty object") << "{}" << true;
+        QTest::newRow("no object") << "[1]" << false;
+        QTest::newRow("plain text") << "words" << false;
+        QTest::newRow("array value") << "{\"a\":[1]}" << false;
+        QTest::newRow("object value") << "{\"a\":{}}" << false;
+        QTest::newRow("escaped key") << "{\"a\\u0062\":1}" << false;
+        QTest::newRow("unterminated") << "{\"a\":\"x" << false;
+        QTest::newRow("no colon") << "{\"a\" 1}" << false;
+    }
+
+    void flatObjectReadsAsParseJsonDoes()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, flat);
+        QVector<QPair<QStringRef, QString>> members;
+        QCOMPARE(readFlatJsonObject(text, &members), flat);
+        if (!flat)
+            return;
+        QMap<QString, QString> read;
+        for (const auto &member : qAsConst(members))
+            read.insert(member.first.toString(), member.second);
+        const QVariantMap parsed = parseJson(text).toMap();
+        QCOMPARE(read.keys(), parsed.keys());
+        for (auto it = parsed.constBegin(); it != parsed.constEnd(); ++it) {
+            QCOMPARE(read.value(it.key()), it.value().toString());
+            QCOMPARE(read.value(it.key()).isNull(), it.value().toString().isNull());
+        }
+    }
+
     void writes_data()
     {
         QTest::addColumn<QVariant>("value");
