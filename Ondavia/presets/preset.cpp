@@ -509,11 +509,7 @@ void Preset::optionsFromText(const QString &text)
     // favourites list reads one such text for every station it loads.
     QVector<QPair<QStringRef, QString>> members;
     members.reserve(12);
-    if (QT_EXT::readFlatJsonObject(text, &members)) {
-        if (members.isEmpty()) {
-            m_comment = text;
-            return;
-        }
+    if (QT_EXT::readFlatJsonObject(text, &members) && !members.isEmpty()) {
         for (const QPair<QStringRef, QString> &member : qAsConst(members))
             setOption(member.first, member.second);
         return;

@@ -47,10 +47,8 @@ public:
             // The key as readString takes it, when it has no escape.
             ++m_i;
             const int from = m_i;
-            const QChar *const data = m_s.constData();
-            while (m_i < m_n && data[m_i] != QLatin1Char('"') && data[m_i] != QLatin1Char('\\'))
-                ++m_i;
-            if (m_i >= m_n || data[m_i] != QLatin1Char('"'))
+            skipPlainRun();
+            if (m_i >= m_n || m_s.at(m_i) != QLatin1Char('"'))
                 return false;
             const QStringRef key = m_s.midRef(from, m_i - from);
             ++m_i;
@@ -85,6 +83,14 @@ private:
                 break;
             ++m_i;
         }
+    }
+
+    // Past the characters of a string up to its closing quote or an escape.
+    void skipPlainRun()
+    {
+        const QChar *const data = m_s.constData();
+        while (m_i < m_n && data[m_i] != QLatin1Char('"') && data[m_i] != QLatin1Char('\\'))
+            ++m_i;
     }
 
     bool wordAt(const char *word, int length) const
@@ -205,9 +211,7 @@ private:
         while (m_i < m_n) {
             // A run of plain characters is taken in one piece.
             const int from = m_i;
-            const QChar *const data = m_s.constData();
-            while (m_i < m_n && data[m_i] != QLatin1Char('"') && data[m_i] != QLatin1Char('\\'))
-                ++m_i;
+            skipPlainRun();
             if (m_i > from)
                 out += m_s.midRef(from, m_i - from);
             if (m_i >= m_n)
