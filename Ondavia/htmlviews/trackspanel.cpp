@@ -1,5 +1,7 @@
 #include "htmlviews/trackspanel.h"
 
+#include <QShowEvent>
+
 TracksPanel::TracksPanel(QWidget *parent)
     : TrackHistoryView(parent)
 {
@@ -29,23 +31,42 @@ QString TracksPanel::changeInnerHtmlScript(const QString &elementId, const QStri
 
 void TracksPanel::clearCurrentTrack()
 {
-    if (m_currentTrack.name.isEmpty())
-        return;
-    evaluateJavaScript(changeInnerHtmlScript(trackElementId(m_currentTrack.rank), m_currentTrack.name.toHtmlEscaped()));
+    m_markWanted = false;
+    showMark();
 }
 
 void TracksPanel::setCurrentTrack(const LastFMTracks::Track *track)
 {
     if (!track)
         return;
-    // One script un-marks the track before and marks this one: a stream's
-    // every new title comes here, and each run of a script costs the page
-    // more than its few statements. The same row is simply written again.
-    QString script;
-    if (!m_currentTrack.name.isEmpty() && m_currentTrack.rank != track->rank)
-        script = changeInnerHtmlScript(trackElementId(m_currentTrack.rank), m_currentTrack.name.toHtmlEscaped());
-    script += changeInnerHtmlScript(trackElementId(track->rank),
-                                    QStringLiteral("<b>") + track->name.toHtmlEscaped() + QStringLiteral("</b>"));
-    evaluateJavaScript(script);
     m_currentTrack = *track;
+    m_markWanted = true;
+    showMark();
+}
+
+void TracksPanel::showMark()
+{
+    // A page nobody sees (the window hidden, or the station information in
+    // front of it) is marked when it shows: a stream's every new title
+    // comes here.
+    if (!isVisible())
+        return;
+    // One script un-marks the row marked before and marks the playing one:
+    // each run of a script costs the page more than its few statements. The
+    // same row is simply written again.
+    QString script;
+    if (!m_markedTrack.name.isEmpty() && (!m_markWanted || m_markedTrack.rank != m_currentTrack.rank))
+        script = changeInnerHtmlScript(trackElementId(m_markedTrack.rank), m_markedTrack.name.toHtmlEscaped());
+    if (m_markWanted)
+        script += changeInnerHtmlScript(trackElementId(m_currentTrack.rank),
+                                        QStringLiteral("<b>") + m_currentTrack.name.toHtmlEscaped() + QStringLiteral("</b>"));
+    m_markedTrack = m_markWanted ? m_currentTrack : LastFMTracks::Track();
+    if (!script.isEmpty())
+        evaluateJavaScript(script);
+}
+
+void TracksPanel::showEvent(QShowEvent *event)
+{
+    TrackHistoryView::showEvent(event);
+    showMark();
 }

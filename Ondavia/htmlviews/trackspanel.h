@@ -29,6 +29,17 @@ public:
 signals:
     void signal_trackActivated(LastFMTracks::Track *track);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    // Brings the page's bold row in line with the remembered track, once
+    // the page can be seen.
+    void showMark();
+
     LastFMTracks::Track m_currentTrack;
+    // The track whose row the page shows in bold, and whether the
+    // remembered one should be.
+    LastFMTracks::Track m_markedTrack;
+    bool m_markWanted = false;
 };

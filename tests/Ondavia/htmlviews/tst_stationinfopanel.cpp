@@ -187,6 +187,8 @@ void TestStationInfoPanel::tracksPageMarkIsDroppedByClearAndActivationPassesOn()
                                    " var e = document.getElementById(id); if (e) e.innerHTML = html; }</script>"
                                    "</head><body><span id=\"idTrackName_2\">Two</span></body></html>"));
     QVERIFY(loaded.count() > 0 || loaded.wait(5000));
+    frame.show();
+    frame.showTracks();
     LastFMTracks::Track two;
     two.name = QStringLiteral("Two");
     two.rank = 2;
@@ -195,7 +197,6 @@ void TestStationInfoPanel::tracksPageMarkIsDroppedByClearAndActivationPassesOn()
     QCOMPARE(name.findAll(QStringLiteral("b")).count(), 1);
     // Clearing the frame writes the playing track back in plain text; the
     // track stays remembered, the page in front stays.
-    frame.showTracks();
     frame.clear();
     name = tracks->documentElement().findFirst(QStringLiteral("#idTrackName_2"));
     QCOMPARE(name.findAll(QStringLiteral("b")).count(), 0);

@@ -43,17 +43,21 @@ private slots:
     void blankPage_marksChangeNothing();
     void mark_movesToTheNewTrackInBold();
     void mark_quoteInNameArrivesAsText();
+    void mark_unseenPageTakesItWhenShown();
 
 private:
     static QString bodyOf(TracksPanel &panel, const QString &id)
     {
         return panel.page()->mainFrame()->findFirstElement(QLatin1Char('#') + id).toInnerXml();
     }
-    static void loadTrackPage(TracksPanel &panel)
+    // Loads the page into the panel, shown unless asked otherwise.
+    static void loadTrackPage(TracksPanel &panel, bool shown = true)
     {
         QSignalSpy loaded(&panel, &QWebView::loadFinished);
         panel.setHtml(kTrackPage);
         QVERIFY(loaded.count() > 0 || loaded.wait(5000));
+        if (shown)
+            panel.show();
     }
     std::unique_ptr<SettingsFixture> m_settings;
 };
@@ -154,6 +158,30 @@ void TestTracksPanel::mark_quoteInNameArrivesAsText()
     QCOMPARE(cell.toPlainText(), track.name);
     QVERIFY(cell.findFirst(QStringLiteral("i")).isNull());
     QVERIFY(!cell.findFirst(QStringLiteral("b")).isNull());
+}
+
+void TestTracksPanel::mark_unseenPageTakesItWhenShown()
+{
+    TracksPanel panel;
+    loadTrackPage(panel, false);
+    LastFMTracks::Track first{QStringLiteral("One"), 1};
+    LastFMTracks::Track second{QStringLiteral("Two"), 2};
+    panel.setCurrentTrack(&first);
+    QCOMPARE(panel.currentTrack().name, QStringLiteral("One"));
+    panel.show();
+    QCOMPARE(bodyOf(panel, QStringLiteral("idTrackName_1")), QStringLiteral("<b>One</b>"));
+    // Titles that come while the page is hidden: the last one is marked,
+    // and the row marked before goes back to plain text, when it shows.
+    panel.hide();
+    panel.setCurrentTrack(&second);
+    panel.show();
+    QCOMPARE(bodyOf(panel, QStringLiteral("idTrackName_1")), QStringLiteral("One"));
+    QCOMPARE(bodyOf(panel, QStringLiteral("idTrackName_2")), QStringLiteral("<b>Two</b>"));
+    panel.hide();
+    panel.clearCurrentTrack();
+    panel.show();
+    QCOMPARE(bodyOf(panel, QStringLiteral("idTrackName_2")), QStringLiteral("Two"));
+    QCOMPARE(panel.currentTrack().name, QStringLiteral("Two"));
 }
 
 QTEST_MAIN(TestTracksPanel)
