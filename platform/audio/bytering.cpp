@@ -28,10 +28,14 @@ void RingMemory::assign(size_t n)
         return;
     void *p = nullptr;
     if (n >= kHugeFrom) {
+        // The rest of the last huge page is room too: it costs nothing more,
+        // and a queue of whole huge pages holds whole blocks of a megabyte.
         const size_t rounded = (n + kHugePage - 1) / kHugePage * kHugePage;
         p = std::aligned_alloc(kHugePage, rounded);
-        if (p)
+        if (p) {
             madvise(p, rounded, MADV_HUGEPAGE); // only a wish
+            n = rounded;
+        }
     }
     if (!p)
         p = std::malloc(n);

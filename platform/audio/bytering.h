@@ -24,7 +24,8 @@ public:
     RingMemory &operator=(const RingMemory &) = delete;
     ~RingMemory();
 
-    // n zero bytes in place of what there was.
+    // At least n zero bytes in place of what there was: a queue in huge
+    // pages takes the whole of its last one.
     void assign(size_t n);
     size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
@@ -39,6 +40,7 @@ private:
 class ByteRing
 {
 public:
+    // Room for at least capacity bytes (capacity() says how many).
     void reset(size_t capacity);
     size_t capacity() const { return m_data.size(); }
     size_t available() const;

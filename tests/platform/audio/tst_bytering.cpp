@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 using ondaudio::ByteRing;
 using namespace std::chrono_literals;
@@ -23,6 +24,7 @@ private slots:
     void gatheringEndsAtCloseOrTimeOut();
     void peekingPastBytesHandedOn();
     void bytesWrittenInPlaceJoinAtCommit();
+    void queueOfEightSecondsHandsOnWholeMegabytes();
 };
 
 void TestByteRing::bytesKeepTheirOrderAcrossTheEnd()
@@ -165,6 +167,29 @@ void TestByteRing::bytesWrittenInPlaceJoinAtCommit()
     QCOMPARE(QByteArray(out, 9), QByteArray("efghijklm"));
     ring.close();
     QVERIFY(!ring.reserve(1, &first, &firstLength, &second));
+}
+
+// An encoder's queue of eight seconds of CD audio (1,411,200 bytes): a
+// consumer that gathers a megabyte gets it as one run, block after block,
+// while the producer keeps filling behind it.
+void TestByteRing::queueOfEightSecondsHandsOnWholeMegabytes()
+{
+    constexpr size_t kMiB = size_t(1) << 20;
+    constexpr size_t kBlock = 32768; // what the decoding chain commits at once
+    ByteRing ring;
+    ring.reset(1411200);
+    QVERIFY(ring.capacity() >= 1411200);
+    std::vector<uint8_t> block(kBlock);
+    size_t pushed = 0;
+    for (int round = 0; round < 4; ++round) {
+        while (ring.available() + kBlock <= 2 * kMiB && ring.push(block.data(), kBlock))
+            pushed += kBlock;
+        QVERIFY2(ring.available() >= kMiB + kMiB / 2, qPrintable(QString::number(ring.available())));
+        const uint8_t *run = nullptr;
+        QCOMPARE(ring.peekAfter(0, &run, kMiB, 0ms, kMiB), kMiB);
+        ring.consume(kMiB);
+    }
+    QVERIFY(pushed >= 5 * kMiB);
 }
 
 QTEST_GUILESS_MAIN(TestByteRing)
