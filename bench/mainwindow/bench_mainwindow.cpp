@@ -35,7 +35,7 @@
 // With BENCH_NOTITLES set, the one-stream runs play the same stream without
 // its titles (what the titles cost shows against a run without it).
 // With BENCH_TIMERS set, the hidden runs
-// also print what timer events the GUI thread still gets.
+// also print what timer events and posted events the GUI thread still gets.
 #include "../benchfigures.h"
 #include "benchrounds.h"
 #include "benchserver.h"
@@ -210,7 +210,9 @@ double window(quint16 port, int count, int secs)
 }
 
 // Counts the timer events of the GUI thread by who gets them (a QTimer by
-// its parent's class and name), to show what still wakes a hidden window.
+// its parent's class and name) and the events posted to it (calls and
+// events from other threads, by type and receiver), to show what still
+// wakes a hidden window.
 class TimerCounter : public QObject
 {
 public:
@@ -225,6 +227,11 @@ public:
                 who += QStringLiteral(" in ") + QString::fromLatin1(parent->metaObject()->className()) + QLatin1Char(' ')
                        + parent->objectName();
             ++counts[who];
+        } else if (event->type() == QEvent::MetaCall || event->type() >= QEvent::User) {
+            // A call or an event another thread posted: a wake-up of its own.
+            ++counts[QStringLiteral("event %1 to %2")
+                         .arg(int(event->type()))
+                         .arg(QString::fromLatin1(receiver->metaObject()->className()))];
         }
         return false;
     }
@@ -234,8 +241,8 @@ public:
         for (auto it = counts.begin(); it != counts.end(); ++it)
             sorted << qMakePair(it.value(), it.key());
         std::sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
-        for (int i = 0; i < sorted.size() && i < 8; ++i)
-            std::printf("      %6.1f timer events/s  %s\n", sorted.at(i).first / secs, qPrintable(sorted.at(i).second));
+        for (int i = 0; i < sorted.size() && i < 12; ++i)
+            std::printf("      %6.2f events/s  %s\n", sorted.at(i).first / secs, qPrintable(sorted.at(i).second));
     }
 };
 
