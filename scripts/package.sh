@@ -4,7 +4,7 @@
 #   sudo apt install ./build-release/ondavia_*.deb
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" package
 cmake -S "$root" -B "$root/build-release" -DCMAKE_BUILD_TYPE=Release -DONDAVIA_BUILD_TESTS=OFF
 cmake --build "$root/build-release" -j"$(nproc)"
 cpack -G DEB --config "$root/build-release/CPackConfig.cmake" -B "$root/build-release"

@@ -56,7 +56,7 @@ fresh_build_dir() {
 }
 
 phase install
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" test
 # Only the main window includes its own class; a file that breaks the rule
 # fails the run before anything is built.
 phase layers
