@@ -1,3 +1,4 @@
+#include "logcategories.h"
 #include "appsettings.h"
 #include "companionsettings.h"
 #include "mainwindow.h"
@@ -8,6 +9,7 @@
 
 int main(int argc, char *argv[])
 {
+    QT_EXT::quietDefaultLogging();
     QT_EXT::QtSingleApplication app(argc, argv);
     if (app.sendMessage(QStringLiteral("Wake up!"), 5000))
         return 0;

@@ -1,4 +1,5 @@
 // The main program: one copy per user, its main window and the event loop.
+#include "logcategories.h"
 #include "core/datafoldercleaner.h"
 #include "core/startarguments.h"
 #include "mainwindow/vantrelo.h"
@@ -33,6 +34,7 @@ int uninstall()
 
 int main(int argc, char *argv[])
 {
+    QT_EXT::quietDefaultLogging();
     QT_EXT::installRegistryGuard();
     QT_EXT::NetworkAccess::stopInterfacePolling();
     QT_EXT::QtSingleApplication app(argc, argv, true);

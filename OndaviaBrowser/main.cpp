@@ -1,3 +1,4 @@
+#include "logcategories.h"
 #include "browserdialog.h"
 #include "browsersettings.h"
 #include "companionsettings.h"
@@ -10,6 +11,7 @@
 
 int main(int argc, char *argv[])
 {
+    QT_EXT::quietDefaultLogging();
     // The engine's sandbox cannot start for root; a user keeps it.
     if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");

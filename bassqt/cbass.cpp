@@ -13,7 +13,7 @@
 #include <cerrno>
 #include <cmath>
 
-Q_LOGGING_CATEGORY(lcBassEngine, "ondavia.engine")
+Q_LOGGING_CATEGORY(lcBassEngine, "ondavia.engine", QtInfoMsg)
 
 namespace BASS {
 

@@ -1,6 +1,7 @@
 // Encoders of recordings: the programs and their command lines, the WMA
 // writer, and the option sets per recording format.
 #include "cbass.h"
+#include "logcategories.h"
 #include "encodercommand.h"
 #include "stringhelpers.h"
 
@@ -206,7 +207,7 @@ bool CBass::StartEncoder(const QString &commandLine, const QString &path, DWORD 
     // delivers the rest of its output into its own file.
     m_record.SetEncoder(handle);
     if (!handle) {
-        qWarning() << "StartEncoder: the encoder did not start:" << native << BASS_ErrorGetCode();
+        qCWarning(lcEngine) << "StartEncoder: the encoder did not start:" << native << BASS_ErrorGetCode();
         ReleaseHeldOutput(false);
         return false;
     }
@@ -317,7 +318,7 @@ bool CBass::StartWmaEncoder(const QString &path)
         m_record.GetWriter().SetFileName(path);
         return true;
     } catch (const std::exception &e) {
-        qWarning() << "StartWmaEncoder:" << e.what();
+        qCWarning(lcEngine) << "StartWmaEncoder:" << e.what();
         ReportError(EngineErrorInternal, QString());
         return false;
     }

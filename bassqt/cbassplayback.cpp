@@ -1,5 +1,6 @@
 // Playback control, fades, syncs and the library callbacks.
 #include "bassevents.h"
+#include "logcategories.h"
 #include "cbass.h"
 #include "enginelocks.h"
 
@@ -452,7 +453,7 @@ int CBass::CheckBitrate()
     StationStream &stream = m_station.currentStream();
     if (stream.bitrate() == value)
         return value;
-    qDebug() << "CheckBitrate is" << value;
+    qCDebug(lcEngine) << "CheckBitrate is" << value;
     stream.setBitrate(value);
     m_lastBitrateTick = tick;
     return value;

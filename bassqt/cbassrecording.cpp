@@ -2,6 +2,7 @@
 // file, raw copy or re-encoding, the bytes that arrive, splitting at track
 // changes, stopping, and recording from an input device.
 #include "bassevents.h"
+#include "logcategories.h"
 #include "cbass.h"
 #include "enginelocks.h"
 #include "recordingnames.h"
@@ -148,7 +149,7 @@ bool CBass::StartRecordingFile(QString &path, int recordMode, int format)
     bool ok = false;
     if (!GetEncoderHandle() && !m_hInputRecord) {
         // Nothing is open that a recording could take its audio from.
-        qWarning() << "StartRecordingFile: no stream to record";
+        qCWarning(lcEngine) << "StartRecordingFile: no stream to record";
         format = -1;
     }
     switch (format) {
@@ -177,7 +178,7 @@ bool CBass::StartRecordingFile(QString &path, int recordMode, int format)
         }
         break;
     default:
-        qWarning() << "StartRecordingFile: no such recording format" << format;
+        qCWarning(lcEngine) << "StartRecordingFile: no such recording format" << format;
         break;
     }
     if (ok) {
@@ -288,7 +289,7 @@ void CBass::WriteDirectData(const char *bytes, int length)
         m_record.AddWrittenBytes(quint64(length));
     } else if (++m_writeFailures > 2) {
         const RecordMutexLock lock(&m_recordMutex);
-        qWarning() << "WriteDirectData: writing failed three times:" << m_recordingPath;
+        qCWarning(lcEngine) << "WriteDirectData: writing failed three times:" << m_recordingPath;
         PostEvent(WM_BASS_WRITE_ERROR, 0);
         StopRecording();
         m_writeFailures = 0;
@@ -320,7 +321,7 @@ bool CBass::OnEncodedData(HENCODE encoder, const void *bytes, DWORD length)
     {
         const RecordMutexLock lock = RecordMutexLock::tryLock(&m_recordMutex);
         if (lock.ownsLock()) {
-            qWarning() << "OnEncodedData: writing failed three times:" << m_recordingPath;
+            qCWarning(lcEngine) << "OnEncodedData: writing failed three times:" << m_recordingPath;
             StopRecording();
             stopped = true;
         }

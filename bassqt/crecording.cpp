@@ -1,4 +1,5 @@
 #include "crecording.h"
+#include "logcategories.h"
 
 #include <QDebug>
 #include <QFile>
@@ -48,7 +49,7 @@ void CRecording::resetBufferLocked()
     m_used = 0;
     noteBufferLocked();
     ResetBufferedSeconds();
-    qDebug("CRecording::ResetBuffer()");
+    qCDebug(lcEngine, "CRecording::ResetBuffer()");
 }
 
 bool CRecording::Open(const QString &path)

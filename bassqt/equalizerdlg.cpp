@@ -1,4 +1,5 @@
 #include "equalizerdlg.h"
+#include "logcategories.h"
 
 #include "stream.h"
 #include "ui_equalizerdlg.h"
@@ -167,7 +168,7 @@ void EqualizerDlg::applyValuesText(const QString &text)
 {
     const QStringList values = text.split(QLatin1Char(','));
     if (values.count() != m_sliders.count())
-        qDebug() << "EqualizerDlg: values for" << values.count() << "of" << m_sliders.count() << "bands";
+        qCDebug(lcWidgets) << "EqualizerDlg: values for" << values.count() << "of" << m_sliders.count() << "bands";
     for (int i = 0; i < values.count() && i < m_sliders.count(); ++i) {
         bool ok = false;
         const double db = values.at(i).trimmed().toDouble(&ok);

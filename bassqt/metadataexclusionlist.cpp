@@ -2,7 +2,7 @@
 
 #include <QLoggingCategory>
 
-Q_LOGGING_CATEGORY(lcMetaExclusions, "ondavia.engine.metadata")
+Q_LOGGING_CATEGORY(lcMetaExclusions, "ondavia.engine.metadata", QtInfoMsg)
 
 namespace BASS {
 

@@ -7,7 +7,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
-Q_LOGGING_CATEGORY(lcMetaSplit, "ondavia.engine.metadata")
+Q_LOGGING_CATEGORY(lcMetaSplit, "ondavia.engine.metadata", QtInfoMsg)
 
 using QT_EXT::QtTextParse;
 

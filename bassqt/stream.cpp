@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <QUrl>
 
-Q_LOGGING_CATEGORY(lcStream, "ondavia.engine.stream")
+Q_LOGGING_CATEGORY(lcStream, "ondavia.engine.stream", QtInfoMsg)
 
 using QT_EXT::QHttpExt;
 

@@ -13,7 +13,7 @@
 #include <cmath>
 #include <cstdint>
 
-Q_LOGGING_CATEGORY(lcStreamEffects, "ondavia.engine.effects")
+Q_LOGGING_CATEGORY(lcStreamEffects, "ondavia.engine.effects", QtInfoMsg)
 
 namespace BASS {
 

@@ -1,4 +1,5 @@
 #include "threads.h"
+#include "logcategories.h"
 
 #include "bassqt.h"
 
@@ -9,13 +10,13 @@ namespace BASS {
 QtBassConnectThread::QtBassConnectThread(BassQt *stream, QObject *parent)
     : QThread(parent), m_stream(stream)
 {
-    qDebug("QtBassConnectThread()");
+    qCDebug(lcEngine, "QtBassConnectThread()");
     connect(this, &QThread::finished, this, &QtBassConnectThread::slot_Finished);
 }
 
 QtBassConnectThread::~QtBassConnectThread()
 {
-    qDebug("~QtBassConnectThread()");
+    qCDebug(lcEngine, "~QtBassConnectThread()");
 }
 
 void QtBassConnectThread::cancel()

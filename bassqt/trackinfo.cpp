@@ -1,4 +1,5 @@
 #include "trackinfo.h"
+#include "logcategories.h"
 
 #include "recordtext.h"
 #include "stringhash.h"
@@ -73,7 +74,7 @@ TrackInfo::TrackInfo(QObject *parent)
     : QObject(parent)
 {
     clear();
-    qDebug("TrackInfo::TrackInfo");
+    qCDebug(lcEngine, "TrackInfo::TrackInfo");
 }
 
 TrackInfo::TrackInfo(const TrackInfo &other)
@@ -92,7 +93,7 @@ TrackInfo &TrackInfo::operator=(const TrackInfo &other)
 
 TrackInfo::~TrackInfo()
 {
-    qDebug("TrackInfo::~TrackInfo");
+    qCDebug(lcEngine, "TrackInfo::~TrackInfo");
 }
 
 void TrackInfo::copyFrom(const TrackInfo &other)

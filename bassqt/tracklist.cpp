@@ -1,4 +1,5 @@
 #include "tracklist.h"
+#include "logcategories.h"
 
 #include "messageboxes.h"
 
@@ -45,7 +46,7 @@ void reportError(const QString &message)
         handler(message);
         return;
     }
-    qWarning().noquote() << "Track list:" << message;
+    qCWarning(lcEngine).noquote() << "Track list:" << message;
     // The error box needs the widget application and its thread.
     auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
     if (app && QThread::currentThread() == app->thread())

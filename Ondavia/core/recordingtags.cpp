@@ -1,4 +1,5 @@
 #include "recordingtags.h"
+#include "logcategories.h"
 
 #include <taglib/attachedpictureframe.h>
 #include <taglib/fileref.h>
@@ -106,6 +107,6 @@ bool RecordingTags::writeTo(const QString &path) const
         }
     }
     if (!ok)
-        qWarning().noquote() << "RecordingTags: could not tag" << path;
+        qCWarning(lcEngine).noquote() << "RecordingTags: could not tag" << path;
     return ok;
 }

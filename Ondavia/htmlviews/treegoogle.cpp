@@ -1,4 +1,5 @@
 #include "treegoogle.h"
+#include "logcategories.h"
 
 #include "busycursor.h"
 #include "streams/appstream.h"
@@ -119,13 +120,13 @@ void TreeGoogle::enableStatusMessages()
 
 void TreeGoogle::loadStarted()
 {
-    qDebug() << "TreeGoogle::onLoadStarted()";
+    qCDebug(lcServices) << "TreeGoogle::onLoadStarted()";
 }
 
 void TreeGoogle::loadFinished(bool ok)
 {
     Q_UNUSED(ok)
-    qDebug() << "TreeGoogle::onLoadfinished()";
+    qCDebug(lcServices) << "TreeGoogle::onLoadfinished()";
     if (m_searchPageLoading) {
         m_searchPageLoading = false;
         // Without the service's script the page would stay at "Loading...".

@@ -1,6 +1,7 @@
 // The cover art of the playing track, the station logos, the tray notice
 // of a new track and the equaliser menu.
 #include "mainwindow/vantrelo.h"
+#include "logcategories.h"
 
 #include "htmlviews/currentlyplayingframe.h"
 #include "widgets/minipanel.h"
@@ -349,7 +350,7 @@ void Vantrelo::showCoverArt(AppStream *stream)
         return;
     }
     if (album) {
-        qDebug() << "showCoverArt not current stream - setting cover image";
+        qCDebug(lcWindow) << "showCoverArt not current stream - setting cover image";
         stream->setCoverArt(album->picture());
     } else {
         stream->clearCoverArt();

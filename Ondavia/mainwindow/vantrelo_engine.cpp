@@ -1,5 +1,6 @@
 // The engine's events in the main window and what they show.
 #include "mainwindow/vantrelo.h"
+#include "logcategories.h"
 
 #include "panels/treefeaturedframe.h"
 
@@ -273,10 +274,10 @@ void Vantrelo::slot_processDelayedCommand()
 void Vantrelo::streamStarted(AppStream *stream, bool justConnected)
 {
     if (stream != currentStream()) {
-        qDebug() << "Returning from streamStarted";
+        qCDebug(lcWindow) << "Returning from streamStarted";
         return;
     }
-    qDebug() << "streamStarted";
+    qCDebug(lcWindow) << "streamStarted";
     AppSettings &settings = AppSettings::instance();
     BASS::Station &station = stream->GetStation();
 
@@ -519,7 +520,7 @@ void Vantrelo::slot_bassEvent(BASS::BassQt *engine, uint code, uint parameter)
             setStreamState(stream, parameter ? AppStream::PlayStatePlaying : AppStream::PlayStateStalled, true);
         break;
     case BASS::WM_BASS_METADATA: {
-        qDebug() << "WM_BASS_METADATA";
+        qCDebug(lcWindow) << "WM_BASS_METADATA";
         const QString title = stream->GetCurrentSong().artistTitle();
         // A song the station's own page gave needs no filter, but only an
         // open channel shows it; a title of the stream passes the filter
@@ -527,7 +528,7 @@ void Vantrelo::slot_bassEvent(BASS::BassQt *engine, uint code, uint parameter)
         const bool fromPage = !stream->isFileStream() && stream->hasWebNowPlaying();
         const bool shown = fromPage ? stream->GetStreamHandle() != 0 : isTitleShown(title);
         if (!shown) {
-            qDebug().noquote() << "WM_BASS_METADATA - ignoring data " + title;
+            qCDebug(lcWindow).noquote() << "WM_BASS_METADATA - ignoring data " + title;
             break;
         }
         const bool isNew = isNewTitleForWindow(stream, title);
@@ -553,17 +554,17 @@ void Vantrelo::slot_bassEvent(BASS::BassQt *engine, uint code, uint parameter)
         setStreamState(stream, AppStream::PlayStateCancelled, true);
         break;
     case BASS::WM_BASS_CONNECTING:
-        qDebug() << "WM_BASS_CONNECTING";
+        qCDebug(lcWindow) << "WM_BASS_CONNECTING";
         setStreamState(stream, AppStream::PlayStateConnecting, true);
         if (!(stream->isLastFM() && stream->isTrackList()))
             refreshPlayingLists();
         break;
     case BASS::WM_BASS_CONNECTED:
-        qDebug() << "WM_BASS_CONNECTED";
+        qCDebug(lcWindow) << "WM_BASS_CONNECTED";
         setStreamState(stream, AppStream::PlayStateConnected, true);
         break;
     case BASS::WM_BASS_STOPPED:
-        qDebug() << "WM_BASS_STOPPED";
+        qCDebug(lcWindow) << "WM_BASS_STOPPED";
         // The stopped state is shown there.
         streamStopped(stream, !stream->isLastFM() && !stream->isTrackList());
         break;

@@ -1,5 +1,6 @@
 // The custom events of the main window.
 #include "mainwindow/vantrelo.h"
+#include "logcategories.h"
 
 #include "browser/browsercategory.h"
 #include "categories/treetabsframe.h"
@@ -50,7 +51,7 @@ void Vantrelo::handleCustomEvent(QEvent *event)
         const auto *streamEvent = static_cast<EventStream *>(event);
         if (type != EventTypeStatusMess && type != EventTypeConnectURL && isStale(streamEvent)) {
             ++m_droppedEvents;
-            qDebug() << "Vantrelo: dropped event" << type << "of a stream that moved on";
+            qCDebug(lcWindow) << "Vantrelo: dropped event" << type << "of a stream that moved on";
             return;
         }
     }
@@ -310,7 +311,7 @@ void Vantrelo::slot_streamStarted(AppStream *stream)
 
 void Vantrelo::slot_coverArtReady(BASS::BassQt *engine, BASS::CoverArt::coverArtType type)
 {
-    qDebug() << "Vantrelo::coverArtReady ";
+    qCDebug(lcWindow) << "Vantrelo::coverArtReady ";
     auto *stream = qobject_cast<AppStream *>(engine);
     if (!stream || !m_streams->contains(stream))
         return;
@@ -325,7 +326,7 @@ void Vantrelo::slot_coverArtReady(BASS::BassQt *engine, BASS::CoverArt::coverArt
     case BASS::CoverArt::COVER_ART_FILE_END:
         if (!download)
             break;
-        qDebug() << "Vantrelo::coverArtReady - type: CoverArt::COVER_ART_FILE_END";
+        qCDebug(lcWindow) << "Vantrelo::coverArtReady - type: CoverArt::COVER_ART_FILE_END";
         stream->setProperty("ondavia_coverAttempts", 0);
         showCoverArt(stream);
         if (m_playingList)
@@ -359,7 +360,7 @@ void Vantrelo::slot_coverArtReady(BASS::BassQt *engine, BASS::CoverArt::coverArt
             stream->CoverArtLookup(10);
             break;
         }
-        qDebug() << "Trying CoverArt - Giving Up!";
+        qCDebug(lcWindow) << "Trying CoverArt - Giving Up!";
         stream->setProperty("ondavia_coverAttempts", 0);
         showLogoAsCover(stream);
         {
@@ -378,5 +379,5 @@ void Vantrelo::slot_coverArtReady(BASS::BassQt *engine, BASS::CoverArt::coverArt
 void Vantrelo::slot_coverArtStatusChanged(BASS::BassQt *engine, BASS::CoverArt::status value)
 {
     Q_UNUSED(engine);
-    qDebug() << "Vantrelo::coverArtStatusChanged " << value;
+    qCDebug(lcWindow) << "Vantrelo::coverArtStatusChanged " << value;
 }

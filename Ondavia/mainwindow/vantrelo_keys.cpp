@@ -3,6 +3,7 @@
 // configurable shortcuts that run its rows, the wheel with Ctrl, and the
 // keys a focused tree hands on.
 #include "mainwindow/vantrelo.h"
+#include "logcategories.h"
 
 #include "browser/browsercategory.h"
 #include "categories/treetabsframe.h"
@@ -58,12 +59,12 @@ void Vantrelo::setupKeys()
 
 void Vantrelo::keyPressEvent(QKeyEvent *event)
 {
-    qDebug() << "Vantrelo::keyPressEvent key=" << event->key();
+    qCDebug(lcKeys) << "Vantrelo::keyPressEvent key=" << event->key();
     if (runKeyRow(event->key(), event->modifiers())) {
         event->accept();
         return;
     }
-    qDebug() << "QMainWindow::keyPressEvent key=" << event->key();
+    qCDebug(lcKeys) << "QMainWindow::keyPressEvent key=" << event->key();
     QMainWindow::keyPressEvent(event);
 }
 

@@ -4,6 +4,7 @@
 // browser program sends to the station endpoint, the monitor's power and the
 // now-playing panel's edge.
 #include "mainwindow/vantrelo.h"
+#include "logcategories.h"
 
 #include "cbass.h"
 #include "streams/appstream.h"
@@ -54,7 +55,7 @@ void Vantrelo::setupNativeServices()
     // The bus the environment names now (the library keeps the first one
     // it read).
     if (!m_mpris->start(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS")))
-        qDebug() << "Vantrelo: no media controls on the desktop:" << m_mpris->errorText();
+        qCDebug(lcWindow) << "Vantrelo: no media controls on the desktop:" << m_mpris->errorText();
 
     m_mediaStateTimer = new QTimer(this);
     m_mediaStateTimer->setInterval(MediaStateIntervalMs);
@@ -211,7 +212,7 @@ bool Vantrelo::playStationMessage(const QString &data)
 {
     QT_EXT::StationText::Station station;
     if (!QT_EXT::StationText::decode(data, &station)) {
-        qDebug() << "Vantrelo: a station message was refused," << data.size() << "characters";
+        qCDebug(lcWindow) << "Vantrelo: a station message was refused," << data.size() << "characters";
         return false;
     }
     Preset preset;

@@ -3,6 +3,7 @@
 // 200 or 500 ms later, in the order they came.
 
 #include "mainwindow/vantrelo.h"
+#include "logcategories.h"
 
 #include "htmlviews/treebrowserframe.h"
 #include "streams/appstream.h"
@@ -51,7 +52,7 @@ void Vantrelo::handleTagsCommand(uint command, const QString &text)
 
 void Vantrelo::processPlayerCommand(uint command, const QString &text)
 {
-    qDebug() << "Vantrelo::processPlayerCommand " << command << text;
+    qCDebug(lcWindow) << "Vantrelo::processPlayerCommand " << command << text;
     switch (command) {
     case 3:
         if (isPlaying())

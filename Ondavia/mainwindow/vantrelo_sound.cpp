@@ -1,6 +1,7 @@
 // The sound system: the audio engine's start with its retries, the network
 // agent and the proxy.
 #include "mainwindow/vantrelo.h"
+#include "logcategories.h"
 
 #include "dialogs/connectlogdlg.h"
 
@@ -80,7 +81,7 @@ bool Vantrelo::initSoundSystem()
     QString error;
     if (!initEngine(chosenSoundDevice(), &error)) {
         m_lastSoundError = tr("Failed to initialize sound libraries") + QStringLiteral("\n\n") + error;
-        qWarning().noquote() << m_lastSoundError;
+        qCWarning(lcWindow).noquote() << m_lastSoundError;
         if (m_logWindow)
             m_logWindow->addLogLine(m_lastSoundError);
         if (m_soundAttempts >= MaxSoundAttempts) {

@@ -1,6 +1,7 @@
 // From a station record or an address to a connecting stream, and the one
 // road for stopping a stream with the user's consent.
 #include "mainwindow/vantrelo.h"
+#include "logcategories.h"
 
 #include "dialogs/connectlogdlg.h"
 #include "streams/mediatags.h"
@@ -51,7 +52,7 @@ void Vantrelo::logConnectionFor(const QString &text, const QString &streamName, 
     // The open Connect Log shows it at once.
     if (m_logWindow)
         m_logWindow->addLogLine(line);
-    qDebug().noquote() << "Connection:" << line;
+    qCDebug(lcWindow).noquote() << "Connection:" << line;
 }
 
 bool Vantrelo::isFavoriteStation(const QString &stationId) const

@@ -8,6 +8,7 @@
 // so a record is never reached through an address that a rebuilt list may
 // have freed.
 #include "mainwindow/vantrelo.h"
+#include "logcategories.h"
 
 #include "categories/treetabsframe.h"
 #include "categories/treewrapper.h"
@@ -495,7 +496,7 @@ bool Vantrelo::addToolbarStation(QToolBar *toolbar, const Preset &station, bool 
     record->setToolbar(toolbar->objectName());
     record->setPosition(g_toolbarPresets.count());
     QAction *action = makeStationButton(toolbar, record, QLatin1String(StationButtonName));
-    qDebug() << "Dropped on toolbar " << toolbar->objectName();
+    qCDebug(lcWindow) << "Dropped on toolbar " << toolbar->objectName();
     // The button's own record is the list's (a station already in the list
     // gives its entry up to it: a button moved to another toolbar).
     const PresetPtr old = g_toolbarPresets.find(record->stationId());
@@ -596,7 +597,7 @@ QToolBar *Vantrelo::toolbarAt(QDropEvent *event)
     if (target == draggedAction)
         return nullptr;
     if (const PresetPtr targetRecord = stationButtonRecord(target))
-        qDebug() << "action_dest " << targetRecord->stationName();
+        qCDebug(lcWindow) << "action_dest " << targetRecord->stationName();
     const QString kind = draggedAction ? draggedAction->objectName() : QString::fromLatin1(StationButtonName);
     makeStationButton(toolbar, dragged, kind, target);
     dragged->setToolbar(toolbar->objectName());

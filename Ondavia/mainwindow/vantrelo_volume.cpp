@@ -3,6 +3,7 @@
 // the volume each kind of stream starts with and keeps across runs, and the
 // position slider of a played local file.
 #include "mainwindow/vantrelo.h"
+#include "logcategories.h"
 #include "widgets/minipanel.h"
 
 #include "streams/appstream.h"
@@ -77,7 +78,7 @@ int Vantrelo::setVolumeChanged(int volume, bool moveSlider)
     if (muteState == MutedState || volume < 0)
         return muteState;
     volume = qMin(volume, 100);
-    qDebug().noquote() << "Vantrelo::setVolumeChanged" << volume;
+    qCDebug(lcWindow).noquote() << "Vantrelo::setVolumeChanged" << volume;
     BASS::CBass::SetVolume(volume);
 
     const QString text = QStringLiteral("%1: %2%").arg(tr("Volume")).arg(volume);

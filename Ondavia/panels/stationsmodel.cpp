@@ -1,4 +1,5 @@
 #include "stationsmodel.h"
+#include "logcategories.h"
 
 #include "core/mainwindowapi.h"
 #include "core/sharedicons.h"
@@ -575,7 +576,7 @@ bool StationsModel::dropMimeData(const QMimeData *data, Qt::DropAction, int, int
         station = fromAddress(first->data(StationItemRole));
         text = first->text();
     }
-    qDebug() << "folder " << text;
+    qCDebug(lcStations) << "folder " << text;
     if (station || !first || first->data(GroupRowRole).toInt() != 1)
         return false;
     emit signal_dropFolder(text, data ? data->data(mimeType()) : QByteArray());
@@ -587,21 +588,21 @@ bool StationsModel::dropMimeData(const QMimeData *data, Qt::DropAction, int, int
 void StationsModel::sort(int column, Qt::SortOrder order)
 {
     if (m_sortingDisabled || !m_source) {
-        qDebug() << "Disabled StationsModel::sort";
+        qCDebug(lcStations) << "Disabled StationsModel::sort";
         QStandardItemModel::sort(column, order);
         return;
     }
-    qDebug() << "Start StationsModel::sort";
+    qCDebug(lcStations) << "Start StationsModel::sort";
     const int id = columnAt(column);
     if (!isGrouped()) {
         beginResetModel();
         StationOrder(id, m_groupColumn).sort(*m_source, order);
         endResetModel();
-        qDebug() << "End StationsModel::sort";
+        qCDebug(lcStations) << "End StationsModel::sort";
         return;
     }
     StationOrder(id, m_groupColumn).sort(*m_source, order);
-    qDebug() << "End StationsModel::sort";
+    qCDebug(lcStations) << "End StationsModel::sort";
     rebuild(id, order);
 }
 

@@ -1,4 +1,5 @@
 #include "panels/treefavoritesview.h"
+#include "logcategories.h"
 
 #include "core/mainwindowapi.h"
 #include "panels/treefavorites.h"
@@ -82,7 +83,7 @@ void TreeFavoritesView::searchFinished(int requestId, bool)
 
 void TreeFavoritesView::addEntry(const PresetPtr &)
 {
-    qDebug() << "onPresetFound cache";
+    qCDebug(lcStations) << "onPresetFound cache";
 }
 
 void TreeFavoritesView::showNothingFound()

@@ -1,4 +1,5 @@
 #include "presets.h"
+#include "logcategories.h"
 
 #include "favoritestations.h"
 #include "messageboxes.h"
@@ -369,7 +370,7 @@ bool Presets::writeFile(const QString &path)
 {
     m_writeError.clear();
     if (isWriteBlocked(path)) {
-        qWarning() << "Presets: not saving over" << path << "which could not be read:" << m_lastError;
+        qCWarning(lcStations) << "Presets: not saving over" << path << "which could not be read:" << m_lastError;
         m_writeError = m_lastError;
         return false;
     }
@@ -381,13 +382,13 @@ bool Presets::writeFile(const QString &path)
     }
     const QByteArray bytes = buffer.data();
     if (!writeWhole(path, bytes, &m_writeError)) {
-        qWarning() << "Presets: could not write" << path << m_writeError;
+        qCWarning(lcStations) << "Presets: could not write" << path << m_writeError;
         return false;
     }
     if (m_backup) {
         const QString backup = backupPath(path);
         if (backup != path && !writeWhole(backup, bytes))
-            qWarning() << "Presets: could not refresh the backup" << backup;
+            qCWarning(lcStations) << "Presets: could not refresh the backup" << backup;
     }
     return true;
 }

@@ -1,4 +1,5 @@
 #include "recentstationlist.h"
+#include "logcategories.h"
 
 #include "settings/appsettings.h"
 #include "presets/stationhistorydatabase.h"
@@ -16,7 +17,7 @@ void RecentStationList::load(bool clear)
     const int limit = int(AppSettings::instance().GetMaxStationHistory());
     for (int i = 0; i < history.size(); ++i) {
         if (i < limit && history.at(i)) {
-            qDebug().noquote() << "Station History: " + history.at(i)->stationName();
+            qCDebug(lcStations).noquote() << "Station History: " + history.at(i)->stationName();
             insertRaw(history.at(i));
         } else {
             delete history.at(i);

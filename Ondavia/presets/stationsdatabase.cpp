@@ -1,4 +1,5 @@
 #include "stationsdatabase.h"
+#include "logcategories.h"
 
 #include "settings/databaseenvironment.h"
 #include "settings/sqlitedatabaseconn.h"
@@ -483,14 +484,14 @@ bool StationsDatabase::incrementPlayCount(const QString &stationId)
 {
     const int rows = change(statement("update {1} set PlayCount=ifnull(PlayCount,0)+1 where StationID=?", kStations),
                             {stationId});
-    qDebug().noquote() << "StationsDatabase::updatePlayCount rows affected: " + QString::number(rows);
+    qCDebug(lcSql).noquote() << "StationsDatabase::updatePlayCount rows affected: " + QString::number(rows);
     return rows > 0;
 }
 
 bool StationsDatabase::setPlayCount(const QString &stationId, int count)
 {
     const int rows = change(statement("update {1} set PlayCount=? where StationID=?", kStations), {count, stationId});
-    qDebug().noquote() << "StationsDatabase::updatePlayCount rows affected: " + QString::number(rows);
+    qCDebug(lcSql).noquote() << "StationsDatabase::updatePlayCount rows affected: " + QString::number(rows);
     return rows > 0;
 }
 

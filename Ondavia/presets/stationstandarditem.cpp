@@ -1,4 +1,5 @@
 #include "stationstandarditem.h"
+#include "logcategories.h"
 
 #include <QDebug>
 
@@ -8,12 +9,12 @@ StationStandardItem::~StationStandardItem() = default;
 
 bool StationStandardItem::operator<(const QStandardItem &) const
 {
-    qDebug() << "QStandardItem::operator<";
+    qCDebug(lcStations) << "QStandardItem::operator<";
     return false;
 }
 
 bool StationStandardItem::operator<(const StationStandardItem &) const
 {
-    qDebug() << "StationStandardItem::operator<";
+    qCDebug(lcStations) << "StationStandardItem::operator<";
     return false;
 }

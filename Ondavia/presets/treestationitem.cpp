@@ -1,4 +1,5 @@
 #include "treestationitem.h"
+#include "logcategories.h"
 
 #include "preset.h"
 
@@ -130,7 +131,7 @@ StationTreeWidgetItem::StationTreeWidgetItem(QTreeWidgetItem *parent, TreeStatio
 
 StationTreeWidgetItem::~StationTreeWidgetItem()
 {
-    qDebug() << "~StationTreeWidgetItem()";
+    qCDebug(lcStations) << "~StationTreeWidgetItem()";
 }
 
 namespace {
@@ -154,7 +155,7 @@ bool StationTreeWidgetItem::operator<(const QTreeWidgetItem &other) const
 {
     const auto *row = dynamic_cast<const StationTreeWidgetItem *>(&other);
     if (!row) {
-        qDebug() << "StationTreeWidgetItem::operator< bad cast " << "the other row is no station row";
+        qCDebug(lcStations) << "StationTreeWidgetItem::operator< bad cast " << "the other row is no station row";
         return QTreeWidgetItem::operator<(other);
     }
     if (!m_item || !row->m_item)

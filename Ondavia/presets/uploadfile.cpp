@@ -1,4 +1,5 @@
 #include "presets/uploadfile.h"
+#include "logcategories.h"
 
 #include "presets/presets.h"
 #include "settings/appdatabase.h"
@@ -374,7 +375,7 @@ bool UploadFile::postArchive(const QString &archivePath)
 
 void UploadFile::slot_UploadProgress(qint64 sent, qint64 total)
 {
-    qDebug() << "UploadFile::slot_UploadProgress" << sent << total;
+    qCDebug(lcStations) << "UploadFile::slot_UploadProgress" << sent << total;
     if (total <= 0)
         return;
     emit signal_Progress(tr("Uploading") + QStringLiteral(" %1%").arg(sent * 100 / total));

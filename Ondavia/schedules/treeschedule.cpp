@@ -1,4 +1,5 @@
 #include "schedules/treeschedule.h"
+#include "logcategories.h"
 
 #include "core/mainwindowapi.h"
 #include "formatting.h"
@@ -120,7 +121,7 @@ void TreeSchedule::addRow(Schedule *schedule)
     row->setText(ColumnRecord, schedule->recordingText());
     row->setIcon(ColumnRecord, schedule->startRecording() ? recordingIcon() : playIcon());
     row->setText(ColumnAutoStart, Schedule::yesNoText(schedule->autoStart()));
-    qDebug().noquote() << QStringLiteral("Schedule ") + name;
+    qCDebug(lcSchedules).noquote() << QStringLiteral("Schedule ") + name;
 }
 
 Schedule *TreeSchedule::scheduleOf(const QTreeWidgetItem *item)

@@ -1,4 +1,5 @@
 #include "services/httpscheduleinfo.h"
+#include "logcategories.h"
 
 #include "environment.h"
 #include "jsonvariant.h"
@@ -201,7 +202,7 @@ void HttpScheduleInfo::storeTuneInId(Preset &station)
     try {
         favourites->updateStation(station);
     } catch (const SqliteException &error) {
-        qWarning() << "TuneIn id not stored:" << error.text();
+        qCWarning(lcServices) << "TuneIn id not stored:" << error.text();
     }
 }
 

@@ -1,4 +1,5 @@
 #include "services/lastfmapi.h"
+#include "logcategories.h"
 
 #include "core/mainwindowapi.h"
 #include "core/mainwindowpointer.h"
@@ -299,11 +300,11 @@ void LastFMApi::ScrobbleSong(const BASS::Song &song)
         return;
     }
     if (LastFMSession::scrobbleSessionId().isEmpty() || LastFMSession::submissionUrl().isEmpty()) {
-        qDebug() << "LastFMApi::ScrobbleSong failed!";
+        qCDebug(lcServices) << "LastFMApi::ScrobbleSong failed!";
         return;
     }
     if (!AppSettings::instance().GetScrobbleLastFM()) {
-        qDebug() << "LastFMApi::ScrobbleSong turned off in settings!";
+        qCDebug(lcServices) << "LastFMApi::ScrobbleSong turned off in settings!";
         return;
     }
     const qint64 start = QT_EXT::clock().toSecsSinceEpoch() - song.duration();
@@ -314,8 +315,8 @@ void LastFMApi::ScrobbleSong(const BASS::Song &song)
                                   QT_EXT::toPercentEncoding(song.title()), QString::number(start), source,
                                   QString::number(song.duration()), QString());
     // The session id in the body stays out of the log.
-    qDebug().noquote() << "Scrobbling URL= " << LastFMSession::submissionUrl();
-    qDebug().noquote() << "Scrobbling PostData= "
+    qCDebug(lcServices).noquote() << "Scrobbling URL= " << LastFMSession::submissionUrl();
+    qCDebug(lcServices).noquote() << "Scrobbling PostData= "
                        << QString(body).replace(LastFMSession::scrobbleSessionId(), QStringLiteral("..."));
     m_http->post(LastFMSession::submissionUrl(), body.toUtf8(), false);
 }

@@ -1,4 +1,5 @@
 #include "services/lastfmparser.h"
+#include "logcategories.h"
 
 #include "core/mainwindowapi.h"
 #include "core/mainwindowpointer.h"
@@ -379,7 +380,7 @@ void LastFMParser::parseConnect(const QString &reply)
     }
     const int at = reply.indexOf(QLatin1String("stationname="));
     if (at >= 0)
-        qDebug().noquote() << "LastFMParser::parseConnect station_name= " << reply.mid(at + 12);
+        qCDebug(lcServices).noquote() << "LastFMParser::parseConnect station_name= " << reply.mid(at + 12);
     requestPlaylist(radioUrl(QStringLiteral("radio/xspf.php?sk=") + LastFMSession::radioSessionId()
                              + QStringLiteral("&discovery=0&desktop=1.5.2.38918&time=")
                              + QString::number(QT_EXT::clock().toSecsSinceEpoch())));

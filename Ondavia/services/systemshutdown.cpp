@@ -1,4 +1,5 @@
 #include "services/systemshutdown.h"
+#include "logcategories.h"
 
 #include "settings/appsettings.h"
 
@@ -70,7 +71,7 @@ bool SystemShutdown::finish(bool ok, const QString &error)
     m_lastFailed = !ok;
     m_lastError = ok ? QString() : error;
     if (!ok)
-        qWarning() << "SystemShutdown:" << error;
+        qCWarning(lcServices) << "SystemShutdown:" << error;
     return ok;
 }
 

@@ -3,6 +3,7 @@
 // only in protected form (SecretStore); a plain value left by an older file is
 // still read, and stored protected at that moment.
 #include "settings/appsettings.h"
+#include "logcategories.h"
 
 #include "settings/secretstore.h"
 
@@ -29,7 +30,7 @@ QString readSecret(QSettings &settings, const QString &key)
     if (SecretStore::isProtected(stored)) {
         if (const auto plain = store.unprotect(key, stored))
             return *plain;
-        qWarning().noquote() << "The protected setting" << key << "cannot be opened with this user's key";
+        qCWarning(lcDesktop).noquote() << "The protected setting" << key << "cannot be opened with this user's key";
         return QString();
     }
     // A plain value from an older file: keep using it, but never in clear again.
@@ -92,7 +93,7 @@ QString readProxy(QSettings &settings)
     if (SecretStore::isProtected(parts.password)) {
         if (const auto plain = store.unprotect(kProxyKey, parts.password))
             return joinProxy(parts, *plain);
-        qWarning().noquote() << "The protected proxy password cannot be opened with this user's key";
+        qCWarning(lcDesktop).noquote() << "The protected proxy password cannot be opened with this user's key";
         return joinProxy(parts, QString());
     }
     const QString sealed = store.protect(kProxyKey, parts.password);

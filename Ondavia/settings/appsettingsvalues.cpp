@@ -1,5 +1,6 @@
 // The plain keys of appsettingskeys.h and the core keys beside them.
 #include "settings/appsettings.h"
+#include "logcategories.h"
 
 #include "environment.h"
 
@@ -100,7 +101,7 @@ bool AppSettings::GetRefreshDate(QDate &date) const
     if (stored.isValid()) {
         const QString text = stored.toString();
         date = QDate::fromString(text, Qt::TextDate);
-        qDebug().noquote() << "AppSettings::GetRefreshDate" << text;
+        qCDebug(lcDesktop).noquote() << "AppSettings::GetRefreshDate" << text;
     }
     return date.isValid();
 }

@@ -1,4 +1,5 @@
 #include "settings/secretstore.h"
+#include "logcategories.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -129,14 +130,14 @@ QByteArray FileSecretKeyProvider::key()
     if (file.exists()) {
         struct stat st {};
         if (::stat(native.constData(), &st) == 0 && (st.st_mode & 077) != 0) {
-            qWarning().noquote() << "The settings key file was readable by others; its mode is now 0600:" << m_path;
+            qCWarning(lcDesktop).noquote() << "The settings key file was readable by others; its mode is now 0600:" << m_path;
             ::chmod(native.constData(), S_IRUSR | S_IWUSR);
         }
         if (!file.open(QIODevice::ReadOnly))
             return QByteArray();
         const QByteArray key = QByteArray::fromBase64(file.readAll().trimmed());
         if (key.size() != kKeySize) {
-            qWarning().noquote() << "The settings key file is damaged:" << m_path;
+            qCWarning(lcDesktop).noquote() << "The settings key file is damaged:" << m_path;
             return QByteArray();
         }
         return key;
@@ -276,7 +277,7 @@ QString SecretStore::protect(const QString &name, const QString &plain)
         return QString();
     const QByteArray k = key();
     if (k.isEmpty()) {
-        qWarning().noquote() << "No key for the protected settings (" << m_provider->description()
+        qCWarning(lcDesktop).noquote() << "No key for the protected settings (" << m_provider->description()
                              << "); the value of" << name << "is not stored";
         return QString();
     }

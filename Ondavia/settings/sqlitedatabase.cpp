@@ -1,4 +1,5 @@
 #include "sqlitedatabase.h"
+#include "logcategories.h"
 
 #include "sqlitedatabaseconn.h"
 #include "sqliteexception.h"
@@ -86,7 +87,7 @@ QString SqliteDatabase::backup(bool numbered)
     if (!source.contains(".sqlite"))
         return QString();
     if (!isHealthyFile(source)) {
-        qDebug().noquote() << "SqliteDatabase::backup: not copying a damaged or missing file: " + source;
+        qCDebug(lcSql).noquote() << "SqliteDatabase::backup: not copying a damaged or missing file: " + source;
         return QString();
     }
 

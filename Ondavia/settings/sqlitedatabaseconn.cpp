@@ -1,4 +1,5 @@
 #include "sqlitedatabaseconn.h"
+#include "logcategories.h"
 
 #include "databaseenvironment.h"
 #include "sqlitedatabase.h"
@@ -113,7 +114,7 @@ SqliteDatabaseConn::SqliteDatabaseConn(SqliteDatabase *database)
         return;
     database->clearLastError();
     m_path = database->path();
-    qDebug().noquote() << "SqliteDatabaseConn Open: " + m_path;
+    qCDebug(lcSql).noquote() << "SqliteDatabaseConn Open: " + m_path;
     m_name = connectionName(m_path);
 
     OpenFile &file = openFiles[m_name];
@@ -159,7 +160,7 @@ SqliteDatabaseConn::SqliteDatabaseConn(SqliteDatabase *database)
         openFiles.remove(m_name);
         throw SqliteException(error);
     }
-    qDebug().noquote() << "SqliteDatabaseConn added database: " + m_name;
+    qCDebug(lcSql).noquote() << "SqliteDatabaseConn added database: " + m_name;
 
     // SQLite opens any file; the first read shows whether it is a database.
     QSqlQuery probe(m_db);
@@ -202,7 +203,7 @@ SqliteDatabaseConn::~SqliteDatabaseConn()
         return;
     }
     m_prepared.clear();
-    qDebug().noquote() << "SqliteDatabaseConn Close: " + m_path;
+    qCDebug(lcSql).noquote() << "SqliteDatabaseConn Close: " + m_path;
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_name);
@@ -210,7 +211,7 @@ SqliteDatabaseConn::~SqliteDatabaseConn()
 
 QSqlQuery SqliteDatabaseConn::exec(const QString &statement)
 {
-    qDebug().noquote() << "SqliteDatabaseConn Sql: " + statement;
+    qCDebug(lcSql).noquote() << "SqliteDatabaseConn Sql: " + statement;
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
     if (statement.isEmpty())
@@ -231,7 +232,7 @@ bool SqliteDatabaseConn::exec(QSqlQuery &query)
 
 QSqlQuery SqliteDatabaseConn::prepare(const QString &statement)
 {
-    qDebug().noquote() << "SqliteDatabaseConn Sql: " + statement;
+    qCDebug(lcSql).noquote() << "SqliteDatabaseConn Sql: " + statement;
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
     if (statement.isEmpty())
@@ -299,7 +300,7 @@ void SqliteDatabaseConn::rollbackSavepoint(const QString &name)
     --openFiles[m_name].savepoints;
     QSqlQuery query(m_db);
     if (!query.exec("ROLLBACK TO " + name) || !query.exec("RELEASE " + name))
-        qDebug().noquote() << "SqliteDatabaseConn rollback failed: " + query.lastError().databaseText();
+        qCDebug(lcSql).noquote() << "SqliteDatabaseConn rollback failed: " + query.lastError().databaseText();
 }
 
 SqliteTransaction::SqliteTransaction(SqliteDatabaseConn &conn)

@@ -1,4 +1,5 @@
 #include "sqliteexception.h"
+#include "logcategories.h"
 
 #include "databaseenvironment.h"
 
@@ -39,7 +40,7 @@ bool SqliteException::isDamagedFile() const
 
 void SqliteException::message(const QString &statement) const
 {
-    qDebug().noquote() << "SqliteException: " + text() + " mess: " + statement;
+    qCDebug(lcSql).noquote() << "SqliteException: " + text() + " mess: " + statement;
 }
 
 void SqliteException::show(const QString &context) const

@@ -3,6 +3,7 @@
 // edits sent through a hidden modal download, and the request operations that
 // first ask the cache.
 #include "lumetraapi.h"
+#include "logcategories.h"
 
 #include "stationservice/datetimedlg.h"
 #include "environment.h"
@@ -233,7 +234,7 @@ int LumetraAPI::removeHistory(const QString &stationId)
         return 0;
     const QString url = removeHistoryUrl(stationId);
     if (url.isEmpty()) {
-        qDebug() << "removeHistory: refused, the station service is not reached over HTTPS";
+        qCDebug(lcStations) << "removeHistory: refused, the station service is not reached over HTTPS";
         return 0;
     }
     FieldMap fields;

@@ -6,6 +6,7 @@
 // through sqlLiteral() only, and the query template is filled in one pass, so
 // a value never becomes SQL and never fills a placeholder.
 #include "lumetraapi.h"
+#include "logcategories.h"
 
 #include "environment.h"
 
@@ -82,7 +83,7 @@ bool LumetraAPI::sqlLiteral(const QString &value, QString &literal)
     literal.clear();
     for (const QChar c : value) {
         if (isControl(c)) {
-            qDebug() << "station service query refused: a value holds a control character";
+            qCDebug(lcStations) << "station service query refused: a value holds a control character";
             return false;
         }
     }

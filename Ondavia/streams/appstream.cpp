@@ -1,4 +1,5 @@
 #include "appstream.h"
+#include "logcategories.h"
 
 #include "streams/eventstream.h"
 #include "core/mainwindowapi.h"
@@ -192,7 +193,7 @@ bool AppStream::ConnectURL(const QString &url, DWORD flags)
         Q_EMIT signal_LastFMConnect();
         return true;
     }
-    qDebug().noquote() << "AppStream::ConnectURL: " << url;
+    qCDebug(lcEngine).noquote() << "AppStream::ConnectURL: " << url;
     if (!BASS::Stream::ConnectURL(url, flags))
         return false;
     // A Live365 station's titles come from its now-playing poller (started
@@ -445,7 +446,7 @@ void AppStream::setPreset(const Preset &preset)
     m_trackFile = preset.isTrackFile();
     m_dynamicBoost = preset.dynamicBoost();
     if (m_dynamicBoost)
-        qDebug() << "AppStream::operator=(const Preset& preset setDynamicBoost=yes";
+        qCDebug(lcEngine) << "AppStream::operator=(const Preset& preset setDynamicBoost=yes";
     m_equalizerName = preset.equalizer();
 }
 

@@ -22,7 +22,7 @@
 #include <QMutexLocker>
 #include <QThread>
 
-Q_LOGGING_CATEGORY(lcRecordings, "ondavia.recordings")
+Q_LOGGING_CATEGORY(lcRecordings, "ondavia.recordings", QtInfoMsg)
 
 namespace {
 

@@ -2,6 +2,7 @@
 // page of a station web site or TuneIn's tune service, and the Live365
 // poller's records, all ending in the engine's metadata event.
 #include "streams/appstream.h"
+#include "logcategories.h"
 
 #include "services/live365metadata.h"
 #include "settings/appsettings.h"
@@ -112,7 +113,7 @@ void AppStream::downloadWebsite()
     if (!website.contains(QLatin1String("bbc")) && !website.contains(QLatin1String("lbc")))
         return;
     const QString address = webNowPlayingUrl(website, station.stationID());
-    qDebug().noquote() << "AppStream::downloadWebsite " << address;
+    qCDebug(lcEngine).noquote() << "AppStream::downloadWebsite " << address;
     // A site of neither table's station has no address: nothing is sent.
     const QUrl url(address);
     if (address.isEmpty() || !url.isValid() || url.host().isEmpty())

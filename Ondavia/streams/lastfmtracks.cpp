@@ -1,4 +1,5 @@
 #include "streams/lastfmtracks.h"
+#include "logcategories.h"
 
 #include "core/mainwindowapi.h"
 #include "settings/appsettings.h"
@@ -235,7 +236,7 @@ void LastFMTracks::slot_downloadFinished(QNetworkReply *reply)
     if (aborted)
         return;
     if (failed && kind != KindTrackFiles && kind != KindSimilarArtists) {
-        qDebug().noquote() << "List query failed:" << reply->url().toString() << reply->errorString();
+        qCDebug(lcEngine).noquote() << "List query failed:" << reply->url().toString() << reply->errorString();
         fail(kind, reply->errorString());
         emit signal_Ready(kind);
         return;
@@ -251,14 +252,14 @@ void LastFMTracks::slot_downloadFinished(QNetworkReply *reply)
         m_trackFiles.clear();
         parseTrackFiles(QT_EXT::parseJson(text));
         if (!m_trackFiles.isEmpty()) {
-            qDebug() << "Found Track Files";
+            qCDebug(lcEngine) << "Found Track Files";
             break;
         }
         if (m_apiIndex < m_apiAccounts.size())
             ++m_apiIndex;
         else
             m_apiIndex = -1;
-        qDebug() << "m_apiIndex: " << m_apiIndex << m_apiAccounts.size();
+        qCDebug(lcEngine) << "m_apiIndex: " << m_apiIndex << m_apiAccounts.size();
         if (m_apiIndex >= 0 && m_apiIndex < m_apiAccounts.size()) {
             QTimer::singleShot(RetryDelayMs, Qt::PreciseTimer, this, &LastFMTracks::slot_downloadTrackFiles);
             return;
@@ -453,7 +454,7 @@ void LastFMTracks::searchTrackFiles(const QString &query, bool asynchronous)
         + QStringLiteral("&method=audio.search&format=json&sig=") + signature
         + QStringLiteral("&sort=2&test_mode=1&count=10&q=") + encode(query);
     m_query = query;
-    qDebug().noquote() << "Audio search:" << base + QStringLiteral("/api.php?api_id=") + account->appId << "...";
+    qCDebug(lcEngine).noquote() << "Audio search:" << base + QStringLiteral("/api.php?api_id=") + account->appId << "...";
     startRequest(url, KindTrackFiles, asynchronous);
 }
 
@@ -663,7 +664,7 @@ void LastFMTracks::parseAlbums(const QString &text)
             if (reader.name() == QLatin1String("artist")) {
                 inArtist = false;
             } else if (reader.name() == QLatin1String("album") && album) {
-                qDebug().noquote() << "Adding album " << album->name;
+                qCDebug(lcEngine).noquote() << "Adding album " << album->name;
                 m_albums.append(album);
                 album.reset();
             }

@@ -1,4 +1,5 @@
 #include "schedule.h"
+#include "logcategories.h"
 
 #include "environment.h"
 #include "settings/appsettings.h"
@@ -189,7 +190,7 @@ void Schedule::readToXml(QXmlStreamReader &reader)
         if (token != QXmlStreamReader::StartElement)
             continue;
         const QString name = reader.name().toString();
-        qDebug() << "Schedule::readToXml elem_name " << name;
+        qCDebug(lcSchedules) << "Schedule::readToXml elem_name " << name;
         if (name == QLatin1String("id")) {
             bool ok = false;
             const quint32 id = reader.readElementText().trimmed().toUInt(&ok);
@@ -239,7 +240,7 @@ void Schedule::readDays(QXmlStreamReader &reader)
         if (token != QXmlStreamReader::StartElement)
             continue;
         const QString name = reader.name().toString();
-        qDebug() << "Schedule::readDays elem_name " << name;
+        qCDebug(lcSchedules) << "Schedule::readDays elem_name " << name;
         if (name == QLatin1String("day"))
             m_days.append(decimal(reader.readElementText()));
         else

@@ -1,4 +1,5 @@
 #include "schedulelist.h"
+#include "logcategories.h"
 
 #include "streams/eventstream.h"
 #include "core/mainwindowpointer.h"
@@ -77,7 +78,7 @@ bool ScheduleList::read(QIODevice *device)
     if (failed) {
         m_lastError = error;
         m_readFailed = true;
-        qWarning() << "ScheduleList: cannot read" << fileName() << error;
+        qCWarning(lcSchedules) << "ScheduleList: cannot read" << fileName() << error;
         QT_EXT::msgError(error);
         return false;
     }
@@ -119,7 +120,7 @@ bool ScheduleList::keepDamagedFile()
         m_lastError = tr("Cannot keep a copy of %1 as %2").arg(path, copy);
         return false;
     }
-    qWarning() << "ScheduleList: the unreadable schedule list was kept as" << copy;
+    qCWarning(lcSchedules) << "ScheduleList: the unreadable schedule list was kept as" << copy;
     return true;
 }
 
@@ -131,7 +132,7 @@ bool ScheduleList::save()
         // What could not be read is still in the file: keep it before the
         // records that were read are written over it.
         if (!keepDamagedFile()) {
-            qWarning() << "ScheduleList:" << m_lastError;
+            qCWarning(lcSchedules) << "ScheduleList:" << m_lastError;
             QT_EXT::msgError(tr("The schedule list was not saved."), m_lastError);
             return false;
         }
@@ -147,7 +148,7 @@ bool ScheduleList::save()
     }
     if (!ok) {
         m_lastError = file.errorString();
-        qWarning() << "ScheduleList: cannot save" << path << m_lastError;
+        qCWarning(lcSchedules) << "ScheduleList: cannot save" << path << m_lastError;
         QT_EXT::msgError(tr("The schedule list was not saved."),
                          QStringLiteral("%1\n%2").arg(path, m_lastError));
     }
@@ -327,11 +328,11 @@ bool ScheduleList::checkSchedules()
     if (schedule->station().isEmpty(true)) {
         const PresetPtr favorite = findFavoriteStation(schedule->station().stationId());
         if (!favorite) {
-            qWarning() << "ScheduleList: the station of the schedule" << schedule->id()
+            qCWarning(lcSchedules) << "ScheduleList: the station of the schedule" << schedule->id()
                        << "cannot be found:" << schedule->station().stationId();
             if (oneTime) {
                 // Its time is past: it goes from the file as from the list.
-                qWarning() << "ScheduleList: the one-time schedule" << schedule->id() << "is removed";
+                qCWarning(lcSchedules) << "ScheduleList: the one-time schedule" << schedule->id() << "is removed";
                 save();
             }
             return false;
@@ -363,5 +364,5 @@ void ScheduleList::slot_sendSchedule()
     if (window)
         QCoreApplication::postEvent(window, new EventConnectSchedule(*schedule));
     else
-        qWarning() << "ScheduleList: no main window for the schedule" << schedule->id();
+        qCWarning(lcSchedules) << "ScheduleList: no main window for the schedule" << schedule->id();
 }

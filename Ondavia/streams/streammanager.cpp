@@ -1,4 +1,5 @@
 #include "streammanager.h"
+#include "logcategories.h"
 
 #include "streams/appstream.h"
 #include "messageboxes.h"
@@ -9,7 +10,7 @@ StreamManager::StreamManager() = default;
 
 StreamManager::~StreamManager()
 {
-    qDebug() << "~StreamManager() stream count" << m_streams.size();
+    qCDebug(lcEngine) << "~StreamManager() stream count" << m_streams.size();
     m_pending.clear();
     m_active.clear();
     m_current = nullptr;

@@ -18,7 +18,7 @@
 #include "settings/appsettings.h"
 #include "webviewtools.h"
 
-Q_LOGGING_CATEGORY(lcAppWebBrowser, "ondavia.htmlviews")
+Q_LOGGING_CATEGORY(lcAppWebBrowser, "ondavia.htmlviews", QtInfoMsg)
 
 namespace {
 

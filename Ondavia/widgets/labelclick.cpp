@@ -1,4 +1,5 @@
 #include "labelclick.h"
+#include "logcategories.h"
 
 #include "desktophelpers.h"
 #include "environment.h"
@@ -27,7 +28,7 @@ bool openLabelLink(const QString &link)
 {
     const QString address = labelWebAddress(link);
     if (address.isEmpty()) {
-        qDebug() << "LabelClick: not opened (no web address):" << link;
+        qCDebug(lcWidgets) << "LabelClick: not opened (no web address):" << link;
         return false;
     }
     QT_EXT::openUrl(address);

@@ -15,10 +15,11 @@
 
 namespace {
 
+// White, light steel blue while the label has the focus.
 const char *const kLabelSheet = "%1 {\n     border: 1px black;\n     border-radius: 4px;\n     padding: 0 2px;\n"
-                                "     background: white;\n     focus-background-color: lightsteelblue;\t}";
+                                "     background: white;\t}\n%1:focus { background: lightsteelblue; }";
 const char *const kScrollSheet = "QWidget {\n     border: 0px black;\n     border-radius: 4px;\n     padding: 2 2px;\n"
-                                 "     background: white;\n     focus-background-color: lightsteelblue;\t}";
+                                 "     background: white;\t}\nQWidget:focus { background: lightsteelblue; }";
 
 } // namespace
 

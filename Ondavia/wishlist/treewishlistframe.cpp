@@ -1,4 +1,5 @@
 #include "wishlist/treewishlistframe.h"
+#include "logcategories.h"
 
 #include "core/mainwindowapi.h"
 #include "environment.h"
@@ -266,6 +267,6 @@ void TreeWishListFrame::focusInEvent(QFocusEvent *event)
 
 void TreeWishListFrame::keyPressEvent(QKeyEvent *event)
 {
-    qDebug() << "TreeWishListFrame::keyPressEvent";
+    qCDebug(lcKeys) << "TreeWishListFrame::keyPressEvent";
     QWidget::keyPressEvent(event);
 }

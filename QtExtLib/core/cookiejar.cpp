@@ -1,4 +1,5 @@
 #include "cookiejar.h"
+#include "logcategories.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -17,7 +18,7 @@
 #include "networkaccessmanager.h"
 #include "settingsvariants.h"
 
-Q_LOGGING_CATEGORY(lcCookies, "ondavia.cookies")
+Q_LOGGING_CATEGORY(lcCookies, "ondavia.cookies", QtInfoMsg)
 
 namespace {
 
@@ -52,7 +53,7 @@ QDataStream &operator>>(QDataStream &stream, QList<QNetworkCookie> &list)
             break;
         const QList<QNetworkCookie> parsed = QNetworkCookie::parseCookies(value);
         if (parsed.isEmpty() && !value.isEmpty())
-            qWarning() << "CookieJar: Unable to parse saved cookie:";
+            qCWarning(lcDesktop) << "CookieJar: Unable to parse saved cookie:";
         list += parsed;
         if (stream.atEnd())
             break;

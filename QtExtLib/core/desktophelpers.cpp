@@ -1,4 +1,5 @@
 #include "desktophelpers.h"
+#include "logcategories.h"
 
 #include "environment.h"
 #include "menurunner.h"
@@ -129,7 +130,7 @@ void openLocalFile(const QString &path)
 
 void bringToFront(QWidget *window)
 {
-    qDebug() << "void __cdecl QT_EXT::bringToFront(class QWidget *)";
+    qCDebug(lcDesktop) << "void __cdecl QT_EXT::bringToFront(class QWidget *)";
     if (!window)
         return;
     window->show();

@@ -7,7 +7,7 @@
 #include "jsonvariant.h"
 #include "messageboxes.h"
 
-Q_LOGGING_CATEGORY(lcImages, "ondavia.imagesearch")
+Q_LOGGING_CATEGORY(lcImages, "ondavia.imagesearch", QtInfoMsg)
 
 namespace QT_EXT {
 

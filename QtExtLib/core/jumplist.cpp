@@ -1,4 +1,5 @@
 #include "jumplist.h"
+#include "logcategories.h"
 
 #include <QDebug>
 
@@ -9,7 +10,7 @@ JumpList::JumpList(bool commitOnDestruction) : m_commitOnDestruction(commitOnDes
 JumpList::~JumpList()
 {
     if (m_begun && !m_commitOnDestruction)
-        qDebug("Jump list is being destroyed without a call on JumpList::CommitList.");
+        qCDebug(lcDesktop, "Jump list is being destroyed without a call on JumpList::CommitList.");
     if (m_commitOnDestruction)
         CommitList();
     else
@@ -19,7 +20,7 @@ JumpList::~JumpList()
 void JumpList::SetAppID(const QString &appId)
 {
     if (m_begun)
-        qDebug("Jump list has been initialized, therefore AppID setting has no effect.");
+        qCDebug(lcDesktop, "Jump list has been initialized, therefore AppID setting has no effect.");
     m_appId = appId;
 }
 

@@ -4,7 +4,7 @@
 
 #include <limits>
 
-Q_LOGGING_CATEGORY(lcNetAccess, "ondavia.netaccess")
+Q_LOGGING_CATEGORY(lcNetAccess, "ondavia.netaccess", QtInfoMsg)
 
 namespace QT_EXT {
 

@@ -7,7 +7,7 @@
 
 #include "messageboxes.h"
 
-Q_LOGGING_CATEGORY(lcNam, "ondavia.nam")
+Q_LOGGING_CATEGORY(lcNam, "ondavia.nam", QtInfoMsg)
 
 namespace QT_EXT {
 

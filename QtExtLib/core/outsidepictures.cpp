@@ -6,7 +6,7 @@
 #include <QImageReader>
 #include <QLoggingCategory>
 
-Q_LOGGING_CATEGORY(lcOutsidePictures, "ondavia.pictures")
+Q_LOGGING_CATEGORY(lcOutsidePictures, "ondavia.pictures", QtInfoMsg)
 
 namespace QT_EXT {
 

@@ -25,7 +25,7 @@
 #include <QDialog>
 #include <QPixmap>
 
-Q_LOGGING_CATEGORY(lcHttp, "ondavia.http")
+Q_LOGGING_CATEGORY(lcHttp, "ondavia.http", QtInfoMsg)
 
 namespace QT_EXT {
 

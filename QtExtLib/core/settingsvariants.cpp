@@ -6,7 +6,7 @@
 #include <QMetaType>
 #include <QSaveFile>
 
-Q_LOGGING_CATEGORY(lcSettingsFile, "ondavia.settings.file")
+Q_LOGGING_CATEGORY(lcSettingsFile, "ondavia.settings.file", QtInfoMsg)
 
 namespace QT_EXT {
 

@@ -1,4 +1,5 @@
 #include "taskscheduler.h"
+#include "logcategories.h"
 
 #include "desktop/schedulerbackend.h"
 #include "stringhelpers.h"
@@ -135,7 +136,7 @@ bool TaskScheduler::replaceTask(Schedule &schedule, const QString &previousTaskN
         // reported in errorText but does not undo it.
         QString error;
         if (!backend()->deleteTask(previousTaskName, &error)) {
-            qWarning() << "Could not delete the previous scheduled task" << previousTaskName
+            qCWarning(lcSchedules) << "Could not delete the previous scheduled task" << previousTaskName
                        << error;
             m_errorText = error;
         }

@@ -1,4 +1,5 @@
 #include "texttospeech.h"
+#include "logcategories.h"
 
 #include "messageboxes.h"
 
@@ -159,10 +160,10 @@ int TextToSpeech::processEvents()
     while (!v.events.isEmpty()) {
         const int event = v.events.takeFirst();
         if (event == StartInputStream) {
-            qDebug("SPEI_START_INPUT_STREAM");
+            qCDebug(lcDesktop, "SPEI_START_INPUT_STREAM");
             v.done = false;
         } else if (event == EndInputStream) {
-            qDebug("SPEI_END_INPUT_STREAM");
+            qCDebug(lcDesktop, "SPEI_END_INPUT_STREAM");
             v.done = true;
         }
         ++handled;

@@ -1,4 +1,5 @@
 #include "widestring.h"
+#include "logcategories.h"
 
 #include <vector>
 
@@ -77,7 +78,7 @@ WideString WideString::format(const wchar_t *format, ...)
         if (n >= 0)
             return WideString(QString::fromWCharArray(buffer.data(), n));
     }
-    qWarning("WideString::format: text could not be formatted");
+    qCWarning(lcDesktop, "WideString::format: text could not be formatted");
     return WideString(QStringLiteral(""));
 }
 

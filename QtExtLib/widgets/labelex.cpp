@@ -1,4 +1,5 @@
 #include "labelex.h"
+#include "logcategories.h"
 
 #include "desktophelpers.h"
 #include "stringhash.h"
@@ -39,25 +40,25 @@ void LabelExPrivate::slot_Finished(const QHttpExt::httpInfo *info)
 {
     if (!info || !pending.contains(info->id))
         return;
-    qDebug() << "LabelEx::slot_Finished url: " << info->url;
+    qCDebug(lcWidgets) << "LabelEx::slot_Finished url: " << info->url;
     const QString requested = pending.take(info->id);
     const QString file = label->cacheFileFor(requested);
 
     if (info->error) {
         label->setText(info->errorText);
         emit label->signal_setImageError(info->errorText);
-        qDebug() << "LabelEx::slot_Finished http error - " << info->errorText;
+        qCDebug(lcWidgets) << "LabelEx::slot_Finished http error - " << info->errorText;
     } else {
         QPixmap picture;
         if (loadOutsidePixmap(picture, info->data)) {
             label->setPixmap(picture);
             if (!file.isEmpty() && !picture.save(file))
-                qDebug() << "LabelEx::slot_Finished could not save" << file;
+                qCDebug(lcWidgets) << "LabelEx::slot_Finished could not save" << file;
         } else {
             const QString text = LabelEx::tr("Failed to load image");
             label->setText(text);
             emit label->signal_setImageError(text);
-            qDebug() << "LabelEx::slot_Finished pixmap failed to load";
+            qCDebug(lcWidgets) << "LabelEx::slot_Finished pixmap failed to load";
         }
     }
     emit label->signal_setImageFinished(info->url);
@@ -74,7 +75,7 @@ void LabelExPrivate::slot_ReadProgress(qint64 received, qint64 total)
     const QString text = LabelEx::tr("Image too large");
     label->setText(text);
     emit label->signal_setImageError(text);
-    qDebug() << "LabelEx: refused" << requested << "- more than" << maxBytes << "bytes";
+    qCDebug(lcWidgets) << "LabelEx: refused" << requested << "- more than" << maxBytes << "bytes";
     emit label->signal_setImageFinished(requested);
 }
 

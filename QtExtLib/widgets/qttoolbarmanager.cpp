@@ -1,4 +1,5 @@
 #include "qttoolbarmanager.h"
+#include "logcategories.h"
 
 #include "toolbarbase.h"
 
@@ -150,13 +151,13 @@ QToolBar *QtFullToolBarManagerPrivate::findDefaultToolBar(const QString &name) c
         if (it.key()->objectName() == name)
             return it.key();
     }
-    qWarning("QtToolBarManager::restoreState(): cannot find a QToolBar named '%s', trying to match using 'windowTitle' instead.",
+    qCWarning(lcWidgets, "QtToolBarManager::restoreState(): cannot find a QToolBar named '%s', trying to match using 'windowTitle' instead.",
              name.toLocal8Bit().constData());
     for (auto it = defaultToolBars.constBegin(); it != defaultToolBars.constEnd(); ++it) {
         if (it.key()->windowTitle() == name)
             return it.key();
     }
-    qWarning("QtToolBarManager::restoreState(): cannot find a QToolBar with matching 'windowTitle' (looking for '%s').",
+    qCWarning(lcWidgets, "QtToolBarManager::restoreState(): cannot find a QToolBar with matching 'windowTitle' (looking for '%s').",
              name.toLocal8Bit().constData());
     return nullptr;
 }
@@ -167,13 +168,13 @@ QAction *QtFullToolBarManagerPrivate::findAction(const QString &name) const
         if (action->objectName() == name)
             return action;
     }
-    qWarning("QtToolBarManager::restoreState(): cannot find a QAction named '%s', trying to match using 'text' instead.",
+    qCWarning(lcWidgets, "QtToolBarManager::restoreState(): cannot find a QAction named '%s', trying to match using 'text' instead.",
              name.toLocal8Bit().constData());
     for (QAction *action : allActions) {
         if (action->text() == name)
             return action;
     }
-    qWarning("QtToolBarManager::restoreState(): cannot find a QAction with matching 'text' (looking for '%s').",
+    qCWarning(lcWidgets, "QtToolBarManager::restoreState(): cannot find a QAction with matching 'text' (looking for '%s').",
              name.toLocal8Bit().constData());
     return nullptr;
 }
@@ -222,7 +223,7 @@ void QtFullToolBarManagerPrivate::writeActions(QDataStream &stream, const QList<
             continue;
         }
         if (action->objectName().isEmpty()) {
-            qWarning("QtToolBarManager::saveState(): 'objectName' not set for QAction %p '%s', using 'text' instead",
+            qCWarning(lcWidgets, "QtToolBarManager::saveState(): 'objectName' not set for QAction %p '%s', using 'text' instead",
                      static_cast<void *>(action), action->text().toLocal8Bit().constData());
             stream << action->text();
         } else {
@@ -496,7 +497,7 @@ QByteArray QtFullToolBarManager::saveState(int version) const
     for (auto it = d->defaultToolBars.constBegin(); it != d->defaultToolBars.constEnd(); ++it) {
         QToolBar *toolBar = it.key();
         if (toolBar->objectName().isEmpty()) {
-            qWarning("QtToolBarManager::saveState(): 'objectName' not set for QToolBar %p '%s', using 'windowTitle' instead",
+            qCWarning(lcWidgets, "QtToolBarManager::saveState(): 'objectName' not set for QToolBar %p '%s', using 'windowTitle' instead",
                      static_cast<void *>(toolBar), toolBar->windowTitle().toLocal8Bit().constData());
             stream << toolBar->windowTitle();
         } else {

@@ -1,4 +1,5 @@
 #include "toolbarbase.h"
+#include "logcategories.h"
 
 #include <QContextMenuEvent>
 #include <QDebug>
@@ -8,7 +9,7 @@ namespace QT_EXT {
 ToolBarBase::ToolBarBase(const QString &title, QWidget *parent)
     : QToolBar(title, parent)
 {
-    qDebug() << "ToolBarBase::ToolBarBase";
+    qCDebug(lcWidgets) << "ToolBarBase::ToolBarBase";
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
             &ToolBarBase::slot_customContextMenuRequested);
@@ -17,12 +18,12 @@ ToolBarBase::ToolBarBase(const QString &title, QWidget *parent)
 ToolBarBase::ToolBarBase(QWidget *parent)
     : QToolBar(parent)
 {
-    qDebug() << "ToolBarBase::ToolBarBase";
+    qCDebug(lcWidgets) << "ToolBarBase::ToolBarBase";
 }
 
 ToolBarBase::~ToolBarBase()
 {
-    qDebug() << "ToolBarBase::~ToolBarBase";
+    qCDebug(lcWidgets) << "ToolBarBase::~ToolBarBase";
 }
 
 void ToolBarBase::showContextMenu(const QPoint &)

@@ -18,7 +18,7 @@
 #include "webpage.h"
 #include "webviewtools.h"
 
-Q_LOGGING_CATEGORY(lcWebBrowser, "ondavia.webbrowser")
+Q_LOGGING_CATEGORY(lcWebBrowser, "ondavia.webbrowser", QtInfoMsg)
 
 namespace QT_EXT {
 

@@ -4,7 +4,7 @@
 #include <QLoggingCategory>
 #include <QNetworkReply>
 
-Q_LOGGING_CATEGORY(lcWebPage, "ondavia.webpage")
+Q_LOGGING_CATEGORY(lcWebPage, "ondavia.webpage", QtInfoMsg)
 
 namespace QT_EXT {
 

@@ -3,6 +3,7 @@
 // its menu, the Tags dialog and the wheel; and the tag suggestions asked of
 // Last.fm.
 #include "fakestationservice.h"
+#include "logcapture.h"
 #include "menurunner.h"
 #include "settingsfixture.h"
 #include "widgets/tagslabel.h"
@@ -86,6 +87,7 @@ private slots:
     void cleanup();
 
     void storesTheFirstTwentyFive();
+    void styleSheetsUseKnownProperties();
     void duplicatesAndEmptyTexts();
     void shownSortedStoredAsAdded();
     void withoutObjectNameNothingIsStored();
@@ -102,6 +104,25 @@ private slots:
 private:
     std::unique_ptr<SettingsFixture> m_settings;
 };
+
+// The label and its scroll area draw with their white background (light
+// steel blue with the focus) and the style sheet warns of nothing.
+void TestTagsLabel::styleSheetsUseKnownProperties()
+{
+    TestSupport::LogCapture log(QStringLiteral("*"));
+    TagsLabelScroll scroll;
+    scroll.resize(200, 30);
+    scroll.show();
+    TagsLabel label;
+    label.setText(QStringLiteral("Jazz"));
+    label.resize(100, 20);
+    label.show();
+    const QImage plain = label.grab().toImage();
+    label.setFocus();
+    QVERIFY(!scroll.grab().isNull());
+    QVERIFY2(log.messages().filter(QStringLiteral("Unknown property")).isEmpty(), qPrintable(log.messages().join('\n')));
+    QCOMPARE(QColor(plain.pixel(plain.width() - 3, plain.height() / 2)), QColor(Qt::white));
+}
 
 void TestTagsLabel::init()
 {
