@@ -50,6 +50,16 @@ MainWindow::MainWindow(QWidget *parent)
     connect(ui->actionBrowser, &QAction::triggered, this, &MainWindow::slot_Browser);
     connect(ui->actionBookmark, &QAction::triggered, this, &MainWindow::slot_Bookmark);
     connect(ui->btPlay, &QPushButton::clicked, this, &MainWindow::slot_Play);
+    connect(ui->actionMinimize_to_tray, &QAction::triggered, this, &MainWindow::slot_minimizeToTray);
+    connect(ui->actionRelated, &QAction::triggered, this, &MainWindow::slot_showRelated);
+    connect(ui->actionSearch, &QAction::triggered, this, &MainWindow::slot_Search);
+    connect(ui->actionPlayer, &QAction::triggered, this, &MainWindow::slot_showPlayer);
+    connect(ui->actionHistory, &QAction::triggered, this, &MainWindow::slot_showHistory);
+    connect(ui->actionDownload, &QAction::triggered, this, &MainWindow::slot_Download);
+    connect(ui->btStop, &QAbstractButton::clicked, this, &MainWindow::slot_stopDownload);
+    connect(ui->btNext, &QAbstractButton::clicked, this, &MainWindow::slot_Next);
+    connect(ui->teSearch, &QLineEdit::returnPressed, this, &MainWindow::slot_searchReturn);
+    connect(ui->btSearch, &QAbstractButton::clicked, this, &MainWindow::slot_searchButton);
 
     setWindowTitle(QStringLiteral("Loading..."));
     ui->lblStatus->clear();
@@ -85,6 +95,7 @@ MainWindow::MainWindow(QWidget *parent)
 
     m_downloadPanel = new VideoDownloadPanel(ui->stackedWidget);
     ui->stackedWidget->addWidget(m_downloadPanel);
+    connect(ui->stackedWidget, &QStackedWidget::currentChanged, this, &MainWindow::slot_pageChanged);
     connect(m_downloadPanel, &VideoDownloadPanel::signal_downloadFinished, this, &MainWindow::slot_downloadFinished);
     connect(m_downloadPanel, &VideoDownloadPanel::signal_downloadStarted, this, &MainWindow::slot_downloadStarted);
     connect(m_downloadPanel, &VideoDownloadPanel::signal_downloadProgress, this, &MainWindow::slot_downloadProgress);
@@ -104,7 +115,7 @@ MainWindow::MainWindow(QWidget *parent)
     m_mainSlots->attach(this);
 
     QT_EXT::Settings::restoreWindowGeometry(this);
-    on_stackedWidget_currentChanged(ui->stackedWidget->currentIndex());
+    slot_pageChanged(ui->stackedWidget->currentIndex());
 }
 
 MainWindow::~MainWindow()
@@ -131,9 +142,9 @@ void MainWindow::showSiteNotice()
 void MainWindow::buildMenus()
 {
     auto *copyMenu = new QMenu(this);
-    copyMenu->addAction(tr("URL"), this, &MainWindow::on_btCopy_clicked);
+    copyMenu->addAction(tr("URL"), this, &MainWindow::copyUrl);
     copyMenu->addSeparator();
-    copyMenu->addAction(tr("Title"), this, &MainWindow::on_btCopyTitle_clicked);
+    copyMenu->addAction(tr("Title"), this, &MainWindow::copyTitle);
     if (auto *button = qobject_cast<QToolButton *>(ui->mainToolBar->widgetForAction(ui->actionCopy))) {
         button->setMenu(copyMenu);
         button->setPopupMode(QToolButton::InstantPopup);
@@ -206,7 +217,7 @@ void MainWindow::slot_showMainWindow()
     activateWindow();
 }
 
-void MainWindow::on_actionMinimize_to_tray_triggered()
+void MainWindow::slot_minimizeToTray()
 {
     // Without a tray there is no way back from a hidden window: the task
     // bar takes it instead.
@@ -295,7 +306,7 @@ void MainWindow::slot_volumeChanged(int volume)
     m_settings.setAppVolume(volume);
 }
 
-void MainWindow::on_actionRelated_triggered()
+void MainWindow::slot_showRelated()
 {
     ui->stackedWidget->setCurrentWidget(m_relatedPage);
 }
@@ -307,7 +318,7 @@ void MainWindow::setSearchText(const QString &text)
     ui->teSearch->setCursorPosition(0);
 }
 
-void MainWindow::on_actionSearch_triggered()
+void MainWindow::slot_Search()
 {
     if (ui->stackedWidget->currentWidget() == m_searchPage) {
         search();
@@ -334,7 +345,7 @@ void MainWindow::keyPressEvent(QKeyEvent *event)
     }
 }
 
-void MainWindow::on_stackedWidget_currentChanged(int index)
+void MainWindow::slot_pageChanged(int index)
 {
     QWidget *page = ui->stackedWidget->widget(index);
     const bool noSearch = page == m_playerView || page == m_historyPage;
@@ -384,7 +395,7 @@ void MainWindow::slot_statusLinkActivated(QString link)
         QT_EXT::openLocalFile(m_recordingFolder);
 }
 
-void MainWindow::on_btStop_clicked()
+void MainWindow::slot_stopDownload()
 {
     m_downloadPanel->stopDownload();
 }

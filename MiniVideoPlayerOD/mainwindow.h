@@ -63,8 +63,8 @@ public:
 
     void processCommand(uint command, const QString &data);
     // The Copy menu's "URL" and "Title".
-    void on_btCopy_clicked();
-    void on_btCopyTitle_clicked();
+    void copyUrl();
+    void copyTitle();
 
 public slots:
     void slot_oneInstance(const QString &message);
@@ -96,17 +96,17 @@ public slots:
     void slot_autoDownload();
     void slot_videoClicked(QString videoId);
 
-    void on_actionMinimize_to_tray_triggered();
-    void on_actionRelated_triggered();
-    void on_actionSearch_triggered();
-    void on_actionPlayer_triggered();
-    void on_actionHistory_triggered();
-    void on_actionDownload_triggered();
-    void on_stackedWidget_currentChanged(int index);
-    void on_btStop_clicked();
-    void on_btNext_clicked();
-    void on_teSearch_returnPressed();
-    void on_btSearch_clicked();
+    void slot_minimizeToTray();
+    void slot_showRelated();
+    void slot_Search();
+    void slot_showPlayer();
+    void slot_showHistory();
+    void slot_Download();
+    void slot_pageChanged(int index);
+    void slot_stopDownload();
+    void slot_Next();
+    void slot_searchReturn();
+    void slot_searchButton();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

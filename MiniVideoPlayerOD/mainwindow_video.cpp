@@ -115,7 +115,7 @@ void MainWindow::slot_Play()
     }
 }
 
-void MainWindow::on_btNext_clicked()
+void MainWindow::slot_Next()
 {
     setWindowTitle(tr("Skipping") + QStringLiteral("..."));
     sendToMainProgram(24, QString());
@@ -135,10 +135,10 @@ void MainWindow::slot_Bookmark()
     ui->actionBookmark->setEnabled(false);
 }
 
-void MainWindow::on_btCopy_clicked()
+void MainWindow::copyUrl()
 {
     if (ctrlHeld()) {
-        on_actionDownload_triggered();
+        slot_Download();
         return;
     }
     const QString first = beforeFirstAmpersand(m_currentVideoUrl);
@@ -149,7 +149,7 @@ void MainWindow::on_btCopy_clicked()
                            QString(), this);
 }
 
-void MainWindow::on_btCopyTitle_clicked()
+void MainWindow::copyTitle()
 {
     QApplication::clipboard()->setText(m_currentTitle);
     QT_EXT::msgInformation(m_currentTitle + QLatin1Char('\n') + QStringLiteral("Title copied to clipboard"),
@@ -180,7 +180,7 @@ bool MainWindow::makeRequest(const VideoFormat &format, DownloadRequest &request
     return true;
 }
 
-void MainWindow::on_actionDownload_triggered()
+void MainWindow::slot_Download()
 {
     if (m_currentVideoId.isEmpty()) {
         QT_EXT::msgInformation(QStringLiteral("No valid URL found"), QString(), this);
@@ -225,7 +225,7 @@ void MainWindow::automaticDownload()
     m_downloadPanel->download(request, ui->progressBar, false);
 }
 
-void MainWindow::on_actionHistory_triggered()
+void MainWindow::slot_showHistory()
 {
     if (ui->stackedWidget->currentWidget() == m_searchPage)
         m_searchText = ui->teSearch->text();
@@ -241,7 +241,7 @@ void MainWindow::on_actionHistory_triggered()
     m_historyPage->setFocus();
 }
 
-void MainWindow::on_teSearch_returnPressed()
+void MainWindow::slot_searchReturn()
 {
     search();
 }
@@ -256,10 +256,10 @@ void MainWindow::search()
     ui->teSearch->setFocus();
 }
 
-void MainWindow::on_btSearch_clicked()
+void MainWindow::slot_searchButton()
 {
     if (ui->stackedWidget->currentWidget() != m_relatedPage) {
-        on_actionSearch_triggered();
+        slot_Search();
         return;
     }
     if (m_currentVideoId.isEmpty())
@@ -277,7 +277,7 @@ void MainWindow::slot_videoClicked(QString videoId)
     m_playerView->loadPlayer(videoId);
 }
 
-void MainWindow::on_actionPlayer_triggered()
+void MainWindow::slot_showPlayer()
 {
     ui->stackedWidget->setCurrentWidget(m_playerView);
     if (ctrlHeld())

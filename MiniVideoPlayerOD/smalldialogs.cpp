@@ -13,6 +13,9 @@ constexpr int FormatRole = Qt::UserRole + 1;
 VideoFormatDlg::VideoFormatDlg(QWidget *parent) : QDialog(parent), ui(new Ui::VideoFormatDlg)
 {
     ui->setupUi(this);
+    connect(ui->lwFormats, &QAbstractItemView::doubleClicked, this, &VideoFormatDlg::slot_formatDoubleClicked);
+    connect(ui->btDownload, &QAbstractButton::clicked, this, &VideoFormatDlg::slot_Download);
+    connect(ui->btClose, &QAbstractButton::clicked, this, &VideoFormatDlg::slot_Close);
     setWindowTitle(tr("Formats"));
     ui->lblHeading->setText(tr("Choose format:"));
 }
@@ -48,13 +51,13 @@ QStringList VideoFormatDlg::entries() const
     return out;
 }
 
-void VideoFormatDlg::on_lwFormats_doubleClicked(QModelIndex index)
+void VideoFormatDlg::slot_formatDoubleClicked(QModelIndex index)
 {
     Q_UNUSED(index)
-    on_btDownload_clicked();
+    slot_Download();
 }
 
-void VideoFormatDlg::on_btDownload_clicked()
+void VideoFormatDlg::slot_Download()
 {
     QListWidgetItem *current = ui->lwFormats->currentItem();
     if (!current) {
@@ -66,7 +69,7 @@ void VideoFormatDlg::on_btDownload_clicked()
     accept();
 }
 
-void VideoFormatDlg::on_btClose_clicked()
+void VideoFormatDlg::slot_Close()
 {
     reject();
 }
@@ -74,6 +77,8 @@ void VideoFormatDlg::on_btClose_clicked()
 InputDlg::InputDlg(QWidget *parent, const QString &path) : QDialog(parent), ui(new Ui::InputDlg)
 {
     ui->setupUi(this);
+    connect(ui->buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(ui->buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
     ui->teFilename->setText(QDir::toNativeSeparators(path));
     setWindowTitle(tr("Change if needed"));
 }
@@ -91,9 +96,4 @@ QString InputDlg::text() const
 void InputDlg::setText(const QString &text)
 {
     ui->teFilename->setText(text);
-}
-
-void InputDlg::on_buttonBox_accepted()
-{
-    accept();
 }

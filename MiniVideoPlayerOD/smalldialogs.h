@@ -27,9 +27,9 @@ public:
     QStringList entries() const;
 
 public slots:
-    void on_lwFormats_doubleClicked(QModelIndex index);
-    void on_btDownload_clicked();
-    void on_btClose_clicked();
+    void slot_formatDoubleClicked(QModelIndex index);
+    void slot_Download();
+    void slot_Close();
 
 private:
     Ui::VideoFormatDlg *ui;
@@ -46,9 +46,6 @@ public:
     ~InputDlg() override;
     QString text() const;
     void setText(const QString &text);
-
-public slots:
-    void on_buttonBox_accepted();
 
 private:
     Ui::InputDlg *ui;

@@ -29,6 +29,8 @@ VideoDownloadPanel::VideoDownloadPanel(QWidget *parent)
     : QWidget(parent), ui(new Ui::VideoDownloadPanel), m_http(new QT_EXT::QHttpExt)
 {
     ui->setupUi(this);
+    connect(ui->btDownload, &QAbstractButton::clicked, this, &VideoDownloadPanel::slot_downloadButton);
+    connect(ui->lwFiles, &QAbstractItemView::doubleClicked, this, &VideoDownloadPanel::slot_fileDoubleClicked);
     connect(m_http, &QT_EXT::QHttpExt::sig_Finished, this, &VideoDownloadPanel::slot_Finished);
     connect(m_http, &QT_EXT::QHttpExt::sig_Started, this, &VideoDownloadPanel::slot_Started);
     connect(m_http, &QT_EXT::QHttpExt::sig_ReadProgress, this, &VideoDownloadPanel::slot_readProgress);
@@ -163,7 +165,7 @@ void VideoDownloadPanel::stopDownload()
     emit signal_downloadFinished(true);
 }
 
-void VideoDownloadPanel::on_btDownload_clicked()
+void VideoDownloadPanel::slot_downloadButton()
 {
     if (isDownloading()) {
         stopDownload();
@@ -173,7 +175,7 @@ void VideoDownloadPanel::on_btDownload_clicked()
         start(true);
 }
 
-void VideoDownloadPanel::on_lwFiles_doubleClicked(QModelIndex index)
+void VideoDownloadPanel::slot_fileDoubleClicked(QModelIndex index)
 {
     Q_UNUSED(index)
     if (isDownloading())

@@ -62,8 +62,8 @@ public slots:
     void slot_Finished(const QT_EXT::QHttpExt::httpInfo *info);
     void slot_Started(const QT_EXT::QHttpExt::httpInfo *info);
     void slot_getFile();
-    void on_btDownload_clicked();
-    void on_lwFiles_doubleClicked(QModelIndex index);
+    void slot_downloadButton();
+    void slot_fileDoubleClicked(QModelIndex index);
 
 private:
     bool start(bool ask);

@@ -446,7 +446,7 @@ void StationProperties::slot_setRecordingFormat()
     ui->teStationName->setFocus();
 }
 
-void StationProperties::on_btCopy_clicked()
+void StationProperties::slot_copyDetails()
 {
     QString text = ui->teStationName->text() + QLatin1Char('\n') + ui->teWebsite->text() + QLatin1Char('\n');
     for (int i = 0; i < ui->cbURL->count(); ++i)

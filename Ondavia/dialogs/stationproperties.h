@@ -47,7 +47,7 @@ public slots:
     void slot_Accepted();
     void slot_setRecordingFormat();
     void slot_pasteLogo();
-    void on_btCopy_clicked();
+    void slot_copyDetails();
     void slot_addStream();
     void slot_deleteStream();
     void slot_countryCurrentIndexChanged(int index);

@@ -55,6 +55,7 @@ TracksDlg::TracksDlg(QWidget *parent, bool fileMode)
     m_lastFm = new LastFMTracks(this);
     connect(ui->lbTracks, &QListWidget::itemActivated, this, &TracksDlg::slot_trackItemActivated);
     connect(ui->btPlay, &QPushButton::clicked, this, &TracksDlg::slot_Play);
+    connect(ui->btSearch, &QPushButton::clicked, this, &TracksDlg::slot_Search);
     connect(ui->cbAlbums, QOverload<const QString &>::of(&QComboBox::currentIndexChanged), this,
             &TracksDlg::slot_albumsCurrentIndexChanged);
     connect(m_downloader, &QT_EXT::QHttpExt::sig_Finished, this, &TracksDlg::slot_httpFinished);
@@ -126,7 +127,7 @@ void TracksDlg::slot_trackItemActivated(QListWidgetItem *item)
 
 // ---- the track search -----------------------------------------------------------
 
-void TracksDlg::on_btSearch_clicked()
+void TracksDlg::slot_Search()
 {
     search(ui->teArtist->text(), ui->cbAlbums->currentText());
 }

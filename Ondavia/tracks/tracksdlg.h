@@ -41,7 +41,7 @@ public slots:
     void slot_Play();
     void slot_albumsCurrentIndexChanged(const QString &album);
     void slot_httpFinished(const QT_EXT::QHttpExt::httpInfo *info);
-    void on_btSearch_clicked();
+    void slot_Search();
     void slot_trackActivated(const LastFMTracks::Track *track);
 
 private:

@@ -859,6 +859,8 @@ bool QHttpExt::askCredentials(const AuthPrompt &prompt, QAuthenticator *auth)
         QDialog dialog;
         Ui_HttpAuthDialog form;
         form.setupUi(&dialog);
+        QObject::connect(form.buttonBox, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        QObject::connect(form.buttonBox, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
         dialog.adjustSize();
         // The realm comes from the server: shown as plain text, never as markup.
         form.siteDescription->setTextFormat(Qt::PlainText);

@@ -18,6 +18,7 @@
 #include "videolistbrowser.h"
 #include "videoplayerbrowser.h"
 
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QPushButton>
@@ -298,6 +299,46 @@ private slots:
         empty.findChild<QPushButton *>(QStringLiteral("btDownload"))->click();
         QCOMPARE(empty.result(), int(QDialog::Accepted));
         QVERIFY(!empty.selectedFormat());
+
+        // A double click on a format downloads it; Close chooses nothing.
+        VideoFormatDlg twice;
+        twice.setFormats(reader.formats());
+        twice.show();
+        auto *formats = twice.findChild<QListWidget *>(QStringLiteral("lwFormats"));
+        formats->setCurrentRow(1);
+        emit formats->doubleClicked(formats->currentIndex());
+        QCOMPARE(twice.result(), int(QDialog::Accepted));
+        QCOMPARE(twice.selectedFormat()->itag, 18);
+        VideoFormatDlg closed;
+        closed.setFormats(reader.formats());
+        closed.show();
+        closed.findChild<QPushButton *>(QStringLiteral("btClose"))->click();
+        QCOMPARE(closed.result(), int(QDialog::Rejected));
+        QVERIFY(!closed.isVisible());
+    }
+
+    // The file name dialog: OK takes the edited path, Cancel leaves it.
+    void fileNameDialog_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<int>("result");
+        QTest::newRow("OK") << int(QDialogButtonBox::Ok) << int(QDialog::Accepted);
+        QTest::newRow("Cancel") << int(QDialogButtonBox::Cancel) << int(QDialog::Rejected);
+    }
+    void fileNameDialog()
+    {
+        QFETCH(int, button);
+        QFETCH(int, result);
+        InputDlg dialog(nullptr, QStringLiteral("/tmp/a.mp4"));
+        QCOMPARE(dialog.text(), QStringLiteral("/tmp/a.mp4"));
+        dialog.setText(QStringLiteral("/tmp/b.mp4"));
+        dialog.show();
+        dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))
+            ->button(QDialogButtonBox::StandardButton(button))
+            ->click();
+        QCOMPARE(dialog.result(), result);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.text(), QStringLiteral("/tmp/b.mp4"));
     }
 
     // Related videos of the same id run once, with Ctrl again; a search
@@ -410,7 +451,7 @@ private slots:
         files->setCurrentRow(0);
         {
             QT_EXT::ScopedKeyboardModifiers ctrl(Qt::ControlModifier);
-            panel.on_lwFiles_doubleClicked(files->currentIndex());
+            panel.slot_fileDoubleClicked(files->currentIndex());
         }
         QVERIFY(mainProgram.waitForMessages(1));
         const QString message = mainProgram.messages().first();

@@ -350,7 +350,9 @@ void tst_MusicPanel::trackSearchDialog()
     env.music.setTracksHtml("<b>1</b> Tide - Lanterns</a><b>2</b>\tFoam</a><b>3</b> bad<br>row</a>");
     TracksDlg dialog(nullptr, false);
     Ui::TracksDlgClass *form = dialog.form();
-    dialog.search(QStringLiteral("Lanterns"), QString());
+    // The artist typed, then the Search button.
+    form->teArtist->setText(QStringLiteral("Lanterns"));
+    form->btSearch->click();
     QTRY_COMPARE(form->cbAlbums->count(), 3);
     QCOMPARE(form->cbAlbums->itemText(2), QStringLiteral("C"));
     QTRY_COMPARE(form->lbTracks->count(), 2);

@@ -3,7 +3,13 @@
 #include "fakehttpserver.h"
 #include "messageboxes.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -533,6 +539,52 @@ private slots:
         client.get(server->url("/auth").toString());
         QVERIFY(rec.wait(1));
         QCOMPARE(rec.finished.first().text, QStringLiteral("welcome"));
+    }
+
+    // Without a hook the sign-in dialog asks: OK sends what was typed,
+    // Cancel ends the request with the server's refusal.
+    void signInDialogButtons_data()
+    {
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("OK") << true;
+        QTest::newRow("Cancel") << false;
+    }
+    void signInDialogButtons()
+    {
+        QFETCH(bool, ok);
+        server->route("GET", "/signin", [](const FakeHttpServer::Request &r) {
+            if (r.header("Authorization") == "Basic " + QByteArray("user:pw").toBase64())
+                return FakeHttpServer::Reply::text(200, "welcome");
+            return FakeHttpServer::Reply::text(401, "no").header("WWW-Authenticate", "Basic realm=\"r\"");
+        });
+        const QHttpExt::AuthPromptHook previous = QHttpExt::setAuthPromptHook(QHttpExt::AuthPromptHook());
+        struct Restore { QHttpExt::AuthPromptHook hook; ~Restore() { QHttpExt::setAuthPromptHook(hook); } } restore{previous};
+        int shown = 0;
+        QTimer answer;
+        answer.setInterval(0);
+        connect(&answer, &QTimer::timeout, this, [&] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            ++shown;
+            dialog->findChild<QLineEdit *>(QStringLiteral("userEdit"))->setText(QStringLiteral("user"));
+            dialog->findChild<QLineEdit *>(QStringLiteral("passwordEdit"))->setText(QStringLiteral("pw"));
+            auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+            buttons->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+        });
+        answer.start();
+        QHttpExt client;
+        Recorder rec(client);
+        client.get(server->url("/signin").toString());
+        QVERIFY(rec.wait(1));
+        answer.stop();
+        QCOMPARE(shown, 1);
+        const Finished f = rec.finished.first();
+        QCOMPARE(f.error, !ok);
+        if (ok)
+            QCOMPARE(f.text, QStringLiteral("welcome"));
+        else
+            QCOMPARE(f.errorText, QHttpExt::networkErrorText(QNetworkReply::AuthenticationRequiredError));
     }
 
     void tlsRefusedThenAcceptedWithCa()
