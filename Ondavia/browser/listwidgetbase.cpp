@@ -128,6 +128,12 @@ QVariant ListWidgetBase::dataAt(int row) const
     return at ? at->data(Qt::UserRole) : QVariant();
 }
 
+void ListWidgetBase::setDataAt(int row, const QVariant &value, int role)
+{
+    if (QListWidgetItem *at = item(row))
+        at->setData(role, value);
+}
+
 bool ListWidgetBase::isOnIcon(const QListWidgetItem *item, const QPoint &pos) const
 {
     if (!item)
@@ -430,6 +436,12 @@ QString ListGenres::genreOfItem(const QListWidgetItem *item) const
     return text;
 }
 
+void ListGenres::itemTexts(QStringList &out) const
+{
+    for (int row = 0; row < count(); ++row)
+        out << item(row)->text();
+}
+
 // ==== ListNetworks
 
 ListNetworks::ListNetworks(QWidget *parent)
@@ -482,6 +494,12 @@ QString ListNetworks::networkOfItem(const QListWidgetItem *item) const
     if (!item || item->text() == allText())
         return QString();
     return item->text();
+}
+
+void ListNetworks::itemTexts(QStringList &out) const
+{
+    for (int row = 0; row < count(); ++row)
+        out << item(row)->text();
 }
 
 // ==== ListTags

@@ -50,6 +50,7 @@ public:
     QString currentText() const;
     void selectRow(int row);
     QVariant dataAt(int row) const;
+    void setDataAt(int row, const QVariant &value, int role);
     QString allText() const { return noChoiceText; }
     void setAllText(const QString &text) { noChoiceText = text; }
     void setHandForAllItems(bool on) { handForEveryItem = on; }
@@ -144,6 +145,7 @@ public:
     explicit ListGenres(QWidget *parent = nullptr);
     void fill() override;
     QString genreOfItem(const QListWidgetItem *item) const;
+    void itemTexts(QStringList &out) const;
     LumetraAPI &api() { return client; }
     // Whether a genre name of the service is listed at all.
     static bool isListedGenre(const QString &name);
@@ -167,6 +169,7 @@ public:
     explicit ListNetworks(QWidget *parent = nullptr);
     void fill() override;
     QString networkOfItem(const QListWidgetItem *item) const;
+    void itemTexts(QStringList &out) const;
     LumetraAPI &api() { return client; }
     // The logo resource of a network name: its dots left out.
     static QString logoPath(const QString &name);

@@ -81,6 +81,7 @@ public:
     int indexOfCategory(int id);
     QWidget *panelWidget(int id) const;
     QWidget *currentPanel() const;
+    int currentPanelIndex() const;
     int currentCategoryId() const;
     void allPanels(QList<QWidget *> &pages) const;
     void setCurrentIndex(int index);
@@ -105,6 +106,7 @@ public:
     void scrollToStation(const QString &stationId, bool flag);
     // To the station views only (and the favourites' HTML view for colours).
     void setViewColors(const ColorSet &colors);
+    void setViewsFont(const QFont &font);
     void readShowLogosSetting();
     void releaseBusyCursors();
     // To the station trees.

@@ -33,6 +33,11 @@ QWidget *TreeTabsFrame::currentPanel() const
     return m_pages->currentWidget();
 }
 
+int TreeTabsFrame::currentPanelIndex() const
+{
+    return m_pages->currentIndex();
+}
+
 int TreeTabsFrame::currentCategoryId() const
 {
     return categoryOfIndex(m_pages->currentIndex());
@@ -190,6 +195,12 @@ void TreeTabsFrame::setViewColors(const ColorSet &colors)
         if (!m_stationViews.contains(favorites))
             favorites->setColors(colors, true);
     }
+}
+
+void TreeTabsFrame::setViewsFont(const QFont &font)
+{
+    for (TreeStationView *view : stationViews())
+        view->setFont(font);
 }
 
 void TreeTabsFrame::readShowLogosSetting()

@@ -273,3 +273,14 @@ size_t utf16ToUtf8(const char16_t *text, char *out, size_t bytes)
         out[bytes - 1] = 0; // cut: still terminated
     return at;
 }
+
+char *toUtf8Narrow(const char16_t *text)
+{
+    const size_t size = utf16ToUtf8(text, nullptr, 0);
+    if (size == 0)
+        return nullptr;
+    char *bytes = new char[size + 1];
+    std::memset(bytes, 0, size + 1);
+    utf16ToUtf8(text, bytes, size);
+    return bytes;
+}

@@ -65,8 +65,10 @@ private:
     char m_buffer[DataBytes];
 };
 
-// UTF-16 to UTF-8 for the crash log: writes at most `bytes` bytes, zero
-// included (a longer text is cut and still terminated), and returns the
-// UTF-8 length with the zero (0 for nothing). It needs no heap, so the
-// crash handler can use it.
+// UTF-16 to UTF-8. The sized form writes at most `bytes` bytes, zero
+// included, and returns the UTF-8 length with the zero (0 for nothing);
+// it needs no heap. toUtf8Narrow returns a new[] array of that size plus
+// one, cleared, or null for an empty text; the caller deletes it. The
+// crash handler uses only the sized form.
 size_t utf16ToUtf8(const char16_t *text, char *out, size_t bytes);
+char *toUtf8Narrow(const char16_t *text);

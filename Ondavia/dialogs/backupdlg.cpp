@@ -127,6 +127,11 @@ void BackupDlg::closeEvent(QCloseEvent *event)
     Q_UNUSED(event)
 }
 
+void BackupDlg::slot_Progress(QString text)
+{
+    addStatus(text);
+}
+
 void BackupDlg::slot_itemActivated(QListWidgetItem *item)
 {
     if (item)

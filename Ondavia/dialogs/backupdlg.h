@@ -50,6 +50,7 @@ protected:
 
 public slots:
     void slot_Finished();
+    void slot_Progress(QString text);
     void slot_Close();
     void slot_startBackup();
     void slot_startRestore();

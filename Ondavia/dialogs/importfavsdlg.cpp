@@ -56,3 +56,4 @@ void ImportFavsDlg::slot_Browse()
         m_teFile->setText(QDir::toNativeSeparators(chosen));
     m_teFile->setFocus();
 }
+

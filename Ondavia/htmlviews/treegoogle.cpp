@@ -353,3 +353,21 @@ void TreeYouTubeFrame::showEvent(QShowEvent *event)
     if (QWidget *pane = mainWidget())
         pane->setFocus();
 }
+
+
+void TreeYouTubeFrame::slot_searchPressed(QString text)
+{
+    if (QT_EXT::keyboardModifiers() & Qt::ControlModifier) {
+        if (MainWindowApi *window = mainWindowApi())
+            window->searchVideos(text, true);
+        return;
+    }
+    initPanel();
+}
+
+void TreeYouTubeFrame::slot_relatedPressed(QString text)
+{
+    Q_UNUSED(text)
+    initPanel();
+}
+

@@ -99,6 +99,8 @@ public:
     void search(const QString &text, bool flag = false);
 
 public slots:
+    void slot_searchPressed(QString text);
+    void slot_relatedPressed(QString text);
 
 protected:
     void showEvent(QShowEvent *event) override;

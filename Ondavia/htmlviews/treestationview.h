@@ -224,6 +224,7 @@ public:
     // ---- filtering ------------------------------------------------------------
     QMenu *addFilterMenu(int column);
     QMenu *filterMenu(int column) const;
+    QMenu *addFilterSubMenu(int column, const QString &title);
     QAction *addFilterValue(QMenu *menu, int column, const QString &text, const QString &value);
     void addNameFilterValue();
     void addTrackInfoFilterValue(int value);
@@ -236,6 +237,7 @@ public:
     bool passesFilters(const Preset &preset) const;
     static bool matchesFilter(const FilterValue &entry, const Preset &preset);
     int filterColumnOfAction(QAction *action);
+    FilterValuePtr filterValueOfAction(QAction *action);
     const FilterValueMap &filterValues(int column) const;
     const QList<QAction *> &activeFilterActions() const { return m_activeFilterActions; }
     int textFilterColumn() const { return m_textFilterColumn; }
@@ -247,6 +249,7 @@ public:
     void setListenImage(const QString &stationId, int state);
     void updateLogo(const QString &stationId, bool redraw);
     void updateStreamInfo(const Preset &preset);
+    void updateOtherStreams(const Preset &preset);
     void updateStationDetails(const Preset &preset);
     void updateComment(const Preset &preset, const QString &text);
     void updateFavoriteMark(const QString &stationId, bool favorite);

@@ -335,6 +335,24 @@ QMenu *TreeStationView::filterMenu(int column) const
     return m_filterMenus.value(column);
 }
 
+QMenu *TreeStationView::addFilterSubMenu(int column, const QString &title)
+{
+    if (column < 0 || column >= FilterColumnCount)
+        return nullptr;
+    FilterValuePtr &entry = m_filterValues[column][title];
+    if (!entry || !entry->menu) {
+        if (!entry)
+            entry = FilterValuePtr::create();
+        auto *menu = new QMenu(title, this);
+        connect(menu, &QMenu::triggered, this, &TreeStationView::slot_FilterSubMenu);
+        entry->menu = menu;
+        entry->value = title;
+        entry->text = title;
+    }
+    entry->column = column;
+    return entry->menu;
+}
+
 std::array<QHash<QString, QIcon>, TreeStationView::FilterColumnCount> &TreeStationView::filterRegistry()
 {
     static std::array<QHash<QString, QIcon>, FilterColumnCount> registry;
@@ -811,4 +829,13 @@ int TreeStationView::filterColumnOfAction(QAction *action)
     int column = 0;
     QString value;
     return readFilterActionData(action, column, value) ? column : 0;
+}
+
+FilterValuePtr TreeStationView::filterValueOfAction(QAction *action)
+{
+    int column = 0;
+    QString value;
+    if (!readFilterActionData(action, column, value))
+        return FilterValuePtr();
+    return m_filterValues[column].value(value);
 }

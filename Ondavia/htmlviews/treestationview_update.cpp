@@ -80,6 +80,16 @@ void TreeStationView::updateStreamInfo(const Preset &preset)
     evaluateJavaScript(scriptCall("changeElemTitle", "idListenURL", id, preset.currentUrl()));
 }
 
+void TreeStationView::updateOtherStreams(const Preset &preset)
+{
+    const QString id = preset.stationId();
+    if (!containsStation(id))
+        return;
+    QString link = QStringLiteral("{OTHER_STREAMS}");
+    buildOtherStreamsLink(link, &preset);
+    evaluateJavaScript(scriptCall("changeInnerHtml", "idOtherStreams", id, link));
+}
+
 void TreeStationView::updateStationDetails(const Preset &preset)
 {
     const QString id = preset.stationId();

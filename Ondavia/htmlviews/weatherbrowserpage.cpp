@@ -188,6 +188,48 @@ bool WeatherBrowserPage::appendPlaceWeather(const IpLocation &place, QString &bo
     return !self.isNull();
 }
 
+void WeatherBrowserPage::showPlaceWeather(const IpLocation &place, QString body)
+{
+    setLoadingMessage(tr("Checking weather"), true);
+    if (!appendPlaceWeather(place, body))
+        return;
+    body += QStringLiteral("</body></html>");
+    setPageHtml(body);
+}
+
+void WeatherBrowserPage::showWeatherForState(const QString &country, const QString &state)
+{
+    if (country != QLatin1String("USA")) {
+        showWeatherForPlace(country, false);
+        return;
+    }
+    QT_EXT::BusyCursor busy(Qt::WaitCursor);
+    QPointer<WeatherBrowserPage> self(this);
+    IpLocation place;
+    place.countryName = country;
+    showLoadingPage();
+    setLoadingMessage(tr("Finding state"), true);
+    weather->lookUpStateNow(state, place, true);
+    if (self)
+        showPlaceWeather(place, QStringLiteral("<html><body>"));
+}
+
+void WeatherBrowserPage::showWeatherForCityCode(const QString &code)
+{
+    IpLocation place;
+    place.cityCode = code;
+    showLoadingPage();
+    showPlaceWeather(place, QStringLiteral("<html><body>"));
+}
+
+void WeatherBrowserPage::showWeatherForZipCode(const QString &code)
+{
+    IpLocation place;
+    place.zipPostalCode = code;
+    showLoadingPage();
+    showPlaceWeather(place, QStringLiteral("<html><body>"));
+}
+
 void WeatherBrowserPage::showWeather()
 {
     if (!stream)

@@ -65,6 +65,9 @@ public:
     // The weather where the stream's server stands and, when the station
     // names another country, where the station is; kept per stream.
     virtual void showWeather();
+    void showWeatherForState(const QString &country, const QString &state);
+    void showWeatherForCityCode(const QString &code);
+    void showWeatherForZipCode(const QString &code);
     // The station's web site, a link to a web search for its schedule and
     // its addresses.
     void scheduleSearch(AppStream *shown);
@@ -103,6 +106,8 @@ private:
     // Current conditions and forecast of a place appended to the body;
     // false when the page went away meanwhile.
     bool appendPlaceWeather(const IpLocation &place, QString &body);
+    // "<html><body>", the place's weather, "</body></html>" shown.
+    void showPlaceWeather(const IpLocation &place, QString body);
     QString scheduleSearchUrl(AppStream *of);
 
     QList<NS_COUNTRIES::CountryApp *> countries;

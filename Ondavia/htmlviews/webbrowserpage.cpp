@@ -133,6 +133,16 @@ QString WebBrowserPage::idSelector(const QString &elementId)
 
 // ---- tags ---------------------------------------------------------------------
 
+qint32 WebBrowserPage::tagHash(const char *tag)
+{
+    if (!tag)
+        return 0;
+    quint32 h = 0;
+    for (const char *p = tag; *p; ++p)
+        h = h * 101u + static_cast<quint32>(static_cast<qint32>(static_cast<signed char>(*p)));
+    return static_cast<qint32>(h);
+}
+
 QString &WebBrowserPage::replaceTag(QString &html, const char *tag, const QString &value)
 {
     if (!tag)
@@ -454,6 +464,7 @@ void WebBrowserPage::slot_SortMenu(QAction *action)
     sortBy(action);
 }
 
+
 void WebBrowserPage::slot_FilterSubMenu(QAction *action)
 {
     if (!action)
@@ -462,6 +473,11 @@ void WebBrowserPage::slot_FilterSubMenu(QAction *action)
         clearFilters();
     else
         applyFilter(action);
+}
+
+void WebBrowserPage::slot_setBodyFocus()
+{
+    blurFocusedLink();
 }
 
 QString WebBrowserPage::scriptString(const QString &text)

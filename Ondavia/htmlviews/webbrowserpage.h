@@ -54,6 +54,10 @@ public:
     // line breaks, U+2028/2029 and "</" escaped.
     static QString scriptString(const QString &text);
 
+    // ---- tags -----------------------------------------------------------------
+    // h = h * 101 + c over the bytes of the tag (signed), wrapping; 0 for none.
+    static qint32 tagHash(const char *tag);
+
     // ---- paging ---------------------------------------------------------------
     int rowsPerPage() const { return m_rowsPerPage; }
     int currentPage() const { return m_currentPage; }
@@ -110,6 +114,7 @@ public:
 public slots:
     void slot_SortMenu(QAction *action);
     void slot_FilterSubMenu(QAction *action);
+    void slot_setBodyFocus();
 
 protected:
     const QString m_emptyText;

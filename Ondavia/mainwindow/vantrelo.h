@@ -343,6 +343,8 @@ public:
     bool stopCurrent(bool ask);
     // The open stream of a station (by its id).
     bool stopStationId(const QString &stationId, bool ask) override;
+    // The open stream of the preset's station, stopped with a fade.
+    bool stopPreset(const Preset &preset, bool ask);
     bool stopStation(const BASS::Station &station, bool ask);
     // Whether the first stream of the active list connects, downloads or is
     // shown connecting or downloading.
@@ -1001,6 +1003,10 @@ public:
     void updateSleepTimerText();
     // A short notice (the pop-up widget, made on first use).
     void showNotice(const QString &title, const QString &text, int ms, QWidget *anchor = nullptr);
+    void logStreamError(AppStream *stream);
+    int connectRetries(AppStream *stream) const;
+    void countConnectRetry(AppStream *stream);
+    void forgetConnectRetries(AppStream *stream);
 
 private:
     QPointer<QPushButton> m_sleepTimerButton;
@@ -1079,6 +1085,12 @@ public:
     // The search shortcuts; each ignores an empty text.
     void searchByTags(const QString &tags, bool shortPrefix) override;
     void searchByState(const QString &state, bool shortPrefix) override;
+    // "country:" / "genre:" searches of a whole name; a station search by
+    // its second field; a Shoutcast genre search.
+    void searchByCountryName(const QString &country);
+    void searchByGenreName(const QString &genre);
+    void searchByStationQuery(const QString &text);
+    void searchShoutcastByGenre(const QString &genre);
     // Stops the running station searches.
     void cancelSearch();
 
@@ -1433,6 +1445,9 @@ public:
     // The wrapper and the page of a category (null when it has none).
     TreeWrapper *categoryWrapper(int category) const;
     QWidget *categoryPanel(int category) const;
+    bool isPlayingStation(const QString &stationId) const;
+    bool isPreset(const QString &stationId) const { return isPresetStation(stationId); }
+    bool isNotFavorite(const QString &stationId) const { return !isFavoriteStation(stationId); }
     // The Websites page brought to the front at one of its pages (0 web
     // search, 1 video search, 6 TuneIn); null without it.
     QWidget *showWebsitesPage(int page);
@@ -1440,13 +1455,19 @@ public:
     // With toggle and the category shown: back to the one shown before;
     // otherwise the category shown (13 music, 8 lyrics).
     void toggleArtistInfo(bool toggle);
+    void toggleLyrics(bool toggle);
+    bool isGooglePageShown() const;
+    bool isMusicShown() const;
     // The favourite controls for a stream (null: the current one) or a
     // station: "Add" off for a favourite, "Remove" off for any other.
     void updateFavoriteButtons(AppStream *stream = nullptr);
+    void updateFavoriteButtonsForStation(const QString &stationId);
     void setFavoriteButtons(bool isFavorite);
     // An edited station: into its favourite (saved), then through the
     // station lists (all redrawn with clearSelection, else that station).
     void updateStationEntry(Preset *station, bool clearSelection);
+    // The station's current stream kept in the list's record (saved).
+    void storeCurrentStream(Presets *list, Preset *station);
     void lastPlayed(const QString &stationId, QDateTime &when) const { recentLastPlayed(stationId, when); }
     // A question that answers itself with the default button after the
     // time-out (below 1000: seconds, else milliseconds).
@@ -1455,8 +1476,11 @@ public:
     void showHelp(bool local);
     // The station-list colours to every station view of the browser.
     void applyStationListColors(const ColorSet &colors);
+    bool isEnglish() const { return isEnglishLanguage(); }
     QString appCountry() const;
     QString productText() const;
+    static FavoriteStations *favoriteStations2() { return favoriteStations(); }
+    QStatusBar *statusBarWidget() const { return statusBar(); }
     QSystemTrayIcon *trayIcon() const { return m_trayIcon; }
 
 public slots:
@@ -1470,6 +1494,7 @@ public slots:
     void slot_treeLibrarySelectionChanged(QTreeWidgetItem *item, uint value, bool flag);
     void slot_groupStationsByStreamType();
     void slot_refreshFromServer();
+    void slot_refreshFavsFinished();
     void slot_refreshExcludeListFinished();
     // A finished download of the window's own HTTP client that it still
     // knows: its answer in the information box.
@@ -1526,6 +1551,8 @@ public slots:
     void slot_showLyrics();
     void slot_showFavorites();
     void slot_Library() {}
+    void slot_searchGo();
+    void slot_cbSearchIndexChanged(const QString &text);
     void slot_searchMenuTriggered(QAction *action);
     void slot_stationFound(const BASS::Station *station);
     void slot_lumetraAPI_requestFinished(int id, bool error);
@@ -1774,6 +1801,15 @@ private:
     // ==== Station reports, suggestions, new stations, sharing and liking
     // (vantrelo_stationreports.cpp)
 public:
+    // What the station service's editing dialog reports when it closes.
+    struct AddStationOutcome
+    {
+        bool changedOnline = false;
+        bool deletedOnline = false;
+        bool addedOnline = false;
+        bool logoUploaded = false;
+        Preset preset;
+    };
     // The station menus' and the Help menu's actions; connected at construction.
     // "Ondavia 1.85", with " (country)" when the program has a country.
     QString reportSourceText() const { return productText(); }
@@ -1789,6 +1825,7 @@ public:
     int pendingSitePosts() const { return m_sitePosts.size(); }
 
 public slots:
+    void slot_reportFailedStation();
     void slot_suggestNewStation();
     void slot_addComment();
     void slot_addNewStation();
@@ -1796,6 +1833,7 @@ public slots:
     void slot_shareTwitter();
     void slot_shareLike();
     void slot_httpExtReady(const QT_EXT::QHttpExt::httpInfo *info);
+    void slot_AddStationDlg_Accepted(const AddStationOutcome &outcome);
 
 private:
     // A post to the makers' site; the thanks are shown once the site says OK.
@@ -2050,6 +2088,8 @@ public slots:
     void slot_equalizerPresetChanging(QString name, QString values);
     void slot_equalizerPresetChanged(QString name, QString &values);
     void slot_equalizerEnabled(bool on);
+    void slot_dynamicBoostClicked();
+    void slot_DynamicBoost();
     void slot_normalizeVolume();
     void slot_Colors();
     void slot_resetDataFolder();
@@ -2155,6 +2195,8 @@ public:
     static void showButtonLogo(QAction *action, const QPixmap &picture);
     void showStationButtonMenu(const Preset &station, const QPoint &globalPos) override;
     void playToolbarPreset(const Preset &station) override;
+    // A station tree's row onto the main toolbar (its favourite record).
+    void addStationItemToToolbar(TreeStationItem *item);
     // Every station view and panel shows the station.
     void scrollToPreset(const Preset &preset);
     void scrollToStation(const QString &stationId);

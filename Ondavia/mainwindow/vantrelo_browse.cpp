@@ -135,6 +135,20 @@ bool Vantrelo::refreshArtistInfo(bool force)
     return true;
 }
 
+void Vantrelo::slot_searchGo()
+{
+    focusCurrentPanel();
+}
+
+void Vantrelo::slot_cbSearchIndexChanged(const QString &text)
+{
+    Q_UNUSED(text)
+    showBrowsePanel();
+    // "No list": the panel keeps the tab it shows.
+    if (TreeQuickSearchFrame *panel = browsePanel())
+        panel->setCurrentList(-1);
+}
+
 void Vantrelo::slot_searchMenuTriggered(QAction *action)
 {
     if (!action)

@@ -132,6 +132,12 @@ void Vantrelo::slot_searchReturnPressed()
     focusCurrentPanel();
 }
 
+bool Vantrelo::isPlayingStation(const QString &stationId) const
+{
+    AppStream *stream = currentStream();
+    return stream && stream->GetStreamHandle() != 0 && stream->GetStationID() == stationId;
+}
+
 void Vantrelo::slot_treeTabsFrameSelectionChanged(uint category, bool force)
 {
     if (m_changingCategory || !m_treeTabsFrame)
@@ -223,6 +229,23 @@ void Vantrelo::toggleArtistInfo(bool toggle)
     toggleCategory(*this, m_treeTabsFrame, BrowserCategory::Music, toggle, m_toggledFromCategory);
 }
 
+void Vantrelo::toggleLyrics(bool toggle)
+{
+    toggleCategory(*this, m_treeTabsFrame, 8, toggle, m_toggledFromCategory);
+}
+
+bool Vantrelo::isGooglePageShown() const
+{
+    auto *websites = qobject_cast<QTabWidget *>(categoryPanel(BrowserCategory::Websites));
+    return m_treeTabsFrame && m_treeTabsFrame->currentCategoryId() == BrowserCategory::Websites && websites
+        && websites->currentIndex() == 0;
+}
+
+bool Vantrelo::isMusicShown() const
+{
+    return m_treeTabsFrame && m_treeTabsFrame->currentCategoryId() == BrowserCategory::Music;
+}
+
 // ---- favourite controls ----------------------------------------------------------
 
 void Vantrelo::setFavoriteButtons(bool isFavorite)
@@ -248,6 +271,11 @@ void Vantrelo::updateFavoriteButtons(AppStream *stream)
     station.setFromStation(stream->GetStation());
     station.ensureIds();
     setFavoriteButtons(!findFavorite(station.stationId()).isNull());
+}
+
+void Vantrelo::updateFavoriteButtonsForStation(const QString &stationId)
+{
+    setFavoriteButtons(isFavoriteStation(stationId));
 }
 
 // ---- stations --------------------------------------------------------------------
@@ -276,6 +304,19 @@ void Vantrelo::updateStationEntry(Preset *station, bool clearSelection)
     m_treeTabsFrame->updateStation(*station);
     if (TreeWrapper *favorites = categoryWrapper(BrowserCategory::Favorites))
         favorites->updateStation(*station);
+}
+
+void Vantrelo::storeCurrentStream(Presets *list, Preset *station)
+{
+    if (!list || !station)
+        return;
+    const QSharedPointer<Preset> kept = list->find(station->stationId());
+    if (!kept || kept.data() == station)
+        return;
+    if (const PresetStreamPtr stream = station->currentStream()) {
+        kept->updateStream(*stream, true);
+        list->save();
+    }
 }
 
 // ---- questions, help, colours, accessors -------------------------------------------
@@ -441,6 +482,11 @@ void Vantrelo::slot_refreshFromServer()
     *id = client->requestExcludeList(true);
     if (*id <= 0)
         refreshFinished(1000);
+}
+
+void Vantrelo::slot_refreshFavsFinished()
+{
+    refreshFinished(10);
 }
 
 void Vantrelo::slot_refreshExcludeListFinished()

@@ -459,6 +459,32 @@ void Vantrelo::slot_equalizerEnabled(bool on)
     applyEqualizer(nullptr, on);
 }
 
+void Vantrelo::slot_dynamicBoostClicked()
+{
+    AppStream *stream = currentStream();
+    if (!stream)
+        return;
+    bool on = false;
+    if (stream->GetFXHandle() != 0) {
+        stream->RemoveGainCompressor();
+    } else {
+        stream->ApplyGainCompressor(5);
+        on = true;
+    }
+    const QSharedPointer<Preset> favorite = findFavorite(stream->stationID());
+    if (!favorite)
+        return;
+    favorite->setDynamicBoost(on);
+    if (StationFavoritesDatabase *database = StationFavoritesDatabase::instance())
+        database->setComment(favorite->stationId(), favorite->optionsToText());
+}
+
+void Vantrelo::slot_DynamicBoost()
+{
+    if (AppStream *stream = currentStream())
+        stream->ApplyGainCompressor(5);
+}
+
 void Vantrelo::slot_normalizeVolume()
 {
     const bool on = AppSettings::instance().ToggleAutoVolume();

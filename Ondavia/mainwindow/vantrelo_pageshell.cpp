@@ -199,3 +199,29 @@ void Vantrelo::showNotice(const QString &title, const QString &text, int ms, QWi
     }
     m_popupNotice->showMessage(text, title, ms, m_popupNotice->clickNumber());
 }
+
+void Vantrelo::logStreamError(AppStream *stream)
+{
+    if (stream)
+        logConnection(stream->GetErrorText(), stream);
+}
+
+int Vantrelo::connectRetries(AppStream *stream) const
+{
+    const QString id = stream ? stream->stationID() : QString();
+    return id.isEmpty() ? 0 : m_connectRetries.value(id, 0);
+}
+
+void Vantrelo::countConnectRetry(AppStream *stream)
+{
+    const QString id = stream ? stream->stationID() : QString();
+    if (!id.isEmpty())
+        m_connectRetries[id] = m_connectRetries.value(id, 0) + 1;
+}
+
+void Vantrelo::forgetConnectRetries(AppStream *stream)
+{
+    const QString id = stream ? stream->stationID() : QString();
+    if (!id.isEmpty())
+        m_connectRetries.remove(id);
+}

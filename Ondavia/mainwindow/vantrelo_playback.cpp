@@ -238,6 +238,11 @@ bool Vantrelo::stopStationId(const QString &stationId, bool ask)
     return false;
 }
 
+bool Vantrelo::stopPreset(const Preset &preset, bool ask)
+{
+    return stopStationId(preset.stationId(), ask);
+}
+
 bool Vantrelo::stopStation(const BASS::Station &station, bool ask)
 {
     return stopStationId(station.stationID(), ask);

@@ -145,6 +145,13 @@ void Vantrelo::slot_httpExtReady(const QT_EXT::QHttpExt::httpInfo *info)
 
 // ---- reports and suggestions ---------------------------------------------
 
+void Vantrelo::slot_reportFailedStation()
+{
+    const QSharedPointer<Preset> station = selectedStation();
+    if (station)
+        reportFailedStation(station.data());
+}
+
 void Vantrelo::reportFailedStation(Preset *station)
 {
     if (!station)
@@ -242,6 +249,50 @@ bool Vantrelo::showStationProperties(Preset &station, bool readOnly)
     if (TreeFavoritesFrame *panel = favoritesPanel())
         panel->refreshFolderMenus();
     return true;
+}
+
+void Vantrelo::slot_AddStationDlg_Accepted(const AddStationOutcome &outcome)
+{
+    if (!outcome.changedOnline)
+        return;
+    const QString stationId = outcome.preset.stationId();
+    bool changed = false;
+    bool favoriteUpdated = false;
+    if (!outcome.addedOnline) {
+        const PresetPtr favorite = findFavoriteStation(stationId);
+        if (!favorite)
+            return;
+        if (outcome.deletedOnline) {
+            const Preset removed(*favorite);
+            slot_favoriteRemoved(removed);
+        } else {
+            *favorite = outcome.preset;
+            changed = true;
+            favoriteUpdated = true;
+            if (favorite->isFavorite())
+                if (StationFavoritesDatabase *database = StationFavoritesDatabase::instance())
+                    database->saveStation(*favorite, 1);
+        }
+    } else if (m_treeTabsFrame) {
+        // Category 7: the directory's list of the user's own stations.
+        if (TreeWrapper *wrapper = m_treeTabsFrame->wrapper(7))
+            if (wrapper->isLoaded())
+                wrapper->refresh();
+    }
+    if (outcome.logoUploaded) {
+        if (outcome.preset.isExternal()) {
+            if (StationFavoritesDatabase *database = StationFavoritesDatabase::instance())
+                database->setLogo(stationId);
+            QFile::remove(HttpLogo::localLogoFile(outcome.preset.logoPath(false)));
+        }
+        changed = true;
+    }
+    if (changed && m_treeTabsFrame) {
+        m_treeTabsFrame->filterViews(stationId);
+        if (favoriteUpdated)
+            if (const PresetPtr favorite = findFavoriteStation(stationId))
+                m_treeTabsFrame->updateStation(*favorite);
+    }
 }
 
 // ---- sharing and liking --------------------------------------------------

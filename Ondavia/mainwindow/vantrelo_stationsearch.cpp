@@ -75,6 +75,41 @@ void Vantrelo::searchByState(const QString &state, bool shortPrefix)
     searchText((shortPrefix ? QStringLiteral("s:") : QStringLiteral("state:")) + state);
 }
 
+void Vantrelo::searchByCountryName(const QString &country)
+{
+    if (!country.isEmpty())
+        searchText(QStringLiteral("country:") + country);
+}
+
+void Vantrelo::searchByGenreName(const QString &genre)
+{
+    if (!genre.isEmpty())
+        searchText(QStringLiteral("genre:") + genre);
+}
+
+void Vantrelo::searchByStationQuery(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    SearchQuery query;
+    query.countryState = text;
+    searchStations(query, false);
+}
+
+void Vantrelo::searchShoutcastByGenre(const QString &genre)
+{
+    if (genre.isEmpty())
+        return;
+    if (!m_stationsApi) {
+        showSearchUnavailable(tr("Shoutcast search"));
+        return;
+    }
+    // The directory's genre search takes the genre's name itself: a kind
+    // word in front of it would match no genre.
+    m_stationsApi->searchShoutcast(genre);
+    showSearchPanel();
+}
+
 void Vantrelo::cancelSearch()
 {
     if (m_stationsApi)

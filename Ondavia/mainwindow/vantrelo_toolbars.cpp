@@ -551,6 +551,18 @@ void Vantrelo::addStationToToolbar(const Preset &station)
         slot_toolbarStationDropped(chosen, station);
 }
 
+void Vantrelo::addStationItemToToolbar(TreeStationItem *item)
+{
+    if (!item)
+        return;
+    const PresetPtr favorite = findFavoriteStation(item->stationId());
+    if (!favorite) {
+        QT_EXT::msgInformation(tr("Station not found"));
+        return;
+    }
+    addToolbarStation(ui->mainToolBar, *favorite, true);
+}
+
 // ---- a button moved or dropped ------------------------------------------------------
 
 QToolBar *Vantrelo::toolbarAt(QDropEvent *event)

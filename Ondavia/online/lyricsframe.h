@@ -16,6 +16,7 @@ public:
 
     void showLyrics(BASS::CBass *stream);
     void clearLyrics();
+    void setLyricsFont(const QFont &font);
     QString lyricsText() const;
     // Every stream stopped (nothing to do).
     void reset();

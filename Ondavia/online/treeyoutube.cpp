@@ -216,6 +216,27 @@ void TreeYouTube::finishList(int requestId, bool error)
     showHtml(page);
 }
 
+void TreeYouTube::showVideos(const QList<Video *> &videos)
+{
+    beginList();
+    for (const Video *video : videos) {
+        if (video)
+            addVideo(video->record());
+    }
+    showPage(1, true);
+}
+
+void TreeYouTube::showVideosByTitle(QList<QSharedPointer<Video>> videos)
+{
+    std::stable_sort(videos.begin(), videos.end(), [](const QSharedPointer<Video> &a, const QSharedPointer<Video> &b) {
+        return a->title().compare(b->title(), Qt::CaseInsensitive) < 0;
+    });
+    QList<Video *> plain;
+    for (const auto &video : qAsConst(videos))
+        plain << video.data();
+    showVideos(plain);
+}
+
 bool TreeYouTube::openVideo(const QString &address, const QString &title, int mode)
 {
     const QString site = siteAddress();
@@ -362,4 +383,25 @@ void TreeYouTubeRelated::setVideo(const QString &videoId, const QString &title)
 void TreeYouTubeRelated::openVideoMenu(const QString &address, const QString &title)
 {
     openVideo(address, title, 0);
+}
+
+void TreeYouTubeRelated::showRelated()
+{
+    QString id = currentVideoId();
+    if (id.isEmpty()) {
+        if (MainWindowApi *window = mainWindowApi())
+            id = window->currentVideoId();
+        setCurrentVideo(id, currentTitle());
+    }
+    if (id.isEmpty()) {
+        QT_EXT::msgInformation(tr("No YouTube video found"));
+        return;
+    }
+    if (feed()->isBusy()) {
+        if (MainWindowApi *window = mainWindowApi())
+            window->showStatusMessage(tr("Application is currently working"), 0);
+        return;
+    }
+    beginList();
+    feed()->related(id);
 }

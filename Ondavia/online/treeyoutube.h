@@ -14,7 +14,8 @@ class YouTubeAPI;
 // date, a play button with the duration and, for bookmarked videos, a link
 // that removes the bookmark. A click on a thumbnail or play button offers to
 // play the video in the desktop's browser, VLC or the video player. The list
-// fills itself from its own feed client, one row per video found.
+// fills itself from its own feed client, one row per video found; derived
+// lists fill it from other sources (showVideos).
 //
 // Row links: the internal-link base, "&video_id=", the encoded id, "&" and a
 // command: "cmd6" play, "cmd3" remove the bookmark, "cmd2" add it, "cmd4"
@@ -46,6 +47,9 @@ public:
     virtual void beforeShow(QString &page, int requestId, bool error);
     virtual void handleNavigation(const QString &address, bool &accept);
     virtual void beginList();
+
+    void showVideos(const QList<Video *> &videos);
+    void showVideosByTitle(QList<QSharedPointer<Video>> videos);
 
     QString currentTitle() const { return m_currentTitle; }
     QString currentVideoId() const { return m_currentVideoId; }
@@ -118,6 +122,7 @@ class TreeYouTubeRelated : public TreeYouTube
 
 public:
     explicit TreeYouTubeRelated(QWidget *parent = nullptr);
+    void showRelated();
     virtual void openVideoMenu(const QString &address, const QString &title);
     virtual void setVideo(const QString &videoId, const QString &title);
 };

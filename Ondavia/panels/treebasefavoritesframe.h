@@ -69,6 +69,7 @@ public:
     QGridLayout *topLayout() const { return topGrid; }
     const SavedSearchList &savedFilters() const { return filters; }
     TreeStationPanelFrame *detailsPane() const { return details; }
+    int panelOrientation() const { return orientation; }
 
 signals:
     void signal_searchHistorySaved(TreeBaseFrame *frame);

@@ -19,6 +19,8 @@ public:
     //   value: a genre or tag text, a country name, or empty;
     //   kind: "", "g:", "t:", "c:" or a country name.
     void setQuery(const QString &value, const QString &kind);
+    QString filterValue() const { return m_filterValue; }
+    QString filterKind() const { return m_filterKind; }
 
     // Random stations (20) for the stored pair; an unforced load of a
     // loaded view only redraws.

@@ -308,6 +308,12 @@ TreeQuickSearchListFrame *TreeQuickSearchFrame::listFrame(int index) const
     return frames.at(index);
 }
 
+TreeStations *TreeQuickSearchFrame::currentListView() const
+{
+    TreeQuickSearchListFrame *frame = currentListFrame();
+    return frame ? frame->view() : nullptr;
+}
+
 TreeStations *TreeQuickSearchFrame::listView(int index) const
 {
     TreeQuickSearchListFrame *frame = listFrame(index);
@@ -342,6 +348,14 @@ void TreeQuickSearchFrame::setSearchBoxExpanded(bool expanded)
     if (!box)
         return;
     setTopHeight(expanded ? SearchBoxHeight : SearchBoxCollapsed);
+    layoutPanes();
+    if (QWidget *pane = mainWidget())
+        pane->setFocus();
+}
+
+void TreeQuickSearchFrame::toggleShowSearchBox()
+{
+    setTopHeight(topHeight() > SearchBoxCollapsed ? SearchBoxCollapsed : SearchBoxHeight);
     layoutPanes();
     if (QWidget *pane = mainWidget())
         pane->setFocus();

@@ -35,6 +35,7 @@ public:
     StationPanel *stationPanelView() const;
     TreeStationPanelFrame *stationPanelFrame() const { return pane; }
     void showStationPanel(bool show);
+    int panelOrientation() const { return orientation; }
 
     // The list's stations from now on; the frame keeps them.
     void setStations(const QList<QSharedPointer<Preset>> &stations);
@@ -84,6 +85,7 @@ public:
     int indexOfList(const TreeQuickSearchListFrame *frame) const;
     TreeQuickSearchListFrame *currentListFrame() const;
     TreeQuickSearchListFrame *listFrame(int index) const;
+    TreeStations *currentListView() const;
     TreeStations *listView(int index) const;
     void setCurrentList(int index);
     void setListText(int index, const QString &text);
@@ -104,6 +106,7 @@ public slots:
     // The count line of list `index` tells why its search found nothing.
     void showSearchFailure(int index, const QString &text);
     void slot_updateSearchCount(int stations, const QString &text);
+    void toggleShowSearchBox();
     void slot_tabCurrentChanged(int tab);
     void slot_selectChanged(int kind, const QStringList &list);
 

@@ -28,6 +28,11 @@ void TreeSearchBoxFrame::showResultsView()
     current = resultsView.data();
 }
 
+void TreeSearchBoxFrame::showBrowseView()
+{
+    current = browseView.data();
+}
+
 void TreeSearchBoxFrame::initPanel()
 {
     if (isInitialized())

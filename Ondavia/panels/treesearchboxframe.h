@@ -23,6 +23,8 @@ public:
     void setSearchText(const QString &text) { searchText = text; }
     const QString &currentSearchText() const { return searchText; }
     void showResultsView();
+    void showBrowseView();
+    QWidget *currentView() const { return current; }
     void initPanel() override;
 
     SearchBoxPanel *panel() const { return boxPanel; }

@@ -337,6 +337,7 @@ void Preset::streamTypeColors(QColor &fill, QColor &text) const
     }
 }
 
+
 // ---- logo ---------------------------------------------------------------------------
 
 void Preset::setLogo(const QString &location)
@@ -781,6 +782,11 @@ void Preset::setStreamUrl(const QString &url)
 void Preset::setStreamListenUrl(const QString &url)
 {
     currentOrNewStream()->setListenUrl(url);
+}
+
+void Preset::setStreamMetadata(bool on)
+{
+    currentOrNewStream()->setMetadata(on);
 }
 
 QString Preset::currentUrl() const

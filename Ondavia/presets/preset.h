@@ -136,6 +136,7 @@ public:
     bool isFavorite() const { return m_favorite; }
     void setFavorite(bool on) { m_favorite = on; }
     bool isTrackFile() const { return m_trackFile; }
+    void setTrackFile(bool on) { m_trackFile = on; }
     bool isExternal() const { return m_external; }
     void setExternal(bool on) { m_external = on; }
     bool dynamicBoost() const { return m_dynamicBoost; }
@@ -144,6 +145,7 @@ public:
     QString playedText() const;
     QString playedShort() const;
     void setPlayed(int count) { m_played = count; }
+    void incrementPlayed() { ++m_played; }
     int volume() const { return m_volume; }
     void setVolume(int volume) { m_volume = volume; }
     int position() const { return m_position; }
@@ -165,6 +167,7 @@ public:
     void playedColors(QColor &fill, QColor &text) const;
     void bitrateColors(QColor &fill, QColor &text) const;
     void streamTypeColors(QColor &fill, QColor &text) const;
+
 
     // The per-station options as one JSON text, and back. A text that is no
     // JSON object with keys becomes the comment.
@@ -214,6 +217,7 @@ public:
     void updateStream(const PresetStreamPtr &stream, bool makeCurrent);
     void setStreamUrl(const QString &url);
     void setStreamListenUrl(const QString &url);
+    void setStreamMetadata(bool on);
     QString currentUrl() const;
     QString currentListenUrl() const;
     bool hasMetadata() const;

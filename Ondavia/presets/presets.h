@@ -72,6 +72,7 @@ public:
         m_backup = backup;
     }
     QString name() const { return m_name; }
+    void setBackup(bool on) { m_backup = on; }
     bool backup() const { return m_backup; }
     void setFileName(const QString &path) { m_explicitPath = path; }
     void setSkipFavoriteIndex(bool on) { m_skipFavoriteIndex = on; }

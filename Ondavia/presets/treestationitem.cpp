@@ -29,14 +29,23 @@ void TreeStationItem::setCommentText(const QString &text) { store(m_comment, tex
 void TreeStationItem::setLogoText(const QString &text) { store(m_logo, text); }
 void TreeStationItem::setUrlText(const QString &text) { store(m_url, text); }
 void TreeStationItem::setWebsiteText(const QString &text) { store(m_website, text); }
+void TreeStationItem::setOptionsText(const QString &text) { store(m_options, text); }
 void TreeStationItem::setCustomTagText(const QString &text) { store(m_customTag, text); }
 void TreeStationItem::setDirectoryText(const QString &text) { store(m_directoryText, text); }
+QString TreeStationItem::optionsText() const { return textOf(m_options); }
 
 QMap<int, QTreeWidgetItem *> &TreeStationItem::childMap()
 {
     if (!m_childMap)
         m_childMap = std::make_unique<QMap<int, QTreeWidgetItem *>>();
     return *m_childMap;
+}
+
+QMap<QString, QTreeWidgetItem *> &TreeStationItem::childMap2()
+{
+    if (!m_childMap2)
+        m_childMap2 = std::make_unique<QMap<QString, QTreeWidgetItem *>>();
+    return *m_childMap2;
 }
 
 QString TreeStationItem::name() const { return m_preset ? m_preset->stationName() : textOf(m_name); }

@@ -18,8 +18,8 @@ class QTreeWidget;
 // station record when the row shows a station of the program, and plain
 // texts when the row was built from directory data without one; every
 // accessor answers from the record when there is one, else from the texts.
-// Texts and the child map are made on their first use and freed with the
-// item; the station record is shared with whoever else holds it.
+// Texts and maps are made on their first use and freed with the item; the
+// station record is shared with whoever else holds it.
 class TreeStationItem : public TreeItem
 {
 public:
@@ -42,10 +42,12 @@ public:
     void setLogoText(const QString &text);
     void setUrlText(const QString &text);
     void setWebsiteText(const QString &text);
+    void setOptionsText(const QString &text);
     void setCustomTagText(const QString &text);
     // The directory's own text; set and not empty, it marks a row without a
     // record as external.
     void setDirectoryText(const QString &text);
+    QString optionsText() const;
 
     void setKeyText(const QString &text) { m_keyText = text; }
     QString keyText() const { return m_keyText; }
@@ -61,8 +63,9 @@ public:
     void setStreamType(int code) { m_streamType = code; }
     int streamType() const { return m_streamType; }
 
-    // Child rows the station trees keep with the row, by stream type.
+    // Child rows the station trees keep with the row, by stream type and by text.
     QMap<int, QTreeWidgetItem *> &childMap();
+    QMap<QString, QTreeWidgetItem *> &childMap2();
 
     QString name() const;
     QString country() const;
@@ -128,6 +131,7 @@ private:
     QVariant m_userValue;
     QSharedPointer<Preset> m_preset;
     std::unique_ptr<QMap<int, QTreeWidgetItem *>> m_childMap;
+    std::unique_ptr<QMap<QString, QTreeWidgetItem *>> m_childMap2;
     int m_rowState = 0;
     int m_streamType = 0;
 };

@@ -124,6 +124,8 @@ bool TreeRecordingsFrame::nextFile(QString &path, QString &name)
     return false;
 }
 
+
+
 void TreeRecordingsFrame::playSelectedRecording()
 {
     TreeMusicRecordings *list = currentList();

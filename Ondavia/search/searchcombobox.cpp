@@ -58,6 +58,11 @@ void SearchComboBox::slot_indexChanged(const QString &)
         emit signal_Go();
 }
 
+void SearchComboBox::slot_DeselectText()
+{
+    m_edit->deselect();
+}
+
 void SearchComboBox::slot_PasteAndGo()
 {
     m_edit->clear();

@@ -30,6 +30,7 @@ signals:
 
 public slots:
     void slot_indexChanged(const QString &text);
+    void slot_DeselectText();
     void slot_PasteAndGo();
 
 protected:

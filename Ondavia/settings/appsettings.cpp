@@ -93,6 +93,11 @@ void removePath(const QString &path, bool onlyEmptyFolder)
     QT_EXT::Settings::removePath(path, onlyEmptyFolder);
 }
 
+QString appendFullStop(const QString &text)
+{
+    return QStringLiteral("%1.").arg(text);
+}
+
 // ---- instance -----------------------------------------------------------------
 
 AppSettings &AppSettings::instance()

@@ -35,6 +35,8 @@ void validFileName(QString &text);
 void validFolderName(QString &text);
 // Deletes a file or a folder tree (with the flag: only an empty folder).
 void removePath(const QString &path, bool onlyEmptyFolder = false);
+// The text followed by ".".
+QString appendFullStop(const QString &text);
 
 // The settings of the main program: one INI file, <data folder>/Quenvale/Ondavia.ini
 // (or <data folder>/<profile>/Ondavia.ini while a profile is in force), the data
@@ -96,6 +98,7 @@ public:
     QString GetAppFilePath(const QString &name, bool quoted = false) const;
     QString GetLanguagesFolder() const;
     QString GetLanguageFilePath(const QString &name) const;
+    QString GetLangFilePath(const QString &name) const { return GetLanguageFilePath(name); }
     QString GetHelpFolder() const;
     QString GetHelpFilePath(const QString &name) const;
     QString GetStartHelpPath() const;
@@ -111,9 +114,11 @@ public:
     static QString GetWebServerUrl();
     static void SetWebServerUrl(const QString &url);
     static QString GetWebImagesFolderUrl();
+    static QString GetWebImageUrl(const QString &name);
     static QString GetFlagsFolder(const QString &name);
     QString GetFlagPath(const QString &country, bool builtIn);
     static QString GetOnlineHelpUrl();
+    static QString GetOnlineApplicationHelpUrl();
 
     // ---- data folder -------------------------------------------------------
     bool IsPortable() const { return m_portable; }
@@ -155,6 +160,9 @@ public:
     QString GetAudioLogoFolder();
     QString GetVideoLogoFolder();
     QString GetNewLogoPath();
+    void SetNewLogoPath(const QString &folder);
+    QString GetDownloadsFolder();
+    QString GetDownloadsFilePath(const QString &name);
     QString GetPlaylistsFolder();
 
     // ---- recordings folders ------------------------------------------------
@@ -163,6 +171,7 @@ public:
     void SetMusicRecordingsFolder(const QString &folder);
     void SetVideoRecordingsFolder(const QString &folder);
     QString GetMusicRecordingsSubfolder(const QString &subfolder);
+    QString GetVideoRecordingsSubfolder(const QString &subfolder);
     QString GetRecordingsFolderSetting(const QString &key, const QString &subfolder);
     QString GetDefaultMusicFolder(bool create);
     QString GetDefaultVideoFolder(bool create);
@@ -301,6 +310,8 @@ public:
     bool IsOnlineBackupDue() const;
     bool UseMultipleStreams() const;
     bool UseLastFMSessionAuth() const { return GetUseLastFMSessionAuth(); }
+    bool IsDefaultLangFile();
+    bool HasLive365SessionID() const;
     bool IsTestMode() const { return false; }
     QString GetLangFile();
     void SetLangFile(const QString &fileName);

@@ -79,6 +79,11 @@ QString AppSettings::GetLangFile()
     return profile.isEmpty() ? before : profile;
 }
 
+bool AppSettings::IsDefaultLangFile()
+{
+    return GetLangFile() == QLatin1String("English.lng");
+}
+
 void AppSettings::SetDataFolder(const QString &folder)
 {
     useCommonSettings();

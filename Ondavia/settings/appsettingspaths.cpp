@@ -115,6 +115,12 @@ QString AppSettings::GetWebImagesFolderUrl()
     return onWebServer(QStringLiteral("images/"));
 }
 
+QString AppSettings::GetWebImageUrl(const QString &name)
+{
+    const QString folder = GetWebImagesFolderUrl();
+    return folder.isEmpty() ? QString() : folder + name;
+}
+
 QString AppSettings::GetFlagsFolder(const QString &name)
 {
     const QString folder = GetWebImagesFolderUrl();
@@ -145,6 +151,11 @@ QString AppSettings::GetFlagPath(const QString &country, bool builtIn)
 QString AppSettings::GetOnlineHelpUrl()
 {
     return onWebServer(QStringLiteral("ondavia/help/Ondavia.html"));
+}
+
+QString AppSettings::GetOnlineApplicationHelpUrl()
+{
+    return onWebServer(QStringLiteral("ondavia.aspx/help/html/application.htm"));
 }
 
 // ---- data folder --------------------------------------------------------------------
@@ -300,6 +311,14 @@ QString AppSettings::GetNewLogoPath()
     return readValue(QStringLiteral("NewLogoPath"), GetLogosFolder()).toString();
 }
 
+void AppSettings::SetNewLogoPath(const QString &folder)
+{
+    writeValue(QStringLiteral("NewLogoPath"), folder);
+}
+
+QString AppSettings::GetDownloadsFolder() { return GetDataFilePath(QStringLiteral("Downloads")); }
+QString AppSettings::GetDownloadsFilePath(const QString &name) { return joined(GetDownloadsFolder(), name); }
+
 QString AppSettings::GetPlaylistsFolder()
 {
     const QString folder = GetDataFilePath(QStringLiteral("Playlists"));
@@ -363,6 +382,11 @@ void AppSettings::SetVideoRecordingsFolder(const QString &folder)
 QString AppSettings::GetMusicRecordingsSubfolder(const QString &subfolder)
 {
     return GetRecordingsFolderSetting(QStringLiteral("Music Recordings"), subfolder);
+}
+
+QString AppSettings::GetVideoRecordingsSubfolder(const QString &subfolder)
+{
+    return GetRecordingsFolderSetting(QStringLiteral("Video Recordings"), subfolder);
 }
 
 QString AppSettings::GetDefaultMusicFolder(bool create)

@@ -148,3 +148,8 @@ bool AppSettings::UseMultipleStreams() const
         multiple = !multiple;
     return multiple;
 }
+
+bool AppSettings::HasLive365SessionID() const
+{
+    return !GetLive365SessionID().isEmpty();
+}

@@ -22,6 +22,7 @@ public:
     DownloadVideo &operator=(const DownloadVideo &other);
     ~DownloadVideo() override;
 
+    void clearId() { videoId.clear(); }
     bool isEmpty() const { return videoId.isEmpty(); }
 
     // The publication date-time in Qt's text form ("Tue Mar 4 10:20:30 2014").

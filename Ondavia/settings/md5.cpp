@@ -138,3 +138,8 @@ QString md5Hex(const QString &text)
 {
     return md5Hex(text.toUtf8());
 }
+
+QString md5HexLatin1(const QString &text)
+{
+    return md5Hex(text.toLatin1());
+}

@@ -10,3 +10,6 @@
 QString md5Hex(const QString &text);
 QString md5Hex(const QByteArray &bytes);
 QString md5HexBytes(const void *data, std::size_t length);
+
+// The digest of the text's Latin-1 form (characters outside Latin-1 become "?").
+QString md5HexLatin1(const QString &text);

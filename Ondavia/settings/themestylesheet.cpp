@@ -106,11 +106,22 @@ QString themeStyleSheet(int kind, bool dark)
     }
 }
 
+QString headerLabelStyleSheet()
+{
+    return QStringLiteral("QLabel { %1 }").arg(headerDeclarations());
+}
+
 QString headerSectionStyleSheet()
 {
     return QStringLiteral("QHeaderView::section { %1 }").arg(headerDeclarations());
 }
 
+QString toolBoxStyleSheet()
+{
+    return QStringLiteral("QToolBox::tab { background: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, stop: 0 #E1E1E1, "
+                          "stop: 0.4 #DDDDDD, stop: 0.5 #D8D8D8, stop: 1.0 #D3D3D3); border-radius: 5px; color: black; } "
+                          "QToolBox::tab:selected { font: bold; color: black; }");
+}
 
 QString tabWidgetStyleSheet()
 {

@@ -9,7 +9,9 @@ class QWidget;
 // widget. Any other kind, and the kinds a theme has no sheet for, give "".
 QString themeStyleSheet(int kind, bool dark);
 
+QString headerLabelStyleSheet();
 QString headerSectionStyleSheet();
+QString toolBoxStyleSheet();
 QString tabWidgetStyleSheet();
 
 // Gives the widget the current theme's sheet for its class, narrowed to its

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QPixmap>
 #include <QTextStream>
+#include <QVariantList>
 #include <QVariantMap>
 #include <QXmlStreamReader>
 
@@ -279,4 +280,38 @@ void Video::fromJson(const QString &text)
             m_record.duration = value;
     }
     m_record.file = text;
+}
+
+void Video::toJson(const QList<Video *> &videos, QString &out, int limit, bool reverse)
+{
+    if (videos.isEmpty())
+        return;
+    QVariantList entries;
+    const int count = videos.size();
+    for (int step = 0; step < count; ++step) {
+        if (limit > 0 && entries.size() >= limit)
+            break;
+        const Video *video = videos.at(reverse ? count - 1 - step : step);
+        if (!video)
+            continue;
+        QVariantMap entry;
+        entry.insert(QStringLiteral("id"), video->videoId());
+        entry.insert(QStringLiteral("url"), video->url());
+        entry.insert(QStringLiteral("thumbnail"), video->thumbnailUrl());
+        entry.insert(QStringLiteral("title"), video->title());
+        entry.insert(QStringLiteral("duration"), video->duration());
+        entries.append(entry);
+    }
+    QVariantMap root;
+    root.insert(QStringLiteral("entry"), entries);
+    out = QT_EXT::toJson(root);
+}
+
+void Video::historyToJson(const SharedList &videos, QString &out)
+{
+    QList<Video *> plain;
+    plain.reserve(videos.size());
+    for (const QSharedPointer<Video> &video : videos)
+        plain.append(video.data());
+    toJson(plain, out, 0, false);
 }

@@ -47,6 +47,7 @@ public:
 
     void setTitle(const QString &title) { m_record.title = title; }
     void setStatus(int status) { m_record.status = status; }
+    void clearId() { m_record.clearId(); }
 
     bool isChecked() const { return m_checked; }
     void setChecked(bool checked) { m_checked = checked; }
@@ -73,6 +74,10 @@ public:
     // Fills the record from one JSON video object; the whole text goes to
     // the record's file field.
     void fromJson(const QString &text);
+    // The video JSON of the list (reversed: from the last; limit > 0: that
+    // many at most); an empty list leaves the text as it is.
+    static void toJson(const QList<Video *> &videos, QString &out, int limit = 0, bool reverse = false);
+    static void historyToJson(const SharedList &videos, QString &out);
 
     // The namespaces the feed entry reader compares.
     static QString mediaNamespace();

@@ -143,6 +143,11 @@ QString ComboBoxCountries::currentCountryName() const
     return country ? country->name() : QString();
 }
 
+QString ComboBoxCountries::currentCountryText() const
+{
+    return displayName(currentText());
+}
+
 void ComboBoxCountries::setCurrentCountry(const QString &name)
 {
     for (int row = 0; row < count(); ++row) {
@@ -154,6 +159,13 @@ void ComboBoxCountries::setCurrentCountry(const QString &name)
     }
     if (isEditable())
         setEditText(name);
+}
+
+void ComboBoxCountries::insertCountry(NS_COUNTRIES::CountryApp *country)
+{
+    if (!country)
+        return;
+    insertItem(m_leadEntry ? 1 : 0, country->flag(), displayName(country->name()), pointerData(country));
 }
 
 void ComboBoxCountries::fill()
@@ -413,6 +425,30 @@ void ComboBoxWebsites::addSites(const AppSettings::SavedSearches &sites)
     }
     clearEditTextIfEditable();
     model()->sort(0, Qt::AscendingOrder);
+}
+
+void ComboBoxWebsites::addSite(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    // The saved sites first: a box that was never shown would otherwise
+    // store the new site alone over them.
+    load(false);
+    // A site visited again moves to the end, so the stored list holds the
+    // latest sites, each once.
+    for (int i = m_sites.size() - 1; i >= 0; --i) {
+        if (!m_sites.at(i) || m_sites.at(i)->text() == text)
+            m_sites.removeAt(i);
+    }
+    auto site = QSharedPointer<SearchHistory>::create();
+    site->setText(text);
+    site->touch();
+    m_sites.append(site);
+    while (m_sites.size() > MaxSites)
+        m_sites.removeFirst();
+    if (findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
+        addItem(text);
+    AppSettings::instance().SetWebsites(m_sites);
 }
 
 // ---- ComboBoxToolBars -------------------------------------------------------

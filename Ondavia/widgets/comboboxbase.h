@@ -40,7 +40,10 @@ public:
     // none has it.
     void selectText(const QString &text);
 
+    void setLeadText(const QString &text) { m_leadText = text; }
+    const QString &leadText() const { return m_leadText; }
     void insertLeadEntry();
+    bool hasLeadEntry() const { return m_leadEntry; }
     bool isLoaded() const { return m_loaded; }
     // True while a fill runs; owners ignore index changes then.
     bool isFilling() const { return m_filling; }
@@ -84,9 +87,13 @@ public:
     NS_COUNTRIES::CountryApp *currentCountry() const { return countryAt(currentIndex()); }
     // The English name of the current country; empty when none.
     QString currentCountryName() const;
+    // The current text in the language's wording of country names.
+    QString currentCountryText() const;
     // Selects the first country of that English name (any letter case); an
     // editable box shows an unknown name as its text.
     void setCurrentCountry(const QString &name);
+    // Puts the country at the top (after the lead entry).
+    void insertCountry(NS_COUNTRIES::CountryApp *country);
 
     void fill() override;
 
@@ -149,6 +156,7 @@ public:
 
     QString currentNetworkText() const;
     void setCurrentNetwork(const QString &text);
+    const QIcon &networkIcon() const { return m_networkIcon; }
     LumetraAPI &api() { return m_api; }
 
     void fill() override;
@@ -162,15 +170,19 @@ private:
     QIcon m_networkIcon;
 };
 
-// The web sites stored in the settings, each text once, sorted.
+// The web sites visited, sorted; the latest 20 are kept in the settings.
 class ComboBoxWebsites : public ComboBoxBase
 {
     Q_OBJECT
 public:
     explicit ComboBoxWebsites(QWidget *parent = nullptr);
 
+    static constexpr int MaxSites = 20;
+
     void fill() override;
     virtual void addSites(const AppSettings::SavedSearches &sites);
+    // Records a visited site and stores the latest sites.
+    void addSite(const QString &text);
     const AppSettings::SavedSearches &sites() const { return m_sites; }
 
 private:

@@ -27,11 +27,13 @@ public:
     void setLink(const QString &link);
     QString link() const { return m_link; }
     void setSecondLink(const QString &link) { m_secondLink = link; }
+    QString secondLink() const { return m_secondLink; }
     void setClickable(bool on);
     void clear();
 
     // The sheet followed by a white tool tip for this label.
     void setLabelStyleSheet(const QString &sheet);
+    void setToolTipStyle() { setLabelStyleSheet(QString()); }
 
     virtual void showMenu(const QPoint &globalPos);
 

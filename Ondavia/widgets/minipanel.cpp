@@ -545,6 +545,12 @@ void MiniPanel::slot_buttonExit()
         window->restoreFromMiniPlayer();
 }
 
+void MiniPanel::slot_Minimize()
+{
+    setFocus();
+    hide();
+}
+
 void MiniPanel::slot_volumeChanged(int value)
 {
     if (MainWindowApi *window = mainWindowApi())

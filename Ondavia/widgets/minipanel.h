@@ -84,6 +84,7 @@ public slots:
     void slot_Expand();
     void slot_Stop();
     void slot_buttonExit();
+    void slot_Minimize();
     void slot_volumeChanged(int value);
     void slot_volumeMute();
     void slot_Record();

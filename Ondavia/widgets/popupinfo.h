@@ -72,6 +72,7 @@ public:
     explicit PopupWidget(QWidget *parent = nullptr);
 
     void showMessage(const QString &text, const QString &title, int ms, int number);
+    void setClickNumber(int number) { m_clickNumber = number; }
     int clickNumber() const { return m_clickNumber; }
 
     QLabel *titleLabel() const { return m_title; }

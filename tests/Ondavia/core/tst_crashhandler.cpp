@@ -396,6 +396,21 @@ private slots:
         QCOMPARE(utf16ToUtf8(u"abcdef", small, sizeof small), size_t(7));
         QCOMPARE(QByteArray(small, 4), QByteArray("abc\0", 4));
     }
+
+    // The allocating form, for log writers outside the signal handler: null
+    // for an empty text, else the UTF-8 size plus one byte, cleared.
+    void allocatingNarrowing()
+    {
+        QCOMPARE(toUtf8Narrow(u""), nullptr);
+        QCOMPARE(toUtf8Narrow(nullptr), nullptr);
+        char *abc = toUtf8Narrow(u"abc");
+        QVERIFY(abc);
+        QCOMPARE(QByteArray(abc, 5), QByteArray("abc\0\0", 5));
+        delete[] abc;
+        char *accented = toUtf8Narrow(u"\u00e9\U0001F3B5");
+        QCOMPARE(QByteArray(accented), QByteArray("\xc3\xa9\xf0\x9f\x8e\xb5"));
+        delete[] accented;
+    }
 };
 
 int main(int argc, char *argv[])

@@ -201,6 +201,10 @@ void TestBackupDlg::exportWritesBothFiles()
     BackupDlg again(nullptr, true, true);
     startButton(again)->click();
     QCOMPARE(again.statusRows().size(), 2);
+    // A progress text becomes a status row of its own.
+    again.slot_Progress(QStringLiteral("Halfway"));
+    QCOMPARE(again.statusRows().size(), 3);
+    QCOMPARE(again.statusRows().last(), QStringLiteral("Halfway"));
     tracks.clear();
     QVERIFY(BASS::TrackInfo::loadList(BackupDlg::audioFilePath(), tracks));
     QVERIFY(tracks.isEmpty());

@@ -6,6 +6,7 @@
 // a result link goes to the desktop only as a web or mail address.
 #include "fakemainwindow.h"
 #include "fakevideosite.h"
+#include "environment.h"
 #include "htmlviews/treegoogle.h"
 #include "menurunner.h"
 #include "messageboxes.h"
@@ -204,6 +205,32 @@ private slots:
         frame.search(QString());
         QTRY_COMPARE(m_site->http().requestCount("/"), 2);
         QCOMPARE(m_site->http().requestCount("/results"), 1);
+    }
+
+    // The frame's search and related slots: with Ctrl held the search text
+    // goes to the window's video search; otherwise, and for the related
+    // slot always, the panel is only set up.
+    void searchAndRelatedSlots()
+    {
+        FakeMainWindow window;
+        TreeYouTubeFrame frame;
+        QVERIFY(!frame.isInitialized());
+        frame.slot_relatedPressed(QStringLiteral("abc"));
+        QVERIFY(frame.isInitialized());
+        QCOMPARE(window.count("searchVideos"), 0);
+        frame.slot_searchPressed(QStringLiteral("Jazz"));
+        QCOMPARE(window.count("searchVideos"), 0);
+        {
+            QT_EXT::ScopedKeyboardModifiers mods(Qt::ControlModifier);
+            frame.slot_searchPressed(QStringLiteral("Jazz"));
+        }
+        QCOMPARE(window.count("searchVideos"), 1);
+        QCOMPARE(window.calls("searchVideos").last().first().toString(), QStringLiteral("Jazz"));
+
+        TreeYouTubeFrame fresh;
+        fresh.slot_searchPressed(QStringLiteral("Blues"));
+        QVERIFY(fresh.isInitialized());
+        QCOMPARE(window.count("searchVideos"), 1);
     }
 };
 

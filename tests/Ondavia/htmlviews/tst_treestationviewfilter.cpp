@@ -532,7 +532,7 @@ private slots:
         QVERIFY(view->isFiltered());
         QCOMPARE(namesOf(view->shownStations()), (QStringList{"D", "F"}));
         QCOMPARE(view->filterTitle(), QStringLiteral("AAC"));
-        QCOMPARE(view->filterValues(5).value(QStringLiteral("AAC"))->count, 2);
+        QCOMPARE(view->filterValueOfAction(held)->count, 2);
         QCOMPARE(view->filterColumnOfAction(held), 5);
     }
 

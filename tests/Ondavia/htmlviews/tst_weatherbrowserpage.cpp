@@ -1,7 +1,7 @@
 // The information page around a stream: the artist's top tracks and their
 // play links, the weather where the stream's server and its station stand,
-// the schedule page and what it opens in the system browser, and downloaded
-// pages shown as text.
+// the weather for a state, city code or zip code, the schedule page and what
+// it opens in the system browser, and downloaded pages shown as text.
 #include "htmlviews/weatherbrowserpage.h"
 
 #include "fakeappstream.h"
@@ -256,6 +256,47 @@ private slots:
         QVERIFY(!page.hasCachedWeather(&stream));
         page.showWeather();
         QVERIFY(m_weather->server().requestCount() > asked);
+    }
+
+    // A page's weather for a code asks by that code, current and forecast.
+    void weatherByCode_data()
+    {
+        QTest::addColumn<bool>("zip");
+        QTest::addColumn<QString>("query");
+        QTest::newRow("city code") << false << "&citycode=A%26B&";
+        QTest::newRow("zip code") << true << "&zipcode=98101&";
+    }
+    void weatherByCode()
+    {
+        QFETCH(bool, zip);
+        QFETCH(QString, query);
+        WeatherBrowserPage page;
+        if (zip)
+            page.showWeatherForZipCode(QStringLiteral("98101"));
+        else
+            page.showWeatherForCityCode(QStringLiteral("A&B"));
+        const QStringList asked = m_weather->requestedTargets();
+        QCOMPARE(asked.size(), 2);
+        QVERIFY(asked.at(0).startsWith(QStringLiteral("/weather/getLiveCompactWeatherRSS.aspx")));
+        QVERIFY(asked.at(1).startsWith(QStringLiteral("/weather/getForecastRSS.aspx")));
+        for (const QString &target : asked)
+            QVERIFY2(target.contains(query), qPrintable(target));
+        QVERIFY(pageText(&page).contains(QStringLiteral("Forecast for")));
+    }
+
+    // A state of another country is a place; a state of the USA is looked up.
+    void weatherForState()
+    {
+        WeatherBrowserPage page;
+        page.showWeatherForState(QStringLiteral("France"), QStringLiteral("Ignored"));
+        QCOMPARE(page.place(), QStringLiteral("France"));
+        QVERIFY(pageText(&page).contains(QStringLiteral("Forecast for Paris, France")));
+
+        m_weather->addPlace(QStringLiteral("WA"), {QStringLiteral("Seattle"), QStringLiteral("USA"),
+                                                   QStringLiteral("47.61"), QStringLiteral("-122.33")});
+        page.showWeatherForState(QStringLiteral("USA"), QStringLiteral("WA"));
+        QVERIFY(m_weather->requestedTargets().join(' ').contains(QStringLiteral("/geo/geocode?")));
+        QVERIFY(pageText(&page).contains(QStringLiteral("Forecast for Seattle")));
     }
 
     void schedulePage_data()

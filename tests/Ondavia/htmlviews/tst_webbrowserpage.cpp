@@ -495,10 +495,15 @@ private slots:
         QCOMPARE(view.documentElement().findFirst(QStringLiteral("#mine")).toPlainText(), QStringLiteral("the list"));
     }
 
-    // Tags whose hashes (h * 101 + c over the signed bytes) collide keep
-    // their own texts.
+    // Tags whose hashes collide keep their own texts.
     void tagsWithCollidingHashes()
     {
+        QCOMPARE(WebBrowserPage::tagHash(nullptr), 0);
+        QCOMPARE(WebBrowserPage::tagHash("a"), 97);
+        QCOMPARE(WebBrowserPage::tagHash("ab"), 97 * 101 + 98);
+        QCOMPARE(WebBrowserPage::tagHash("\xff"), -1);   // bytes are signed
+        QCOMPARE(WebBrowserPage::tagHash("{DCMFYMGCN_}"), WebBrowserPage::tagHash("{SCVMHWMJ_I}"));
+
         RecordingListView view;
         QString html = QStringLiteral("[{DCMFYMGCN_}] [{SCVMHWMJ_I}] [{DCMFYMGCN_}]");
         view.replaceTag(html, "{DCMFYMGCN_}", QStringLiteral("one"));

@@ -489,6 +489,11 @@ private slots:
             QVERIFY(window.treeTabsFrame()->currentPanel()->isVisible());
             ++step;
         }
+        // The focus goes to the page shown.
+        window.slot_searchGo();
+        QWidget *focus = window.focusWidget();
+        QVERIFY(focus);
+        QVERIFY(focus == window.browsePanel() || window.browsePanel()->isAncestorOf(focus));
     }
 
     // The Browse page's search box as "ShowSearchBox" says: a 46 pixel bar

@@ -199,6 +199,7 @@ void TestVantreloPlayback::actionsOnThreeStreams_data()
     QTest::newRow("toggle with Ctrl keeps only the current") << "toggle ctrl" << false << "2" << 2 << 0;
     QTest::newRow("stop current") << "stop current" << false << "1 3" << 2 << 0;
     QTest::newRow("stop current when it stopped already") << "stop current after stop" << false << "3" << 2 << 0;
+    QTest::newRow("stop by preset") << "stop preset S3" << false << "1 2" << 2 << 0;
     QTest::newRow("stop by station id") << "stop id S1" << false << "2 3" << 2 << 0;
     QTest::newRow("stop by station record") << "stop station S2" << false << "1 3" << 2 << 0;
     QTest::newRow("stop an id that does not play") << "stop id S9" << false << "1 2 3" << 2 << 0;
@@ -233,6 +234,10 @@ void TestVantreloPlayback::actionsOnThreeStreams()
         QVERIFY(window.stopCurrent(true));
         QCOMPARE(window.fake(1)->stops, 1);
         QCOMPARE(window.fake(2)->stops, 0);
+    } else if (action.startsWith(QLatin1String("stop preset "))) {
+        Preset preset;
+        preset.setStationId(action.section(QLatin1Char(' '), 2));
+        QVERIFY(window.stopPreset(preset, true));
     } else if (action.startsWith(QLatin1String("stop id "))) {
         const QString id = action.section(QLatin1Char(' '), 2);
         QCOMPARE(window.stopStationId(id, true), playing.split(QLatin1Char(' ')).size() < 3);

@@ -292,6 +292,8 @@ void TestVantreloSearch::shortcuts_data()
     QTest::newRow("state short") << "state" << true << "Bavaria" << "s:Bavaria";
     QTest::newRow("state long") << "state" << false << "Bavaria" << "state:Bavaria";
     QTest::newRow("state with | unchanged") << "state" << true << "Germany|Bavaria" << "Germany|Bavaria";
+    QTest::newRow("country name") << "countryName" << false << "Italy" << "country:Italy";
+    QTest::newRow("genre name") << "genreName" << false << "Blues" << "genre:Blues";
     QTest::newRow("text unchanged") << "text" << false << "g:Rock" << "g:Rock";
 }
 
@@ -307,6 +309,8 @@ void TestVantreloSearch::shortcuts()
         {"tags", [&](const QString &t) { window.searchByTags(t, shortForm); }},
         {"country", [&](const QString &t) { window.searchByCountry(t, shortForm); }},
         {"state", [&](const QString &t) { window.searchByState(t, shortForm); }},
+        {"countryName", [&](const QString &t) { window.searchByCountryName(t); }},
+        {"genreName", [&](const QString &t) { window.searchByGenreName(t); }},
         {"text", [&](const QString &t) { window.searchText(t); }},
     };
     QVERIFY(calls.contains(call));
@@ -323,6 +327,8 @@ void TestVantreloSearch::shortcuts()
 
 void TestVantreloSearch::structuredSearchOfTheWindow()
 {
+    m_service->answer(FakeStationService::ShoutcastGenreSearch,
+                      FakeStationService::shoutcastReply({shoutcastStation("2001", "Genre Tree Jazz")}));
     TestWindow window;
     QSignalSpy searchText(window.stationsApi(), &StationsAPI::signal_searchText);
     SearchQuery query;
@@ -341,6 +347,17 @@ void TestVantreloSearch::structuredSearchOfTheWindow()
         return false;
     };
     QTRY_VERIFY_WITH_TIMEOUT(networkSearched(), 10000);
+
+    window.searchByStationQuery(QStringLiteral("Bavaria"));
+    QCOMPARE(window.stationsApi()->query().countryState, QStringLiteral("Bavaria"));
+    QCOMPARE(window.searchTerm(), QStringLiteral("Bavaria"));
+
+    // The genre tree's Shoutcast search asks the directory for the genre.
+    window.searchShoutcastByGenre(QStringLiteral("Jazz"));
+    QVERIFY(m_service->waitForHits(FakeStationService::ShoutcastGenreSearch, 1, 10000));
+    QCOMPARE(m_service->requestsTo(FakeStationService::ShoutcastGenreSearch).last().field("genre"),
+             QStringLiteral("Jazz"));
+    QTRY_COMPARE_WITH_TIMEOUT(names(window.searchResults()), QStringList{"Genre Tree Jazz"}, 10000);
 }
 
 void TestVantreloSearch::historyRecyclesTheOldestWithANewDate()

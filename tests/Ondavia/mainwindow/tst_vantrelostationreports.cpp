@@ -211,6 +211,26 @@ private slots:
         QCOMPARE(window.pendingSitePosts(), 0);
     }
 
+    // The report of the window's selected station (until a list has a
+    // selection, the last played one): the same post, with its name.
+    void reportOfTheSelectedStation()
+    {
+        routeSitePage(*m_site, "/site/add_failed_station_post.php", Site::Ok);
+        QT_EXT::ScopedMessageBoxAnswers boxes(QT_EXT::MsgOk);
+        ProgramWindow window;
+        showWindow(window);
+        // Nothing selected, nothing played: nothing is sent.
+        window.slot_reportFailedStation();
+        Preset station = harbourStation();
+        Vantrelo::favoriteStations()->add(station);
+        m_settings->settings().SetLastPlayedStation(station.stationId());
+        window.slot_reportFailedStation();
+        QVERIFY(m_site->waitForRequests(1));
+        QCOMPARE(m_site->requestCount(), 1);
+        QVERIFY(formFields(m_site->lastRequest().body).contains({QStringLiteral("name"), QStringLiteral("Harbour Radio")}));
+        QTRY_COMPARE(boxTexts(boxes), QStringList{QStringLiteral("Report sent. Thank you.")});
+    }
+
     // Every answer but the site's OK: its reason on the status bar, no thanks.
     void answersOtherThanOk_data()
     {

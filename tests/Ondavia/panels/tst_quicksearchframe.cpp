@@ -304,6 +304,10 @@ private slots:
         TreeQuickSearchFrame panel;
         panel.buildPanel(QStringLiteral("Browse"));
         QCOMPARE(panel.topHeight(), 46);
+        panel.toggleShowSearchBox();
+        QCOMPARE(panel.topHeight(), 16);
+        panel.toggleShowSearchBox();
+        QCOMPARE(panel.topHeight(), 46);
         panel.setSearchBoxExpanded(false);
         panel.setSearchBoxExpanded(false);
         QCOMPARE(panel.topHeight(), 16);

@@ -74,6 +74,7 @@ private slots:
     void storedDateGoesWithCopiesAndGivesWayToANewOne();
     void newRecord();
     void copyAndAssign();
+    void smallSetters();
     void clearKeepsSome();
     void streamList();
     void followCurrentStream_data();
@@ -571,6 +572,25 @@ void TestPreset::storedDateGoesWithCopiesAndGivesWayToANewOne()
     QVERIFY(replaced.lastPlayed() > later);
     replaced.setLastPlayedText(QString());
     QVERIFY(!replaced.lastPlayed().isValid());
+}
+
+// The track-file flag, one more play, the metadata flag of the current
+// stream (made when there is none), a list's backup flag.
+void TestPreset::smallSetters()
+{
+    Preset preset;
+    QVERIFY(!preset.isTrackFile());
+    preset.setTrackFile(true);
+    QVERIFY(preset.isTrackFile());
+    preset.setPlayed(4);
+    preset.incrementPlayed();
+    QCOMPARE(preset.played(), 5);
+    QVERIFY(preset.streams().isEmpty());
+    preset.setStreamMetadata(true);
+    QCOMPARE(preset.streams().size(), 1);
+    QVERIFY(preset.hasMetadata());
+    preset.setStreamMetadata(false);
+    QVERIFY(!preset.hasMetadata());
 }
 
 QTEST_GUILESS_MAIN(TestPreset)

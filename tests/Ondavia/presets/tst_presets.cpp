@@ -123,6 +123,10 @@ void TestPresets::fileNames()
     QVERIFY(recent.filePath().endsWith(QStringLiteral("/recent_Ann-Lee.xml")));
     presets.setFileName(QStringLiteral("/tmp/x.xml"));
     QCOMPARE(presets.filePath(), QStringLiteral("/tmp/x.xml"));
+    // A list keeps a backup file unless told otherwise.
+    QVERIFY(presets.backup());
+    presets.setBackup(false);
+    QVERIFY(!presets.backup());
 }
 
 void TestPresets::emptyListDocument()

@@ -130,6 +130,11 @@ void TestStationItems::withoutRecord()
     QCOMPARE(item.keyText(), QStringLiteral("k"));
     QVERIFY(item.flag());
     QCOMPARE(&item.childMap(), &item.childMap());
+    QVERIFY(item.childMap2().isEmpty());
+    QCOMPARE(&item.childMap2(), &item.childMap2());
+    QCOMPARE(item.optionsText(), QString());
+    item.setOptionsText(QStringLiteral("{\"volume\":3}"));
+    QCOMPARE(item.optionsText(), QStringLiteral("{\"volume\":3}"));
     for (int state : {0, 3, 5, 6}) {
         item.setRowState(state);
         QVERIFY(!item.isActive());

@@ -7,11 +7,15 @@
 #include "fakevideosite.h"
 #include "menurunner.h"
 #include "messageboxes.h"
+#include "recordings/treevideorecordings.h"
 #include "online/treeyoutube.h"
 #include "online/youtubepanels.h"
+#include "urlcapture.h"
 #include "services/youtubeapi.h"
 #include "settingsfixture.h"
 
+#include <QDir>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -173,7 +177,7 @@ private slots:
         QCOMPARE(list.currentTitle(), m_site->baseUrl() + QStringLiteral("/v/xyz"));
     }
 
-    void searchWaitsForThePage()
+    void searchWaitsForThePageAndTheRelatedListForAVideo()
     {
         FakeMainWindow window;
         m_site->setFeed({entry("abc", "First")});
@@ -187,6 +191,16 @@ private slots:
         QCOMPARE(m_site->searches(), QStringList{"Rock & Roll"});
         QCOMPARE(status.first().at(1).toString(), QStringLiteral("Loading..."));
         QCOMPARE(status.last().at(1).toString(), QString());
+        // The related list asks for the window's video; without one it says so.
+        TreeYouTubeRelated related;
+        QT_EXT::ScopedMessageBoxAnswers boxes(QT_EXT::MsgOk);
+        related.showRelated();
+        QCOMPARE(boxes.last().text, QStringLiteral("No YouTube video found"));
+        window.playingVideoId = QStringLiteral("abc");
+        related.showRelated();
+        QTRY_VERIFY(related.shownHtml().contains(QStringLiteral("video_id=abc")));
+        // The list's pictures may be asked for after it.
+        QVERIFY(m_site->http().requestCount("/feeds/api/videos/abc/related") >= 1);
     }
 
     void panelsAboveTheLists()
@@ -200,6 +214,28 @@ private slots:
         QCOMPARE(related.searchButton()->text(), QStringLiteral("Show Related Videos"));
         QCOMPARE(related.searchButton()->geometry().left(), 0);
         QCOMPARE(related.searchButton()->width(), 160);
+    }
+
+    void downloadedVideosOpenOnADoubleClick()
+    {
+        TestSupport::UrlCapture urls({"file"});
+        const QString folder = AppSettings::instance().GetVideoRecordingsFolder();
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/older")));
+        QFile file(folder + QStringLiteral("/Alpha_abc.mp4"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("mp4");
+        file.close();
+        TreeVideoRecordings tree;
+        tree.setupView();
+        tree.slot_DoubleClicked(QModelIndex());
+        tree.loadFolder();
+        QFileSystemModel *model = tree.fileModel();
+        QTRY_COMPARE(model->rowCount(tree.rootIndex()), 2);
+        tree.slot_DoubleClicked(model->index(folder + QStringLiteral("/older")));
+        QCOMPARE(urls.count(), 0);
+        tree.slot_DoubleClicked(model->index(file.fileName()));
+        QCOMPARE(urls.count(), 1);
+        QCOMPARE(urls.last().toLocalFile(), file.fileName());
     }
 };
 

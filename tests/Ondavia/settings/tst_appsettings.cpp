@@ -161,6 +161,7 @@ private slots:
         check("shortcut 10", QVariant(s.GetKeyboardShortcut(10)), QVariant("Ctrl+0"));
         check("shortcut 11", QVariant(s.GetKeyboardShortcut(11)), QVariant(QString()));
         check("LangFile", QVariant(s.GetLangFile()), QVariant(QString()));
+        check("IsDefaultLangFile", QVariant(s.IsDefaultLangFile()), QVariant(false));
         check("UseLastFMSessionAuth", QVariant(s.UseLastFMSessionAuth()), QVariant(true));
         check("IsTestMode", QVariant(s.IsTestMode()), QVariant(false));
         check("CanEditStationsOnline", QVariant(s.CanEditStationsOnline()), QVariant(false));
@@ -447,6 +448,41 @@ private slots:
         QVERIFY(QFileInfo(sub).isDir());
 
         QCOMPARE(s.GetVideoRecordingsFolder(), QDir::toNativeSeparators(fx.home() + QStringLiteral("/Videos/Ondavia")));
+    }
+
+    // The path helpers of the program's files, downloads and web images,
+    // the last logo folder, the Live365 session test and the full stop.
+    void smallPathAndValueHelpers()
+    {
+        SettingsFixture fx;
+        AppSettings &s = fx.settings();
+        QCOMPARE(s.GetLangFilePath(QStringLiteral("German.lng")), fx.programFolder() + QStringLiteral("/Languages/German.lng"));
+        QCOMPARE(s.GetDownloadsFolder(), s.GetDataFolder() + QStringLiteral("/Downloads"));
+        QCOMPARE(s.GetDownloadsFilePath(QStringLiteral("a.mp4")), s.GetDataFolder() + QStringLiteral("/Downloads/a.mp4"));
+        const QString abs = fx.root() + QStringLiteral("/videos");
+        s.SetVideoRecordingsFolder(abs);
+        const QString sub = s.GetVideoRecordingsSubfolder(QStringLiteral("Clips"));
+        QCOMPARE(sub, QDir::toNativeSeparators(abs + QStringLiteral("/Clips")));
+        QVERIFY(QFileInfo(sub).isDir());
+
+        QCOMPARE(s.GetNewLogoPath(), s.GetLogosFolder());
+        s.SetNewLogoPath(fx.root() + QStringLiteral("/picked"));
+        QCOMPARE(s.GetNewLogoPath(), fx.root() + QStringLiteral("/picked"));
+
+        QVERIFY(!s.HasLive365SessionID());
+        s.SetLive365SessionID(QStringLiteral("abc"));
+        QVERIFY(s.HasLive365SessionID());
+
+        AppSettings::SetWebServerUrl(QString());
+        QCOMPARE(AppSettings::GetWebImageUrl(QStringLiteral("x.png")), QString());
+        AppSettings::SetWebServerUrl(QStringLiteral("http://127.0.0.1:9"));
+        QCOMPARE(AppSettings::GetWebImageUrl(QStringLiteral("x.png")), QStringLiteral("http://127.0.0.1:9/images/x.png"));
+        QCOMPARE(AppSettings::GetOnlineApplicationHelpUrl(),
+                 QStringLiteral("http://127.0.0.1:9/ondavia.aspx/help/html/application.htm"));
+        AppSettings::SetWebServerUrl(QString());
+
+        QCOMPARE(appendFullStop(QStringLiteral("Done")), QStringLiteral("Done."));
+        QCOMPARE(appendFullStop(QString()), QStringLiteral("."));
     }
 
     void databasePathPerProfile()
@@ -744,7 +780,7 @@ private slots:
         SettingsFixture fx;
         AppSettings &s = fx.settings();
         s.SetLangFile(QStringLiteral("English.lng"));
-        QCOMPARE(s.GetLangFile(), QStringLiteral("English.lng"));
+        QVERIFY(s.IsDefaultLangFile());
         UserInfo user;
         user.userName = QStringLiteral("Bo");
         s.SetUserInfo(user);

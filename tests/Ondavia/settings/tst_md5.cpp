@@ -32,6 +32,7 @@ private slots:
         QCOMPARE(md5Hex(input), digest);
         QCOMPARE(md5Hex(QString::fromLatin1(input)), digest);
         QCOMPARE(md5HexBytes(input.constData(), std::size_t(input.size())), digest);
+        QCOMPARE(md5HexLatin1(QString::fromLatin1(input)), digest);
     }
 
     void zeroLengthPointer()
@@ -63,6 +64,8 @@ private slots:
         const QString text = QStringLiteral("Caf\u00e9 \u20ac");
         QCOMPARE(md5Hex(text), md5Hex(text.toUtf8()));
         QVERIFY(md5Hex(text) != md5Hex(text.toLatin1()));
+        // Latin-1 form: the euro sign becomes "?".
+        QCOMPARE(md5HexLatin1(text), md5Hex(QByteArray("Caf\xe9 ?")));
     }
 };
 

@@ -53,6 +53,7 @@ private slots:
     void listFileRoundTrip();
     void olderListFileReadsAsItStands();
     void unreadableListFileIsReported();
+    void jsonOfVideos();
     void videoFromJson();
 };
 
@@ -208,6 +209,41 @@ void TestVideo::unreadableListFileIsReported()
     QCOMPARE(videos.size(), 1);
     QCOMPARE(boxes.count(), 2);
     QVERIFY(boxes.requests().at(0).text.startsWith(missing + QStringLiteral("\n\n")));
+    qDeleteAll(videos);
+}
+
+void TestVideo::jsonOfVideos()
+{
+    QList<Video *> videos;
+    for (int i = 1; i <= 5; ++i)
+        videos << makeVideo(QString::number(i), QStringLiteral("u%1").arg(i), QStringLiteral("t%1").arg(i),
+                            QStringLiteral("Title \"%1\"").arg(i), QString::number(i * 10));
+
+    QString out;
+    Video::toJson(videos, out, 2, true);
+    const QVariantList entries = QT_EXT::parseJson(out).toMap().value(QStringLiteral("entry")).toList();
+    QCOMPARE(entries.size(), 2);
+    const QVariantMap fifth = entries.at(0).toMap();
+    QCOMPARE(fifth.value(QStringLiteral("id")).toString(), QStringLiteral("5"));
+    QCOMPARE(fifth.value(QStringLiteral("url")).toString(), QStringLiteral("u5"));
+    QCOMPARE(fifth.value(QStringLiteral("thumbnail")).toString(), QStringLiteral("t5"));
+    QCOMPARE(fifth.value(QStringLiteral("title")).toString(), QStringLiteral("Title \"5\""));
+    QCOMPARE(fifth.value(QStringLiteral("duration")).toString(), QStringLiteral("50"));
+    QCOMPARE(entries.at(1).toMap().value(QStringLiteral("id")).toString(), QStringLiteral("4"));
+
+    // The history: every video in list order.
+    Video::SharedList history;
+    for (Video *video : videos)
+        history << QSharedPointer<Video>(new Video(*video));
+    Video::historyToJson(history, out);
+    const QVariantList all = QT_EXT::parseJson(out).toMap().value(QStringLiteral("entry")).toList();
+    QCOMPARE(all.size(), 5);
+    QCOMPARE(all.first().toMap().value(QStringLiteral("id")).toString(), QStringLiteral("1"));
+
+    // An empty list leaves the text alone.
+    QString untouched = QStringLiteral("before");
+    Video::historyToJson({}, untouched);
+    QCOMPARE(untouched, QStringLiteral("before"));
     qDeleteAll(videos);
 }
 

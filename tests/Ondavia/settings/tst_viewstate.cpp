@@ -57,6 +57,21 @@ class TestViewState : public QObject
     Q_OBJECT
 
 private slots:
+    // The header labels' sheet and the tool box's tabs, as given.
+    void headerLabelAndToolBoxSheets()
+    {
+        const QString header = headerLabelStyleSheet();
+        QVERIFY(header.startsWith(QStringLiteral("QLabel {")));
+        for (const char *part : {"background-color: qlineargradient", "color: white;", "padding-left: 4px;",
+                                 "border: 1px solid #6c6c6c;"})
+            QVERIFY2(header.contains(QLatin1String(part)), part);
+        const QString box = toolBoxStyleSheet();
+        for (const char *part : {"QToolBox::tab {", "stop: 0 #E1E1E1", "stop: 0.4 #DDDDDD", "stop: 0.5 #D8D8D8",
+                                 "stop: 1.0 #D3D3D3", "border-radius: 5px;", "QToolBox::tab:selected {",
+                                 "font: bold;"})
+            QVERIFY2(box.contains(QLatin1String(part)), part);
+    }
+
     void windowGeometryKeys()
     {
         SettingsFixture fx;

@@ -74,7 +74,9 @@ private slots:
     void genreForSearchGivesTheDirectoryName();
     void failedGenreRequestEndsTheFill();
     void networksInServiceOrder();
+    void websitesKeepTheLatestTwenty();
     void websitesDedupedAndSorted();
+    void websiteAddedBeforeLoadKeepsTheSaved();
     void toolBarsAsBuilt();
     void entriesShownOnTheStatusBar();
 
@@ -232,6 +234,23 @@ void TestComboBoxes::setCurrentCountry()
     QCOMPARE(box.currentText(), editText);
     if (country == QLatin1String("Spain"))
         QCOMPARE(box.currentIndex(), before);
+
+    // A country put on top sits right after the lead entry.
+    NS_COUNTRIES::CountryApp *kenya = m_settings->settings().GetCountriesFile().findCountry("Kenya");
+    box.insertCountry(kenya);
+    QCOMPARE(box.countryAt(1), kenya);
+    box.insertCountry(nullptr);
+    QCOMPARE(box.countryAt(1), kenya);
+    // The lead entry's text and flag; the country's text as the language
+    // words it (English: the name itself).
+    QVERIFY(box.hasLeadEntry());
+    QCOMPARE(box.leadText(), QStringLiteral("None"));
+    box.setLeadText(QStringLiteral("Any"));
+    QCOMPARE(box.leadText(), QStringLiteral("Any"));
+    if (!editable) {
+        box.setCurrentIndex(1);
+        QCOMPARE(box.currentCountryText(), QStringLiteral("Kenya"));
+    }
 }
 
 void TestComboBoxes::countryNamesInTheLanguage()
@@ -357,6 +376,35 @@ void TestComboBoxes::networksInServiceOrder()
     QCOMPARE(box.currentNetworkText(), QStringLiteral("ARD"));
 }
 
+void TestComboBoxes::websitesKeepTheLatestTwenty()
+{
+    {
+        ComboBoxWebsites box;
+        box.load(false);
+        for (int i = 1; i <= 25; ++i)
+            box.addSite(QStringLiteral("site%1.example").arg(i, 2, 10, QLatin1Char('0')));
+    }
+    AppSettings::SavedSearches stored;
+    m_settings->settings().GetWebsites(stored);
+    QStringList storedTexts;
+    for (const auto &site : stored)
+        storedTexts << site->text();
+    QStringList latest;
+    for (int i = 6; i <= 25; ++i)
+        latest << QStringLiteral("site%1.example").arg(i, 2, 10, QLatin1Char('0'));
+    QCOMPARE(storedTexts, latest);
+
+    // The next box shows exactly those, and a new visit still gets kept.
+    ComboBoxWebsites again;
+    again.load(false);
+    QCOMPARE(texts(again), latest);
+    again.addSite(QStringLiteral("newest.example"));
+    m_settings->settings().GetWebsites(stored);
+    QCOMPARE(stored.size(), 20);
+    QCOMPARE(stored.last()->text(), QStringLiteral("newest.example"));
+    QCOMPARE(stored.first()->text(), QStringLiteral("site07.example"));
+}
+
 void TestComboBoxes::websitesDedupedAndSorted()
 {
     QSettings settings;
@@ -368,6 +416,34 @@ void TestComboBoxes::websitesDedupedAndSorted()
     box.load(false);
     QCOMPARE(texts(box), QStringList({"B.example", "a.example", "b.example"}));
     QCOMPARE(box.currentText(), QString());
+    // A site visited again is listed once and stored once, as the latest.
+    box.addSite(QStringLiteral("a.example"));
+    QCOMPARE(box.count(), 3);
+    AppSettings::SavedSearches stored;
+    m_settings->settings().GetWebsites(stored);
+    QStringList storedTexts;
+    for (const auto &site : stored)
+        storedTexts << site->text();
+    QCOMPARE(storedTexts.count("a.example"), 1);
+    QCOMPARE(storedTexts.last(), QStringLiteral("a.example"));
+}
+
+void TestComboBoxes::websiteAddedBeforeLoadKeepsTheSaved()
+{
+    QSettings settings;
+    settings.setValue("Website1", "first.example");
+    settings.setValue("Website2", "second.example");
+    ComboBoxWebsites box;
+    box.addSite(QStringLiteral("new.example"));
+    AppSettings::SavedSearches stored;
+    m_settings->settings().GetWebsites(stored);
+    QStringList storedTexts;
+    for (const auto &site : stored)
+        storedTexts << site->text();
+    QCOMPARE(storedTexts, QStringList({"first.example", "second.example", "new.example"}));
+    QStringList shown = texts(box);
+    shown.sort();
+    QCOMPARE(shown, QStringList({"first.example", "new.example", "second.example"}));
 }
 
 void TestComboBoxes::toolBarsAsBuilt()

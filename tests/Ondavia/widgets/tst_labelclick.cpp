@@ -124,6 +124,7 @@ private slots:
         label.show();
         label.setLink(link);
         label.setSecondLink(second);
+        QCOMPARE(label.secondLink(), second);
         QStringList *seen = recordSignals(&label, &context);
         connect(&label, &LabelClick::signal_mouseButtonControlLeft, &context, [seen] { *seen << "controlLeft"; });
         connect(&label, &LabelClick::signal_mouseWheelUp, &context, [seen] { *seen << "wheelUp"; });
@@ -178,6 +179,8 @@ private slots:
         label.setLabelStyleSheet("QLabel { color: red; }");
         QCOMPARE(label.styleSheet(),
                  QStringLiteral("QLabel { color: red; } QToolTip#logo { background-color: white; color: black; } "));
+        label.setToolTipStyle();
+        QCOMPARE(label.styleSheet(), QStringLiteral(" QToolTip#logo { background-color: white; color: black; } "));
     }
 
     void flagLinks_data()

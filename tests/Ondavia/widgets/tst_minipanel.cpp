@@ -39,6 +39,7 @@ private slots:
     void wheelSelectsStreams();
     void mouseOverMakesItOpaque();
     void closeBoxHidesAndRestoresLater();
+    void minimizeSlotHidesThePanel();
     void trayMenuAndMinimiseToTray_data();
     void trayMenuAndMinimiseToTray();
 
@@ -216,6 +217,19 @@ void TestMiniPanel::mouseOverMakesItOpaque()
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(&panel, &leave);
     QVERIFY(near(panel.windowOpacity(), 0.75));
+}
+
+// The panel's minimise slot: it takes the focus and hides, and the window
+// is not told (no close).
+void TestMiniPanel::minimizeSlotHidesThePanel()
+{
+    FakeMainWindow window;
+    MiniPanel panel(2);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    panel.slot_Minimize();
+    QVERIFY(!panel.isVisible());
+    QVERIFY(window.calls(QStringLiteral("restoreFromMiniPlayer")).isEmpty());
 }
 
 void TestMiniPanel::closeBoxHidesAndRestoresLater()

@@ -145,6 +145,9 @@ private slots:
         popup.showMessage("New Version Available", "2.1<b>", 4000, 1);
         QCOMPARE(popup.titleLabel()->text(), QStringLiteral("<html><b>2.1&lt;b&gt;</b></html>"));
         QCOMPARE(popup.clickNumber(), 1);
+        popup.setClickNumber(3);
+        QCOMPARE(popup.clickNumber(), 3);
+        popup.setClickNumber(1);
         clock.advanceSecs(3);
         popup.showMessage("again", "2.2", 4000, 7);
         clock.advanceSecs(1);
