@@ -15,7 +15,7 @@ LyricsFrame::~LyricsFrame() = default;
 
 void LyricsFrame::showLyrics(BASS::CBass *stream) { m_panel->showLyrics(stream); }
 void LyricsFrame::clearLyrics() { m_panel->clearLyrics(); }
-void LyricsFrame::setLyricsFont(const QFont &font) { m_panel->setFont(font); }
+void LyricsFrame::setLyricsFont(const QFont &font) { m_panel->setPanelFont(font); }
 QString LyricsFrame::lyricsText() const { return m_panel->toPlainText(); }
 void LyricsFrame::reset() {}
 void LyricsFrame::slot_lyricsFound(const QString &text) { emit signal_lyricsFound(text); }

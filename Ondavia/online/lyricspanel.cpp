@@ -13,15 +13,23 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+namespace {
+
+QString panelSheet(const QString &families, int points)
+{
+    return QStringLiteral("QTextBrowser { background-color: lightsteelblue; font-family: %1; font-size: %2pt; "
+                          "color: black; }")
+        .arg(families)
+        .arg(points);
+}
+
+} // namespace
+
 LyricsPanel::LyricsPanel(QWidget *parent, bool small)
     : QTextBrowser(parent), m_http(new QT_EXT::QHttpExt(this))
 {
     setObjectName(QStringLiteral("textLyrics"));
-    QString sheet = QStringLiteral(
-        "QTextBrowser { background-color: lightsteelblue; "
-        "font-family: segoe ui,helvetica,verdana,arial,sans-serif; font-size: {FONT_POINT_SIZE}pt; color: black; }");
-    sheet.replace(QStringLiteral("{FONT_POINT_SIZE}"), small ? QStringLiteral("8") : QStringLiteral("9"));
-    setStyleSheet(sheet);
+    setStyleSheet(panelSheet(QStringLiteral("segoe ui,helvetica,verdana,arial,sans-serif"), small ? 8 : 9));
     setTabChangesFocus(true);
     setReadOnly(true);
     setOpenExternalLinks(false);
@@ -33,6 +41,15 @@ LyricsPanel::LyricsPanel(QWidget *parent, bool small)
 }
 
 LyricsPanel::~LyricsPanel() = default;
+
+void LyricsPanel::setPanelFont(const QFont &font)
+{
+    // The family quoted, so that a name with blanks or commas stays one.
+    QString family = font.family();
+    family.remove(QLatin1Char('"'));
+    setStyleSheet(panelSheet(QLatin1Char('"') + family + QLatin1Char('"'), font.pointSize() > 0 ? font.pointSize() : 9));
+    setFont(font);
+}
 
 QString LyricsPanel::showLyricsLink()
 {

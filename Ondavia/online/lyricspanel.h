@@ -17,6 +17,9 @@ class LyricsPanel : public QTextBrowser
     Q_OBJECT
 public:
     explicit LyricsPanel(QWidget *parent = nullptr, bool small = false);
+    // The panel's text in the font's family and point size (the panel's
+    // style sheet names its font, so a plain setFont would not show).
+    void setPanelFont(const QFont &font);
     ~LyricsPanel() override;
 
     void showLyrics(BASS::CBass *stream);

@@ -189,6 +189,15 @@ private slots:
         ListGenres list;
         sendGenres(list, {"Jazz", "Ambient"});
         QCOMPARE(texts(list), (QStringList{"Ambient", "Jazz", "Dubstep"}));
+        // The item texts in row order, appended to what the list held.
+        QStringList out{QStringLiteral("kept")};
+        list.itemTexts(out);
+        QCOMPARE(out, (QStringList{"kept", "Ambient", "Jazz", "Dubstep"}));
+        // A value for a role on a row that exists; nothing for one that does not.
+        list.setDataAt(1, QStringLiteral("marked"), Qt::UserRole + 7);
+        QCOMPARE(list.item(1)->data(Qt::UserRole + 7).toString(), QStringLiteral("marked"));
+        list.setDataAt(9, QStringLiteral("lost"), Qt::UserRole + 7);
+        QCOMPARE(list.count(), 3);
     }
 
     void forcedGenreFillListsEachGenreOnce()
@@ -207,6 +216,9 @@ private slots:
         sendNetworks(list, {"1.FM", "Nowhere Net", "", "BBC"});
         // In arrival order, with their dots; the empty one left out.
         QCOMPARE(texts(list), (QStringList{"1.FM", "Nowhere Net", "BBC"}));
+        QStringList names;
+        list.itemTexts(names);
+        QCOMPARE(names, (QStringList{"1.FM", "Nowhere Net", "BBC"}));
         QCOMPARE(ListNetworks::logoPath(QStringLiteral("1.FM")), QStringLiteral(":/Networks/Resources/Networks/1FM.gif"));
         QCOMPARE(list.currentRow(), 0);
         QCOMPARE(list.iconSize(), QSize(96, 64));

@@ -536,6 +536,21 @@ private slots:
         QCOMPARE(view->filterColumnOfAction(held), 5);
     }
 
+    // A nested sub-menu of a column's filter menu: made once under its title
+    // and recorded among the column's values; a column outside the menus
+    // gets none.
+    void nestedFilterSubMenu()
+    {
+        auto view = makeView({QStringLiteral("A;type=AAC")});
+        QMenu *menu = view->addFilterSubMenu(2, QStringLiteral("Europe"));
+        QVERIFY(menu);
+        QCOMPARE(menu->title(), QStringLiteral("Europe"));
+        QCOMPARE(view->addFilterSubMenu(2, QStringLiteral("Europe")), menu);
+        QVERIFY(view->filterValues(2).contains(QStringLiteral("Europe")));
+        QCOMPARE(view->filterValues(2).value(QStringLiteral("Europe"))->column, 2);
+        QCOMPARE(view->addFilterSubMenu(-1, QStringLiteral("None")), nullptr);
+    }
+
     void twoCountriesCheckedShowEither()
     {
         auto view = makeView({QStringLiteral("A;country=Germany"), QStringLiteral("B;country=France"),

@@ -147,6 +147,26 @@ private slots:
         QCOMPARE(calls(*view), before);
     }
 
+    // The other-streams cell of a shown station is rewritten through the
+    // page's changeInnerHtml (once, with no alert even where the row holds
+    // no such cell); a station the page does not list is not touched.
+    void otherStreams()
+    {
+        auto view = showList(mixedStations(), 10);
+        Preset changed = *view->findStation(QStringLiteral("M02"));
+        PresetStream second;
+        second.setStreamId(QStringLiteral("M02-2"));
+        second.setUrl(QStringLiteral("http://radio.invalid/two"));
+        changed.addStream(second, false);
+        view->updateOtherStreams(changed);
+        QCOMPARE(calls(*view), 1);
+        Preset stranger;
+        stranger.setStationId(QStringLiteral("ZZ9"));
+        view->updateOtherStreams(stranger);
+        QCOMPARE(calls(*view), 1);
+        QCOMPARE(alerts(*view), 0);
+    }
+
     void streamInfo()
     {
         auto view = showList(mixedStations(), 10);

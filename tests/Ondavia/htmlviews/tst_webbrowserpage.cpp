@@ -10,6 +10,7 @@
 #include "urlcapture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -85,6 +86,21 @@ class TestWebBrowserPage : public QObject
 private slots:
     void init() { m_settings.reset(new SettingsFixture); }
     void cleanup() { m_settings.reset(); }
+
+    // The page's focus slot takes the focus off the focused link.
+    void bodyFocusSlotBlursTheFocusedLink()
+    {
+        RecordingListView view;
+        view.show();
+        QApplication::setActiveWindow(&view);
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        QVERIFY(!loadFragment(view, QStringLiteral("<a id='l' href='#'>link</a>")).isNull());
+        QWebFrame *frame = view.page()->mainFrame();
+        frame->evaluateJavaScript(QStringLiteral("document.getElementById('l').focus();"));
+        QCOMPARE(frame->evaluateJavaScript(QStringLiteral("document.activeElement.id")).toString(), QStringLiteral("l"));
+        view.slot_setBodyFocus();
+        QVERIFY(frame->evaluateJavaScript(QStringLiteral("document.activeElement.id")).toString() != QLatin1String("l"));
+    }
 
     void parseLink_data()
     {

@@ -332,6 +332,7 @@ private slots:
         QFETCH(int, orientation);
         m_settings->settings().SetStationPanelOrientation(orientation);
         RecordingFrame frame;
+        QCOMPARE(frame.panelOrientation(), orientation);
         frame.resize(600, 400);
         frame.showDetailsPanel(false);   // none yet: only laid out
         QVERIFY(!frame.detailsPane());

@@ -115,6 +115,8 @@ private slots:
         tabs->setCurrentIndex(0);
         QCOMPARE(panel.countLabel()->text(), QStringLiteral("3 stations found"));
         QCOMPARE(panel.currentListFrame(), panel.listFrame(0));
+        QCOMPARE(panel.currentListView(), panel.listView(0));
+        QVERIFY(panel.currentListView());
         panel.setCurrentList(0);
         QCOMPARE(panel.countLabel()->text(), QStringLiteral("7 stations found (jazz)"));
     }
@@ -197,6 +199,13 @@ private slots:
         TreeQuickSearchFrame panel;
         panel.buildPanel(QStringLiteral("Browse"));
         TreeSearchBoxFrame *box = panel.searchBox();
+        // The box records which view is current: the results list or the
+        // Browse page.
+        box->showResultsView();
+        QCOMPARE(box->currentView(), static_cast<QWidget *>(panel.listView(0)));
+        box->showBrowseView();
+        QVERIFY(box->currentView());
+        QVERIFY(box->currentView() != static_cast<QWidget *>(panel.listView(0)));
         TagsLabel *label = box->savedSearches();
         QVERIFY(label);
         QCOMPARE(label->objectName(), QStringLiteral("SearchTags"));
@@ -297,6 +306,8 @@ private slots:
         panel.showStationPanels(true);
         QVERIFY(frame->stationPanelFrame());
         QCOMPARE(frame->bottomWidget(), static_cast<QWidget *>(frame->stationPanelFrame()));
+        // The orientation read again as the pane was made.
+        QCOMPARE(frame->panelOrientation(), 1);
     }
 
     void searchBoxHeights()

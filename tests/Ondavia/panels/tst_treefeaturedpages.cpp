@@ -146,6 +146,8 @@ private slots:
         TestSupport::FakeMainWindow window;
         TreeFeaturedView view;
         view.setQuery(value, kind);
+        QCOMPARE(view.filterValue(), value);
+        QCOMPARE(view.filterKind(), kind);
         // Storing the pair loads nothing: the load that follows is the only
         // request (checked once its list is shown).
         QCOMPARE(m_service->hits(FakeStationService::StationPage), 0);

@@ -301,6 +301,11 @@ void TestLyrics::frameAndWindow()
     QCOMPARE(frame.lyricsText(), QString("words"));
     frame.clearLyrics();
     QCOMPARE(frame.lyricsText(), QString());
+    // The frame's font is the panel's.
+    QFont font = frame.panel()->font();
+    font.setPointSize(font.pointSize() + 4);
+    frame.setLyricsFont(font);
+    QCOMPARE(frame.panel()->font().pointSize(), font.pointSize());
 
     LyricsDlg dialog;
     QCOMPARE(dialog.windowTitle(), QString("Lyrics"));

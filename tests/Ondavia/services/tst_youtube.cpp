@@ -143,6 +143,40 @@ private slots:
         QVERIFY(html.contains(TreeYouTube::rowLink(QStringLiteral("bmk"), QStringLiteral("cmd3")).toHtmlEscaped()));
     }
 
+    // A list of videos shown in its order; by title, letter case ignored.
+    void videosShownInOrderAndByTitle()
+    {
+        FakeMainWindow window;
+        auto make = [](const char *id, const char *title) {
+            DownloadVideo record;
+            record.videoId = QLatin1String(id);
+            record.title = QLatin1String(title);
+            return QSharedPointer<Video>::create(record);
+        };
+        const QList<QSharedPointer<Video>> videos{make("v1", "delta"), make("v2", "Alpha"), make("v3", "charlie"),
+                                                  make("v4", "Bravo")};
+        auto order = [](const QString &html) {
+            QList<int> at;
+            for (const char *id : {"v1", "v2", "v3", "v4"})
+                at << html.indexOf(QStringLiteral("video_id=") + QLatin1String(id));
+            return at;
+        };
+        TreeYouTube list;
+        QList<Video *> plain;
+        for (const auto &video : videos)
+            plain << video.data();
+        list.showVideos(plain);
+        QList<int> at = order(list.shownHtml());
+        QVERIFY(!at.contains(-1));
+        QVERIFY(at[0] < at[1] && at[1] < at[2] && at[2] < at[3]);
+
+        list.showVideosByTitle(videos);
+        at = order(list.shownHtml());
+        QVERIFY(!at.contains(-1));
+        // Alpha, Bravo, charlie, delta.
+        QVERIFY(at[1] < at[3] && at[3] < at[2] && at[2] < at[0]);
+    }
+
     void rowCommandsReachTheWindow()
     {
         FakeMainWindow window;

@@ -259,6 +259,17 @@ void TestVideo::videoFromJson()
     QCOMPARE(video.url(), QStringLiteral("https://v/1"));
     QCOMPARE(video.description(), QStringLiteral("kept"));
     QCOMPARE(video.file(), text);
+    // Emptying the id keeps the rest of the record.
+    video.record().videoId = QStringLiteral("again");
+    video.clearId();
+    QVERIFY(video.videoId().isEmpty());
+    QCOMPARE(video.title(), QStringLiteral("Rock & Roll '77"));
+    DownloadVideo record;
+    record.videoId = QStringLiteral("x1");
+    record.title = QStringLiteral("T");
+    record.clearId();
+    QVERIFY(record.videoId.isEmpty());
+    QCOMPARE(record.title, QStringLiteral("T"));
 
     video.fromJson(QStringLiteral("{\"id\":\"v7\",\"thumbnail\":\"https://t/7.jpg\",\"duration\":\"42\"}"));
     QCOMPARE(video.videoId(), QStringLiteral("v7"));

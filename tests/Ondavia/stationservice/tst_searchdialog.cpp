@@ -379,6 +379,14 @@ void TestSearchDialog::comboFillKeepsOneItemPerText()
     QCOMPARE(go.count(), 0);
     QCOMPARE(box.itemText(0), QStringLiteral("Acid"));
     QCOMPARE(box.currentIndex(), -1);
+
+    // The deselect slot leaves the text and drops its selection.
+    box.edit()->setText(QStringLiteral("selected"));
+    box.edit()->selectAll();
+    QVERIFY(box.edit()->hasSelectedText());
+    box.slot_DeselectText();
+    QVERIFY(!box.edit()->hasSelectedText());
+    QCOMPARE(box.edit()->text(), QStringLiteral("selected"));
 }
 
 void TestSearchDialog::comboEmptyHistory()
