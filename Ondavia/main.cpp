@@ -1,6 +1,5 @@
 // The main program: one copy per user, its main window and the event loop.
 #include "logcategories.h"
-#include "core/datafoldercleaner.h"
 #include "core/startarguments.h"
 #include "mainwindow/vantrelo.h"
 #include "messageboxes.h"
@@ -9,24 +8,17 @@
 #include "registryguard.h"
 #include "settings/appsettings.h"
 #include "settings/clangmanager.h"
+#include "settings/uninstall.h"
 #include "terminationwatcher.h"
 
 #include <QDir>
 
 namespace {
 
-// "/uninstall": the data and settings go on Yes; nothing else happens.
+// "/uninstall": the data, settings and caches go on Yes; nothing else happens.
 int uninstall()
 {
-    AppSettings &settings = AppSettings::instance();
-    if (settings.IsPortable())
-        return 0;
-    QString folder = settings.GetDataFolder();
-    if (folder.isEmpty())
-        folder = QDir::homePath() + QStringLiteral("/Ondavia");
-    if (QT_EXT::msgQuestionYesNo(QObject::tr("Do you wish to delete your data and settings?")) != QT_EXT::MsgYes)
-        return 0;
-    DataFolderCleaner(folder, AppSettings::GetUserDataFolder(), QDir::homePath()).clean();
+    Uninstall::run(Uninstall::placesOf(AppSettings::instance()));
     return 0;
 }
 

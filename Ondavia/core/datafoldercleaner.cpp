@@ -60,7 +60,8 @@ const QStringList &DataFolderCleaner::ownFilePatterns()
         QStringLiteral("websites.txt"),       QStringLiteral("wishlist.xml"),
         QStringLiteral("*_wishlist.xml"),     QStringLiteral("bookmarks_audio.xml"),
         QStringLiteral("bookmarks_video.txt"), QStringLiteral("cookies.ini"),
-        QStringLiteral("artist_search.txt"),
+        QStringLiteral("artist_search.txt"),  QStringLiteral("recent.xml"),
+        QStringLiteral("recent_*.xml"),
     };
     return patterns;
 }
@@ -82,6 +83,13 @@ bool DataFolderCleaner::mayClean() const
     return dir.exists(QStringLiteral("Quenvale")) || dir.exists(QStringLiteral("Database"));
 }
 
+bool DataFolderCleaner::note(const QFileInfo &entry, bool removed)
+{
+    if (removed)
+        m_removed << QDir::toNativeSeparators(entry.absoluteFilePath());
+    return removed;
+}
+
 DataFolderCleaner::Result DataFolderCleaner::clean()
 {
     if (!QFileInfo::exists(m_folder))
@@ -95,11 +103,11 @@ DataFolderCleaner::Result DataFolderCleaner::clean()
     for (const QString &name : ownFolders()) {
         const QFileInfo entry(dir.filePath(name));
         if (entry.exists() || entry.isSymLink())
-            complete = removeEntry(entry) && complete;
+            complete = note(entry, removeEntry(entry)) && complete;
     }
     const QFileInfoList files = dir.entryInfoList(ownFilePatterns(), QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo &file : files)
-        complete = QFile::remove(file.absoluteFilePath()) && complete;
+        complete = note(file, QFile::remove(file.absoluteFilePath())) && complete;
 
     // The program's own default folder goes as a whole once it is empty, and
     // so does its parent folder named after the program.
@@ -107,9 +115,13 @@ DataFolderCleaner::Result DataFolderCleaner::clean()
         QDir parent = dir;
         const bool hasParent = parent.cdUp();
         if (dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)
-            && QDir().rmdir(folder) && hasParent && parent.dirName() == QLatin1String("Ondavia")
-            && parent.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
-            QDir().rmdir(parent.absolutePath());
+            && QDir().rmdir(folder)) {
+            m_removed << QDir::toNativeSeparators(folder);
+            if (hasParent && parent.dirName() == QLatin1String("Ondavia")
+                && parent.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)
+                && QDir().rmdir(parent.absolutePath()))
+                m_removed << QDir::toNativeSeparators(parent.absolutePath());
+        }
     }
     return complete ? Removed : Incomplete;
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class QFileInfo;
+
 // The clean-up behind "/uninstall": deletes the program's own data and
 // settings from its data folder and nothing else.
 //
@@ -28,13 +30,18 @@ public:
 
     bool mayClean() const;
     Result clean();
+    // The entries clean() deleted, with native separators.
+    const QStringList &removed() const { return m_removed; }
 
     // The entries of a data folder that belong to the program.
     static const QStringList &ownFolders();
     static const QStringList &ownFilePatterns();
 
 private:
+    bool note(const QFileInfo &entry, bool removed);
+
     QString m_folder;
     QString m_defaultFolder;
     QString m_home;
+    QStringList m_removed;
 };

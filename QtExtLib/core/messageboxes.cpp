@@ -141,9 +141,11 @@ int msgQuestion(const QString &text, const QString &informativeText, QWidget *pa
                               MsgYes | MsgNo | MsgCancel));
 }
 
-int msgQuestionYesNo(const QString &text, const QString &informativeText, QWidget *parent)
+int msgQuestionYesNo(const QString &text, const QString &informativeText, QWidget *parent, int defaultButton)
 {
-    return runBox(makeRequest(MessageBoxRequest::QuestionYesNo, text, informativeText, parent, MsgYes | MsgNo));
+    MessageBoxRequest request = makeRequest(MessageBoxRequest::QuestionYesNo, text, informativeText, parent, MsgYes | MsgNo);
+    request.defaultButton = defaultButton;
+    return runBox(request);
 }
 
 void msgWarning(const QString &text, const QString &informativeText, QWidget *parent)

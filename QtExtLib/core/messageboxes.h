@@ -59,7 +59,9 @@ void setSpeechFeedbackEnabled(bool on);
 // The boxes. An empty informative text is not shown; no parent means the main widget.
 void msgInformation(const QString &text, const QString &informativeText = QString(), QWidget *parent = nullptr);
 int msgQuestion(const QString &text, const QString &informativeText = QString(), QWidget *parent = nullptr);
-int msgQuestionYesNo(const QString &text, const QString &informativeText = QString(), QWidget *parent = nullptr);
+// `defaultButton`: the button Return presses (0: the box's own, Yes).
+int msgQuestionYesNo(const QString &text, const QString &informativeText = QString(), QWidget *parent = nullptr,
+                     int defaultButton = 0);
 void msgWarning(const QString &text, const QString &informativeText = QString(), QWidget *parent = nullptr);
 void msgCritical(const QString &text, const QString &informativeText = QString(), QWidget *parent = nullptr);
 void msgError(const QString &text, const QString &informativeText = QString(), QWidget *parent = nullptr);
