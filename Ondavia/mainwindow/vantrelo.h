@@ -295,6 +295,13 @@ public:
     // count from the start again.
     static constexpr int ReconnectResetSeconds = 60;
     int pendingReconnects() const { return m_reconnectPresets.size(); }
+    void setReconnectUrl(const QString &url) { m_reconnectUrl = url; }
+    // Every station record of the current category's list: the HTML list's
+    // stations, or those of the category's station tree.
+    void collectCurrentListStations(QList<Preset *> &out);
+    // The favourite of the id onto the quick presets; "Failed to find
+    // station" when the favourites have none.
+    void addToQuickPresetsById(const QString &stationId);
 
     // ---- recordings (vantrelo_recording.cpp) ------------------------------
     int stopRecording(AppStream *stream, bool fromMenu = false, int action = 0);
@@ -573,6 +580,12 @@ public slots:
     void slot_stream_StopRecording(AppStream *stream);
     // Starts the next station waiting for a reconnect.
     void slot_connectPreset();
+    // The retry address slot_ConnectStationURL starts (nothing when empty).
+    void slot_ConnectStationURL();
+    // A trial play: stops the current stream when it plays, else starts the
+    // station (an open stream of it reused, the favourite's record merged).
+    void slot_TestStreamPreset(Preset preset);
+    void slot_TestStreamURL(QString url);
     // A later copy of the program handed over its start message.
     void slot_oneInstance(const QString &message);
 
@@ -641,6 +654,7 @@ private:
     QStringList m_connectionLog;
     QStringList m_startArguments;
     QList<Preset> m_reconnectPresets;
+    QString m_reconnectUrl;
     // Reconnects of a station since it last played for a while.
     QHash<QString, int> m_reconnects;
     // Scheduled starts by station id, and how often each one's connection

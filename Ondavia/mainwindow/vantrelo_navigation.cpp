@@ -306,6 +306,21 @@ void Vantrelo::updateStationEntry(Preset *station, bool clearSelection)
         favorites->updateStation(*station);
 }
 
+void Vantrelo::collectCurrentListStations(QList<Preset *> &out)
+{
+    if (!m_treeTabsFrame)
+        return;
+    TreeWrapper *wrapper = categoryWrapper(m_treeTabsFrame->currentCategoryId());
+    if (!wrapper)
+        return;
+    if (TreeStationView *view = wrapper->view()) {
+        for (const PresetPtr &preset : view->presetList())
+            out.append(preset.data());
+    } else if (TreeStations *tree = wrapper->tree()) {
+        tree->appendStationsTo(out);
+    }
+}
+
 void Vantrelo::storeCurrentStream(Presets *list, Preset *station)
 {
     if (!list || !station)

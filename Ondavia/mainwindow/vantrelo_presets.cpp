@@ -442,6 +442,17 @@ void Vantrelo::slot_presetChanged(QAction *action)
     preset->setOwner(action);
 }
 
+void Vantrelo::addToQuickPresetsById(const QString &stationId)
+{
+    const PresetPtr station = findFavoriteStation(stationId);
+    if (!station) {
+        QT_EXT::msgInformation(tr("Failed to find station"));
+        return;
+    }
+    const Preset copy = *station;
+    addToQuickPresets(copy);
+}
+
 void Vantrelo::addToQuickPresets(const Preset &station)
 {
     if (station.isEmpty(false))

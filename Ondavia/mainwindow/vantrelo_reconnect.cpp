@@ -185,6 +185,27 @@ void Vantrelo::slot_connectPreset()
     connectPreset(preset, true, true, nullptr, false, false, nullptr);
 }
 
+void Vantrelo::slot_ConnectStationURL()
+{
+    if (!m_reconnectUrl.isEmpty())
+        connectURL(m_reconnectUrl);
+}
+
+void Vantrelo::slot_TestStreamPreset(Preset preset)
+{
+    AppStream *current = currentStream();
+    if (current && current->GetStreamHandle()) {
+        stopCurrent(true);
+        return;
+    }
+    connectPreset(preset, true, true);
+}
+
+void Vantrelo::slot_TestStreamURL(QString url)
+{
+    connectURL(url);
+}
+
 void Vantrelo::handleStationEnd(AppStream *stream)
 {
     if (stream->isFileStream()) {

@@ -198,6 +198,76 @@ private slots:
         QTRY_VERIFY(!window.isPlayingStation(QStringLiteral("N1")));
     }
 
+    // The retry address and the trial plays: an empty address starts
+    // nothing; a trial play stops the playing stream, or starts the station.
+    void retryAddressAndTrialPlays()
+    {
+        if (!m_canPlay)
+            ONDAVIA_MISSING("the ffmpeg program is needed for the station's sound");
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        ProgramWindow window;
+        window.show();
+        const QString url = m_icy.url(QStringLiteral("/live"));
+        window.slot_ConnectStationURL();
+        QVERIFY(!window.currentStream());
+        window.setReconnectUrl(url);
+        window.slot_ConnectStationURL();
+        QTRY_VERIFY_WITH_TIMEOUT(window.currentStream() && window.currentStream()->GetPlayState() == AppStream::PlayStatePlaying,
+                                 15000);
+        QCOMPARE(window.currentStream()->GetConnectURL(), url);
+
+        // Playing: the trial stops it.
+        window.slot_TestStreamPreset(stationFor(QStringLiteral("TP1"), QStringLiteral("Trial FM"), url));
+        QTRY_VERIFY(!window.currentStream() || !window.currentStream()->GetStreamHandle());
+        // Nothing playing: the trial starts the station.
+        window.slot_TestStreamPreset(stationFor(QStringLiteral("TP1"), QStringLiteral("Trial FM"), url));
+        QTRY_VERIFY_WITH_TIMEOUT(window.isPlayingStation(QStringLiteral("TP1")), 15000);
+        QVERIFY(window.stopCurrent(false));
+        QTRY_VERIFY(!window.isPlayingStation(QStringLiteral("TP1")));
+        window.slot_TestStreamURL(url);
+        QTRY_VERIFY_WITH_TIMEOUT(window.currentStream() && window.currentStream()->GetPlayState() == AppStream::PlayStatePlaying,
+                                 15000);
+        window.stopAll(false, false);
+    }
+
+    // A favourite onto the quick presets by its id; an id the favourites
+    // lack is said.
+    void quickPresetById()
+    {
+        QT_EXT::ScopedMessageBoxAnswers boxes(QT_EXT::MsgOk);
+        ProgramWindow window;
+        window.addToQuickPresetsById(QStringLiteral("Q9"));
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().text, QStringLiteral("Failed to find station"));
+        addFavorite(window, stationFor(QStringLiteral("Q1"), QStringLiteral("Quick FM"), QStringLiteral("http://127.0.0.1:9/q1")));
+        QVERIFY(!window.isPreset(QStringLiteral("Q1")));
+        window.addToQuickPresetsById(QStringLiteral("Q1"));
+        QVERIFY(window.isPreset(QStringLiteral("Q1")));
+        QCOMPARE(boxes.count(), 1);
+    }
+
+    // The stations of the list the browser shows: the favourites tree's.
+    void stationsOfTheCurrentList()
+    {
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        ProgramWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        addFavorite(window, stationFor(QStringLiteral("L1"), QStringLiteral("Listed FM"), QStringLiteral("http://127.0.0.1:9/l1")));
+        window.slot_selectFavs();
+        window.slot_showFavorites();
+        QList<Preset *> out;
+        QTRY_VERIFY([&] {
+            out.clear();
+            window.collectCurrentListStations(out);
+            for (Preset *preset : qAsConst(out)) {
+                if (preset && preset->stationId() == QLatin1String("L1"))
+                    return true;
+            }
+            return false;
+        }());
+    }
+
     // The lyrics toggle goes to category 8 and back to the category shown
     // before; the Music and web-search pages say when they are shown.
     void togglesAndShownPages()

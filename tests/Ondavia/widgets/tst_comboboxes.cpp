@@ -370,6 +370,9 @@ void TestComboBoxes::networksInServiceOrder()
     QVERIFY(!box.isFilling());
     QCOMPARE(texts(box), QStringList({"None", "Radio ZZ", "ARD", "BBC"}));
     QCOMPARE(box.currentNetworkText(), QString());
+    // Every network entry carries the box's network icon.
+    QVERIFY(!box.networkIcon().isNull());
+    QCOMPARE(box.itemIcon(1).cacheKey(), box.networkIcon().cacheKey());
     box.setCurrentNetwork(QStringLiteral("ARD"));
     QCOMPARE(box.currentNetworkText(), QStringLiteral("ARD"));
     box.setCurrentNetwork(QStringLiteral("ard"));
