@@ -83,6 +83,8 @@ private slots:
     void stationConnectsAndShowsItsTitles();
     void typedPlaylistAddressPlays();
     void typedFilePathPlaysTheFile();
+    void handedOverAddressPlays_data();
+    void handedOverAddressPlays();
     void aFilesLyricsShowAsWritten();
     void endedStationReconnects();
     void scheduledStationReconnectsLater();
@@ -264,6 +266,39 @@ void TestVantreloPlay::typedFilePathPlaysTheFile()
     // Nothing went over the network.
     QCOMPARE(m_icy.connections("/nothing"), 0);
     window.stopStream(stream, true, false);
+}
+
+// What a file manager or a browser hands to the program (the menu entry's
+// "%U"): a playlist's address, a playlist file as a file address or as a
+// path; each plays the playlist's live entry.
+void TestVantreloPlay::handedOverAddressPlays_data()
+{
+    QTest::addColumn<QString>("argument"); // "@http" the fake web server, "@dir" a folder with station.pls
+    QTest::newRow("playlist address") << QStringLiteral("@http/radio.pls");
+    QTest::newRow("file address") << QStringLiteral("file://@dir/station.pls");
+    QTest::newRow("file path") << QStringLiteral("@dir/station.pls");
+}
+
+void TestVantreloPlay::handedOverAddressPlays()
+{
+    QFETCH(QString, argument);
+    QTemporaryDir folder;
+    QFile playlist(folder.filePath(QStringLiteral("station.pls")));
+    QVERIFY(playlist.open(QIODevice::WriteOnly));
+    playlist.write("[playlist]\nFile1=" + m_icy.url(QStringLiteral("/titles")).toUtf8() + "\nNumberOfEntries=1\n");
+    playlist.close();
+    argument.replace(QStringLiteral("@http/radio.pls"), m_http.url(QStringLiteral("/radio.pls")).toString());
+    argument.replace(QStringLiteral("@dir"), folder.path());
+
+    TestWindow window;
+    window.show();
+    window.setStartArguments({argument});
+    window.slot_selectFavs();
+    QTRY_VERIFY_WITH_TIMEOUT(window.currentStream()
+                                 && window.currentStream()->GetPlayState() == AppStream::PlayStatePlaying,
+                             20000);
+    QCOMPARE(window.currentStream()->GetConnectURL(), m_icy.url(QStringLiteral("/titles")));
+    window.stopAll(false, false);
 }
 
 void TestVantreloPlay::aFilesLyricsShowAsWritten()
