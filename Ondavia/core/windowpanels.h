@@ -37,6 +37,8 @@ public:
     // The cover (or logo) shown for a stream; a null picture while one is
     // searched.
     virtual void setCoverArt(AppStream *stream, const QPixmap &picture) = 0;
+    // A search that ended without a picture: "Searching..." goes.
+    virtual void endCoverSearch() = 0;
 };
 
 // The small player window's copy of the now-playing display.

@@ -4,7 +4,7 @@
 #include "htmlviews/treebrowserframe.h"
 #include "streams/appstream.h"
 
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QResizeEvent>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -26,7 +26,9 @@ CurrentlyPlayingFrame::CurrentlyPlayingFrame(QWidget *parent)
 
     m_pageButtons = new QFrame(this);
     m_pageButtons->setObjectName(QStringLiteral("stationPageButtons"));
-    auto *row = new QHBoxLayout(m_pageButtons);
+    // One row of buttons where the pane is wide enough, two rows of two
+    // where it is not (resizeEvent).
+    auto *row = new QGridLayout(m_pageButtons);
     row->setContentsMargins(2, 1, 2, 1);
     row->setSpacing(2);
     WeatherBrowserPage *page = m_infoPanel->infoFrame()->infoPage();
@@ -39,7 +41,7 @@ CurrentlyPlayingFrame::CurrentlyPlayingFrame(QWidget *parent)
         button->setAutoRaise(true);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         connect(button, &QToolButton::clicked, this, std::move(act));
-        row->addWidget(button);
+        row->addWidget(button, 0, row->count());
     };
     addButton(QStringLiteral("btStationArtist"), tr("Artist"), tr("Show top artist tracks"), [this, page] {
         if (AppStream *stream = showInfoPage())
@@ -59,6 +61,8 @@ CurrentlyPlayingFrame::CurrentlyPlayingFrame(QWidget *parent)
         showInfoPage();
         page->refreshPage();
     });
+    // Nothing shown, nothing to look up.
+    m_pageButtons->setEnabled(false);
 }
 
 AppStream *CurrentlyPlayingFrame::showInfoPage()
@@ -93,14 +97,34 @@ void CurrentlyPlayingFrame::setCoverArt(AppStream *stream, const QPixmap &pictur
         pane->setCoverArt(stream, picture);
 }
 
+void CurrentlyPlayingFrame::endCoverSearch()
+{
+    if (auto *pane = qobject_cast<TreeBrowserFrame *>(m_trackPane))
+        pane->endCoverSearch();
+}
+
+AppStream *CurrentlyPlayingFrame::shownStream() const
+{
+    return m_infoPanel->infoFrame()->infoPage()->currentStream();
+}
+
 void CurrentlyPlayingFrame::clear()
 {
     m_infoPanel->clear();
+    // The page's buttons act on no station, the track pane shows no track.
+    m_infoPanel->infoFrame()->infoPage()->setStream(nullptr);
+    m_pageButtons->setEnabled(false);
+    if (auto *pane = qobject_cast<TreeBrowserFrame *>(m_trackPane))
+        pane->showStream(nullptr, QPixmap());
 }
 
 void CurrentlyPlayingFrame::showStream(AppStream *stream)
 {
     m_infoPanel->showStream(stream);
+    m_pageButtons->setEnabled(stream != nullptr);
+    // The track pane starts from the stream's own song and cover.
+    if (auto *pane = qobject_cast<TreeBrowserFrame *>(m_trackPane))
+        pane->showStream(stream, stream ? stream->coverArt() : QPixmap());
 }
 
 void CurrentlyPlayingFrame::setLogo(const QPixmap *picture)
@@ -121,7 +145,19 @@ void CurrentlyPlayingFrame::resizeEvent(QResizeEvent *event)
         QFrame::resizeEvent(event);
     const QRect area = rect();
     const int side = m_trackPane ? stationPaneWidth(area.width()) : area.width();
-    const int bar = std::min(PageButtonsHeight, area.height());
+    // The buttons' captions stay whole: two rows when one is too narrow.
+    auto *grid = static_cast<QGridLayout *>(m_pageButtons->layout());
+    const QList<QToolButton *> buttons = m_pageButtons->findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly);
+    int oneRow = grid->contentsMargins().left() + grid->contentsMargins().right();
+    for (QToolButton *button : buttons)
+        oneRow += button->sizeHint().width() + grid->spacing();
+    const int perRow = oneRow - grid->spacing() <= side ? buttons.size() : (buttons.size() + 1) / 2;
+    for (int index = 0; index < buttons.size(); ++index) {
+        grid->removeWidget(buttons.at(index));
+        grid->addWidget(buttons.at(index), index / perRow, index % perRow);
+    }
+    const int rows = perRow > 0 ? (buttons.size() + perRow - 1) / perRow : 1;
+    const int bar = std::min(PageButtonsHeight * rows, area.height());
     m_pageButtons->setGeometry(0, 0, side, bar);
     m_infoPanel->setGeometry(0, bar, side, area.height() - bar);
     if (m_trackPane)

@@ -28,6 +28,7 @@ public:
     // The track information shows the cover (a null picture: the search
     // runs).
     void setCoverArt(AppStream *stream, const QPixmap &picture) override;
+    void endCoverSearch() override;
 
     StationInfoPanel *stationInfoPanel() const { return m_infoPanel; }
     QWidget *pageButtons() const { return m_pageButtons; }
@@ -35,8 +36,13 @@ public:
     void setTrackPane(QWidget *pane);
     QWidget *trackPane() const { return m_trackPane; }
 
+    // Nothing shown: no station information, no track, no cover, and the
+    // page's buttons disabled.
     void clear();
+    // The stream's station information, its song and its cover.
     void showStream(AppStream *stream);
+    // The stream whose information the page shows; null after clear().
+    AppStream *shownStream() const;
     void setLogo(const QPixmap *picture);
 
     // The station panel's width in a frame of the given width: a third of

@@ -67,6 +67,21 @@ void TreeBrowserFrame::showCoverImage(const QString &address) { m_info->showCove
 void TreeBrowserFrame::showTrack(const QString &text) { m_info->setTrack(text, true); }
 void TreeBrowserFrame::setTrack(const QString &text) { m_info->setTrack(text, false); }
 void TreeBrowserFrame::clearCoverArt() { m_info->clearCoverArt(); }
+void TreeBrowserFrame::endCoverSearch() { m_info->endCoverSearch(); }
+
+void TreeBrowserFrame::showStream(BASS::CBass *stream, const QPixmap &picture)
+{
+    if (m_lyrics->isBusy())
+        m_lyrics->abort();
+    if (m_artistInfo->isBusy()) {
+        // The artist of the track before: its answer is not shown.
+        m_dropArtistReply = true;
+        m_artistInfo->abort();
+    }
+    m_inner->setHeaderText(QString());
+    m_view->showHtml(QString());
+    m_info->showStream(stream, picture);
+}
 
 void TreeBrowserFrame::showMessage(const QString &text)
 {
@@ -171,12 +186,17 @@ void TreeBrowserFrame::lookUpArtistInfo(const QString &artist)
     }
     m_inner->setHeaderText(artist);
     showMessage(tr("Searching..."));
+    m_dropArtistReply = false;
     m_artistInfo->requestInfo(artist, true);
     m_view->setFocus();
 }
 
 void TreeBrowserFrame::slot_artistInfoReady()
 {
+    if (m_dropArtistReply) {
+        m_dropArtistReply = false;
+        return;
+    }
     const QString content = m_artistInfo->content();
     if (content.isEmpty()) {
         showMessage(m_artistInfo->errorText());

@@ -27,6 +27,10 @@ public:
     void showTrack(const QString &text);
     void setTrack(const QString &text);
     void clearCoverArt();
+    // The stream now shown (none: nothing plays): its song and picture, an
+    // empty view, and no look-up of the track before it left running.
+    void showStream(BASS::CBass *stream, const QPixmap &picture);
+    void endCoverSearch();
     void lookUpArtistInfo(const QString &artist);
     virtual void openAddress(const QString &text);
 
@@ -75,4 +79,6 @@ private:
     TreeBaseFrame *m_inner = nullptr;
     TreeBrowserView *m_view = nullptr;
     TreeBrowserInfo *m_info = nullptr;
+    // Set while an aborted artist look-up may still answer.
+    bool m_dropArtistReply = false;
 };

@@ -3,6 +3,7 @@
 #include "core/mainwindowapi.h"
 #include "widgets/labelclick.h"
 #include "widgets/maininfopanel.h"
+#include "widgets/wrappingbutton.h"
 
 #include "cbass.h"
 #include "messageboxes.h"
@@ -11,7 +12,24 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
+
+#include <algorithm>
 #include <QSplitter>
+
+namespace {
+
+// The least of the cover the buttons' pane leaves when it grows.
+constexpr int MinimumCoverHeight = 48;
+
+// The buttons' labels, in the order of their indexes.
+const char *const ButtonLabels[] = {QT_TRANSLATE_NOOP("TreeBrowserInfo", "Lyrics"),
+                                    QT_TRANSLATE_NOOP("TreeBrowserInfo", "Tracks"),
+                                    QT_TRANSLATE_NOOP("TreeBrowserInfo", "Albums"),
+                                    QT_TRANSLATE_NOOP("TreeBrowserInfo", "Artist Information"),
+                                    QT_TRANSLATE_NOOP("TreeBrowserInfo", "Google")};
+
+} // namespace
 
 TreeBrowserInfo::TreeBrowserInfo(QWidget *parent)
     : TreeBaseFrame(parent, false)
@@ -44,16 +62,16 @@ TreeBrowserInfo::TreeBrowserInfo(QWidget *parent)
     const struct
     {
         const char *icon;
-        const char *text;
         bool visible;
-    } rows[] = {{"Lyrics_Active.ico", QT_TR_NOOP("Lyrics"), true},
-                {"Track.png", QT_TR_NOOP("Tracks"), true},
-                {"Genre.png", QT_TR_NOOP("Albums"), false},
-                {"Information.png", QT_TR_NOOP("Artist Information"), true},
-                {"google.ico", QT_TR_NOOP("Google"), false}};
+    } rows[] = {{"Lyrics_Active.ico", true},
+                {"Track.png", true},
+                {"Genre.png", false},
+                {"Information.png", true},
+                {"google.ico", false}};
     for (const auto &row : rows) {
-        auto *button = new QPushButton(QIcon(QStringLiteral(":/Vantrelo/Resources/") + QLatin1String(row.icon)),
-                                       tr(row.text), m_info);
+        // A long artist or title takes another line of the caption.
+        auto *button = new WrappingButton(QIcon(QStringLiteral(":/Vantrelo/Resources/") + QLatin1String(row.icon)),
+                                          tr(ButtonLabels[m_buttons.size()]), m_info);
         button->setMinimumHeight(48);
         button->setVisible(row.visible);
         connect(button, &QPushButton::clicked, this, &TreeBrowserInfo::slot_buttonClicked);
@@ -93,9 +111,62 @@ void TreeBrowserInfo::setCoverArt(BASS::CBass *stream, const QPixmap &picture)
     updateTexts();
 }
 
+void TreeBrowserInfo::showStream(BASS::CBass *stream, const QPixmap &picture)
+{
+    clearTrack();
+    if (!picture.isNull())
+        m_cover->setPixmap(picture);
+    if (!stream)
+        return;
+    m_artist = stream->GetCurrentSong().artist();
+    m_title = stream->GetCurrentSong().title();
+    if (!m_artist.isEmpty() || !m_title.isEmpty())
+        updateTexts();
+}
+
+void TreeBrowserInfo::clearTrack()
+{
+    m_cover->clear();
+    m_artist.clear();
+    m_title.clear();
+    m_captionsFor.clear();
+    m_inner->setHeaderText(QString());
+    for (int index = 0; index < m_buttons.size(); ++index) {
+        m_buttons[index]->setText(tr(ButtonLabels[index]));
+        m_buttons[index]->setToolTip(QString());
+    }
+}
+
+void TreeBrowserInfo::endCoverSearch()
+{
+    if (m_cover->pixmap(Qt::ReturnByValue).isNull())
+        m_cover->clear();
+}
+
 void TreeBrowserInfo::showCoverImage(const QString &address)
 {
     m_cover->setImage(address);
+}
+
+void TreeBrowserInfo::resizeEvent(QResizeEvent *event)
+{
+    TreeBaseFrame::resizeEvent(event);
+    fitButtons();
+}
+
+void TreeBrowserInfo::fitButtons()
+{
+    // The buttons' pane takes the height their captions need from the
+    // cover below it, as far as the panel has it.
+    QSplitter *panes = splitter();
+    QLayout *grid = m_info->layout();
+    if (!panes || !grid || panes->count() < 2 || m_info->width() <= 0)
+        return;
+    const QList<int> sizes = panes->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    const int needed = m_inner->height() - m_info->height() + grid->totalHeightForWidth(m_info->width());
+    if (needed > sizes.value(0) && total >= needed + MinimumCoverHeight)
+        panes->setSizes({needed, total - needed});
 }
 
 void TreeBrowserInfo::updateTexts()
@@ -111,15 +182,14 @@ void TreeBrowserInfo::updateTexts()
     QString title = m_title;
     artist.replace(QLatin1Char('&'), QStringLiteral("&&"));
     title.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    const char *labels[] = {QT_TR_NOOP("Lyrics"), QT_TR_NOOP("Tracks"), QT_TR_NOOP("Albums"),
-                            QT_TR_NOOP("Artist Information"), QT_TR_NOOP("Google")};
     for (int index = 0; index < m_buttons.size(); ++index) {
         const QString caption = index == LyricsButton
-            ? QStringLiteral("%1 %2\n%3 - %4").arg(tr(labels[index]), forText, artist, title)
-            : QStringLiteral("%1 %2\n%3").arg(tr(labels[index]), forText, artist);
+            ? QStringLiteral("%1 %2\n%3 - %4").arg(tr(ButtonLabels[index]), forText, artist, title)
+            : QStringLiteral("%1 %2\n%3").arg(tr(ButtonLabels[index]), forText, artist);
         m_buttons[index]->setText(caption);
         m_buttons[index]->setToolTip(caption);
     }
+    fitButtons();
 }
 
 QString TreeBrowserInfo::withoutBracket(const QString &text)

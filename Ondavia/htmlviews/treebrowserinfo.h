@@ -30,6 +30,13 @@ public:
     void setCoverArt(BASS::CBass *stream, const QPixmap &picture);
     void showCoverImage(const QString &address);
     void clearCoverArt() {}
+    // Another stream is shown: its song (none: the buttons' plain labels)
+    // and the picture it has (none: an empty cover).
+    void showStream(BASS::CBass *stream, const QPixmap &picture);
+    // No track: the plain labels, no header, no cover.
+    void clearTrack();
+    // A cover search that ended without a picture: "Searching..." goes.
+    void endCoverSearch();
 
     QString artist() const { return m_artist; }
     QString title() const { return m_title; }
@@ -53,8 +60,12 @@ public slots:
     // The cover's menu: copy, save, refresh.
     void slot_lblCoverArtMouseRightButton(QWidget *widget, QPoint globalPos);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void updateTexts();
+    void fitButtons();
     void runButton(int index, QString artist, QString title);
 
     TreeBaseFrame *m_inner = nullptr;

@@ -219,6 +219,8 @@ void Vantrelo::slot_clearCoverArt()
             label->clear();
         if (m_miniPlayer)
             m_miniPlayer->setCoverArt(QPixmap());
+        if (CurrentlyPlayingPanel *playing = currentlyPlayingFrame())
+            playing->endCoverSearch();
     }
 }
 

@@ -543,9 +543,15 @@ void Vantrelo::showTrackInfoCategory()
     TreeBrowserFrame *frame = trackInfoFrame();
     if (!frame)
         return;
-    // A playing song keeps the frame up to date itself; without one the
-    // artist playlist's current track is shown.
+    // A playing song keeps the frame up to date itself, once the frame
+    // shows its stream (a page made while it played shows it now); without
+    // one the artist playlist's current track is shown.
     AppStream *stream = currentStream();
+    CurrentlyPlayingFrame *page = currentlyPlayingFrame();
+    if (stream && page && page->shownStream() != stream && stream->isOpen()) {
+        showStreamInPlayingFrame(stream);
+        setPlayingFrameLogo(stream, stream->logo());
+    }
     if (stream && !stream->GetCurrentSong().isEmpty())
         return;
     TreeArtistPlaylistFrame *playlist = playlistPanel();

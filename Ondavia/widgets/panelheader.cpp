@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QResizeEvent>
+#include <QTextDocument>
 
 PanelHeader::PanelHeader(QWidget *parent)
     : QFrame(parent)
@@ -28,12 +29,31 @@ QString PanelHeader::headerStyleSheet()
 
 void PanelHeader::setText(const QString &text)
 {
-    m_text->setText(text);
+    m_fullText = text;
+    showText();
 }
 
 QString PanelHeader::text() const
 {
-    return m_text->text();
+    return m_fullText;
+}
+
+void PanelHeader::showText()
+{
+    // A plain text wider than the header ends in "..." and shows whole in
+    // the tool tip; markup is shown as it is.
+    m_text->setText(m_fullText);
+    QString shown = m_fullText;
+    if (!Qt::mightBeRichText(m_fullText) && m_text->width() > 0) {
+        // The room the text has: the label less its padding and border.
+        const QFontMetrics metrics = m_text->fontMetrics();
+        const int room = m_text->width() - (m_text->sizeHint().width() - metrics.horizontalAdvance(m_fullText));
+        if (room > 0 && metrics.horizontalAdvance(m_fullText) > room) {
+            shown = metrics.elidedText(m_fullText, Qt::ElideRight, room);
+            m_text->setText(shown);
+        }
+    }
+    m_text->setToolTip(shown == m_fullText ? QString() : m_fullText);
 }
 
 void PanelHeader::setAlignment(Qt::Alignment alignment)
@@ -64,6 +84,7 @@ void PanelHeader::layoutLabels()
     const int h = height();
     if (!m_icon) {
         m_text->setGeometry(0, 0, w, h);
+        showText();
         return;
     }
     // Inclusive edges: the icon's square from x 0 to x h, the text from the
@@ -71,4 +92,5 @@ void PanelHeader::layoutLabels()
     const QRect icon(QPoint(0, 0), QPoint(h, h - 1));
     m_icon->setGeometry(icon);
     m_text->setGeometry(QRect(QPoint(icon.right(), 0), QPoint(w - 1, h - 1)));
+    showText();
 }

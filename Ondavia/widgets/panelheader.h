@@ -31,7 +31,10 @@ protected:
 
 private:
     void layoutLabels();
+    // The text at the label's width.
+    void showText();
 
     QLabel *m_icon = nullptr;
     QLabel *m_text = nullptr;
+    QString m_fullText;
 };

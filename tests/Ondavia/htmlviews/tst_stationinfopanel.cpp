@@ -13,6 +13,7 @@
 #include <QWebElement>
 #include <QWebFrame>
 #include <QWebPage>
+#include <QToolButton>
 #include <QtTest>
 
 class TestStationInfoPanel : public QObject
@@ -233,9 +234,21 @@ void TestStationInfoPanel::playingFramePutsStationPaneLeftOfTrackPane()
     playing.resize(width, 420);
     playing.show();
     QVERIFY(QTest::qWaitForWindowExposed(&playing));
-    // The page's button row on top of the station column, the panel under it.
-    QCOMPARE(playing.pageButtons()->geometry(), QRect(0, 0, stationWidth, 26));
-    QCOMPARE(playing.stationInfoPanel()->geometry(), QRect(0, 26, stationWidth, 394));
+    // The page's buttons on top of the station column, the panel under
+    // them: one row of 26 pixels where their captions fit whole, else two.
+    const QList<QToolButton *> buttons = playing.pageButtons()->findChildren<QToolButton *>();
+    QCOMPARE(buttons.size(), 4);
+    int oneRow = 4 + 3 * 2;
+    for (QToolButton *button : buttons)
+        oneRow += button->sizeHint().width();
+    const int bar = oneRow <= stationWidth ? 26 : 52;
+    QCOMPARE(playing.pageButtons()->geometry(), QRect(0, 0, stationWidth, bar));
+    QCOMPARE(playing.stationInfoPanel()->geometry(), QRect(0, bar, stationWidth, 420 - bar));
+    // From a third of the first start's window on, every caption is whole.
+    for (QToolButton *button : buttons) {
+        if (stationWidth >= 200)
+            QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
+    }
     QCOMPARE(track->geometry(), QRect(stationWidth, 0, width - stationWidth, 420));
     // The station panel lays out its own parts in its width.
     QCOMPARE(playing.stationInfoPanel()->logoLabel()->width(), stationWidth / 2);

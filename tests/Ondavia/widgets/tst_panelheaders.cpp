@@ -1,10 +1,13 @@
 // The panels' small frames: the information frame's clicks and wheel turns,
-// the title bar with and without its icon, and the library's top bar.
+// the title bar with and without its icon (a long title cut with an
+// ellipsis), the button whose caption takes lines, and the library's top
+// bar.
 
 #include "widgets/infopanel.h"
 #include "widgets/librarytoppanel.h"
 #include "widgets/panelheader.h"
 #include "widgets/spectrumpanel.h"
+#include "widgets/wrappingbutton.h"
 #include "ui_librarytoppanel.h"
 
 #include "fakemainwindow.h"
@@ -112,6 +115,67 @@ private slots:
         QCOMPARE(bool(header.iconLabel()), withIcon);
         if (withIcon)
             QCOMPARE(header.iconLabel()->geometry(), icon);
+    }
+
+    // A plain text wider than the header ends in an ellipsis and is whole in
+    // the tool tip and in text(); a wider header shows it whole again.
+    void headerCutsALongTextVisibly()
+    {
+        PanelHeader header;
+        const QString name = QStringLiteral("A Station With A Very Long Name Indeed - And Its Long Song Title");
+        header.setText(name);
+        header.resize(120, 17);
+        header.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&header));
+        QLabel *label = header.textLabel();
+        QCOMPARE(header.text(), name);
+        QVERIFY(label->text().endsWith(QChar(0x2026)));
+        QVERIFY(label->sizeHint().width() <= label->width());
+        QCOMPARE(label->toolTip(), name);
+        header.resize(1000, 17);
+        QCOMPARE(label->text(), name);
+        QVERIFY(label->toolTip().isEmpty());
+        // Markup is shown as it is.
+        header.resize(60, 17);
+        header.setText(QStringLiteral("<b>Bold and rather long heading</b>"));
+        QCOMPARE(label->text(), QStringLiteral("<b>Bold and rather long heading</b>"));
+    }
+
+    // A caption breaks at spaces (a word wider than the line at a
+    // character), keeps its own breaks, and no drawn line is wider than the
+    // room; text() stays the caption.
+    void wrappingButtonBreaksItsCaption_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("width");
+        QTest::newRow("fits") << "Lyrics for\nQueen - Innuendo" << 400;
+        QTest::newRow("at spaces") << "Lyrics for\nTalk Artist Of The Morning - The Long Title" << 150;
+        QTest::newRow("a long word") << "Tracks for\nSupercalifragilisticexpialidocious" << 110;
+        QTest::newRow("doubled ampersands") << "Tracks for\nAC&&DC && Friends && Others" << 120;
+    }
+    void wrappingButtonBreaksItsCaption()
+    {
+        QFETCH(QString, caption);
+        QFETCH(int, width);
+        WrappingButton button(QIcon(), caption);
+        button.setMinimumHeight(48);
+        button.resize(width, 48);
+        button.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&button));
+        QCOMPARE(button.text(), caption);
+        const QString shown = button.shownText();
+        QString joined = shown;
+        QCOMPARE(joined.remove(QLatin1Char('\n')).remove(QLatin1Char(' ')),
+                 QString(caption).remove(QLatin1Char('\n')).remove(QLatin1Char(' ')));
+        QVERIFY(shown.startsWith(caption.section(QLatin1Char('\n'), 0, 0) + QLatin1Char('\n')));
+        const QStringList lines = shown.split(QLatin1Char('\n'));
+        for (QString line : lines) {
+            line.replace(QStringLiteral("&&"), QStringLiteral("&"));
+            QVERIFY2(button.fontMetrics().horizontalAdvance(line) <= button.textWidth(), qPrintable(line));
+        }
+        if (lines.size() > caption.count(QLatin1Char('\n')) + 1)
+            QVERIFY(button.heightForWidth(width) > button.heightForWidth(1000));
+        QVERIFY(button.heightForWidth(width) >= 48);
     }
 
     void headerIconLaidOutAtOnceAndKept()
