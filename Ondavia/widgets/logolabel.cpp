@@ -113,3 +113,9 @@ void LogoLabel::wheelEvent(QWheelEvent *event)
     else
         emit signal_mouseWheelDown(event);
 }
+
+void LogoLabel::slot_menuAction(QAction *action)
+{
+    if (action)
+        emit signal_DownloadCoverArt(action->data().toInt());
+}

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 class AppStream;
+class QAction;
 
 // The logo of the playing station: a tool tip with the name and a larger
 // logo, and on a left click a menu to open the station's website or find
@@ -29,6 +30,12 @@ public:
 signals:
     void signal_mouseWheelUp(QWheelEvent *event);
     void signal_mouseWheelDown(QWheelEvent *event);
+    void signal_DownloadCoverArt(int provider);
+
+public slots:
+    // A provider entry of a cover-art menu: the download from that provider
+    // (the logo offers no such menu of its own).
+    void slot_menuAction(QAction *action);
 
 protected:
     bool event(QEvent *event) override;

@@ -261,6 +261,12 @@ private slots:
         file.close();
         TreeVideoRecordings tree;
         tree.setupView();
+        QVERIFY(tree.isAnimated());
+        QCOMPARE(tree.indentation(), 10);
+        QVERIFY(tree.isSortingEnabled());
+        // The plain view of the same folder has nothing of its own.
+        VideoRecordingsView plain;
+        QVERIFY(!plain.model());
         tree.slot_DoubleClicked(QModelIndex());
         tree.loadFolder();
         QFileSystemModel *model = tree.fileModel();

@@ -24,6 +24,7 @@
 #include "settingsfixture.h"
 #include "urlcapture.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
@@ -31,6 +32,7 @@
 #include <QImage>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
 #include <QToolButton>
@@ -111,6 +113,21 @@ private slots:
     {
         panel.reset();
         settings.reset();
+    }
+
+    // The logo's provider slot asks for the download from the action's
+    // provider; no action, no request.
+    void logoProviderSlot()
+    {
+        LogoLabel logo;
+        QSignalSpy asked(&logo, &LogoLabel::signal_DownloadCoverArt);
+        logo.slot_menuAction(nullptr);
+        QCOMPARE(asked.count(), 0);
+        QAction provider(QStringLiteral("Amazon"));
+        provider.setData(2);
+        logo.slot_menuAction(&provider);
+        QCOMPARE(asked.count(), 1);
+        QCOMPARE(asked.first().first().toInt(), 2);
     }
 
     void formHasEveryWidget_data()
