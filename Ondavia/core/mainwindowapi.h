@@ -58,7 +58,6 @@ public:
     virtual AppStream *connectPreset(const Preset &preset, bool reuseOpen, bool mergeFavorite,
                                      BASS::Song *song = nullptr, bool silent = false,
                                      bool selectWhenCurrent = false, bool *alreadyOpen = nullptr) = 0;
-    virtual bool stopStream(AppStream *stream, bool byUser, bool fade) = 0;
     // Starts recording the stream (none: the current one), or stops it when
     // it records already; true when it records afterwards.
     virtual bool startRecording(AppStream *stream, bool interactive, bool splitPerTrack, int action = 0) = 0;

@@ -203,7 +203,7 @@ public:
     AppStream *connectPreset(const Preset &preset, bool reuseOpen, bool mergeFavorite, BASS::Song *song = nullptr,
                              bool silent = false, bool selectWhenCurrent = false,
                              bool *alreadyOpen = nullptr) override;
-    bool stopStream(AppStream *stream, bool byUser, bool fade) override;
+    virtual bool stopStream(AppStream *stream, bool byUser, bool fade);
     bool startRecording(AppStream *stream, bool interactive, bool splitPerTrack, int action = 0) override;
     virtual void playFile(const QString &path, const QString &text);
     virtual void playTrackFile(AppStream *stream, const TrackFileEntry &file);

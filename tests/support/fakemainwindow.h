@@ -146,15 +146,6 @@ public:
         }
         return connectAnswer;
     }
-    bool stopStream(AppStream *stream, bool byUser, bool fade) override
-    {
-        record("stopStream", {quintptr(stream), byUser, fade});
-        if (!stream)
-            return false;
-        if (stopAnswer)
-            openStations.removeAll(m_streamStations.take(stream));
-        return stopAnswer;
-    }
     bool startRecording(AppStream *stream, bool interactive, bool splitPerTrack, int action) override
     {
         record("startRecording", {quintptr(stream), interactive, splitPerTrack, action});

@@ -56,6 +56,8 @@ struct Probe
     std::function<bool(AppStream *)> connected;
     // A station among the recent stations, last played then.
     std::function<void(const Preset &, const QDateTime &)> addRecent;
+    // Stops a stream the way the window itself does (the double has none).
+    std::function<void(AppStream *)> stop;
 };
 
 // The checks every MainWindowApi answers alike. station is a playable
@@ -156,7 +158,6 @@ void checkContract(MainWindowApi &api, const Probe &probe, const Preset &station
     QVERIFY(!api.isStationOpen(QStringLiteral("EMPTY1")));
     QCOMPARE(api.connectURL(QString()), nullptr);
     QCOMPARE(api.connectURL(QStringLiteral("   ")), nullptr);
-    QVERIFY(!api.stopStream(nullptr, true, false));
     QVERIFY(!api.startRecording(nullptr, false, false));
     QCOMPARE(api.currentStream(), nullptr);
 
@@ -202,7 +203,7 @@ void checkContract(MainWindowApi &api, const Probe &probe, const Preset &station
     api.setLastFMLoginStored(false);
 
     // Stopped by the user: the station is no longer open.
-    QVERIFY(api.stopStream(stream, true, false));
+    QVERIFY(api.stopStationId(id, true));
     QVERIFY(probe.eventually([&] { return !api.isStationOpen(id); }));
 
     // A plain address plays as the current stream, but as no station: an
@@ -211,7 +212,7 @@ void checkContract(MainWindowApi &api, const Probe &probe, const Preset &station
     QVERIFY(address);
     QVERIFY(probe.eventually([&] { return api.currentStream() == address && probe.connected(address); }));
     QVERIFY(!api.isStationOpen(QString()));
-    QVERIFY(api.stopStream(address, true, false));
+    probe.stop(address);
 
     // A station list's Stop goes by station id: an id without an open
     // stream stops nothing. Neither an empty id is a preset or on a toolbar.
@@ -300,6 +301,7 @@ void TestMainWindowApi::contractOfTheDouble()
     window.connectAnswer = &stream;
     Probe probe;
     probe.eventually = [](const std::function<bool()> &condition) { return condition(); };
+    probe.stop = [](AppStream *) {};
     probe.statusMessage = [&] {
         // The last message shown, unless the status was cleared after it.
         for (int i = window.log.size() - 1; i >= 0; --i) {
@@ -333,7 +335,7 @@ void TestMainWindowApi::contractOfTheDouble()
     QCOMPARE(window.count(QStringLiteral("importTrackList")), 2);
     QCOMPARE(window.count(QStringLiteral("connectPreset")), 3);
     QCOMPARE(window.calls(QStringLiteral("connectPreset")).at(1).value(0).toString(), QStringLiteral("LIVE1"));
-    QCOMPARE(window.calls(QStringLiteral("stopStream")).last(), (QVariantList{quintptr(&stream), true, false}));
+    QCOMPARE(window.calls(QStringLiteral("stopStationId")).first(), (QVariantList{QStringLiteral("LIVE1"), true}));
 }
 
 void TestMainWindowApi::contractOfTheWindow()
@@ -352,6 +354,7 @@ void TestMainWindowApi::contractOfTheWindow()
     probe.statusMessage = [&] { return window.statusBar()->currentMessage(); };
     probe.addFavorite = [](const Preset &preset) { g_favoriteStations.add(preset); };
     probe.connected = [](AppStream *stream) { return stream->isOpen(); };
+    probe.stop = [&](AppStream *stream) { QVERIFY(window.stopStream(stream, true, false)); };
     probe.addRecent = [](const Preset &preset, const QDateTime &when) {
         Preset recent(preset);
         recent.setLastPlayed(when);

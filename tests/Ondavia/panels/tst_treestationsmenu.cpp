@@ -193,7 +193,6 @@ private slots:
         m.open(QStringLiteral("Alpha FM"), {"Stop - Alpha FM"});
         QCOMPARE(window.calls("stopStationId"), (QList<QVariantList>{{QStringLiteral("ID_Alpha FM"), true}}));
         QCOMPARE(window.openStations, QStringList{QStringLiteral("ID_Beta FM")});
-        QCOMPARE(window.count("stopStream"), 0);
         // Alpha now offers Play again; Beta still offers Stop.
         m.open(QStringLiteral("Alpha FM"));
         QVERIFY(QT_EXT::findMenuEntry(m.picks.last().entries, {"Play - Alpha FM"}));
