@@ -16,14 +16,14 @@ TreeCountriesFrame::TreeCountriesFrame(QWidget *parent)
     createSplitter(QStringLiteral("TreeCountriesFrameSplitter"), Qt::Horizontal);
     list = new ListCountries(this);
     splitter()->addWidget(list);
-    if (AppSettings::instance().GetShowWeather()) {
-        page = new WeatherBrowserPage(this);
-        page->enableStatusMessages();
-        splitter()->addWidget(page);
-        connect(page, &WeatherBrowserPage::signal_searchStations, this, &TreeCountriesFrame::slot_searchStations);
-        connect(page, &WeatherBrowserPage::signal_searchStationsByCountry, this,
-                &TreeCountriesFrame::slot_searchStationsByCountry);
-    }
+    // The page of a region's countries is there whatever the weather
+    // option says: only a country's weather follows it.
+    page = new WeatherBrowserPage(this);
+    page->enableStatusMessages();
+    splitter()->addWidget(page);
+    connect(page, &WeatherBrowserPage::signal_searchStations, this, &TreeCountriesFrame::slot_searchStations);
+    connect(page, &WeatherBrowserPage::signal_searchStationsByCountry, this,
+            &TreeCountriesFrame::slot_searchStationsByCountry);
     setSplitterSizes({200, 200});
     connect(list, &ListWidgetBase::signal_timerSelChanged, this, &TreeCountriesFrame::slot_countryChanged);
 }
@@ -34,13 +34,22 @@ void TreeCountriesFrame::slot_countryChanged(QListWidgetItem *item)
         return;
     const CountryApp *country = list->itemCountry(item);
     if (!country) {
-        QList<CountryApp *> countries;
-        list->regionCountries(countries);
-        page->countriesHtml(countries);
+        showRegionCountries(item);
         return;
     }
     if (AppSettings::instance().GetShowWeather())
         page->showWeatherForPlace(CLangManager::instance().translateCountry(country->name()), true);
+}
+
+void TreeCountriesFrame::showRegionCountries(QListWidgetItem *item)
+{
+    if (!item || list->itemCountry(item))
+        return;
+    if (list->currentItem() != item)
+        list->setCurrentItem(item);
+    QList<CountryApp *> countries;
+    list->regionCountries(countries);
+    page->countriesHtml(countries);
 }
 
 void TreeCountriesFrame::slot_searchStations()

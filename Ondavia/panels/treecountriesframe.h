@@ -8,9 +8,9 @@ class WeatherBrowserPage;
 namespace NS_COUNTRIES { class CountryApp; }
 
 // The countries page of the Browse tab: the list of regions and countries on
-// the left and, when "ShowWeather" was on at its making, an information page
-// on the right. Picking a region shows its countries on the page; a link of
-// the page asks the owner for a search.
+// the left and an information page on the right. Picking a region shows its
+// countries on the page; picking a country shows its weather while
+// "ShowWeather" is on; a link of the page asks the owner for a search.
 class TreeCountriesFrame : public TreeBaseFrame
 {
     Q_OBJECT
@@ -19,6 +19,9 @@ public:
 
     ListCountries *countryList() const { return list; }
     WeatherBrowserPage *infoPage() const { return page; }
+    // A region heading of the list: it becomes current and the page shows
+    // its countries. Nothing for a country.
+    void showRegionCountries(QListWidgetItem *item);
 
 signals:
     void signal_searchStations();

@@ -167,15 +167,16 @@ void TreeSearchListView::slot_countryDoubleClicked(QListWidgetItem *item)
 {
     if (!item || !countries)
         return;
-    ListCountries *list = countries->countryList();
-    MainWindowApi *window = mainWindowApi();
-    if (!window)
+    // A country is searched as a country. A region is no tag of the
+    // station service (a search of it finds nothing): it shows its
+    // countries to choose from.
+    const CountryApp *country = countries->countryList()->itemCountry(item);
+    if (!country) {
+        countries->showRegionCountries(item);
         return;
-    // A country is searched as a country; a region heading by its tags.
-    if (const CountryApp *country = list->itemCountry(item))
+    }
+    if (MainWindowApi *window = mainWindowApi())
         window->searchByCountry(country->name(), false);
-    else
-        window->searchByTags(list->untranslatedText(item), false);
 }
 
 void TreeSearchListView::slot_countryItemActivated(QListWidgetItem *item)

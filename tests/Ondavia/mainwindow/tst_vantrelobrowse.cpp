@@ -5,7 +5,8 @@
 // ICY server. From the Browse tab,
 // a region's page and its France link fill the Country tab (the first tab
 // keeps its stations), and Canada's icon with "National Stations" searches
-// the country's national stations. "Check for updated station" on a result
+// the country's national stations; with the weather option off the country
+// browser is still there and a region shows its countries. "Check for updated station" on a result
 // that is no favourite gives the list's own record the service's new stream,
 // which a double click then plays.
 #include "browser/listwidgetbase.h"
@@ -265,6 +266,68 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(rowsOf(panel->listView(1))->rowCount(), 2, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(panel->countLabel()->text(), QStringLiteral("2 stations found"), 10000);
         QCOMPARE(rowsOf(textTree)->rowCount(), 12);
+    }
+
+    // With "Show weather panel" off the Browse tab's country browser is
+    // still there: a click on a region's icon shows its countries on the
+    // page (a region is no tag: nothing is searched), and a country's link
+    // there searches that country.
+    void countryBrowserWithTheWeatherOff()
+    {
+        const auto icyUrl = [this](int n) { return m_icy.url(QStringLiteral("/jz%1").arg(n)); };
+        m_service->answer(FakeStationService::StationPage, FakeStationService::whenField("search", "country:France"),
+                          FakeStationService::stationsReply(FakeStationService::countryStations(
+                              QStringLiteral("FR"), QStringLiteral("France"), 3, icyUrl)));
+        m_settings->settings().SetShowWeather(false);
+        QT_EXT::ScopedMessageBoxAnswers boxes;
+        ProgramWindow window;
+        window.resize(1100, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.slot_selectFavs();
+        TreeQuickSearchFrame *panel = window.browsePanel();
+        QVERIFY(panel);
+        QVERIFY(clickCategory(window, QStringLiteral("Browse")));
+        QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), 5000);
+        panel->tabWidget()->tabBar()->setCurrentIndex(0);
+        TreeSearchListView *stack = panel->browseTab()->listStack();
+        QCOMPARE(stack->currentIndex(), 0);
+        TreeCountriesFrame *frame = stack->countriesFrame();
+        ListCountries *countries = frame->countryList();
+        QTRY_VERIFY(countries->isVisible());
+        WeatherBrowserPage *page = frame->infoPage();
+        QVERIFY(page);
+        QTRY_VERIFY(page->isVisible());
+        QVERIFY(page->width() > 100);
+
+        // Europe's icon, as the hand over it shows.
+        QListWidgetItem *europe = rowOf(countries, QStringLiteral("Europe"));
+        QVERIFY(europe);
+        const QPoint icon = countries->visualItemRect(europe).topLeft() + QPoint(6, 6);
+        QTest::mouseMove(countries->viewport(), icon + QPoint(120, 0));
+        QTest::mouseMove(countries->viewport(), icon);
+        QVERIFY(countries->isHandShown());
+        const int before = m_service->hits(FakeStationService::StationPage);
+        QTest::mouseClick(countries->viewport(), Qt::LeftButton, Qt::NoModifier, icon);
+        QWebElement franceLink;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (const QWebElement &row : page->page()->mainFrame()->findAllElements(QStringLiteral("tr"))) {
+                    if (row.toPlainText().trimmed() == QLatin1String("France"))
+                        franceLink = row.findFirst(QStringLiteral("a"));
+                }
+                return !franceLink.isNull();
+            }(),
+            5000);
+        QCOMPARE(countries->currentItem(), europe);
+        // No weather is looked up with the option off.
+        QVERIFY(page->place().isEmpty());
+
+        // The France link searches France: the first search the service sees.
+        QTest::mouseClick(page, Qt::LeftButton, Qt::NoModifier, onScreen(page, franceLink));
+        QVERIFY(m_service->waitForHits(FakeStationService::StationPage, before + 1, 10000));
+        QCOMPARE(m_service->searches(), QStringList{QStringLiteral("country:France")});
+        QTRY_COMPARE_WITH_TIMEOUT(panel->countLabel()->text(), QStringLiteral("3 stations found"), 10000);
     }
 
     void browseListsFillFromTheServiceAndSearch()

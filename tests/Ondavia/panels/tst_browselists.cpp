@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 #include <QWebElement>
 #include <QWebFrame>
+#include <QSplitter>
 #include <QTest>
 
 #include <memory>
@@ -95,8 +96,9 @@ private slots:
                                                 << QStringList{"searchByCountry(France,false)"} << QStringList{"France"};
         QTest::newRow("country double-clicked") << 0 << "France" << "double" << none << false
                                                 << QStringList{"searchByCountry(France,false)"} << QStringList{"France"};
-        QTest::newRow("region heading") << 0 << "Europe" << "icon" << none << false
-                                        << QStringList{"searchByTags(Europe,false)"} << none;
+        // A region is no tag of the service: it shows its countries instead.
+        QTest::newRow("region heading") << 0 << "Europe" << "icon" << none << false << QStringList{} << none;
+        QTest::newRow("region double-clicked") << 0 << "Europe" << "double" << none << false << QStringList{} << none;
         QTest::newRow("Ctrl on a country") << 0 << "France" << "link" << none << true
                                            << QStringList{"openEncyclopediaArticle(France)"} << QStringList{"France"};
         QTest::newRow("a state") << 0 << "Canada" << "link" << QStringList{"Quebec"} << false
@@ -314,13 +316,35 @@ private slots:
         QCOMPARE(current.count(), 1);
     }
 
-    void withoutWeatherTheListStandsAlone()
+    // The weather option off from the start: the page of a region's
+    // countries is there all the same; a region's icon or double click
+    // shows them and makes the region current; a country shows no weather.
+    void withoutWeatherRegionsStillShowTheirCountries()
     {
         AppSettings::instance().SetShowWeather(false);
-        TreeCountriesFrame frame;
-        QVERIFY(!frame.infoPage());
-        frame.countryList()->ensureLoaded(false);
-        frame.slot_countryChanged(frame.countryList()->item(0));
+        FakeMainWindow window;
+        TreeSearchListView view;
+        view.showPage(0);
+        TreeCountriesFrame *frame = view.countriesFrame();
+        QVERIFY(frame->infoPage());
+        QCOMPARE(frame->splitter()->count(), 2);
+        ListCountries *list = frame->countryList();
+        list->addCountry(country(QStringLiteral("France")));
+        for (const char *region : {"South America", "Europe"}) {
+            QListWidgetItem *item = rowOf(list, QString::fromLatin1(region));
+            QVERIFY(item);
+            if (QByteArray(region) == "Europe")
+                emit list->itemDoubleClicked(item);
+            else
+                emit list->signal_iconClicked(item);
+            QCOMPARE(list->currentItem(), item);
+        }
+        QVERIFY(frame->infoPage()->shownCountries().contains(country(QStringLiteral("France"))));
+        QVERIFY(!frame->infoPage()->shownCountries().contains(country(QStringLiteral("Brasil"))));
+        list->setCurrentItem(rowOf(list, QStringLiteral("France")));
+        frame->slot_countryChanged(list->currentItem());
+        QVERIFY(frame->infoPage()->place().isEmpty());
+        QVERIFY(searches(window).isEmpty());
     }
 };
 
