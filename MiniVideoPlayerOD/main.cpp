@@ -11,7 +11,9 @@ int main(int argc, char *argv[])
 {
     QT_EXT::quietDefaultLogging();
     QT_EXT::QtSingleApplication app(argc, argv);
-    if (app.sendMessage(QStringLiteral("Wake up!"), 5000))
+    // A copy that runs already takes the sites' addresses handed to this
+    // one, and comes to the front.
+    if (app.sendMessage(QT_EXT::CompanionSettings::startMessage(QStringLiteral("Wake up!"), app.arguments()), 5000))
         return 0;
     QT_EXT::installRegistryGuard();
     // The sites' addresses the main program hands over when it starts the
@@ -19,9 +21,7 @@ int main(int argc, char *argv[])
     {
         AppSettings settings;
         QSettings ini;
-        QT_EXT::CompanionSettings::apply(app.arguments(),
-                                         {QLatin1String(AppSettings::PlayerSiteKey), QLatin1String(AppSettings::VideoSiteKey)},
-                                         ini);
+        QT_EXT::CompanionSettings::apply(app.arguments(), MainWindow::siteKeys(), ini);
     }
 
     auto *window = new MainWindow;

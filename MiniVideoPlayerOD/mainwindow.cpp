@@ -4,6 +4,7 @@
 #include "mainwindow.h"
 
 #include "commandlink.h"
+#include "companionsettings.h"
 #include "desktophelpers.h"
 #include "ipcsocket.h"
 #include "messageboxes.h"
@@ -15,6 +16,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QSettings>
 #include <QTimer>
 #include <QToolButton>
 
@@ -203,8 +205,39 @@ QLineEdit *MainWindow::searchBox() const
 
 void MainWindow::slot_oneInstance(const QString &message)
 {
-    Q_UNUSED(message)
+    // A second start by the main program brings the sites' addresses.
+    const QStringList handed = QT_EXT::CompanionSettings::messageArguments(message);
+    if (!handed.isEmpty()) {
+        const QString before = AppSettings::playerSiteUrl();
+        QSettings ini;
+        if (QT_EXT::CompanionSettings::apply(handed, siteKeys(), ini) > 0) {
+            ini.sync();
+            takeSiteAddresses(before);
+        }
+    }
     slot_showMainWindow();
+}
+
+QStringList MainWindow::siteKeys()
+{
+    return {QLatin1String(AppSettings::PlayerSiteKey), QLatin1String(AppSettings::VideoSiteKey)};
+}
+
+void MainWindow::takeSiteAddresses(const QString &playerSiteBefore)
+{
+    // The player page comes from the new site; the notice of a missing
+    // address goes when none is missing any more.
+    const QString site = AppSettings::playerSiteUrl();
+    if (!site.isEmpty() && site != playerSiteBefore)
+        m_playerView->openUrl(AppSettings::playerSitePage(QStringLiteral("ytplayer_simple.html")));
+    if (ui->lblStatus->text().startsWith(siteNoticePrefix()))
+        ui->lblStatus->clear();
+    showSiteNotice();
+}
+
+QString MainWindow::siteNoticePrefix()
+{
+    return tr("Not set: %1 (nothing loads until it is)").section(QStringLiteral("%1"), 0, 0);
 }
 
 void MainWindow::slot_showMainWindow()

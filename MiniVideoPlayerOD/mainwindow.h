@@ -66,7 +66,12 @@ public:
     void copyUrl();
     void copyTitle();
 
+    // The sites' addresses the main program hands over at a start.
+    static QStringList siteKeys();
+
 public slots:
+    // A second start: the addresses it was handed are taken, the window
+    // comes to the front.
     void slot_oneInstance(const QString &message);
     void slot_showMainWindow();
     void slot_iconActivated(QSystemTrayIcon::ActivationReason reason);
@@ -118,6 +123,10 @@ protected:
 private:
     void buildMenus();
     void showSiteNotice();
+    // New sites' addresses: the player page from the new player site, the
+    // notice of a missing address brought up to date.
+    void takeSiteAddresses(const QString &playerSiteBefore);
+    static QString siteNoticePrefix();
     void buildTray();
     void showFromCommand();
     void search();

@@ -107,4 +107,6 @@ void Vantrelo::slot_editSchedules()
         return;
     for (const QString &stationId : stationIds)
         m_treeTabsFrame->markStations(QStringList{stationId}, list->isScheduled(stationId));
+    // The Schedules page shows the list as the dialog left it.
+    fillSchedulesPanel();
 }

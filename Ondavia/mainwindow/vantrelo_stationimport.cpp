@@ -193,6 +193,8 @@ void Vantrelo::importSchedules(const QString &path, bool showMessage)
     QList<Schedule *> all;
     scheduleList()->schedules(all);
     markScheduledStations(all);
+    // An open Schedules page shows the imported ones at once.
+    fillSchedulesPanel();
     if (showMessage)
         QT_EXT::msgInformation(tr("Schedules imported"));
     reportSchedulesWithoutStart();

@@ -35,5 +35,26 @@ int apply(const QStringList &arguments, const QStringList &keys, QSettings &sett
     return written;
 }
 
+QString startMessage(const QString &head, const QStringList &arguments)
+{
+    QStringList lines{head};
+    for (int i = 0; i + 1 < arguments.size(); ++i) {
+        if (arguments.at(i) != QLatin1String(SettingArgument))
+            continue;
+        const QString pair = arguments.at(++i);
+        if (pair.contains(QLatin1Char('\n')) || pair.contains(QLatin1Char('\r')))
+            continue;
+        lines << QLatin1String(SettingArgument) << pair;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+QStringList messageArguments(const QString &message)
+{
+    QStringList lines = message.split(QLatin1Char('\n'));
+    lines.removeFirst();
+    return lines;
+}
+
 } // namespace CompanionSettings
 } // namespace QT_EXT

@@ -31,5 +31,13 @@ QStringList arguments(const QList<QPair<QString, QString>> &values);
 // names, values not empty) into the settings; the number of values written.
 int apply(const QStringList &arguments, const QStringList &keys, QSettings &settings);
 
+// A second start of a companion that is running already hands its values to
+// the running copy in its start message: the head on the first line, then
+// the "--setting" pairs of its arguments, one a line (an argument holding a
+// line break is left out).
+QString startMessage(const QString &head, const QStringList &arguments);
+// The "--setting" pairs a start message carries, ready for apply().
+QStringList messageArguments(const QString &message);
+
 } // namespace CompanionSettings
 } // namespace QT_EXT

@@ -1,5 +1,5 @@
 // The player program itself: a second start hands over to the running one
-// and ends with 0; a crash tells the main program "1|" once; the sites the
+// (with the sites it was handed) and ends with 0; a crash tells the main program "1|" once; the sites the
 // main program hands over at the start are the ones it loads from, and kept.
 #include "fakecompanion.h"
 #include "fakevideosite.h"
@@ -31,11 +31,12 @@ class TestPlayerProcess : public QObject
         return env;
     }
 
-    bool startPlayer(QProcess &process, const QTemporaryDir &home)
+    bool startPlayer(QProcess &process, const QTemporaryDir &home,
+                     const QString &program = QStringLiteral(MINIVIDEOPLAYER_EXE))
     {
         process.setProcessEnvironment(environment(home));
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(QStringLiteral(MINIVIDEOPLAYER_EXE), QStringList());
+        process.start(program, QStringList());
         if (!process.waitForStarted(10000))
             return false;
         // Its endpoint answers once the window is up.
@@ -97,6 +98,51 @@ private slots:
         QVERIFY(player.waitForFinished(15000));
         QSettings ini(folder.filePath(QStringLiteral("Quenvale/MiniVideoPlayerOD.ini")), QSettings::IniFormat);
         QCOMPARE(ini.value(QStringLiteral("PlayerSiteUrl")).toString(), site.baseUrl() + '/');
+        QCOMPARE(ini.value(QStringLiteral("VideoSiteUrl")).toString(), site.baseUrl());
+    }
+
+    // A copy that runs already, with no site of its own, takes the sites a
+    // second start was handed: it keeps them, loads its player page from the
+    // player site and tells the main program it is ready; the second copy
+    // ends.
+    void secondStartHandsItsSitesToTheRunningCopy()
+    {
+        ScopedSocketFolder sockets;
+        TestSupport::FakeVideoSite site;
+        QVERIFY(site.listen());
+        // A copy in a folder of its own keeps its settings file beside it;
+        // both starts are of that copy.
+        QTemporaryDir home;
+        QTemporaryDir folder;
+        const QString copy = folder.filePath(QStringLiteral("MiniVideoPlayerOD"));
+        QVERIFY(QFile::copy(QStringLiteral(MINIVIDEOPLAYER_EXE), copy));
+        FakeCompanion mainProgram(QStringLiteral("Ondavia"));
+        QProcess first;
+        QVERIFY(startPlayer(first, home, copy));
+        auto playerPageAsked = [&site] {
+            for (const auto &request : site.http().requests()) {
+                if (request.path == "/ytplayer_simple.html")
+                    return true;
+            }
+            return false;
+        };
+        QVERIFY(!playerPageAsked());
+
+        QProcess second;
+        second.setProcessEnvironment(environment(home));
+        second.start(copy, {QStringLiteral("--setting"), QStringLiteral("PlayerSiteUrl=") + site.baseUrl(),
+                            QStringLiteral("--setting"), QStringLiteral("VideoSiteUrl=") + site.baseUrl()});
+        QVERIFY(second.waitForFinished(15000));
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(first.state(), QProcess::Running);
+        QVERIFY2(mainProgram.waitForMessages(1, 20000), "the running copy loaded no player page");
+        QCOMPARE(mainProgram.messages().first(), QStringLiteral("23|"));
+        QVERIFY(playerPageAsked());
+
+        QVERIFY(mainProgram.send(2, QString(), QStringLiteral("MiniVideoPlayerOD")));
+        QVERIFY(first.waitForFinished(15000));
+        QSettings ini(folder.filePath(QStringLiteral("Quenvale/MiniVideoPlayerOD.ini")), QSettings::IniFormat);
+        QCOMPARE(ini.value(QStringLiteral("PlayerSiteUrl")).toString(), site.baseUrl());
         QCOMPARE(ini.value(QStringLiteral("VideoSiteUrl")).toString(), site.baseUrl());
     }
 

@@ -20,6 +20,8 @@
 #include "presets/favoritestations.h"
 #include "presets/presets.h"
 #include "requirements.h"
+#include "schedules/treeschedulesframe.h"
+#include "schedules/treeschedule.h"
 #include "streams/schedule.h"
 #include "streams/schedulelist.h"
 #include "settings/appsettings.h"
@@ -406,11 +408,20 @@ private slots:
             all.first()->setId(ourId);
             QVERIFY(theirs.save());
         }
+        // The Schedules page is open, showing our one schedule.
+        window->showPanel(BrowserCategory::Schedules, false);
+        auto *page = qobject_cast<TreeSchedulesFrame *>(window->categoryPanel(BrowserCategory::Schedules));
+        QVERIFY(page);
+        QTRY_VERIFY(page->isVisible());
+        QCOMPARE(page->tree()->topLevelItemCount(), 1);
         QT_EXT::ScopedMessageBoxAnswers boxes;
         auto done = answerImport(path);
         QVERIFY(pickFromMenuBar(*window, {"File", "Import..."}));
         QVERIFY(*done);
         QVERIFY(boxTexts(boxes).contains("Schedules imported"));
+        // It follows the import without being selected again.
+        QVERIFY(page->isVisible());
+        QCOMPARE(page->tree()->topLevelItemCount(), 2);
         ScheduleList saved;
         QVERIFY(saved.load());
         QStringList stations;

@@ -60,6 +60,25 @@ private slots:
         // What the user set in the helper itself is kept.
         QCOMPARE(settings.value("TuneInDirectoryUrl").toString(), QStringLiteral("http://own.test"));
     }
+
+    // A second start's message carries its "--setting" pairs, and nothing
+    // else of its arguments; a message of a copy without any carries none.
+    void startMessageCarriesTheSettings()
+    {
+        const QStringList arguments{"MiniVideoPlayerOD", "--setting", "PlayerSiteUrl=http://site.test/", "/other",
+                                    "--setting", "VideoSiteUrl=http://a\nb", "--setting", "VideoSiteUrl=http://v.test"};
+        const QString message = CompanionSettings::startMessage("Wake up!", arguments);
+        QCOMPARE(message.section('\n', 0, 0), QStringLiteral("Wake up!"));
+        const QStringList carried = CompanionSettings::messageArguments(message);
+        QCOMPARE(carried, (QStringList{"--setting", "PlayerSiteUrl=http://site.test/", "--setting",
+                                       "VideoSiteUrl=http://v.test"}));
+        QTemporaryDir dir;
+        QSettings settings(dir.filePath("player.ini"), QSettings::IniFormat);
+        QCOMPARE(CompanionSettings::apply(carried, {"PlayerSiteUrl", "VideoSiteUrl"}, settings), 2);
+        QCOMPARE(settings.value("VideoSiteUrl").toString(), QStringLiteral("http://v.test"));
+        QCOMPARE(CompanionSettings::startMessage("Wake up!", {"MiniVideoPlayerOD"}), QStringLiteral("Wake up!"));
+        QVERIFY(CompanionSettings::messageArguments("Wake up!").isEmpty());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCompanionSettings)
