@@ -32,14 +32,13 @@ void Vantrelo::slot_bassConnectFinished(BASS::BassQt *engine)
     auto *stream = qobject_cast<AppStream *>(engine);
     if (!stream || !m_streams->contains(stream))
         return;
-    const QString stationId = stream->GetStation().stationID();
     if (stream->isLastFM() || stream->hasNoUrl() || stream->IsConnectCanceled()) {
-        m_connectRetries.remove(stationId);
+        forgetConnectRetries(stream);
         return;
     }
     statusBar()->clearMessage();
     if (stream->isOpen()) {
-        m_connectRetries.remove(stationId);
+        forgetConnectRetries(stream);
         return; // the connected event has shown it
     }
     if (retryScheduledConnect(stream))
@@ -67,7 +66,7 @@ void Vantrelo::slot_bassConnectFinished(BASS::BassQt *engine)
 
     streamStopped(stream, false);
     setStreamState(stream, AppStream::PlayStateStopped, false);
-    logConnection(errorText, stream);
+    logStreamError(stream);
     if (!currentStream() || currentStream() == stream)
         clearNowPlaying();
     m_streams->removePending(stream, true);
@@ -81,18 +80,17 @@ bool Vantrelo::retryScheduledConnect(AppStream *stream)
     const auto schedule = m_scheduleStarts.constFind(stationId);
     if (!stream->isScheduled() || schedule == m_scheduleStarts.constEnd())
         return false;
-    const int retries = m_connectRetries.value(stationId, 0);
-    if (retries >= 2) {
-        m_connectRetries.remove(stationId);
+    if (connectRetries(stream) >= 2) {
+        forgetConnectRetries(stream);
         return false;
     }
     // A schedule is not missed for one failed attempt: twice more, after 5 s
     // when the address could not be opened at all, else after 1 s.
     const int error = stream->GetLastErrorCode();
     const Schedule again = *schedule;
-    logConnection(stream->GetErrorText(), stream);
+    logStreamError(stream);
     logConnection(tr("Retrying Connect"), stream);
-    m_connectRetries[stationId] = retries + 1;
+    countConnectRetry(stream);
     stream->AbortDownloads();
     m_streams->removePending(stream, false);
     QTimer::singleShot(isNetworkFailure(error) ? 5000 : 1000, this, [this, again] {

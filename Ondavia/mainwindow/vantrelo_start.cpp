@@ -407,7 +407,7 @@ bool Vantrelo::stopStream(AppStream *stream, bool byUser, bool fade)
     // one already waiting for its timer.
     const QString stationId = stream->stationID();
     m_reconnects.remove(stationId);
-    m_connectRetries.remove(stationId);
+    forgetConnectRetries(stream);
     if (!stationId.isEmpty()) {
         for (int i = m_reconnectPresets.size() - 1; i >= 0; --i) {
             if (m_reconnectPresets.at(i).stationId() == stationId)
