@@ -36,6 +36,7 @@
 #include "queuedmarker.h"
 #include "requirements.h"
 #include "stationlistfixture.h"
+#include "trayhost.h"
 #include "tracks/trackhistoryframe.h"
 #include "tracks/treetrackhistory.h"
 #include "webserviceconfig.h"
@@ -435,24 +436,12 @@ void TestVantreloFirstLookEndToEnd::layoutFitsTheDefaultSizes()
 {
     // A notification area at the screen's top right corner, as many desktops
     // have it: the tray's menu opens at the right edge.
-    const QString trayer = QStandardPaths::findExecutable(QStringLiteral("trayer"));
-    if (trayer.isEmpty())
+    if (!TestSupport::TrayHost::installed())
         ONDAVIA_MISSING("the trayer program gives the X server a notification area");
     // Ended with the test, whatever its outcome.
-    struct TrayHost : QProcess
-    {
-        ~TrayHost() override
-        {
-            terminate();
-            if (!waitForFinished(5000))
-                kill();
-            waitForFinished(2000);
-        }
-    } tray;
-    tray.start(trayer, {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"), QStringLiteral("right"),
-                        QStringLiteral("--widthtype"), QStringLiteral("pixel"), QStringLiteral("--width"), QStringLiteral("60")});
-    QVERIFY(tray.waitForStarted(5000));
-    QVERIFY(QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 10000));
+    TestSupport::TrayHost tray;
+    QVERIFY(tray.start({QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"), QStringLiteral("right"),
+                        QStringLiteral("--widthtype"), QStringLiteral("pixel"), QStringLiteral("--width"), QStringLiteral("60")}));
     int number = 0;
     for (const char *name : {"Alpha FM", "Able Radio", "Bravo FM"}) {
         Preset favorite = stationFor(QStringLiteral("FAV%1").arg(++number), QLatin1String(name),

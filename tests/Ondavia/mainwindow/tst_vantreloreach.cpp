@@ -1,6 +1,9 @@
-// Every command of the window's form is within a user's reach: in a menu of
-// the menu bar, on a toolbar, in the tray icon's menu, or on a key that the
-// Keyboard page lists. The few that stay hidden are named below with why.
+// Every command of the window's form is within a user's reach: an enabled
+// entry of a menu of the menu bar, of a toolbar that shows, of the tray
+// icon's menu while the icon shows, or an enabled command on a key that the
+// Keyboard page lists. The walk sets up the state it counts in first: a
+// notification area for the tray icon and a station playing. The few
+// commands that stay hidden are named below with why.
 #include "windowplaytesthelpers.h"
 
 #include "dialogs/backupdlg.h"
@@ -12,10 +15,13 @@
 #include "widgets/lineeditlabel.h"
 #include "widgets/maininfopanel.h"
 #include "settings/appsettings.h"
+#include "trayhost.h"
 #include "widgets/traymenu.h"
 #include "xdotool.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QSystemTrayIcon>
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QSet>
@@ -49,13 +55,20 @@ const QHash<QString, QString> &hiddenActions()
     return hidden;
 }
 
+// What a user can choose right now: the shown, enabled entries of a menu,
+// and of the menus they open.
+bool choosable(const QAction *action)
+{
+    return action && action->isVisible() && action->isEnabled() && !action->isSeparator();
+}
+
 void collectMenu(const QMenu *menu, QSet<const QAction *> &seen, QSet<const QMenu *> &walked)
 {
     if (!menu || walked.contains(menu))
         return;
     walked.insert(menu);
     for (const QAction *action : menu->actions()) {
-        if (action->isSeparator())
+        if (!choosable(action))
             continue;
         seen.insert(action);
         if (action->menu())
@@ -63,14 +76,47 @@ void collectMenu(const QMenu *menu, QSet<const QAction *> &seen, QSet<const QMen
     }
 }
 
-// The keys of the Keyboard page ("key:Ctrl+F2" links), as key sequences.
+// The form commands a user can choose now, each with what it is, and the
+// commands a key runs (enabled, on a key the Keyboard page lists).
+QSet<const QAction *> reachableNow(const Vantrelo &window, const QSet<QString> &keys)
+{
+    QSet<const QAction *> seen;
+    QSet<const QMenu *> walked;
+    for (const QAction *top : window.menuBar()->actions())
+        if (choosable(top) && top->menu())
+            collectMenu(top->menu(), seen, walked);
+    for (const QToolBar *bar : window.findChildren<QToolBar *>()) {
+        if (!bar->isVisible())
+            continue;
+        for (const QAction *action : bar->actions()) {
+            if (!choosable(action))
+                continue;
+            seen.insert(action);
+            if (action->menu())
+                collectMenu(action->menu(), seen, walked);
+        }
+    }
+    // The tray icon's menu only while the icon shows.
+    if (window.trayIcon() && window.trayIcon()->isVisible())
+        collectMenu(window.trayMenu(), seen, walked);
+    for (const QAction *action : window.findChildren<QAction *>()) {
+        const QString key = action->shortcut().toString(QKeySequence::PortableText);
+        if (action->isEnabled() && !key.isEmpty() && keys.contains(key))
+            seen.insert(action);
+    }
+    return seen;
+}
+
+// The keys of the Keyboard page ("key:Ctrl+F2" links), as key sequences,
+// from the page the build put beside the program, found as the program
+// finds its pages.
 QSet<QString> keyboardPageKeys()
 {
     QSet<QString> keys;
-    QFile page(QCoreApplication::applicationDirPath() + QStringLiteral("/html/key_help.html"));
+    const QString programFolder =
+        AppSettings::shippedFilesFolder(QFileInfo(QStringLiteral(ONDAVIA_PROGRAM_PATH)).absolutePath());
+    QFile page(programFolder + QStringLiteral("/html/key_help.html"));
     if (!page.open(QIODevice::ReadOnly))
-        page.setFileName(qEnvironmentVariable("ONDAVIA_SOURCE_DIR") + QStringLiteral("/Ondavia/html/key_help.html"));
-    if (!page.isOpen() && !page.open(QIODevice::ReadOnly))
         return keys;
     const QString text = QString::fromUtf8(page.readAll());
     QRegularExpressionMatchIterator links = QRegularExpression(QStringLiteral("key:([^\"']+)")).globalMatch(text);
@@ -227,47 +273,77 @@ private slots:
         window.stopAll(false, false);
     }
 
+    // The state first: a notification area, so that the tray icon shows,
+    // minimizing to the tray switched on, and a station playing, so that the commands about the playing stream
+    // can be chosen. Then every form command is counted as reachable only
+    // where a user can choose it now.
     void everyFormCommandIsReachable()
     {
+        ONDAVIA_NEEDS_XDOTOOL();
+        if (!TestSupport::TrayHost::installed())
+            ONDAVIA_MISSING("the trayer program gives the X server a notification area");
+        const QByteArray audio = prepareWindowPlaying();
+        if (audio.isEmpty())
+            ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
+        TestSupport::TrayHost host;
+        QVERIFY(host.start());
+        TestSupport::FakeIcyServer icy;
+        QVERIFY(icy.listen());
+        icy.stream("/live", threeTitleStation(audio, 320000));
+
+        // The window goes to the tray when minimized (the tray's own
+        // switches follow that).
+        m_settings->settings().SetMinimizeToTray(true);
         QT_EXT::ScopedMessageBoxAnswers boxes;
         ProgramWindow window;
         window.scheduleDeferredStart();
         QVERIFY(TestSupport::showAtOrigin(window, QSize(1100, 800)));
         QTRY_VERIFY_WITH_TIMEOUT(window.categoryPanel(0) || window.treeTabsFrame(), 10000);
+        QVERIFY(window.trayIcon() && window.trayIcon()->isVisible());
+        QVERIFY(startAndWaitPlaying(window, stationFor("s1", "Loopback FM", icy.url("/live"))));
 
-        QSet<const QAction *> seen;
-        QSet<const QMenu *> walked;
-        for (const QAction *top : window.menuBar()->actions())
-            if (top->menu())
-                collectMenu(top->menu(), seen, walked);
-        for (const QToolBar *bar : window.findChildren<QToolBar *>()) {
-            for (const QAction *action : bar->actions()) {
-                seen.insert(action);
-                if (action->menu())
-                    collectMenu(action->menu(), seen, walked);
-            }
-        }
-        if (window.trayMenu())
-            collectMenu(window.trayMenu(), seen, walked);
         const QSet<QString> keys = keyboardPageKeys();
         QVERIFY(!keys.isEmpty());
+        const QSet<const QAction *> seen = reachableNow(window, keys);
 
         QStringList unreachable;
         int formActions = 0;
-        for (const QAction *action : window.findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly)) {
+        QAction *reached = nullptr;
+        for (QAction *action : window.findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly)) {
             const QString name = action->objectName();
             if (!name.startsWith(QLatin1String("action")))
                 continue;
             ++formActions;
-            if (seen.contains(action) || hiddenActions().contains(name))
+            if (seen.contains(action)) {
+                if (!reached && action->menu() == nullptr && !action->associatedWidgets().isEmpty())
+                    reached = action;
+                continue;
+            }
+            if (hiddenActions().contains(name))
                 continue;
             const QString key = action->shortcut().toString(QKeySequence::PortableText);
-            if (!key.isEmpty() && keys.contains(key))
-                continue;
             unreachable << name + QStringLiteral(" \"") + action->text() + QStringLiteral("\"")
+                    + (action->isEnabled() ? QString() : QStringLiteral(" (disabled)"))
                     + (key.isEmpty() ? QString() : QStringLiteral(" [") + key + QLatin1Char(']'));
         }
         QVERIFY(formActions > 80);
+        // A disabled entry is out of reach wherever it stands; a tray entry
+        // is while no icon shows.
+        QVERIFY(reached);
+        reached->setEnabled(false);
+        QVERIFY2(!reachableNow(window, keys).contains(reached), qPrintable(reached->objectName()));
+        reached->setEnabled(true);
+        const QAction *trayOnly = nullptr;
+        QSet<const QAction *> inTray;
+        QSet<const QMenu *> trayWalked;
+        collectMenu(window.trayMenu(), inTray, trayWalked);
+        window.trayIcon()->hide();
+        const QSet<const QAction *> withoutTray = reachableNow(window, keys);
+        for (const QAction *action : qAsConst(inTray))
+            if (!withoutTray.contains(action))
+                trayOnly = action;
+        QVERIFY(trayOnly);
+        window.trayIcon()->show();
         // The Keyboard page lists every key the window's commands have.
         QStringList unlisted;
         for (const QAction *action : window.findChildren<QAction *>()) {

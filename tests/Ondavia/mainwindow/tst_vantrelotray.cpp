@@ -16,6 +16,7 @@
 #include "widgets/minipanel.h"
 #include "widgets/popupinfo.h"
 #include "widgets/taskbarwinapp.h"
+#include "trayhost.h"
 #include "widgets/traymenu.h"
 #include "windowclosebox.h"
 #include "windowplaytesthelpers.h"
@@ -32,6 +33,7 @@
 #include <memory>
 
 using TestSupport::FakeIcyServer;
+using TestSupport::TrayHost;
 using TestSupport::XdoTool;
 using namespace WindowPlayTest;
 
@@ -54,33 +56,6 @@ public:
         return stream;
     }
     void makeCurrent(AppStream *stream) { streamManager().setCurrentStream(stream); }
-};
-
-// A notification area of our own on the X server: trayer, until stopped.
-class TrayHost
-{
-public:
-    ~TrayHost() { stop(); }
-    static bool installed() { return !QStandardPaths::findExecutable(QStringLiteral("trayer")).isEmpty(); }
-    bool start()
-    {
-        m_process.start(QStandardPaths::findExecutable(QStringLiteral("trayer")), QStringList());
-        return m_process.waitForStarted(5000)
-            && QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 10000);
-    }
-    bool stop()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.terminate();
-            if (!m_process.waitForFinished(5000))
-                m_process.kill();
-            m_process.waitForFinished(2000);
-        }
-        return QTest::qWaitFor([] { return !QSystemTrayIcon::isSystemTrayAvailable(); }, 10000);
-    }
-
-private:
-    QProcess m_process;
 };
 
 QImage iconImage(const QIcon &icon)
