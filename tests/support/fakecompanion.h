@@ -77,10 +77,16 @@ public:
             QTest::qWait(20);
         return m_messages.size() >= count;
     }
-    // A command back to the program's endpoint, as the companion sends it.
+    // A command back to the program's endpoint, waiting until it is there.
     bool send(uint command, const QString &data, const QString &to)
     {
         return m_endpoint->sendCommand(command, data, to);
+    }
+    // A command to the program's endpoint as the video player sends its
+    // own: without waiting, each after the one before.
+    void sendAsync(uint command, const QString &data, const QString &to = QStringLiteral("Ondavia"))
+    {
+        m_endpoint->sendCommandAsync(command, data, to);
     }
 
 private:

@@ -80,6 +80,18 @@ class TestVantreloPlayerCommands : public QObject
     QString m_file;
     std::unique_ptr<SettingsFixture> m_settings;
 
+    // Sends a command as the player does, then the recording folder's
+    // question behind it: true once that answer is in, when the command
+    // before it has been handled. The player's messages are cleared first.
+    bool sendAndSettle(FakeCompanion &player, uint command, const QString &data)
+    {
+        player.clear();
+        player.sendAsync(command, data);
+        player.sendAsync(23, QString());
+        const QString folder = QStringLiteral("7|") + AppSettings::instance().GetVideoRecordingsFolder();
+        return QTest::qWaitFor([&] { return player.messages().contains(folder); }, 10000);
+    }
+
     // The answers the player got, once a later marker has arrived too.
     QStringList answersBefore(RecordingWindow &window, FakeCompanion &player)
     {
@@ -134,8 +146,9 @@ private slots:
         QCOMPARE(player.messages(), QStringList{"7|" + folder});
 
         player.clear();
-        window.handlePlayerCommand(14, videoJson(QStringLiteral("v1")));
-        window.handlePlayerCommand(23, QString());
+        player.sendAsync(14, videoJson(QStringLiteral("v1")));
+        player.sendAsync(23, QString());
+        QVERIFY(player.waitForMessages(2));
         QCOMPARE(answersBefore(window, player), (QStringList{"25|no", "7|" + folder}));
 
         player.clear();
@@ -165,13 +178,15 @@ private slots:
         if (bookmarked)
             QVERIFY(AppDatabase::instance()->addWishListVideo(video));
         QVERIFY(!AppDatabase::instance()->isDownload(QStringLiteral("vid9")));
-        window.handlePlayerCommand(14, videoJson(QStringLiteral("vid9")));
+        player.sendAsync(14, videoJson(QStringLiteral("vid9")));
+        QVERIFY(player.waitForMessages(1));
         QCOMPARE(answersBefore(window, player), QStringList{answer});
         QVERIFY(AppDatabase::instance()->isDownload(QStringLiteral("vid9")));
 
         // A text that is no video stores nothing and still answers "no".
         player.clear();
-        window.handlePlayerCommand(14, QStringLiteral("not json"));
+        player.sendAsync(14, QStringLiteral("not json"));
+        QVERIFY(player.waitForMessages(1));
         QCOMPARE(answersBefore(window, player), QStringList{"25|no"});
     }
 
@@ -237,7 +252,9 @@ private slots:
     // and 26 ask for the next track at once.
     void muteAndNext()
     {
+        FakeCompanion player{QString::fromLatin1(PlayerEndpoint)};
         RecordingWindow window;
+        window.createPlayerServer();
         window.handlePlayerCommand(3, videoJson(QStringLiteral("m1")));
         QVERIFY(window.muted.isEmpty());
         QVERIFY(startAndWaitPlaying(window, stationFor(QStringLiteral("s1"), QStringLiteral("Loopback FM"),
@@ -245,8 +262,8 @@ private slots:
         window.handlePlayerCommand(3, videoJson(QStringLiteral("m1")));
         QCOMPARE(window.muted, QList<bool>{true});
         QVERIFY(BASS::CBass::IsGlobalMuted());
-        window.handlePlayerCommand(4, videoJson(QStringLiteral("m1")));
-        QCOMPARE(window.muted, (QList<bool>{true, false}));
+        player.sendAsync(4, videoJson(QStringLiteral("m1")));
+        QTRY_COMPARE(window.muted, (QList<bool>{true, false}));
         QVERIFY(!BASS::CBass::IsGlobalMuted());
         for (uint command : {8u, 24u, 26u})
             window.handlePlayerCommand(command, QString());
@@ -259,7 +276,9 @@ private slots:
     // playlist has none, 4 gives the sound back.
     void pauseKeepsMuteWhilePlaylistGoesOn()
     {
+        FakeCompanion player{QString::fromLatin1(PlayerEndpoint)};
         RecordingWindow window;
+        window.createPlayerServer();
         window.scheduleDeferredStart();
         QVERIFY(startAndWaitPlaying(window, stationFor(QStringLiteral("s1"), QStringLiteral("Loopback FM"),
                                                         m_icy.url("/live"))));
@@ -268,15 +287,15 @@ private slots:
         playlist->addTracksFromText(QStringLiteral("Lanterns - Tide\nSea - Ocean\n"));
         window.handlePlayerCommand(3, videoJson(QStringLiteral("m1")));
         QVERIFY(BASS::CBass::IsGlobalMuted());
-        window.handlePlayerCommand(4, videoJson(QStringLiteral("m1")));
+        QVERIFY(sendAndSettle(player, 4, videoJson(QStringLiteral("m1"))));
         QCOMPARE(window.muted, QList<bool>{true});
         QVERIFY(BASS::CBass::IsGlobalMuted());
 
         QList<BASS::TrackInfo *> rows;
         playlist->trackView()->tracks(rows);
         playlist->removeTracks(rows);
-        window.handlePlayerCommand(4, videoJson(QStringLiteral("m1")));
-        QCOMPARE(window.muted, (QList<bool>{true, false}));
+        player.sendAsync(4, videoJson(QStringLiteral("m1")));
+        QTRY_COMPARE(window.muted, (QList<bool>{true, false}));
         QVERIFY(!BASS::CBass::IsGlobalMuted());
     }
 
@@ -287,14 +306,16 @@ private slots:
         TestSupport::FakeHttpServer pictures;
         pictures.pictureRoutes();
         QVERIFY(pictures.listen());
+        FakeCompanion player{QString::fromLatin1(PlayerEndpoint)};
         RecordingWindow window;
+        window.createPlayerServer();
         window.scheduleDeferredStart();
         QTRY_VERIFY_WITH_TIMEOUT(window.trackInfoFrame(), 10000);
         QLabel *cover = window.trackInfoFrame()->info()->coverLabel();
         const QString thumbnail = pictures.url(QStringLiteral("/picture.png")).toString();
-        window.handlePlayerCommand(14, QT_EXT::toJson(QVariantMap{{"id", "pic1"}, {"title", "A - B"},
-                                                                  {"url", "http://site/watch?v=pic1"},
-                                                                  {"thumbnail", thumbnail}, {"duration", "61"}}));
+        player.sendAsync(14, QT_EXT::toJson(QVariantMap{{"id", "pic1"}, {"title", "A - B"},
+                                                        {"url", "http://site/watch?v=pic1"},
+                                                        {"thumbnail", thumbnail}, {"duration", "61"}}));
         QTRY_VERIFY_WITH_TIMEOUT(pictures.requestCount("/picture.png") == 1, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!cover->pixmap(Qt::ReturnByValue).isNull(), 10000);
         QCOMPARE(cover->pixmap(Qt::ReturnByValue).toImage().pixelColor(4, 4), QColor(0x3366cc));

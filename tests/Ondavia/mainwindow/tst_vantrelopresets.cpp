@@ -21,6 +21,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -514,7 +515,8 @@ private slots:
     {
         TestSupport::FakeHttpServer logos;
         QVERIFY(logos.listen());
-        logos.route("GET", "/preset.png", TestSupport::FakeHttpServer::Reply::png(16, 16));
+        // A colour no icon of the program's has: the entry shows the logo.
+        logos.route("GET", "/preset.png", TestSupport::FakeHttpServer::Reply::png(16, 16, 0x3366cc));
         logos.route("GET", "/favourite.png", TestSupport::FakeHttpServer::Reply::png(16, 16, 0xcc6633));
         Preset preset = named(1, QStringLiteral("Logo FM"));
         preset.setLogo(logos.url("/preset.png").toString());
@@ -526,7 +528,11 @@ private slots:
         QAction *entry = window.quickPresetsMenu()->actions().value(0);
         QVERIFY(entry);
         QCOMPARE(entry->text().remove(QLatin1Char('&')), QStringLiteral("Logo FM"));
-        QTRY_VERIFY(!entry->icon().isNull());
+        const auto logoShown = [entry] {
+            const QImage shown = entry->icon().pixmap(16, 16).toImage();
+            return !shown.isNull() && QColor(shown.pixel(shown.width() / 2, shown.height() / 2)) == QColor(0x3366cc);
+        };
+        QTRY_VERIFY(logoShown());
 
         Preset favourite = named(2, QStringLiteral("Favourite FM"));
         favourite.setLogo(logos.url("/favourite.png").toString());
