@@ -315,16 +315,24 @@ void ComboBoxGenres::slot_genreFound(const BASS::Genre *genre)
 
 void ComboBoxGenres::slot_lmAPIFinished(int, bool)
 {
+    // A genre asked for while the list was on its way (a station's own,
+    // which need not be one of the list's) is shown again.
+    const QString kept = m_pendingGenre;
+    m_pendingGenre.clear();
     model()->sort(0, Qt::AscendingOrder);
     if (m_leadEntry)
         insertLeadEntry();
     setCurrentIndex(count() > 0 ? 0 : -1);
     clearEditTextIfEditable();
+    if (!kept.isEmpty())
+        setCurrentGenre(kept);
     m_filling = false;
 }
 
 void ComboBoxGenres::setCurrentGenre(const QString &text)
 {
+    if (m_filling)
+        m_pendingGenre = text;
     const int row = findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (row >= 0)
         setCurrentIndex(row);

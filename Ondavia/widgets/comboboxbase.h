@@ -145,6 +145,8 @@ public slots:
 private:
     LumetraAPI m_api;
     QIcon m_genreIcon;
+    // The genre setCurrentGenre was given while the list was filling.
+    QString m_pendingGenre;
 };
 
 // The station service's networks in the service's order.

@@ -8,6 +8,7 @@
 // the Featured page, the rows of the favourites' List View and Grid View.
 #include "browser/browsercategory.h"
 #include "categories/treetabsframe.h"
+#include "dialogs/stationproperties.h"
 #include "streams/appstream.h"
 #include "core/programobjects.h"
 #include "fakeicyserver.h"
@@ -33,7 +34,11 @@
 #include "widgets/favoritestabwidget.h"
 #include "windowplaytesthelpers.h"
 
+#include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QMenu>
 #include <QTabBar>
 #include <QToolBar>
@@ -197,6 +202,122 @@ private slots:
         QCOMPARE(window.currentStream()->currentUrl(), url);
         QTRY_VERIFY_WITH_TIMEOUT(window.shownTitle().contains(QStringLiteral("Alpha")), 10000);
         QVERIFY(window.stopStream(window.currentStream(), true, false));
+    }
+
+    // A favourite's Station Properties: the user types a folder and presses
+    // OK once the genre list has come from the station service; every other
+    // field, each with a value the boxes do not list (a genre and a state
+    // of none of their entries, no country, a long comment), is stored as it
+    // was, and the next start reads it back.
+    void propertiesKeepEveryUnchangedFieldAfterARestart()
+    {
+        struct ConfigGuard
+        {
+            BASS::WebServiceConfig saved = BASS::WebServiceConfig::global();
+            ~ConfigGuard() { BASS::WebServiceConfig::global() = saved; }
+        } config;
+        FakeStationService service;
+        QVERIFY(service.listen());
+        m_settings->settings().SetStationServiceUrl(service.baseUrl());
+        m_settings->settings().SetFavsView(0);
+        service.answer(FakeStationService::StationPage, FakeStationService::whenSqlContains("Distinct Genre"),
+                       FakeStationService::xmlReply(FakeStationService::namesXml(
+                           QStringLiteral("Genre"), {QStringLiteral("Jazz"), QStringLiteral("Ambient")})));
+
+        const QString comment = QStringLiteral("Late night mixes, ").repeated(20).trimmed();
+        Preset favorite = stationFor(QStringLiteral("FAV9"), QStringLiteral("Dance Harbour"),
+                                     QStringLiteral("http://127.0.0.1:9/dance"));
+        favorite.currentStream()->setStreamType(1);
+        favorite.setGenre(QStringLiteral("Dance/Electronic"));
+        favorite.setCountry(QString());
+        favorite.setCountryState(QStringLiteral("Nowhere State"));
+        favorite.setTags(QStringLiteral("house, techno"));
+        favorite.setWebsite(QStringLiteral("http://dance.example"));
+        favorite.setComment(comment);
+        favorite.setVolume(40);
+        QVERIFY(StationFavoritesDatabase::instance()->saveStation(favorite, 1));
+
+        {
+            QT_EXT::ScopedMessageBoxAnswers boxes(QT_EXT::MsgOk);
+            ProgramWindow window;
+            window.resize(1000, 700);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            window.slot_selectFavs();
+            QVERIFY(window.showPanel(BrowserCategory::Favorites, false) >= 0);
+            TreeFavoritesFrame *page = window.favoritesPanel();
+            QVERIFY(page);
+            auto *tree = qobject_cast<TreeFavorites *>(page->listTree());
+            QVERIFY(tree);
+            QTRY_VERIFY(tree->isVisible() && listed(tree, QStringLiteral("FAV9")));
+
+            // The dialog runs its own loop: a timer edits it once the genres
+            // have arrived (sorted, so the list is complete) and presses OK.
+            QString shownGenre;
+            bool pressed = false;
+            int waits = 0;
+            QTimer editor;
+            editor.setInterval(20);
+            connect(&editor, &QTimer::timeout, this, [&] {
+                auto *dialog = qobject_cast<StationProperties *>(QApplication::activeModalWidget());
+                if (!dialog || !dialog->isVisible())
+                    return;
+                if (pressed) {
+                    // OK kept it open: what it said is in the boxes.
+                    editor.stop();
+                    dialog->reject();
+                    return;
+                }
+                auto *genres = dialog->findChild<QComboBox *>(QStringLiteral("cbGenres"));
+                auto *folders = dialog->findChild<QComboBox *>(QStringLiteral("cbFolders"));
+                auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+                const int ambient = genres ? genres->findText(QStringLiteral("Ambient")) : -1;
+                const int jazz = genres ? genres->findText(QStringLiteral("Jazz")) : -1;
+                if (!folders || !buttons || ambient < 0 || jazz < ambient) {
+                    // The list never came: the dialog ends, the test says so.
+                    if (++waits > 500) {
+                        editor.stop();
+                        dialog->reject();
+                    }
+                    return;
+                }
+                shownGenre = genres->currentText();
+                folders->setEditText(QStringLiteral("Night"));
+                QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+                pressed = true;
+            });
+            editor.start();
+            const QPoint onRow = tree->visualRect(tree->stationsModel()->indexOfStation(QStringLiteral("FAV9"))).center();
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, onRow);
+            QT_EXT::ScopedMenuPicks picks;
+            picks.pick({QStringLiteral("Edit station...")});
+            QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, onRow, tree->viewport()->mapToGlobal(onRow));
+            QApplication::sendEvent(tree->viewport(), &menuEvent);
+            QVERIFY(picks.missed().isEmpty());
+            QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 15000);
+            editor.stop();
+            QVERIFY2(pressed, "the genres never reached the dialog");
+            QCOMPARE(boxes.count(), 0);
+            QCOMPARE(shownGenre, QStringLiteral("Dance/Electronic"));
+            QCOMPARE(window.findFavorite(QStringLiteral("FAV9"))->genre(), QStringLiteral("Dance/Electronic"));
+        }
+
+        forgetStations();
+        m_settings->restart();
+        ProgramWindow window;
+        window.slot_selectFavs();
+        const QSharedPointer<Preset> stored = window.findFavorite(QStringLiteral("FAV9"));
+        QVERIFY(stored);
+        QCOMPARE(stored->folder(), QStringLiteral("Night"));
+        QCOMPARE(stored->stationName(), QStringLiteral("Dance Harbour"));
+        QCOMPARE(stored->genre(), QStringLiteral("Dance/Electronic"));
+        QCOMPARE(stored->country(), QString());
+        QCOMPARE(stored->countryState(), QStringLiteral("Nowhere State"));
+        QCOMPARE(stored->tags(), QStringLiteral("house, techno"));
+        QCOMPARE(stored->website(), QStringLiteral("http://dance.example"));
+        QCOMPARE(stored->comment(), comment);
+        QCOMPARE(stored->volume(), 40);
+        QCOMPARE(stored->currentUrl(), QStringLiteral("http://127.0.0.1:9/dance"));
     }
 
     // The station menu of an HTML station list (the Featured Stations
