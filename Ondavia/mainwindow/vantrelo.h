@@ -1263,6 +1263,8 @@ public:
         bool showWeather = false;
         double miniPlayerOpacity = 0;
         int cleanUpOldRecordingsDays = 0;
+        bool autoVolume = false;
+        bool minimizeToTray = false;
     };
     void noteSettings();
 
@@ -1901,6 +1903,8 @@ public:
     // Builds, or builds again, the tray icon and its menu; the old actions
     // and menus go, "Minimize to tray" stays.
     void createTray();
+    // The tray icon shown or hidden with "Minimize to system tray".
+    void showTrayIconFor(bool minimizeToTray);
     // Kind 1 to 4 (any other value: the look of kind 1).
     void setTrayIconKind(int kind);
     void updateTrayIcon(AppStream *stream);
@@ -2074,6 +2078,8 @@ public:
     };
     static const QList<OptionSwitch> &optionSwitches();
     void setupOptions();
+    // The switches the settings panel also sets show the stored values.
+    void showStoredOptionTicks();
     // The View menu's switches of what the lists and the panel show.
     void addViewSwitches();
     // Station lists follow the mouse with their tips; the rest at a restart.

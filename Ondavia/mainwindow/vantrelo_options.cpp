@@ -110,6 +110,31 @@ void Vantrelo::setupOptions()
 
 }
 
+void Vantrelo::showStoredOptionTicks()
+{
+    AppSettings &settings = AppSettings::instance();
+    const struct
+    {
+        QAction *action;
+        bool on;
+    } ticks[] = {
+        {ui->actionMinimize_to_system_tray, settings.GetMinimizeToTray()},
+        {ui->actionShow_New_Track_Message, settings.GetShowNewTrackMessage()},
+        {ui->actionShow_new_track_message_horizontally, settings.GetPopupInfoOrientation() == 1},
+        {ui->actionAutomatically_check_for_new_version, settings.GetAutoCheckNewVersion()},
+        {ui->actionSort_quick_preset_menu, settings.GetSortQuickPresetMenu()},
+        {ui->actionStart_last_played_station, settings.GetStartLastPlayedStation()},
+        {findChild<QAction *>(QStringLiteral("actionNormalize_volume")), settings.GetAutoVolume()},
+        {findChild<QAction *>(QStringLiteral("actionMultiple_streams")), settings.GetMultipleStreams()},
+    };
+    for (const auto &tick : ticks) {
+        if (tick.action && tick.action->isCheckable())
+            tick.action->setChecked(tick.on);
+    }
+    // The new-track message is a tray notice.
+    ui->actionShow_New_Track_Message->setEnabled(settings.GetMinimizeToTray());
+}
+
 QAction *Vantrelo::addSwitchAction(QMenu *menu, const QString &name, const QString &text, const QString &tip,
                                    bool checked)
 {

@@ -37,6 +37,8 @@ void Vantrelo::noteSettings()
     m_notedSettings.showWeather = settings.GetShowWeather();
     m_notedSettings.miniPlayerOpacity = settings.GetMiniPlayerOpacity();
     m_notedSettings.cleanUpOldRecordingsDays = settings.GetCleanUpOldRecordingsDays();
+    m_notedSettings.autoVolume = settings.GetAutoVolume();
+    m_notedSettings.minimizeToTray = settings.GetMinimizeToTray();
 }
 
 void Vantrelo::slot_showSettingsPanel()
@@ -143,6 +145,17 @@ void Vantrelo::slot_settingsChanged(bool restartNeeded)
 
     // 12.
     applyMiniPlayerSettings();
+
+    // The menu's switches of the options the panel also sets.
+    showStoredOptionTicks();
+    if (settings.GetAutoVolume() != m_notedSettings.autoVolume) {
+        QList<AppStream *> open;
+        m_streams->collectOpen(open, false);
+        for (AppStream *stream : qAsConst(open))
+            stream->EnableDynamicAmp(settings.GetAutoVolume());
+    }
+    if (settings.GetMinimizeToTray() != m_notedSettings.minimizeToTray)
+        showTrayIconFor(settings.GetMinimizeToTray());
 
     // 13.
     bool restart = restartNeeded;

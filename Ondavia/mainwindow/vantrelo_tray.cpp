@@ -597,7 +597,12 @@ void Vantrelo::slot_minimizeToSystemTray()
     settings.SetMinimizeToTray(on);
     ui->actionMinimize_to_system_tray->setChecked(on);
     ui->actionShow_New_Track_Message->setEnabled(on);
-    if (!on) {
+    showTrayIconFor(on);
+}
+
+void Vantrelo::showTrayIconFor(bool minimizeToTray)
+{
+    if (!minimizeToTray) {
         if (m_trayIcon)
             m_trayIcon->hide();
         return;

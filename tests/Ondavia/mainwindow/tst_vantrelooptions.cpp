@@ -35,6 +35,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -106,6 +108,8 @@ private slots:
     void taskSchedulerShowsTheScheduleList();
     void favouriteLogosRedraw();
     void settingsOkRestartsOnlyForRestartSettings();
+    void menuAndPanelShowTheSameOption_data();
+    void menuAndPanelShowTheSameOption();
     void cleanUpDaysStartACleanUpLater();
     void keyboardHelpPage();
     void randomStationMenu();
@@ -682,6 +686,90 @@ void TestVantreloOptions::settingsOkRestartsOnlyForRestartSettings()
     });
     window.findChild<QAction *>(QStringLiteral("actionSettings"))->trigger();
     QCOMPARE(boxes.count(), 0);
+}
+
+void TestVantreloOptions::menuAndPanelShowTheSameOption_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("control");   // the panel's check box, or its start-up choice
+    QTest::addColumn<QString>("key");
+    const struct {
+        const char *action;
+        const char *control;
+        const char *key;
+    } rows[] = {
+        {"actionMinimize_to_system_tray", "chkMinimizeToSysTray", "MinimizeToTray"},
+        {"actionShow_New_Track_Message", "chkShowNewTrackPopup", "ShowNewTrackMessage"},
+        {"actionShow_new_track_message_horizontally", "chkShowPopupHorz", "PopupInfoOrientation"},
+        {"actionNormalize_volume", "chkAutoVolume", "AutoVolume"},
+        {"actionMultiple_streams", "chkAllowMultipleStreams", "MultipleStreams"},
+        {"actionAutomatically_check_for_new_version", "chkAutoCheckNewVersion", "AutoCheckNewVersion"},
+        {"actionSort_quick_preset_menu", "chkSortPresetMenu", "SortQuickPresetMenu"},
+        {"actionStart_last_played_station", "cbStartUp", "StartLastPlayedStation"},
+    };
+    for (const auto &row : rows)
+        QTest::newRow(row.key) << row.action << row.control << row.key;
+}
+
+// An option of the settings panel that the menus also switch: after the
+// panel's OK the menu's tick shows the stored value, and after the menu's
+// switch the panel does, so neither next click goes the other way.
+void TestVantreloOptions::menuAndPanelShowTheSameOption()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, control);
+    QFETCH(QString, key);
+    // The new-track message is an entry only while the tray is used.
+    m_settings->settings().SetMinimizeToTray(true);
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    for (int i = 0; i < 4; ++i)
+        boxes.answer(QT_EXT::MsgNo);   // a restart question is declined
+    ProgramWindow window;
+    window.show();
+    QAction *entry = window.findChild<QAction *>(action);
+    QVERIFY(entry && entry->isCheckable());
+    const QStringList path = menuPathOf(window, entry);
+    QVERIFY2(!path.isEmpty(), qPrintable(action));
+
+    // The panel's control: read, or switched to the other value, then OK.
+    const auto panelRun = [&](bool flip) {
+        bool shown = false;
+        window.setDialogRunner([&](QDialog &dialog) {
+            if (auto *panel = qobject_cast<SettingsPanel *>(&dialog)) {
+                panel->show();
+                if (auto *box = panel->findChild<QCheckBox *>(control)) {
+                    shown = box->isChecked();
+                    if (flip)
+                        box->click();
+                } else if (auto *choice = panel->findChild<QComboBox *>(control)) {
+                    shown = choice->currentData().toInt() == 1;
+                    if (flip)
+                        choice->setCurrentIndex(choice->findData(shown ? 0 : 1));
+                }
+                panel->buttons()->button(QDialogButtonBox::Ok)->click();
+            }
+            return dialog.result();
+        });
+        window.findChild<QAction *>(QStringLiteral("actionSettings"))->trigger();
+        return shown;
+    };
+    const auto stored = [&key] {
+        const QVariant value = QSettings().value(key);
+        return key == QLatin1String("PopupInfoOrientation") ? value.toInt() == 1 : value.toBool();
+    };
+
+    const bool before = panelRun(false);
+    QCOMPARE(entry->isChecked(), before);
+    // The panel switches it: the menu follows.
+    QCOMPARE(panelRun(true), before);
+    QCOMPARE(stored(), !before);
+    QCOMPARE(entry->isChecked(), !before);
+    // The menu switches it back: the panel shows that.
+    QVERIFY2(pickFromMenuBar(window, path), qPrintable(path.join(QLatin1Char('>'))));
+    QCOMPARE(stored(), before);
+    QCOMPARE(entry->isChecked(), before);
+    QCOMPARE(panelRun(false), before);
+    QCOMPARE(entry->isChecked(), before);
 }
 
 void TestVantreloOptions::cleanUpDaysStartACleanUpLater()
