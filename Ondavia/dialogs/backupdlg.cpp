@@ -359,7 +359,10 @@ void BackupDlg::importFiles()
         videos.clear();
         addStatus(tr("Video bookmarks imported"));
     }
-    showBusy();
+    if (!QFile::exists(audioPath) && !QFile::exists(videoPath))
+        addStatus(tr("Nothing to import: neither %1 nor %2 is there").arg(audioPath, videoPath));
+    // The import is done here: no answer is awaited.
+    finishLater();
 }
 
 void BackupDlg::startDownload()
@@ -367,9 +370,12 @@ void BackupDlg::startDownload()
     m_stopped = false;
     addStatus(tr("Downloading") + QStringLiteral("..."));
     if (!m_client->requestAudioBookmarks()) {
+        // No answer will come: the dialog ends here.
         const QString error = m_client->lastError();
         addStatus(error);
         QT_EXT::msgInformation(error, QString(), this);
+        finishLater();
+        return;
     }
     showBusy();
 }

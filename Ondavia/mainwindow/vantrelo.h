@@ -1769,11 +1769,16 @@ public:
     bool backupSettingsFile(bool report);
     // Created on the first backup; null before.
     UploadFile *backupWorker() const { return m_backupWorker; }
+    // "Restore settings file": the archive a backup made (the backup
+    // folder's, or one the user picks) put in place, then the restart that
+    // reads it. False when nothing was restored.
+    bool restoreSettingsArchive();
 
 public slots:
     void slot_backupSettingsFile();
 
 private:
+    UploadFile *ensureBackupWorker();
     UploadFile *m_backupWorker = nullptr;
     // ==== end of the backup of the user's data
 

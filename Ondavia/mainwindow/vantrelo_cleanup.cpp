@@ -171,7 +171,7 @@ void Vantrelo::showBackupDialog()
 
 void Vantrelo::slot_restoreSettingsFile()
 {
-    showBackupDialog();
+    restoreSettingsArchive();
 }
 
 void Vantrelo::slot_Backup()

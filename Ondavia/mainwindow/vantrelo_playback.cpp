@@ -55,7 +55,10 @@ void Vantrelo::slot_stopAll()
         slot_stopOther();
         return;
     }
+    const bool anyOpen = m_streams->anyOpen();
     stopAll(false, true);
+    if (!anyOpen)
+        showStatusMessage(tr("No station is playing"), 3000);
 }
 
 QSharedPointer<Preset> Vantrelo::selectedStation() const

@@ -339,8 +339,10 @@ Preset Vantrelo::currentPresetStation() const
 
 void Vantrelo::slot_presetButtonTriggered()
 {
-    if (!currentStream())
+    if (!currentStream()) {
+        showStatusMessage(tr("Play a station to add it to the quick presets"), 5000);
         return;
+    }
     // The free-slot test comes first.
     const int slot = g_quickPresets.firstEmptyPosition();
     if (slot < 0) {

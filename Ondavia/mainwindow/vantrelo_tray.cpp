@@ -143,6 +143,14 @@ void Vantrelo::createTray()
             action->setEnabled(open);
         if (open)
             m_trayRecordAction->setText(current->isRecording() ? tr("Stop recording") : tr("Start recording"));
+        // A radio station has no next track; the next open station is one.
+        QList<AppStream *> streams;
+        m_streams->collectOpen(streams, false);
+        m_trayNextAction->setEnabled(open
+                                     && (current->isPlaylist() || current->isTrackList() || current->isLastFM()
+                                         || streams.size() > 1));
+        // The icon can be chosen only where a notification area shows it.
+        m_chooseTrayIconMenu->menuAction()->setEnabled(m_trayIcon && QSystemTrayIcon::isSystemTrayAvailable());
         const bool station = open && !current->stationID().isEmpty();
         const bool favorite = station && !findFavoriteStation(current->stationID()).isNull();
         m_trayAddFavoriteAction->setEnabled(station && !favorite);

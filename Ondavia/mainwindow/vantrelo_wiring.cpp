@@ -514,11 +514,11 @@ void Vantrelo::placeFormCommands()
     ui->menuFile->insertMenu(afterExport, data);
 
     // View: the windows and panels.
+    // (The library and the lyrics category have no page of their own: their
+    // entries stay out of the menu; "Lyrics" opens the lyrics window.)
     ui->menu_View->addSeparator();
-    ui->menu_View->addAction(ui->actionLibrary);
     ui->menu_View->addAction(ui->action_RegionsGenres);
     ui->menu_View->addAction(ui->actionArtistInfo);
-    ui->menu_View->addAction(ui->actionShow_lyrics_panel);
     ui->menu_View->addAction(ui->actionLyrics);
     // The track search: an artist's albums and tracks, and a file to play.
     QAction *tracks = ui->menu_View->addAction(QIcon(QStringLiteral(":/Vantrelo/Resources/Track.png")),

@@ -340,7 +340,11 @@ void Vantrelo::clearWishLists()
 
 void Vantrelo::playWishList()
 {
-    if (m_trackWishList.isEmpty() || m_streams->firstOpenTrackList())
+    if (m_trackWishList.isEmpty()) {
+        showStatusMessage(tr("No bookmarked songs to play"), 5000);
+        return;
+    }
+    if (m_streams->firstOpenTrackList())
         return;
     QList<AppStream *> open;
     m_streams->collectOpen(open, false);

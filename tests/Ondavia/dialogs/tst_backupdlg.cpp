@@ -26,6 +26,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <algorithm>
+
 #include <memory>
 
 using TestSupport::FakeBookmarksService;
@@ -110,6 +112,8 @@ private slots:
     void exportWritesBothFiles();
     void importIntoAnEmptyProfileTwiceAddsOnce();
     void importWithoutAudioFileGoesOnWithVideos();
+    void importAndDownloadEndTheirBusyBar_data();
+    void importAndDownloadEndTheirBusyBar();
     void uploadSendsEveryBookmarkThenFinishes();
     void uploadWithoutUserEndsFinished();
     void stopDuringTrackUpload_data();
@@ -253,6 +257,36 @@ void TestBackupDlg::importWithoutAudioFileGoesOnWithVideos()
     QCOMPARE(boxes.count(), 0);
     QCOMPARE(databaseVideos(), 1);
     QCOMPARE(databaseTracks(), 0);
+}
+
+void TestBackupDlg::importAndDownloadEndTheirBusyBar_data()
+{
+    QTest::addColumn<bool>("local");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("import with nothing to import") << true << QStringLiteral("Nothing to import: neither ");
+    QTest::newRow("download without a user") << false << QStringLiteral("No user is currently signed in");
+}
+
+// Whatever the road, the dialog ends: the busy bar goes, "Close" closes.
+void TestBackupDlg::importAndDownloadEndTheirBusyBar()
+{
+    QFETCH(bool, local);
+    QFETCH(QString, says);
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    // The user name is asked for, and not given.
+    QT_EXT::ScopedInputAnswers inputs;
+    inputs.answerText(QString());
+    BackupDlg dialog(nullptr, false, local);
+    dialog.show();
+    startButton(dialog)->click();
+    QVERIFY2(waitForRow(dialog, "Finished"), qPrintable(dialog.statusRows().join(" / ")));
+    const QStringList rows = dialog.statusRows();
+    QVERIFY2(std::any_of(rows.cbegin(), rows.cend(), [&says](const QString &row) { return row.startsWith(says); }),
+             qPrintable(rows.join(" / ")));
+    QVERIFY(dialog.findChild<QProgressBar *>(QStringLiteral("progressBar"))->isHidden());
+    QCOMPARE(closeButton(dialog)->text(), QStringLiteral("Close"));
+    closeButton(dialog)->click();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
 }
 
 void TestBackupDlg::uploadSendsEveryBookmarkThenFinishes()

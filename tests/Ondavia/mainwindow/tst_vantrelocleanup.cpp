@@ -1,6 +1,7 @@
 // The window's housekeeping: the clean-up of old recordings with its
 // status-bar notice, its cancel link and its report, the hourly look at a
 // due clean-up, the cache clearing of the File menu and the restore command.
+#include "desktophelpers.h"
 #include "environment.h"
 #include "mainwindow/vantrelo.h"
 #include "messageboxes.h"
@@ -69,7 +70,7 @@ private slots:
     void theCancelLinkStopsTheRun();
     void theHourlyLookStartsADueRun();
     void clearCacheKeepsTheExclusionRules();
-    void restoreOpensTheBackupDialog();
+    void restoreAsksForTheBackupArchive();
 
 private:
     QString rec(const QString &name) const { return m_folder + QLatin1Char('/') + name; }
@@ -261,19 +262,28 @@ void TestVantreloCleanup::clearCacheKeepsTheExclusionRules()
     manager->setCache(nullptr);
 }
 
-void TestVantreloCleanup::restoreOpensTheBackupDialog()
+// The restore of the settings file asks for the backup's archive (and
+// opens no bookmarks import); cancelled, nothing else happens.
+void TestVantreloCleanup::restoreAsksForTheBackupArchive()
 {
     QT_EXT::ScopedMessageBoxAnswers boxes;
+    QT_EXT::ScopedFileDialogAnswers files;
     ProgramWindow window;
-    bool seen = false;
-    QTimer::singleShot(0, this, [&] {
-        auto *dialog = qobject_cast<BackupDlg *>(QApplication::activeModalWidget());
-        seen = dialog != nullptr;
-        if (QWidget *modal = QApplication::activeModalWidget())
-            modal->close();
+    bool dialogShown = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (qobject_cast<BackupDlg *>(QApplication::activeModalWidget())) {
+            dialogShown = true;
+            QApplication::activeModalWidget()->close();
+        }
     });
+    watch.start(10);
     window.findChild<QAction *>(QStringLiteral("action_Restore_settings_file"))->trigger();
-    QVERIFY(seen);
+    QCOMPARE(files.count(), 1);
+    QCOMPARE(files.last().caption, QStringLiteral("Restore settings file"));
+    QCOMPARE(files.last().dir, m_settings->settings().GetBackupFolder());
+    QCOMPARE(boxes.count(), 0);
+    QVERIFY(!dialogShown);
 }
 
 QTEST_MAIN(TestVantreloCleanup)

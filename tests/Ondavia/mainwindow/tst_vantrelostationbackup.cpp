@@ -7,11 +7,14 @@
 
 #include "baseradioapi.h"
 #include "czip.h"
+#include "desktophelpers.h"
 #include "fakehttpserver.h"
 #include "messageboxes.h"
 #include "qhttpext.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -144,6 +147,84 @@ private slots:
         QVERIFY2(boxes.last().text.startsWith(QStringLiteral("The online backup failed")), qPrintable(boxes.last().text));
         QVERIFY(boxes.last().informativeText.contains(archive));
         QCOMPARE(service.requests().size(), 2);
+    }
+
+    // "Restore settings file" puts back what "Backup settings file" saved:
+    // the archive of the backup folder is offered, the settings in it are
+    // in force, and the next start of the program reads them.
+    void restoreSettingsFileBringsTheBackupBack()
+    {
+        QTemporaryDir backups;
+        AppSettings &settings = m_settings->settings();
+        settings.SetBackupFolder(backups.path());
+        settings.SetBackupOnline(false);
+        signIn(QStringLiteral("4711"), QStringLiteral("right-one"));
+        settings.SetShowCountryFlag(false);
+        settings.SetMaxStationsPerPage(33);
+        const QString archive = QDir(backups.path()).filePath(QStringLiteral("4711.zip"));
+        {
+            QT_EXT::ScopedMessageBoxAnswers boxes;
+            QT_EXT::ScopedFileDialogAnswers files;
+            ProgramWindow window;
+            window.show();
+            QAction *backup = windowAction(window, QStringLiteral("Backup settings file"));
+            QAction *restore = windowAction(window, QStringLiteral("Restore settings file"));
+            QVERIFY(backup && restore);
+            backup->trigger();
+            QCOMPARE(boxes.last().text, QStringLiteral("Settings file backed up."));
+            QVERIFY(QFile::exists(archive));
+
+            // Changed since the backup.
+            settings.SetShowCountryFlag(true);
+            settings.SetMaxStationsPerPage(77);
+
+            // Cancelled at the file: nothing happens.
+            boxes.clear();
+            restore->trigger();
+            QCOMPARE(files.count(), 1);
+            QCOMPARE(files.last().caption, QStringLiteral("Restore settings file"));
+            QCOMPARE(files.last().dir, archive);
+            QCOMPARE(boxes.count(), 0);
+            QCOMPARE(settings.GetMaxStationsPerPage(), 77);
+
+            // A file that is no backup: said, nothing replaced.
+            const QString notAnArchive = QDir(backups.path()).filePath(QStringLiteral("notes.zip"));
+            QFile junk(notAnArchive);
+            QVERIFY(junk.open(QIODevice::WriteOnly));
+            junk.write("not a zip");
+            junk.close();
+            files.answer(notAnArchive);
+            boxes.answer(QT_EXT::MsgYes);
+            restore->trigger();
+            QCOMPARE(boxes.count(), 2);
+            QCOMPARE(boxes.last().kind, QT_EXT::MessageBoxRequest::Warning);
+            QVERIFY2(boxes.last().text.startsWith(QStringLiteral("Nothing was restored from")),
+                     qPrintable(boxes.last().text));
+            QCOMPARE(settings.GetMaxStationsPerPage(), 77);
+
+            // The backup: asked, restored, the restart declined.
+            boxes.clear();
+            files.answer(archive);
+            boxes.answer(QT_EXT::MsgYes);
+            boxes.answer(QT_EXT::MsgNo);
+            restore->trigger();
+            QCOMPARE(boxes.count(), 2);
+            QVERIFY2(boxes.requests().first().text.startsWith(QStringLiteral("Replace your settings")),
+                     qPrintable(boxes.requests().first().text));
+            QVERIFY2(boxes.last().text.contains(QStringLiteral("Restart now?")), qPrintable(boxes.last().text));
+            QVERIFY(window.statusBar()->currentMessage().startsWith(QStringLiteral("Settings restored from")));
+            // In force at once.
+            QCOMPARE(settings.GetMaxStationsPerPage(), 33);
+            // This computer's backup folder stays.
+            QCOMPARE(settings.GetBackupFolder(), backups.path());
+        }
+        // The next start of the program reads the restored file.
+        m_settings->restart();
+        ProgramWindow window;
+        QCOMPARE(AppSettings::instance().GetMaxStationsPerPage(), 33);
+        QAction *flag = window.findChild<QAction *>(QStringLiteral("actionShow_Country_Flag"));
+        QVERIFY(flag);
+        QVERIFY(!flag->isChecked());
     }
 
     void dueBackupAtStartUpCopiesLocallyWithoutLogin()
