@@ -3,8 +3,9 @@
 // What the main window hands to the panels around it: the library panel's
 // list of open streams, the currently-playing view, the mini player, the
 // track-information pane, the track history and the on-demand player. Each
-// panel implements its interface when it is built; until then the window
-// holds a null pointer and every hand-over checks it.
+// panel implements its interface; until the panel is made (the browser's
+// panels come with the deferred start-up) the window holds a null pointer,
+// and every hand-over checks it.
 
 #include <QList>
 #include <QtGlobal>

@@ -2,11 +2,13 @@
 
 #include "core/mainwindowapi.h"
 #include "desktophelpers.h"
+#include "htmlviews/helpdlg.h"
 #include "htmlviews/webbrowserpage.h"
 #include "menurunner.h"
 #include "presets/preset.h"
 #include "presets/presetstream.h"
 #include "settings/appsettings.h"
+#include "settings/ccountriesfile.h"
 #include "settings/clangmanager.h"
 #include "widgets/labelclick.h"
 #include "settings/themestylesheet.h"
@@ -433,8 +435,13 @@ void StationPanel::countryMenu(const QString &country)
         if (MainWindowApi *window = mainWindowApi())
             window->searchByCountry(name, false);
     } else if (chosen == localTime) {
-        // The local-time page opens in the help window, which comes later.
-        Q_UNUSED(localTime);
+        // The country's page of the world-time site, in a help window.
+        const NS_COUNTRIES::CountryApp *found = AppSettings::instance().GetCountriesFile().findCountry(name);
+        const QString site = AppSettings::instance().GetWorldTimeUrl();
+        if (found && !site.isEmpty()) {
+            HelpDlg page(this, site + QStringLiteral("/mobile/mobile_time_in_%1.aspx").arg(found->code()));
+            page.exec();
+        }
     }
 }
 

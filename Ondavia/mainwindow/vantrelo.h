@@ -9,11 +9,12 @@
 // address to a connecting stream), reconnect (connect results, downloaded
 // playlists, the end of a station), sound (the sound system), recording
 // (recordings and their read-outs), startup (the deferred start-up), search
-// (the search entry), teardown (destructor, window state, restart). Later
-// areas add their own file and their members here.
+// (the search entry), teardown (destructor, window state, restart). A new
+// area gets a file of its own and its members here.
 //
-// Members that stand for parts of the program that are not there yet are
-// null pointers; every use checks them.
+// Pointer members are null until the part they stand for is made (the
+// browser's panels with the deferred start-up, dialogs and companion links
+// on first use) and again once it is gone; every use checks them.
 
 #include "streams/eventstream.h"
 #include "core/mainwindowapi.h"
@@ -688,7 +689,7 @@ private:
     AppAction *m_volumeAction = nullptr;
     AppAction *m_trayVolumeAction = nullptr;
     TrayMenu *m_trayMenu = nullptr;
-    // The application-volume slider of the settings menu (not built yet).
+    // The application-volume slider of the volume menu.
     QSlider *m_appVolumeSlider = nullptr;
     int m_volumeTicks = 0;
     int m_shownMuteState = 0;

@@ -1,11 +1,6 @@
 // What panels, labels and dialogs ask of the window through MainWindowApi,
 // beyond the stream calls the other areas implement: the station searches,
 // the featured stations, the weather and the status bar's messages.
-//
-// The station browser's pages (the search results, the featured stations)
-// and the search dispatcher are not part of the window yet; until they are,
-// a search is reported on the status line and the featured stations are
-// left alone.
 #include "mainwindow/vantrelo.h"
 
 #include "streams/appstream.h"
@@ -119,9 +114,6 @@ void Vantrelo::clearSearchHistory()
 }
 
 // ---- what the bookmark pages ask --------------------------------------------
-// The artist playlist, the artist panel, the on-demand and video players and
-// the web search page are not part of the window yet: these do nothing
-// until they are.
 
 void Vantrelo::searchGoogle(const QString &text, bool show)
 {

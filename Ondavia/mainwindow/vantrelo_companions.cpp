@@ -40,7 +40,6 @@ const char TagsProgram[] = "Nimbrel";
 const char TagsEndpoint[] = "Nimbrel";
 const char TagsWindowEndpoint[] = "NimbrelServer";
 
-// The browser's Downloads category (no page is made for it yet).
 constexpr int PlayerWaitMs = 5000;
 constexpr int BrowserWaitMs = 5000;
 constexpr int TagsWaitMs = 5000;

@@ -55,8 +55,8 @@ void Vantrelo::playText(const QString &text, const QString &prefix, bool allowUr
 
 void Vantrelo::showSearchUnavailable(const QString &what)
 {
-    // A search whose panel is not part of the window yet (the artist
-    // panels) is remembered and reported, nothing else.
+    // A search while the window has no station searches (they end before
+    // the window does) is reported on the status line, nothing else.
     setStreamStatus(what + tr(" is not available in this version"));
 }
 

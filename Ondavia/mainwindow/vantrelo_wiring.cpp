@@ -679,7 +679,7 @@ void Vantrelo::buildPresetEntries()
 
 // ---- the slots the menus of the wiring name --------------------------------------
 
-// File and Help offer no entries that depend on the held keys yet.
+// File and Help: Local help is offered only while the help file is there.
 void Vantrelo::slot_fileMenuAboutToShow()
 {
     // The local help opens the help file where the installation has one.

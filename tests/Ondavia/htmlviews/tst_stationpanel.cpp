@@ -6,16 +6,21 @@
 #include "answerprobe.h"
 #include "fakehttpserver.h"
 #include "fakemainwindow.h"
+#include "htmlviews/helpdlg.h"
 #include "htmlviews/stationpanel.h"
 #include "menurunner.h"
 #include "presets/preset.h"
 #include "presets/presetstream.h"
+#include "settings/appsettings.h"
+#include "settings/ccountriesfile.h"
 #include "settingsfixture.h"
 #include "urlcapture.h"
 #include "webserviceconfig.h"
 #include "widgets/labelclick.h"
 
+#include <QApplication>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QWebElement>
 #include <QWebFrame>
 #include <QWebPage>
@@ -94,6 +99,7 @@ private slots:
     void webLinksOnlyHttpLeave_data();
     void webLinksOnlyHttpLeave();
     void countryMenuSearchesCountry();
+    void countryMenuShowsTheLocalTime();
     void favouriteWithoutLogoShowsStationPicture();
     void narrowLogoIsCentredUpTo64_data();
     void narrowLogoIsCentredUpTo64();
@@ -317,6 +323,47 @@ void TestStationPanel::countryMenuSearchesCountry()
     QCOMPARE(entries, (QStringList{"Search", "", "Show local time"}));
     QCOMPARE(window.names(), QStringList{"searchByCountry"});
     QCOMPARE(window.calls(QStringLiteral("searchByCountry")).first().first().toString(), QStringLiteral("United Kingdom"));
+}
+
+// "Show local time" opens the world-time site's page of the country, by
+// its two-letter code, in a help window over the panel.
+void TestStationPanel::countryMenuShowsTheLocalTime()
+{
+    FakeMainWindow window;
+    TestSupport::FakeHttpServer site;
+    QVERIFY(site.listen());
+    AppSettings::instance().SetWorldTimeUrl(site.baseUrl());
+    QVERIFY(NS_COUNTRIES::loadShippedTables(AppSettings::instance().GetCountriesFile()));
+    const NS_COUNTRIES::CountryApp *france = AppSettings::instance().GetCountriesFile().findCountry(QStringLiteral("France"));
+    QVERIFY(france && !france->code().isEmpty());
+    StationPanel panel(nullptr, 0);
+    panel.showStation(station(QStringLiteral("Rock"), QString()), 0);
+    window.clear();
+    QStringList shown;
+    QTimer answer;
+    answer.setInterval(0);
+    connect(&answer, &QTimer::timeout, this, [&] {
+        if (auto *help = qobject_cast<HelpDlg *>(QApplication::activeModalWidget())) {
+            shown << help->address() + QLatin1Char('|') + help->parentWidget()->objectName();
+            help->reject();
+        }
+    });
+    answer.start();
+    panel.setObjectName(QStringLiteral("panel"));
+    QT_EXT::ScopedMenuPicks picks;
+    picks.pick({QStringLiteral("Show local time")});
+    picks.pick({QStringLiteral("Show local time")});
+    bool accept = true;
+    panel.slot_linkClicked(QUrl(StationPanel::commandLink(QStringLiteral("searchcountry"), QStringLiteral("France"))),
+                           accept);
+    // A country the table does not know opens nothing.
+    panel.slot_linkClicked(QUrl(StationPanel::commandLink(QStringLiteral("searchcountry"), QStringLiteral("Atlantis"))),
+                           accept);
+    answer.stop();
+    QCOMPARE(picks.count(), 2);
+    QCOMPARE(shown, QStringList{site.baseUrl() + QStringLiteral("/mobile/mobile_time_in_") + france->code()
+                                + QStringLiteral(".aspx|panel")});
+    QVERIFY2(!window.names().contains(QStringLiteral("searchByCountry")), qPrintable(window.names().join(',')));
 }
 
 void TestStationPanel::favouriteWithoutLogoShowsStationPicture()
