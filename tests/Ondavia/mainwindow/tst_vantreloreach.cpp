@@ -65,12 +65,11 @@ bool choosable(const QAction *action)
     return action && action->isVisible() && action->isEnabled() && !action->isSeparator();
 }
 
-void collectMenu(const QMenu *menu, QSet<const QAction *> &seen, QSet<const QMenu *> &walked)
+void collectMenu(const QMenu *menu, QSet<const QAction *> &seen, QSet<const QMenu *> &walked);
+
+void collectEntries(const QList<QAction *> &entries, QSet<const QAction *> &seen, QSet<const QMenu *> &walked)
 {
-    if (!menu || walked.contains(menu))
-        return;
-    walked.insert(menu);
-    for (const QAction *action : menu->actions()) {
+    for (const QAction *action : entries) {
         if (!choosable(action))
             continue;
         seen.insert(action);
@@ -79,26 +78,24 @@ void collectMenu(const QMenu *menu, QSet<const QAction *> &seen, QSet<const QMen
     }
 }
 
+void collectMenu(const QMenu *menu, QSet<const QAction *> &seen, QSet<const QMenu *> &walked)
+{
+    if (!menu || walked.contains(menu))
+        return;
+    walked.insert(menu);
+    collectEntries(menu->actions(), seen, walked);
+}
+
 // The form commands a user can choose now, each with what it is, and the
 // commands a key runs (enabled, on a key the Keyboard page lists).
 QSet<const QAction *> reachableNow(const Vantrelo &window, const QSet<QString> &keys)
 {
     QSet<const QAction *> seen;
     QSet<const QMenu *> walked;
-    for (const QAction *top : window.menuBar()->actions())
-        if (choosable(top) && top->menu())
-            collectMenu(top->menu(), seen, walked);
-    for (const QToolBar *bar : window.findChildren<QToolBar *>()) {
-        if (!bar->isVisible())
-            continue;
-        for (const QAction *action : bar->actions()) {
-            if (!choosable(action))
-                continue;
-            seen.insert(action);
-            if (action->menu())
-                collectMenu(action->menu(), seen, walked);
-        }
-    }
+    collectEntries(window.menuBar()->actions(), seen, walked);
+    for (const QToolBar *bar : window.findChildren<QToolBar *>())
+        if (bar->isVisible())
+            collectEntries(bar->actions(), seen, walked);
     // The tray icon's menu only while the icon shows.
     if (window.trayIcon() && window.trayIcon()->isVisible())
         collectMenu(window.trayMenu(), seen, walked);
