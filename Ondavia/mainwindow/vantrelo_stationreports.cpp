@@ -214,7 +214,8 @@ bool Vantrelo::showStationProperties(Preset &station, bool readOnly)
     AppSettings::instance().GetFtpLogin(login);
     const bool ftpLogin = !login.host.isEmpty() && !login.userName.isEmpty() && !login.password.isEmpty();
     if (ftpLogin && (heldModifiers() & Qt::ControlModifier)) {
-        // The station service's own editing dialog is not part of this build.
+        // The program has no station add/edit dialog of the station
+        // service's: the box says so and no dialog opens.
         QT_EXT::msgInformation(tr("Not available"));
         return false;
     }
