@@ -291,6 +291,13 @@ private slots:
         // The caller's record is untouched.
         QCOMPARE(station.streamCount(), 2);
         QCOMPARE(boxes.count(), 0);
+
+        // The copy: the name, the website and every address, a line each.
+        ui->teStationName->setText(QStringLiteral("Harbour FM"));
+        ui->teWebsite->setText(QStringLiteral("http://harbour.example/"));
+        dialog.slot_copyDetails();
+        QCOMPARE(QApplication::clipboard()->text(),
+                 QStringLiteral("Harbour FM\nhttp://harbour.example/\nhttp://127.0.0.1:9/harbour\nhttp://127.0.0.1:9/third\n"));
     }
 
     // A station name is shown as text, never as markup.
