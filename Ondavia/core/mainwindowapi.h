@@ -84,6 +84,9 @@ public:
     // the current one stops; otherwise a playing or connecting stream stops,
     // else the last station plays.
     virtual void togglePlay(bool withModifiers) = 0;
+    // Plays, stopping nothing that plays: with restart the current stream's
+    // station again, else the selected station.
+    virtual void play(bool restart) = 0;
     // The next track of a playlist or Last.fm stream.
     virtual void nextTrack() = 0;
     // Cancels the connection or operation in progress.

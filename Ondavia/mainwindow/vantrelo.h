@@ -340,7 +340,7 @@ public:
     // ---- play, stop and record core (vantrelo_playback.cpp) ---------------
     // With restart: the current stream's station again, else the selected
     // station; without: the selected station.
-    void play(bool restart);
+    void play(bool restart) override;
     // With modifiers counted and Ctrl held every stream but the current one
     // stops; otherwise a playing or connecting stream stops, else play.
     void togglePlay(bool withModifiers) override;

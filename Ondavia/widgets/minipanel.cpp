@@ -93,10 +93,7 @@ MiniPanel::MiniPanel(int orientation, QWidget *parent)
     setContextMenuPolicy(Qt::CustomContextMenu);
 
     // The bottom-right corner of the primary screen's free area.
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect free = screen->availableGeometry();
-        move(free.x() + free.width() - width(), free.y() + free.height() - height());
-    }
+    placeInCorner();
 
     m_sldVolume->setStyleSheet(QString::fromLatin1(SliderStyle));
     m_sldVolume->setPageStep(2);
@@ -159,7 +156,45 @@ MiniPanel::MiniPanel(int orientation, QWidget *parent)
     m_frameInfo->attach(m_frameInfo, this);
 
     GetWindowSize();
+    // A place of its own kept from before stays; the corner is kept while
+    // the window manager adds its frame.
+    m_keepInCorner = pos() == m_cornerPos;
     QTimer::singleShot(2000, this, &MiniPanel::SaveWindowSize);
+}
+
+void MiniPanel::placeInCorner()
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // The whole window, its frame with it, inside the free area: move()
+    // places the frame's corner, and the frame is known once the window
+    // manager has framed the window.
+    const QRect free = screen->availableGeometry();
+    const QSize outer = frameGeometry().size();
+    m_cornerFrame = outer;
+    m_cornerPos = QPoint(free.x() + free.width() - outer.width(), free.y() + free.height() - outer.height());
+    move(m_cornerPos);
+}
+
+bool MiniPanel::event(QEvent *event)
+{
+    const bool handled = QFrame::event(event);
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+        // The frame arrived (or changed) since the window was placed.
+        if (m_keepInCorner && isVisible() && frameGeometry().size() != m_cornerFrame) {
+            placeInCorner();
+            // Framed now: a later change of size is the user's.
+            m_keepInCorner = frameGeometry().size() == size();
+        }
+        break;
+    default:
+        break;
+    }
+    return handled;
 }
 
 MiniPanel::~MiniPanel() = default;
@@ -530,7 +565,9 @@ void MiniPanel::slot_Stop()
 {
     if (MainWindowApi *window = mainWindowApi()) {
         if (m_playState != 2) {
-            window->togglePlay(false);
+            // Nothing plays here: the button plays, and stops no other
+            // stream that is open.
+            window->play(true);
         } else {
             // With Ctrl held the window stops every stream but the current one.
             window->togglePlay(true);

@@ -98,6 +98,7 @@ public slots:
     void slot_addToFavs();
 
 protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -119,6 +120,9 @@ private:
     void buildVertical();
     QPushButton *makeButton(const QString &name, const QString &icon, const QRect &geometry, QWidget *parent);
     void setButtonsForStreams(bool playing);
+    // The bottom-right corner of the primary screen's free area, frame
+    // included.
+    void placeInCorner();
 
     QMovie m_loading;
     int m_shownMuteState = 0;
@@ -129,6 +133,11 @@ private:
     QIcon m_playIcon;
     QIcon m_stopIcon;
     int m_playState = 2;
+    // Where the corner placing put the window and its frame's size then;
+    // while it stays there the window follows a frame that arrives later.
+    QPoint m_cornerPos;
+    QSize m_cornerFrame;
+    bool m_keepInCorner = false;
     int m_orientation = Vertical;
     double m_opacity = 0.75;
 

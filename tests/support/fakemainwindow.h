@@ -184,6 +184,7 @@ public:
     void onServiceRequestFinished() override { record("onServiceRequestFinished", {}); }
     // ---- the now-playing panel (points recorded as QPoint) ---------------
     void togglePlay(bool withModifiers) override { record("togglePlay", {withModifiers}); }
+    void play(bool restart) override { record("play", {restart}); }
     void nextTrack() override { record("nextTrack", {}); }
     void cancelOperation() override { record("cancelOperation", {}); }
     void stepVolume(int steps) override { record("stepVolume", {steps}); }

@@ -7,6 +7,7 @@
 // its layout switch keeps each layout's place; the Configure menu's spectrum
 // and messenger dialogs store what the user chose. Loopback ICY fake,
 // no-sound device.
+#include "queuedmarker.h"
 #include "requirements.h"
 #include "cbass.h"
 #include "streams/appstream.h"
@@ -37,6 +38,7 @@
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QWheelEvent>
+#include <QScreen>
 #include <QtTest>
 
 #include <functional>
@@ -134,6 +136,7 @@ private slots:
     void linkDroppedOnTheMiniPlayerPlays();
     void stationDroppedOnTheMiniPlayerPlays_data();
     void stationDroppedOnTheMiniPlayerPlays();
+    void playButtonWhileNothingPlaysStopsNoOtherStream();
     void wheelAndStopWithThreeStreams();
     void layoutSwitchKeepsEachLayoutsPlace();
     void unknownLayoutStaysAsStored();
@@ -200,6 +203,15 @@ void TestVantreloMiniPlayer::miniPlayerShowsThePlayingStationAndCloses()
     QTRY_COMPARE(info->text(), QStringLiteral("Mini FM 1"));
     QCOMPARE(stop->toolTip(), QStringLiteral("Stop playing"));
     QVERIFY(panel->windowTitle().startsWith(QStringLiteral("Ondavia 1.85 (Mini)")));
+    // The whole window, its frame with it, stands in the screen's free area,
+    // in its bottom-right corner.
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    QTRY_VERIFY2(free.contains(panel->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                       .arg(panel->frameGeometry().x())
+                                                                       .arg(panel->frameGeometry().y())
+                                                                       .arg(panel->frameGeometry().width())
+                                                                       .arg(panel->frameGeometry().height())));
+    QCOMPARE(panel->frameGeometry().bottomRight(), free.bottomRight());
     // Its spectrum keeps ticking while the window is hidden.
     QVERIFY(window.quickTimer()->isActive());
 
@@ -307,6 +319,34 @@ void TestVantreloMiniPlayer::wheelAndStopWithThreeStreams()
     QTRY_VERIFY(!counter->isVisible());
     QVERIFY(!panel->findChild<QPushButton *>(QStringLiteral("btLyrics"))->isVisible());
     QVERIFY(!panel->findChild<QPushButton *>(QStringLiteral("btArtistInfo"))->isVisible());
+}
+
+// The current station stopped while another one plays on: the mini
+// player's button shows "play", and a press starts a station without
+// stopping the one that plays.
+void TestVantreloMiniPlayer::playButtonWhileNothingPlaysStopsNoOtherStream()
+{
+    ProgramWindow window;
+    window.show();
+    AppStream *first = startAndWaitPlaying(window, station(1));
+    AppStream *second = startAndWaitPlaying(window, station(2));
+    QVERIFY(first && second);
+    window.slot_miniPanel();
+    MiniPanel *panel = shownMiniPanel(window);
+    QVERIFY(panel);
+    // The user stops the current station; the mini player shows "play".
+    QVERIFY(window.stopStream(second, true, false));
+    QCOMPARE(window.currentStream(), second);
+    QVERIFY(window.isStationOpen(QStringLiteral("MP1")));
+    QVERIFY(!window.isStationOpen(QStringLiteral("MP2")));
+    panel->setPlaying(false);
+    auto *stop = panel->findChild<QPushButton *>(QStringLiteral("btStop"));
+    QVERIFY(stop);
+    QCOMPARE(stop->toolTip(), QStringLiteral("Start playing"));
+    QTest::mouseClick(stop, Qt::LeftButton);
+    QVERIFY(TestSupport::handleQueuedEvents(&window));
+    QVERIFY(window.isStationOpen(QStringLiteral("MP1")));
+    window.stopAll(false, false);
 }
 
 void TestVantreloMiniPlayer::layoutSwitchKeepsEachLayoutsPlace()

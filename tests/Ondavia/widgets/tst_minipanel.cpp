@@ -72,6 +72,11 @@ void TestMiniPanel::layoutSizeAndPlace()
     // The bottom-right corner of the primary screen's free area.
     const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
     QCOMPARE(panel.pos(), QPoint(free.right() + 1 - size.width(), free.bottom() + 1 - size.height()));
+    // Shown, the window's frame with it stays in the corner of the free area.
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QTRY_COMPARE(panel.frameGeometry().bottomRight(), free.bottomRight());
+    QVERIFY(free.contains(panel.frameGeometry()));
     QVERIFY(panel.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(panel.windowFlags().testFlag(Qt::Tool));
 
@@ -168,10 +173,12 @@ void TestMiniPanel::controlsAskTheWindow()
         QTest::mouseClick(stop, Qt::LeftButton, Qt::ControlModifier);
     }
     QCOMPARE(window.calls(QStringLiteral("togglePlay")), QList<QVariantList>{{true}});
-    // While nothing plays it plays, with no Ctrl handling.
+    // While nothing plays it plays (the current station again, else the
+    // selected one), stopping nothing, with no Ctrl handling.
     panel.setPlaying(false);
     QTest::mouseClick(stop, Qt::LeftButton);
-    QCOMPARE(window.calls(QStringLiteral("togglePlay")).last(), QVariantList{false});
+    QCOMPARE(window.calls(QStringLiteral("play")), QList<QVariantList>{{true}});
+    QCOMPARE(window.calls(QStringLiteral("togglePlay")).size(), 1);
 
     // The next-station button only selects the next stream.
     panel.setPlaying(true);
