@@ -1,13 +1,24 @@
 #include "browsersettings.h"
 
+#include "settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
 #include <QUrl>
 
 namespace BrowserSettings {
 
 std::unique_ptr<QSettings> open()
 {
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quenvale"),
-                                       QStringLiteral("OndaviaBrowser"));
+    // A portable copy keeps its settings beside it, by the rule of all three programs.
+    const QString organization = QStringLiteral("Quenvale");
+    const QString application = QStringLiteral("OndaviaBrowser");
+    const QString folder = QCoreApplication::applicationDirPath();
+    if (QT_EXT::Settings::isPortableCopy(folder, organization, application))
+        return std::make_unique<QSettings>(
+            QDir(folder).filePath(organization + QLatin1Char('/') + application + QStringLiteral(".ini")),
+            QSettings::IniFormat);
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, organization, application);
 }
 
 QString value(const char *key)

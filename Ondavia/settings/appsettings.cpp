@@ -140,8 +140,12 @@ AppSettings::AppSettings(const Environment &environment)
     QSettings::setDefaultFormat(QSettings::IniFormat);
 
     DetectPortable();
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, GetDataFolder());
+    const QString settingsFolder = GetSettingsFolder();
+    if (!m_portable)
+        moveEarlierSettingsFiles(settingsFolder);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder);
     reopenSettingsFile();
+    GetDataFolder();
     // Before anything reads the file: a value the settings reader cannot read
     // safely is taken out (the file as it was is kept beside it).
     QT_EXT::removeUnboundedVariants(GetSettingsFileName());
@@ -286,7 +290,7 @@ void AppSettings::UseUserSettings(const QString &commonSettingsFile, const UserI
         folder = QStringLiteral("-");
     QCoreApplication::setOrganizationName(folder);
 
-    const QDir data(GetDataFolder());
+    const QDir data(GetSettingsFolder());
     if (!data.exists(folder)) {
         data.mkpath(folder);
         const QString target = QDir(data.filePath(folder)).filePath(QString::fromLatin1(applicationName()) + QStringLiteral(".ini"));

@@ -133,6 +133,10 @@ public:
     // The folder used while no DataFolder is chosen: the program folder when
     // portable, else the user's data folder.
     QString GetDefaultDataFolder() const;
+    // Where the settings files are: the program folder when portable, else
+    // <XDG config home>/Ondavia (the common file "Quenvale/Ondavia.ini", a
+    // profile's "<profile>/Ondavia.ini"), whatever data folder is chosen.
+    QString GetSettingsFolder() const;
     QString GetDataFolder();
     void ChangeDataFolder(const QString &folder);
     QString GetDataFilePath(const QString &name);
@@ -361,6 +365,9 @@ private:
     static void saveWindowState(QMainWindow *window, const QString &key, int version);
     void createDataFolders();
     QString bootstrapSettingsFile() const;
+    // Earlier versions kept the settings files in the data folder: they are
+    // moved once into the settings folder, every key with them.
+    void moveEarlierSettingsFiles(const QString &settingsFolder) const;
 
     QString m_dataFolder;
     std::unique_ptr<CustomWebSites> m_webSites;

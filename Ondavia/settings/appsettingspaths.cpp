@@ -187,11 +187,72 @@ QString AppSettings::GetDefaultDataFolder() const
     return m_portable ? m_programFolder : GetUserDataFolder();
 }
 
+QString AppSettings::GetSettingsFolder() const
+{
+    if (m_portable)
+        return m_programFolder;
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+        .filePath(QString::fromLatin1(applicationName()));
+}
+
 QString AppSettings::bootstrapSettingsFile() const
 {
-    return QDir(GetDefaultDataFolder())
+    return QDir(GetSettingsFolder())
         .filePath(QString::fromLatin1(organizationName()) + QLatin1Char('/')
                   + QString::fromLatin1(applicationName()) + QStringLiteral(".ini"));
+}
+
+namespace {
+
+// Moves a file, also to another file system; false when it stays where it was.
+bool moveFile(const QString &from, const QString &to)
+{
+    QDir().mkpath(QFileInfo(to).absolutePath());
+    if (QFile::rename(from, to))
+        return true;
+    if (!QFile::copy(from, to))
+        return false;
+    if (!QFile::remove(from)) {
+        QFile::remove(to);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void AppSettings::moveEarlierSettingsFiles(const QString &settingsFolder) const
+{
+    const QString common = QString::fromLatin1(organizationName());
+    const QString fileName = QString::fromLatin1(applicationName()) + QStringLiteral(".ini");
+    const QString backupName = QString::fromLatin1(applicationName()) + QStringLiteral(".bak");
+    if (QFileInfo::exists(QDir(settingsFolder).filePath(common + QLatin1Char('/') + fileName)))
+        return;
+    const QString oldDefault = GetUserDataFolder();
+    const QString oldFile = QDir(oldDefault).filePath(common + QLatin1Char('/') + fileName);
+    if (!QFileInfo(oldFile).isFile())
+        return;
+    // With a data folder of the user's choice the settings in use were in it;
+    // the default folder's file only named it.
+    QString from = oldDefault;
+    const QString chosen = QSettings(oldFile, QSettings::IniFormat).value(QStringLiteral("DataFolder")).toString();
+    if (!chosen.isEmpty() && QDir::cleanPath(chosen) != QDir::cleanPath(oldDefault)
+        && QFileInfo(QDir(chosen).filePath(common + QLatin1Char('/') + fileName)).isFile())
+        from = chosen;
+    // The common file and every profile's, each with its backup; the
+    // "Database" folder's copy is a backup being restored, not a profile.
+    const QDir source(from);
+    const QStringList folders = source.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QString &folder : folders) {
+        if (folder == QLatin1String("Database"))
+            continue;
+        for (const QString &name : {fileName, backupName}) {
+            const QString file = source.filePath(folder + QLatin1Char('/') + name);
+            if (QFileInfo(file).isFile())
+                moveFile(file, QDir(settingsFolder).filePath(folder + QLatin1Char('/') + name));
+        }
+        source.rmdir(folder);
+    }
 }
 
 QString AppSettings::GetDataFolder()
@@ -207,19 +268,11 @@ QString AppSettings::GetDataFolder()
     } else {
         chosen = GetDataFolderSetting();
     }
-    if (!chosen.isEmpty() && QFileInfo(chosen).isDir()) {
-        chosen = QDir::cleanPath(chosen);
-        if (chosen != m_dataFolder) {
-            m_dataFolder = chosen;
-            QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dataFolder);
-            reopenSettingsFile();
-        }
-    }
+    if (!chosen.isEmpty() && QFileInfo(chosen).isDir())
+        m_dataFolder = QDir::cleanPath(chosen);
     if (m_dataFolder.isEmpty()) {
         m_dataFolder = GetDefaultDataFolder();
         QDir().mkpath(m_dataFolder);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dataFolder);
-        reopenSettingsFile();
     }
     return m_dataFolder;
 }

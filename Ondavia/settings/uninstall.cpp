@@ -29,9 +29,9 @@ bool isFolder(const QString &path)
     return !path.isEmpty() && info.isDir() && !info.isSymLink();
 }
 
-// The cache folder goes as a whole only while it is the program's own: named
-// after the program, never the home folder or one above it.
-bool mayRemoveCache(const QString &folder)
+// The settings and the cache folder go as a whole only while they are the
+// program's own: named after the program, never the home folder or one above it.
+bool mayRemoveOwnFolder(const QString &folder)
 {
     if (!isFolder(folder))
         return false;
@@ -54,6 +54,7 @@ Places placesOf(AppSettings &settings)
     if (places.dataFolder.isEmpty())
         places.dataFolder = QDir::homePath() + QStringLiteral("/Ondavia");
     places.defaultFolder = AppSettings::GetUserDataFolder();
+    places.settingsFolder = settings.GetSettingsFolder();
     places.cacheFolder = settings.GetCacheFolder();
     places.keyFile = FileSecretKeyProvider::defaultPath();
     places.recordings = settings.GetMusicRecordingsFolder();
@@ -67,9 +68,12 @@ QStringList run(const Places &places)
     DataFolderCleaner data(places.dataFolder, places.defaultFolder, QDir::homePath());
     QStringList going;
     if (data.mayClean())
-        going << tr("%1: the program's settings, databases, station lists and logos (your other files there stay)")
+        going << tr("%1: the program's databases, station lists and logos (your other files there stay)")
                      .arg(shown(places.dataFolder));
-    const bool cache = mayRemoveCache(places.cacheFolder);
+    const bool settingsFolder = mayRemoveOwnFolder(places.settingsFolder);
+    if (settingsFolder)
+        going << tr("%1: the program's settings and profiles").arg(shown(places.settingsFolder));
+    const bool cache = mayRemoveOwnFolder(places.cacheFolder);
     if (cache)
         going << tr("%1: the program's cache").arg(shown(places.cacheFolder));
     const bool key = QFileInfo(places.keyFile).isFile();
@@ -94,11 +98,13 @@ QStringList run(const Places &places)
         if (result == DataFolderCleaner::Incomplete)
             failed << shown(places.dataFolder);
     }
-    if (cache) {
-        if (QDir(places.cacheFolder).removeRecursively())
-            deleted << shown(places.cacheFolder);
+    for (const QString &folder : {settingsFolder ? places.settingsFolder : QString(), cache ? places.cacheFolder : QString()}) {
+        if (folder.isEmpty())
+            continue;
+        if (QDir(folder).removeRecursively())
+            deleted << shown(folder);
         else
-            failed << shown(places.cacheFolder);
+            failed << shown(folder);
     }
     if (key) {
         if (QFile::remove(places.keyFile)) {

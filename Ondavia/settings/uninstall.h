@@ -15,6 +15,7 @@ struct Places
 {
     QString dataFolder;     // its own entries go (it may be a folder the user chose)
     QString defaultFolder;  // the program's default data folder, which goes as a whole when empty
+    QString settingsFolder; // the program's settings folder, as a whole
     QString cacheFolder;    // the program's cache folder, as a whole
     QString keyFile;        // the key that seals the stored passwords
     QString recordings;     // named in the question as staying

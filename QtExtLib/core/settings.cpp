@@ -60,7 +60,8 @@ void Settings::setup()
     if (!m_applicationName.isEmpty())
         QCoreApplication::setApplicationName(m_applicationName);
     QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, data);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                       m_portable ? data : QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
 }
 
 QString Settings::programFilesFolder()
@@ -90,9 +91,18 @@ void Settings::reloadCookieSettings()
         jar->loadSettings();
 }
 
+bool Settings::isPortableCopy(const QString &folder, const QString &organizationName, const QString &applicationName)
+{
+    if (!isPortableFolder(folder, systemPrefixes(), Qt::CaseInsensitive))
+        return false;
+    const QDir dir(folder);
+    return QFileInfo::exists(dir.filePath(QStringLiteral("portable")))
+        || QFileInfo(dir.filePath(organizationName + QLatin1Char('/') + applicationName + QStringLiteral(".ini"))).isFile();
+}
+
 void Settings::detectPortable()
 {
-    m_portable = isPortableFolder(applicationFolder(), systemPrefixes(), Qt::CaseInsensitive);
+    m_portable = isPortableCopy(applicationFolder(), m_organizationName, m_applicationName);
 }
 
 QString Settings::applicationFolder() const

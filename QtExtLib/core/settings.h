@@ -30,10 +30,20 @@ public:
     // True when the folder lies under none of the prefixes.
     static bool isPortableFolder(const QString &folder, const QStringList &prefixes,
                                  Qt::CaseSensitivity cs = Qt::CaseSensitive);
+    // The rule of all three programs: a copy is portable, its settings and
+    // data beside it, only when the user asked for it: a file named
+    // "portable" lies in its folder, or the settings file of a portable
+    // set-up ("<organization>/<application>.ini") is there already; and
+    // never under a system prefix. Anywhere else (a build folder, an
+    // installation under ~/.local) the XDG folders hold them.
+    static bool isPortableCopy(const QString &folder, const QString &organizationName,
+                               const QString &applicationName);
 
     QString applicationFolder() const;
     QString applicationFilePath(const QString &fileName) const;
-    // The program folder when portable, else <XDG data home>/<application name>.
+    // The program folder when portable, else <XDG data home>/<application name>;
+    // the settings file (setup) beside the program when portable, else in the
+    // XDG config home.
     QString dataFolder() const;
     QString dataFilePath(const QString &fileName) const;
 

@@ -47,7 +47,7 @@ QProcessEnvironment privateEnvironment(const QTemporaryDir &home)
 
 QString settingsFile(const QTemporaryDir &home)
 {
-    return home.filePath("data/Ondavia/Data/Quenvale/Ondavia.ini");
+    return home.filePath("config/Ondavia/Quenvale/Ondavia.ini");
 }
 
 // Settings written before the program starts, as an earlier run leaves them.

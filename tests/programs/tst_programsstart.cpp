@@ -152,7 +152,7 @@ private slots:
 
         QTemporaryDir home;
         QVERIFY(home.isValid());
-        const QString iniFile = home.filePath("data/Ondavia/Data/Quenvale/Ondavia.ini");
+        const QString iniFile = home.filePath("config/Ondavia/Quenvale/Ondavia.ini");
         QVERIFY(QDir().mkpath(QFileInfo(iniFile).path()));
         {
             QSettings ini(iniFile, QSettings::IniFormat);
@@ -220,7 +220,7 @@ private slots:
                       200, "<html><head><title>Podcasts</title></head><body>podcasts</body></html>", "text/html"));
         QTemporaryDir home;
         QVERIFY(home.isValid());
-        const QString iniFile = home.filePath("data/Ondavia/Data/Quenvale/Ondavia.ini");
+        const QString iniFile = home.filePath("config/Ondavia/Quenvale/Ondavia.ini");
         QVERIFY(QDir().mkpath(QFileInfo(iniFile).path()));
         {
             // The outside directories are offered to the program's admins.

@@ -116,6 +116,7 @@ void TestVantreloUninstall::usedProfileLeavesNothingOfTheProgram()
     QVERIFY(filesUnder(home).size() > m_foreign.size());
     QVERIFY(QFileInfo::exists(settings.GetDataFilePath(QStringLiteral("recent.xml"))));
     QVERIFY(QFileInfo::exists(places.keyFile));
+    QVERIFY(QFileInfo::exists(settings.GetSettingsFileName()));
     QDir().mkpath(places.cacheFolder + QStringLiteral("/Logos"));
     touch(places.cacheFolder + QStringLiteral("/Logos/U1.png"));
 
@@ -129,7 +130,8 @@ void TestVantreloUninstall::usedProfileLeavesNothingOfTheProgram()
     QCOMPARE(question.kind, QT_EXT::MessageBoxRequest::QuestionYesNo);
     QCOMPARE(question.text, QStringLiteral("Do you wish to delete your data and settings?"));
     QCOMPARE(question.defaultButton, int(QT_EXT::MsgNo));
-    for (const QString &named : {places.dataFolder, places.cacheFolder, places.keyFile, places.recordings})
+    for (const QString &named : {places.dataFolder, places.settingsFolder, places.cacheFolder, places.keyFile,
+                                 places.recordings})
         QVERIFY2(question.informativeText.contains(QDir::toNativeSeparators(QDir::cleanPath(named))),
                  qPrintable(question.informativeText));
     const QT_EXT::MessageBoxRequest notice = boxes.requests().at(1);
@@ -142,6 +144,7 @@ void TestVantreloUninstall::usedProfileLeavesNothingOfTheProgram()
     // and the recording are left.
     QCOMPARE(filesUnder(home), m_foreign);
     QVERIFY(!QFileInfo::exists(places.cacheFolder));
+    QVERIFY(!QFileInfo::exists(places.settingsFolder));
 }
 
 void TestVantreloUninstall::noDeletesNothing()

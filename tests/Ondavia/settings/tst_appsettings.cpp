@@ -314,9 +314,13 @@ private slots:
         // Caches go to the user's cache folder; the data folder gets none.
         QVERIFY(QFileInfo(fx.home() + QStringLiteral("/.cache/Ondavia")).isDir());
         QVERIFY(!QFileInfo::exists(data + QStringLiteral("/Cache")));
-        QCOMPARE(s.GetSettingsFileName(), data + QStringLiteral("/Quenvale/Ondavia.ini"));
+        // The settings where Linux keeps them, the XDG config folder.
+        const QString settingsFile = fx.home() + QStringLiteral("/.config/Ondavia/Quenvale/Ondavia.ini");
+        QCOMPARE(s.GetSettingsFolder(), fx.home() + QStringLiteral("/.config/Ondavia"));
+        QCOMPARE(s.GetSettingsFileName(), settingsFile);
         s.SetVolume(55);
-        QVERIFY(QFileInfo::exists(data + QStringLiteral("/Quenvale/Ondavia.ini")));
+        QVERIFY(QFileInfo::exists(settingsFile));
+        QVERIFY(!QFileInfo::exists(data + QStringLiteral("/Quenvale")));
         QCOMPARE(s.GetDefaultMusicFolder(false), fx.home() + QStringLiteral("/Music/Ondavia"));
         QCOMPARE(s.GetCacheLocation(), fx.home() + QStringLiteral("/.cache/Ondavia"));
         // Nothing lands beside the program.
@@ -348,6 +352,65 @@ private slots:
         QVERIFY(!QFileInfo::exists(fx.home() + QStringLiteral("/.local/share/Ondavia")));
     }
 
+    // Earlier versions kept the settings in the data folder: the first start
+    // moves them to the settings folder, every key as it was, the backup and
+    // the profiles with them, and nothing is moved twice. With a data folder
+    // of the user's choice, the settings in it are the ones in use.
+    void earlierSettingsFilesAreMoved_data()
+    {
+        QTest::addColumn<bool>("chosenFolder");
+        QTest::newRow("default data folder") << false;
+        QTest::newRow("chosen data folder") << true;
+    }
+
+    void earlierSettingsFilesAreMoved()
+    {
+        QFETCH(bool, chosenFolder);
+        QTemporaryDir root;
+        const QString oldDefault = root.path() + QStringLiteral("/home/.local/share/Ondavia/Data");
+        const QString chosen = root.path() + QStringLiteral("/elsewhere");
+        const QString from = chosenFolder ? chosen : oldDefault;
+        const QByteArray settings = "[General]\nVolume=61\nLangFile=English.lng\nusername=\n"
+                                    "DataFolder=" + (chosenFolder ? chosen.toUtf8() : QByteArray()) + "\n"
+                                    "StationServiceUrl=https://stations.example/api/\n"
+                                    "[Window]\nMainWindow=@ByteArray(\\0\\x1)\n"
+                                    "[cookies]\nacceptPolicy=1\n";
+        writeFile(from + QStringLiteral("/Quenvale/Ondavia.ini"), settings);
+        writeFile(from + QStringLiteral("/Quenvale/Ondavia.bak"), "[General]\nVolume=60\n");
+        writeFile(from + QStringLiteral("/Anna/Ondavia.ini"), "[General]\nVolume=12\nusername=Anna\n");
+        writeFile(from + QStringLiteral("/Database/Ondavia.ini"), "[General]\nVolume=77\n");
+        if (chosenFolder)
+            writeFile(oldDefault + QStringLiteral("/Quenvale/Ondavia.ini"), "[General]\nDataFolder=" + chosen.toUtf8() + "\n");
+        QSettings before(from + QStringLiteral("/Quenvale/Ondavia.ini"), QSettings::IniFormat);
+        QVariantMap keys;
+        for (const QString &key : before.allKeys())
+            keys.insert(key, before.value(key));
+        QVERIFY(keys.size() >= 7);
+
+        SettingsFixture fx(root.path());
+        AppSettings &s = fx.settings();
+        const QString config = fx.home() + QStringLiteral("/.config/Ondavia");
+        QCOMPARE(s.GetSettingsFileName(), config + QStringLiteral("/Quenvale/Ondavia.ini"));
+        QSettings after(s.GetSettingsFileName(), QSettings::IniFormat);
+        for (auto it = keys.cbegin(); it != keys.cend(); ++it)
+            QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));
+        QCOMPARE(s.GetVolume(), 61);
+        QCOMPARE(s.GetDataFolder(), from);
+        QCOMPARE(readFile(config + QStringLiteral("/Quenvale/Ondavia.bak")), QByteArray("[General]\nVolume=60\n"));
+        QCOMPARE(fileValue(config + QStringLiteral("/Anna/Ondavia.ini"), QStringLiteral("Volume")).toInt(), 12);
+        QVERIFY(!QFileInfo::exists(from + QStringLiteral("/Quenvale")));
+        QVERIFY(!QFileInfo::exists(from + QStringLiteral("/Anna")));
+        // A backup being restored is no profile: it stays.
+        QVERIFY(QFileInfo::exists(from + QStringLiteral("/Database/Ondavia.ini")));
+
+        // Later starts read the moved file and move nothing again.
+        s.SetVolume(62);
+        writeFile(from + QStringLiteral("/Quenvale/Ondavia.ini"), "[General]\nVolume=5\n");
+        AppSettings &next = fx.restart();
+        QCOMPARE(next.GetVolume(), 62);
+        QVERIFY(QFileInfo::exists(from + QStringLiteral("/Quenvale/Ondavia.ini")));
+    }
+
     void chosenDataFolderSurvivesRestart()
     {
         SettingsFixture fx;
@@ -360,7 +423,9 @@ private slots:
 
         AppSettings &next = fx.restart();
         QCOMPARE(next.GetDataFolder(), chosen);
-        QCOMPARE(next.GetSettingsFileName(), chosen + QStringLiteral("/Quenvale/Ondavia.ini"));
+        // The settings stay in the settings folder; the data goes to the chosen one.
+        QCOMPARE(next.GetSettingsFileName(), fx.home() + QStringLiteral("/.config/Ondavia/Quenvale/Ondavia.ini"));
+        QVERIFY(!QFileInfo::exists(chosen + QStringLiteral("/Quenvale")));
         QVERIFY(QFileInfo(chosen + QStringLiteral("/Logos")).isDir());
 
         // Back to the default: after the restart the default folder is in force again.
@@ -548,13 +613,14 @@ private slots:
     void backupOfAFolderNamedIni()
     {
         SettingsFixture fx;
-        const QString chosen = fx.root() + QStringLiteral("/my.ini.d");
-        QDir().mkpath(chosen);
-        fx.settings().ChangeDataFolder(chosen);
+        // A config home whose name holds ".ini".
+        const QString config = fx.root() + QStringLiteral("/my.ini.d");
+        QDir().mkpath(config);
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
         AppSettings &s = fx.restart();
         s.SetVolume(3);
         s.BackupSettingsFile();
-        QVERIFY(QFileInfo::exists(chosen + QStringLiteral("/Quenvale/Ondavia.bak")));
+        QVERIFY(QFileInfo::exists(config + QStringLiteral("/Ondavia/Quenvale/Ondavia.bak")));
     }
 
     // A settings file with a value the settings reader would turn into four
@@ -613,7 +679,7 @@ private slots:
         QSettings().sync();
         QVERIFY(isPrivate(file));
         s.BackupSettingsFile();
-        const QString bak = s.GetDataFolder() + QStringLiteral("/Quenvale/Ondavia.bak");
+        const QString bak = s.GetSettingsFolder() + QStringLiteral("/Quenvale/Ondavia.bak");
         QVERIFY(QFileInfo::exists(bak));
         QVERIFY(!readFile(bak).contains("plain-ftp-secret"));
         QVERIFY(isPrivate(bak));
@@ -625,7 +691,7 @@ private slots:
         AppSettings &s = fx.settings();
         s.SetVolume(1);
         s.BackupSettingsFile();
-        const QString bak = s.GetDataFolder() + QStringLiteral("/Quenvale/Ondavia.bak");
+        const QString bak = s.GetSettingsFolder() + QStringLiteral("/Quenvale/Ondavia.bak");
         QVERIFY(QFileInfo::exists(bak));
         const QByteArray first = readFile(bak);
         s.SetVolume(2);
@@ -714,7 +780,7 @@ private slots:
         anna.userId = QStringLiteral("42");
         anna.userName = QStringLiteral("Anna");
         s.SetUserInfo(anna);
-        const QString profileFile = s.GetDataFolder() + QStringLiteral("/Anna/Ondavia.ini");
+        const QString profileFile = s.GetSettingsFolder() + QStringLiteral("/Anna/Ondavia.ini");
         QCOMPARE(s.GetSettingsFileName(), profileFile);
         QCOMPARE(s.GetVolume(), 33); // started as a copy of the common file
         QCOMPARE(fileValue(profileFile, QStringLiteral("username")).toString(), QStringLiteral("Anna"));
@@ -733,10 +799,10 @@ private slots:
         QCOMPARE(cleared.userName, QString());
         QCOMPARE(s.GetSettingsFileName(), common);
         QCOMPARE(s.GetVolume(), 33);
-        QVERIFY(QFileInfo(s.GetDataFolder() + QStringLiteral("/Anna")).isDir());
+        QVERIFY(QFileInfo(s.GetSettingsFolder() + QStringLiteral("/Anna")).isDir());
     }
 
-    void profileNamesStayInsideTheDataFolder_data()
+    void profileNamesStayInsideTheSettingsFolder_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("folder");
@@ -746,7 +812,7 @@ private slots:
         QTest::newRow("slashes") << "/tmp/x" << "-tmp-x";
     }
 
-    void profileNamesStayInsideTheDataFolder()
+    void profileNamesStayInsideTheSettingsFolder()
     {
         QFETCH(QString, name);
         QFETCH(QString, folder);
@@ -756,8 +822,8 @@ private slots:
         user.userName = name;
         s.SetUserInfo(user);
         const QString file = s.GetSettingsFileName();
-        QCOMPARE(file, s.GetDataFolder() + QLatin1Char('/') + folder + QStringLiteral("/Ondavia.ini"));
-        QVERIFY(QFileInfo(file).absoluteFilePath().startsWith(s.GetDataFolder() + QLatin1Char('/')));
+        QCOMPARE(file, s.GetSettingsFolder() + QLatin1Char('/') + folder + QStringLiteral("/Ondavia.ini"));
+        QVERIFY(QFileInfo(file).absoluteFilePath().startsWith(s.GetSettingsFolder() + QLatin1Char('/')));
     }
 
     void adminUsers()
@@ -770,7 +836,7 @@ private slots:
         QVERIFY(!s.IsAdminUser());
         s.SetAdminUsers({QStringLiteral("Admin"), QString()});
         QVERIFY(s.IsAdminUser());
-        QCOMPARE(s.GetSettingsFileName(), s.GetDataFolder() + QStringLiteral("/SuperAdmin/Ondavia.ini"));
+        QCOMPARE(s.GetSettingsFileName(), s.GetSettingsFolder() + QStringLiteral("/SuperAdmin/Ondavia.ini"));
         s.SetAdminUsers({QStringLiteral("admin")});
         QVERIFY(!s.IsAdminUser());
     }

@@ -45,6 +45,21 @@ private slots:
         const QString app = m_home.path() + QStringLiteral("/app");
         QDir().mkpath(app);
         {
+            // Outside the system folders but not asked for (a build folder,
+            // an installation under ~/.local): the XDG folders.
+            QT_EXT::Settings settings(nullptr, QStringLiteral("MiniVideoPlayerOD"), QStringLiteral("Quenvale"));
+            settings.setApplicationFolder(app);
+            settings.setup();
+            QVERIFY(!settings.isPortable());
+            QCOMPARE(settings.dataFolder(), m_home.path() + QStringLiteral("/share/MiniVideoPlayerOD"));
+            QCOMPARE(QSettings().fileName(), m_home.path() + QStringLiteral("/config/Quenvale/MiniVideoPlayerOD.ini"));
+            QCOMPARE(QDir(app).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+        }
+        // Asked for: a file named "portable" beside the program.
+        QFile marker(app + QStringLiteral("/portable"));
+        QVERIFY(marker.open(QIODevice::WriteOnly));
+        marker.close();
+        {
             QT_EXT::Settings settings(nullptr, QStringLiteral("MiniVideoPlayerOD"), QStringLiteral("Quenvale"));
             settings.setApplicationFolder(app);
             settings.setup();
@@ -62,7 +77,7 @@ private slots:
             const QString data = m_home.path() + QStringLiteral("/share/MiniVideoPlayerOD");
             QCOMPARE(settings.dataFolder(), data);
             QVERIFY(QFileInfo(data).isDir());
-            QCOMPARE(QSettings().fileName(), data + QStringLiteral("/Quenvale/MiniVideoPlayerOD.ini"));
+            QCOMPARE(QSettings().fileName(), m_home.path() + QStringLiteral("/config/Quenvale/MiniVideoPlayerOD.ini"));
         }
     }
 
