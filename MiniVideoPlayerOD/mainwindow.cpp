@@ -105,8 +105,13 @@ MainWindow::MainWindow(QWidget *parent)
     ui->stackedWidget->setCurrentWidget(m_playerView);
     ui->lblHeading->clear();
     const QString playerPage = AppSettings::playerSitePage(QStringLiteral("ytplayer_simple.html"));
+    connect(m_playerView, &VideoPlayerBrowser::signal_siteNotReached, this, [this](const QString &reason) {
+        setWindowTitle(tr("Player site not reached"));
+        ui->lblStatus->setTextFormat(Qt::PlainText);
+        ui->lblStatus->setText(tr("The player site cannot be reached: %1").arg(reason));
+    });
     if (!playerPage.isEmpty())
-        m_playerView->openUrl(playerPage);
+        m_playerView->openPlayerPage(playerPage);
     showSiteNotice();
 
     buildMenus();

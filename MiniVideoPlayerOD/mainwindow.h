@@ -62,6 +62,8 @@ public:
     QAction *automaticDownloadAction() const { return m_autoDownloadAction; }
 
     void processCommand(uint command, const QString &data);
+    // Loads the video the main program asked for, or keeps the site notice.
+    void loadRequestedVideo();
     // The Copy menu's "URL" and "Title".
     void copyUrl();
     void copyTitle();

@@ -64,6 +64,17 @@ void MainWindow::showFromCommand()
     activateWindow();
 }
 
+void MainWindow::loadRequestedVideo()
+{
+    // Without its site the player cannot load: the notice stays and says why.
+    if (!m_playerView->siteReached()) {
+        setWindowTitle(tr("Player site not reached"));
+        return;
+    }
+    setWindowTitle(tr("Loading player") + QStringLiteral("..."));
+    m_playerView->loadPlayer(m_requestedVideoId);
+}
+
 void MainWindow::processCommand(uint command, const QString &data)
 {
     switch (command) {
@@ -73,8 +84,7 @@ void MainWindow::processCommand(uint command, const QString &data)
     case 3:
         m_requestedVideoId = data;
         showFromCommand();
-        setWindowTitle(tr("Loading player") + QStringLiteral("..."));
-        m_playerView->loadPlayer(m_requestedVideoId);
+        loadRequestedVideo();
         break;
     case 7:
         m_recordingFolder = data;
@@ -100,10 +110,8 @@ void MainWindow::processCommand(uint command, const QString &data)
                     m_requestedVideoId = it.value().toString();
             }
             showFromCommand();
-            if (!m_requestedVideoId.isEmpty()) {
-                setWindowTitle(tr("Loading player") + QStringLiteral("..."));
-                m_playerView->loadPlayer(m_requestedVideoId);
-            }
+            if (!m_requestedVideoId.isEmpty())
+                loadRequestedVideo();
         } else if (kind == QLatin1String("Search")) {
             for (auto it = request.constBegin(); it != request.constEnd(); ++it) {
                 if (it.key() != QLatin1String("Title"))

@@ -2,12 +2,60 @@
 
 #include "scriptstring.h"
 
-VideoPlayerBrowser::VideoPlayerBrowser(QWidget *parent) : AppBrowser(parent) {}
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QWebPage>
+
+VideoPlayerBrowser::VideoPlayerBrowser(QWidget *parent) : AppBrowser(parent)
+{
+    // The player page's own reply says whether the site answered.
+    connect(page()->networkAccessManager(), &QNetworkAccessManager::finished, this, [this](QNetworkReply *reply) {
+        if (m_playerPage.isEmpty() || reply->request().url() != m_playerPage)
+            return;
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (reply->error() != QNetworkReply::NoError && status < 400)
+            m_siteError = reply->errorString();
+        else if (status >= 400)
+            m_siteError = tr("the server answered %1 %2")
+                              .arg(status)
+                              .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
+    });
+}
+
+void VideoPlayerBrowser::openPlayerPage(const QString &url)
+{
+    m_playerPage = QUrl(url);
+    m_siteError.clear();
+    m_showingNotice = false;
+    openUrl(url);
+}
 
 void VideoPlayerBrowser::onLoadFinished(bool ok)
 {
+    if (m_showingNotice)
+        return;
+    if (!ok && m_siteError.isEmpty() && !m_playerPage.isEmpty())
+        m_siteError = tr("the page did not load");
+    if (!m_siteError.isEmpty() && !m_playerPage.isEmpty()) {
+        showSiteNotice();
+        return;
+    }
     AppBrowser::onLoadFinished(ok);
     emit signal_NotifyServer(0);
+}
+
+void VideoPlayerBrowser::showSiteNotice()
+{
+    m_showingNotice = true;
+    const QString site = m_playerPage.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
+    setHtml(QStringLiteral("<html><head><title>%1</title></head><body style=\"font-family: sans-serif; margin: 2em\">"
+                           "<h3>%1</h3><p>%2</p><p>%3</p></body></html>")
+                .arg(tr("The player site cannot be reached").toHtmlEscaped(),
+                     tr("%1: %2.").arg(site, m_siteError).toHtmlEscaped(),
+                     tr("Videos play once it answers again; its address is the setting PlayerSiteUrl.")
+                         .toHtmlEscaped()));
+    emit signal_siteNotReached(m_siteError);
 }
 
 void VideoPlayerBrowser::loadPlayer(const QString &videoId)

@@ -2,6 +2,8 @@
 
 #include "appbrowser.h"
 
+#include <QUrl>
+
 // The player page: the program's calls become script calls on the page, the
 // page's reports through "AppBrowserEvents" become signals.
 //
@@ -14,6 +16,13 @@ public:
     explicit VideoPlayerBrowser(QWidget *parent = nullptr);
 
     void onLoadFinished(bool ok) override;
+
+    // Opens the player site's page. When the site cannot be reached or
+    // answers with an error, a notice that says so is shown in its place
+    // (signal_siteNotReached), never the server's own error page.
+    void openPlayerPage(const QString &url);
+    bool siteReached() const { return m_siteError.isEmpty(); }
+    QString siteError() const { return m_siteError; }
 
     void loadPlayer(const QString &videoId);
     void startPlayer();
@@ -36,6 +45,7 @@ signals:
     void signal_statusChange(int state, QString text);
     void signal_Error(int code, QString text);
     void signal_volumeChanged(int volume);
+    void signal_siteNotReached(QString reason);
 
 public slots:
     void slot_PlayerVolumeChanged(int volume);
@@ -45,5 +55,10 @@ public slots:
     void slot_PlayerVideoChanged(QString video);
 
 private:
+    void showSiteNotice();
+
     int m_state = -1;
+    QUrl m_playerPage;
+    QString m_siteError;
+    bool m_showingNotice = false;
 };

@@ -70,17 +70,30 @@ private slots:
 
     // Started by the main program with its sites' addresses, a copy that
     // has none of its own loads its player page from them, tells the main
-    // program it is ready, and keeps them in its settings file.
+    // program it is ready, and keeps them in its settings file: in the XDG
+    // config folder for a copy in a folder of its own (as an installation
+    // under ~/.local is), beside it only for a portable copy.
+    void sitesFromTheMainProgram_data()
+    {
+        QTest::addColumn<bool>("portable");
+        QTest::newRow("folder of its own") << false;
+        QTest::newRow("portable") << true;
+    }
+
     void sitesFromTheMainProgram()
     {
+        QFETCH(bool, portable);
         ScopedSocketFolder sockets;
         TestSupport::FakeVideoSite site;
         QVERIFY(site.listen());
-        // A copy in a folder of its own keeps its settings file beside it.
         QTemporaryDir home;
         QTemporaryDir folder;
         const QString copy = folder.filePath(QStringLiteral("MiniVideoPlayerOD"));
         QVERIFY(QFile::copy(QStringLiteral(MINIVIDEOPLAYER_EXE), copy));
+        if (portable) {
+            QFile marker(folder.filePath(QStringLiteral("portable")));
+            QVERIFY(marker.open(QIODevice::WriteOnly));
+        }
         FakeCompanion mainProgram(QStringLiteral("Ondavia"));
         QProcess player;
         player.setProcessEnvironment(environment(home));
@@ -96,7 +109,11 @@ private slots:
         QVERIFY(asked);
         QVERIFY(mainProgram.send(2, QString(), QStringLiteral("MiniVideoPlayerOD")));
         QVERIFY(player.waitForFinished(15000));
-        QSettings ini(folder.filePath(QStringLiteral("Quenvale/MiniVideoPlayerOD.ini")), QSettings::IniFormat);
+        const QString beside = folder.filePath(QStringLiteral("Quenvale/MiniVideoPlayerOD.ini"));
+        const QString config = home.filePath(QStringLiteral("config/Quenvale/MiniVideoPlayerOD.ini"));
+        QCOMPARE(QFileInfo::exists(beside), portable);
+        QCOMPARE(QFileInfo::exists(config), !portable);
+        QSettings ini(portable ? beside : config, QSettings::IniFormat);
         QCOMPARE(ini.value(QStringLiteral("PlayerSiteUrl")).toString(), site.baseUrl() + '/');
         QCOMPARE(ini.value(QStringLiteral("VideoSiteUrl")).toString(), site.baseUrl());
     }

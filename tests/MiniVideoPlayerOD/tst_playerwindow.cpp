@@ -1,11 +1,13 @@
 // The player's real window offscreen, on the fake video site and a fake main
 // program: a video sent by the main program plays and is reported, ends and
 // asks for the next; search and play requests, the bookmark state, resizing,
-// closing during a download and a download through the format chooser.
+// closing during a download and a download through the format chooser; a
+// notice in place of the player when its site is not reached.
 #include "playertesthelpers.h"
 
 #include "commandlink.h"
 #include "fakecompanion.h"
+#include "fakeicyserver.h"
 #include "fakevideosite.h"
 #include "ipcsocket.h"
 #include "jsonvariant.h"
@@ -123,6 +125,41 @@ private slots:
     // "3|abc" plays the clip: the title says "Loading player...", 14 comes a
     // second after the video object, 3 when it plays; at its end 4 at once,
     // 24 two seconds later, and the window is minimised.
+    // A player site that answers with an error or cannot be reached: the
+    // page is a notice saying so, never the server's own error page, and a
+    // video the main program sends says the site is not reached instead of
+    // "Loading player...".
+    void siteNotReachedShowsANotice_data()
+    {
+        QTest::addColumn<QString>("site");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("not found") << "@site/nothing-here" << "404";
+        QTest::newRow("refused") << "http://127.0.0.1:@refused" << "refused";
+    }
+
+    void siteNotReachedShowsANotice()
+    {
+        QFETCH(QString, site);
+        QFETCH(QString, reason);
+        site.replace(QStringLiteral("@site"), m_site.baseUrl());
+        site.replace(QStringLiteral("@refused"), QString::number(TestSupport::FakeIcyServer::refusedPort()));
+        m_settings = std::make_unique<PlayerSettings>(site);
+        m_window = std::make_unique<MainWindow>();
+        m_window->show();
+        QWebFrame *frame = m_window->playerView()->page()->mainFrame();
+        QTRY_COMPARE_WITH_TIMEOUT(frame->title(), QStringLiteral("The player site cannot be reached"), 15000);
+        const QString text = frame->toPlainText();
+        QVERIFY2(text.contains(reason, Qt::CaseInsensitive), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("PlayerSiteUrl")), qPrintable(text));
+        auto *status = m_window->findChild<QLabel *>(QStringLiteral("lblStatus"));
+        QVERIFY(status);
+        QVERIFY2(status->text().startsWith(QStringLiteral("The player site cannot be reached")), qPrintable(status->text()));
+
+        QVERIFY(m_main->send(3, QStringLiteral("abc"), QLatin1String(PlayerName)));
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->windowTitle(), QStringLiteral("Player site not reached"), 10000);
+        QCOMPARE(frame->title(), QStringLiteral("The player site cannot be reached"));
+    }
+
     void playsAVideoFromTheMainProgram()
     {
         QVERIFY(openWindow());
