@@ -127,8 +127,8 @@ private slots:
         ScopedSocketFolder sockets;
         TestSupport::FakeVideoSite site;
         QVERIFY(site.listen());
-        // A copy in a folder of its own keeps its settings file beside it;
-        // both starts are of that copy.
+        // Both starts are of one copy in a folder of its own, whose settings
+        // file is in the XDG config folder.
         QTemporaryDir home;
         QTemporaryDir folder;
         const QString copy = folder.filePath(QStringLiteral("MiniVideoPlayerOD"));
@@ -158,7 +158,7 @@ private slots:
 
         QVERIFY(mainProgram.send(2, QString(), QStringLiteral("MiniVideoPlayerOD")));
         QVERIFY(first.waitForFinished(15000));
-        QSettings ini(folder.filePath(QStringLiteral("Quenvale/MiniVideoPlayerOD.ini")), QSettings::IniFormat);
+        QSettings ini(home.filePath(QStringLiteral("config/Quenvale/MiniVideoPlayerOD.ini")), QSettings::IniFormat);
         QCOMPARE(ini.value(QStringLiteral("PlayerSiteUrl")).toString(), site.baseUrl());
         QCOMPARE(ini.value(QStringLiteral("VideoSiteUrl")).toString(), site.baseUrl());
     }
