@@ -100,7 +100,7 @@ void Vantrelo::slot_cleanupRecsFinished(int count, bool announce)
     if (announce) {
         const QString text = QStringLiteral("%1 %2").arg(QString::number(count), tr("recordings deleted"));
         // A balloon only where a tray shows the icon; else a box.
-        if (m_trayIcon && m_trayIcon->isVisible() && QSystemTrayIcon::supportsMessages())
+        if (isTrayIconShown() && QSystemTrayIcon::supportsMessages())
             m_trayIcon->showMessage(tr("Information"), text, QSystemTrayIcon::Information, 10000);
         else
             QT_EXT::msgInformation(text);

@@ -212,13 +212,16 @@ void Vantrelo::createTray()
     m_trayMenu->watchTrayIcon(m_trayIcon);
     updateMuteDisplay();
 
-    // 9. Shown where the desktop has a notification area. Without one the
-    // user is told once: a desktop without it (GNOME's own) stays so, and a
-    // box at every start would only be in the way.
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        setMenuAccelerators(m_trayMenu);
-        m_trayIcon->show();
-    } else if (m_constructed) {
+    // 9. Shown: a notification area that starts later (a panel after the
+    // program, or one that restarts) gets the icon when it comes, as Qt
+    // watches for the desktop's tray. Without one now the user is told
+    // once: a desktop without it (GNOME's own) stays so, and a box at every
+    // start would only be in the way.
+    setMenuAccelerators(m_trayMenu);
+    m_trayIcon->show();
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    if (m_constructed) {
         showTrayNotice();
     } else {
         // The window being made is not on screen yet: the notice comes
@@ -249,7 +252,8 @@ void Vantrelo::showPendingTrayNotice()
 
 bool Vantrelo::isTrayIconShown() const
 {
-    return m_trayIcon && m_trayIcon->isVisible();
+    // Shown in a notification area, not only waiting for one.
+    return m_trayIcon && m_trayIcon->isVisible() && QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 void Vantrelo::setTrayIconKind(int kind)

@@ -96,8 +96,8 @@ QSet<const QAction *> reachableNow(const Vantrelo &window, const QSet<QString> &
     for (const QToolBar *bar : window.findChildren<QToolBar *>())
         if (bar->isVisible())
             collectEntries(bar->actions(), seen, walked);
-    // The tray icon's menu only while the icon shows.
-    if (window.trayIcon() && window.trayIcon()->isVisible())
+    // The tray icon's menu only while the icon shows in a notification area.
+    if (window.trayIcon() && window.trayIcon()->isVisible() && !window.trayIcon()->geometry().isEmpty())
         collectMenu(window.trayMenu(), seen, walked);
     for (const QAction *action : window.findChildren<QAction *>()) {
         const QString key = action->shortcut().toString(QKeySequence::PortableText);
@@ -256,7 +256,7 @@ private slots:
         QVERIFY(tray);
         auto muteEntry = [tray]() -> QAction * {
             for (QAction *action : tray->actions())
-                if (action->text() == QLatin1String("Toggle volume mute"))
+                if (action->text().remove(QLatin1Char('&')) == QLatin1String("Toggle volume mute"))
                     return action;
             return nullptr;
         };

@@ -214,7 +214,8 @@ void TestVantreloTray::withoutANotificationAreaTheUserIsToldOncePerProfile()
         window.showAtStart(false);
         QVERIFY(QTest::qWaitFor([&] { return boxes.count() >= 1; }, 5000));
         QCOMPARE(boxes.last().text, QStringLiteral("Tray icon not supported on this operating system"));
-        QVERIFY(!window.trayIcon()->isVisible());
+        // Waiting for a notification area, shown in none.
+        QVERIFY(window.trayIcon()->geometry().isEmpty());
         // A rebuild of the tray says nothing more; the window works on.
         window.createTray();
         QVERIFY(window.trayMenu());
@@ -243,7 +244,8 @@ void TestVantreloTray::minimizeToTrayWithoutANotificationAreaGoesToTheTaskBar()
         window.resize(900, 600);
         window.showAtStart(false);
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QVERIFY(!window.trayIcon()->isVisible());
+        // Waiting for a notification area, shown in none.
+        QVERIFY(window.trayIcon()->geometry().isEmpty());
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         // File -> "Minimize to tray" by its key: the window goes to the task
