@@ -472,8 +472,12 @@ public:
     void spreadStationUpdate(const Preset &station) override;
 
     // ---- engine events and the now-playing display -------------------
-    // Picks or makes a stream object for a start and attaches it.
+    // Picks or makes a stream object for a start and attaches it. A Last.fm
+    // address while a Last.fm station plays replaces that station: it stops
+    // and the address comes back as a connect event, with no stream now.
     AppStream *openStream(const QString &url, bool reuseOpen);
+    // Whether the last openStream handed its address on that way.
+    bool isLastFMReplacePending() const { return m_lastFMReplacePending; }
     void connectStreamSignals(AppStream *stream);
     void setStreamState(AppStream *stream, int code, bool show);
     void showStreamState(AppStream *stream);
@@ -492,9 +496,14 @@ public:
     void setStreamStatus(const QString &text, bool ellipsis = false);
     QString streamStatus() const;
     void clearStatusMessage() override;
-    void clearNowPlaying();
-    // The current stream's busy state ends: the working indicator goes, no
-    // cover is pending, and the stream drops what its station page left.
+    // The display shows no station: after the stream that stopped or failed
+    // (none: nothing of a stream to end) has ended its busy state.
+    void clearNowPlaying(AppStream *stream = nullptr);
+    // The current stream's busy state ends: the busy pictures and the
+    // working indicator go, the play controls follow, the station and
+    // stream-type lines are emptied, no cover is pending, the "Currently
+    // Playing" view is emptied and the stream drops what its station page
+    // left.
     void stopBusyAnimation(AppStream *stream);
 
     // ---- teardown and restart -------------------------------------------
@@ -681,6 +690,7 @@ private:
     bool m_constructed = false;
     bool m_startedHidden = false;
     bool m_busy = false;
+    bool m_lastFMReplacePending = false;
     bool m_bottomPanelShown = true;
     bool m_muted = false;
 
@@ -913,6 +923,9 @@ public:
     void requestStreamLogo(AppStream *stream);
     // The album information and cover the stream's cover look-up found.
     void showCoverArt(AppStream *stream);
+    // The mini player's line about a found cover: "artist - album", or the
+    // song's artist and title when the album is not known.
+    static QString albumLinkText(const BASS::Song &song);
     // The tray notice of a stream's track (picture: none for the station
     // icon).
     void showTrackNotice(AppStream *stream, const QPixmap *picture, bool force);
@@ -974,6 +987,9 @@ private:
     bool m_coverPending = false;
     // A busy period runs (the picture itself rests while nobody sees it).
     bool m_coverBusy = false;
+    // The look-ups of the current track's cover made after the first found
+    // nothing (at most two; a new title starts again from none).
+    int m_coverArtAttempts = 0;
     // Whether the window could be seen when its visibility was last followed.
     bool m_windowSeen = false;
     // ==== end of cover art, notices, equaliser menu and logos
@@ -1016,8 +1032,12 @@ public:
     void updateScrobbleIndicator();
     void updateSleepTimerButton();
     void updateSleepTimerText();
-    // A short notice (the pop-up widget, made on first use).
-    void showNotice(const QString &title, const QString &text, int ms, QWidget *anchor = nullptr);
+    // The window's one pop-up notice (made on first use): a bold title above
+    // the text, for a few seconds; a click on it reports its kind to
+    // slot_popupWidgetClicked.
+    void showNotice(const QString &title, const QString &text, int kind, QWidget *anchor = nullptr);
+    PopupWidget *popupNotice() const { return m_popupNotice; }
+    static constexpr int NoticeMs = 4000;
     void logStreamError(AppStream *stream);
     int connectRetries(AppStream *stream) const;
     void countConnectRetry(AppStream *stream);
@@ -1675,8 +1695,12 @@ public:
     void loadWishListPanel(bool force);
     // Both wish lists emptied, in the database too, and the page told.
     void clearWishLists();
-    // The playing stream's song as a bookmark record (no artist: empty).
+    // The playing stream's track record (no artist: empty).
     BASS::TrackInfo nowPlayingTrack() const;
+    // The stream's track record for the song it plays: a new song gets a new
+    // record (its picture the station's logo file); the same song keeps the
+    // one it has, with what the cover display gave it.
+    static const BASS::TrackInfo &streamTrack(AppStream *stream);
     // Plays the whole track wish list.
     void playWishList() override;
 
@@ -2039,7 +2063,9 @@ public:
 public slots:
     void slot_CheckNewVersion();
     void slot_newVersion(const QString &version, const QString &notes, bool manual);
-    void slot_popupNoticeClicked(int number);
+    // A click on the pop-up notice: the version notice (kind 1) runs the
+    // check the user would ask for; other kinds do nothing.
+    void slot_popupWidgetClicked(int number);
     void slot_hotKeyActivated(qulonglong window, int id);
     // The taskbar buttons and overlay brought in line with the state.
     void slot_updateTaskBarWinButtons();

@@ -262,6 +262,14 @@ void Vantrelo::showLogoAsCover(AppStream *stream)
     }
     if (picture.isNull())
         picture = noCover;
+    // The track's picture is the logo: a bookmark of it shows the logo, in
+    // this run from the picture, in a later one from the logo's file (a
+    // station without one keeps the name the picture had).
+    BASS::TrackInfo track = streamTrack(stream);
+    const QString logoFile = HttpLogo::localLogoFile(stream->GetStation().logoUrl());
+    track.setFile(logoFile.isEmpty() ? QStringLiteral("logo.jpg") : logoFile);
+    track.setCoverArt(picture);
+    stream->setTrackInfo(track);
     // The track information shows the logo in the cover's place too.
     if (CurrentlyPlayingPanel *playing = currentlyPlayingFrame())
         playing->setCoverArt(stream, picture);
@@ -322,6 +330,13 @@ void Vantrelo::fitCoverPixmap(const QPixmap *picture)
     label->setPixmap(shown);
 }
 
+QString Vantrelo::albumLinkText(const BASS::Song &song)
+{
+    if (song.album().isEmpty())
+        return displayText(song.artistTitle());
+    return displayText(song.artist() + QStringLiteral(" - ") + song.album());
+}
+
 void Vantrelo::showCoverArt(AppStream *stream)
 {
     if (!stream)
@@ -329,6 +344,10 @@ void Vantrelo::showCoverArt(AppStream *stream)
     BASS::CoverArt *lookUp = stream->GetCoverArt();
     const QSharedPointer<BASS::AlbumInfo> album = lookUp ? lookUp->albumInfo() : QSharedPointer<BASS::AlbumInfo>();
     if (album) {
+        // The track's picture is the cover that was found.
+        BASS::TrackInfo track = streamTrack(stream);
+        track.setFile(album->bestImageUrl());
+        stream->setTrackInfo(track);
         stream->GetCurrentSong().setAlbum(album->album());
         stream->ShareSongDetails();
     }
@@ -343,8 +362,12 @@ void Vantrelo::showCoverArt(AppStream *stream)
             } else {
                 stream->setCoverArt(picture);
                 setCoverArt(stream, picture, true);
+                const BASS::Song &song = stream->GetCurrentSong();
                 if (QLabel *label = coverLabel())
-                    label->setToolTip(stream->GetCurrentSong().artistTitle());
+                    label->setToolTip(song.artistTitle());
+                // The mini player names the album the cover belongs to.
+                if (m_miniPlayer)
+                    m_miniPlayer->setInfo(albumLinkText(song));
             }
         } else {
             showLogoAsCover(stream);

@@ -26,6 +26,7 @@
 #include "cbass.h"
 #include "presets/presetstream.h"
 #include "streams/httplogo.h"
+#include "streams/streammanager.h"
 
 #include <QFileInfo>
 #include <QSignalBlocker>
@@ -42,6 +43,19 @@
 
 AppStream *Vantrelo::openStream(const QString &url, bool reuseOpen)
 {
+    // One Last.fm station plays at a time: a new one stops the one that
+    // plays (no question), and connects once that stop has gone through.
+    m_lastFMReplacePending = false;
+    AppStream *lastFM = m_streams->firstOpenLastFM();
+    if (lastFM && StreamManager::isLastFMUrl(url) && !m_streams->findByUrl(url)) {
+        const bool wasBusy = m_busy;
+        m_busy = true;
+        stopStream(lastFM, false, true);
+        m_busy = wasBusy;
+        m_lastFMReplacePending = true;
+        QCoreApplication::postEvent(this, new EventConnectURL(nullptr, url));
+        return nullptr;
+    }
     // The stream chosen for this start, not whichever start is still waiting
     // at the head of the pending list.
     AppStream *stream = m_streams->getStream(url, reuseOpen);
@@ -532,6 +546,10 @@ void Vantrelo::slot_bassEvent(BASS::BassQt *engine, uint code, uint parameter)
             break;
         }
         const bool isNew = isNewTitleForWindow(stream, title);
+        // A new title ends the last one's cover search: its busy picture
+        // goes, and the new track's look-up has all its attempts.
+        stopCoverBusy();
+        m_coverArtAttempts = 0;
         updateNowPlaying(stream);
         if (stream == currentStream())
             statusBar()->showMessage(displayText(title));
@@ -625,12 +643,12 @@ void Vantrelo::updateNowPlaying(AppStream *stream)
     if (!song.title().isEmpty())
         parts << song.title();
     const QString track = parts.join(QStringLiteral(" - "));
+    const BASS::TrackInfo &record = streamTrack(stream);
     updatePlayingPanel(stream);
     if (stream != currentStream())
         return;
     // "Bookmark Song" for a song that is not bookmarked yet.
-    const BASS::TrackInfo playing = nowPlayingTrack();
-    setBookmarkEnabled(!playing.isArtistEmpty() && !isTrackInWishList(playing));
+    setBookmarkEnabled(!record.isArtistEmpty() && !isTrackInWishList(record));
 
     QString header = stream->GetHeaderName();
     QString name = nowPlayingName(stream->GetDisplayName(), header, stream->isLastFM(),
@@ -747,7 +765,7 @@ void Vantrelo::streamStopped(AppStream *stream, bool stationEnded)
     if (m_btForward && !m_streams->anyOpen())
         m_btForward->hide();
     if (stationEnded) {
-        clearNowPlaying();
+        clearNowPlaying(stream);
         stream->Reset();
     }
     // The position widgets and the tracks of a played recording belong to

@@ -275,7 +275,7 @@ void Vantrelo::slot_stream_StopSchedule(AppStream *stream)
     if (endAction != 0)
         armAfterPlaybackAction(endAction);
     if (lastFM && stream == currentStream())
-        clearNowPlaying();
+        clearNowPlaying(stream);
 }
 
 void Vantrelo::slot_updateStationTime(AppStream *stream, const QTime &time, const QString &text)
@@ -327,8 +327,11 @@ void Vantrelo::slot_coverArtReady(BASS::BassQt *engine, BASS::CoverArt::coverArt
         if (!download)
             break;
         qCDebug(lcWindow) << "Vantrelo::coverArtReady - type: CoverArt::COVER_ART_FILE_END";
-        stream->setProperty("ondavia_coverAttempts", 0);
+        m_coverArtAttempts = 0;
         showCoverArt(stream);
+        // The history's entry takes the cover the track got.
+        if (m_trackHistory)
+            m_trackHistory->addToTrackHistory(stream);
         if (m_playingList)
             m_playingList->refreshStreamItem(stream);
         {
@@ -346,7 +349,7 @@ void Vantrelo::slot_coverArtReady(BASS::BassQt *engine, BASS::CoverArt::coverArt
         const BASS::CoverArt *lookUp = stream->GetCoverArt();
         const bool open = lookUp && (lookUp->openDownloads() > 0 || lookUp->openFileDownloads() > 0);
         if (!open && stream == currentStream() && isCoverBusy()) {
-            stream->setProperty("ondavia_coverAttempts", 0);
+            m_coverArtAttempts = 0;
             showLogoAsCover(stream);
         }
         break;
@@ -354,14 +357,13 @@ void Vantrelo::slot_coverArtReady(BASS::BassQt *engine, BASS::CoverArt::coverArt
     case BASS::CoverArt::COVER_ART_NOT_FOUND: {
         // Once more with the next provider, then the station's logo stands
         // in for the cover.
-        const int attempts = stream->property("ondavia_coverAttempts").toInt();
-        if (attempts < 2) {
-            stream->setProperty("ondavia_coverAttempts", attempts + 1);
+        if (m_coverArtAttempts < 2) {
+            ++m_coverArtAttempts;
             stream->CoverArtLookup(10);
             break;
         }
         qCDebug(lcWindow) << "Trying CoverArt - Giving Up!";
-        stream->setProperty("ondavia_coverAttempts", 0);
+        m_coverArtAttempts = 0;
         showLogoAsCover(stream);
         {
             const QPixmap logo = stream->logo();

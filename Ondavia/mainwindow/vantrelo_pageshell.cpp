@@ -190,14 +190,16 @@ void Vantrelo::updateSleepTimerText()
     m_sleepTimerButton->setText(m_shutdown->statusText());
 }
 
-void Vantrelo::showNotice(const QString &title, const QString &text, int ms, QWidget *anchor)
+void Vantrelo::showNotice(const QString &title, const QString &text, int kind, QWidget *anchor)
 {
+    // The notice takes its own place in the screen's corner.
     Q_UNUSED(anchor);
     if (!m_popupNotice) {
         m_popupNotice = new PopupWidget(this);
         m_popupNotice->setObjectName(QStringLiteral("popupNotice"));
+        connect(m_popupNotice, &PopupWidget::signal_Clicked, this, &Vantrelo::slot_popupWidgetClicked);
     }
-    m_popupNotice->showMessage(text, title, ms, m_popupNotice->clickNumber());
+    m_popupNotice->showMessage(text, title, NoticeMs, kind);
 }
 
 void Vantrelo::logStreamError(AppStream *stream)

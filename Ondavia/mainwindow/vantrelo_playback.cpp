@@ -209,7 +209,7 @@ void Vantrelo::stopAll(bool exceptCurrent, bool ask)
     clearStatusMessage();
     updatePlayButtons();
     if (!m_streams->anyOpen())
-        clearNowPlaying();
+        clearNowPlaying(currentStream());
 }
 
 bool Vantrelo::stopCurrent(bool ask)

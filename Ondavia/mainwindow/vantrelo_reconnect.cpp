@@ -68,7 +68,7 @@ void Vantrelo::slot_bassConnectFinished(BASS::BassQt *engine)
     setStreamState(stream, AppStream::PlayStateStopped, false);
     logStreamError(stream);
     if (!currentStream() || currentStream() == stream)
-        clearNowPlaying();
+        clearNowPlaying(stream);
     m_streams->removePending(stream, true);
     setStreamStatus(nullptr, QStringLiteral("%1 %2 (%3)").arg(name, tr("failed"), errorText), false);
     m_stopping = wasStopping;

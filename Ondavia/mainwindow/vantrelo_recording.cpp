@@ -340,6 +340,9 @@ void Vantrelo::followRecordingTrack(qint64 position)
     if (m_trackInfoPane)
         m_trackInfoPane->updateLyrics(stream->GetCurrentSong());
     updateNowPlaying(stream);
+    // The "Currently Playing" page shows the file's new track.
+    if (stream == currentStream())
+        showStreamInPlayingFrame(stream);
 }
 
 bool Vantrelo::seekRecordingTrack(const QString &path, const QString &name, const RecordingTrack &entry)

@@ -125,7 +125,8 @@ AppStream *Vantrelo::connectPreset(const Preset &preset, bool reuseOpen, bool me
     if (!stream || !stream->isTrackList())
         stream = openStream(url, multiple);
     if (!stream) {
-        logConnection(QStringLiteral("Failed to create stream"));
+        if (!m_lastFMReplacePending)
+            logConnection(QStringLiteral("Failed to create stream"));
         return nullptr;
     }
 
@@ -433,7 +434,7 @@ bool Vantrelo::stopStream(AppStream *stream, bool byUser, bool fade)
     if (stream->isLastFM() || stream->isTrackList()) {
         streamStopped(stream, false);
         if (!m_streams->anyOpen())
-            clearNowPlaying();
+            clearNowPlaying(stream);
     } else if (wasOpen) {
         // The stop cancels the stream's connection, and the engine's stopped
         // event of a cancelled connection is not acted on: the display of
@@ -441,7 +442,7 @@ bool Vantrelo::stopStream(AppStream *stream, bool byUser, bool fade)
         streamStopped(stream, true);
     }
     if (!m_streams->anyOpen())
-        clearNowPlaying();
+        clearNowPlaying(stream);
     return true;
 }
 

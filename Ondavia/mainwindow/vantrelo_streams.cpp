@@ -98,8 +98,9 @@ QLabel *Vantrelo::displayLabel(const QString &name) const
     return findChild<QLabel *>(name);
 }
 
-void Vantrelo::clearNowPlaying()
+void Vantrelo::clearNowPlaying(AppStream *stream)
 {
+    stopBusyAnimation(stream);
     if (m_miniPanel)
         m_miniPanel->resetDisplay();
     setWindowTitle(QString::fromLatin1(AppTitle));
@@ -130,15 +131,35 @@ void Vantrelo::clearNowPlaying()
     clearRecordingLabels();
     m_shownInfoText.clear();
     m_coverPending = false;
+    // The station's clock stops with it.
+    if (stream)
+        stream->clearStationTime();
     clearStatusMessage();
+    updateTaskBar();
 }
 
 void Vantrelo::stopBusyAnimation(AppStream *stream)
 {
     if (!stream || stream != currentStream())
         return;
+    // The cover's busy picture and the working indicator stop.
+    stopCoverBusy();
     setWorking(false);
+    updatePlayButtons(stream);
+    // The station and stream-type lines wait for what comes next.
+    if (m_lblInfo) {
+        m_lblInfo->clear();
+        m_lblInfo->setToolTip(QString());
+        m_lblInfo->setCursor(Qt::ArrowCursor);
+    }
+    m_shownInfoText.clear();
+    if (m_lblStreamType)
+        m_lblStreamType->setStatusTip(QString());
+    if (m_nowPlayingPanel)
+        m_nowPlayingPanel->update();
     m_coverPending = false;
+    if (CurrentlyPlayingFrame *frame = currentlyPlayingFrame())
+        frame->clear();
     stream->hasWebNowPlaying();
 }
 

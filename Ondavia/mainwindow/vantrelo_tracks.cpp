@@ -11,6 +11,7 @@
 #include "dialogs/addtoplaylist.h"
 #include "services/lastfmapi.h"
 #include "streams/appstream.h"
+#include "streams/httplogo.h"
 #include "settings/appdatabase.h"
 #include "settings/appsettings.h"
 #include "online/lyricsdlg.h"
@@ -54,26 +55,32 @@ QSharedPointer<BASS::TrackInfo> Vantrelo::findHistoryEntry(const QString &unique
     return TrackHistoryList::find(m_trackHistoryList, uniqueId);
 }
 
-static BASS::TrackInfo trackOfStream(AppStream *stream)
+const BASS::TrackInfo &Vantrelo::streamTrack(AppStream *stream)
 {
     BASS::TrackInfo record;
     const BASS::Song &song = stream->GetCurrentSong();
     record.setArtist(song.artist());
     record.setTitle(song.title());
+    record.setName(record.name());
+    record.setGenre(stream->GetStation().genre());
     record.setStation(stream->GetStation().name());
     record.setUrl(stream->currentUrl());
-    record.setFile(song.filePath());
-    record.setName(record.name());
+    const BASS::TrackInfo &kept = stream->trackInfo();
+    if (!kept.isTrackIDEmpty() && kept.trackID() == record.trackID() && kept.station() == record.station())
+        return kept;
+    // The picture of the track until its cover is found: the station's logo.
+    record.setFile(HttpLogo::localLogoFile(stream->GetStation().logoUrl()));
     // One entry per track and station.
     record.setUniqueID(record.station() + QLatin1Char('|') + record.trackID());
-    return record;
+    stream->setTrackInfo(record);
+    return stream->trackInfo();
 }
 
 void Vantrelo::addToTrackHistory(AppStream *stream)
 {
     if (!stream)
         return;
-    const BASS::TrackInfo record = trackOfStream(stream);
+    const BASS::TrackInfo &record = streamTrack(stream);
     if (record.artist().isEmpty())
         return;
     const int limit = int(AppSettings::instance().GetMaxTrackHistory());

@@ -61,16 +61,9 @@ void Vantrelo::slot_newVersion(const QString &version, const QString &notes, boo
         if (version == settings.GetCheckedVersion())
             return;
         if (hasTrayIcon()) {
-            // A click on the notice runs the check the user asked for.
-            if (!m_popupNotice) {
-                m_popupNotice = new PopupWidget(this);
-                m_popupNotice->setObjectName(QStringLiteral("popupNotice"));
-            }
-            connect(m_popupNotice, &PopupWidget::signal_Clicked, this, &Vantrelo::slot_popupNoticeClicked,
-                    Qt::UniqueConnection);
-            // The version is the web page's text: shown as text.
-            m_popupNotice->showMessage(version.toHtmlEscaped(), tr("New Version Available"), 4000,
-                                       VersionNoticeKind);
+            // A click on the notice runs the check the user asked for. The
+            // version is the web page's text: shown as text.
+            showNotice(tr("New Version Available"), version.toHtmlEscaped(), VersionNoticeKind);
             return;
         }
     }
@@ -80,7 +73,7 @@ void Vantrelo::slot_newVersion(const QString &version, const QString &notes, boo
     settings.SetCheckedVersion(version);
 }
 
-void Vantrelo::slot_popupNoticeClicked(int number)
+void Vantrelo::slot_popupWidgetClicked(int number)
 {
     if (number == VersionNoticeKind)
         checkNewVersion(true);

@@ -78,28 +78,10 @@ bool Vantrelo::isTrackInWishList(const BASS::TrackInfo &track)
 
 BASS::TrackInfo Vantrelo::nowPlayingTrack() const
 {
-    BASS::TrackInfo track;
     AppStream *stream = currentStream();
-    if (!stream)
-        return track;
-    const BASS::Song &song = stream->GetCurrentSong();
-    if (song.artist().isEmpty())
-        return track;
-    track.setArtist(song.artist());
-    track.setTitle(song.title());
-    track.setStation(stream->GetStation().name());
-    track.setUrl(stream->GetStation().currentUrl());
-    // The picture of a bookmarked track is the cover the look-up found.
-    QString cover = song.imageUrl();
-    if (BASS::CoverArt *art = stream->GetCoverArt()) {
-        if (const QSharedPointer<BASS::AlbumInfo> album = art->albumInfo()) {
-            if (!album->bestImageUrl().isEmpty())
-                cover = album->bestImageUrl();
-        }
-    }
-    track.setFile(cover);
-    track.setName(track.name());
-    return track;
+    if (!stream || stream->GetCurrentSong().artist().isEmpty())
+        return BASS::TrackInfo();
+    return streamTrack(stream);
 }
 
 bool Vantrelo::addNowPlayingToWishList()

@@ -88,11 +88,13 @@ AppStream::~AppStream()
 
 void AppStream::Reset()
 {
-    // A Last.fm connection keeps its station and schedule for its next song.
-    if (!isLastFM()) {
-        m_schedule = Schedule();
-        m_hasSchedule = false;
-        m_lastFMStationUrl.clear();
+    // A Last.fm connection keeps its station, its schedule and the station's
+    // dynamic boost for its next song; any other reuse of the object starts
+    // clean, with no poller of the last station left running.
+    const bool lastFM = isLastFM();
+    if (!lastFM) {
+        clearConnectionExtras();
+        m_dynamicBoost = false;
     }
     ++m_serial;
     m_connecting = false;
@@ -110,9 +112,9 @@ void AppStream::Reset()
     m_endAction = 0;
     m_ownVolume = -1;
     m_equalizerName.clear();
-    m_dynamicBoost = false;
     setCoverArt(QPixmap());
     m_logo = QPixmap();
+    m_trackInfo = BASS::TrackInfo();
     if (m_httpLogo)
         m_httpLogo->reset();
     m_songFromFeed = false;
@@ -295,10 +297,15 @@ void AppStream::stop(bool fade)
         Stop(fade ? 1000 : 0);
     FreeStream();
     SetPlayState(PlayStateStopped);
+    clearConnectionExtras();
+    abortTrackList();
+}
+
+void AppStream::clearConnectionExtras()
+{
     m_schedule = Schedule();
     m_hasSchedule = false;
     clearLastFM();
-    abortTrackList();
 }
 
 void AppStream::onSecondTick()

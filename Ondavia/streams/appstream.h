@@ -9,6 +9,7 @@
 #include "cmetadata.h"
 #include "qhttpext.h"
 #include "song.h"
+#include "trackinfo.h"
 
 #include <QList>
 #include <QMap>
@@ -230,6 +231,12 @@ public:
     void setEqualizerName(const QString &name) { m_equalizerName = name; }
     void clearCoverArt() { setCoverArt(QPixmap()); }
 
+    // The track shown for the stream: what the track history, a bookmark and
+    // the cover display take (its file names the track's picture). Empty
+    // again when the stream is reset.
+    const BASS::TrackInfo &trackInfo() const { return m_trackInfo; }
+    void setTrackInfo(const BASS::TrackInfo &track) { m_trackInfo = track; }
+
     // The song shown for the stream (a station web page's now playing, say):
     // it becomes the engine's current song and the new-song event follows.
     void setNowPlaying(const BASS::Song &song);
@@ -305,6 +312,9 @@ protected:
 private:
     void setUpLastFM();
     void clearLastFM();
+    // What a connection leaves behind once it is stopped: its schedule, the
+    // Last.fm station and song, the scrobble timer and the Live365 poller.
+    void clearConnectionExtras();
     // Hands the song playing, with the Last.fm login, to one of the Last.fm
     // calls (a message when none plays).
     void sendCurrentSong(void (LastFMApi::*send)(const QString &, const QString &, const BASS::Song &));
@@ -433,6 +443,7 @@ private:
     QString m_equalizerName;
     QPixmap m_coverArt;
     QPixmap m_logo;
+    BASS::TrackInfo m_trackInfo;
     HttpLogo *m_httpLogo = nullptr;
     bool m_songFromFeed = false;
     QT_EXT::ArtistInfo *m_artistInfo = nullptr;
