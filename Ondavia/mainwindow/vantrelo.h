@@ -1701,6 +1701,10 @@ public:
     // record (its picture the station's logo file); the same song keeps the
     // one it has, with what the cover display gave it.
     static const BASS::TrackInfo &streamTrack(AppStream *stream);
+    // The file of a station's logo on this computer (its own location, or
+    // the logos folder's or the downloaded copy of it); empty when there is
+    // none.
+    static QString stationLogoFile(const BASS::Station &station);
     // Plays the whole track wish list.
     void playWishList() override;
 

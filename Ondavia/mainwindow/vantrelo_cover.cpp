@@ -26,6 +26,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDebug>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMovie>
@@ -266,7 +267,7 @@ void Vantrelo::showLogoAsCover(AppStream *stream)
     // this run from the picture, in a later one from the logo's file (a
     // station without one keeps the name the picture had).
     BASS::TrackInfo track = streamTrack(stream);
-    const QString logoFile = HttpLogo::localLogoFile(stream->GetStation().logoUrl());
+    const QString logoFile = stationLogoFile(stream->GetStation());
     track.setFile(logoFile.isEmpty() ? QStringLiteral("logo.jpg") : logoFile);
     track.setCoverArt(picture);
     stream->setTrackInfo(track);
@@ -328,6 +329,18 @@ void Vantrelo::fitCoverPixmap(const QPixmap *picture)
         shown = m_fittedCover;
     }
     label->setPixmap(shown);
+}
+
+QString Vantrelo::stationLogoFile(const BASS::Station &station)
+{
+    const QString location = station.logoUrl();
+    if (location.isEmpty())
+        return QString();
+    const QFileInfo own(location);
+    if (own.isAbsolute() && own.isFile())
+        return location;
+    const QString kept = HttpLogo::localLogoFile(location);
+    return !kept.isEmpty() && QFileInfo(kept).isFile() ? kept : QString();
 }
 
 QString Vantrelo::albumLinkText(const BASS::Song &song)

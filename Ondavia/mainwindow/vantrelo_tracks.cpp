@@ -11,7 +11,6 @@
 #include "dialogs/addtoplaylist.h"
 #include "services/lastfmapi.h"
 #include "streams/appstream.h"
-#include "streams/httplogo.h"
 #include "settings/appdatabase.h"
 #include "settings/appsettings.h"
 #include "online/lyricsdlg.h"
@@ -69,7 +68,7 @@ const BASS::TrackInfo &Vantrelo::streamTrack(AppStream *stream)
     if (!kept.isTrackIDEmpty() && kept.trackID() == record.trackID() && kept.station() == record.station())
         return kept;
     // The picture of the track until its cover is found: the station's logo.
-    record.setFile(HttpLogo::localLogoFile(stream->GetStation().logoUrl()));
+    record.setFile(stationLogoFile(stream->GetStation()));
     // One entry per track and station.
     record.setUniqueID(record.station() + QLatin1Char('|') + record.trackID());
     stream->setTrackInfo(record);

@@ -145,6 +145,8 @@ public:
     bool selectWhenCurrent() const { return m_selectWhenCurrent; }
     void setSelectWhenCurrent(bool on) { m_selectWhenCurrent = on; }
     QString equalizerName() const { return m_equalizerName; }
+    // The station's dynamic boost (the gain compressor on every connection).
+    bool dynamicBoost() const { return m_dynamicBoost; }
     const QPixmap &coverArt() const { return m_coverArt; }
     void setCoverArt(const QPixmap &picture);
 

@@ -80,6 +80,13 @@ public:
         coverProviders.append(provider);
         AppStream::CoverArtLookupFor(song, provider);
     }
+    // The look-ups asked again by kind (quietCoverLookUps: only counted).
+    void CoverArtLookup(int kind) override
+    {
+        coverRetries.append(kind);
+        if (!quietCoverLookUps)
+            AppStream::CoverArtLookup(kind);
+    }
     // Whether the stream plays a local file (-1: as the real stream says).
     bool isFileStream() const override { return m_fileStream < 0 ? AppStream::isFileStream() : m_fileStream == 1; }
     void setFileStream(bool on) { m_fileStream = on ? 1 : 0; }
@@ -90,6 +97,8 @@ public:
     // "artist - title" of each song asked about.
     QStringList coverLookUps;
     QList<int> coverProviders;
+    QList<int> coverRetries;
+    bool quietCoverLookUps = false;
 
 private:
     int m_number = 0;

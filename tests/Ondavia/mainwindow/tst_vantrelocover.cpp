@@ -19,7 +19,10 @@
 #include "streams/httplogo.h"
 #include "settingsfixture.h"
 #include "song.h"
+#include "scrollinglabel.h"
 #include "widgets/coverlabel.h"
+#include "widgets/minipanel.h"
+#include "bassevents.h"
 #include "widgets/popupinfo.h"
 #include "windowplaytesthelpers.h"
 #include "webserviceconfig.h"
@@ -117,6 +120,9 @@ private slots:
     void failedLookUpTakesTheBusyPictureOff_data();
     void failedLookUpTakesTheBusyPictureOff();
     void backgroundStreamResultsChangeNothing();
+    void newTitleGivesTheCoverLookUpItsAttemptsAgain();
+    void foundCoverNamesTheAlbumAndStaysWithTheTrack();
+    void stoppedStationLeavesNoTraceOnThePanel();
     void newTrackCoverFollowsTheSettings_data();
     void newTrackCoverFollowsTheSettings();
     void coverMenuDownloadsFromTheChosenProvider_data();
@@ -353,6 +359,126 @@ void TestVantreloCover::backgroundStreamResultsChangeNothing()
     QCOMPARE(centre(cover), qRgb(200, 0, 0));
     QCOMPARE(centre(logo), qRgb(0, 200, 0));
     QCOMPARE(background->logo().toImage().pixel(0, 0), qRgb(9, 9, 9));
+}
+
+void TestVantreloCover::newTitleGivesTheCoverLookUpItsAttemptsAgain()
+{
+    // Look-ups go nowhere: the test says what each one found.
+    BASS::WebServiceConfig &config = BASS::WebServiceConfig::global();
+    const BASS::WebServiceConfig saved = config;
+    config.storeCoverArtTemplate.clear();
+    config.lastFmServiceUrl.clear();
+    config.imageSearchUrl.clear();
+    FakeWindow window;
+    FakeAppStream *stream = window.currentStreamPlaying(QStringLiteral("A1"), QStringLiteral("Again FM"),
+                                                        QStringLiteral("Alpha"), QStringLiteral("First Song"));
+    window.setCoverBusyClearMs(10 * 60 * 1000);
+    // The look-ups asked again are only counted: what they find is said here.
+    stream->quietCoverLookUps = true;
+    auto newTitle = [&](const QString &title) {
+        BASS::Song song;
+        song.setArtist(QStringLiteral("Alpha"));
+        song.setTitle(title);
+        stream->SetCurrentSong(song);
+        emit stream->sig_bassEvent(stream, BASS::WM_BASS_METADATA, 0);
+    };
+    // Where the look-up gives up, the station's logo is the track's picture.
+    auto gaveUp = [&] { return stream->trackInfo().file() == QStringLiteral("logo.jpg"); };
+    auto notFound = [&] { emit stream->sig_coverArtReady(stream, BASS::CoverArt::COVER_ART_NOT_FOUND); };
+
+    newTitle(QStringLiteral("First Song"));
+    // Nothing found twice: tried again each time.
+    notFound();
+    notFound();
+    QVERIFY(!gaveUp());
+    QCOMPARE(stream->coverRetries, (QList<int>{10, 10}));
+    // The next track's search shows its busy picture; its title comes.
+    emit stream->sig_coverArtReady(stream, BASS::CoverArt::COVER_ART_START);
+    QVERIFY(window.isCoverBusy());
+    newTitle(QStringLiteral("Second Song"));
+    QVERIFY(!window.isCoverBusy());
+    QCOMPARE(stream->trackInfo().title(), QStringLiteral("Second Song"));
+    // Its look-up has its two further attempts, then gives up.
+    notFound();
+    QVERIFY(!gaveUp());
+    notFound();
+    QVERIFY(!gaveUp());
+    notFound();
+    QVERIFY(gaveUp());
+    QCOMPARE(stream->coverRetries.size(), 4);
+    QVERIFY(!stream->trackInfo().isCoverArtEmpty());
+    config = saved;
+}
+
+void TestVantreloCover::foundCoverNamesTheAlbumAndStaysWithTheTrack()
+{
+    const QString base = m_http->baseUrl();
+    m_http->route("GET", "/img/loops.png", FakeHttpServer::Reply::text(200, pngBytes(40, 40, qRgb(0, 0, 220)), "image/png"));
+    const QByteArray album = "<albums><album><artist>Alpha</artist><image>" + base.toUtf8()
+        + "/img/loops.png</image><title>Loops</title></album></albums>";
+    m_http->route("GET", "/store", FakeHttpServer::Reply::text(200, album, "text/xml; charset=utf-8"));
+    BASS::WebServiceConfig &config = BASS::WebServiceConfig::global();
+    const BASS::WebServiceConfig saved = config;
+    config.storeCoverArtTemplate = base + QStringLiteral("/store?a={1}&t={2}&c={3}");
+    config.lastFmServiceUrl.clear();
+    AppSettings &settings = m_settings->settings();
+    settings.SetCoverArtStoreUrl(config.storeCoverArtTemplate);
+    settings.SetDownloadCoverArtLyrics(true);
+    settings.SetCoverArtProvider(int(BASS::CoverArt::SourceStoreUS));
+
+    FakeWindow window;
+    FakeAppStream *stream = window.currentStreamPlaying(QStringLiteral("C1"), QStringLiteral("Cover FM"),
+                                                        QStringLiteral("Alpha"), QStringLiteral("First Song"));
+    // The mini player, as its menu entry opens it.
+    window.slot_miniPanel();
+    MiniPanel *mini = window.miniPanel();
+    QVERIFY(mini);
+    emit stream->sig_bassEvent(stream, BASS::WM_BASS_METADATA, 0);
+    QCoreApplication::sendPostedEvents(&window, EventTypeMetaData);
+    // The cover of the album comes: the track's record names its picture,
+    // the song its album, and the mini player the album.
+    QTRY_COMPARE_WITH_TIMEOUT(stream->trackInfo().file(), base + QStringLiteral("/img/loops.png"), 5000);
+    QCOMPARE(stream->GetCurrentSong().album(), QStringLiteral("Loops"));
+    auto *info = mini->findChild<QLabel *>(QStringLiteral("lblInfo"));
+    QTRY_COMPARE_WITH_TIMEOUT(info ? info->text() : QString(), QStringLiteral("Alpha - Loops"), 5000);
+    QCOMPARE(window.nowPlayingTrack().file(), base + QStringLiteral("/img/loops.png"));
+    // The same title again (a status change shows it anew) keeps the record.
+    window.updateNowPlaying(stream);
+    QCOMPARE(stream->trackInfo().file(), base + QStringLiteral("/img/loops.png"));
+    // A stream reset for another station has no track.
+    stream->Reset();
+    QVERIFY(stream->trackInfo().isTrackIDEmpty());
+    config = saved;
+}
+
+void TestVantreloCover::stoppedStationLeavesNoTraceOnThePanel()
+{
+    FakeWindow window;
+    window.setCoverBusyClearMs(10 * 60 * 1000);
+    FakeAppStream *stream = window.currentStreamPlaying(QStringLiteral("S1"), QStringLiteral("Stop FM"),
+                                                        QStringLiteral("Alpha"), QStringLiteral("First Song"));
+    stream->setStationTime(QTime(7, 5), QStringLiteral("Lima"), 0);
+    window.updateNowPlaying(stream);
+    auto *info = window.findChild<QT_EXT::ScrollingLabel *>(QStringLiteral("lblInfo"));
+    QLabel *type = window.label("lblStreamType");
+    QVERIFY(info && type);
+    QCOMPARE(info->text(), QStringLiteral("Stop FM"));
+    info->setToolTip(QStringLiteral("http://127.0.0.1:1/S1"));
+    info->setCursor(Qt::PointingHandCursor);
+    type->setStatusTip(QStringLiteral("MP3"));
+    // A cover search is under way when the user stops the station.
+    emit stream->sig_coverArtReady(stream, BASS::CoverArt::COVER_ART_START);
+    QVERIFY(window.isCoverBusy());
+
+    QVERIFY(window.stopStream(stream, true, false));
+    QCOMPARE(info->text(), QString());
+    QCOMPARE(info->toolTip(), QString());
+    QCOMPARE(info->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(type->statusTip(), QString());
+    QVERIFY(!window.isCoverBusy());
+    QVERIFY(!window.isCoverPending());
+    QVERIFY(!stream->stationTime().isValid());
+    QCOMPARE(window.windowTitle(), QStringLiteral("Ondavia 1.85"));
 }
 
 void TestVantreloCover::newTrackCoverFollowsTheSettings_data()

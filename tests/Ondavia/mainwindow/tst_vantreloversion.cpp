@@ -238,7 +238,18 @@ void TestVantreloVersion::aClickOnTheNoticeChecksInteractively()
     PopupWidget *popup = versionNotice(window);
     QVERIFY(popup);
     QVERIFY(window.shown.isEmpty());
-    emit popup->signal_Clicked(Vantrelo::VersionNoticeKind);
+    // The window's one notice: a later notice of another kind takes its
+    // place, and a click on that one asks nothing.
+    window.showNotice(QStringLiteral("Recording"), QStringLiteral("Saved"), 2);
+    QCOMPARE(versionNotice(window), popup);
+    QVERIFY(popup->titleLabel()->text().contains(QStringLiteral("Recording")));
+    emit popup->signal_Clicked(popup->clickNumber());
+    window.slot_newVersion(QStringLiteral("1.90"), QString(), false);
+    QCOMPARE(versionNotice(window), popup);
+    QVERIFY(popup->titleLabel()->text().contains(QStringLiteral("New Version Available")));
+    QVERIFY(window.shown.isEmpty());
+    QCOMPARE(m_site->requests().size(), 0);
+    emit popup->signal_Clicked(popup->clickNumber());
     QTRY_COMPARE(window.shown.size(), 1);
     QCOMPARE(m_site->requests().size(), 1);
 }

@@ -28,6 +28,9 @@
 #include "wishlist/treewishlistview.h"
 
 #include <QDialogButtonBox>
+#include <QImage>
+#include <QFileInfo>
+#include <QDir>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -466,6 +469,66 @@ private slots:
             QVERIFY(clickCategory(window, QStringLiteral("Bookmarks")));
             QVERIFY(window.wishListPanel()->isLoaded());
             QVERIFY(window.wishListPanel()->audioPage()->listView()->isEmpty());
+        }
+    }
+
+    // A station whose songs find no cover shows its logo in the cover's
+    // place; "Bookmark Song" keeps that picture with the song, and after a
+    // restart the Bookmarks page shows the logo for it.
+    void bookmarkOfAStationWithoutCoverShowsItsLogo()
+    {
+        if (m_audio.isEmpty())
+            ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
+        QT_EXT::ScopedMessageBoxAnswers boxes{int(QT_EXT::MsgNo)};
+        AppSettings &settings = m_settings->settings();
+        settings.SetDownloadCoverArt(false);
+        const QColor colour(240, 110, 20);
+        {
+            ProgramWindow window;
+            window.resize(1800, 800);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            window.slot_selectFavs();
+            // The station's logo is in the logos folder.
+            QImage logo(64, 64, QImage::Format_RGB32);
+            logo.fill(colour);
+            const QString logoFile = settings.GetLogoFilePath(QStringLiteral("NOCOVER.png"));
+            QDir().mkpath(QFileInfo(logoFile).absolutePath());
+            QVERIFY(logo.save(logoFile, "PNG"));
+            Preset station = stationFor(QStringLiteral("NOCOVER"), QStringLiteral("Plain FM"),
+                                        m_icy.url(QStringLiteral("/live")));
+            station.setLogo(logoFile);
+            QAction *bookmarkAction = window.findChild<QAction *>(QStringLiteral("actionBookmark_Song"));
+            QVERIFY(bookmarkAction);
+            AppStream *stream = startAndWaitPlaying(window, station);
+            QVERIFY(stream);
+            QTRY_COMPARE_WITH_TIMEOUT(stream->GetCurrentSong().artistTitle(), QStringLiteral("Alpha - First Song"), 15000);
+            QTRY_VERIFY_WITH_TIMEOUT(bookmarkAction->isEnabled(), 5000);
+            // The logo stood in for the cover: the song's record has it.
+            QTRY_VERIFY_WITH_TIMEOUT(!window.nowPlayingTrack().isCoverArtEmpty(), 5000);
+            QToolButton *button = toolButtonFor(window, bookmarkAction);
+            QVERIFY(button && button->isVisible());
+            QTest::mouseClick(button, Qt::LeftButton);
+            QVERIFY(!bookmarkAction->isEnabled());
+            QCOMPARE(databaseRows().size(), 1);
+        }
+        {
+            ProgramWindow window;
+            window.resize(1100, 750);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            window.slot_selectFavs();
+            QVERIFY(clickCategory(window, QStringLiteral("Bookmarks")));
+            TreeWishListView *list = window.wishListPanel()->audioPage()->listView();
+            QCOMPARE(rowTexts(list), QStringList{"Alpha - First Song"});
+            QT_EXT::LabelEx *picture = window.wishListPanel()->audioPage()->imageLabel();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              list->visualRect(list->model()->index(0, 0)).center());
+            list->slot_timerSelChanged();   // the selection rested
+            QTRY_VERIFY_WITH_TIMEOUT(!picture->pixmap(Qt::ReturnByValue).isNull(), 5000);
+            const QImage shown = picture->pixmap(Qt::ReturnByValue).toImage();
+            QCOMPARE(QColor(shown.pixel(shown.width() / 2, shown.height() / 2)), colour);
+            QVERIFY(picture->text() != QStringLiteral("No picture"));
         }
     }
 };

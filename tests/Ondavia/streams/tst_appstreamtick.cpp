@@ -10,6 +10,8 @@
 #include "fakeicyserver.h"
 #include "fakemainwindow.h"
 #include "presets/preset.h"
+#include "services/live365metadata.h"
+#include "streams/schedule.h"
 #include "presets/presetstream.h"
 #include "settingsfixture.h"
 #include "threads.h"
@@ -107,6 +109,8 @@ private slots:
     void registryTicksEveryOpenStream();
     void lastFMAddressNeverReachesTheEngine();
     void scheduleRecordEndsWithTheStop();
+    void reusedStreamStartsClean_data();
+    void reusedStreamStartsClean();
 
     void realStream_scheduledStopAndStopByHand();
     void realStream_stopAfterTheCurrentTitle();
@@ -444,6 +448,53 @@ void TestAppStreamTick::scheduleRecordEndsWithTheStop()
     stream.stop(false);
     QVERIFY(!stream.isScheduled());
     QVERIFY(stream.schedule().isNew());
+}
+
+void TestAppStreamTick::reusedStreamStartsClean_data()
+{
+    QTest::addColumn<QString>("url");
+    // What is left after the stream object was reset for its next use.
+    QTest::addColumn<bool>("boostKept");
+    QTest::addColumn<bool>("scheduleKept");
+    QTest::newRow("radio station") << "http://127.0.0.1:1/live" << false << false;
+    QTest::newRow("Last.fm station") << "lastfm://artist/Lanterns" << true << true;
+}
+
+void TestAppStreamTick::reusedStreamStartsClean()
+{
+    QFETCH(QString, url);
+    QFETCH(bool, boostKept);
+    QFETCH(bool, scheduleKept);
+    TickStream stream;
+    Preset preset;
+    preset.setStationId(QStringLiteral("R1"));
+    preset.setStationName(QStringLiteral("Reused"));
+    PresetStream entry;
+    entry.setUrl(url);
+    preset.addStream(entry, true);
+    preset.setDynamicBoost(true);
+    stream.setPreset(preset);
+    QVERIFY(stream.dynamicBoost());
+    Schedule schedule;
+    schedule.setId(7);
+    stream.setSchedule(schedule);
+    BASS::TrackInfo track;
+    track.setName(QStringLiteral("Alpha - First Song"));
+    stream.setTrackInfo(track);
+    // The last station's now-playing poller runs (a Live365 station's).
+    auto *poller = stream.findChild<Live365MetaData *>();
+    QVERIFY(poller);
+    poller->start(QStringLiteral("http://www.live365.com/play/station?stationid=jazz"));
+    QCoreApplication::processEvents();
+    QVERIFY(poller->timer()->isActive());
+
+    stream.Reset();
+    QCOMPARE(stream.dynamicBoost(), boostKept);
+    QCOMPARE(stream.hasSchedule(), scheduleKept);
+    QVERIFY(stream.trackInfo().isTrackIDEmpty());
+    // Only a Last.fm station's next song goes on with what it had; any
+    // other reuse leaves no poller of the last station running.
+    QCOMPARE(poller->timer()->isActive(), scheduleKept);
 }
 
 bool TestAppStreamTick::startPlaying(AppStream &stream, const QString &path)
