@@ -1499,7 +1499,9 @@ public:
     // station: "Add" off for a favourite, "Remove" off for any other.
     void updateFavoriteButtons(AppStream *stream = nullptr);
     void updateFavoriteButtonsForStation(const QString &stationId);
-    void setFavoriteButtons(bool isFavorite);
+    // hasStation: a station is concerned (false for nothing playing, a file
+    // or a track list), without which there is nothing to remove.
+    void setFavoriteButtons(bool isFavorite, bool hasStation = true);
     // An edited station: into its favourite (saved), then through the
     // station lists (all redrawn with clearSelection, else that station).
     void updateStationEntry(Preset *station, bool clearSelection);

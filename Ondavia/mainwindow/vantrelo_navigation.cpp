@@ -248,21 +248,23 @@ bool Vantrelo::isMusicShown() const
 
 // ---- favourite controls ----------------------------------------------------------
 
-void Vantrelo::setFavoriteButtons(bool isFavorite)
+void Vantrelo::setFavoriteButtons(bool isFavorite, bool hasStation)
 {
-    // The form's entry and the tray menu's (the tray menu checks both again
-    // when it opens).
+    // The form's entry and the tray menu's (the tray menu asks again when it
+    // opens); "Remove from favorites" needs a station that is one.
     ui->actionAdd_Favorite->setEnabled(!isFavorite);
     if (m_trayAddFavoriteAction)
         m_trayAddFavoriteAction->setEnabled(!isFavorite);
+    if (m_trayRemoveFavoriteAction)
+        m_trayRemoveFavoriteAction->setEnabled(isFavorite && hasStation);
 }
 
 void Vantrelo::updateFavoriteButtons(AppStream *stream)
 {
     if (!stream)
         stream = currentStream();
-    if (!stream || !stream->isOpen() || stream->isTrackList() || stream->isTrackFile()) {
-        setFavoriteButtons(true);
+    if (!stream || !stream->isOpen() || stream->isTrackList() || stream->isTrackFile() || stream->isFileStream()) {
+        setFavoriteButtons(true, false);
         return;
     }
     // A station without an id of the directory is known by the id its
@@ -275,7 +277,7 @@ void Vantrelo::updateFavoriteButtons(AppStream *stream)
 
 void Vantrelo::updateFavoriteButtonsForStation(const QString &stationId)
 {
-    setFavoriteButtons(isFavoriteStation(stationId));
+    setFavoriteButtons(isFavoriteStation(stationId), !stationId.isEmpty());
 }
 
 // ---- stations --------------------------------------------------------------------

@@ -134,11 +134,13 @@ void Vantrelo::createTray()
     m_trayMenu->setObjectName(QStringLiteral("trayMenu"));
     connect(m_trayMenu, &TrayMenu::signal_mouseWheelUp, this, &Vantrelo::slot_incVolume);
     connect(m_trayMenu, &TrayMenu::signal_mouseWheelDown, this, &Vantrelo::slot_decVolume);
-    // The commands that need a playing stream follow the current one.
+    // The commands that need a playing stream follow the current one;
+    // "Bookmark Song" stays as the song made it (on until it is bookmarked),
+    // and the favourite entries ask the favourites.
     connect(m_trayMenu, &QMenu::aboutToShow, this, [this] {
         AppStream *current = currentStream();
         const bool open = current && current->isOpen();
-        for (QAction *action : {m_trayStopAction, m_trayRecordAction, m_trayNextAction, m_trayBookmarkAction,
+        for (QAction *action : {m_trayStopAction, m_trayRecordAction, m_trayNextAction,
                                 static_cast<QAction *>(m_trayVolumeAction)})
             action->setEnabled(open);
         if (open)
@@ -151,10 +153,7 @@ void Vantrelo::createTray()
                                          || streams.size() > 1));
         // The icon can be chosen only where a notification area shows it.
         m_chooseTrayIconMenu->menuAction()->setEnabled(m_trayIcon && QSystemTrayIcon::isSystemTrayAvailable());
-        const bool station = open && !current->stationID().isEmpty();
-        const bool favorite = station && !findFavoriteStation(current->stationID()).isNull();
-        m_trayAddFavoriteAction->setEnabled(station && !favorite);
-        m_trayRemoveFavoriteAction->setEnabled(favorite);
+        updateFavoriteButtons(current);
     });
     m_trayMenu->addSeparator();
     m_trayMenu->addAction(m_trayRestoreAction);

@@ -7,6 +7,9 @@
 // second start, and the real program's second copy ("/scheduled" or plain)
 // sending its message to this process as to a running copy.
 #include "fakeappstream.h"
+#include "core/programobjects.h"
+#include "presets/favoritesindex.h"
+#include "presets/favoritestations.h"
 #include "fakehttpserver.h"
 #include "menurunner.h"
 #include "messageboxes.h"
@@ -163,6 +166,7 @@ private slots:
     void minimisingGoesToTheTray();
     void miniPlayerCloseBoxAfterATrayRestore();
     void rightClickOnTheIconShowsTheMuteEntryWhilePlaying();
+    void favouriteEntriesOfASearchedStation();
     void aNewerVersionAtStartUpIsANotice();
 
 private:
@@ -959,6 +963,72 @@ void TestVantreloTray::rightClickOnTheIconShowsTheMuteEntryWhilePlaying()
     QVERIFY(XdoTool::run({QStringLiteral("key"), QStringLiteral("Escape")}));
     QVERIFY(QTest::qWaitFor([&] { return !menu->isVisible(); }, 5000));
     QCOMPARE(boxes.count(), 0);
+}
+
+// A station a search found, which is no favourite: the tray's menu and the
+// mini player's offer "Add to Favorites" and no removal; once added, the
+// other way round. "Bookmark Song" is as the song left it.
+void TestVantreloTray::favouriteEntriesOfASearchedStation()
+{
+    if (!m_haveAudio)
+        ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    ProgramWindow window;
+    window.resize(900, 600);
+    window.showAtStart(false);
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.trayIcon() && window.trayIcon()->isVisible());
+    g_favoriteStations.stations().clear();
+    const Preset preset = stationFor(QStringLiteral("SR1"), QStringLiteral("Searched FM"), m_icy.url("/live"));
+    // The search's results are known to the program by their ids.
+    enterStationPreset(PresetPtr::create(preset));
+    QVERIFY(!findFavoriteStation(QStringLiteral("SR1")).isNull());
+    AppStream *stream = startAndWaitPlaying(window, preset);
+    QVERIFY(stream);
+    QAction *formBookmark = window.findChild<QAction *>(QStringLiteral("actionBookmark_Song"));
+    QVERIFY(formBookmark);
+
+    // The tray icon's menu.
+    QMenu *menu = rightClickTrayIcon(window.trayIcon());
+    QVERIFY2(menu, "no menu opened on the tray icon");
+    QAction *add = menuEntry(menu, QStringLiteral("Add to Favorites"));
+    QAction *remove = menuEntry(menu, QStringLiteral("Remove from favorites"));
+    QAction *bookmark = menuEntry(menu, QStringLiteral("Bookmark Song"));
+    QVERIFY(add && remove && bookmark);
+    QVERIFY(add->isEnabled());
+    QVERIFY(!remove->isEnabled());
+    QCOMPARE(bookmark->isEnabled(), formBookmark->isEnabled());
+    QVERIFY(XdoTool::run({QStringLiteral("key"), QStringLiteral("Escape")}));
+    QVERIFY(QTest::qWaitFor([&] { return !menu->isVisible(); }, 5000));
+
+    // The mini player's menu is the same menu: the song bookmarked, its
+    // entry is off there too; "Add to Favorites" is picked.
+    window.slot_addNowPlayingToWishList();
+    QVERIFY(!formBookmark->isEnabled());
+    window.slot_miniPanel();
+    MiniPanel *mini = window.miniPanel();
+    QVERIFY(mini);
+    {
+        QT_EXT::ScopedMenuPicks picks;
+        picks.pick({QStringLiteral("Add to Favorites")});
+        mini->slot_ContextMenu(QPoint(5, 5));
+        QCOMPARE(picks.count(), 1);
+        QVERIFY(picks.missed().isEmpty());
+        const QList<QT_EXT::MenuEntry> &entries = picks.last().entries;
+        QVERIFY(!QT_EXT::findMenuEntry(entries, {QStringLiteral("Bookmark Song")})->enabled);
+        QVERIFY(!QT_EXT::findMenuEntry(entries, {QStringLiteral("Remove from favorites")})->enabled);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!window.findFavorite(QStringLiteral("SR1")).isNull(), 5000);
+    {
+        QT_EXT::ScopedMenuPicks picks;
+        mini->slot_ContextMenu(QPoint(5, 5));
+        QCOMPARE(picks.count(), 1);
+        const QList<QT_EXT::MenuEntry> &entries = picks.last().entries;
+        QVERIFY(!QT_EXT::findMenuEntry(entries, {QStringLiteral("Add to Favorites")})->enabled);
+        QVERIFY(QT_EXT::findMenuEntry(entries, {QStringLiteral("Remove from favorites")})->enabled);
+    }
+    window.stopAll(false, false);
+    g_favoriteStations.stations().clear();
 }
 
 void TestVantreloTray::aNewerVersionAtStartUpIsANotice()
