@@ -17,6 +17,8 @@
 #include "presets/presets.h"
 #include "dialogs/presetsdlg.h"
 #include "presets/treestationitem.h"
+#include "panels/treequicksearchframe.h"
+#include "panels/treestations.h"
 #include "settings/appsettings.h"
 #include "presets/favoritesindex.h"
 #include "ui_vantrelo.h"
@@ -332,6 +334,13 @@ Preset Vantrelo::currentPresetStation() const
             Preset selected;
             selected.setFromStationItem(*item);
             return selected;
+        }
+    }
+    // Else the station chosen in the Browse panel's current list.
+    if (TreeQuickSearchFrame *browse = browsePanel()) {
+        if (TreeStations *list = browse->currentListView()) {
+            if (const Preset *chosen = list->currentPreset())
+                return *chosen;
         }
     }
     return station;

@@ -98,7 +98,6 @@ public:
     QString GetAppFilePath(const QString &name, bool quoted = false) const;
     QString GetLanguagesFolder() const;
     QString GetLanguageFilePath(const QString &name) const;
-    QString GetLangFilePath(const QString &name) const { return GetLanguageFilePath(name); }
     QString GetHelpFolder() const;
     QString GetHelpFilePath(const QString &name) const;
     QString GetStartHelpPath() const;

@@ -11,6 +11,8 @@
 #include "fakeicyserver.h"
 #include "streams/httplogo.h"
 #include "messageboxes.h"
+#include "panels/treequicksearchframe.h"
+#include "panels/treestations.h"
 #include "presets/presets.h"
 #include "dialogs/presetsdlg.h"
 #include "requirements.h"
@@ -478,6 +480,36 @@ private slots:
     }
 
     // The window knows while Configure -> Set quick preset is open.
+    // With nothing playing and no station tree current, "Set quick preset"
+    // takes the station chosen in the Browse panel's list.
+    void setPresetTakesTheBrowseListsStation()
+    {
+        QT_EXT::ScopedMessageBoxAnswers boxes(QT_EXT::MsgOk);
+        ProgramWindow window;
+        window.resize(1000, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.slot_selectFavs();
+        TreeQuickSearchFrame *browse = window.browsePanel();
+        QVERIFY(browse);
+        TreeStations *list = browse->currentListView();
+        QVERIFY(list);
+        Preset chosen = named(7, QStringLiteral("Browse FM"));
+        QList<Preset *> stations{&chosen};
+        list->setStations(&stations);
+        QAbstractItemModel *rows = list->QTreeView::model();
+        QTRY_VERIFY(rows && rows->rowCount() == 1);
+        list->setCurrentIndex(rows->index(0, 0));
+        QCOMPARE(list->currentPreset(), &chosen);
+        QMenu *set = window.setPresetMenu();
+        QVERIFY(set && !set->actions().isEmpty());
+        set->actions().first()->trigger();
+        QVERIFY2(boxes.count() == 0, boxes.count() ? qPrintable(boxes.last().text) : "");
+        QVERIFY(g_quickPresets.atPosition(0));
+        QCOMPARE(g_quickPresets.atPosition(0)->stationName(), QStringLiteral("Browse FM"));
+        list->setStations(nullptr);
+    }
+
     void setPresetMenuOpenWhileShown()
     {
         ProgramWindow window;

@@ -521,7 +521,6 @@ private slots:
     {
         SettingsFixture fx;
         AppSettings &s = fx.settings();
-        QCOMPARE(s.GetLangFilePath(QStringLiteral("German.lng")), fx.programFolder() + QStringLiteral("/Languages/German.lng"));
         QCOMPARE(s.GetDownloadsFolder(), s.GetDataFolder() + QStringLiteral("/Downloads"));
         QCOMPARE(s.GetDownloadsFilePath(QStringLiteral("a.mp4")), s.GetDataFolder() + QStringLiteral("/Downloads/a.mp4"));
         const QString abs = fx.root() + QStringLiteral("/videos");
