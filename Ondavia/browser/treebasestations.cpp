@@ -140,7 +140,9 @@ bool TreeBaseStations::isColumnHideable(int)
 void TreeBaseStations::onHeaderMenuOption()
 {
     AppSettings::instance().RemoveTreeState(this);
-    QT_EXT::msgInformation(tr("A restart is required for this option"));
+    // The header menu's entry that was chosen names the option.
+    const auto *entry = qobject_cast<const QAction *>(sender());
+    QT_EXT::msgInformation(restartRequiredText(entry ? entry->text() : QString()));
     setSaveHeaderOnDestroy(false);
 }
 

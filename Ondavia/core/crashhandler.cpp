@@ -222,8 +222,17 @@ const char *signalName(int sig)
     }
 }
 
+// A signal another process (or this one) sent with kill, raise or sigqueue
+// names no fault: si_code says so, and its address field is none.
+bool sentSignal(const siginfo_t *info)
+{
+    return info->si_code <= 0;
+}
+
 const char *description(int sig, const siginfo_t *info, uintptr_t sp)
 {
+    if (sentSignal(info))
+        return "a Signal Sent From Outside";
     switch (sig) {
     case SIGSEGV: {
         // A fault next to the stack pointer is the stack's guard page.
@@ -599,7 +608,13 @@ bool writeLog(int sig, const siginfo_t *info, const ucontext_t *context)
     putDec((long long)((space - (mapped < space ? mapped : 0)) >> 20));
     put(" MBytes user address space free.\r\n");
 
-    if (sig == SIGSEGV) {
+    if (sentSignal(info)) {
+        put("The signal was sent by process ");
+        putDec((long long)info->si_pid);
+        put(" (user ");
+        putDec((long long)info->si_uid);
+        put("); it names no faulting address.\r\n");
+    } else if (sig == SIGSEGV) {
         bool write = false;
 #if defined(__x86_64__)
         write = (context->uc_mcontext.gregs[REG_ERR] & 2) != 0;
@@ -686,7 +701,7 @@ void crashSignalHandler(int sig, siginfo_t *info, void *context)
     // The fault's own course: a sent signal is raised again, a real fault
     // happens again once the handler returns.
     signal(sig, SIG_DFL);
-    if (info->si_code <= 0)
+    if (sentSignal(info))
         raise(sig);
 }
 

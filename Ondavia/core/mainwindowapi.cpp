@@ -2,6 +2,8 @@
 
 #include "core/programobjects.h"
 
+#include <QCoreApplication>
+
 namespace {
 MainWindowApi *g_api = nullptr;
 }
@@ -14,6 +16,16 @@ MainWindowApi *mainWindowApi()
 void setMainWindowApi(MainWindowApi *api)
 {
     g_api = api;
+}
+
+QString restartRequiredText(const QString &option)
+{
+    QString text = QCoreApplication::translate("Vantrelo", "A restart is required for this option");
+    QString name = option;
+    name.remove(QLatin1Char('&'));
+    if (!name.trimmed().isEmpty())
+        text += QStringLiteral(": \"") + name.trimmed() + QLatin1Char('"');
+    return text;
 }
 
 namespace WindowObjects {

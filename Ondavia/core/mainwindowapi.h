@@ -367,6 +367,10 @@ public:
 MainWindowApi *mainWindowApi();
 void setMainWindowApi(MainWindowApi *api);
 
+// "A restart is required for this option", naming the option (its menu
+// entry's text, without "&") when there is one.
+QString restartRequiredText(const QString &option);
+
 // The program-wide objects as the installed window hands them out; while
 // none is installed (the window builds its panels before main() installs
 // it, and tests build widgets alone) the program's own

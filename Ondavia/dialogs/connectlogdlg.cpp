@@ -1,5 +1,7 @@
 #include "dialogs/connectlogdlg.h"
 
+#include "formatting.h"
+
 #include "core/mainwindowapi.h"
 #include "dialogs/connectthread.h"
 #include "environment.h"
@@ -201,7 +203,8 @@ void ConnectLogDlg::slot_setProgress(int count)
 void ConnectLogDlg::slot_setFinished(int failed)
 {
     QWidget *parent = parentWidget() ? parentWidget()->window() : nullptr;
-    QT_EXT::msgInformation(QStringLiteral("%1 stations failed to connect").arg(failed), QString(), parent);
+    QT_EXT::msgInformation(QT_EXT::countText(failed, tr("station failed to connect"), tr("stations failed to connect")),
+                           QString(), parent);
 }
 
 void ConnectLogDlg::slot_ConnectThreadFinished()

@@ -109,3 +109,19 @@ QStringList playlistFileUrls(const QString &path)
         return xspfLocations(data);
     return PlaylistParser::ParseAny(PlaylistParser::DecodeText(data));
 }
+
+QString playlistFileTitle(const QString &path)
+{
+    if (QFileInfo(path).suffix().compare(QLatin1String("pls"), Qt::CaseInsensitive) != 0)
+        return QString();
+    QFile file(path);
+    if (file.size() > MaxPlaylistFileBytes || !file.open(QIODevice::ReadOnly))
+        return QString();
+    const QString text = PlaylistParser::DecodeText(file.read(MaxPlaylistFileBytes));
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        const QString entry = line.trimmed();
+        if (entry.startsWith(QLatin1String("Title1="), Qt::CaseInsensitive))
+            return entry.mid(7).trimmed();
+    }
+    return QString();
+}

@@ -19,3 +19,8 @@ bool isPlaylistFileName(const QString &path);
 // (1 MiB), or names no stream. XSPF files give their tracks' locations; the
 // others are read as a downloaded playlist is (PLS, ASX, M3U, SMIL).
 QStringList playlistFileUrls(const QString &path);
+
+// The station name a PLS playlist file gives its first entry ("Title1="),
+// trimmed; empty for another kind of file, a file without one, or one that
+// cannot be read.
+QString playlistFileTitle(const QString &path);

@@ -510,6 +510,8 @@ public:
     void saveWindowState();
     void removeTempFiles();
     void promptRestart(bool noQuestion, bool inform) override;
+    // The same for an option the user changed: the message names it.
+    void promptRestartFor(const QString &option, bool noQuestion, bool inform);
     virtual bool confirmStop(bool ask, const QString &text, int timeoutSeconds);
     // Ends the program: asks first, when `ask` is set, while something
     // records (a No keeps it running), then closes the companions and

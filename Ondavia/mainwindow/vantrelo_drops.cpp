@@ -5,6 +5,8 @@
 // clipboard's "Play from clipboard".
 #include "mainwindow/vantrelo.h"
 
+#include "formatting.h"
+
 #include "tracks/treeartistplaylistframe.h"
 
 #include "bassqt.h"
@@ -447,7 +449,7 @@ void Vantrelo::slot_processDroppedText()
     if (QT_EXT::msgQuestion(QStringLiteral("%1?").arg(tr("Add Stations"))) != QT_EXT::MsgYes)
         return;
     const int added = addDroppedStations(text);
-    QT_EXT::msgInformation(QStringLiteral("%1 %2").arg(added).arg(tr("stations added")));
+    QT_EXT::msgInformation(QT_EXT::countText(added, tr("station added"), tr("stations added")));
     promptRestart(false, false);
 }
 

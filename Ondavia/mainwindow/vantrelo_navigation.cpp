@@ -473,7 +473,7 @@ void Vantrelo::slot_groupStationsByStreamType()
     AppSettings &settings = AppSettings::instance();
     settings.SetGroupByStreamType(!settings.GetGroupByStreamType());
     ui->actionStations_Grouped_by_Stream_Type->setChecked(settings.GetGroupByStreamType());
-    QT_EXT::msgInformation(tr("A restart is required for this option"));
+    QT_EXT::msgInformation(restartRequiredText(ui->actionStations_Grouped_by_Stream_Type->text()));
 }
 
 void Vantrelo::slot_refreshFromServer()

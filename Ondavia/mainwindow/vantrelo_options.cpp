@@ -70,7 +70,10 @@ const QList<Vantrelo::OptionSwitch> &Vantrelo::optionSwitches()
         {"actionShow_station_tips", &AppSettings::GetTreeStatusTips, &AppSettings::ToggleTreeStatusTips, true,
          [](Vantrelo &w, bool on) { w.setStationTips(on); }},
         {"actionShow_stations_in_list", &AppSettings::GetShowStationsInList, &AppSettings::ToggleShowStationsInList, true,
-         [](Vantrelo &w, bool) { w.promptRestart(false, true); }},
+         [](Vantrelo &w, bool) {
+             auto *option = w.findChild<QAction *>(QStringLiteral("actionShow_stations_in_list"));
+             w.promptRestartFor(option ? option->text() : QString(), false, true);
+         }},
         {"actionShow_search_box", &AppSettings::GetShowSearchBox, &AppSettings::ToggleShowSearchBox, true,
          [](Vantrelo &w, bool on) {
              if (TreeQuickSearchFrame *browse = w.browsePanel())
@@ -176,7 +179,8 @@ void Vantrelo::setStationTips(bool on)
                 panel->setMouseTracking(on);
         }
     }
-    QT_EXT::msgInformation(tr("A restart is required for this option"));
+    auto *option = findChild<QAction *>(QStringLiteral("actionShow_station_tips"));
+    QT_EXT::msgInformation(restartRequiredText(option ? option->text() : QString()));
 }
 
 void Vantrelo::slot_MulitpleStreams()

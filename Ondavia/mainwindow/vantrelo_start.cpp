@@ -235,7 +235,10 @@ AppStream *Vantrelo::connectURL(const QString &url, BASS::Song *song)
 AppStream *Vantrelo::playPlaylistFile(const QString &path)
 {
     const QStringList urls = playlistFileUrls(path);
-    const QString name = QFileInfo(path).completeBaseName();
+    // The playlist's own name for its station, else the file's.
+    QString name = playlistFileTitle(path);
+    if (name.isEmpty())
+        name = QFileInfo(path).completeBaseName();
     if (urls.isEmpty()) {
         showStatusMessage(tr("No valid URL found") + QStringLiteral(": ") + QFileInfo(path).fileName(), 10000);
         return nullptr;
@@ -246,8 +249,8 @@ AppStream *Vantrelo::playPlaylistFile(const QString &path)
     AppStream *stream = openStream(urls.first(), multiple);
     if (!stream)
         return nullptr;
-    // The station is the playlist: named after its file, its first address
-    // the one a reconnect takes.
+    // The station is the playlist: named as its first entry's title says
+    // (or after its file), its first address the one a reconnect takes.
     BASS::Station &station = stream->GetStation();
     if (station.streams().isEmpty() && station.currentStream().url().isEmpty()) {
         BASS::StationStream entry;

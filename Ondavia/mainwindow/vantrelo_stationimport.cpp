@@ -4,6 +4,8 @@
 // track history; the Connect Log with its station test.
 #include "mainwindow/vantrelo.h"
 
+#include "formatting.h"
+
 #include "tracks/treeartistplaylistframe.h"
 
 #include "browser/browsercategory.h"
@@ -98,7 +100,7 @@ int Vantrelo::importStations(const QList<Preset> &stations, bool showMessage)
     showBusyIndicator(false);
     clearStatusMessage();
     if (showMessage) {
-        QT_EXT::msgInformation(QStringLiteral("%1 %2").arg(added).arg(tr("stations imported")));
+        QT_EXT::msgInformation(QT_EXT::countText(added, tr("station imported"), tr("stations imported")));
         promptRestart(false, false);
     } else if (TreeWrapper *wrapper = m_treeTabsFrame ? m_treeTabsFrame->wrapper(BrowserCategory::Favorites) : nullptr) {
         wrapper->refresh();
@@ -267,7 +269,7 @@ void Vantrelo::slot_exportTrackHistory()
         return;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        QT_EXT::msgLastError(path, file.errorString());
+        QT_EXT::msgErrorReason(path, file.errorString());
         return;
     }
     QTextStream out(&file);

@@ -129,7 +129,12 @@ void Vantrelo::removeTempFiles()
 
 void Vantrelo::promptRestart(bool noQuestion, bool inform)
 {
-    QString message = tr("A restart is required for this option");
+    promptRestartFor(QString(), noQuestion, inform);
+}
+
+void Vantrelo::promptRestartFor(const QString &option, bool noQuestion, bool inform)
+{
+    QString message = restartRequiredText(option);
     if (!message.contains(QLatin1Char('.')))
         message += QStringLiteral(". ");
     message += withFullStop(tr("The application will now try to restart"));

@@ -237,7 +237,10 @@ void Vantrelo::showTrayNotice()
     // Marked first: the box waits for the user, and a start meanwhile
     // must not show it again.
     settings.SetTrayNoticeShown(true);
-    QT_EXT::msgInformation(tr("Tray icon not supported on this operating system"));
+    // The desktop runs no notification area (a panel without one, a bare
+    // window manager): the program's icon has nowhere to go until one runs.
+    QT_EXT::msgInformation(tr("The desktop shows no notification area: the tray icon appears once one runs, "
+                              "and until then \"Minimize to tray\" minimizes the window to the task bar"));
 }
 
 void Vantrelo::showPendingTrayNotice()

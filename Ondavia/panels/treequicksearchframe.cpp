@@ -1,5 +1,7 @@
 #include "panels/treequicksearchframe.h"
 
+#include "formatting.h"
+
 #include "core/mainwindowapi.h"
 #include "htmlviews/stationpanel.h"
 #include "htmlviews/treestationpanelframe.h"
@@ -363,14 +365,14 @@ void TreeQuickSearchFrame::toggleShowSearchBox()
 
 QString TreeQuickSearchFrame::countLine(int stations, const QString &text)
 {
-    const QString word = tr("stations found");
+    const QString count = QT_EXT::countText(stations, tr("station found"), tr("stations found"));
     if (text.isEmpty())
-        return QStringLiteral("%1 %2").arg(stations).arg(word);
+        return count;
     QString shown = text;
     // A kind prefix ("g:", "c:") is not part of what was searched.
     if (shown.size() > 2 && shown.at(1) == QLatin1Char(':'))
         shown.remove(0, 2);
-    return QStringLiteral("%1 %2 (%3)").arg(stations).arg(word, shown);
+    return QStringLiteral("%1 (%2)").arg(count, shown);
 }
 
 void TreeQuickSearchFrame::updateSearchCount(int index, int stations, const QString &text)

@@ -308,7 +308,7 @@ bool TreeArtistPlaylistFrame::savePlaylist(const QString &path, bool asVideo)
         return false;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        QT_EXT::msgLastError(QDir::toNativeSeparators(path), file.errorString(), this);
+        QT_EXT::msgErrorReason(QDir::toNativeSeparators(path), file.errorString(), this);
         return false;
     }
     QList<TrackInfo *> tracks;
@@ -317,7 +317,7 @@ bool TreeArtistPlaylistFrame::savePlaylist(const QString &path, bool asVideo)
     const bool written = file.write(text) == text.size() && file.flush();
     file.close();
     if (!written || file.error() != QFileDevice::NoError) {
-        QT_EXT::msgLastError(QDir::toNativeSeparators(path), file.errorString(), this);
+        QT_EXT::msgErrorReason(QDir::toNativeSeparators(path), file.errorString(), this);
         return false;
     }
     m_playlistName = baseName(path);

@@ -303,4 +303,9 @@ void drawRoundedLabel(const RoundedLabelParams &p)
     p.painter->restore();
 }
 
+QString countText(int count, const QString &one, const QString &many)
+{
+    return QStringLiteral("%1 %2").arg(count).arg(count == 1 ? one : many);
+}
+
 } // namespace QT_EXT

@@ -29,6 +29,9 @@ QString secondsToClock(int seconds);
 QString &formatHms(int seconds, QString &out);
 // "1 minute   30 seconds", "2 hours  5 minutes  ", "less than a minute".
 QString durationToWords(int seconds);
+// "1 station found", "3 stations found": the count and the words for one
+// (exactly 1) or for any other number.
+QString countText(int count, const QString &one, const QString &many);
 // "3 hours ago", "1 month" ...; empty for a date-time at Unix time 0.
 QString timeAgoText(const QDateTime &when, bool withSuffix);
 QString timeAgoText(const QDateTime &when, bool withSuffix, const QDateTime &now);

@@ -170,6 +170,11 @@ void msgLastError(const QString &text, const QString &informativeText, QWidget *
     msgCritical(text + "\n\n" + QObject::tr("Reason") + ": " + reason, informativeText, parent);
 }
 
+void msgErrorReason(const QString &text, const QString &reason, QWidget *parent)
+{
+    msgCritical(text + "\n\n" + QObject::tr("Reason") + ": " + reason, QString(), parent);
+}
+
 int msgTimedQuestion(QWidget *parent, const QString &text, int timeoutMs, int defaultButton, bool withCancel)
 {
     MessageBoxRequest r = makeRequest(MessageBoxRequest::TimedQuestion, text, QString(), parent,

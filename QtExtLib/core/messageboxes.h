@@ -66,6 +66,8 @@ void msgWarning(const QString &text, const QString &informativeText = QString(),
 void msgCritical(const QString &text, const QString &informativeText = QString(), QWidget *parent = nullptr);
 void msgError(const QString &text, const QString &informativeText = QString(), QWidget *parent = nullptr);
 void msgLastError(const QString &text, const QString &informativeText = QString(), QWidget *parent = nullptr);
+// The same box with a reason the caller has (a file's errorString()), shown once.
+void msgErrorReason(const QString &text, const QString &reason, QWidget *parent = nullptr);
 // Answers itself with the default button after the time-out (0 means 5000 ms),
 // unless the default button is not among its buttons.
 int msgTimedQuestion(QWidget *parent, const QString &text, int timeoutMs = 0, int defaultButton = MsgYes,

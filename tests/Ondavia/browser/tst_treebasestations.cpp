@@ -7,6 +7,7 @@
 #include "fakeappstream.h"
 #include "fakemainwindow.h"
 #include "fakestationservice.h"
+#include "menurunner.h"
 #include "messageboxes.h"
 #include "presets/treestationitem.h"
 #include "settingsfixture.h"
@@ -59,6 +60,7 @@ class TestTreeBaseStations : public QObject
     Q_OBJECT
 
 private slots:
+    void resetColumnsNamesItsOption();
     void bitrateColumn_data();
     void bitrateColumn();
     void stationsWithoutRows();
@@ -80,6 +82,28 @@ void TestTreeBaseStations::bitrateColumn_data()
     QTest::newRow("128") << 128 << QStringLiteral("128");
     QTest::newRow("1024") << 1024 << QStringLiteral("1024");
     QTest::newRow("1500") << 1500 << QString();
+}
+
+// The header menu's "Reset columns": the stored columns go, and the notice
+// names the option that wants the restart.
+void TestTreeBaseStations::resetColumnsNamesItsOption()
+{
+    SettingsFixture fx;
+    FakeMainWindow window;
+    TreeBaseStations tree;
+    tree.setObjectName(QStringLiteral("resetTree"));
+    tree.setupTree();
+    // As the station lists have it.
+    tree.setHeaderMenuEnabled(true);
+    tree.show();
+    QT_EXT::ScopedMenuPicks picks;
+    picks.pick({QStringLiteral("Reset columns")});
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    tree.execHeaderMenu(QPoint(10, 10));
+    QCOMPARE(picks.count(), 1);
+    QVERIFY(picks.missed().isEmpty());
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().text, QStringLiteral("A restart is required for this option: \"Reset columns\""));
 }
 
 void TestTreeBaseStations::bitrateColumn()

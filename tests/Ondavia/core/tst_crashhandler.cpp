@@ -88,6 +88,11 @@ int crashChild(const QString &kind)
     }
     if (kind == QLatin1String("divide"))
         return divideByZero();
+    if (kind == QLatin1String("sent")) {
+        // As "kill -SEGV" from a shell: no fault, a signal from a process.
+        ::kill(::getpid(), SIGSEGV);
+        return 8;
+    }
     if (kind == QLatin1String("overflow-thread")) {
         // A thread started after the handler, as the program's workers are.
         std::thread worker([]() { recurse(0); });
@@ -262,6 +267,24 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
                  (QStringList{QCoreApplication::applicationFilePath(), CrashHandler::logPath(), "Ondavia 1.85"}));
+    }
+
+    // A SIGSEGV another process sent (kill -SEGV) is logged as sent, with
+    // the sender, and with no made-up faulting address; it still ends the
+    // program as that signal.
+    void sentSignalIsLoggedAsSent()
+    {
+        QFile::remove(CrashHandler::logPath());
+        int sig = 0;
+        QVERIFY(runChild(QStringLiteral("sent"), &sig));
+        QCOMPARE(sig, SIGSEGV);
+        const QByteArray log = crashLog();
+        QVERIFY2(log.contains("caused a Signal Sent From Outside (signal 11, SIGSEGV)"), log.left(400).constData());
+        QVERIFY(log.contains("The signal was sent by process "));
+        QVERIFY(log.contains("); it names no faulting address."));
+        QVERIFY(!log.contains("caused an access violation"));
+        QVERIFY(!log.contains("Access Violation"));
+        QVERIFY(log.endsWith("\r\n===== [end of ERRORLOG.TXT] =====\r\n"));
     }
 
     void divisionByZeroIsNamed()

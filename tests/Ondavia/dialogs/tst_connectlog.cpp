@@ -354,7 +354,7 @@ private slots:
         QCOMPARE(dialog.pbProgress()->minimum(), 1);
         QCOMPARE(dialog.pbProgress()->maximum(), 3);
         QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, 30000);
-        QCOMPARE(boxes.last().text, QString("1 stations failed to connect"));
+        QCOMPARE(boxes.last().text, QString("1 station failed to connect"));
         QTRY_COMPARE(dialog.btTest()->text(), QString("Test Stations"));
         QCOMPARE(dialog.windowTitle(), QString("3 of 3"));
         QCOMPARE(dialog.pbProgress()->value(), 3);

@@ -576,19 +576,19 @@ private slots:
         QTest::addColumn<QStringList>("streams");
         const QString u1 = "http://127.0.0.1:9/u1";
         const QString u2 = "http://127.0.0.1:9/u2";
-        QTest::newRow("two streams") << QString("{a|b|c|d|e|%1,%2}").arg(u1, u2) << "1 stations added"
+        QTest::newRow("two streams") << QString("{a|b|c|d|e|%1,%2}").arg(u1, u2) << "1 station added"
                                      << QStringList{u1, u2};
         QTest::newRow("five fields") << QString("{a|b|c|d|%1}").arg(u1) << "0 stations added" << QStringList();
         QTest::newRow("script streams") << "{a|b|c|d|e|javascript:alert(1),javascript:x}"
                                         << "0 stations added" << QStringList();
-        QTest::newRow("leading comma") << QString("{a|b|c|d|e|,%1}").arg(u1) << "1 stations added"
+        QTest::newRow("leading comma") << QString("{a|b|c|d|e|,%1}").arg(u1) << "1 station added"
                                        << QStringList{u1};
         QTest::newRow("padded fields, carriage return")
-            << QString("{ a | b |c|d|e| %1 \r\n}").arg(u1) << "1 stations added" << QStringList{u1};
+            << QString("{ a | b |c|d|e| %1 \r\n}").arg(u1) << "1 station added" << QStringList{u1};
         QTest::newRow("control character in the name")
             << QString("{a|b\x07|c|d|e|%1}").arg(u1) << "0 stations added" << QStringList();
         QTest::newRow("same station twice")
-            << QString("{a|b|c|d|e|%1\na|b|c|d|e|%2}").arg(u1, u2) << "1 stations added" << QStringList{u1};
+            << QString("{a|b|c|d|e|%1\na|b|c|d|e|%2}").arg(u1, u2) << "1 station added" << QStringList{u1};
     }
     void droppedStationText()
     {

@@ -3,7 +3,7 @@
 // the pointer on it, carries it over the window and lets go. A dragged MP3
 // address of the loopback station is offered in the search dialog and plays
 // once "Open URL" is clicked; a dragged station-list text asks "Add
-// Stations?" and, on Yes, reports "1 stations added".
+// Stations?" and, on Yes, reports "1 station added".
 #include "streams/appstream.h"
 #include "fakeicyserver.h"
 #include "messageboxes.h"
@@ -208,7 +208,7 @@ private slots:
         QVERIFY(dragTo(source, dropPoint(*window)));
         QTRY_VERIFY_WITH_TIMEOUT(boxes.count() >= 2, 10000);
         QCOMPARE(boxes.requests().at(0).text, QString("Add Stations?"));
-        QCOMPARE(boxes.requests().at(1).text, QString("1 stations added"));
+        QCOMPARE(boxes.requests().at(1).text, QString("1 station added"));
         QVERIFY(window->isFavoriteStation("drop1"));
     }
 };

@@ -408,7 +408,8 @@ private slots:
         QCOMPARE(m_settings->settings().GetGroupByStreamType(), !before);
         QCOMPARE(group->isChecked(), !before);
         QCOMPARE(boxes.count(), 1);
-        QCOMPARE(boxes.last().text, QStringLiteral("A restart is required for this option"));
+        QCOMPARE(boxes.last().text,
+                 QStringLiteral("A restart is required for this option: \"Group stations by stream type\""));
     }
 
     void aLibraryRowOfAGoneStreamDoesNothing()

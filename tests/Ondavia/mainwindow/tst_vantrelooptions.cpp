@@ -173,8 +173,11 @@ void TestVantreloOptions::switchInvertsExactlyItsKey_data()
         {"actionShow_station_panel", "ShowFavoritesStationPanel", true, true},
         {"actionShow_search_box", "ShowSearchBox", true, true},
         {"actionShow_cover_art", "ShowCoverArt", true, true},
-        {"actionShow_station_tips", "TreeStatusTips", false, true, "A restart is required for this option"},
-        {"actionShow_stations_in_list", "ShowStationsInList", true, true, "A restart is required for this option"},
+        // The restart notice names the option it is for.
+        {"actionShow_station_tips", "TreeStatusTips", false, true,
+         "A restart is required for this option: \"Show station tips\""},
+        {"actionShow_stations_in_list", "ShowStationsInList", true, true,
+         "A restart is required for this option: \"Show stations in list\""},
     };
     for (const auto &row : rows)
         QTest::newRow(row.key) << row.action << row.key << row.byDefault << row.checks << QString::fromLatin1(row.says);

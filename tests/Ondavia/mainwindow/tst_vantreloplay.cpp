@@ -274,18 +274,22 @@ void TestVantreloPlay::typedFilePathPlaysTheFile()
 void TestVantreloPlay::handedOverAddressPlays_data()
 {
     QTest::addColumn<QString>("argument"); // "@http" the fake web server, "@dir" a folder with station.pls
-    QTest::newRow("playlist address") << QStringLiteral("@http/radio.pls");
-    QTest::newRow("file address") << QStringLiteral("file://@dir/station.pls");
-    QTest::newRow("file path") << QStringLiteral("@dir/station.pls");
+    QTest::addColumn<QString>("name");     // the station's name, empty: not checked
+    QTest::newRow("playlist address") << QStringLiteral("@http/radio.pls") << QString();
+    // A playlist file names its station as its "Title1" says, not after the file.
+    QTest::newRow("file address") << QStringLiteral("file://@dir/station.pls") << QStringLiteral("Loopback Jazz");
+    QTest::newRow("file path") << QStringLiteral("@dir/station.pls") << QStringLiteral("Loopback Jazz");
 }
 
 void TestVantreloPlay::handedOverAddressPlays()
 {
     QFETCH(QString, argument);
+    QFETCH(QString, name);
     QTemporaryDir folder;
     QFile playlist(folder.filePath(QStringLiteral("station.pls")));
     QVERIFY(playlist.open(QIODevice::WriteOnly));
-    playlist.write("[playlist]\nFile1=" + m_icy.url(QStringLiteral("/titles")).toUtf8() + "\nNumberOfEntries=1\n");
+    playlist.write("[playlist]\nFile1=" + m_icy.url(QStringLiteral("/titles")).toUtf8()
+                   + "\nTitle1= Loopback Jazz \nLength1=-1\nNumberOfEntries=1\n");
     playlist.close();
     argument.replace(QStringLiteral("@http/radio.pls"), m_http.url(QStringLiteral("/radio.pls")).toString());
     argument.replace(QStringLiteral("@dir"), folder.path());
@@ -298,6 +302,8 @@ void TestVantreloPlay::handedOverAddressPlays()
                                  && window.currentStream()->GetPlayState() == AppStream::PlayStatePlaying,
                              20000);
     QCOMPARE(window.currentStream()->GetConnectURL(), m_icy.url(QStringLiteral("/titles")));
+    if (!name.isEmpty())
+        QCOMPARE(window.currentStream()->GetStation().name(), name);
     window.stopAll(false, false);
 }
 

@@ -177,6 +177,12 @@ private slots:
             // The failure is said, naming the file.
             QCOMPARE(boxes.count(), 1);
             QVERIFY2(boxes.last().text.contains(QDir::toNativeSeparators(live)), qPrintable(boxes.last().text));
+            // Its reason once: the file's own, after "Reason: ".
+            QFile folderAsFile(live);
+            QVERIFY(!folderAsFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text));
+            const QString shown = boxes.last().text + QLatin1Char('\n') + boxes.last().informativeText;
+            QCOMPARE(shown.count(QStringLiteral("Reason: ")), 1);
+            QCOMPARE(shown.count(folderAsFile.errorString()), 1);
             QCOMPARE(playlist->playlistPath(), rock);
         } else if (written.isEmpty()) {
             QCOMPARE(boxes.count(), 0);

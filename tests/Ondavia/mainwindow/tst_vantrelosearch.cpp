@@ -651,7 +651,7 @@ void TestVantreloSearch::failedSearchesSayWhy()
     const QString count = panel->countText(window.searchMode());
     QVERIFY2(!count.contains(QStringLiteral("stations found")) || stations > 0, qPrintable(count));
     if (stations > 0)
-        QCOMPARE(count, QStringLiteral("%1 stations found").arg(stations));
+        QCOMPARE(count, QStringLiteral("%1 %2").arg(stations).arg(stations == 1 ? "station found" : "stations found"));
     else
         QVERIFY2(count.startsWith(failure), qPrintable(count));
 }

@@ -180,7 +180,7 @@ private slots:
         QTest::newRow("schedules") << "schedules_other.xml" << "Schedules imported";
         QTest::newRow("presets before xml") << "presets_old.xml" << "Presets imported";
         QTest::newRow("station list") << "mine.xml" << "3 stations imported";
-        QTest::newRow("database") << "copy of favourites.sqlite" << "1 stations imported";
+        QTest::newRow("database") << "copy of favourites.sqlite" << "1 station imported";
     }
     void importDispatchesByName()
     {
@@ -251,7 +251,7 @@ private slots:
         QVERIFY(window);
         QMetaObject::invokeMethod(window.get(), "slot_Cancel", Qt::QueuedConnection);
         QCOMPARE(window->importStations(stations, true), 1);
-        QCOMPARE(boxes.requests().first().text, QString("1 stations imported"));
+        QCOMPARE(boxes.requests().first().text, QString("1 station imported"));
         QCOMPARE(favouriteRows(), 1);
     }
 
@@ -300,7 +300,7 @@ private slots:
         QTRY_VERIFY(boxes.count() >= 1);
         QCOMPARE(boxes.requests().first().text, questions.first().arg(path));
         if (imported) {
-            QCOMPARE(boxes.requests().at(1).text, QString("1 stations imported"));
+            QCOMPARE(boxes.requests().at(1).text, QString("1 station imported"));
             QVERIFY(window->isFavoriteStation("S42"));
         } else {
             QCOMPARE(boxes.count(), 1);
@@ -645,7 +645,7 @@ private slots:
         });
         QVERIFY(pickFromMenuBar(*window, {"View", "Connect Log..."}));
         QVERIFY(*done);
-        QCOMPARE(boxTexts(boxes), QStringList{"1 stations failed to connect"});
+        QCOMPARE(boxTexts(boxes), QStringList{"1 station failed to connect"});
         QVERIFY(seenLines.contains("Loopback FM -  - Connected"));
         QVERIFY(!window->connectLogWindow());
     }
@@ -705,7 +705,7 @@ private slots:
         QVERIFY(pickFromMenuBar(*window, {"View", "Connect Log..."}));
         QVERIFY(*done);
         QCOMPARE(total, 2);
-        QCOMPARE(boxTexts(boxes), QStringList{"1 stations failed to connect"});
+        QCOMPARE(boxTexts(boxes), QStringList{"1 station failed to connect"});
         QVERIFY(seenLines.contains("Loopback FM - France - Connected"));
     }
 };

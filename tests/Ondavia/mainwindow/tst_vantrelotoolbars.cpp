@@ -261,6 +261,16 @@ private slots:
         QCOMPARE(menuTexts(bar, "actionShare"),
                  (QStringList{QStringLiteral("Facebook"), QStringLiteral("-"), QStringLiteral("Twitter"),
                               QStringLiteral("-"), QStringLiteral("Like")}));
+        // Each of the Share menu's entries shows its picture.
+        {
+            auto *share = window.findChild<QAction *>(QStringLiteral("actionShare"));
+            auto *shareButton = share ? qobject_cast<QToolButton *>(bar->widgetForAction(share)) : nullptr;
+            QVERIFY(shareButton && shareButton->menu());
+            for (const QAction *entry : shareButton->menu()->actions()) {
+                if (!entry->isSeparator())
+                    QVERIFY2(!entry->icon().pixmap(16, 16).isNull(), qPrintable(entry->text()));
+            }
+        }
         const QStringList random = menuTexts(bar, "actionPlay_random_station");
         QCOMPARE(random.mid(0, 3), (QStringList{QStringLiteral("Favorites"), QStringLiteral("-"),
                                                 QStringLiteral("50s")}));

@@ -217,7 +217,10 @@ void TestVantreloTray::withoutANotificationAreaTheUserIsToldOncePerProfile()
         // The window shows as the program shows it at start: the notice comes.
         window.showAtStart(false);
         QVERIFY(QTest::qWaitFor([&] { return boxes.count() >= 1; }, 5000));
-        QCOMPARE(boxes.last().text, QStringLiteral("Tray icon not supported on this operating system"));
+        // It says what is missing, and blames no operating system.
+        QCOMPARE(boxes.last().text, QStringLiteral("The desktop shows no notification area: the tray icon appears "
+                                                   "once one runs, and until then \"Minimize to tray\" minimizes "
+                                                   "the window to the task bar"));
         // Waiting for a notification area, shown in none.
         QVERIFY(window.trayIcon()->geometry().isEmpty());
         // A rebuild of the tray says nothing more; the window works on.

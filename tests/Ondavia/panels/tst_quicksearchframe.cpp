@@ -84,6 +84,8 @@ private slots:
         QTest::newRow("two characters") << 12 << "ab" << "12 stations found (ab)";
         QTest::newRow("no text") << 12 << "" << "12 stations found";
         QTest::newRow("25 stations") << 25 << "" << "25 stations found";
+        QTest::newRow("one station") << 1 << "g:rock" << "1 station found (rock)";
+        QTest::newRow("none") << 0 << "" << "0 stations found";
     }
 
     void countLine()
