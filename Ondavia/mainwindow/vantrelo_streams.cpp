@@ -294,13 +294,12 @@ void Vantrelo::playLastFMTrack(AppStream *stream, BASS::Song *track)
 {
     if (!stream)
         return;
-    // A recording of the previous track ends with it; one running on the
-    // Last.fm radio goes on with the next track (unless it was to stop).
-    if (stream->isRecording()) {
-        const bool goOn = stream->isLastFMRecording() && !stream->stopAfterTrack();
-        stream->stopRecordingFile();
-        stream->setLastFMRecording(goOn);
-    }
+    // The engine's recording of the previous track ends with it. The
+    // stream's recording state stays: a recording on the Last.fm radio
+    // starts again with the next track once it connects, unless it was to
+    // stop with this one.
+    if (stream->isRecording())
+        stream->stopRecordingOnly();
     const bool started = track ? stream->playLastFMSong(track) : stream->playNextLastFMSong();
     if (!started)
         stopStream(stream, true, true);

@@ -71,7 +71,8 @@ void TestVantreloLastFmRecording::init()
     m_radio->setOwnThread(true);
     QVERIFY(m_radio->listen());
     m_radio->setLogin(User, md5Hex(Password));
-    m_radio->setTracks({{"Lanterns", "Tide", 60000, "t1"}, {"Lanterns", "Shore", 60000, "t2"}});
+    m_radio->setTracks({{"Lanterns", "Tide", 60000, "t1"}, {"Lanterns", "Shore", 60000, "t2"},
+                        {"Lanterns", "Sand", 60000, "t3"}});
     // Each song goes on and on, at about 128 kbps, until the window moves on.
     FakeHttpServer::Reply sound = FakeHttpServer::Reply::text(200, m_audio, "audio/mpeg");
     sound.repeat = 0;
@@ -125,6 +126,17 @@ void TestVantreloLastFmRecording::splitSongsGiveEachSongItsFile()
     QTRY_VERIFY_WITH_TIMEOUT(stream->isRecording() && stream->recordingPath() != first, 10000);
     const QString second = stream->recordingPath();
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(second).size() > 8000, 10000);
+
+    // A recording set to stop with the song ends there: the next song
+    // plays and is not recorded.
+    stream->setStopAfterTrack(true);
+    QVERIFY(XdoTool::clickAt(next, next->rect().center()));
+    QTRY_COMPARE_WITH_TIMEOUT(track->text(), QStringLiteral("Lanterns - Sand"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(stream->GetConnectURL(), m_radio->trackTarget(2), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(stream->GetPlayState() == AppStream::PlayStatePlaying, 20000);
+    QCoreApplication::processEvents();
+    QVERIFY(!stream->isRecording());
+    QVERIFY(!stream->isLastFMRecording());
     window.stopRecording(stream, false);
     QVERIFY(QFileInfo::exists(first));
     QVERIFY(QFileInfo::exists(second));
