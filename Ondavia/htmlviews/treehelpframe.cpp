@@ -70,7 +70,8 @@ const QList<TreeHelpFrame::Row> &TreeHelpFrame::rows()
         {"idControlPanel", QT_TR_NOOP("Control panel at the top or bottom")},
         {"idPanelBack", QT_TR_NOOP("Back to the previous panel")},
         {"idPause", QT_TR_NOOP("Pause or resume a local file")},
-        {"idQuit", QT_TR_NOOP("Quit (on the favourites page: the next view)")},
+        {"idNextFavoritesView", QT_TR_NOOP("Favorites: the next view (list or grid)")},
+        {"idQuit", QT_TR_NOOP("Quit")},
     };
     return table;
 }

@@ -49,8 +49,8 @@ void Vantrelo::setupKeys()
 {
     m_shortcuts = new KeyboardShortcuts(this);
     m_shortcuts->createActions();
-    // File -> Exit names its key; the key itself is the window's (above),
-    // which leaves it to the favourites page while that is shown.
+    // File -> Exit names its key; the key itself is the window's key table
+    // (runKeyRow), which quits from every page.
     ui->actionExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     ui->actionExit->setShortcutContext(Qt::WidgetShortcut);
     // A focused tree's type-ahead would take the keypad digits.
@@ -180,16 +180,19 @@ bool Vantrelo::runCtrlKeyRow(int key)
         showRecentStationsPopup(QCursor::pos());
         return true;
     case Qt::Key_Q:
-        // The favourites page switches its view with it; everywhere else it
-        // quits, as in every desktop program (asking while something records).
+        // It quits everywhere, as File -> Exit says and as in every desktop
+        // program (asking while something records).
+        slot_Quit();
+        return true;
+    case Qt::Key_G:
+        // The favourites page switches between its list and its grid.
         if (m_currentCategory == uint(BrowserCategory::Favorites)) {
             if (TreeFavoritesFrame *panel = favoritesPanel()) {
                 panel->showNextView();
                 return true;
             }
         }
-        slot_Quit();
-        return true;
+        return false;
     case Qt::Key_W:
         if (TreeQuickSearchFrame *panel = browsePanel()) {
             showBrowsePanel();

@@ -32,7 +32,8 @@ namespace {
 
 const char kListIcon[] = ":/Vantrelo/Resources/Tree.ico";
 const char kGridIcon[] = ":/Vantrelo/Resources/Database.ico";
-const char kSwitchKey[] = "Ctrl+Q";
+// Ctrl+Q quits, as File -> Exit says, on this page too.
+const char kSwitchKey[] = "Ctrl+G";
 
 } // namespace
 

@@ -2,9 +2,9 @@
 // XF86AudioPlay plays the last played station (the loopback one), F8 and
 // Ctrl+F8 at volume 3 give 0 and 2; Super+S, grabbed for the whole desktop,
 // opens the stations pop-up while Super+Z, taken by another program, is
-// said on the status bar; Ctrl+Q quits, except on the favourites page,
-// whose view it switches; F3, a typed text and Return search the loopback
-// station service.
+// said on the status bar; Ctrl+G switches the favourites page's view, and
+// Ctrl+Q quits on every page, that one too; F3, a typed text and Return
+// search the loopback station service.
 #include "browser/browsercategory.h"
 #include "cbass.h"
 #include "streams/appstream.h"
@@ -97,7 +97,7 @@ private slots:
         window.stopAll(false, false);
     }
 
-    void ctrlQQuitsExceptOnTheFavouritesPage()
+    void ctrlQQuitsOnEveryPage()
     {
         ProgramWindow window;
         window.resize(1000, 700);
@@ -111,21 +111,23 @@ private slots:
         QVERIFY(exit);
         QCOMPARE(exit->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
 
-        // On the favourites page it shows the other view and the program
-        // goes on.
+        // On the favourites page Ctrl+G shows the other view, with the focus
+        // in its list.
         window.showPanel(BrowserCategory::Favorites, false);
         TreeFavoritesFrame *favourites = window.favoritesPanel();
         QVERIFY(favourites);
         QTRY_VERIFY(favourites->isVisible());
+        if (QWidget *list = favourites->tabWidget()->currentWidget())
+            list->setFocus();
         const int view = favourites->tabWidget()->currentIndex();
         QVERIFY(XdoTool::run({QStringLiteral("key"), QStringLiteral("--window"), QString::number(window.winId()),
-                              QStringLiteral("ctrl+q")}));
+                              QStringLiteral("ctrl+g")}));
         QTRY_VERIFY(favourites->tabWidget()->currentIndex() != view);
         QVERIFY(window.isVisible());
 
-        // Elsewhere it quits, as File -> Exit does: the program's loop ends.
-        window.showPanel(BrowserCategory::Recent, false);
-        QTRY_VERIFY(!favourites->isVisible());
+        // There too Ctrl+Q quits, as File -> Exit does: the program's loop
+        // ends, the view stays as it was.
+        const int shown = favourites->tabWidget()->currentIndex();
         QEventLoop loop;
         QTimer::singleShot(15000, &loop, [&loop] { loop.exit(1); });
         QTimer::singleShot(0, &window, [&window] {
@@ -134,6 +136,7 @@ private slots:
         });
         QCOMPARE(loop.exec(), 0);
         QVERIFY(!window.isVisible());
+        QCOMPARE(favourites->tabWidget()->currentIndex(), shown);
     }
 
     void superKeysForTheWholeDesktop()

@@ -313,7 +313,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(next.count(), 1, 2000);
         QVERIFY(clock.elapsed() >= 450);
         QCOMPARE(next.first().at(1).toBool(), false);
-        frame.setActionButton(QIcon(), QStringLiteral("Grid"), QStringLiteral("Grid View - Ctrl+Q"), true);
+        frame.setActionButton(QIcon(), QStringLiteral("Grid"), QStringLiteral("Grid View - Ctrl+G"), true);
         QCOMPARE(frame.viewButton()->text(), QStringLiteral("Grid"));
         QTest::mouseClick(frame.viewButton(), Qt::LeftButton);
         QCOMPARE(next.count(), 2);

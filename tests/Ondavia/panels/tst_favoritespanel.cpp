@@ -358,13 +358,15 @@ private slots:
         QCOMPARE(page.tabWidget()->count(), 2);
         QCOMPARE(page.tabWidget()->tabText(0), QStringLiteral("List View"));
         QCOMPARE(page.tabWidget()->tabText(1), QStringLiteral("Grid View"));
-        QCOMPARE(page.tabWidget()->tabToolTip(1), QStringLiteral("Ctrl+Q"));
+        // The view switch's key: Ctrl+G (Ctrl+Q quits, as File -> Exit says).
+        QCOMPARE(page.tabWidget()->tabToolTip(0), QStringLiteral("Ctrl+G"));
+        QCOMPARE(page.tabWidget()->tabToolTip(1), QStringLiteral("Ctrl+G"));
         QVERIFY(!page.tabWidget()->tabIcon(0).isNull());
         QVERIFY(!page.tabWidget()->tabIcon(1).isNull());
         QCOMPARE(page.listFrame()->objectName(), QStringLiteral("TreeFavoritesListFrame"));
         QCOMPARE(page.logoFrame()->objectName(), QStringLiteral("TreeFavoritesLogoFrame"));
         QCOMPARE(page.listFrame()->viewButton()->text(), QStringLiteral("Grid"));
-        QCOMPARE(page.listFrame()->viewButton()->toolTip(), QStringLiteral("Grid View - Ctrl+Q"));
+        QCOMPARE(page.listFrame()->viewButton()->toolTip(), QStringLiteral("Grid View - Ctrl+G"));
         QCOMPARE(page.logoFrame()->viewButton()->text(), QStringLiteral("List"));
         QVERIFY(page.listFrame()->viewButton()->isHidden());
         QVERIFY(page.logoFrame()->folderButton()->isHidden());
