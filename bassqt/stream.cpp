@@ -163,9 +163,11 @@ void Stream::slot_Ready(const QHttpExt::httpInfo *info)
     QString body;
     if (!info->data.isEmpty())
         body = station ? QString::fromUtf8(info->data) : PlaylistParser::DecodeText(info->data);
-    QTimer::singleShot(DownloadDelayMs, this, [this, id, body]() {
+    const QString from = info->url;
+    QTimer::singleShot(DownloadDelayMs, this, [this, id, body, from]() {
         m_lastRequestId = id;
         m_downloadedText = body;
+        m_downloadedUrl = from;
         slot_StreamReady();
     });
 }

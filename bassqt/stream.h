@@ -59,6 +59,9 @@ public:
     int playlistRequestId() const { return m_playlistRequestId; }
     int stationRequestId() const { return m_stationRequestId; }
     const QString &downloadErrorText() const { return m_errorText; }
+    // Where the last downloaded text came from (after any redirects): the
+    // address a playlist's relative entries are read against.
+    const QString &downloadedUrl() const { return m_downloadedUrl; }
 
     int GetPlayState() const { return m_playState; }
     void SetPlayState(int state) { m_playState = state; }
@@ -123,6 +126,7 @@ public Q_SLOTS:
 
 protected:
     QString m_downloadedText;
+    QString m_downloadedUrl;
     QT_EXT::QHttpExt m_stationClient;
     QT_EXT::QHttpExt m_eventClient;
     QString m_errorText;

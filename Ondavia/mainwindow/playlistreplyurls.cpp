@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QXmlStreamReader>
 
 using BASS::PlaylistParser;
 
@@ -17,7 +16,7 @@ constexpr int MaxPlaylistChars = 256 * 1024;
 
 } // namespace
 
-QStringList playlistReplyUrls(const QString &reply, const QString &currentUrl)
+QStringList playlistReplyUrls(const QString &reply, const QString &currentUrl, const QString &base)
 {
     const QString text = reply.left(MaxPlaylistChars);
     QStringList urls;
@@ -37,16 +36,20 @@ QStringList playlistReplyUrls(const QString &reply, const QString &currentUrl)
         }
         return urls;
     }
-    PlaylistParser::ParsePLS(text, urls);
+    if (PlaylistParser::IsXSPF(text)) {
+        PlaylistParser::ParseXSPF(text, urls, base);
+        return urls;
+    }
+    PlaylistParser::ParsePLS(text, urls, base);
     if (urls.isEmpty()) {
-        PlaylistParser::ParseASX(text, urls);
+        PlaylistParser::ParseASX(text, urls, base);
         if (urls.isEmpty() && text.contains(QLatin1String("<asx"), Qt::CaseInsensitive) && !currentUrl.isEmpty())
             urls << currentUrl;
     }
     if (urls.isEmpty())
-        PlaylistParser::ParseM3U(text, urls);
+        PlaylistParser::ParseM3U(text, urls, base);
     if (urls.isEmpty())
-        PlaylistParser::ParseSMIL(text, urls);
+        PlaylistParser::ParseSMIL(text, urls, base);
     if (urls.isEmpty()) {
         // Whatever looks like an address (as many as a playlist may give),
         // and the whole text as a last try.
@@ -67,33 +70,13 @@ namespace {
 
 constexpr qint64 MaxPlaylistFileBytes = 1024 * 1024;
 
-// The <location> of each <track> that is a stream address.
-QStringList xspfLocations(const QByteArray &data)
-{
-    QStringList urls;
-    QXmlStreamReader xml(data);
-    bool inTrack = false;
-    while (!xml.atEnd() && urls.size() < PlaylistParser::MaxM3uEntries) {
-        xml.readNext();
-        if (xml.isStartElement() && xml.name() == QLatin1String("track")) {
-            inTrack = true;
-        } else if (xml.isEndElement() && xml.name() == QLatin1String("track")) {
-            inTrack = false;
-        } else if (inTrack && xml.isStartElement() && xml.name() == QLatin1String("location")) {
-            const QString url = xml.readElementText(QXmlStreamReader::SkipChildElements).trimmed();
-            if (PlaylistParser::IsStreamURL(url) && !urls.contains(url))
-                urls << url;
-        }
-    }
-    return urls;
-}
-
 } // namespace
 
 bool isPlaylistFileName(const QString &path)
 {
     static const QStringList suffixes = {QStringLiteral("pls"), QStringLiteral("m3u"), QStringLiteral("m3u8"),
-                                         QStringLiteral("asx"), QStringLiteral("wax"), QStringLiteral("xspf")};
+                                         QStringLiteral("asx"), QStringLiteral("wax"), QStringLiteral("ram"),
+                                         QStringLiteral("xspf")};
     return suffixes.contains(QFileInfo(path).suffix().toLower());
 }
 
@@ -105,8 +88,6 @@ QStringList playlistFileUrls(const QString &path)
     const QByteArray data = file.read(MaxPlaylistFileBytes + 1);
     if (data.size() > MaxPlaylistFileBytes)
         return QStringList();
-    if (QFileInfo(path).suffix().compare(QLatin1String("xspf"), Qt::CaseInsensitive) == 0)
-        return xspfLocations(data);
     return PlaylistParser::ParseAny(PlaylistParser::DecodeText(data));
 }
 

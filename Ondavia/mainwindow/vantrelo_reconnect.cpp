@@ -148,7 +148,7 @@ void Vantrelo::slot_StreamReady(BASS::Stream *engine, int requestId, const QStri
     if (requestId != stream->playlistRequestId())
         return;
 
-    const QStringList urls = playlistReplyUrls(text, stream->currentUrl());
+    const QStringList urls = playlistReplyUrls(text, stream->currentUrl(), stream->downloadedUrl());
     stream->setPlaylistUrls(urls);
     if (urls.isEmpty()) {
         setStreamStatus(stream, tr("No valid URL found"), false);

@@ -31,6 +31,13 @@ private slots:
         QTest::newRow("audio first") << "http://h/a.mp3?list.pls" << false;
         QTest::newRow("ogg stream") << "http://h/live.ogg" << false;
         QTest::newRow("begins with extension") << ".m3u" << false;
+        // The extension the path ends in names what it is.
+        QTest::newRow("mp3.m3u") << "http://h/live.mp3.m3u" << true;
+        QTest::newRow("aac.pls with a query") << "http://h/live.aac.pls?sid=1" << true;
+        QTest::newRow("ram") << "http://h/live.ram" << true;
+        QTest::newRow("xspf") << "http://h/list.XSPF" << true;
+        QTest::newRow("hls") << "http://h/master.m3u8" << true;
+        QTest::newRow("ram inside a name") << "http://h/program/live.mp3" << false;
         QTest::newRow("plain stream") << "http://h:8000/" << false;
         QTest::newRow("empty") << "" << false;
     }
@@ -186,12 +193,90 @@ private slots:
         QVERIFY(PlaylistParser::ParseAny(QStringLiteral("garbage")).isEmpty());
     }
 
-    // A playlist file's bytes: UTF-8 when they are valid UTF-8, else the
+    // Entries relative to the playlist's address, as servers write them,
+    // read against it; without the address, or outside the web, none.
+    void relativeEntries_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QStringList>("urls");
+        const QString base = QStringLiteral("http://radio.example:8000/lists/live.m3u?x=1");
+        QTest::newRow("m3u lines") << crlf({"stream.mp3", "/root/a", "//cdn.example/b", "../up?sid=2"}) << base
+                                   << QStringList{"http://radio.example:8000/lists/stream.mp3",
+                                                  "http://radio.example:8000/root/a", "http://cdn.example/b",
+                                                  "http://radio.example:8000/up?sid=2"};
+        QTest::newRow("extinf") << crlf({"#EXTM3U", "#EXTINF:-1,One", "one.aac", "#EXTINF:-1,Two", U1}) << base
+                                << QStringList{"http://radio.example:8000/lists/one.aac", U1};
+        QTest::newRow("hls master") << QString("#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-STREAM-INF:BANDWIDTH=64000\n"
+                                               "low/index.m3u8\n#EXT-X-STREAM-INF:BANDWIDTH=128000\nhigh/index.m3u8\n")
+                                    << base
+                                    << QStringList{"http://radio.example:8000/lists/low/index.m3u8",
+                                                   "http://radio.example:8000/lists/high/index.m3u8"};
+        QTest::newRow("hls media") << QString("#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXT-X-MEDIA-SEQUENCE:7\n"
+                                              "#EXTINF:10.0,\nseg7.aac\n#EXTINF:10.0,\nseg8.aac\n")
+                                   << base
+                                   << QStringList{"http://radio.example:8000/lists/seg7.aac",
+                                                  "http://radio.example:8000/lists/seg8.aac"};
+        QTest::newRow("pls") << crlf({"[playlist]", "File1=live", "File2=" + U1}) << base
+                             << QStringList{"http://radio.example:8000/lists/live", U1};
+        QTest::newRow("asx") << crlf({"<asx>", "<entry><ref href=\"a/b.wma\"/></entry>", "</asx>"}) << base
+                             << QStringList{"http://radio.example:8000/lists/a/b.wma"};
+        QTest::newRow("xspf under xml:base")
+            << QString("<?xml version=\"1.0\"?>\n<playlist version=\"1\" xmlns=\"http://xspf.org/ns/0/\" "
+                       "xml:base=\"http://other.example/radio/\">\n<trackList>\n"
+                       "<track><location>one.mp3</location></track>\n"
+                       "<track xml:base=\"deep/\"><title>t</title><location>two.mp3</location></track>\n"
+                       "<track><location>" + U1 + "</location></track>\n"
+                       "</trackList>\n</playlist>\n")
+            << base
+            << QStringList{"http://other.example/radio/one.mp3", "http://other.example/radio/deep/two.mp3", U1};
+        QTest::newRow("xspf without xml:base")
+            << QString("<playlist xmlns=\"http://xspf.org/ns/0/\"><trackList><track><location>x.ogg</location>"
+                       "</track></trackList></playlist>")
+            << base << QStringList{"http://radio.example:8000/lists/x.ogg"};
+        QTest::newRow("no address: none taken") << crlf({"stream.mp3", U1}) << QString() << QStringList{U1};
+        QTest::newRow("a file's address: none taken") << crlf({"stream.mp3", U1}) << QString("file:///tmp/a.m3u")
+                                                      << QStringList{U1};
+        QTest::newRow("local entries stay refused")
+            << crlf({"#EXTM3U", "file:///etc/passwd", "C:\\music\\a.mp3", "\\\\server\\share\\a.mp3",
+                     "javascript:alert(1)", U1})
+            << base << QStringList{U1};
+        QTest::newRow("xml:base to a file refused")
+            << QString("<playlist xmlns=\"http://xspf.org/ns/0/\" xml:base=\"file:///etc/\"><trackList><track>"
+                       "<location>passwd</location></track></trackList></playlist>")
+            << base << QStringList{};
+    }
+    void relativeEntries()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, base);
+        QFETCH(QStringList, urls);
+        QCOMPARE(PlaylistParser::ParseAny(text, base), urls);
+    }
+
+    // A playlist file's bytes: UTF-16 with its mark, or without one when
+    // every second byte is zero; UTF-8 when they are valid UTF-8; else the
     // Windows Western code page (where 0x80 is the euro sign, unlike Latin-1).
     void decodeText_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("text");
+        const QString m3u = QString::fromUtf8("#EXTM3U\r\n#EXTINF:-1,Caf\xc3\xa9\r\nhttp://h/a\r\n");
+        auto utf16 = [&m3u](bool little, bool mark) {
+            QByteArray bytes;
+            if (mark)
+                bytes += little ? QByteArray("\xff\xfe", 2) : QByteArray("\xfe\xff", 2);
+            for (const QChar c : m3u) {
+                const char low = char(c.unicode() & 0xFF);
+                const char high = char(c.unicode() >> 8);
+                bytes += little ? QByteArray{&low, 1} + QByteArray{&high, 1} : QByteArray{&high, 1} + QByteArray{&low, 1};
+            }
+            return bytes;
+        };
+        QTest::newRow("utf-16le with mark") << utf16(true, true) << m3u;
+        QTest::newRow("utf-16be with mark") << utf16(false, true) << m3u;
+        QTest::newRow("utf-16le without mark") << utf16(true, false) << m3u;
+        QTest::newRow("utf-8 with mark") << QByteArray("\xef\xbb\xbf" "File1=http://h/a") << QStringLiteral("File1=http://h/a");
         QTest::newRow("ascii") << QByteArray("File1=http://h/a") << QStringLiteral("File1=http://h/a");
         QTest::newRow("utf-8") << QByteArray("Caf\xc3\xa9 \xe2\x82\xac") << QString::fromUtf8("Caf\xc3\xa9 \xe2\x82\xac");
         QTest::newRow("not utf-8") << QByteArray("Caf\xe9 \x80") << QString::fromUtf8("Caf\xc3\xa9 \xe2\x82\xac");

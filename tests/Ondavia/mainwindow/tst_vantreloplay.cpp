@@ -82,6 +82,8 @@ private slots:
     void browserStationsOpenInTheBrowser();
     void stationConnectsAndShowsItsTitles();
     void typedPlaylistAddressPlays();
+    void playlistsAsServersWriteThemPlay_data();
+    void playlistsAsServersWriteThemPlay();
     void typedFilePathPlaysTheFile();
     void handedOverAddressPlays_data();
     void handedOverAddressPlays();
@@ -251,6 +253,57 @@ void TestVantreloPlay::typedPlaylistAddressPlays()
     }
     QVERIFY2(streamAgent.startsWith("Ondavia"), streamAgent.constData());
     QCOMPARE(playlistAgent, streamAgent);
+    QTRY_VERIFY_WITH_TIMEOUT(window.windowTitle().endsWith(QStringLiteral(" - Alpha - First Song")), 10000);
+}
+
+void TestVantreloPlay::playlistsAsServersWriteThemPlay_data()
+{
+    // Each list is served beside the stream, under /lists/, and names the
+    // stream as servers write it: relative to the list, in UTF-16, in XSPF
+    // under xml:base, with a name ending in an audio extension before its own.
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QByteArray>("body");
+    const QByteArray crlf = "\r\n";
+    QTest::newRow("relative m3u") << QByteArray("/lists/live.m3u") << QByteArray("audio/x-mpegurl")
+                                  << QByteArray("#EXTM3U" + crlf + "#EXTINF:-1,Live" + crlf + "../titles" + crlf);
+    QTest::newRow("relative pls") << QByteArray("/lists/live.pls") << QByteArray("audio/x-scpls")
+                                  << QByteArray("[playlist]" + crlf + "File1=/titles" + crlf + "NumberOfEntries=1" + crlf);
+    QTest::newRow("hls tags") << QByteArray("/lists/master.m3u8") << QByteArray("application/vnd.apple.mpegurl")
+                                << QByteArray("#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=128000,CODECS=\"mp4a.40.2\"\n"
+                                              "../titles\n");
+    QString utf16 = QStringLiteral("#EXTM3U\r\n#EXTINF:-1,Caf\u00e9 Live\r\n%1\r\n").arg(m_icy.url(QStringLiteral("/titles")));
+    QByteArray utf16le("\xff\xfe", 2);
+    utf16le.append(reinterpret_cast<const char *>(utf16.utf16()), utf16.size() * 2);
+    QTest::newRow("utf-16 m3u") << QByteArray("/lists/utf16.m3u") << QByteArray("audio/x-mpegurl") << utf16le;
+    QTest::newRow("xspf under xml:base")
+        << QByteArray("/lists/live.xspf") << QByteArray("application/xspf+xml")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<playlist version=\"1\" xmlns=\"http://xspf.org/ns/0/\" xml:base=\"/streams/\">\n"
+                      "<trackList><track xml:base=\"../\"><location>titles</location></track></trackList>\n"
+                      "</playlist>\n");
+    QTest::newRow("mp3.m3u") << QByteArray("/lists/live.mp3.m3u") << QByteArray("audio/x-mpegurl")
+                             << QByteArray("../titles" + crlf);
+    QTest::newRow("ram") << QByteArray("/lists/live.ram") << QByteArray("audio/x-pn-realaudio")
+                         << QByteArray(m_icy.url(QStringLiteral("/titles")).toUtf8() + "\n");
+}
+
+void TestVantreloPlay::playlistsAsServersWriteThemPlay()
+{
+    QFETCH(QByteArray, path);
+    QFETCH(QByteArray, contentType);
+    QFETCH(QByteArray, body);
+    m_icy.page(path, 200, contentType, body);
+    TestWindow window;
+    window.playText(m_icy.url(QString::fromLatin1(path)), QString(), true);
+    QTRY_VERIFY_WITH_TIMEOUT(window.currentStream()
+                                 && window.currentStream()->GetPlayState() == AppStream::PlayStatePlaying,
+                             20000);
+    AppStream *stream = window.currentStream();
+    // The list was downloaded as a list, and its entry played.
+    QCOMPARE(stream->downloadedUrl(), m_icy.url(QString::fromLatin1(path)));
+    QCOMPARE(stream->playlistUrls(), QStringList{m_icy.url(QStringLiteral("/titles"))});
+    QCOMPARE(stream->GetConnectURL(), m_icy.url(QStringLiteral("/titles")));
     QTRY_VERIFY_WITH_TIMEOUT(window.windowTitle().endsWith(QStringLiteral(" - Alpha - First Song")), 10000);
 }
 
