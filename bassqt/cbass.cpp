@@ -206,6 +206,9 @@ void CBass::resetState()
     m_connectCanceled.store(false);
     m_stopAtTrackEnd = false;
     m_streamKind = StreamKindNone;
+    m_rawFramesReset.store(true);
+    m_rawCodec.store(0);
+    m_rawFileCodec = 0;
     m_splitMode = 0;
     m_metaData.Clear();
     m_headers.Clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audioframes.h"
 #include "cencoderparams.h"
 #include "channelinfo.h"
 #include "cmetadata.h"
@@ -232,6 +233,13 @@ public:
     virtual void OnRecordingStarted() {}
     virtual void OnNewTrack(const Song &previous);
     virtual bool SplitRecording();
+    // A raw copy whose stream turned to another codec went on in a new file
+    // named after it; `finished` is the file that holds the first codec.
+    // Called on the download thread.
+    virtual void OnCodecSplit(const QString &finished) { Q_UNUSED(finished) }
+    // The codec of the stream's bytes as its frames show them (a stream type
+    // code, 0 when not known).
+    int GetRawCodec() const { return m_rawCodec.load(); }
 
     // Encoders and their command lines (cbassencoders.cpp).
     virtual QString GetEncoderExe(int format);
@@ -346,7 +354,7 @@ public:
     const ChannelInfo &GetChannelInfo();
     bool IsLocalFile() const { return m_localFile; }
     int GetLastErrorCode() const { return m_lastError; }
-    int GetStreamKind() const { return m_streamKind; }
+    int GetStreamKind() const { return m_streamKind.load(); }
     int GetStreamType();
     int GetBufferPercent();
     quint64 GetFilePosition(DWORD mode);
@@ -463,7 +471,9 @@ protected:
     DWORD m_hFX = 0;
     std::atomic<int> m_writeFailures{0};
     float m_savedVolume = 0;
-    int m_streamKind = StreamKindNone;
+    // Set by the creators on the connect thread, cleared by a reset on the
+    // GUI thread while a cancelled connect may still be ending.
+    std::atomic<int> m_streamKind{StreamKindNone};
     int m_lastError = 0;
     QString m_messengerFormat;
     QString m_messengerText;
@@ -493,6 +503,14 @@ protected:
     // while a split opens the next file.
     SplitPacer m_splitPacer;
     bool m_splitting = false;
+    // The frames of the stream's bytes (under m_downloadMutex): a raw copy
+    // is named after what it holds, and starts a new file when the codec
+    // changes. A reset asks the download thread to start over.
+    FrameTracker m_rawFrames;
+    std::atomic<int> m_rawCodec{0};
+    std::atomic<bool> m_rawFramesReset{false};
+    // The codec the running raw copy's file is named after (0: none).
+    std::atomic<int> m_rawFileCodec{0};
 
 private:
     // A header block as last parsed (see ProcessHeaderTags).
@@ -518,6 +536,9 @@ private:
     void FeedWmaEncoder(const void *samples, DWORD length);
     void SwapWmaEncoder(HWMENCODE handle);
     void CloseRecorder();
+    // The download callback's write of stream bytes to the recorder.
+    void WriteRawBytes(const char *bytes, int length);
+    void SplitAtCodecChange();
     void ReleaseHeldOutput(bool write);
     QString EncoderProgramPath(int format);
     bool StartProgramEncoder(int format, const QString &options, const QString &path);

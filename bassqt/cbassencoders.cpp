@@ -69,7 +69,10 @@ void CBass::EncodeProcThunk(HENCODE encoder, DWORD channel, const void *buffer, 
 QString CBass::GetFileExtension(bool withDot)
 {
     QString extension;
-    switch (m_recordFormat) {
+    // A raw copy is named after what its frames are: the codes of the codecs
+    // told apart (MP3, AAC) are those of their formats.
+    const int raw = m_rawFileCodec.load();
+    switch (raw != AudioFrames::Unknown ? raw : m_recordFormat) {
     case 0: extension = GetChannelInfo().codecExtension(); break;
     case 1: extension = QStringLiteral("mp3"); break;
     case 2: extension = QStringLiteral("wma"); break;

@@ -139,6 +139,9 @@ bool CBass::StartRecordingFile(QString &path, int recordMode, int format)
     const bool copy = CanCopyStream(streamType, format);
     if (copy)
         m_recordFormat = streamType; // a raw copy is named after what it copies
+    // ... as its frames show it: a station may send another codec than its
+    // headers said, or change codec mid-way (MP3, then AAC).
+    m_rawFileCodec = (format == 0 || copy) ? m_rawCodec.load() : 0;
 
     QString candidate = path + GetFileExtension(true);
     MakeUniqueFileName(candidate);
@@ -282,8 +285,42 @@ bool CBass::SplitRecording()
 
 void CBass::WriteDirectData(const char *bytes, int length)
 {
+    if (m_rawFramesReset.exchange(false))
+        m_rawFrames.reset();
+    const qint64 change = m_rawFrames.feed(bytes, length);
+    m_rawCodec.store(m_rawFrames.codec());
     // An encoder takes the decoded audio instead of the stream's bytes.
     if (m_record.IsEncoding())
+        return;
+    if (change < 0) {
+        WriteRawBytes(bytes, length);
+        CheckBitrate();
+        return;
+    }
+    // The stream turned to another codec at `change`, which may lie in the
+    // bytes written before (the new codec is known after a few frames):
+    // those are taken back, the file ends where the first codec ends, and
+    // the rest starts the next one, named after the new codec.
+    const qint64 chunkStart = m_rawFrames.received() - length;
+    const QByteArray next = m_rawFrames.bytesFrom(change);
+    if (change > chunkStart)
+        WriteRawBytes(bytes, int(change - chunkStart));
+    else
+        m_record.DropTail(chunkStart - change);
+    if (m_record.GetWriter().IsOpen()) {
+        SplitAtCodecChange();
+    } else {
+        // Not recording: a recording started from here on begins with the
+        // new codec alone.
+        m_record.GetWriter().ResetBuffer();
+    }
+    WriteRawBytes(next.constData(), next.size());
+    CheckBitrate();
+}
+
+void CBass::WriteRawBytes(const char *bytes, int length)
+{
+    if (length <= 0)
         return;
     if (m_record.Write(bytes, length)) {
         m_record.AddWrittenBytes(quint64(length));
@@ -294,7 +331,22 @@ void CBass::WriteDirectData(const char *bytes, int length)
         StopRecording();
         m_writeFailures = 0;
     }
-    CheckBitrate();
+}
+
+void CBass::SplitAtCodecChange()
+{
+    QString finished;
+    {
+        const RecordMutexLock lock(&m_recordMutex);
+        // A stop, or an encoder put in place, may have come first.
+        if (!IsRecording() || m_record.IsEncoding())
+            return;
+        finished = m_recordingPath;
+        qDebug() << "the stream changed codec; recording goes on in a new file after" << finished;
+        if (!SplitRecording())
+            return;
+    }
+    OnCodecSplit(finished);
 }
 
 bool CBass::OnEncodedData(HENCODE encoder, const void *bytes, DWORD length)

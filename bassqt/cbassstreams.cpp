@@ -84,6 +84,9 @@ HSTREAM CBass::finishCreate(HSTREAM handle, int kind)
 {
     m_hStream = handle;
     m_streamKind = kind;
+    // The bytes of a new stream: their frames are read from nothing.
+    m_rawFramesReset.store(true);
+    m_rawCodec.store(0);
     return handle;
 }
 

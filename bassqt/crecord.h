@@ -26,6 +26,7 @@ public:
     void Reset();
     bool Open(const QString &path);
     bool Write(const char *bytes, int length);
+    void DropTail(qint64 length) { m_writer.DropTail(length); }
     void Close();
     bool IsEncoding() const { return m_encoder.load() != 0 || m_wmaEncoder.load() != 0; }
     bool IsActive() const { return IsEncoding() || m_writer.IsOpen(); }

@@ -74,6 +74,19 @@ bool CRecording::Open(const QString &path)
 
 bool CRecording::openLocked(const QString &path)
 {
+    QFile probe(path);
+    if (!probe.exists()) {
+        // The file can be made (the folder is there and writable): it is
+        // made with its first bytes.
+        if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return false;
+        probe.close();
+        probe.remove();
+        m_pending = path;
+        m_path = path;
+        return true;
+    }
+    // A file the caller chose to write over is written over at once.
     auto file = std::make_unique<QFile>(path);
     // Unbuffered: a write that fails says so at once, and nothing that was
     // reported written waits in memory for a close that may fail.
@@ -81,6 +94,24 @@ bool CRecording::openLocked(const QString &path)
         return false;
     m_file = std::move(file);
     m_path = path;
+    return true;
+}
+
+bool CRecording::createPendingLocked()
+{
+    if (m_file)
+        return true;
+    if (m_pending.isEmpty())
+        return false;
+    auto file = std::make_unique<QFile>(m_pending);
+    // Unbuffered, as above. NewOnly: a file that took the name meanwhile is
+    // never overwritten.
+    if (!file->open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+        qWarning() << "CRecording: cannot create" << m_pending << file->errorString();
+        return false;
+    }
+    m_file = std::move(file);
+    m_pending.clear();
     return true;
 }
 
@@ -96,6 +127,13 @@ void CRecording::Close()
 
 void CRecording::closeLocked()
 {
+    // Bytes kept for the start of a file that no write has made yet (the
+    // station sent nothing more) are its whole content.
+    if (m_used > 0 && !m_pending.isEmpty() && createPendingLocked()) {
+        if (writeFully(*m_file, m_buffer.get(), m_used) == m_used)
+            resetBufferLocked();
+    }
+    m_pending.clear();
     if (!m_file)
         return;
     m_file->close();
@@ -105,7 +143,7 @@ void CRecording::closeLocked()
 bool CRecording::IsOpen() const
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
-    return m_file != nullptr;
+    return m_file != nullptr || !m_pending.isEmpty();
 }
 
 bool CRecording::HasBufferedAudio() const
@@ -131,11 +169,35 @@ QString CRecording::GetFileName() const
     return m_path;
 }
 
+void CRecording::DropTail(qint64 length)
+{
+    if (length <= 0)
+        return;
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    // The buffer's bytes come after the file's.
+    const qint64 fromBuffer = qMin<qint64>(length, m_used);
+    m_used -= int(fromBuffer);
+    noteBufferLocked();
+    const qint64 rest = length - fromBuffer;
+    if (rest > 0 && m_file) {
+        const qint64 size = m_file->size();
+        if (!m_file->resize(qMax<qint64>(0, size - rest)) || !m_file->seek(m_file->size()))
+            qWarning() << "CRecording: cannot take back the end of" << m_path << m_file->errorString();
+    }
+}
+
 bool CRecording::Write(const char *bytes, int length, bool encoding)
 {
     if (length < 0 || (length > 0 && !bytes))
         return false;
     const std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_pending.isEmpty()) {
+        // Nothing to write yet: the file waits for its first bytes.
+        if (length == 0 && (m_used == 0 || encoding))
+            return false;
+        if (!createPendingLocked())
+            return false;
+    }
     if (m_file) {
         if (m_used > 0 && !encoding) {
             const qint64 done = writeFully(*m_file, m_buffer.get(), m_used);

@@ -39,6 +39,9 @@ public:
     bool IsClosing() const { return m_closing.load(); }
     bool HasBufferedAudio() const;
     bool Write(const char *bytes, int length, bool encoding);
+    // Takes back the last bytes written (to the file, else to the buffer):
+    // those of a stream that turned out to belong to the next file.
+    void DropTail(qint64 length);
 
     void CountBufferedSecond() { ++m_bufferedSeconds; }
     int GetBufferedSeconds() const { return m_bufferedSeconds.load(); }
@@ -48,6 +51,9 @@ public:
 
 private:
     bool openLocked(const QString &path);
+    // Makes the file Open chose, when it has not been made yet; never
+    // over another file of that name.
+    bool createPendingLocked();
     void closeLocked();
     void resetBufferLocked();
 
@@ -59,6 +65,8 @@ private:
     mutable std::mutex m_mutex;
     QString m_path;
     std::unique_ptr<QFile> m_file;
+    // The file Open chose, made with its first bytes.
+    QString m_pending;
     std::unique_ptr<char[]> m_buffer;
     int m_used = 0;
     bool m_allocated = false;

@@ -176,7 +176,7 @@ public:
     int splitSeconds() const { return m_splitSeconds; }
     void setSplitSeconds(int seconds) { m_splitSeconds = seconds; }
     // The recording ends at the next title change.
-    bool stopAfterTrack() const { return m_stopAfterTrack; }
+    bool stopAfterTrack() const { return m_stopAfterTrack.load(); }
     void setStopAfterTrack(bool on) { m_stopAfterTrack = on; }
     // The engine's own stop of a recording, without the stream's additions.
     void stopRecordingOnly() { BASS::CBass::StopRecording(); }
@@ -419,6 +419,7 @@ protected:
     // of a recording); see appstream_recording.cpp.
     void OnNewTrack(const BASS::Song &previous) override;
     void OnRecordingStopped() override;
+    void OnCodecSplit(const QString &finished) override;
     // File names from the station's template (its recording options, else
     // the settings), numbered when the template asks for "%Serial%".
     void MakeRecordingFileName(QString &path, int recordMode) override;
@@ -427,6 +428,8 @@ protected:
     // The tags of a finished file, or its removal when it is shorter than
     // the settings allow.
     virtual void finishRecordedFile(const QString &path, const BASS::Song &song);
+    // The song a file that ends without a title change is tagged with.
+    BASS::Song recordedFileSong(const QString &path);
     // The WMA encoder starts from its defaults; the stored WMA options (the
     // settings' set for WMA) choose its bitrate or quality.
     void OnWmaEncoderParams(BASS::CEncoderParams &params) override;
@@ -459,7 +462,8 @@ private:
     bool m_serialNames = false;
     std::atomic<bool> m_fileTagged{false};
     bool m_selectWhenCurrent = false;
-    bool m_stopAfterTrack = false;
+    // Written by the window, read at a title change on the engine's thread.
+    std::atomic<bool> m_stopAfterTrack{false};
     int m_splitSeconds = 0;
     // Counters of the tick.
     std::atomic<unsigned> m_notPlayingSeconds{0};

@@ -4,6 +4,7 @@
 // the stream's tag queue (RecordedFileTags), sent by the stream's tick or
 // when the recording ends. No side file is written beside a recording.
 #include "appstream.h"
+#include "audioframes.h"
 
 #include "core/mainwindowapi.h"
 #include "streams/recordedfiletags.h"
@@ -168,21 +169,33 @@ void AppStream::OnRecordingStopped()
 {
     BASS::CBass::OnRecordingStopped();
     const QString path = recordingPath();
-    if (!path.isEmpty() && !m_fileTagged.exchange(false)) {
-        BASS::Song song;
-        if (m_recordMode == 1) {
-            song.copy(GetEngineSong());
-        } else {
-            // One file over many titles: it is named after the station.
-            song.setArtist(GetDisplayName());
-            song.setTitle(QFileInfo(path).completeBaseName());
-        }
-        finishRecordedFile(path, song);
-    }
+    if (!path.isEmpty() && !m_fileTagged.exchange(false))
+        finishRecordedFile(path, recordedFileSong(path));
     // The recording is over: its files get their tags now (on the stream's
     // own thread; else the tick writes them).
     if (QThread::currentThread() == thread())
         slot_SaveTags();
+}
+
+BASS::Song AppStream::recordedFileSong(const QString &path)
+{
+    BASS::Song song;
+    if (m_recordMode == 1) {
+        song.copy(GetEngineSong());
+    } else {
+        // One file over many titles: it is named after the station.
+        song.setArtist(GetDisplayName());
+        song.setTitle(QFileInfo(path).completeBaseName());
+    }
+    return song;
+}
+
+void AppStream::OnCodecSplit(const QString &finished)
+{
+    // The download thread: the file of the codec the station left gets its
+    // tags (or goes, when too short) as a title's file does.
+    const QString path = QDir::fromNativeSeparators(finished);
+    finishRecordedFile(path, recordedFileSong(path));
 }
 
 void AppStream::setCoverArt(const QPixmap &picture)
@@ -244,6 +257,28 @@ bool RecordedFileTags::acceptsTags(const BASS::Song &) const
     return true;
 }
 
+namespace {
+
+// Files this small are read whole for their frames; a recording of more
+// holds a frame or is no raw copy of a station's MP3 or AAC.
+constexpr qint64 MaxFramesBytes = 64 * 1024;
+
+// The playing time of a raw copy's or an MP3 or AAC encoder's file (by its
+// name) read from its frames: 0 for one that holds no whole frame, -1 when
+// the file is not such a one.
+double framesLength(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix != QLatin1String("mp3") && suffix != QLatin1String("aac"))
+        return -1;
+    QFile file(path);
+    if (file.size() > MaxFramesBytes || !file.open(QIODevice::ReadOnly))
+        return -1;
+    return BASS::AudioFrames::framesSeconds(file.read(MaxFramesBytes));
+}
+
+} // namespace
+
 bool RecordedFileTags::sendTags(const BASS::Song &song)
 {
     const QString &path = song.filePath();
@@ -254,12 +289,16 @@ bool RecordedFileTags::sendTags(const BASS::Song &song)
 
     // Too short to keep: judged by its playing time, never by its size, in
     // the whole seconds the setting counts (19.97 s is 20 s, not 19). A file
-    // whose length cannot be read is kept: nothing says it is short. An
-    // empty file holds nothing to lose.
+    // no decoder opens (the bytes of a title that lasted a moment) is timed
+    // by its frames: one without a whole frame lasts 0 s. One that is not
+    // read either way is kept: nothing says it is short. An empty file holds
+    // nothing to lose.
     const int minimum = settings.GetCleanUpSmallRecordingsSecs();
-    const double length = file.size() == 0 ? 0 : BASS::CBass::GetFileLength(path);
+    double length = file.size() == 0 ? 0 : BASS::CBass::GetFileLength(path);
+    if (file.size() > 0 && !(length > 0))
+        length = framesLength(path);
     const int seconds = qRound(length);
-    const bool tooShort = file.size() == 0 || (length > 0 && seconds < minimum);
+    const bool tooShort = file.size() == 0 || (length >= 0 && seconds < minimum);
     if (minimum > 0 && tooShort) {
         if (QFile::remove(path)) {
             qCInfo(lcRecordings).noquote() << QStringLiteral("removed %1: %2 s, shorter than %3 s")

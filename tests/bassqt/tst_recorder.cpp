@@ -20,6 +20,7 @@ private slots:
     void openFailures();
     void resetAndCounters();
     void fileSwitchLosesNothing();
+    void fileIsMadeWithItsFirstBytes();
 
 private:
     static QByteArray read(const QString &path)
@@ -149,6 +150,37 @@ void TestRecorder::fileSwitchLosesNothing()
     writer.join();
     record.Close();
     QCOMPARE(read(a) + read(b), sent);
+}
+
+void TestRecorder::fileIsMadeWithItsFirstBytes()
+{
+    // A recording that ends (or a program killed) before the station sent
+    // a byte leaves no empty file.
+    BASS::CRecord record;
+    const QString path = m_dir.filePath(QStringLiteral("later.mp3"));
+    QVERIFY(record.Open(path));
+    QVERIFY(record.IsActive());
+    QVERIFY(!QFile::exists(path));
+    record.Close();
+    QVERIFY(!QFile::exists(path));
+
+    QVERIFY(record.Open(path));
+    QVERIFY(record.Write("ab", 2));
+    QCOMPARE(read(path), QByteArray("ab"));
+    record.Close();
+    QCOMPARE(read(path), QByteArray("ab"));
+
+    // A file that took the name in the meantime is never written over: the
+    // write fails instead.
+    const QString taken = m_dir.filePath(QStringLiteral("taken.mp3"));
+    QVERIFY(record.Open(taken));
+    QFile other(taken);
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.write("keep");
+    other.close();
+    QVERIFY(!record.Write("xy", 2));
+    record.Close();
+    QCOMPARE(read(taken), QByteArray("keep"));
 }
 
 QTEST_MAIN(TestRecorder)

@@ -76,6 +76,7 @@ private slots:
     void shortRecordingIsRemoved_data();
     void shortRecordingIsRemoved();
     void shortSplitRecordingIsRemovedAndNamed();
+    void titlePerByteLeavesOnlyFilesAPlayerOpens();
     void playedRecordingShowsItsOwnBitrate();
     void headerNameStaysInsideTheRecordingsFolder();
     void singleStreamAsksBeforeEndingARecording();
@@ -121,6 +122,13 @@ void TestVantreloRecord::initTestCase()
     evil.headers = {{"icy-name", "../../../Evil/FM"}, {"icy-br", "128"}};
     evil.titles = {{0, FakeIcyServer::streamTitle("../../x - /etc/passwd")}};
     m_icy.stream("/evil", evil);
+    // A new title after every byte, from a second in.
+    FakeIcyServer::Stream fast = station(1000000);
+    fast.titles.clear();
+    fast.metaint = 1;
+    fast.fastTitles = 16000 * 120;
+    fast.fastTitlesFrom = 16000;
+    m_icy.stream("/fast", fast);
 }
 
 void TestVantreloRecord::init()
@@ -351,6 +359,41 @@ void TestVantreloRecord::shortSplitRecordingIsRemovedAndNamed()
     // The recording goes on into the next title's file.
     QVERIFY(stream->isRecording());
     window.stopRecording(stream);
+    window.stopStream(stream, false, false);
+}
+
+void TestVantreloRecord::titlePerByteLeavesOnlyFilesAPlayerOpens()
+{
+    // Recordings kept from one second on, split at most every two seconds
+    // while the title changes with every byte. Stopped right after a split,
+    // the last file holds the bytes of a moment: it goes like a short one,
+    // and every file that stays opens as MP3.
+    m_settings->settings().SetCleanUpSmallRecordingsSecs(1);
+    Vantrelo window;
+    const ScopedMainWindowApi api(&window);
+    AppStream *stream = playing(window, stationFor(QStringLiteral("FT1"), QStringLiteral("Test Station"),
+                                                   m_icy.url(QStringLiteral("/fast"))));
+    QVERIFY(stream);
+    QTRY_VERIFY_WITH_TIMEOUT(stream->GetEngineSong().artist().startsWith(QLatin1String("Fast Artist")), 10000);
+    QVERIFY(window.startRecording(stream, false, true));
+    QStringList files{stream->recordingPath()};
+    for (int split = 0; split < 3; ++split) {
+        QVERIFY(QTest::qWaitFor([&] { return stream->recordingPath() != files.last(); }, 10000));
+        files << stream->recordingPath();
+    }
+    window.stopRecording(stream);
+    const QString last = files.last();
+    QTRY_COMPARE_WITH_TIMEOUT(stream->queuedTagCount(), 0, 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(!QFile::exists(last),
+                              qPrintable(QStringLiteral("%1 of %2 bytes").arg(last).arg(QFileInfo(last).size())),
+                              10000);
+    const QStringList kept = recordings();
+    QVERIFY2(kept.size() >= 2, qPrintable(kept.join(", ")));
+    for (const QString &name : kept) {
+        const QString path = folder() + QLatin1Char('/') + name;
+        QVERIFY2(QFileInfo(path).size() > 0, qPrintable(name));
+        QCOMPARE(AudioFixtures::probe(path).codec, QStringLiteral("mp3"));
+    }
     window.stopStream(stream, false, false);
 }
 

@@ -672,6 +672,8 @@ void TestVantreloRecordMenus::timedRecordStopsAfterItsTicks()
     window.displayTimer()->stop();
     QVERIFY(pickFromButtonMenu(recordButton(window), {"Timed record", "10 mins"}));
     QVERIFY(stream->isRecording());
+    // The file is made with the station's first bytes.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(stream->recordingPath()).size() > 0, 10000);
     for (int tick = 0; tick < 599; ++tick)
         window.slot_displayTimerUpdate();
     QCoreApplication::processEvents();

@@ -77,6 +77,12 @@ private:
     bool m_playing = false;
 };
 
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QString repeat(QChar c, int n)
 {
     return QString(n, c);
@@ -114,6 +120,7 @@ private slots:
 
     void realStream_scheduledStopAndStopByHand();
     void realStream_stopAfterTheCurrentTitle();
+    void realStream_stopAfterTheTitleOfAFastStation();
     void realStream_connectResultAfterStopIsDropped();
 
 private:
@@ -149,6 +156,13 @@ void TestAppStreamTick::initTestCase()
     FakeIcyServer::Stream slow = live;
     slow.hangBeforeHeadersMs = 2500;
     m_icy.stream("/slow", slow);
+    // A new title after every byte, from two seconds in.
+    FakeIcyServer::Stream fast = live;
+    fast.titles.clear();
+    fast.metaint = 1;
+    fast.fastTitles = 16000 * 60;
+    fast.fastTitlesFrom = 32000;
+    m_icy.stream("/fast", fast);
 }
 
 void TestAppStreamTick::timedOutAfterMoreThanThirtyTicksWithoutPlaying_data()
@@ -341,6 +355,12 @@ void TestAppStreamTick::shortRecordingsJudgedByTheirWholeLength_data()
     // Nothing says these are short: their length cannot be read.
     QTest::newRow("no decoder reads it") << "unreadable" << 0.0 << true;
     QTest::newRow("empty") << "empty" << 0.0 << false;
+    // A title that lasted a moment: bytes of a stream that hold no whole
+    // frame, which no player opens; and a file of a single frame.
+    QTest::newRow("part of an mp3 frame") << "mp3 part" << 0.0 << false;
+    QTest::newRow("part of an aac frame") << "aac part" << 0.0 << false;
+    QTest::newRow("no frame in an mp3 file") << "mp3 garbage" << 0.0 << false;
+    QTest::newRow("one mp3 frame") << "mp3 frame" << 0.0 << false;
 }
 
 void TestAppStreamTick::shortRecordingsJudgedByTheirWholeLength()
@@ -353,9 +373,33 @@ void TestAppStreamTick::shortRecordingsJudgedByTheirWholeLength()
     m_settings->settings().SetSaveAudioTags(false);
     m_settings->settings().SetCleanUpSmallRecordingsSecs(20);
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("Alpha - First Song.") + (kind == "mp3" ? "mp3" : "wav"));
+    const QString suffix = kind.startsWith(QLatin1String("mp3")) ? QStringLiteral("mp3")
+        : kind.startsWith(QLatin1String("aac"))                  ? QStringLiteral("aac")
+                                                                 : QStringLiteral("wav");
+    const QString path = folder.filePath(QStringLiteral("Alpha - First Song.") + suffix);
     if (kind == "wav" || kind == "mp3") {
         QVERIFY(QFile::copy(AudioFixtures::sine(kind, seconds), path));
+    } else if (kind == "mp3 part" || kind == "aac part" || kind == "mp3 frame") {
+        // One frame of the codec alone, as ffmpeg writes it without tags;
+        // its first half is what a split right after a frame began leaves.
+        const QStringList codec = suffix == "mp3"
+            ? QStringList{"-c:a", "libmp3lame", "-b:a", "128k", "-write_xing", "0", "-id3v2_version", "0"}
+            : QStringList{"-c:a", "aac", "-b:a", "128k", "-f", "adts"};
+        const QString one = AudioFixtures::make(
+            QStringLiteral("one-frame.") + suffix,
+            QStringList{"-f", "lavfi", "-i", "aevalsrc=0.5*sin(2*PI*440*t)|0.5*sin(2*PI*440*t):s=44100:d=1",
+                        "-frames:a", "1"}
+                + codec);
+        QVERIFY(!one.isEmpty());
+        const QByteArray frame = fileBytes(one);
+        QVERIFY(frame.size() > 100);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(kind == "mp3 frame" ? frame : frame.left(frame.size() / 2));
+    } else if (kind == "mp3 garbage") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(1113, '\x5a'));
     } else {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -575,6 +619,34 @@ void TestAppStreamTick::realStream_stopAfterTheCurrentTitle()
     QVERIFY(!stream.stopAfterTrack());
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), 1);
     QCOMPARE(stream.queuedTagCount(), 0);
+    stream.stop(false);
+}
+
+void TestAppStreamTick::realStream_stopAfterTheTitleOfAFastStation()
+{
+    // The window asks for the stop after the title while the engine's
+    // thread takes a new title with every byte: the first title change ends
+    // the recording, whichever thread comes first.
+    if (!m_audio)
+        ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    m_settings->settings().SetRecordingType(0);
+    m_settings->settings().SetCleanUpSmallRecordingsSecs(0);
+    AppStream stream;
+    QVERIFY(startPlaying(stream, QStringLiteral("/fast")));
+    QVERIFY(QTest::qWaitFor([&] { return stream.GetEngineSong().artist().startsWith(QLatin1String("Fast Artist")); },
+                            10000));
+    QSignalSpy stopRecording(&stream, &AppStream::signal_StopRecording);
+    QVERIFY(stream.startRecordingIn(folder.path(), true, 0));
+    stream.setStopAfterTrack(true);
+    QVERIFY(stopRecording.wait(10000) || !stopRecording.isEmpty());
+    QCOMPARE(stopRecording.count(), 1);
+    stream.stopRecordingFile();
+    QVERIFY(!stream.isRecording());
+    QVERIFY(!stream.stopAfterTrack());
+    // One file: no split came before the stop.
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), 1);
     stream.stop(false);
 }
 

@@ -24,6 +24,8 @@ private slots:
     void init();
     void rawCopySplitByTitle();
     void oneFileForTheWholeRecording();
+    void codecChangeStartsAFileNamedAfterIt_data();
+    void codecChangeStartsAFileNamedAfterIt();
     void fullDiskStopsWithWriteError();
     void stopWithoutRecording();
 
@@ -158,6 +160,64 @@ void TestRecordingControl::oneFileForTheWholeRecording()
     const QByteArray file = RecordingTest::readAll(dir.filePath(name));
     QVERIFY(file.size() > served.size() - m_server.metaOffsets("/one").value(1));
     QVERIFY(served.endsWith(file));
+    stream.Stop(0);
+}
+
+void TestRecordingControl::codecChangeStartsAFileNamedAfterIt_data()
+{
+    // Recorded as it comes (format 0), and as MP3 of an MP3 stream (a copy).
+    QTest::addColumn<int>("format");
+    QTest::addColumn<bool>("split");
+    QTest::newRow("raw, split by title") << 0 << true;
+    QTest::newRow("raw, one file") << 0 << false;
+    QTest::newRow("mp3 copy") << 1 << true;
+}
+
+void TestRecordingControl::codecChangeStartsAFileNamedAfterIt()
+{
+    // A station that says MP3 and sends four seconds of MP3, then AAC: each
+    // file holds one codec and is named after it.
+    QFETCH(int, format);
+    QFETCH(bool, split);
+    QFile aacFile(AudioFixtures::sine(QStringLiteral("aac"), 4.0));
+    QVERIFY(aacFile.open(QIODevice::ReadOnly));
+    const QByteArray aac = aacFile.readAll();
+    FakeIcyServer::Stream s = station(4);
+    const int change = s.audio.size();
+    s.audio += aac;
+    s.titles = {{0, FakeIcyServer::streamTitle("Ann - Go")}};
+    const QByteArray path = "/codec" + QByteArray::number(format) + (split ? "s" : "o");
+    m_server.stream(path, s);
+    QTemporaryDir dir;
+
+    RecordingStream stream;
+    EventLog log(&stream);
+    QVERIFY(RecordingTest::connectStream(stream, m_server.url(QString::fromLatin1(path))));
+    QVERIFY(waitFor([&] { return stream.GetCurrentSong().artist() == QLatin1String("Ann"); }, 5000));
+    QVERIFY(split ? stream.StartRecordingWithSplitting(dir.path(), format)
+                  : stream.StartRecordingWithoutSplitting(dir.path(), format));
+    const QString first = stream.GetRecordingPath();
+    QVERIFY2(first.endsWith(QLatin1String(".mp3")), qPrintable(first));
+    // The AAC bytes go to a file of their own, whole.
+    QVERIFY(waitFor([&] { return m_server.finished(path); }, 20000));
+    const QString second = stream.GetRecordingPath();
+    QVERIFY2(second.endsWith(QLatin1String(".aac")), qPrintable(second));
+    QCOMPARE(QFileInfo(second).completeBaseName(), QFileInfo(first).completeBaseName());
+    const QByteArray served = m_server.servedAudio(path);
+    QVERIFY(waitFor([&] { return RecordingTest::readAll(second).size() >= served.size() - change; }, 10000));
+    stream.StopRecording();
+    QCOMPARE(log.count(BASS::WM_BASS_WRITE_ERROR), 0);
+    QCOMPARE(RecordingTest::filesIn(dir.path()).size(), 2);
+
+    const QByteArray mp3Part = RecordingTest::readAll(first);
+    QVERIFY(mp3Part.size() > 16000);
+    QVERIFY(served.left(change).endsWith(mp3Part));
+    QCOMPARE(RecordingTest::readAll(second), served.mid(change));
+    // What a decoder reads in each is what its name says.
+    QCOMPARE(AudioFixtures::probe(first).codec, QStringLiteral("mp3"));
+    QCOMPARE(AudioFixtures::probe(second).codec, QStringLiteral("aac"));
+    QVERIFY(RecordingTest::decodedSeconds(first) > 1.0);
+    QVERIFY(RecordingTest::decodedSeconds(second) > 3.5);
     stream.Stop(0);
 }
 
