@@ -13,6 +13,8 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <atomic>
+
 using EngineTest::EventLog;
 using EngineTest::waitFor;
 using RecordingTest::RecordingStream;
@@ -31,7 +33,10 @@ public:
         const BASS::Song song = GetEngineSong();
         m_lastTagged = song.artistTitle();
     }
+    // Every file opened: a start's and each split's.
+    void OnRecordingStarted() override { ++m_filesOpened; }
     QString m_lastTagged;
+    std::atomic<int> m_filesOpened{0};
 };
 
 } // namespace
@@ -105,9 +110,11 @@ void TestCBassTitleSplits::stopAtTitleChangesNeverWaitsForever()
     {
         TestSupport::HangWatch watch(60000, "stopping a recording split by title while the titles change");
         for (int round = 0; round < rounds; ++round) {
+            // The split may come before the start has returned: the files
+            // opened are counted, not the paths seen.
+            const int opened = stream.m_filesOpened.load();
             QVERIFY(stream.StartRecordingWithSplitting(dir.path(), 0));
-            const QString first = stream.GetRecordingPath();
-            split += waitFor([&] { return stream.GetRecordingPath() != first; }, 3000) ? 1 : 0;
+            split += waitFor([&] { return stream.m_filesOpened.load() >= opened + 2; }, 3000) ? 1 : 0;
             stream.StopRecording();
             QVERIFY(!stream.IsRecording());
         }
