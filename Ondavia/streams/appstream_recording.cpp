@@ -142,10 +142,13 @@ void AppStream::OnNewTrack(const BASS::Song &previous)
     const QString finished = recordingPath();
     if (m_stopAfterTrack) {
         // The file ends with the title that ended: its tags are that title's,
-        // not those of the one the stop comes in.
-        m_fileTagged = true;
-        finishRecordedFile(finished, previous);
-        Q_EMIT signal_StopRecording(this);
+        // not those of the one the stop comes in. Titles that come before the
+        // window has stopped the recording stay in the file, which is asked
+        // to stop once.
+        if (!m_fileTagged.exchange(true)) {
+            finishRecordedFile(finished, previous);
+            Q_EMIT signal_StopRecording(this);
+        }
         return;
     }
     if (m_recordMode == 1) {
