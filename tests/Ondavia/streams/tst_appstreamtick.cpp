@@ -645,8 +645,10 @@ void TestAppStreamTick::realStream_stopAfterTheTitleOfAFastStation()
     stream.stopRecordingFile();
     QVERIFY(!stream.isRecording());
     QVERIFY(!stream.stopAfterTrack());
-    // One file: no split came before the stop.
-    QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), 1);
+    // One file, or two when a title came between the start and the request
+    // (that title's split comes first, the stop at the next split's time).
+    const int files = QDir(folder.path()).entryList(QDir::Files).size();
+    QVERIFY2(files == 1 || files == 2, qPrintable(QString::number(files)));
     stream.stop(false);
 }
 
