@@ -31,6 +31,16 @@ class TestPlayerProcess : public QObject
         return env;
     }
 
+    // The site was asked for the player page.
+    static bool playerPageAsked(TestSupport::FakeVideoSite &site)
+    {
+        for (const auto &request : site.http().requests()) {
+            if (request.path == "/ytplayer_simple.html")
+                return true;
+        }
+        return false;
+    }
+
     bool startPlayer(QProcess &process, const QTemporaryDir &home,
                      const QString &program = QStringLiteral(MINIVIDEOPLAYER_EXE))
     {
@@ -103,10 +113,7 @@ private slots:
         QVERIFY(player.waitForStarted(10000));
         QVERIFY2(mainProgram.waitForMessages(1, 20000), "the player page did not load");
         QCOMPARE(mainProgram.messages().first(), QStringLiteral("23|"));
-        bool asked = false;
-        for (const auto &request : site.http().requests())
-            asked = asked || request.path == "/ytplayer_simple.html";
-        QVERIFY(asked);
+        QVERIFY(playerPageAsked(site));
         QVERIFY(mainProgram.send(2, QString(), QStringLiteral("MiniVideoPlayerOD")));
         QVERIFY(player.waitForFinished(15000));
         const QString beside = folder.filePath(QStringLiteral("Quenvale/MiniVideoPlayerOD.ini"));
@@ -136,14 +143,7 @@ private slots:
         FakeCompanion mainProgram(QStringLiteral("Ondavia"));
         QProcess first;
         QVERIFY(startPlayer(first, home, copy));
-        auto playerPageAsked = [&site] {
-            for (const auto &request : site.http().requests()) {
-                if (request.path == "/ytplayer_simple.html")
-                    return true;
-            }
-            return false;
-        };
-        QVERIFY(!playerPageAsked());
+        QVERIFY(!playerPageAsked(site));
 
         QProcess second;
         second.setProcessEnvironment(environment(home));
@@ -154,7 +154,7 @@ private slots:
         QCOMPARE(first.state(), QProcess::Running);
         QVERIFY2(mainProgram.waitForMessages(1, 20000), "the running copy loaded no player page");
         QCOMPARE(mainProgram.messages().first(), QStringLiteral("23|"));
-        QVERIFY(playerPageAsked());
+        QVERIFY(playerPageAsked(site));
 
         QVERIFY(mainProgram.send(2, QString(), QStringLiteral("MiniVideoPlayerOD")));
         QVERIFY(first.waitForFinished(15000));

@@ -81,6 +81,26 @@ QListWidgetItem *rowOf(const QListWidget *list, const QString &text)
     return nullptr;
 }
 
+// The link of a country's row on the countries page; null while it has none.
+QWebElement countryLink(WeatherBrowserPage *page, const QString &country)
+{
+    for (const QWebElement &row : page->page()->mainFrame()->findAllElements(QStringLiteral("tr"))) {
+        if (row.toPlainText().trimmed() == country)
+            return row.findFirst(QStringLiteral("a"));
+    }
+    return QWebElement();
+}
+
+// The pointer over an entry's icon of the countries list, as the hand over
+// it shows; the point of the icon.
+QPoint overIcon(ListCountries *countries, QListWidgetItem *item)
+{
+    const QPoint icon = countries->visualItemRect(item).topLeft() + QPoint(6, 6);
+    QTest::mouseMove(countries->viewport(), icon + QPoint(120, 0));
+    QTest::mouseMove(countries->viewport(), icon);
+    return icon;
+}
+
 // The category list on the window's left and a click on one of its rows.
 TreeListTabs *categoryList(Vantrelo &window)
 {
@@ -225,15 +245,7 @@ private slots:
         WeatherBrowserPage *page = stack->countriesFrame()->infoPage();
         QVERIFY(page);
         QWebElement franceLink;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                for (const QWebElement &row : page->page()->mainFrame()->findAllElements(QStringLiteral("tr"))) {
-                    if (row.toPlainText().trimmed() == QLatin1String("France"))
-                        franceLink = row.findFirst(QStringLiteral("a"));
-                }
-                return !franceLink.isNull();
-            }(),
-            5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!(franceLink = countryLink(page, QStringLiteral("France"))).isNull(), 5000);
         QTest::mouseClick(page, Qt::LeftButton, Qt::NoModifier, onScreen(page, franceLink));
         QTRY_COMPARE_WITH_TIMEOUT(m_service->lastSearch(), QStringLiteral("country:France"), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(tabs->currentWidget(), panel->listFrame(1), 10000);
@@ -251,9 +263,7 @@ private slots:
         tabs->tabBar()->setCurrentIndex(0);
         QListWidgetItem *canada = rowOf(countries, QStringLiteral("Canada"));
         QVERIFY(canada);
-        const QPoint icon = countries->visualItemRect(canada).topLeft() + QPoint(6, 6);
-        QTest::mouseMove(countries->viewport(), icon + QPoint(120, 0));
-        QTest::mouseMove(countries->viewport(), icon);
+        const QPoint icon = overIcon(countries, canada);
         QVERIFY(countries->isHandShown());
         QT_EXT::ScopedMenuPicks picks;
         picks.pick({QStringLiteral("National Stations")});
@@ -303,22 +313,12 @@ private slots:
         // Europe's icon, as the hand over it shows.
         QListWidgetItem *europe = rowOf(countries, QStringLiteral("Europe"));
         QVERIFY(europe);
-        const QPoint icon = countries->visualItemRect(europe).topLeft() + QPoint(6, 6);
-        QTest::mouseMove(countries->viewport(), icon + QPoint(120, 0));
-        QTest::mouseMove(countries->viewport(), icon);
+        const QPoint icon = overIcon(countries, europe);
         QVERIFY(countries->isHandShown());
         const int before = m_service->hits(FakeStationService::StationPage);
         QTest::mouseClick(countries->viewport(), Qt::LeftButton, Qt::NoModifier, icon);
         QWebElement franceLink;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                for (const QWebElement &row : page->page()->mainFrame()->findAllElements(QStringLiteral("tr"))) {
-                    if (row.toPlainText().trimmed() == QLatin1String("France"))
-                        franceLink = row.findFirst(QStringLiteral("a"));
-                }
-                return !franceLink.isNull();
-            }(),
-            5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!(franceLink = countryLink(page, QStringLiteral("France"))).isNull(), 5000);
         QCOMPARE(countries->currentItem(), europe);
         // No weather is looked up with the option off.
         QVERIFY(page->place().isEmpty());
