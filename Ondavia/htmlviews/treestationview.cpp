@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "busycursor.h"
+#include "formatting.h"
 #include "core/mainwindowapi.h"
 #include "settings/appsettings.h"
 #include "presets/favoritesindex.h"
@@ -406,7 +407,9 @@ void TreeStationView::showLoadingCount()
     // Only a loading page has the element: a drawn list stays as it is.
     QWebElement message = documentElement().findFirst(QStringLiteral("#idLoadingMess"));
     if (!message.isNull())
-        message.setInnerXml(QStringLiteral("Loading %1 stations...").arg(m_shownStations->size()));
+        message.setInnerXml(QStringLiteral("Loading %1...")
+                                .arg(QT_EXT::countText(m_shownStations->size(), QStringLiteral("station"),
+                                                       QStringLiteral("stations"))));
 }
 
 void TreeStationView::addFoundStation(const BASS::Station *station)

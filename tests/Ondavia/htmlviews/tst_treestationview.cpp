@@ -220,7 +220,7 @@ private slots:
         QVERIFY(!finished.isEmpty() || finished.wait(10000));
         fill(view, {QStringLiteral("Alpha")});
         QTRY_COMPARE(view.documentElement().findFirst(QStringLiteral("#idLoadingMess")).toPlainText(),
-                     QStringLiteral("Loading 1 stations..."));
+                     QStringLiteral("Loading 1 station..."));
 
         // Once a list is drawn, a station that arrives leaves the page alone.
         finished.clear();

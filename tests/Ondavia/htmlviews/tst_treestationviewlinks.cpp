@@ -726,7 +726,7 @@ private slots:
         };
         const QList<PresetPtr> stations = mixedStations();
         view.slot_presetFound(stations.at(0));
-        QCOMPARE(message(), QStringLiteral("Loading 1 stations..."));
+        QCOMPARE(message(), QStringLiteral("Loading 1 station..."));
         view.slot_presetFound(stations.at(1));
         view.slot_presetFound(stations.at(1));
         QCOMPARE(message(), QStringLiteral("Loading 2 stations..."));
