@@ -306,8 +306,9 @@ protected:
     void nextTuneInLookUp(bool search);
     // The station's comment cell as given: the caller escapes outside text.
     void updateCommentMarkup(const Preset &preset, const QString &html);
-    // "Loading %1 stations..." on the loading page, for the stations taken
-    // so far; a newer text on the page (a progress text) drops it.
+    // "Loading 12 stations..." ("Loading 1 station...") on the loading page,
+    // for the stations taken so far; a newer text on the page (a progress
+    // text) drops it.
     void showLoadingCount();
     // A found TuneIn id goes to the stored favourite of the station.
     void storeTuneInId(const Preset &station);
