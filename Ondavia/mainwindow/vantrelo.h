@@ -2546,8 +2546,6 @@ public:
     // stream stops and plays its next entry; a Last.fm stream asks its
     // radio; any other stream hands over to the next open one.
     virtual void nextTrack(AppStream *stream, bool forward);
-    // The window's own track-file dialog (track search, then a found file).
-    TracksDlg *tracksDialog() const { return m_tracksDlg; }
     LastFMTracks *windowTracks();
 
 public slots:
@@ -2555,7 +2553,6 @@ public slots:
     void slot_trackFileActivated(const LastFMTracks::TrackFile *file);
 
 private:
-    TracksDlg *m_tracksDlg = nullptr; // a child of the window, made on first use
     // ==== end of music and playlist panels
     // ==== Websites, TuneIn and weather (vantrelo_websites.cpp)
 public:

@@ -135,13 +135,10 @@ void Vantrelo::nextTrack(AppStream *stream, bool forward)
 
 void Vantrelo::slot_showTracksDlg()
 {
-    if (!m_tracksDlg) {
-        m_tracksDlg = new TracksDlg(this, false);
-        connect(m_tracksDlg, &TracksDlg::signal_trackFileActivated, this, &Vantrelo::slot_trackFileActivated);
-    }
-    m_tracksDlg->show();
-    m_tracksDlg->raise();
-    m_tracksDlg->activateWindow();
+    // A dialog for each opening: every opening searches afresh.
+    TracksDlg dialog(this, false);
+    connect(&dialog, &TracksDlg::signal_trackFileActivated, this, &Vantrelo::slot_trackFileActivated);
+    runDialog(dialog);
 }
 
 void Vantrelo::slot_trackFileActivated(const LastFMTracks::TrackFile *file)

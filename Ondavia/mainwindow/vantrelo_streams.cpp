@@ -248,7 +248,20 @@ void Vantrelo::updateStreamCount(bool refreshLists)
 void Vantrelo::playTrackFile(AppStream *stream, const TrackFileEntry &file)
 {
     Q_UNUSED(stream);
-    connectURL(file.url);
+    if (file.url.isEmpty())
+        return;
+    // A station of one track: named after its artist, its song the track;
+    // at its end it stops instead of being connected again.
+    Preset station;
+    station.setStationName(file.artist);
+    station.setCountry(QStringLiteral("UK"));
+    station.setTrackFile(true);
+    PresetStream entry;
+    entry.setUrl(file.url);
+    station.addStream(entry, true);
+    BASS::Song song;
+    song.parseArtistTitle(file.artist + QStringLiteral(" - ") + file.title);
+    connectPreset(station, true, true, &song, false, false, nullptr);
 }
 
 void Vantrelo::playPlaylistTrack(AppStream *stream, const BASS::TrackInfo &track, bool first, bool second)

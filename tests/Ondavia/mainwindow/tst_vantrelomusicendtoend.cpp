@@ -259,69 +259,112 @@ void TestVantreloMusicEndToEnd::artistTracksToPlaylistAndFile()
 void TestVantreloMusicEndToEnd::trackDialogPlaysAFoundFile()
 {
     QT_EXT::ScopedMessageBoxAnswers boxes(QT_EXT::MsgOk);
+    m_music->setAlbumsHtml("Shore<br>Night<br>");
     ProgramWindow window;
     window.move(0, 0);
     window.resize(1000, 700);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.slot_showTracksDlg();
-    TracksDlg *dialog = window.tracksDialog();
-    QVERIFY(dialog);
-    QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), 5000);
-    dialog->activateWindow();
-    Ui::TracksDlgClass *form = dialog->form();
-    QVERIFY(XdoTool::clickAt(form->teArtist, form->teArtist->rect().center()));
-    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget *>(form->teArtist), 5000);
-    QVERIFY(XdoTool::run({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"),
-                          QStringLiteral("Lanterns")}));
-    QVERIFY(XdoTool::clickAt(form->btSearch, form->btSearch->rect().center()));
-    QTRY_COMPARE_WITH_TIMEOUT(form->cbAlbums->currentText(), QStringLiteral("Shore"), 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(form->lbTracks->count() > 0 ? form->lbTracks->item(0)->text() : QString(),
-                              QStringLiteral("Tide - Lanterns"), 10000);
-    // The found files open in a second dialog: its row is chosen with the
-    // mouse and Return from a timer (the dialog runs its own loop), again
-    // while the dialog stays (a key sent before the dialog had the focus
-    // under load went elsewhere); one that never takes it is closed, so the
-    // check below fails instead of waiting in the dialog's loop for ever.
+    QAction *open = window.findChild<QAction *>(QStringLiteral("actionTracks"));
+    QVERIFY(open);
+
+    // Each opening of View -> Tracks... is a dialog of its own for one run:
+    // the runner below is the user in front of it.
+    QList<TracksDlg *> dialogs;
+    std::function<void(TracksDlg *)> user;
+    window.setDialogRunner([&](QDialog &shown) {
+        auto *dialog = qobject_cast<TracksDlg *>(&shown);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        dialogs << dialog;
+        shown.setModal(true);
+        shown.show();
+        user(dialog);
+        if (shown.isVisible())
+            shown.reject();
+        return shown.result();
+    });
+    auto searchArtist = [&](TracksDlg *dialog, const QString &artist) {
+        Ui::TracksDlgClass *form = dialog->form();
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), 5000);
+        dialog->activateWindow();
+        QVERIFY(form->btSearch->isVisible());
+        QVERIFY(XdoTool::clickAt(form->teArtist, form->teArtist->rect().center()));
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget *>(form->teArtist), 5000);
+        QVERIFY(XdoTool::run({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), artist}));
+        QVERIFY(XdoTool::clickAt(form->btSearch, form->btSearch->rect().center()));
+        QTRY_COMPARE_WITH_TIMEOUT(form->cbAlbums->count(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(form->lbTracks->count() > 0 ? form->lbTracks->item(0)->text() : QString(),
+                                  QStringLiteral("Tide - Lanterns"), 10000);
+    };
+
+    // ---- a first artist, and the dialog closed
+    user = [&](TracksDlg *dialog) { searchArtist(dialog, QStringLiteral("Coal")); };
+    open->trigger();
+    QCOMPARE(dialogs.size(), 1);
+    QCOMPARE(m_music->requestsTo("/cover_albums.php").size(), 1);
+
+    // ---- a second artist in the next opening, whose found file plays
     bool chose = false;
     int attempts = 0;
     QTimer choose;
     choose.setInterval(250);
-    connect(&choose, &QTimer::timeout, this, [&] {
-        auto *files = qobject_cast<TracksDlg *>(QApplication::activeModalWidget());
-        if (!files || files == dialog || files->form()->lbTracks->count() == 0)
-            return;
-        if (++attempts > 40) {
-            files->reject();
-            return;
-        }
-        chose = true;
-        files->activateWindow();
-        QListWidget *list = files->form()->lbTracks;
-        XdoTool::clickAt(list->viewport(), list->visualItemRect(list->item(0)).center());
-        XdoTool::run({QStringLiteral("key"), QStringLiteral("Return")});
-    });
-    choose.start();
-    QVERIFY(XdoTool::clickAt(form->lbTracks->viewport(), form->lbTracks->visualItemRect(form->lbTracks->item(0)).center()));
-    QTRY_COMPARE_WITH_TIMEOUT(form->lbTracks->currentRow(), 0, 5000);
-    QVERIFY(XdoTool::run({QStringLiteral("key"), QStringLiteral("Return")}));
-    QTRY_VERIFY2_WITH_TIMEOUT(chose && !QApplication::activeModalWidget(),
-                              qPrintable(QStringLiteral("chose %1, modal %2, searches %3/%4, rows %5")
-                                             .arg(chose)
-                                             .arg(QApplication::activeModalWidget()
-                                                      ? QApplication::activeModalWidget()->metaObject()->className()
-                                                      : "none")
-                                             .arg(m_music->signedSearches())
-                                             .arg(m_music->refusedSearches())
-                                             .arg(form->lbTracks->count() ? form->lbTracks->item(0)->text() : QString())),
-                              15000);
-    choose.stop();
+    user = [&](TracksDlg *dialog) {
+        searchArtist(dialog, QStringLiteral("Lanterns"));
+        Ui::TracksDlgClass *form = dialog->form();
+        // The found files open in a second dialog: its row is chosen with
+        // the mouse and Return from a timer (the dialog runs its own loop);
+        // one that never takes it is closed, so the check below fails
+        // instead of waiting in the dialog's loop for ever.
+        connect(&choose, &QTimer::timeout, this, [&, dialog] {
+            auto *files = qobject_cast<TracksDlg *>(QApplication::activeModalWidget());
+            if (!files || files == dialog || files->form()->lbTracks->count() == 0)
+                return;
+            if (++attempts > 40) {
+                files->reject();
+                return;
+            }
+            chose = true;
+            files->activateWindow();
+            QListWidget *list = files->form()->lbTracks;
+            XdoTool::clickAt(list->viewport(), list->visualItemRect(list->item(0)).center());
+            XdoTool::run({QStringLiteral("key"), QStringLiteral("Return")});
+        });
+        choose.start();
+        QVERIFY(XdoTool::clickAt(form->lbTracks->viewport(),
+                                 form->lbTracks->visualItemRect(form->lbTracks->item(0)).center()));
+        QTRY_COMPARE_WITH_TIMEOUT(form->lbTracks->currentRow(), 0, 5000);
+        QVERIFY(XdoTool::run({QStringLiteral("key"), QStringLiteral("Return")}));
+        QTRY_VERIFY2_WITH_TIMEOUT(chose && !dialog->isVisible(),
+                                  qPrintable(QStringLiteral("chose %1, searches %2/%3")
+                                                 .arg(chose)
+                                                 .arg(m_music->signedSearches())
+                                                 .arg(m_music->refusedSearches())),
+                                  15000);
+        choose.stop();
+    };
+    open->trigger();
+    QCOMPARE(dialogs.size(), 2);
+    QVERIFY(chose);
+    const auto albums = m_music->requestsTo("/cover_albums.php");
+    QCOMPARE(albums.size(), 2);
+    QVERIFY(albums.last().query.contains("Lanterns"));
+
+    // ---- the file plays once, as a station of one track with its title
     QTRY_VERIFY_WITH_TIMEOUT(window.currentStream(), 10000);
     AppStream *stream = window.currentStream();
     QTRY_VERIFY_WITH_TIMEOUT(stream->GetPlayState() == AppStream::PlayStatePlaying, 20000);
     QCOMPARE(stream->GetConnectURL(), m_music->url("/audio/tide.mp3"));
-    QVERIFY(!dialog->isVisible());
+    QVERIFY(stream->isTrackFile());
+    QCOMPARE(stream->GetStation().name(), QStringLiteral("Lanterns"));
+    QCOMPARE(stream->GetCurrentSong().artistTitle(), QStringLiteral("Lanterns - Tide"));
     QCOMPARE(m_music->signedSearches(), 1);
+    // At its end it stops and is not connected again.
+    QTRY_VERIFY_WITH_TIMEOUT(!stream->isOpen(), 20000);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(window.pendingReconnects(), 0);
+    QVERIFY(!stream->isConnectThreadRunning());
+    QCOMPARE(m_music->server().requestCount("/audio/tide.mp3"), 1);
 }
 
 QTEST_MAIN(TestVantreloMusicEndToEnd)
