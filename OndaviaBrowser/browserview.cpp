@@ -143,9 +143,14 @@ BrowserView::BrowserView(QWidget *parent, bool showBar) : QWidget(parent), m_web
         m_title = title;
         emit titleChanged(title);
     });
-    connect(p, &QWebEnginePage::loadStarted, this, [this] { m_loading = true; });
+    // While a page loads the pointer over it says so.
+    connect(p, &QWebEnginePage::loadStarted, this, [this] {
+        m_loading = true;
+        showBusyCursor(true);
+    });
     connect(p, &QWebEnginePage::loadFinished, this, [this](bool) {
         m_loading = false;
+        showBusyCursor(false);
         updateHistoryButtons();
         const QString url = currentUrl();
         if (m_bar && !url.contains(QLatin1String("about:blank"), Qt::CaseInsensitive))
@@ -161,6 +166,19 @@ BrowserView::BrowserView(QWidget *parent, bool showBar) : QWidget(parent), m_web
 }
 
 BrowserView::~BrowserView() = default;
+
+void BrowserView::showBusyCursor(bool busy)
+{
+    // The page's own surface is the web view's focus proxy, once it has one.
+    for (QWidget *widget : {static_cast<QWidget *>(m_web), m_web->focusProxy()}) {
+        if (!widget)
+            continue;
+        if (busy)
+            widget->setCursor(Qt::BusyCursor);
+        else
+            widget->unsetCursor();
+    }
+}
 
 QWebEnginePage *BrowserView::page() const
 {

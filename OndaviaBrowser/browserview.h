@@ -64,6 +64,9 @@ public:
     QString currentUrl() const;
     QString title() const { return m_title; }
     bool isBusy() const { return m_loading; }
+    // The web view itself, whose pointer shows the busy cursor while a page
+    // loads.
+    QWebEngineView *webView() const { return m_web; }
 
     // Set on the view that receives a page's new window.
     void setNewWindowTarget(bool on) { m_newWindowTarget = on; }
@@ -111,6 +114,7 @@ protected:
     virtual void onAppLink(const QString &rest) { Q_UNUSED(rest) }
 
 private:
+    void showBusyCursor(bool busy);
     void addressEntered(const QString &text);
     // A download the page offers: handed to the desktop's web browser
     // (http and https) or refused, said on the status line.

@@ -24,6 +24,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWebEnginePage>
+#include <QWebEngineView>
 #include <QtTest>
 
 #include <memory>
@@ -229,6 +230,38 @@ private slots:
 
     // The "Address" box keeps the last 25 typed addresses, newest first:
     // the 26th still loads, and the oldest one goes.
+    // A page typed into the address box: the pointer over the page is the
+    // busy one while it loads, and the plain one again once it has loaded.
+    void busyCursorWhileAPageLoads()
+    {
+        BrowserDialog dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        AppBrowser *browser = dialog.browser();
+        BrowserBar *bar = browser->bar();
+        QVERIFY(bar);
+        QWidget *view = browser->webView();
+        QVERIFY(view);
+        QCOMPARE(view->cursor().shape(), Qt::ArrowCursor);
+        // A page whose server never answers stays loading.
+        m_server.silent("/slow.html");
+        QSignalSpy started(browser->page(), &QWebEnginePage::loadStarted);
+        QTest::keyClick(&dialog, Qt::Key_D, Qt::AltModifier);
+        QVERIFY(bar->addressBox()->hasFocus());
+        QTest::keyClicks(bar->addressBox(), m_server.url("/slow.html").toString());
+        QTest::keyClick(bar->addressBox(), Qt::Key_Return);
+        QVERIFY(started.count() > 0 || started.wait(20000));
+        QVERIFY(browser->isBusy());
+        QCOMPARE(view->cursor().shape(), Qt::BusyCursor);
+        if (QWidget *surface = view->focusProxy())
+            QCOMPARE(surface->cursor().shape(), Qt::BusyCursor);
+        // The next page replaces it and loads.
+        QSignalSpy loaded(browser->page(), &QWebEnginePage::loadFinished);
+        browser->navigate(m_server.url("/next.html").toString());
+        QTRY_VERIFY_WITH_TIMEOUT(!browser->isBusy(), 20000);
+        QCOMPARE(view->cursor().shape(), Qt::ArrowCursor);
+    }
+
     void addressBoxPastItsLast()
     {
         BrowserSettings::open()->remove("TypedUrls");

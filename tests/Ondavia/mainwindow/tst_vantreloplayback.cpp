@@ -20,6 +20,7 @@
 #include "environment.h"
 #include "scrollinglabel.h"
 #include "messageboxes.h"
+#include "streams/eventstream.h"
 #include "presets/recentstationlist.h"
 #include "settingsfixture.h"
 #include "station.h"
@@ -153,6 +154,8 @@ private slots:
     void storedStreamOptionsKeepTheTitles();
     void playButtonAfterPlayStartRestartsTheLastStation();
     void soundThatCannotStartNeverClaimsToPlay();
+    void lastFmAddressReplacesThePlayingLastFmStation_data();
+    void lastFmAddressReplacesThePlayingLastFmStation();
 
 private:
     FakeIcyServer m_icy;
@@ -729,6 +732,53 @@ void TestVantreloPlayback::soundThatCannotStartNeverClaimsToPlay()
     PlayWindow chosen;
     QVERIFY(chosen.initSoundSystem());
     QCOMPARE(BASS_GetDevice(), DWORD(0));
+}
+
+void TestVantreloPlayback::lastFmAddressReplacesThePlayingLastFmStation_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("another Last.fm station") << "lastfm://artist/Beta" << true;
+    QTest::newRow("the Last.fm site") << "http://www.last.fm/listen/artist/Beta" << true;
+    QTest::newRow("a radio station") << "http://127.0.0.1:9/other" << false;
+}
+
+void TestVantreloPlayback::lastFmAddressReplacesThePlayingLastFmStation()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, replaced);
+    QT_EXT::ScopedMessageBoxAnswers boxes(QT_EXT::MsgNo);
+    // Several stations may play at once; the first is a Last.fm station.
+    CoreWindow window;
+    FakeAppStream *lastFm = window.fake(1);
+    lastFm->setStation(QStringLiteral("L1"), QStringLiteral("lastfm://artist/Alpha"));
+    QVERIFY(lastFm->isLastFM());
+    const int stopsBefore = lastFm->stops;
+
+    AppStream *started = window.connectURL(address);
+    QCOMPARE(lastFm->stops - stopsBefore, replaced ? 1 : 0);
+    QCOMPARE(lastFm->isOpen(), !replaced);
+    QVERIFY(window.fake(2)->isOpen() && window.fake(3)->isOpen());
+    QCOMPARE(window.isLastFMReplacePending(), replaced);
+    if (!replaced)
+        return;
+    // Nothing connects until the stop has gone through: the address comes
+    // back as the window's connect event, and then a stream takes it.
+    QVERIFY(!started);
+    auto streamFor = [&window, &address] {
+        for (const auto &stream : window.streamManager().streams()) {
+            if (stream->currentUrl() == address)
+                return stream.data();
+        }
+        return static_cast<AppStream *>(nullptr);
+    };
+    QVERIFY(!streamFor());
+    QCoreApplication::sendPostedEvents(&window, EventTypeConnectURL);
+    QVERIFY(!window.isLastFMReplacePending());
+    QVERIFY(streamFor());
+    // The Last.fm station stopped once only.
+    QCOMPARE(lastFm->stops - stopsBefore, 1);
+    window.stopAll(false, false);
 }
 
 QTEST_MAIN(TestVantreloPlayback)
