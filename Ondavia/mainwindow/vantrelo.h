@@ -1038,7 +1038,6 @@ public:
     // the text, for a few seconds; a click on it reports its kind to
     // slot_popupWidgetClicked.
     void showNotice(const QString &title, const QString &text, int kind, QWidget *anchor = nullptr);
-    PopupWidget *popupNotice() const { return m_popupNotice; }
     static constexpr int NoticeMs = 4000;
     void logStreamError(AppStream *stream);
     int connectRetries(AppStream *stream) const;

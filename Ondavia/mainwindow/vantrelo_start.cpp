@@ -125,7 +125,7 @@ AppStream *Vantrelo::connectPreset(const Preset &preset, bool reuseOpen, bool me
     if (!stream || !stream->isTrackList())
         stream = openStream(url, multiple);
     if (!stream) {
-        if (!m_lastFMReplacePending)
+        if (!isLastFMReplacePending())
             logConnection(QStringLiteral("Failed to create stream"));
         return nullptr;
     }

@@ -61,6 +61,14 @@ public:
     void makeCurrent(AppStream *stream) { streamManager().setCurrentStream(stream); }
 };
 
+// The window shown as at start, its icon in the notification area.
+bool shownWithTrayIcon(Vantrelo &window)
+{
+    window.resize(900, 600);
+    window.showAtStart(false);
+    return QTest::qWaitForWindowExposed(&window) && window.trayIcon() && window.trayIcon()->isVisible();
+}
+
 QImage iconImage(const QIcon &icon)
 {
     return icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
@@ -674,10 +682,7 @@ void TestVantreloTray::minimiseToTrayAndSecondCopies()
     app->setActivationWindow(&window, false);
     connect(app, &QT_EXT::QtSingleApplication::messageReceived, &window, &Vantrelo::slot_oneInstance);
     QSignalSpy messages(app, &QT_EXT::QtSingleApplication::messageReceived);
-    window.resize(900, 600);
-    window.showAtStart(false);
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QVERIFY(window.trayIcon() && window.trayIcon()->isVisible());
+    QVERIFY(shownWithTrayIcon(window));
 
     const Preset preset = stationFor(QStringLiteral("LB1"), QStringLiteral("Loopback FM"), m_icy.url("/live"));
     AppStream *stream = startAndWaitPlaying(window, preset);
@@ -841,10 +846,7 @@ void TestVantreloTray::miniPlayerCloseBoxAfterATrayRestore()
         ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
     m_settings->settings().SetMinimizeToTray(true);
     ProgramWindow window;
-    window.resize(900, 600);
-    window.showAtStart(false);
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QVERIFY(window.trayIcon() && window.trayIcon()->isVisible());
+    QVERIFY(shownWithTrayIcon(window));
     const Preset preset = stationFor(QStringLiteral("LB1"), QStringLiteral("Loopback FM"), m_icy.url("/live"));
     AppStream *stream = startAndWaitPlaying(window, preset);
     QVERIFY(stream);
@@ -934,10 +936,7 @@ void TestVantreloTray::rightClickOnTheIconShowsTheMuteEntryWhilePlaying()
         ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
     QT_EXT::ScopedMessageBoxAnswers boxes;
     ProgramWindow window;
-    window.resize(900, 600);
-    window.showAtStart(false);
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QVERIFY(window.trayIcon() && window.trayIcon()->isVisible());
+    QVERIFY(shownWithTrayIcon(window));
     const Preset preset = stationFor(QStringLiteral("LB1"), QStringLiteral("Loopback FM"), m_icy.url("/live"));
     AppStream *stream = startAndWaitPlaying(window, preset);
     QVERIFY(stream);
@@ -977,10 +976,7 @@ void TestVantreloTray::favouriteEntriesOfASearchedStation()
         ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
     QT_EXT::ScopedMessageBoxAnswers boxes;
     ProgramWindow window;
-    window.resize(900, 600);
-    window.showAtStart(false);
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QVERIFY(window.trayIcon() && window.trayIcon()->isVisible());
+    QVERIFY(shownWithTrayIcon(window));
     g_favoriteStations.stations().clear();
     const Preset preset = stationFor(QStringLiteral("SR1"), QStringLiteral("Searched FM"), m_icy.url("/live"));
     // The search's results are known to the program by their ids.
@@ -991,18 +987,21 @@ void TestVantreloTray::favouriteEntriesOfASearchedStation()
     QAction *formBookmark = window.findChild<QAction *>(QStringLiteral("actionBookmark_Song"));
     QVERIFY(formBookmark);
 
-    // The tray icon's menu.
-    QMenu *menu = rightClickTrayIcon(window.trayIcon());
-    QVERIFY2(menu, "no menu opened on the tray icon");
-    QAction *add = menuEntry(menu, QStringLiteral("Add to Favorites"));
-    QAction *remove = menuEntry(menu, QStringLiteral("Remove from favorites"));
-    QAction *bookmark = menuEntry(menu, QStringLiteral("Bookmark Song"));
-    QVERIFY(add && remove && bookmark);
-    QVERIFY(add->isEnabled());
-    QVERIFY(!remove->isEnabled());
-    QCOMPARE(bookmark->isEnabled(), formBookmark->isEnabled());
-    QVERIFY(XdoTool::run({QStringLiteral("key"), QStringLiteral("Escape")}));
-    QVERIFY(QTest::qWaitFor([&] { return !menu->isVisible(); }, 5000));
+    // The tray menu, as a right click on the now-playing panel's track line
+    // opens it.
+    auto *trackLine = window.findChild<QWidget *>(QStringLiteral("lblTrack"));
+    QVERIFY(trackLine && trackLine->isVisible());
+    {
+        QT_EXT::ScopedMenuPicks picks;
+        QTest::mouseClick(trackLine, Qt::RightButton, Qt::NoModifier, trackLine->rect().center());
+        QTRY_COMPARE_WITH_TIMEOUT(picks.count(), 1, 5000);
+        QCOMPARE(picks.last().menu, static_cast<QMenu *>(window.trayMenu()));
+        const QList<QT_EXT::MenuEntry> &entries = picks.last().entries;
+        QVERIFY(QT_EXT::findMenuEntry(entries, {QStringLiteral("Add to Favorites")})->enabled);
+        QVERIFY(!QT_EXT::findMenuEntry(entries, {QStringLiteral("Remove from favorites")})->enabled);
+        QCOMPARE(QT_EXT::findMenuEntry(entries, {QStringLiteral("Bookmark Song")})->enabled,
+                 formBookmark->isEnabled());
+    }
 
     // The mini player's menu is the same menu: the song bookmarked, its
     // entry is off there too; "Add to Favorites" is picked.
@@ -1046,10 +1045,7 @@ void TestVantreloTray::aNewerVersionAtStartUpIsANotice()
     m_settings->settings().SetAutoCheckNewVersion(true);
     QT_EXT::ScopedMessageBoxAnswers boxes;
     ProgramWindow window;
-    window.resize(900, 600);
-    window.showAtStart(false);
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QVERIFY(window.trayIcon() && window.trayIcon()->isVisible());
+    QVERIFY(shownWithTrayIcon(window));
     window.scheduleDeferredStart();
     QVERIFY(site.waitForRequests(1, 20000));
     PopupWidget *notice = nullptr;
