@@ -16,10 +16,14 @@
 class QNetworkAccessManager;
 class QTimer;
 
+namespace QT_EXT {
+class ReplyInflater;
+}
+
 namespace BASS {
 
 class BaseRadioAPI;
-class ReplyInflater;
+using QT_EXT::ReplyInflater;
 
 // One web request of a directory client: its URL and parse kind, the reply
 // text and the XML reader fed with it, the status read from the reply, and

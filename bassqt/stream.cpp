@@ -24,6 +24,10 @@ int levelPercent(DWORD level)
 
 Stream::Stream()
 {
+    // A playlist or a station page is read up to its cap and no further:
+    // its first entries (the most it gives) lie well within.
+    m_stationClient.setReplyBounds(QT_EXT::ReplyBounds::playlists());
+    m_eventClient.setReplyBounds(QT_EXT::ReplyBounds::playlists());
     connect(&m_stationClient, &QHttpExt::sig_Finished, this, &Stream::slot_Ready);
     connect(&m_eventClient, &QHttpExt::sig_Finished, this, &Stream::slot_Ready);
 }

@@ -1,4 +1,5 @@
 #include "dialogs/connectthread.h"
+#include "boundedreply.h"
 
 #include "presets/preset.h"
 #include "presets/presetstream.h"
@@ -62,7 +63,7 @@ void ConnectThread::run()
     m_busy.store(true);
     // The network manager belongs to this thread for the whole run, so its
     // replies are handled here.
-    QNetworkAccessManager network;
+    QT_EXT::BoundedNetworkAccessManager network;
     m_network = &network;
     testStations();
     m_network = nullptr;

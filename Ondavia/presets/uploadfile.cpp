@@ -1,5 +1,6 @@
 #include "presets/uploadfile.h"
 #include "logcategories.h"
+#include "boundedreply.h"
 
 #include "presets/presets.h"
 #include "settings/appdatabase.h"
@@ -350,7 +351,7 @@ bool UploadFile::postArchive(const QString &archivePath)
     m_finished = false;
     m_timedOut = false;
     m_uploadOutcome = {Outcome::Pending, QString()};
-    auto *manager = new QNetworkAccessManager(this);
+    auto *manager = new QT_EXT::BoundedNetworkAccessManager(this);
     QNetworkRequest request{QUrl(address)};
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("multipart/form-data; boundary=") + boundary());
     request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
@@ -425,7 +426,7 @@ QString UploadFile::download()
     }
     QByteArray body = "user_id=" + QUrl::toPercentEncoding(id) + "&password=" + QUrl::toPercentEncoding(password);
     password.fill(QLatin1Char(' '));
-    QNetworkAccessManager manager;
+    QT_EXT::BoundedNetworkAccessManager manager;
     QNetworkRequest request{QUrl(address)};
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/x-www-form-urlencoded"));
     QT_EXT::QHttpExt::applySslConfiguration(request);

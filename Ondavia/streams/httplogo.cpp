@@ -30,6 +30,8 @@ HttpLogo::HttpLogo(QObject *parent)
 {
     // Pictures stay bytes: they are written to the logo cache as received.
     m_http.setRawOnly(true);
+    // No logo is megabytes, and none takes half a minute.
+    m_http.setReplyBounds(QT_EXT::ReplyBounds::logos());
     connect(&m_http, &QT_EXT::QHttpExt::sig_Finished, this, &HttpLogo::slot_Ready);
 }
 

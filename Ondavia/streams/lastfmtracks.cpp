@@ -1,5 +1,6 @@
 #include "streams/lastfmtracks.h"
 #include "logcategories.h"
+#include "boundedreply.h"
 
 #include "core/mainwindowapi.h"
 #include "settings/appsettings.h"
@@ -171,7 +172,7 @@ void LastFMTracks::startRequest(const QString &url, int kind, bool asynchronous)
     }
     m_kind = kind;
     if (!m_manager) {
-        m_manager = new QNetworkAccessManager(this);
+        m_manager = new QT_EXT::BoundedNetworkAccessManager(this);
         connect(m_manager, &QNetworkAccessManager::finished, this, &LastFMTracks::slot_downloadFinished);
     }
     emit signal_Started(kind);

@@ -1,5 +1,7 @@
 #include "networkaccess.h"
 
+#include "boundedreply.h"
+
 #include <QLoggingCategory>
 
 #include <limits>
@@ -39,7 +41,13 @@ NetworkAccess *NetworkAccess::instance()
 
 QNetworkAccessManager *NetworkAccess::manager()
 {
-    static QNetworkAccessManager *nam = new QNetworkAccessManager;
+    // Small answers: a suggestion list is never megabytes.
+    static QNetworkAccessManager *nam = [] {
+        ReplyBounds bounds;
+        bounds.maxBodyBytes = 2 * 1024 * 1024;
+        bounds.totalTimeoutMs = 60000;
+        return new BoundedNetworkAccessManager(bounds);
+    }();
     return nam;
 }
 

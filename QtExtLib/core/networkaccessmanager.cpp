@@ -37,7 +37,7 @@ QString readSecret(QSettings &settings, const QString &key)
 }
 
 NetworkAccessManager::NetworkAccessManager(QObject *parent)
-    : QNetworkAccessManager(parent)
+    : BoundedNetworkAccessManager(ReplyBounds::pages(), parent)
 {
     connect(this, &QNetworkAccessManager::sslErrors, this, &NetworkAccessManager::sslErrors);
     connect(this, &QNetworkAccessManager::authenticationRequired, this,
@@ -76,7 +76,7 @@ QNetworkReply *NetworkAccessManager::createRequest(Operation op, const QNetworkR
     QNetworkRequest copy(request);
     copy.setAttribute(QNetworkRequest::HttpPipeliningAllowedAttribute, false);
     copy.setAttribute(QNetworkRequest::CacheLoadControlAttribute, cacheLoadControl);
-    return QNetworkAccessManager::createRequest(op, copy, outgoingData);
+    return BoundedNetworkAccessManager::createRequest(op, copy, outgoingData);
 }
 
 void NetworkAccessManager::setCacheDirectory(const QString &folder)

@@ -11,6 +11,8 @@
 
 #include <functional>
 
+#include "boundedreply.h"
+
 class QSettings;
 
 namespace QT_EXT {
@@ -27,7 +29,9 @@ QString readSecret(QSettings &settings, const QString &key);
 // (group "proxy"), no HTTP pipelining, one cache-load preference for every
 // request, an optional disk cache, authentication demands answered with an
 // error box, and request statistics for whoever connects requestFinished.
-class NetworkAccessManager : public QNetworkAccessManager
+// Every page, picture and script a web view fetches goes through the
+// bounded road with the pages' bounds (ReplyBounds::pages).
+class NetworkAccessManager : public BoundedNetworkAccessManager
 {
     Q_OBJECT
 public:

@@ -10,6 +10,13 @@ Q_LOGGING_CATEGORY(lcOutsidePictures, "ondavia.pictures", QtInfoMsg)
 
 namespace QT_EXT {
 
+bool outsidePictureSizeAllowed(const QSize &size)
+{
+    using Limits = OutsidePictureLimits;
+    return size.isValid() && !size.isEmpty() && size.width() <= Limits::MaxSide && size.height() <= Limits::MaxSide
+        && qint64(size.width()) * size.height() <= Limits::MaxPixels;
+}
+
 QImage readOutsidePicture(QIODevice *device)
 {
     if (!device)
@@ -22,8 +29,7 @@ QImage readOutsidePicture(QIODevice *device)
         return QImage();
     }
     using Limits = OutsidePictureLimits;
-    if (size.width() > Limits::MaxSide || size.height() > Limits::MaxSide
-        || qint64(size.width()) * size.height() > Limits::MaxPixels) {
+    if (!outsidePictureSizeAllowed(size)) {
         qCInfo(lcOutsidePictures) << "refused a picture of" << size.width() << "x" << size.height() << "pixels";
         return QImage();
     }

@@ -28,6 +28,10 @@ struct OutsidePictureLimits
     static constexpr int MaxDecodedSide = 2048;
 };
 
+// Whether a picture that declares this size may be decoded (a valid,
+// non-empty size within the limits).
+bool outsidePictureSizeAllowed(const QSize &size);
+
 // The picture, or a null one when it is no picture, declares no size, or
 // declares one above the limits.
 QImage readOutsidePicture(QIODevice *device);

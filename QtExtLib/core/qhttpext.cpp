@@ -291,6 +291,10 @@ QString QHttpExt::networkErrorText(int code)
 
 QString QHttpExt::replyErrorText(const QNetworkReply *reply)
 {
+    // A bound of the road that ended the reply says which one it was.
+    const QString notice = BoundedReply::noticeOf(reply);
+    if (!notice.isEmpty())
+        return notice;
     const QString text = networkErrorText(reply->error());
     return text.isEmpty() ? reply->errorString() : text;
 }
@@ -500,6 +504,8 @@ int QHttpExt::sendRequest(QNetworkRequest &req, QFile *file, bool showErrors, ht
 
     // Redirects are followed by this client, so they stay bounded and visible.
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    // A body written to a file as it comes is held by nobody: no size cap.
+    req.setAttribute(BoundedNetworkAccessManager::StreamedBodyAttribute, file != nullptr);
     applySslConfiguration(req);
     if (!proxy.hostName().isEmpty())
         manager.setProxy(proxy);
@@ -919,7 +925,7 @@ void QHttpExt::slot_downloadImage()
 QNetworkAccessManager *QHttpExt::iconManager()
 {
     if (!imageManager) {
-        imageManager = new QNetworkAccessManager(this);
+        imageManager = new BoundedNetworkAccessManager(ReplyBounds::logos(), this);
         connect(imageManager, &QNetworkAccessManager::sslErrors, this, &QHttpExt::slot_NAM_sslErrors);
     }
     return imageManager;
@@ -1013,7 +1019,7 @@ void QHttpExt::slot_getSyncFinished(QNetworkReply *reply)
 
 bool QHttpExt::getSync(const QString &url, QString &result)
 {
-    QNetworkAccessManager syncManager;
+    BoundedNetworkAccessManager syncManager;
     connect(&syncManager, &QNetworkAccessManager::finished, this, &QHttpExt::slot_getSyncFinished);
 
     QString current = url;

@@ -16,6 +16,8 @@
 
 #include <functional>
 
+#include "boundedreply.h"
+
 class QFile;
 class QPixmap;
 
@@ -135,6 +137,11 @@ public:
     // The icon URL a page names (href resolved against the page's URL).
     static QString favIconUrl(const QString &pageText, const QUrl &pageUrl);
 
+    // The bounds of every reply this client reads (size, time-outs); a
+    // download to a file has no size cap and no time limit for the whole.
+    void setReplyBounds(const ReplyBounds &bounds) { manager.setBounds(bounds); }
+    const ReplyBounds &replyBounds() const { return manager.bounds(); }
+
     // Redirect hops one request may take before it fails.
     void setMaxRedirects(int hops) { maxRedirects = hops; }
     // Time limit of getSync() in milliseconds (0: none).
@@ -194,7 +201,7 @@ protected:
     bool writeToFile(httpInfo *info);
     static QString replyErrorText(const QNetworkReply *reply);
 
-    QNetworkAccessManager manager;
+    BoundedNetworkAccessManager manager;
     QMap<int, QNetworkReply *> runningReplies;
     QString errorText;
     QByteArray postData;
@@ -210,7 +217,7 @@ protected:
     QAuthenticator *presetCredentials = nullptr;
     QString presetCredentialsHost;
     // One manager for every icon and image fetch of this client.
-    QNetworkAccessManager *imageManager = nullptr;
+    BoundedNetworkAccessManager *imageManager = nullptr;
     QNetworkAccessManager *iconManager();
     bool askCredentials(const AuthPrompt &prompt, QAuthenticator *auth);
 

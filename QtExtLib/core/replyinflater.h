@@ -6,7 +6,7 @@
 
 struct z_stream_s;
 
-namespace BASS {
+namespace QT_EXT {
 
 // Inflates a compressed reply body (Content-Encoding gzip or deflate) a
 // piece at a time: the compressed bytes go in as they arrive and at most the
@@ -43,4 +43,4 @@ private:
     bool m_discardRest = false;  // what follows the last member is not read
 };
 
-} // namespace BASS
+} // namespace QT_EXT

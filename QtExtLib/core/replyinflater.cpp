@@ -2,7 +2,7 @@
 
 #include <zlib.h>
 
-namespace BASS {
+namespace QT_EXT {
 
 namespace {
 
@@ -91,4 +91,4 @@ QByteArray ReplyInflater::take(int maxBytes)
     return out;
 }
 
-} // namespace BASS
+} // namespace QT_EXT
