@@ -34,6 +34,7 @@ CBass::CBass()
 
 CBass::~CBass()
 {
+    BASS_NetCancel(this, FALSE);
     releaseFadingStreams();
     FreeStream();
     CloseStream();
@@ -203,7 +204,7 @@ void CBass::resetState()
     m_fadedDown = false;
     m_marker = false;
     m_localFile = false;
-    m_connectCanceled.store(false);
+    ClearConnectCancel();
     m_stopAtTrackEnd = false;
     m_streamKind = StreamKindNone;
     m_rawFramesReset.store(true);

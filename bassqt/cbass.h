@@ -85,8 +85,10 @@ public:
     virtual void Reset();
     virtual QString GetErrorText();
     virtual bool IsConnectCanceled() const { return m_connectCanceled.load(); }
-    virtual void ClearConnectCancel() { m_connectCanceled.store(false); }
-    virtual void CancelConnect() { m_connectCanceled.store(true); }
+    virtual void ClearConnectCancel();
+    // Also ends the network wait the connect is in at once (its socket's
+    // poll wakes), and the wait before a retry.
+    virtual void CancelConnect();
     virtual void ShowError(const QString &text, bool show);
     virtual void ReportError(int code, const QString &detail);
     virtual bool OpenFile(const QString &path, DWORD flags = 0, bool connectNow = true);

@@ -69,6 +69,8 @@ DWORD CBass::urlFlags() const
 
 void CBass::postConnecting(int kind, const QString &format, const QString &name, bool log)
 {
+    // The creation that follows on this thread is the one CancelConnect ends.
+    BASS_NetCancelScope(this);
     if (log) {
         const QString connecting = tr("Connecting");
         AddLog(format.isEmpty() ? QStringLiteral("%1 %2").arg(connecting, name)
@@ -82,6 +84,7 @@ void CBass::postConnecting(int kind, const QString &format, const QString &name,
 
 HSTREAM CBass::finishCreate(HSTREAM handle, int kind)
 {
+    BASS_NetCancelScope(nullptr);
     m_hStream = handle;
     m_streamKind = kind;
     // The bytes of a new stream: their frames are read from nothing.
@@ -348,7 +351,13 @@ bool CBass::ConnectURL(const QString &url, DWORD flags)
 
         AddLog(QStringLiteral("%1: %2").arg(tr("Error"), GetErrorText()));
         AddLog(QStringLiteral("%1 %2").arg(tr("Retrying connection")).arg(attempt + 1));
-        WaitMs(1000, true);
+        // A cancel ends the pause before the retry at once.
+        for (int waited = 0; waited < 1000 && !IsConnectCanceled(); waited += 50) {
+            m_waitMutex.lock();
+            m_waitCondition.wait(&m_waitMutex, 50);
+            m_waitMutex.unlock();
+            QCoreApplication::processEvents();
+        }
         if (IsConnectCanceled())
             break;
     }
@@ -402,6 +411,21 @@ bool CBass::ConnectURLs(const QStringList &urls, bool backwards, int unused)
     }
     m_networkList = wasNetworkList;
     return ok;
+}
+
+// ---------------------------------------------------------------- cancelling
+
+void CBass::ClearConnectCancel()
+{
+    m_connectCanceled.store(false);
+    BASS_NetCancel(this, FALSE);
+}
+
+void CBass::CancelConnect()
+{
+    m_connectCanceled.store(true);
+    BASS_NetCancel(this, TRUE);
+    m_waitCondition.wakeAll();
 }
 
 // ---------------------------------------------------------------- waiting

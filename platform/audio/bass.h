@@ -369,6 +369,13 @@ BOOL BASS_SetVolume(float volume);
 HSTREAM BASS_StreamCreateFile(BOOL mem, const void *file, QWORD offset, QWORD length, DWORD flags);
 HSTREAM BASS_StreamCreateURL(const char *url, DWORD offset, DWORD flags, DOWNLOADPROC *proc, void *user);
 BOOL BASS_StreamFree(HSTREAM handle);
+// Of this layer: the stream creations the calling thread starts from now on
+// run under key (null: none). BASS_NetCancel(key, TRUE), from any thread,
+// ends the network waits of those running at once (they fail with
+// BASS_ERROR_TIMEOUT) and makes later ones under key fail at once, until
+// BASS_NetCancel(key, FALSE).
+BOOL BASS_NetCancelScope(const void *key);
+BOOL BASS_NetCancel(const void *key, BOOL cancel);
 QWORD BASS_StreamGetFilePosition(HSTREAM handle, DWORD mode);
 
 HSTREAM BASS_WMA_StreamCreateFile(BOOL mem, const void *file, QWORD offset, QWORD length, DWORD flags);

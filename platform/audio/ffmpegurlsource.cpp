@@ -1,5 +1,7 @@
 #include "audio/ffmpegurlsource.h"
 
+#include "audio/createcancel.h"
+
 #include <chrono>
 
 extern "C" {
@@ -45,6 +47,8 @@ int FfmpegUrlSource::open(const UrlRequest &request, int64_t deadlineNs, std::un
     src->m_proc = request.proc;
     src->m_user = request.user;
     src->m_deadlineNs = deadlineNs;
+    // A cancel of the connect makes FFmpeg's interrupt callback end the open.
+    CancelWatch watch([raw = src.get()] { raw->interrupt(); });
     std::vector<std::string> candidates;
     const std::string rest = request.url.substr(request.url.find("://"));
     if (request.url.compare(0, 4, "mms:") == 0 || request.url.compare(0, 4, "MMS:") == 0) {

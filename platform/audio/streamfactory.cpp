@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "audio/channel.h"
+#include "audio/createcancel.h"
 #include "audio/devicemanager.h"
 #include "audio/errorstate.h"
 #include "audio/filesource.h"
@@ -72,7 +73,12 @@ HSTREAM createStream(std::unique_ptr<ByteSource> source, CreatorKind kind, DWORD
     if (!(flags & BASS_STREAM_DECODE) && !device)
         return fail(BASS_ERROR_INIT, HSTREAM(0));
     auto decoder = std::make_unique<Decoder>();
+    // The probe waits for the source's bytes: a cancel of the connect wakes it.
+    ByteSource *probed = source.get();
+    CancelWatch watch([probed] { probed->interrupt(); });
     int r = decoder->open(std::move(source), kind, (flags & BASS_SAMPLE_MONO) != 0);
+    if (watch.cancelled())
+        return fail(BASS_ERROR_TIMEOUT, HSTREAM(0));
     if (r != BASS_OK) {
         if (decoder->source() && decoder->source()->errorCode() != BASS_OK)
             r = decoder->source()->errorCode();
@@ -112,6 +118,8 @@ HSTREAM createFileStream(CreatorKind kind, BOOL mem, const void *file, QWORD off
     }
     std::string name = nameFromArgument(file, flags);
     if (looksLikeUrl(name)) {
+        if (const auto cancel = CreateCancel::current(); cancel && cancel->cancelled())
+            return fail(BASS_ERROR_TIMEOUT, HSTREAM(0));
         UrlRequest req;
         req.url = name;
         req.offset = DWORD(offset);
@@ -148,6 +156,9 @@ HSTREAM createUrlStream(CreatorKind kind, const char *url, DWORD offset, DWORD f
     req.kind = kind;
     if (!looksLikeUrl(req.url))
         return createFileStream(kind, FALSE, url, offset, 0, flags);
+    // The connect this creation belongs to was cancelled before it began.
+    if (const auto cancel = CreateCancel::current(); cancel && cancel->cancelled())
+        return fail(BASS_ERROR_TIMEOUT, HSTREAM(0));
     std::unique_ptr<ByteSource> src;
     ErrorDetail failure;
     int r = openNetworkSource(req, src, failure);

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cctype>
 
+#include "audio/createcancel.h"
 #include "audio/demuxerurlsource.h"
 #include "audio/ffmpegurlsource.h"
 #include "audio/layerconfig.h"
@@ -55,6 +56,8 @@ int openHttp(const UrlRequest &request, const std::string &url, int64_t deadline
     options.timeoutMs = leftMs;
     options.offset = request.offset;
     auto reader = std::make_unique<HttpReader>();
+    // A cancel of the connect ends the reader's waits (its poll wakes).
+    CancelWatch watch([raw = reader.get()] { raw->cancel(); });
     int r = reader->open(url, options);
     if (r != BASS_OK) {
         failure = reader->failure();

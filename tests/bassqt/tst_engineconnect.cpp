@@ -45,6 +45,8 @@ private slots:
     void retriesAgainstRefusedPort();
     void cancelDuringRetryWait();
     void cancelDuringBufferWait();
+    void cancelEndsTheNetworkWait_data();
+    void cancelEndsTheNetworkWait();
     void routing_data();
     void routing();
     void playlistEntriesNeverOpenLocalFiles();
@@ -291,6 +293,65 @@ void TestEngineConnect::cancelDuringBufferWait()
     QCOMPARE(stream.GetStreamHandle(), DWORD(0));
     QCOMPARE(log.count(BASS::WM_BASS_STOPPED), 1);
     QVERIFY(log.allOnGuiThread());
+}
+
+void TestEngineConnect::cancelEndsTheNetworkWait_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<bool>("headersCome");
+    QTest::newRow("a station that never answers") << QByteArray("/blackhole") << false;
+    QTest::newRow("a station sending a byte a second") << QByteArray("/drip") << true;
+}
+
+void TestEngineConnect::cancelEndsTheNetworkWait()
+{
+    QFETCH(QByteArray, path);
+    QFETCH(bool, headersCome);
+    FakeIcyServer::Stream s;
+    s.audio = m_mp3;
+    if (headersCome) {
+        s.bytesPerSecond = 1;
+        s.burstBytes = 1;
+    } else {
+        s.hangBeforeHeadersMs = -1;
+    }
+    m_server.stream(path, s);
+    // The station's time-out is far away: only the cancel can end the wait.
+    const DWORD savedTimeout = BASS_GetConfig(BASS_CONFIG_NET_TIMEOUT);
+    BASS_SetConfig(BASS_CONFIG_NET_TIMEOUT, 60000);
+    struct Restore
+    {
+        DWORD timeout;
+        ~Restore() { BASS_SetConfig(BASS_CONFIG_NET_TIMEOUT, timeout); }
+    } restore{savedTimeout};
+
+    TestStream stream;
+    EventLog log(&stream);
+    stream.SetConnectAttempts(3);
+    stream.GetStation().currentStream().setUrl(m_server.url(QString::fromLatin1(path)));
+    BASS::QtBassConnectThread thread(&stream);
+    ThreadGuard threadGuard{thread};
+    QSignalSpy finished(&thread, &BASS::QtBassConnectThread::signal_Finished);
+    thread.start();
+    QVERIFY(waitFor([&] { return m_server.connections(path) == 1; }, 5000));
+    if (headersCome)
+        QVERIFY(waitFor([&] { return !m_server.servedAudio(path).isEmpty(); }, 5000));
+    QCOMPARE(finished.count(), 0); // waiting on the station
+
+    // The cancel ends the wait and the thread, long before the 60 s of the
+    // time-out, without another attempt.
+    stream.CancelConnect();
+    QVERIFY(thread.wait(3000));
+    QVERIFY(waitFor([&] { return log.count(BASS::WM_BASS_CANCELED) == 1; }, 1000));
+    QCOMPARE(m_server.connections(path), 1);
+    QCOMPARE(stream.GetStreamHandle(), DWORD(0));
+
+    // Cleared for the next connect, which reaches the station again.
+    stream.ClearConnectCancel();
+    thread.start();
+    QVERIFY(waitFor([&] { return m_server.connections(path) == 2; }, 5000));
+    stream.CancelConnect();
+    QVERIFY(thread.wait(3000));
 }
 
 void TestEngineConnect::routing_data()

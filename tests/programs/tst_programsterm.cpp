@@ -2,8 +2,9 @@
 // last one played, a favourite), and ended with SIGTERM while it is at its
 // worst: a title after every byte, a logo of gigabytes once decoded, an
 // address that is a playlist of 100,000 dead entries, outside time and cover
-// services that never answer, and a compressed station-service reply that
-// inflates to 512 MB. In every case it ends within two seconds, normally.
+// services that never answer, a compressed station-service reply that
+// inflates to 512 MB, a station that never answers and one that sends a byte
+// a second. In every case it ends within two seconds, normally.
 #include "audiofixtures.h"
 #include "fakehttpserver.h"
 #include "fakeicyserver.h"
@@ -64,6 +65,17 @@ void TestProgramsTerm::initTestCase()
     plain.fastTitles = 0;
     plain.titles = {{0, FakeIcyServer::streamTitle("Artist - Title")}};
     m_icy.stream("/plain", plain);
+    // Black holes: a station that takes the request and never answers, and
+    // one that sends its headers and then a byte a second.
+    FakeIcyServer::Stream hanging = plain;
+    hanging.hangBeforeHeadersMs = -1;
+    m_icy.stream("/blackhole", hanging);
+    FakeIcyServer::Stream drip = plain;
+    drip.titles.clear();
+    drip.metaint = 0;
+    drip.bytesPerSecond = 1;
+    drip.burstBytes = 1;
+    m_icy.stream("/drip", drip);
 
     m_http.setOwnThread(true);
     QVERIFY(m_http.listen());
@@ -91,6 +103,10 @@ void TestProgramsTerm::termEndsAHostileStation_data()
                                                    << false << false;
     QTest::newRow("time and cover services that never answer") << plain << QString() << true << false;
     QTest::newRow("a gzip bomb from the station service") << plain << QString() << false << true;
+    QTest::newRow("a station that never answers") << m_icy.url(QStringLiteral("/blackhole")) << QString() << false
+                                                  << false;
+    QTest::newRow("a station sending a byte a second") << m_icy.url(QStringLiteral("/drip")) << QString() << false
+                                                       << false;
 }
 
 void TestProgramsTerm::termEndsAHostileStation()

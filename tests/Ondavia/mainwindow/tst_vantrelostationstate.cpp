@@ -7,7 +7,8 @@
 // card in the "Playing" list reads its title (not "Connecting...") and the
 // play button shows the stop square. Stopped from the List View's own stop
 // icon, both lists show it stopped and the play button shows play again.
-// Cancel and Escape end a connection's busy state.
+// Cancel and Escape end a connection's busy state; Stop ends a connection
+// to a station that never answers at once, its thread with it.
 // Clearing the station history leaves the "Recently played" menu without a
 // station.
 #include "browser/browsercategory.h"
@@ -123,6 +124,7 @@ private slots:
     void playStateReachesTheFeaturedPageAndTheFavorites();
     void cancelledConnectionShowsStoppedAgain();
     void escapeEndsTheBusyCursor();
+    void stopEndsAConnectionThatNeverAnswers();
     void clearedHistoryLeavesTheRecentMenuEmpty();
 
 private:
@@ -363,6 +365,41 @@ void TestVantreloStationState::escapeEndsTheBusyCursor()
     QTRY_COMPARE_WITH_TIMEOUT(QApplication::overrideCursor(), nullptr, 5000);
     QVERIFY(!cancel->isVisible());
     window.stopAll(false, false);
+}
+
+void TestVantreloStationState::stopEndsAConnectionThatNeverAnswers()
+{
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    ProgramWindow window;
+    QVERIFY(showWindow(window, QSize(1100, 800)));
+    // A station that takes the request and never answers: the connection
+    // waits on its socket, far from its time-out.
+    const int before = m_icy.connections("/hang");
+    AppStream *stream = window.connectPreset(
+        stationFor(QStringLiteral("H2"), QStringLiteral("Black Hole"), m_icy.url(QStringLiteral("/hang"))), true, true);
+    QVERIFY(stream);
+    QPointer<AppStream> watched(stream);
+    QTRY_VERIFY_WITH_TIMEOUT(m_icy.connections("/hang") == before + 1, 10000);
+    QVERIFY(stream->isConnectThreadRunning());
+    auto *play = window.findChild<QAbstractButton *>(QStringLiteral("btPlay"));
+    QVERIFY(play);
+    QTRY_COMPARE_WITH_TIMEOUT(iconImage(play->icon()),
+                              iconImage(QIcon(QStringLiteral(":/Vantrelo/Resources/stop_large.png"))), 5000);
+
+    // Stop, as the user clicks it: by the time the window shows play again
+    // the connection has ended, its thread with it (the stop did not give
+    // up waiting for it).
+    const int connections = m_icy.connections("/hang");
+    QVERIFY(XdoTool::clickAt(play, play->rect().center()));
+    QTRY_COMPARE_WITH_TIMEOUT(iconImage(play->icon()),
+                              iconImage(QIcon(QStringLiteral(":/Vantrelo/Resources/play_large.png"))), 5000);
+    QVERIFY(!watched || !watched->isConnectThreadRunning());
+    // And no new attempt followed the stop: the window answers a queued
+    // marker with the station's count unchanged.
+    bool marked = false;
+    QMetaObject::invokeMethod(&window, [&marked] { marked = true; }, Qt::QueuedConnection);
+    QTRY_VERIFY_WITH_TIMEOUT(marked, 5000);
+    QCOMPARE(m_icy.connections("/hang"), connections);
 }
 
 void TestVantreloStationState::clearedHistoryLeavesTheRecentMenuEmpty()
