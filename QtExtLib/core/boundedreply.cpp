@@ -8,7 +8,7 @@
 #include <QLoggingCategory>
 #include <QTimer>
 
-Q_LOGGING_CATEGORY(lcRoad, "ondavia.http.bounds")
+Q_LOGGING_CATEGORY(lcRoad, "ondavia.http.bounds", QtInfoMsg)
 
 namespace QT_EXT {
 
@@ -22,6 +22,22 @@ ReplyRoadCounters &roadCounters()
 
 // Enough of a body's start to tell a picture by its signature.
 constexpr int SniffBytes = 64;
+
+// The picture format a body starts with, when it is one whose pixels an
+// engine decodes at the size its header claims (a vector picture draws at
+// the size of its page, and an XML page must not pass for one).
+QByteArray rasterFormat(const QByteArray &start)
+{
+    if (start.isEmpty())
+        return QByteArray();
+    QBuffer buffer;
+    buffer.setData(start);
+    buffer.open(QIODevice::ReadOnly);
+    const QByteArray format = QImageReader::imageFormat(&buffer).toLower();
+    static const QList<QByteArray> raster = {"png", "jpeg", "jpg", "gif", "bmp", "ico", "cur", "webp",
+                                             "tif", "tiff", "pbm", "pgm", "ppm", "tga", "wbmp"};
+    return raster.contains(format) ? format : QByteArray();
+}
 
 } // namespace
 
@@ -257,10 +273,7 @@ bool BoundedReply::append(const QByteArray &bytes)
     roadCounters().largestHeldBytes = qMax(roadCounters().largestHeldBytes, m_peakHeld);
     if (m_bounds.checkPictures && !m_sniffed && m_held.size() >= SniffBytes) {
         m_sniffed = true;
-        QBuffer buffer;
-        buffer.setData(m_held.left(SniffBytes * 4));
-        buffer.open(QIODevice::ReadOnly);
-        m_picture = !QImageReader::imageFormat(&buffer).isEmpty();
+        m_picture = !rasterFormat(m_held.left(SniffBytes * 4)).isEmpty();
     }
     return true;
 }
@@ -272,7 +285,7 @@ void BoundedReply::hit(const QString &notice)
         return;
     }
     // The head is what the receiver gets: the reply ends as a success.
-    qCInfo(lcRoad).noquote() << notice << "(cut)";
+    qCDebug(lcRoad).noquote() << notice << "(cut)";
     ++roadCounters().boundsMet;
     m_cut = true;
     if (m_inner) {
@@ -290,7 +303,7 @@ void BoundedReply::fail(const QString &notice, NetworkError code)
     if (m_done)
         return;
     if (!notice.isEmpty()) {
-        qCInfo(lcRoad).noquote() << notice;
+        qCDebug(lcRoad).noquote() << notice;
         ++roadCounters().boundsMet;
     }
     m_notice = notice;
@@ -334,10 +347,7 @@ bool BoundedReply::checkPicture()
     QBuffer buffer;
     buffer.setData(m_held);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
-    if (reader.format().isEmpty())
-        return true; // no picture this program reads: not one it checks either
+    QImageReader reader(&buffer, rasterFormat(m_held.left(SniffBytes * 4)));
     const QSize size = reader.size();
     if (outsidePictureSizeAllowed(size))
         return true;
@@ -375,10 +385,7 @@ void BoundedReply::onFinished()
         return;
     }
     if (m_bounds.checkPictures && !m_sniffed) {
-        QBuffer buffer;
-        buffer.setData(m_held);
-        buffer.open(QIODevice::ReadOnly);
-        m_picture = !m_held.isEmpty() && !QImageReader::imageFormat(&buffer).isEmpty();
+        m_picture = !rasterFormat(m_held).isEmpty();
         m_sniffed = true;
     }
     if (m_picture && !checkPicture())

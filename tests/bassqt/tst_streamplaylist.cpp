@@ -40,6 +40,8 @@ private slots:
     void initTestCase();
     void playlistToPlayingStream_data();
     void playlistToPlayingStream();
+    void hostilePlaylistIsReadUpToItsCap_data();
+    void hostilePlaylistIsReadUpToItsCap();
 
 private:
     FakeIcyServer m_icy;
@@ -84,6 +86,12 @@ void TestStreamPlaylist::initTestCase()
                                                       + "\"/></entry>\r\n<entry><ref href=\"" + good
                                                       + "\"/></entry>\r\n</asx>\r\n",
                                              "video/x-ms-asf"));
+    // Hostile ones: a playlist that never ends, and a gzip bomb (2 GiB once
+    // inflated), each with the live entry first.
+    FakeHttpServer::Reply endless = FakeHttpServer::Reply::text(200, "#EXTINF:-1,Live\n" + good + "\n", "audio/x-mpegurl");
+    endless.repeat = 0;
+    m_http.route("GET", "/endless.m3u", endless);
+    m_http.route("GET", "/bomb.m3u", FakeHttpServer::Reply::gzipBomb("#EXTM3U\n" + good + "\n", qint64(2) << 30, "audio/x-mpegurl"));
 }
 
 void TestStreamPlaylist::playlistToPlayingStream_data()
@@ -144,6 +152,34 @@ void TestStreamPlaylist::playlistToPlayingStream()
     stream.Reset();
     QCOMPARE(stream.GetPlayState(), int(Stream::PlayStateStopped));
     QVERIFY(stream.playlistURLs().isEmpty());
+}
+
+void TestStreamPlaylist::hostilePlaylistIsReadUpToItsCap_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("a playlist that never ends") << "/endless.m3u";
+    QTest::newRow("a gzip-bomb playlist") << "/bomb.m3u";
+}
+
+void TestStreamPlaylist::hostilePlaylistIsReadUpToItsCap()
+{
+    QFETCH(QString, path);
+    Stream stream;
+    QSignalSpy ready(&stream, &Stream::sig_StreamReady);
+    QSignalSpy failed(&stream, &Stream::sig_StreamError);
+    stream.SetPlayState(Stream::PlayStateDownloading);
+    stream.DownloadPlaylistFile(m_http.url(path).toString());
+    QVERIFY(ready.wait(10000));
+    QCOMPARE(failed.count(), 0);
+    // Read up to the cap of a playlist (a megabyte) and no further: its
+    // first entry, the live stream, is there to play.
+    const QString text = ready.first().at(2).toString();
+    QVERIFY(!text.isEmpty());
+    QVERIFY(text.size() <= 1024 * 1024);
+    QStringList urls;
+    stream.ParseM3U(text, urls);
+    QVERIFY(!urls.isEmpty());
+    QCOMPARE(urls.first(), m_icy.url(QStringLiteral("/live")));
 }
 
 QTEST_MAIN(TestStreamPlaylist)

@@ -84,6 +84,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QMutex>
+#include <QMetaType>
 #include <QObject>
 #include <QPair>
 #include <QSslCertificate>
@@ -244,3 +245,6 @@ private:
 };
 
 } // namespace TestSupport
+
+// A reply as a column of a test table.
+Q_DECLARE_METATYPE(TestSupport::FakeHttpServer::Reply)

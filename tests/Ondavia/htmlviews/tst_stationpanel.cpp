@@ -28,7 +28,6 @@
 
 using TestSupport::FakeMainWindow;
 
-Q_DECLARE_METATYPE(TestSupport::FakeHttpServer::Reply)
 
 namespace {
 
@@ -501,8 +500,9 @@ void TestStationPanel::hugeLogoIsRefusedWithThePanelAnswering()
     TestSupport::AnswerProbe probe(&panel);
     panel.showStation(shown, 0);
     QVERIFY(refused.wait(10000));
+    // The refusal may come before the probe's first round: it answers on.
+    QTRY_VERIFY(probe.answers() > 0);
     probe.stop();
-    QVERIFY(probe.answers() > 0);
     QVERIFY2(probe.longestWaitMs() < 100, qPrintable(QStringLiteral("%1 ms").arg(probe.longestWaitMs())));
     const qint64 grew = probe.mostMemory() - probe.memoryAtStart();
     QVERIFY2(grew < 100 * 1024 * 1024, qPrintable(QStringLiteral("%1 MB").arg(grew >> 20)));

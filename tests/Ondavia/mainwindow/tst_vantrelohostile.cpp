@@ -26,7 +26,6 @@ using TestSupport::FakeHttpServer;
 using TestSupport::FakeIcyServer;
 using namespace WindowPlayTest;
 
-Q_DECLARE_METATYPE(TestSupport::FakeHttpServer::Reply)
 
 namespace {
 

@@ -45,7 +45,6 @@
 using TestSupport::FakeStationService;
 using namespace WindowPlayTest;
 
-Q_DECLARE_METATYPE(TestSupport::FakeHttpServer::Reply)
 
 namespace {
 

@@ -16,6 +16,9 @@
 #include "categories/treetabsframe.h"
 #include "streams/appstream.h"
 #include "core/programobjects.h"
+#include "answerprobe.h"
+#include "boundedreply.h"
+#include "fakehttpserver.h"
 #include "fakeicyserver.h"
 #include "fakestationservice.h"
 #include "iconmenu.h"
@@ -125,6 +128,7 @@ private slots:
     void cancelledConnectionShowsStoppedAgain();
     void escapeEndsTheBusyCursor();
     void stopEndsAConnectionThatNeverAnswers();
+    void hostileLogosLeaveTheFeaturedPageAnswering();
     void clearedHistoryLeavesTheRecentMenuEmpty();
 
 private:
@@ -132,6 +136,9 @@ private:
     // The Featured Stations page chosen in the category list, its 20
     // stations drawn; null when it does not come.
     TreeFeaturedView *openFeatured(Vantrelo &window);
+    // The 20 featured stations: the third one plays, the fourth one never
+    // answers.
+    QList<FakeStationService::Station> featuredStations() const;
 
     QByteArray m_audio;
     FakeIcyServer m_icy;
@@ -164,8 +171,12 @@ void TestVantreloStationState::init()
     m_service = std::make_unique<FakeStationService>();
     QVERIFY(m_service->listen());
     m_settings->settings().SetStationServiceUrl(m_service->baseUrl());
-    // The 20 featured stations; the third one plays, the fourth one never
-    // answers.
+    m_service->answer(FakeStationService::StationPage, FakeStationService::whenSqlContains("NEWID()"),
+                      FakeStationService::stationsReply(featuredStations()));
+}
+
+QList<FakeStationService::Station> TestVantreloStationState::featuredStations() const
+{
     QList<FakeStationService::Station> featured;
     for (int i = 1; i <= 20; ++i) {
         const QString id = QStringLiteral("F%1").arg(i, 2, 10, QLatin1Char('0'));
@@ -176,8 +187,7 @@ void TestVantreloStationState::init()
             url = m_icy.url(QStringLiteral("/hang"));
         featured << FakeStationService::station(id, QStringLiteral("Station %1").arg(i, 2, 10, QLatin1Char('0')), url, QStringLiteral("2026-12-16"));
     }
-    m_service->answer(FakeStationService::StationPage, FakeStationService::whenSqlContains("NEWID()"),
-                      FakeStationService::stationsReply(featured));
+    return featured;
 }
 
 void TestVantreloStationState::cleanup()
@@ -400,6 +410,67 @@ void TestVantreloStationState::stopEndsAConnectionThatNeverAnswers()
     QMetaObject::invokeMethod(&window, [&marked] { marked = true; }, Qt::QueuedConnection);
     QTRY_VERIFY_WITH_TIMEOUT(marked, 5000);
     QCOMPARE(m_icy.connections("/hang"), connections);
+}
+
+void TestVantreloStationState::hostileLogosLeaveTheFeaturedPageAnswering()
+{
+    // The logos of five featured stations, from a server of their own: a
+    // gzip bomb (2 GiB once inflated), a reply that never ends, 200 MB, a
+    // JPEG of under a kilobyte that claims 20000 x 20000 pixels, and a real
+    // 16 x 16 logo.
+    TestSupport::FakeHttpServer logos;
+    logos.setOwnThread(true);
+    QVERIFY(logos.listen());
+    TestSupport::FakeHttpServer::Reply endless =
+        TestSupport::FakeHttpServer::Reply::text(200, QByteArray(64 * 1024, 'x'), "image/png");
+    endless.repeat = 0;
+    const QList<QPair<QByteArray, TestSupport::FakeHttpServer::Reply>> served = {
+        {"/bomb.png", TestSupport::FakeHttpServer::Reply::gzipBomb("\x89PNG", qint64(2) << 30, "image/png")},
+        {"/endless.png", endless},
+        {"/big.png", TestSupport::FakeHttpServer::Reply::oversized(qint64(200) << 20, true)},
+        {"/liar.jpg", TestSupport::FakeHttpServer::Reply::jpegClaiming(20000, 20000)},
+        {"/good.png", TestSupport::FakeHttpServer::Reply::png(16, 16)},
+    };
+    QList<FakeStationService::Station> featured = featuredStations();
+    for (int i = 0; i < served.size(); ++i) {
+        logos.route("GET", served.at(i).first, served.at(i).second);
+        featured[5 + i].logo = logos.url(QString::fromLatin1(served.at(i).first)).toString();
+    }
+    m_service->answer(FakeStationService::StationPage, FakeStationService::whenSqlContains("NEWID()"),
+                      FakeStationService::stationsReply(featured));
+    m_settings->settings().SetShowStationLogos(true);
+    QT_EXT::BoundedReply::resetCounters();
+
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    ProgramWindow window;
+    QVERIFY(showWindow(window, QSize(1200, 860)));
+    TreeFeaturedView *featuredView = openFeatured(window);
+    QVERIFY(featuredView);
+    // From the page drawn on, while its logos come.
+    TestSupport::AnswerProbe probe(&window);
+
+    // Each hostile logo is asked for and ends at a bound of the road; the
+    // most bytes one reply held stays within the pages' cap.
+    for (const auto &entry : served)
+        QTRY_VERIFY_WITH_TIMEOUT(logos.requestCount(entry.first) >= 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(QT_EXT::BoundedReply::counters().boundsMet >= 4, 20000);
+    QVERIFY(QT_EXT::BoundedReply::counters().largestHeldBytes <= QT_EXT::ReplyBounds::pages().maxBodyBytes);
+
+    // The real logo shows; the lying one was never decoded.
+    const auto logoWidth = [featuredView](const QString &id) {
+        return featuredView->documentElement()
+            .findFirst(sel("idStationLogo", id))
+            .evaluateJavaScript(QStringLiteral("this.naturalWidth"))
+            .toInt();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(logoWidth(QStringLiteral("F10")), 16, 10000);
+    QCOMPARE(logoWidth(QStringLiteral("F09")), 0);
+
+    // The window answered throughout, and the page still reads.
+    probe.stop();
+    const qint64 boundMs = TestSupport::sanitizedBuild() ? 2000 : 500;
+    QVERIFY2(probe.longestWaitMs() < boundMs, qPrintable(QStringLiteral("%1 ms").arg(probe.longestWaitMs())));
+    QVERIFY(featuredView->documentElement().toPlainText().contains(QStringLiteral("Station 20")));
 }
 
 void TestVantreloStationState::clearedHistoryLeavesTheRecentMenuEmpty()

@@ -4,6 +4,7 @@
 // and only when they are pictures, overlapping look-ups that keep their own
 // keys, refused addresses, and station ids that try to leave the logo cache.
 #include "fakeappstream.h"
+#include "boundedreply.h"
 #include "fakehttpserver.h"
 #include "presets/preset.h"
 #include "streams/httplogo.h"
@@ -81,6 +82,8 @@ private slots:
     void oneLookUpPerStreamAtATime();
     void failedOrNonPictureDownloadsAreNotWritten_data();
     void failedOrNonPictureDownloadsAreNotWritten();
+    void hostileLogosEndAtTheirBounds_data();
+    void hostileLogosEndAtTheirBounds();
     void overlappingLookUpsKeepTheirKeys();
     void refusedAddressEndsTheLookUp();
     void stationIdsStayInTheLogosFolder_data();
@@ -302,6 +305,36 @@ void TestHttpLogo::failedOrNonPictureDownloadsAreNotWritten()
     QCOMPARE(reports.list.at(0).size, m_builtIn.size());
     QVERIFY(!QFile::exists(logos() + QStringLiteral("/N1.jpg")));
     QVERIFY(!QFile::exists(logoCache() + QStringLiteral("/N1.jpg")));
+    QVERIFY(!logo.pendingStream());
+}
+
+void TestHttpLogo::hostileLogosEndAtTheirBounds_data()
+{
+    QTest::addColumn<FakeHttpServer::Reply>("reply");
+    FakeHttpServer::Reply endless = FakeHttpServer::Reply::text(200, QByteArray(64 * 1024, 'x'), "image/jpeg");
+    endless.repeat = 0;
+    QTest::newRow("a reply that never ends") << endless;
+    QTest::newRow("200 MB") << FakeHttpServer::Reply::oversized(qint64(200) << 20, true);
+    QTest::newRow("a gzip bomb") << FakeHttpServer::Reply::gzipBomb("\xff\xd8", qint64(2) << 30, "image/jpeg");
+    QTest::newRow("a JPEG claiming 20000 x 20000") << FakeHttpServer::Reply::jpegClaiming(20000, 20000);
+}
+
+void TestHttpLogo::hostileLogosEndAtTheirBounds()
+{
+    QFETCH(FakeHttpServer::Reply, reply);
+    m_http->route("GET", "/images/logos/H1.jpg", reply);
+    QT_EXT::BoundedReply::resetCounters();
+    FakeAppStream stream(1);
+    stream.setStation(QStringLiteral("H1"), QStringLiteral("http://127.0.0.1:1/h1"));
+    HttpLogo logo;
+    Reports reports(logo);
+    QVERIFY(logo.getLogo(&stream, QString()));
+    QVERIFY(reports.waitFor(1));
+    // The built-in picture, nothing kept, and never more held than a logo's
+    // cap.
+    QCOMPARE(reports.list.at(0).size, m_builtIn.size());
+    QVERIFY(!QFile::exists(logoCache() + QStringLiteral("/H1.jpg")));
+    QVERIFY(QT_EXT::BoundedReply::counters().largestHeldBytes <= QT_EXT::ReplyBounds::logos().maxBodyBytes);
     QVERIFY(!logo.pendingStream());
 }
 

@@ -19,8 +19,6 @@ using QT_EXT::QHttpExt;
 using QT_EXT::ReplyBounds;
 using TestSupport::FakeHttpServer;
 
-Q_DECLARE_METATYPE(TestSupport::FakeHttpServer::Reply)
-
 namespace {
 
 constexpr qint64 Cap = 1024 * 1024;
@@ -178,10 +176,19 @@ void TestBoundedReply::soundRepliesPass()
     logo.save(&buffer, "PNG");
     m_server.route("GET", "/logo.png", FakeHttpServer::Reply::text(200, png, "image/png"));
     m_server.route("GET", "/page", FakeHttpServer::Reply::gzipBomb("<html>", 200000, "text/html"));
+    // An XML document is no picture, though an image reader may take it for
+    // a vector one.
+    const QByteArray feed = "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>Casts</title>"
+                            "</channel></rss>";
+    m_server.route("GET", "/feed.xml", FakeHttpServer::Reply::text(200, feed, "text/xml"));
 
     const Outcome picture = fetch(m_server.url(QStringLiteral("/logo.png")), ReplyBounds::logos());
     QVERIFY2(!picture.error, qPrintable(picture.errorText));
     QCOMPARE(picture.data, png);
+
+    const Outcome xml = fetch(m_server.url(QStringLiteral("/feed.xml")), ReplyBounds::pages());
+    QVERIFY2(!xml.error, qPrintable(xml.errorText));
+    QCOMPARE(xml.data, feed);
 
     const Outcome page = fetch(m_server.url(QStringLiteral("/page")), testBounds());
     QVERIFY2(!page.error, qPrintable(page.errorText));
