@@ -287,7 +287,6 @@ void BoundedReply::hit(const QString &notice)
     // The head is what the receiver gets: the reply ends as a success.
     qCDebug(lcRoad).noquote() << notice << "(cut)";
     ++roadCounters().boundsMet;
-    m_cut = true;
     if (m_inner) {
         m_inner->disconnect(this);
         m_inner->abort();

@@ -73,12 +73,6 @@ public:
     const ReplyBounds &bounds() const { return m_bounds; }
     // Why the road ended the reply; empty while no bound was met.
     QString boundNotice() const { return m_notice; }
-    // The reply was cut at its cap (cutAtLimit): what it holds is its head.
-    bool wasCut() const { return m_cut; }
-    qint64 wireBytes() const { return m_wire; }
-    qint64 bodyBytes() const { return m_body; }
-    // The most bytes this reply held at once.
-    qint64 peakHeldBytes() const { return m_peakHeld; }
 
     static ReplyRoadCounters counters();
     static void resetCounters();
@@ -114,11 +108,10 @@ private:
     QString m_notice;
     qint64 m_wire = 0;
     qint64 m_body = 0;
-    qint64 m_peakHeld = 0;
+    qint64 m_peakHeld = 0;     // the most bytes held at once
     bool m_metaSeen = false;
     bool m_sniffed = false;     // the body's start was looked at for a picture
     bool m_picture = false;     // the body is a picture: held until it is whole
-    bool m_cut = false;
     bool m_done = false;
 };
 

@@ -140,7 +140,6 @@ public:
     // The bounds of every reply this client reads (size, time-outs); a
     // download to a file has no size cap and no time limit for the whole.
     void setReplyBounds(const ReplyBounds &bounds) { manager.setBounds(bounds); }
-    const ReplyBounds &replyBounds() const { return manager.bounds(); }
 
     // Redirect hops one request may take before it fails.
     void setMaxRedirects(int hops) { maxRedirects = hops; }

@@ -8,8 +8,6 @@
 #include "fakehttpserver.h"
 #include "qhttpext.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QtTest>
@@ -168,13 +166,9 @@ void TestBoundedReply::playlistCutAtItsCap()
 void TestBoundedReply::soundRepliesPass()
 {
     // A real logo, checked and handed on whole; a compressed page, inflated.
-    QImage logo(120, 80, QImage::Format_RGB32);
-    logo.fill(Qt::darkCyan);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    logo.save(&buffer, "PNG");
-    m_server.route("GET", "/logo.png", FakeHttpServer::Reply::text(200, png, "image/png"));
+    const FakeHttpServer::Reply logo = FakeHttpServer::Reply::png(120, 80);
+    const QByteArray png = logo.body;
+    m_server.route("GET", "/logo.png", logo);
     m_server.route("GET", "/page", FakeHttpServer::Reply::gzipBomb("<html>", 200000, "text/html"));
     // An XML document is no picture, though an image reader may take it for
     // a vector one.
