@@ -125,6 +125,9 @@ private slots:
 
 private:
     bool startPlaying(AppStream &stream, const QString &path);
+    // Plays the station, its recordings made raw and kept whatever their
+    // length; false when the folder for them is not there.
+    bool playingOnItsTitles(AppStream &stream, const QString &path, const QTemporaryDir &folder);
 
     std::unique_ptr<SettingsFixture> m_settings;
     FakeIcyServer m_icy;
@@ -541,6 +544,13 @@ void TestAppStreamTick::reusedStreamStartsClean()
     QCOMPARE(poller->timer()->isActive(), scheduleKept);
 }
 
+bool TestAppStreamTick::playingOnItsTitles(AppStream &stream, const QString &path, const QTemporaryDir &folder)
+{
+    m_settings->settings().SetRecordingType(0);
+    m_settings->settings().SetCleanUpSmallRecordingsSecs(0);
+    return folder.isValid() && startPlaying(stream, path);
+}
+
 bool TestAppStreamTick::startPlaying(AppStream &stream, const QString &path)
 {
     Preset preset;
@@ -597,11 +607,8 @@ void TestAppStreamTick::realStream_stopAfterTheCurrentTitle()
     if (!m_audio)
         ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
     QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    m_settings->settings().SetRecordingType(0);
-    m_settings->settings().SetCleanUpSmallRecordingsSecs(0);
     AppStream stream;
-    QVERIFY(startPlaying(stream, QStringLiteral("/live")));
+    QVERIFY(playingOnItsTitles(stream, QStringLiteral("/live"), folder));
     QVERIFY(QTest::qWaitFor([&] { return stream.GetCurrentSong().artist() == QLatin1String("Alpha"); }, 5000));
     QVERIFY(stream.startRecordingIn(folder.path(), true, 0));
     stream.setStopAfterTrack(true);
@@ -630,11 +637,8 @@ void TestAppStreamTick::realStream_stopAfterTheTitleOfAFastStation()
     if (!m_audio)
         ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
     QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    m_settings->settings().SetRecordingType(0);
-    m_settings->settings().SetCleanUpSmallRecordingsSecs(0);
     AppStream stream;
-    QVERIFY(startPlaying(stream, QStringLiteral("/fast")));
+    QVERIFY(playingOnItsTitles(stream, QStringLiteral("/fast"), folder));
     QVERIFY(QTest::qWaitFor([&] { return stream.GetEngineSong().artist().startsWith(QLatin1String("Fast Artist")); },
                             10000));
     QSignalSpy stopRecording(&stream, &AppStream::signal_StopRecording);
