@@ -106,7 +106,15 @@ private:
         }
     }
 
-    QObject m_answerer;
+    // A class of its own: its event() reaches QObject::event through the
+    // suites' code, where a ThreadSanitizer build sees the queued answer's
+    // hand-over (a plain QObject's goes inside the Qt library).
+    class Answerer : public QObject
+    {
+    protected:
+        bool event(QEvent *event) override { return QObject::event(event); }
+    };
+    Answerer m_answerer;
     QElapsedTimer m_clock;
     std::thread m_thread;
     qint64 m_atStart = 0;

@@ -613,10 +613,14 @@ void TestAppStreamTick::realStream_stopAfterTheCurrentTitle()
     QVERIFY(stream.startRecordingIn(folder.path(), true, 0));
     stream.setStopAfterTrack(true);
     QVERIFY(stream.stopAfterTrack());
-    QSignalSpy stopRecording(&stream, &AppStream::signal_StopRecording);
+    // The signal comes on the engine's thread; it is counted on this one,
+    // as the window takes it.
+    QList<AppStream *> stops;
+    connect(&stream, &AppStream::signal_StopRecording, this, [&stops](AppStream *s) { stops << s; },
+            Qt::QueuedConnection);
     // The next title change asks for the end of the recording.
-    QVERIFY(stopRecording.wait(20000) || !stopRecording.isEmpty());
-    QCOMPARE(stopRecording.first().first().value<AppStream *>(), &stream);
+    QTRY_VERIFY_WITH_TIMEOUT(!stops.isEmpty(), 20000);
+    QCOMPARE(stops.first(), &stream);
     // The stop comes from the engine with the new title; the window's own
     // copy of the song follows with the title's event.
     QCOMPARE(stream.GetEngineSong().artist(), QStringLiteral("Beta"));
@@ -641,11 +645,17 @@ void TestAppStreamTick::realStream_stopAfterTheTitleOfAFastStation()
     QVERIFY(playingOnItsTitles(stream, QStringLiteral("/fast"), folder));
     QVERIFY(QTest::qWaitFor([&] { return stream.GetEngineSong().artist().startsWith(QLatin1String("Fast Artist")); },
                             10000));
-    QSignalSpy stopRecording(&stream, &AppStream::signal_StopRecording);
+    int stops = 0;
+    connect(&stream, &AppStream::signal_StopRecording, this, [&stops] { ++stops; }, Qt::QueuedConnection);
     QVERIFY(stream.startRecordingIn(folder.path(), true, 0));
     stream.setStopAfterTrack(true);
-    QVERIFY(stopRecording.wait(10000) || !stopRecording.isEmpty());
-    QCOMPARE(stopRecording.count(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(stops > 0, 10000);
+    // Asked once, though titles go on coming until the stop: a call queued
+    // now runs after any stop the engine queued before it.
+    bool settled = false;
+    QTimer::singleShot(0, this, [&settled] { settled = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(settled, 5000);
+    QCOMPARE(stops, 1);
     stream.stopRecordingFile();
     QVERIFY(!stream.isRecording());
     QVERIFY(!stream.stopAfterTrack());

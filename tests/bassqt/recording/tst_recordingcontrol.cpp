@@ -202,6 +202,7 @@ void TestRecordingControl::codecChangeStartsAFileNamedAfterIt()
     QVERIFY(waitFor([&] { return m_server.finished(path); }, 20000));
     const QString second = stream.GetRecordingPath();
     QVERIFY2(second.endsWith(QLatin1String(".aac")), qPrintable(second));
+    QCOMPARE(stream.GetRawCodec(), int(BASS::AudioFrames::Aac));
     QCOMPARE(QFileInfo(second).completeBaseName(), QFileInfo(first).completeBaseName());
     const QByteArray served = m_server.servedAudio(path);
     QVERIFY(waitFor([&] { return RecordingTest::readAll(second).size() >= served.size() - change; }, 10000));
