@@ -2052,6 +2052,14 @@ public:
 
     static constexpr int MenuHotkeyId = 106;
     static constexpr int StreamHotkeyId = 101;
+    // The media keys grabbed for the whole desktop where no desktop takes
+    // them for its media controls (ids of runHotKeyAction).
+    static constexpr int MediaNextHotkeyId = 110;
+    static constexpr int MediaPreviousHotkeyId = 111;
+    static constexpr int MediaStopHotkeyId = 112;
+    static constexpr int MediaPlayHotkeyId = 113;
+    // The ids of the media keys this window grabbed.
+    const QList<int> &grabbedMediaKeys() const { return m_mediaKeyIds; }
     static constexpr int VersionNoticeKind = 1;
 
     const QList<int> &registeredHotKeys() const { return m_hotKeyIds; }
@@ -2421,8 +2429,17 @@ public:
     // A global hot key's action by its id (100 to 108); false for another id.
     bool runHotKeyAction(int id);
     // A media key's action (Qt's key codes for play, pause, stop, record,
-    // mute, volume, next and previous); false for another key.
+    // mute, volume, next and previous); false for another key. The play key
+    // (XF86AudioPlay, most keyboards' one play/pause key) toggles.
     bool runMediaKey(int key);
+    // The desktop's Play: only starts (or resumes a paused file).
+    void mediaPlay();
+    // The desktop's OpenUri: a stream's or playlist's address plays, and a
+    // file:// address as the file does.
+    void openMediaUri(const QString &uri);
+    // The picture the desktop's media controls show for a stream, as a
+    // file:// address (the cover, else the logo); empty when it has none.
+    QString mediaArtUrl(AppStream *stream);
     // The text a station message (command 100 on the station endpoint)
     // carries: starts its station; false when the message was refused.
     bool playStationMessage(const QString &data);
@@ -2453,6 +2470,9 @@ private:
     void setMonitorPower(bool on);
     QT_EXT::IPCSocket *m_stationEndpoint = nullptr;
     PlatformDesktop::MprisService *m_mpris = nullptr;
+    qint64 m_mediaArtKey = 0;
+    QList<int> m_mediaKeyIds;
+    QString m_mediaArtUrl;
     QTimer *m_mediaStateTimer = nullptr;
     // What the wheel turned short of a whole step (touchpads send less
     // than a notch at a time).

@@ -21,6 +21,11 @@
 #include "../platform/desktop/mprisservice.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPixmap>
+#include <QUrl>
 #include <QDebug>
 #include <QTimer>
 
@@ -42,7 +47,7 @@ void Vantrelo::setupNativeServices()
     // The desktop's media controls; without a session bus there are none.
     m_mpris = new PlatformDesktop::MprisService(this);
     using PlatformDesktop::MprisService;
-    connect(m_mpris, &MprisService::playRequested, this, [this] { runMediaKey(Qt::Key_MediaPlay); });
+    connect(m_mpris, &MprisService::playRequested, this, [this] { mediaPlay(); });
     connect(m_mpris, &MprisService::pauseRequested, this, [this] { runMediaKey(Qt::Key_MediaPause); });
     connect(m_mpris, &MprisService::playPauseRequested, this, [this] { runMediaKey(Qt::Key_MediaTogglePlayPause); });
     connect(m_mpris, &MprisService::stopRequested, this, [this] { runMediaKey(Qt::Key_MediaStop); });
@@ -52,6 +57,7 @@ void Vantrelo::setupNativeServices()
             [this](double volume) { setVolumeChanged(qRound(volume * 100.0), true); });
     connect(m_mpris, &MprisService::raiseRequested, this, [this] { restoreMainWindow(); });
     connect(m_mpris, &MprisService::quitRequested, this, [this] { quit(); });
+    connect(m_mpris, &MprisService::openUriRequested, this, [this](const QString &uri) { openMediaUri(uri); });
     // The bus the environment names now (the library keeps the first one
     // it read).
     if (!m_mpris->start(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS")))
@@ -79,6 +85,14 @@ void Vantrelo::setMainPanelBottom(bool bottom)
 bool Vantrelo::runHotKeyAction(int id)
 {
     switch (id) {
+    case MediaNextHotkeyId:
+        return runMediaKey(Qt::Key_MediaNext);
+    case MediaPreviousHotkeyId:
+        return runMediaKey(Qt::Key_MediaPrevious);
+    case MediaStopHotkeyId:
+        return runMediaKey(Qt::Key_MediaStop);
+    case MediaPlayHotkeyId:
+        return runMediaKey(Qt::Key_MediaPlay);
     case 100:
         slot_volumeMute();
         return true;
@@ -127,12 +141,8 @@ bool Vantrelo::runMediaKey(int key)
     const bool running = m_streams->anyOpen() || isStreamBusy();
     switch (key) {
     case Qt::Key_MediaPlay:
-        // Play only starts (or resumes a paused file).
-        if (fileStream && current->IsPaused())
-            slot_Pause();
-        else if (!running)
-            play(true);
-        return true;
+        // XF86AudioPlay: the one play/pause key of most keyboards.
+        return runMediaKey(Qt::Key_MediaTogglePlayPause);
     case Qt::Key_MediaPause:
         if (fileStream) {
             if (current->IsPlaying())
@@ -176,6 +186,56 @@ bool Vantrelo::runMediaKey(int key)
     }
 }
 
+void Vantrelo::mediaPlay()
+{
+    AppStream *current = currentStream();
+    const bool fileStream = current && current->isFileStream() && current->isOpen();
+    // Play only starts (or resumes a paused file).
+    if (fileStream && current->IsPaused())
+        slot_Pause();
+    else if (!m_streams->anyOpen() && !isStreamBusy())
+        play(true);
+}
+
+void Vantrelo::openMediaUri(const QString &uri)
+{
+    const QUrl url(uri);
+    if (url.isLocalFile()) {
+        openStartTarget(url.toLocalFile());
+        return;
+    }
+    if (!PlatformDesktop::MprisService::supportedUriSchemes().contains(url.scheme().toLower()))
+        return;
+    openStartTarget(uri);
+}
+
+QString Vantrelo::mediaArtUrl(AppStream *stream)
+{
+    QPixmap picture = stream->coverArt();
+    const QString logo = logoFileFor(stream);
+    if (picture.isNull() && !logo.isEmpty()) {
+        // A logo file of its own is shown as it is; a built-in picture goes
+        // to the cache as a file the desktop can read.
+        if (!logo.startsWith(QLatin1Char(':')) && QFileInfo(logo).isFile())
+            return QUrl::fromLocalFile(QFileInfo(logo).absoluteFilePath()).toString();
+        picture = QPixmap(logo);
+    }
+    if (picture.isNull())
+        return QString();
+    if (picture.cacheKey() != m_mediaArtKey) {
+        // A file per picture, so that the desktop reads the new one; the
+        // one before goes.
+        if (!m_mediaArtUrl.isEmpty())
+            QFile::remove(QUrl(m_mediaArtUrl).toLocalFile());
+        m_mediaArtKey = picture.cacheKey();
+        const QString file = AppSettings::instance().GetCacheFilePath(
+            QStringLiteral("media-art-%1.png").arg(quint64(m_mediaArtKey), 0, 16));
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        m_mediaArtUrl = picture.save(file, "PNG") ? QUrl::fromLocalFile(file).toString() : QString();
+    }
+    return m_mediaArtUrl;
+}
+
 void Vantrelo::updateMediaPlayerState()
 {
     if (!m_mpris || !m_mpris->isRegistered())
@@ -192,7 +252,9 @@ void Vantrelo::updateMediaPlayerState()
     m_mpris->setStatus(status);
     if (stream && status != Status::Stopped) {
         const BASS::Song &song = stream->GetCurrentSong();
-        m_mpris->setTrack(song.title(), song.artist(), stream->GetDisplayName());
+        const QString address = stream->isFileStream() ? QUrl::fromLocalFile(stream->GetConnectURL()).toString()
+                                                       : stream->GetConnectURL();
+        m_mpris->setTrack(song.title(), song.artist(), stream->GetDisplayName(), address, mediaArtUrl(stream));
     } else {
         m_mpris->setTrack(QString(), QString(), QString());
     }

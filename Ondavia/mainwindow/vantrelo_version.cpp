@@ -158,16 +158,31 @@ void Vantrelo::registerHotKeys()
     }
     if (!refused.isEmpty())
         showStatusMessage(refused.join(QStringLiteral(" - ")), 10000);
+
+    // The media keys reach the window whatever window has the focus: a
+    // desktop that routes them to its media controls holds them already
+    // (they come over D-Bus then), elsewhere the window grabs them. A key
+    // another program holds is no error.
+    const QList<QPair<int, int>> mediaKeys = {{MediaNextHotkeyId, 0xB0}, {MediaPreviousHotkeyId, 0xB1},
+                                              {MediaStopHotkeyId, 0xB2}, {MediaPlayHotkeyId, 0xB3}};
+    for (const auto &entry : mediaKeys) {
+        QT_EXT::Hotkey hotkey;
+        hotkey.setKey(entry.second);
+        hotkey.setId(entry.first);
+        if (hotkey.registerHotkey(this))
+            m_mediaKeyIds.append(entry.first);
+    }
 }
 
 void Vantrelo::unregisterHotKeys()
 {
-    for (int id : qAsConst(m_hotKeyIds)) {
+    for (int id : m_hotKeyIds + m_mediaKeyIds) {
         QT_EXT::Hotkey hotkey;
         hotkey.setId(id);
         hotkey.unregisterHotkey(this);
     }
     m_hotKeyIds.clear();
+    m_mediaKeyIds.clear();
 }
 
 void Vantrelo::slot_hotKeyActivated(qulonglong window, int id)

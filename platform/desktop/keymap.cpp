@@ -1,5 +1,6 @@
 #include "keymap.h"
 
+#include <X11/XF86keysym.h>
 #include <X11/keysym.h>
 
 namespace PlatformDesktop {
@@ -67,6 +68,11 @@ const KeyEntry kKeys[] = {
     {0x6F, "Num /", 0, 0, XK_KP_Divide},
     {0x90, "Num Lock", 0, 0, XK_Num_Lock},
     {0x91, "Scroll Lock", 0, 0, XK_Scroll_Lock},
+    // The keyboard's media keys (their X11 keysyms).
+    {0xB0, "Next Track", 0, 0, XF86XK_AudioNext},
+    {0xB1, "Previous Track", 0, 0, XF86XK_AudioPrev},
+    {0xB2, "Stop", 0, 0, XF86XK_AudioStop},
+    {0xB3, "Play/Pause", 0, 0, XF86XK_AudioPlay},
     {0xBA, nullptr, u';', u':', XK_semicolon},
     {0xBB, nullptr, u'=', u'+', XK_equal},
     {0xBC, nullptr, u',', u'<', XK_comma},

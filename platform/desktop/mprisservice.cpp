@@ -29,8 +29,8 @@ public:
     bool hasTrackList() const { return false; }
     QString identity() const { return QStringLiteral("Ondavia"); }
     QString desktopEntry() const { return QStringLiteral("ondavia"); }
-    QStringList supportedUriSchemes() const { return {}; }
-    QStringList supportedMimeTypes() const { return {}; }
+    QStringList supportedUriSchemes() const { return MprisService::supportedUriSchemes(); }
+    QStringList supportedMimeTypes() const { return MprisService::supportedMimeTypes(); }
 
 public slots:
     void Raise() { emit m_service->raiseRequested(); }
@@ -80,7 +80,7 @@ public slots:
     void Previous() { emit m_service->previousRequested(); }
     void Seek(qlonglong) {}
     void SetPosition(const QDBusObjectPath &, qlonglong) {}
-    void OpenUri(const QString &) {}
+    void OpenUri(const QString &uri) { emit m_service->openUriRequested(uri); }
 
 signals:
     void Seeked(qlonglong position);
@@ -164,9 +164,23 @@ void MprisService::setStatus(Status status)
     announce({{QStringLiteral("PlaybackStatus"), playbackStatus()}});
 }
 
-void MprisService::setTrack(const QString &title, const QString &artist, const QString &album)
+QStringList MprisService::supportedUriSchemes()
 {
-    const QStringList key = {title, artist, album};
+    return {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mms"), QStringLiteral("mmsh"),
+            QStringLiteral("rtsp"), QStringLiteral("file")};
+}
+
+QStringList MprisService::supportedMimeTypes()
+{
+    return {QStringLiteral("audio/x-scpls"), QStringLiteral("audio/x-mpegurl"), QStringLiteral("audio/x-ms-asx"),
+            QStringLiteral("application/xspf+xml"), QStringLiteral("audio/mpeg"), QStringLiteral("audio/ogg"),
+            QStringLiteral("audio/flac"), QStringLiteral("audio/aac")};
+}
+
+void MprisService::setTrack(const QString &title, const QString &artist, const QString &album, const QString &url,
+                            const QString &artUrl)
+{
+    const QStringList key = {title, artist, album, url, artUrl};
     if (key == m_trackKey && !m_metadata.isEmpty())
         return;
     m_trackKey = key;
@@ -182,6 +196,10 @@ void MprisService::setTrack(const QString &title, const QString &artist, const Q
         data.insert(QStringLiteral("xesam:artist"), QStringList{artist});
     if (!album.isEmpty())
         data.insert(QStringLiteral("xesam:album"), album);
+    if (!url.isEmpty())
+        data.insert(QStringLiteral("xesam:url"), url);
+    if (!artUrl.isEmpty())
+        data.insert(QStringLiteral("mpris:artUrl"), artUrl);
     m_metadata = data;
     announce({{QStringLiteral("Metadata"), m_metadata}});
 }

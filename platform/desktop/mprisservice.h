@@ -39,7 +39,10 @@ public:
     void setStatus(Status status);
     // What plays: title, artist and album (the station); each new track
     // gets a track id of its own.
-    void setTrack(const QString &title, const QString &artist, const QString &album);
+    // `url`: the stream's or file's address (xesam:url); `artUrl`: a local
+    // picture of it, the cover or the station's logo (mpris:artUrl).
+    void setTrack(const QString &title, const QString &artist, const QString &album, const QString &url = QString(),
+                  const QString &artUrl = QString());
     // 0.0 to 1.0.
     void setVolume(double volume);
     void setCanGoNext(bool on);
@@ -60,6 +63,13 @@ signals:
     void volumeRequested(double volume);
     void raiseRequested();
     void quitRequested();
+    // OpenUri: a stream's or playlist's address, or a file:// address.
+    void openUriRequested(const QString &uri);
+
+public:
+    // What OpenUri plays.
+    static QStringList supportedUriSchemes();
+    static QStringList supportedMimeTypes();
 
 private:
     void announce(const QVariantMap &changed);

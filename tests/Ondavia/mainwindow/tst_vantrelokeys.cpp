@@ -47,6 +47,11 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QWheelEvent>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+#include <QFileInfo>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -585,7 +590,8 @@ void TestVantreloKeys::spaceAndMediaKeysOnAFileAndAStation()
     QVERIFY(window.initSoundSystem());
 
     // A station: Space does nothing; Stop stops, Stop again starts nothing;
-    // Play starts, Play again keeps it.
+    // Play (XF86AudioPlay, most keyboards' one play/pause key) starts, and
+    // again stops, and once more starts.
     AppStream *station = startAndWaitPlaying(
         window, stationFor(QStringLiteral("live"), QStringLiteral("Loopback FM"), m_icy.url("/live")));
     QVERIFY(station);
@@ -600,10 +606,12 @@ void TestVantreloKeys::spaceAndMediaKeysOnAFileAndAStation()
     QCOMPARE(window.started.size(), starts);
     QVERIFY(sendKey(&window, Qt::Key_MediaPlay, Qt::NoModifier));
     QTRY_VERIFY_WITH_TIMEOUT(window.isPlaying(), 15000);
-    QVERIFY(sendKey(&window, Qt::Key_MediaPlay, Qt::NoModifier));
-    QVERIFY(TestSupport::handleQueuedEvents(&window));
     QCOMPARE(window.started.size(), starts + 1);
-    QVERIFY(window.isPlaying());
+    QVERIFY(sendKey(&window, Qt::Key_MediaPlay, Qt::NoModifier));
+    QTRY_VERIFY(!window.isPlaying());
+    QVERIFY(sendKey(&window, Qt::Key_MediaPlay, Qt::NoModifier));
+    QTRY_VERIFY_WITH_TIMEOUT(window.isPlaying(), 15000);
+    QCOMPARE(window.started.size(), starts + 2);
     // Volume keys go the F8 and F9 rows' way.
     window.setVolumeChanged(50, true);
     QVERIFY(sendKey(&window, Qt::Key_VolumeDown, Qt::NoModifier));
@@ -776,8 +784,67 @@ void TestVantreloKeys::mediaControlsOnAPrivateBus()
          {player, QStringLiteral("Volume"), QVariant::fromValue(QDBusVariant(0.5))});
     QTRY_COMPARE(BASS::CBass::GetVolume(), 50);
 
-    // Stop stops; Play starts it again.
-    call(player, QStringLiteral("Stop"), {});
+    // Metadata names the stream's address and a picture the desktop can read.
+    auto metadata = [&] {
+        const QDBusMessage reply = call(properties, QStringLiteral("Get"), {player, QStringLiteral("Metadata")});
+        return qdbus_cast<QVariantMap>(reply.arguments().value(0).value<QDBusVariant>().variant().value<QDBusArgument>());
+    };
+    QTRY_VERIFY(!metadata().value(QStringLiteral("mpris:artUrl")).toString().isEmpty());
+    QVariantMap data = metadata();
+    QCOMPARE(data.value(QStringLiteral("xesam:url")).toString(), m_icy.url("/live"));
+    const QUrl art(data.value(QStringLiteral("mpris:artUrl")).toString());
+    QVERIFY2(art.isLocalFile() && QFileInfo(art.toLocalFile()).isFile(), qPrintable(art.toString()));
+    QVERIFY(!QImage(art.toLocalFile()).isNull());
+
+    // Play while playing keeps it: the desktop's Play only starts.
+    const int starts = window.started.size();
+    call(player, QStringLiteral("Play"), {});
+    QVERIFY(TestSupport::handleQueuedEvents(&window));
+    QCOMPARE(window.started.size(), starts);
+    QVERIFY(window.isPlaying());
+
+    // What OpenUri takes, and a playlist file handed over by a real client
+    // (dbus-send) as a file:// address plays as a second stream; Next and
+    // Previous then go between the two, as CanGoNext and CanGoPrevious say.
+    const QDBusMessage schemes = call(properties, QStringLiteral("Get"),
+                                      {QStringLiteral("org.mpris.MediaPlayer2"), QStringLiteral("SupportedUriSchemes")});
+    const QStringList schemeList = schemes.arguments().value(0).value<QDBusVariant>().variant().toStringList();
+    for (const char *scheme : {"http", "https", "file"})
+        QVERIFY2(schemeList.contains(QLatin1String(scheme)), qPrintable(schemeList.join(',')));
+    const QDBusMessage types = call(properties, QStringLiteral("Get"),
+                                    {QStringLiteral("org.mpris.MediaPlayer2"), QStringLiteral("SupportedMimeTypes")});
+    QVERIFY(types.arguments().value(0).value<QDBusVariant>().variant().toStringList().contains(
+        QStringLiteral("audio/x-scpls")));
+    m_settings->settings().SetMultipleStreams(true);
+    QTemporaryDir folder;
+    QFile playlist(folder.filePath(QStringLiteral("second.pls")));
+    QVERIFY(playlist.open(QIODevice::WriteOnly));
+    playlist.write("[playlist]\nFile1=" + m_icy.url("/live").toUtf8() + "?second\nNumberOfEntries=1\n");
+    playlist.close();
+    AppStream *first = window.currentStream();
+    const QString dbusSend = QStandardPaths::findExecutable(QStringLiteral("dbus-send"));
+    if (dbusSend.isEmpty())
+        ONDAVIA_MISSING("dbus-send calls the player as a desktop's client does");
+    QProcess client;
+    client.start(dbusSend, {QStringLiteral("--bus=") + m_bus->address(), QStringLiteral("--print-reply"),
+                            QStringLiteral("--dest=") + name, path, player + QStringLiteral(".OpenUri"),
+                            QStringLiteral("string:") + QUrl::fromLocalFile(playlist.fileName()).toString()});
+    QVERIFY(QTest::qWaitFor([&] { return client.state() == QProcess::NotRunning; }, 10000));
+    QCOMPARE(client.exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(window.currentStream() != first && window.currentStream()
+                                 && window.currentStream()->GetPlayState() == AppStream::PlayStatePlaying,
+                             15000);
+    AppStream *second = window.currentStream();
+    QTRY_VERIFY(watcher.values(QStringLiteral("CanGoNext")).endsWith(QStringLiteral("true")));
+    const QDBusMessage previous = call(properties, QStringLiteral("Get"), {player, QStringLiteral("CanGoPrevious")});
+    QVERIFY(previous.arguments().value(0).value<QDBusVariant>().variant().toBool());
+    call(player, QStringLiteral("Next"), {});
+    QTRY_COMPARE(window.currentStream(), first);
+    call(player, QStringLiteral("Previous"), {});
+    QTRY_COMPARE(window.currentStream(), second);
+
+    // Stop stops.
+    window.stopAll(false, false);
     QTRY_VERIFY(!window.isPlaying());
     QTRY_VERIFY(watcher.values(QStringLiteral("PlaybackStatus")).endsWith(QStringLiteral("Stopped")));
     QDBusConnection::disconnectFromBus(QStringLiteral("tst-keys-desktop"));

@@ -1,5 +1,6 @@
 // The real window on the X server of xvfb-run, keys pressed with xdotool:
-// XF86AudioPlay plays the last played station (the loopback one), F8 and
+// XF86AudioPlay plays the last played station (the loopback one), also
+// while another window has the focus, and stops it again; F8 and
 // Ctrl+F8 at volume 3 give 0 and 2; Super+S, grabbed for the whole desktop,
 // opens the stations pop-up while Super+Z, taken by another program, is
 // said on the status bar; Ctrl+G switches the favourites page's view, and
@@ -94,6 +95,42 @@ private slots:
         window.setVolumeChanged(3, true);
         QVERIFY(XdoTool::run({QStringLiteral("key"), QStringLiteral("ctrl+F8")}));
         QTRY_COMPARE(BASS::CBass::GetVolume(), 2);
+        window.stopAll(false, false);
+    }
+
+    // With another window focused and no desktop that takes the media keys
+    // for its media controls, the window grabs them: XF86AudioPlay plays
+    // the last played station, and again stops it, while the other window
+    // keeps the focus.
+    void mediaKeysWhileAnotherWindowHasTheFocus()
+    {
+        Preset live = stationFor(QStringLiteral("live"), QStringLiteral("Loopback FM"), m_icy.url("/live"));
+        live.setPlayed(1);
+        Vantrelo::favoriteStations()->add(live);
+        m_settings->settings().SetLastPlayedStation(QStringLiteral("live"));
+        ProgramWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.initSoundSystem());
+        window.registerHotKeys();
+        QVERIFY(window.grabbedMediaKeys().contains(Vantrelo::MediaPlayHotkeyId));
+
+        QWidget other;
+        other.setWindowTitle(QStringLiteral("Another program"));
+        other.resize(300, 200);
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+
+        QVERIFY(XdoTool::run({QStringLiteral("key"), QStringLiteral("XF86AudioPlay")}));
+        QTRY_VERIFY_WITH_TIMEOUT(window.currentStream()
+                                     && window.currentStream()->GetPlayState() == AppStream::PlayStatePlaying,
+                                 15000);
+        QCOMPARE(window.currentStream()->stationID(), QStringLiteral("live"));
+        QVERIFY(XdoTool::run({QStringLiteral("key"), QStringLiteral("XF86AudioPlay")}));
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isPlaying(), 10000);
+        QVERIFY(other.isActiveWindow());
+        window.unregisterHotKeys();
         window.stopAll(false, false);
     }
 
