@@ -73,10 +73,7 @@ private slots:
 
     void mediaAndVolumeKeys()
     {
-        Preset live = stationFor(QStringLiteral("live"), QStringLiteral("Loopback FM"), m_icy.url("/live"));
-        live.setPlayed(1);
-        Vantrelo::favoriteStations()->add(live);
-        m_settings->settings().SetLastPlayedStation(QStringLiteral("live"));
+        makeLastPlayedFavourite();
         ProgramWindow window;
         window.show();
         window.activateWindow();
@@ -104,10 +101,7 @@ private slots:
     // keeps the focus.
     void mediaKeysWhileAnotherWindowHasTheFocus()
     {
-        Preset live = stationFor(QStringLiteral("live"), QStringLiteral("Loopback FM"), m_icy.url("/live"));
-        live.setPlayed(1);
-        Vantrelo::favoriteStations()->add(live);
-        m_settings->settings().SetLastPlayedStation(QStringLiteral("live"));
+        makeLastPlayedFavourite();
         ProgramWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -241,6 +235,16 @@ private slots:
     }
 
 private:
+    // The loopback station, a favourite and the last one played, which the
+    // play key starts.
+    void makeLastPlayedFavourite()
+    {
+        Preset live = stationFor(QStringLiteral("live"), QStringLiteral("Loopback FM"), m_icy.url("/live"));
+        live.setPlayed(1);
+        Vantrelo::favoriteStations()->add(live);
+        m_settings->settings().SetLastPlayedStation(QStringLiteral("live"));
+    }
+
     std::unique_ptr<SettingsFixture> m_settings;
     FakeIcyServer m_icy;
 };

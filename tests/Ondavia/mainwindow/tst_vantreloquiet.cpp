@@ -159,14 +159,7 @@ void TestVantreloQuiet::keySearchAndRecordingPrintNothing()
         QVERIFY(!window.grab().isNull()); // drawn as the screen draws it
 
         // A search typed into the quick-search entry reaches the service.
-        auto *status = window.findChild<QLabel *>(QStringLiteral("lblStatus"));
-        QVERIFY(status);
-        QTest::mouseClick(status, Qt::LeftButton);
-        auto *entry = window.findChild<QT_EXT::LineEditFilter *>(QStringLiteral("QuickSearch"));
-        QVERIFY(entry && entry->lineEdit());
-        QTRY_VERIFY(entry->isVisible());
-        QTest::keyClicks(entry, QStringLiteral("Jazz"));
-        QTest::keyClick(entry, Qt::Key_Return);
+        QVERIFY(typeIntoStatusLine(window, QStringLiteral("Jazz")));
         QTRY_VERIFY_WITH_TIMEOUT(!m_service.searches().isEmpty(), 10000);
 
         // A station played and recorded with the record button until its
