@@ -29,6 +29,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 
 #include <memory>
@@ -194,6 +197,15 @@ private slots:
         window.resize(1000, 700);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // Nothing plays: the toolbar's button says what it needs.
+        auto *toolBar = window.findChild<QToolBar *>(QStringLiteral("mainToolBar"));
+        QAction *presets = window.findChild<QAction *>(QStringLiteral("action_PresetMenu"));
+        QVERIFY(toolBar && presets);
+        auto *button = qobject_cast<QToolButton *>(toolBar->widgetForAction(presets));
+        QVERIFY(button);
+        button->click();
+        QCOMPARE(boxes.count(), 0);
+        QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("Play a station to add it to the quick presets"));
         QVERIFY(startAndWaitPlaying(window, loopback()));
         for (int i = 0; i < 2; ++i)
             QCOMPARE(g_quickPresets.storeAt(i, named(i, QStringLiteral("Station %1").arg(i))), i);

@@ -25,6 +25,7 @@
 #include <QAction>
 #include <QPushButton>
 #include <QUrlQuery>
+#include <QStatusBar>
 #include <QtTest>
 
 #include <memory>
@@ -41,6 +42,7 @@ private slots:
     void init();
     void cleanup();
     void wishListPlaysThroughItsStream();
+    void playAllWithoutBookmarksSaysSo();
     void stalledEntryGoesOnToTheNext();
 
 private:
@@ -77,6 +79,28 @@ void TestVantreloTrackList::cleanup()
 {
     m_music.reset();
     m_settings.reset();
+}
+
+// "Play all" of the Playing list with no bookmarked song: it says so and
+// opens nothing.
+void TestVantreloTrackList::playAllWithoutBookmarksSaysSo()
+{
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    ProgramWindow window;
+    window.resize(1000, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(window.treeTabsFrame() && window.treeTabsFrame()->library());
+    TreeLibrary *cards = window.treeTabsFrame()->library();
+    QT_EXT::ScopedMenuPicks picks;
+    picks.pick({QStringLiteral("Play all")});
+    const QPoint beside(4, cards->viewport()->height() - 4);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, beside, cards->viewport()->mapToGlobal(beside));
+    QCoreApplication::sendEvent(cards->viewport(), &event);
+    QVERIFY(picks.missed().isEmpty());
+    QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("No bookmarked songs to play"));
+    QVERIFY(!window.streamManager().anyOpen());
+    QCOMPARE(boxes.count(), 0);
 }
 
 void TestVantreloTrackList::wishListPlaysThroughItsStream()

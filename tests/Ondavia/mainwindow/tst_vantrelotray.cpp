@@ -175,6 +175,7 @@ private slots:
     void miniPlayerCloseBoxAfterATrayRestore();
     void rightClickOnTheIconShowsTheMuteEntryWhilePlaying();
     void favouriteEntriesOfASearchedStation();
+    void entriesThatCannotActAreDisabled();
     void aNewerVersionAtStartUpIsANotice();
 
 private:
@@ -333,6 +334,34 @@ void TestVantreloTray::choosingALookFromTheTrayMenuShowsItAtOnce()
     QCOMPARE(iconImage(window.trayIcon()->icon()), resourceImage(QStringLiteral("Speaker_rec.png")));
     QCOMPARE(m_settings->settings().GetTrayIconID(), 2);
     QCOMPARE(checkedTexts(window.chooseTrayIconMenu()), QStringList{QStringLiteral("Icon2")});
+}
+
+// A radio station has no next track: "Next track" is offered only with
+// another station to go to; "Choose tray icon" only while a notification
+// area shows the icon.
+void TestVantreloTray::entriesThatCannotActAreDisabled()
+{
+    TrayWindow window;
+    FakeAppStream *radio = window.addStream(QStringLiteral("Loopback FM"), true);
+    window.makeCurrent(radio);
+    // The entries as the menu shows them, once it is about to show.
+    const auto shownEnabled = [&window](const QString &text) {
+        QT_EXT::ScopedMenuPicks picks;
+        window.showTrayMenu(QPoint(20, 20), false);
+        for (QAction *action : window.trayMenu()->actions()) {
+            if (action->text().remove(QLatin1Char('&')) == text)
+                return int(action->isEnabled());
+        }
+        return -1;
+    };
+    QCOMPARE(shownEnabled(QStringLiteral("Next track")), 0);
+    QCOMPARE(shownEnabled(QStringLiteral("Choose tray icon")), 1);
+    window.addStream(QStringLiteral("Second FM"), true);
+    QCOMPARE(shownEnabled(QStringLiteral("Next track")), 1);
+    // The notification area goes.
+    m_host.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(!QSystemTrayIcon::isSystemTrayAvailable(), 10000);
+    QCOMPARE(shownEnabled(QStringLiteral("Choose tray icon")), 0);
 }
 
 void TestVantreloTray::toolTipNamesStationAndSong_data()
