@@ -225,8 +225,10 @@ void BrowserView::handOnDownload(QWebEngineDownloadItem *download)
     download->cancel();
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
-        QT_EXT::openUrl(url.toString());
-        emit statusText(tr("The download was handed to your web browser: %1").arg(url.toString()));
+        if (QT_EXT::openUrl(url.toString()))
+            emit statusText(tr("The download was handed to your web browser: %1").arg(url.toString()));
+        else
+            emit statusText(tr("Your web browser could not be started for the download: %1").arg(url.toString()));
     } else {
         emit statusText(tr("A download from a %1: address cannot be saved here.").arg(scheme));
     }

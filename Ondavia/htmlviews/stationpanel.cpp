@@ -356,10 +356,12 @@ void StationPanel::slot_linkClicked(const QUrl &url, bool &accept)
     const QString text = url.toString(QUrl::FullyEncoded);
     if (!text.contains(QLatin1String("vtr://"))) {
         accept = false;
-        // Only web pages leave the program.
+        // Only web pages leave the program; a refusal is said.
         const QString scheme = url.scheme().toLower();
         if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
             QT_EXT::openUrl(url.toString());
+        else if (MainWindowApi *window = mainWindowApi())
+            window->showStatusMessage(refusedLinkText(url.toString()), 5000);
     } else {
         const QStringList pieces = text.split(QLatin1Char('_'));
         if (pieces.size() >= 2)

@@ -1,4 +1,5 @@
 #include "labelclick.h"
+#include "core/mainwindowapi.h"
 #include "logcategories.h"
 
 #include "desktophelpers.h"
@@ -11,17 +12,12 @@
 
 QString labelWebAddress(const QString &link)
 {
-    QString text = link.trimmed();
-    if (text.isEmpty())
-        return QString();
-    if (text.contains(QLatin1String("www.")) && !text.contains(QLatin1String("://")))
-        text.prepend(QLatin1String("http://"));
-    const QUrl url(text, QUrl::TolerantMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty()
-        || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-        return QString();
-    return text;
+    return QT_EXT::webAddress(link);
+}
+
+QString refusedLinkText(const QString &link)
+{
+    return QObject::tr("Not opened: %1 is not a web address").arg(link.trimmed());
 }
 
 bool openLabelLink(const QString &link)
@@ -29,6 +25,8 @@ bool openLabelLink(const QString &link)
     const QString address = labelWebAddress(link);
     if (address.isEmpty()) {
         qCDebug(lcWidgets) << "LabelClick: not opened (no web address):" << link;
+        if (MainWindowApi *window = mainWindowApi())
+            window->showStatusMessage(refusedLinkText(link), 5000);
         return false;
     }
     QT_EXT::openUrl(address);

@@ -12,8 +12,11 @@ class QWheelEvent;
 // (station data may carry "file:", "javascript:" and the like, which are not).
 // Empty when the link is not to be opened.
 QString labelWebAddress(const QString &link);
-// Opens the link by that rule; false when it was not opened.
+// Opens the link by that rule; false when it was not opened, which the
+// window's status line then says (refusedLinkText).
 bool openLabelLink(const QString &link);
+// "Not opened: <link> is not a web address".
+QString refusedLinkText(const QString &link);
 
 // A label that reacts to the mouse: a plain left click opens its link (or
 // reports the click when it has none), Ctrl+left its second link, a right

@@ -118,9 +118,30 @@ QStringList getOpenFileNames(QWidget *parent, const QString &caption, const QStr
     return QFileDialog::getOpenFileNames(parent, caption, dir, filter, selectedFilter, options);
 }
 
-void openUrl(const QString &url)
+bool openUrl(const QString &url)
 {
-    QDesktopServices::openUrl(QUrl(url));
+    return QDesktopServices::openUrl(QUrl(url));
+}
+
+QString webAddress(const QString &link)
+{
+    QString text = link.trimmed();
+    if (text.isEmpty())
+        return QString();
+    if (text.contains(QLatin1String("www.")) && !text.contains(QLatin1String("://")))
+        text.prepend(QLatin1String("http://"));
+    const QUrl url(text, QUrl::TolerantMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty()
+        || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return QString();
+    return text;
+}
+
+bool openWebAddress(const QString &link)
+{
+    const QString address = webAddress(link);
+    return !address.isEmpty() && openUrl(address);
 }
 
 void openLocalFile(const QString &path)

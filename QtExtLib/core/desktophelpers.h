@@ -64,7 +64,13 @@ private:
 };
 
 // Opens a URL or a local file with the desktop's default application.
-void openUrl(const QString &url);
+bool openUrl(const QString &url);
+// The address a link from outside text may open: a link with "www." but no
+// scheme gets "http://" in front; only http and https addresses with a host
+// qualify ("file:", "javascript:" and the like do not). Empty otherwise.
+QString webAddress(const QString &link);
+// Opens the link by that rule; false when it was refused or not opened.
+bool openWebAddress(const QString &link);
 void openLocalFile(const QString &path);
 
 // Shows, raises and activates a window.

@@ -185,7 +185,8 @@ void LabelEx::setImage(const QString &source, int width, int height)
 
 void LabelEx::slot_linkActivated(QString link)
 {
-    openUrl(link);
+    // Rich text may come from outside: only web addresses leave the program.
+    openWebAddress(link);
 }
 
 void LabelEx::mousePressEvent(QMouseEvent *event)

@@ -328,13 +328,21 @@ private slots:
             QCOMPARE(TestSupport::shownBoxText(boxes.requests().at(1).text), QStringLiteral("Tom & Jerry?"));
         }
 
-        TestSupport::UrlCapture urls;
+        {
+            TestSupport::UrlCapture urls;
+            browser->page()->runJavaScript("document.getElementById('file').click();");
+            QTRY_COMPARE_WITH_TIMEOUT(urls.urls().size(), 1, 10000);
+            QCOMPARE(urls.urls().first(), m_server.url("/files/list.zip"));
+            QCOMPARE(dialog.statusLine()->text(),
+                     "The download was handed to your web browser: " + m_server.url("/files/list.zip").toString());
+            QCOMPARE(browser->currentUrl(), m_server.url("/dialogs.html").toString());
+        }
+        // No desktop opener takes it (the offscreen platform has none): said so.
         browser->page()->runJavaScript("document.getElementById('file').click();");
-        QTRY_COMPARE_WITH_TIMEOUT(urls.urls().size(), 1, 10000);
-        QCOMPARE(urls.urls().first(), m_server.url("/files/list.zip"));
-        QCOMPARE(dialog.statusLine()->text(),
-                 "The download was handed to your web browser: " + m_server.url("/files/list.zip").toString());
-        QCOMPARE(browser->currentUrl(), m_server.url("/dialogs.html").toString());
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.statusLine()->text(),
+                                  "Your web browser could not be started for the download: "
+                                      + m_server.url("/files/list.zip").toString(),
+                                  10000);
     }
 
     void placementComesBack_data()

@@ -298,7 +298,12 @@ void TestStationPanel::webLinksOnlyHttpLeave()
     QVERIFY(!accept);
     QCOMPARE(changed, 1);
     QCOMPARE(urls.texts(), opened ? QStringList{link} : QStringList());
-    QVERIFY(window.names().isEmpty());
+    // A refused link is said in the status line; nothing else is asked.
+    if (opened)
+        QVERIFY(window.names().isEmpty());
+    else
+        QCOMPARE(window.calls("showStatusMessage"),
+                 (QList<QVariantList>{{QStringLiteral("Not opened: %1 is not a web address").arg(link), 5000}}));
 }
 
 void TestStationPanel::countryMenuSearchesCountry()

@@ -146,16 +146,29 @@ private slots:
         QCOMPARE(urls.texts(), opened);
     }
 
-    // Links of the label's own rich text go through the same rule.
+    // Links of the label's own rich text go through the same rule; a
+    // refused one is said in the window's status line.
     void richTextLinks()
     {
         UrlCapture urls(kSchemes);
+        FakeMainWindow window;
+        const ScopedMainWindowApi api(&window);
         LabelClick label;
         QVERIFY(!label.openExternalLinks());
         for (const QString &link : {QStringLiteral("file:///etc/passwd"), QStringLiteral("javascript:alert(1)"),
                                     QStringLiteral("www.site.example"), QStringLiteral("https://a.example/")})
             emit label.linkActivated(link);
         QCOMPARE(urls.texts(), (QStringList{"http://www.site.example", "https://a.example/"}));
+        QCOMPARE(window.calls("showStatusMessage"),
+                 (QList<QVariantList>{{"Not opened: file:///etc/passwd is not a web address", 5000},
+                                      {"Not opened: javascript:alert(1) is not a web address", 5000}}));
+        // The plain label of the library takes the same rule, silently.
+        urls.clear();
+        QT_EXT::LabelEx plain;
+        for (const QString &link : {QStringLiteral("file:///etc/passwd"), QStringLiteral("javascript:alert(1)"),
+                                    QStringLiteral("https://b.example/")})
+            emit plain.linkActivated(link);
+        QCOMPARE(urls.texts(), QStringList{"https://b.example/"});
     }
 
     void linkAndCursor()
