@@ -90,6 +90,8 @@ void StationInfoPanel::setLogo(const QPixmap *picture)
 QString StationInfoPanel::searchLink(const QString &name)
 {
     const QString address = WeatherBrowserPage::webSearchUrl(name);
+    if (address.isEmpty())
+        return name.toHtmlEscaped();
     return QStringLiteral("<a href=\"") + address.toHtmlEscaped() + QStringLiteral("\">") + name.toHtmlEscaped()
         + QStringLiteral("</a>");
 }

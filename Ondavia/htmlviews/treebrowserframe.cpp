@@ -6,6 +6,7 @@
 #include "htmlviews/treebrowserview.h"
 #include "services/lyricsdownloader.h"
 #include "settings/appsettings.h"
+#include "settings/serviceaddresses.h"
 #include "htmlviews/trackhistoryview.h"
 
 #include "artistinfo.h"
@@ -254,6 +255,11 @@ void TreeBrowserFrame::slot_Google()
     if (artist.isEmpty() && title.isEmpty())
         return;
     m_inner->setHeaderText(artist + QStringLiteral(" - ") + title);
+    if (AppSettings::instance().GetWebSearchUrl().trimmed().isEmpty()) {
+        // A cleared address searches nowhere.
+        ServiceAddresses::reportMissing(QStringLiteral("WebSearchUrl"));
+        return;
+    }
     const QUrl url(webSearchUrl(artist, title));
     if (isWebAddress(url))
         m_view->load(url);

@@ -5,6 +5,7 @@
 #include "settings/appsettings.h"
 #include "settings/clangmanager.h"
 #include "settings/countryapp.h"
+#include "settings/serviceaddresses.h"
 #include "stationservice/lumetraapi.h"
 #include "services/weatherapi.h"
 #include "services/weatherdata.h"
@@ -239,6 +240,12 @@ void WeatherBrowserPage::showWeather()
         setPageHtml(cached.value());
         return;
     }
+    // Without a weather service nothing is looked up: the page says which
+    // address to set.
+    if (!ServiceAddresses::unsetKeys({QStringLiteral("WeatherServiceUrl")}).isEmpty()) {
+        showBody(pageText(ServiceAddresses::noticeText(QStringLiteral("WeatherServiceUrl"))));
+        return;
+    }
     QT_EXT::BusyCursor busy(Qt::WaitCursor);
     QPointer<WeatherBrowserPage> self(this);
     QPointer<AppStream> target(stream);
@@ -250,8 +257,10 @@ void WeatherBrowserPage::showWeather()
     if (!self || !target)
         return;
     QString body = QStringLiteral("<html><body>");
-    const QString serverText =
+    QString serverText =
         server.city.isEmpty() ? server.countryName : QStringLiteral("%1, %2").arg(server.city, server.countryName);
+    if (serverText.isEmpty())
+        serverText = tr("not known");
     const QString map = WeatherText::serviceUrl(AppSettings::instance().GetMapServiceUrl(), QStringLiteral("maps?hl=en&q="));
     QString where = pageText(serverText);
     if (!map.isEmpty())
@@ -294,9 +303,10 @@ void WeatherBrowserPage::showWeather()
 
 QString WeatherBrowserPage::webSearchUrl(const QString &text)
 {
-    QString address = AppSettings::instance().GetWebSearchUrl();
+    // A cleared address searches nowhere: the caller says so.
+    QString address = AppSettings::instance().GetWebSearchUrl().trimmed();
     if (address.isEmpty())
-        address = QStringLiteral("http://www.google.com/search");
+        return QString();
     // The setting names the search page; its query follows.
     if (!address.endsWith(QLatin1String("/search")))
         address += QLatin1String("/search");
@@ -319,9 +329,13 @@ void WeatherBrowserPage::scheduleSearch(AppStream *shown)
         body += url.isEmpty() ? pageText(site) : QStringLiteral("<a href=\"%1\">%1</a>").arg(url);
         body += QStringLiteral("<br><br>");
     }
-    body += QStringLiteral("<a href=\"%1\">%2</a><br/><br/>")
-                .arg(scheduleSearchUrl(shown).toHtmlEscaped(),
-                     tr("Search for schedule information in your default browser").toHtmlEscaped());
+    const QString search = scheduleSearchUrl(shown);
+    if (search.isEmpty())
+        body += pageText(ServiceAddresses::noticeText(QStringLiteral("WebSearchUrl"))) + QStringLiteral("<br/><br/>");
+    else
+        body += QStringLiteral("<a href=\"%1\">%2</a><br/><br/>")
+                    .arg(search.toHtmlEscaped(),
+                         tr("Search for schedule information in your default browser").toHtmlEscaped());
     body += QStringLiteral("<b>Station URL:</b> ") + pageText(shown->currentUrl()) + QStringLiteral("<br>")
             + QStringLiteral("<b>Stream URL:</b> ") + pageText(shown->GetConnectURL()) + QStringLiteral("<br/><br/>");
     stream = shown;
@@ -340,8 +354,13 @@ void WeatherBrowserPage::openStationWebsite()
 
 void WeatherBrowserPage::openScheduleSearch()
 {
-    if (stream)
-        QT_EXT::openUrl(scheduleSearchUrl(stream));
+    if (!stream)
+        return;
+    const QString search = scheduleSearchUrl(stream);
+    if (search.isEmpty())
+        ServiceAddresses::reportMissing(QStringLiteral("WebSearchUrl"));
+    else
+        QT_EXT::openUrl(search);
 }
 
 void WeatherBrowserPage::slot_httpFinished(const QT_EXT::QHttpExt::httpInfo *info)

@@ -3,6 +3,7 @@
 // the weather for a state, city code or zip code, the schedule page and what
 // it opens in the system browser, and downloaded pages shown as text.
 #include "htmlviews/weatherbrowserpage.h"
+#include "settings/serviceaddresses.h"
 
 #include "fakeappstream.h"
 #include "fakemainwindow.h"
@@ -335,6 +336,36 @@ private slots:
             expectedOpened << website;
         QCOMPARE(opened.texts().size(), expectedOpened.size());
         QCOMPARE(opened.urls().first().toString(QUrl::FullyEncoded), expectedOpened.first());
+    }
+
+    // With its address cleared a service is not asked: the page names the
+    // address to set, and the schedule search opens nothing.
+    void clearedAddressesSendNothingAndSaySo()
+    {
+        TestSupport::FakeMainWindow window;
+        AppSettings::instance().SetWeatherServiceUrl(QString());
+        AppSettings::instance().SetWebSearchUrl(QString());
+        FakeAppStream stream;
+        stream.setName(QStringLiteral("Rock & Co"));
+        stream.setStation(QStringLiteral("7"), QStringLiteral("http://127.0.0.1:1/live"));
+        WeatherBrowserPage page;
+        page.setStream(&stream);
+        const int asked = m_weather->server().requestCount();
+        page.showWeather();
+        QTRY_VERIFY2(pageText(&page).contains(ServiceAddresses::noticeText(QStringLiteral("WeatherServiceUrl"))),
+                     qPrintable(pageText(&page)));
+        QVERIFY(!pageText(&page).contains(QStringLiteral("Broadcasting from")));
+        QCOMPARE(m_weather->server().requestCount(), asked);
+
+        page.scheduleSearch(&stream);
+        QTRY_VERIFY2(pageText(&page).contains(ServiceAddresses::noticeText(QStringLiteral("WebSearchUrl"))),
+                     qPrintable(pageText(&page)));
+        QVERIFY(!pageText(&page).contains(QStringLiteral("Search for schedule information")));
+        TestSupport::UrlCapture opened;
+        bool accept = true;
+        page.handleLink(WebBrowserPage::linkBase() + QStringLiteral("show_search"), accept);
+        QCOMPARE(opened.count(), 0);
+        QCOMPARE(window.calls("showMissingServiceAddress"), QList<QVariantList>{{QStringLiteral("WebSearchUrl")}});
     }
 
     // On-demand tracks and track files have no schedule: the page stays.
