@@ -2,6 +2,7 @@
 
 #include "htmlviews/webbrowserpage.h"
 #include "settings/appsettings.h"
+#include "settings/serviceaddresses.h"
 
 #include "baseradioapi.h"
 #include "cbass.h"
@@ -163,10 +164,18 @@ void LyricsPanel::slot_textLyricsLinkClicked(const QUrl &url)
         search.setQuery(query);
         if (search.scheme() == QLatin1String("http") || search.scheme() == QLatin1String("https"))
             QT_EXT::openUrl(search.toString(QUrl::FullyEncoded));
+        else
+            ServiceAddresses::reportMissing(QStringLiteral("WebSearchUrl"));
         return;
     }
     if (text.indexOf(QStringLiteral("show_lyrics"), 1) <= 0)
         return;
+    // The search goes to the station site: without its address nothing is
+    // asked, and the panel says which address to set.
+    if (!ServiceAddresses::unsetKeys({QStringLiteral("StationSiteUrl")}).isEmpty()) {
+        setPlainText(ServiceAddresses::noticeText(QStringLiteral("StationSiteUrl")));
+        return;
+    }
     const int id = m_http->get(searchUrl(song.artist(), song.title()));
     if (id == 0) {
         setPlainText(m_http->errorString());
@@ -188,7 +197,10 @@ void LyricsPanel::slot_httpFinished(const QT_EXT::QHttpExt::httpInfo *info)
     QString html = foundHeader(song);
     bool found = false;
     if (info->error) {
-        html += info->errorText.toHtmlEscaped();
+        // The site is named with its address, and the search ends there.
+        html += ServiceAddresses::unreachableText(QStringLiteral("StationSiteUrl"), info->errorText).toHtmlEscaped();
+        setHtml(html);
+        return;
     } else {
         const QString body = info->text.isEmpty() ? QString::fromUtf8(info->data) : info->text;
         QT_EXT::QtTextParse parse(body);

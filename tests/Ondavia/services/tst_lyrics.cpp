@@ -10,6 +10,7 @@
 #include "services/lyricsdownloader.h"
 #include "online/lyricsframe.h"
 #include "online/lyricspanel.h"
+#include "settings/serviceaddresses.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -36,6 +37,7 @@ private slots:
     void panelCleansTheSearchText_data();
     void panelCleansTheSearchText();
     void panelDropsReplyForAnotherStream();
+    void panelWithoutTheSiteAddressAsksNothing();
     void webSearchLinkOpensBrowser();
     void frameAndWindow();
 
@@ -186,7 +188,8 @@ void TestLyrics::panelSearch_data()
     QTest::newRow("lyrics_body") << "body" << "Queen - Innuendo\n\nwords" << true;
     QTest::newRow("empty element: the header alone") << "empty" << "Queen - Innuendo" << true;
     QTest::newRow("neither: nothing found") << "neither" << "Queen - Innuendo\n\nNothing found\nShow lyrics" << false;
-    QTest::newRow("server error") << "500" << "Nothing found\nShow lyrics" << false;
+    // A failed search names the site and its address.
+    QTest::newRow("server error") << "500" << "Change it on the Services page of Configure > Settings." << false;
 }
 
 void TestLyrics::panelSearch()
@@ -211,6 +214,8 @@ void TestLyrics::panelSearch()
     QCOMPARE(panel.toPlainText(), QString("Loading..."));
     QTRY_VERIFY(panel.toPlainText() != "Loading...");
     QVERIFY2(panel.toPlainText().trimmed().endsWith(shown), qPrintable(panel.toPlainText()));
+    if (reply == "500")
+        QVERIFY2(panel.toPlainText().contains("(StationSiteUrl: " + m_lyrics->baseUrl()), qPrintable(panel.toPlainText()));
     QCOMPARE(!stream.GetCurrentSong().lyrics().isEmpty(), stored);
     if (stored) {
         // Shown again at once, as the panel made it, without a second request.
@@ -219,6 +224,21 @@ void TestLyrics::panelSearch()
         QCOMPARE(panel.toPlainText(), first);
         QCOMPARE(m_lyrics->searchRequests(), 1);
     }
+}
+
+// The station site's address cleared: the panel names it, nothing is sent.
+void TestLyrics::panelWithoutTheSiteAddressAsksNothing()
+{
+    m_settings->settings().SetStationSiteUrl(QString());
+    FakeAppStream stream;
+    stream.GetCurrentSong().setArtist("Queen");
+    stream.GetCurrentSong().setTitle("Innuendo");
+    LyricsPanel panel;
+    panel.showLyrics(&stream);
+    panel.slot_textLyricsLinkClicked(QUrl(LyricsPanel::showLyricsLink()));
+    QCOMPARE(panel.toPlainText(), ServiceAddresses::noticeText(QStringLiteral("StationSiteUrl")));
+    QVERIFY(panel.toPlainText().startsWith(QStringLiteral("The station site address (StationSiteUrl) is not set")));
+    QCOMPARE(m_lyrics->searchRequests(), 0);
 }
 
 void TestLyrics::panelCleansTheSearchText_data()
