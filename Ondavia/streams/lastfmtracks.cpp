@@ -442,6 +442,12 @@ void LastFMTracks::searchTrackFiles(const QString &query, bool asynchronous)
     }
     const ApiAccount *account = chooseApiAccount();
     if (!account) {
+        // Without any account the search cannot start: said, not an empty list.
+        if (m_apiAccounts.isEmpty()) {
+            m_failure = tr("The audio file search has no account (\"AudioSearchAccounts\" in the settings file, "
+                           "one \"member:application:secret\" per line): no track file is found.");
+            emit signal_Failed(KindTrackFiles, m_failure);
+        }
         m_apiIndex = -1;
         emit signal_Ready(KindTrackFiles);
         return;

@@ -88,6 +88,12 @@ void TracksDlg::fillTrackFiles(const LastFMTracks &tracks)
                                          ui->lbTracks);
         item->setData(kFileRole, QVariant::fromValue(file));
     }
+    if (files.isEmpty()) {
+        // An empty list says why: the search's failure, or that it found none.
+        const QString reason = tracks.failureText();
+        auto *item = new QListWidgetItem(reason.isEmpty() ? tr("No track file was found") : reason, ui->lbTracks);
+        item->setFlags(Qt::ItemIsEnabled);
+    }
     QApplication::restoreOverrideCursor();
 }
 
@@ -107,6 +113,9 @@ void TracksDlg::slot_trackItemActivated(QListWidgetItem *item)
     if (!item)
         return;
     if (m_fileMode) {
+        // The row that says why the list is empty chooses nothing.
+        if (!item->data(kFileRole).isValid())
+            return;
         m_chosenFile = item->data(kFileRole).value<const LastFMTracks::TrackFile *>();
         accept();
         return;

@@ -3,6 +3,7 @@
 // replies, one reply per request and kind, the audio-file search with its
 // signed requests and account retries, and the album page.
 #include "streams/lastfmtracks.h"
+#include "tracks/tracksdlg.h"
 
 #include "fakemainwindow.h"
 #include "fakemusicservices.h"
@@ -14,6 +15,8 @@
 #include "jsonvariant.h"
 #include "messageboxes.h"
 
+#include <QListWidget>
+#include <QSignalSpy>
 #include <QtTest>
 
 using TestSupport::FakeMusicServices;
@@ -97,6 +100,7 @@ private slots:
     void fileSearchSignsWhatItSends();
     void fileSearchReaderAndChoice();
     void emptyFileAnswerTriesTheNextAccount();
+    void fileSearchWithoutAnAccountSaysSo();
     void albumPage();
 };
 
@@ -482,6 +486,34 @@ void tst_LastFMTracks::emptyFileAnswerTriesTheNextAccount()
         expected << account->appId;
     QCOMPARE(appIds, expected);
     QCOMPARE(env.music.refusedSearches(), 0);
+}
+
+// No account for the audio file search: nothing is sent, the failure says
+// which setting holds the accounts, and the file list shows it.
+void tst_LastFMTracks::fileSearchWithoutAnAccountSaysSo()
+{
+    Environment env;
+    QVERIFY(env.ok);
+    LastFMTracks::storeAudioSearchAccounts(QString());
+    LastFMTracks client;
+    QVERIFY(client.apiAccounts().isEmpty());
+    QSignalSpy failed(&client, &LastFMTracks::signal_Failed);
+    QSignalSpy ready(&client, &LastFMTracks::signal_Ready);
+    client.searchTrackFiles(QStringLiteral("Lanterns Tide"), false);
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(ready.size(), 1);
+    QVERIFY2(client.failureText().contains(QStringLiteral("AudioSearchAccounts")), qPrintable(client.failureText()));
+    QCOMPARE(env.music.requestsTo("/api.php").size(), 0);
+
+    TracksDlg files(nullptr, true);
+    files.fillTrackFiles(client);
+    auto *list = files.findChild<QListWidget *>(QStringLiteral("lbTracks"));
+    QVERIFY(list);
+    QCOMPARE(list->count(), 1);
+    QCOMPARE(list->item(0)->text(), client.failureText());
+    // The row chooses nothing.
+    emit list->itemActivated(list->item(0));
+    QVERIFY(!files.chosenFile());
 }
 
 void tst_LastFMTracks::albumPage()
