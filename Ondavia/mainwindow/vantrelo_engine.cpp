@@ -12,6 +12,7 @@
 #include "settings/appsettings.h"
 #include "song.h"
 #include "ui_vantrelo.h"
+#include "widgets/appstatusbar.h"
 #include "widgets/flaglabel.h"
 #include "widgets/maininfopanel.h"
 
@@ -551,7 +552,8 @@ void Vantrelo::slot_bassEvent(BASS::BassQt *engine, uint code, uint parameter)
         stopCoverBusy();
         m_coverArtAttempts = 0;
         updateNowPlaying(stream);
-        if (stream == currentStream())
+        // A notice naming a missing address stays until it is clicked.
+        if (stream == currentStream() && ui->statusBar->currentMessageLink().isEmpty())
             statusBar()->showMessage(displayText(title));
         if (isNew || stream != currentStream())
             QCoreApplication::postEvent(this, new EventStream(stream, QEvent::Type(EventTypeMetaData)));

@@ -14,6 +14,7 @@
 #include "core/windowpanels.h"
 #include "menurunner.h"
 #include "messageboxes.h"
+#include "stringhelpers.h"
 #include "streams/lastfmtracks.h"
 #include "services/trackapi.h"
 #include "settings/video.h"
@@ -353,6 +354,10 @@ void Vantrelo::playWishList()
     list->loadTrackInfos(tracks, nullptr);
     if (const LastFMTracks::Track *first = list->trackAt(0))
         playTrackOnDemand(first->artist.name, first->name);
+    // Without the video feed nothing was looked up: nothing is downloading
+    // (the status bar names the address to set).
+    if (QT_EXT::serviceBase(AppSettings::instance().GetVideoFeedUrl()).isEmpty())
+        setStreamStatus(QString(), false);
     showBusyIndicator(false);
 }
 

@@ -25,6 +25,8 @@
 #include <QAction>
 #include <QPushButton>
 #include <QUrlQuery>
+#include "settings/serviceaddresses.h"
+
 #include <QStatusBar>
 #include <QtTest>
 
@@ -43,6 +45,7 @@ private slots:
     void cleanup();
     void wishListPlaysThroughItsStream();
     void playAllWithoutBookmarksSaysSo();
+    void playAllWithoutTheVideoFeedSaysSoAndEnds();
     void stalledEntryGoesOnToTheNext();
 
 private:
@@ -101,6 +104,29 @@ void TestVantreloTrackList::playAllWithoutBookmarksSaysSo()
     QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("No bookmarked songs to play"));
     QVERIFY(!window.streamManager().anyOpen());
     QCOMPARE(boxes.count(), 0);
+}
+
+// "Play all" without the video feed's address: the first track cannot be
+// looked up; nothing stays "Downloading..." and the status bar keeps naming
+// the address, whatever title another station sends.
+void TestVantreloTrackList::playAllWithoutTheVideoFeedSaysSoAndEnds()
+{
+    m_settings->settings().SetVideoFeedUrl(QString());
+    QT_EXT::ScopedMessageBoxAnswers boxes(QT_EXT::MsgYes);
+    ProgramWindow window;
+    window.resize(1000, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    TrackInfo track;
+    track.setName(QStringLiteral("Lanterns - Tide"));
+    window.slot_addToWishList(&track);
+    window.playWishList();
+    const QString missing = ServiceAddresses::missingText(QStringLiteral("VideoFeedUrl"));
+    QCOMPARE(window.statusBar()->currentMessage(), missing);
+    QVERIFY(window.nowPlayingPanel());
+    QVERIFY2(!window.nowPlayingPanel()->statusText().startsWith(QStringLiteral("Downloading")),
+             qPrintable(window.nowPlayingPanel()->statusText()));
+    QCOMPARE(window.statusBar()->currentMessage(), missing);
 }
 
 void TestVantreloTrackList::wishListPlaysThroughItsStream()
