@@ -7,7 +7,10 @@
 #include "messageboxes.h"
 #include "presets/preset.h"
 #include "presets/treestationitem.h"
+#include "settings/serviceaddresses.h"
 #include "settings/appsettings.h"
+
+#include <QTextDocumentFragment>
 #include "settings/ccountriesfile.h"
 #include "station.h"
 #include "presets/favoritesindex.h"
@@ -490,12 +493,23 @@ void TreeBaseStations::slot_lmAPIFinished(int id, bool error)
     showStatus(m_finishedText);
     if (!isOwnRequest(id))
         return;
+    // A failed request is said once, in the list itself: the service and
+    // its address, with where to change it (no box over the window).
+    bool failed = false;
     if (const QSharedPointer<BASS::BaseRadioXmlRequest> request = m_api.findRequest(id)) {
-        if (error && request->resultCode() != 0 && !request->isStopped())
-            QT_EXT::msgInformation(request->errorString());
+        // (A refused connection has no result code, only its reason.)
+        if (error && !request->isStopped() && (request->resultCode() != 0 || !request->errorString().isEmpty())) {
+            failed = true;
+            const QString reason = QTextDocumentFragment::fromHtml(request->errorString()).toPlainText();
+            const QString notice = ServiceAddresses::unreachableText(QStringLiteral("StationServiceUrl"), reason);
+            auto *row = m_resultParent ? new QTreeWidgetItem(m_resultParent) : new QTreeWidgetItem(this);
+            row->setText(0, notice);
+            row->setToolTip(0, notice);
+            row->setFirstColumnSpanned(true);
+        }
     }
     if (m_resultParent) {
-        if (m_resultParent->childCount() == 0) {
+        if (m_resultParent->childCount() == 0 && !failed) {
             if (TreeStationItem *parentItem = stationItem(m_resultParent))
                 parentItem->setLoaded(false);
             auto *nothing = new QTreeWidgetItem(m_resultParent);

@@ -67,6 +67,8 @@ private slots:
     void duplicateIdsAndBroadcasts();
     void groupedByStreamType();
     void nothingFoundOnce();
+    void failedRequestIsOneNoticeInTheList_data();
+    void failedRequestIsOneNoticeInTheList();
     void iconsByPlayState();
     void playAndStopGoToTheWindow();
     void draggingAndDropping();
@@ -214,6 +216,45 @@ void TestTreeBaseStations::nothingFoundOnce()
     // A parent that has children gets no second one.
     tree.slot_lmAPIFinished(LumetraAPI::SyncStepId, false);
     QCOMPARE(parent->childCount(), 1);
+}
+
+void TestTreeBaseStations::failedRequestIsOneNoticeInTheList_data()
+{
+    QTest::addColumn<bool>("down");
+    QTest::newRow("the service answers 500") << false;
+    QTest::newRow("the service is down") << true;
+}
+
+// A search the station service fails: no box over the window, one row in
+// the list naming the service, its address and where to change it.
+void TestTreeBaseStations::failedRequestIsOneNoticeInTheList()
+{
+    QFETCH(bool, down);
+    SettingsFixture fx;
+    FakeMainWindow window;
+    QT_EXT::ScopedMessageBoxAnswers boxes;
+    auto service = std::make_unique<FakeStationService>();
+    QVERIFY(service->listen());
+    const BASS::WebServiceConfig saved = BASS::WebServiceConfig::global();
+    service->applyTo(BASS::WebServiceConfig::global());
+    fx.settings().SetStationServiceUrl(service->baseUrl());
+    const QString address = service->baseUrl();
+    service->answer(FakeStationService::StationPage, [](const FakeStationService::ServiceRequest &) { return true; },
+                    TestSupport::FakeHttpServer::Reply::text(500, "Internal Server Error"));
+    if (down)
+        service.reset();
+    TreeBaseStations tree;
+    QVERIFY(tree.client().search(QStringLiteral("jazz"), 1) != 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!tree.client().isBusy(), 10000);
+    QTRY_COMPARE(tree.topLevelItemCount(), 1);
+    const QString shown = tree.topLevelItem(0)->text(0);
+    QVERIFY2(shown.contains(QStringLiteral("(StationServiceUrl: ")) && shown.contains(QStringLiteral("could not be reached")),
+             qPrintable(shown));
+    QVERIFY2(shown.contains(QUrl(address).host()), qPrintable(shown));
+    // The service's reason as text.
+    QVERIFY2(!shown.contains(QLatin1Char('<')), qPrintable(shown));
+    QCOMPARE(boxes.count(), 0);
+    BASS::WebServiceConfig::global() = saved;
 }
 
 void TestTreeBaseStations::iconsByPlayState()
