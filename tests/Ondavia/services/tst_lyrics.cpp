@@ -37,7 +37,6 @@ private slots:
     void panelCleansTheSearchText_data();
     void panelCleansTheSearchText();
     void panelDropsReplyForAnotherStream();
-    void panelWithoutTheSiteAddressAsksNothing();
     void webSearchLinkOpensBrowser();
     void frameAndWindow();
 
@@ -190,6 +189,8 @@ void TestLyrics::panelSearch_data()
     QTest::newRow("neither: nothing found") << "neither" << "Queen - Innuendo\n\nNothing found\nShow lyrics" << false;
     // A failed search names the site and its address.
     QTest::newRow("server error") << "500" << "Change it on the Services page of Configure > Settings." << false;
+    // Without the site's address nothing is sent.
+    QTest::newRow("no site address") << "unset" << "Set it on the Services page of Configure > Settings." << false;
 }
 
 void TestLyrics::panelSearch()
@@ -205,14 +206,21 @@ void TestLyrics::panelSearch()
         m_lyrics->setSearchReply("queen", FakeLyricsService::searchBody(""));
     else if (reply == "500")
         m_lyrics->setSearchReply("queen", FakeHttpServer::Reply::text(500, "down"));
+    else if (reply == "unset")
+        m_settings->settings().SetStationSiteUrl(QString());
     FakeAppStream stream;
     stream.GetCurrentSong().setArtist("Queen");
     stream.GetCurrentSong().setTitle("Innuendo");
     LyricsPanel panel;
     panel.showLyrics(&stream);
     panel.slot_textLyricsLinkClicked(QUrl(LyricsPanel::showLyricsLink()));
-    QCOMPARE(panel.toPlainText(), QString("Loading..."));
-    QTRY_VERIFY(panel.toPlainText() != "Loading...");
+    if (reply == "unset") {
+        QCOMPARE(panel.toPlainText(), ServiceAddresses::noticeText(QStringLiteral("StationSiteUrl")));
+        QCOMPARE(m_lyrics->searchRequests(), 0);
+    } else {
+        QCOMPARE(panel.toPlainText(), QString("Loading..."));
+        QTRY_VERIFY(panel.toPlainText() != "Loading...");
+    }
     QVERIFY2(panel.toPlainText().trimmed().endsWith(shown), qPrintable(panel.toPlainText()));
     if (reply == "500")
         QVERIFY2(panel.toPlainText().contains("(StationSiteUrl: " + m_lyrics->baseUrl()), qPrintable(panel.toPlainText()));
@@ -224,21 +232,6 @@ void TestLyrics::panelSearch()
         QCOMPARE(panel.toPlainText(), first);
         QCOMPARE(m_lyrics->searchRequests(), 1);
     }
-}
-
-// The station site's address cleared: the panel names it, nothing is sent.
-void TestLyrics::panelWithoutTheSiteAddressAsksNothing()
-{
-    m_settings->settings().SetStationSiteUrl(QString());
-    FakeAppStream stream;
-    stream.GetCurrentSong().setArtist("Queen");
-    stream.GetCurrentSong().setTitle("Innuendo");
-    LyricsPanel panel;
-    panel.showLyrics(&stream);
-    panel.slot_textLyricsLinkClicked(QUrl(LyricsPanel::showLyricsLink()));
-    QCOMPARE(panel.toPlainText(), ServiceAddresses::noticeText(QStringLiteral("StationSiteUrl")));
-    QVERIFY(panel.toPlainText().startsWith(QStringLiteral("The station site address (StationSiteUrl) is not set")));
-    QCOMPARE(m_lyrics->searchRequests(), 0);
 }
 
 void TestLyrics::panelCleansTheSearchText_data()
