@@ -1766,7 +1766,8 @@ public:
     // Deletes the station service's stored replies (not the exclusion
     // rules) and empties the web cache; returns the files deleted.
     int clearLocalCache(bool report);
-    // The bookmarks backup dialog in restore mode, modally.
+    // The bookmarks backup dialog in restore mode (the download), modally:
+    // what Restore runs.
     void showBackupDialog();
     // The recordings clean-up dialog, modal over parent (the window when
     // none), deleted when it closes.

@@ -164,9 +164,9 @@ void Vantrelo::slot_clearCache()
 
 void Vantrelo::showBackupDialog()
 {
-    // Restore mode, from the files in the data folder.
-    BackupDlg dialog(this, false, true);
-    dialog.exec();
+    // The bookmarks' restore mode, from the bookmarks service.
+    BackupDlg dialog(this, false, false);
+    runDialog(dialog);
 }
 
 void Vantrelo::slot_restoreSettingsFile()
@@ -182,6 +182,5 @@ void Vantrelo::slot_Backup()
 
 void Vantrelo::slot_Restore()
 {
-    BackupDlg dialog(this, false, false);
-    runDialog(dialog);
+    showBackupDialog();
 }
