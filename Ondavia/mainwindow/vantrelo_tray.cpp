@@ -140,8 +140,7 @@ void Vantrelo::createTray()
     connect(m_trayMenu, &QMenu::aboutToShow, this, [this] {
         AppStream *current = currentStream();
         const bool open = current && current->isOpen();
-        for (QAction *action : {m_trayStopAction, m_trayRecordAction, m_trayNextAction,
-                                static_cast<QAction *>(m_trayVolumeAction)})
+        for (QAction *action : {m_trayStopAction, m_trayRecordAction, static_cast<QAction *>(m_trayVolumeAction)})
             action->setEnabled(open);
         if (open)
             m_trayRecordAction->setText(current->isRecording() ? tr("Stop recording") : tr("Start recording"));
