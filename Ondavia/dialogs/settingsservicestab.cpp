@@ -48,12 +48,20 @@ SettingsServicesTab::SettingsServicesTab(QWidget *parent)
         if (entry.isSecret())
             line->setEchoMode(QLineEdit::Password);
         const QString what = QCoreApplication::translate("ServiceAddresses", entry.what);
-        line->setToolTip(what);
-        // The key as it stands in the settings file, so the page and the
-        // file name the same thing; what it is in its tip.
-        auto *label = new QLabel(entry.key, inner);
+        // What the address is for; the key as it stands in the settings
+        // file in the tip, so the page and the file name the same thing.
+        const QString tip = QStringLiteral("%1 (%2)").arg(what, entry.key);
+        line->setToolTip(tip);
+        // Empty, the line says what stays off.
+        line->setPlaceholderText(
+            entry.consequence ? tr("Empty: %1").arg(QCoreApplication::translate("ServiceAddresses", entry.consequence))
+                              : tr("Empty: nothing is sent to it"));
+        QString text = what;
+        if (!text.isEmpty())
+            text[0] = text.at(0).toUpper();
+        auto *label = new QLabel(text, inner);
         label->setTextFormat(Qt::PlainText);
-        label->setToolTip(what);
+        label->setToolTip(tip);
         label->setBuddy(line);
         form->addRow(label, line);
         // A line that takes the focus (opened at a missing address's key) is

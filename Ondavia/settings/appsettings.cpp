@@ -158,7 +158,7 @@ AppSettings::AppSettings(const Environment &environment)
     if (m_webSites->isEmpty()) {
         CustomWebSite bbc;
         bbc.info().name = QStringLiteral("BBC Podcasts");
-        bbc.info().url = QStringLiteral("http://www.bbc.co.uk/podcasts.mp");
+        bbc.info().url = QStringLiteral("https://www.bbc.co.uk/podcasts.mp");
         bbc.info().icon = QIcon(GetResourcePath(QStringLiteral("bbc.ico")));
         m_webSites->add(bbc);
     }

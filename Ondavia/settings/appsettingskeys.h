@@ -157,8 +157,8 @@
     /* web services: addresses (scheme, host, port) and keys */                                    \
     X(LastFMApiKey, QString, "5c1e08d7a3f6b2e94d0c7a18e5b3f62d")                                   \
     X(LastFMSecretKey, QString, "b48a0f17c9d3e625af80b3d1c7e4f095")                                \
-    X(LastFMServiceUrl, QString, "http://ws.audioscrobbler.com")                                   \
-    X(LastFMWebUrl, QString, "http://www.last.fm")                                                 \
+    X(LastFMServiceUrl, QString, "https://ws.audioscrobbler.com")                                   \
+    X(LastFMWebUrl, QString, "https://www.last.fm")                                                 \
     /* music lists: the recommendation service (playlists, artist suggestions), the audio- */  \
     /* file search with its accounts (kept protected) and the cover server; no built-in */    \
     /* addresses: nothing is sent */                                                          \
@@ -175,26 +175,26 @@
     X(WebNowPlayingLbcDomain, QString, "")                                                         \
     X(WebNowPlayingLbcBase, QString, "")                                                           \
     X(WebNowPlayingBbcDomain, QString, "")                                                         \
-    X(ImageSearchUrl, QString, "http://ajax.googleapis.com")                                       \
+    X(ImageSearchUrl, QString, "https://ajax.googleapis.com")                                       \
     X(CoverArtStoreUrl, QString, "")                                                               \
     X(LyricsSiteUrl, QString, "")                                                                  \
     X(LyricsWikiUrl, QString, "")                                                                  \
     /* the playlist-sharing site's domain; its pages load in the track view */                 \
     X(PlaylistSharingDomain, QString, "")                                                          \
-    X(WebSearchUrl, QString, "http://www.google.com/search")                                       \
-    X(WorldTimeUrl, QString, "http://www.timeanddate.com/worldclock")                              \
+    X(WebSearchUrl, QString, "https://www.google.com/search")                                       \
+    X(WorldTimeUrl, QString, "https://www.timeanddate.com/worldclock")                              \
     /* ==== store search and page translation */                                               \
     /* the music store's search page, "{0}" for the keyword; percent-decoded once before use */   \
     X(StoreSearchUrl, QString,                                                                     \
-      "http://www.amazon.com/s/ref=nb_ss?url=search-alias%3Ddigital-music&field-keywords={0}"      \
+      "https://www.amazon.com/s/ref=nb_ss?url=search-alias%3Ddigital-music&field-keywords={0}"      \
       "&tag=ondavia-20")                                                                           \
     /* the page translation service (scheme and host; "/translate?..." is added) */               \
-    X(TranslateUrl, QString, "http://translate.google.com")                                        \
+    X(TranslateUrl, QString, "https://translate.google.com")                                        \
     /* ==== end of store search and page translation */                                        \
     /* station labels: the encyclopedia's domain (after the language label) and */                 \
     /* the web-search page for a place ("/search?query=" is added) */                              \
     X(EncyclopediaDomain, QString, "wikipedia.org")                                                \
-    X(LocationSearchUrl, QString, "http://www.bing.com")                                           \
+    X(LocationSearchUrl, QString, "https://www.bing.com")                                           \
     X(IpLookupUrl, QString, "")                                                                    \
     X(IpLocationUrl, QString, "")                                                                  \
     X(IpLocationKey, QString, "")                                                                  \

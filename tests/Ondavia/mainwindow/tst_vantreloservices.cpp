@@ -61,12 +61,17 @@ using namespace WindowPlayTest;
 
 namespace {
 
-// The line the Services page shows beside the label that reads the key.
+// The line the Services page shows beside the label whose tip names the key;
+// the label says what the address is for, the empty line what stays off.
 QLineEdit *lineOfKey(SettingsServicesTab *tab, const QString &key)
 {
     for (QLabel *label : tab->findChildren<QLabel *>()) {
-        if (label->text() == key)
-            return qobject_cast<QLineEdit *>(label->buddy());
+        if (label->toolTip().endsWith(QStringLiteral("(%1)").arg(key))) {
+            auto *line = qobject_cast<QLineEdit *>(label->buddy());
+            if (line && (label->text().contains(key) || !line->placeholderText().startsWith(QLatin1String("Empty: "))))
+                return nullptr;
+            return line;
+        }
     }
     return nullptr;
 }

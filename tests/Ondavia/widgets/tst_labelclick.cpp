@@ -216,7 +216,7 @@ private slots:
         QTest::newRow("encoded country") << "English.lng" << "Abidjan" << "Ivory Coast" << "" << true
                                          << "http://en.wikipedia.org/wiki/Ivory%20Coast" << "c:Ivory Coast";
         QTest::newRow("place - region") << "English.lng" << "Berlin & Potsdam - Brandenburg" << "Germany" << ""
-                                        << false << "http://www.bing.com/search?query=Berlin%20%26%20Potsdam"
+                                        << false << "https://www.bing.com/search?query=Berlin%20%26%20Potsdam"
                                         << "";
         QTest::newRow("dash first") << "English.lng" << " - Madrid" << "Spain" << "" << true
                                     << "http://en.wikipedia.org/wiki/Spain" << "c:Spain";
