@@ -89,6 +89,16 @@ void Vantrelo::clearStatusMessage()
 {
     // A message shown until replaced (a web view's status) goes too.
     statusBar()->clearMessage();
+    // The now-playing panel's status belongs to the current stream while it
+    // plays or connects: a list or page that ends its loading clears only its
+    // own message, never "Playing".
+    const AppStream *stream = currentStream();
+    if (stream) {
+        const int state = stream->GetPlayState();
+        if (state != AppStream::PlayStateStopped && state != AppStream::PlayStateStopping
+            && state != AppStream::PlayStateCancelled)
+            return;
+    }
     if (m_nowPlayingPanel)
         m_nowPlayingPanel->showStatus(m_defaultStatus);
 }
@@ -134,7 +144,10 @@ void Vantrelo::clearNowPlaying(AppStream *stream)
     // The station's clock stops with it.
     if (stream)
         stream->clearStationTime();
-    clearStatusMessage();
+    // The stream's own status goes with it, whatever state it was left in.
+    statusBar()->clearMessage();
+    if (m_nowPlayingPanel)
+        m_nowPlayingPanel->showStatus(m_defaultStatus);
     updateTaskBar();
 }
 
