@@ -31,13 +31,6 @@ void Vantrelo::slot_selectFavs()
 
     AppSettings &settings = AppSettings::instance();
     updateTitle();
-    settings.SetHelpShown(true);
-    // The automatic backup of the user's data when it is due (no message),
-    // then today as the date it was last done.
-    if (settings.IsOnlineBackupDue()) {
-        backupSettingsFile(false);
-        settings.SetRefreshDate();
-    }
     if (m_nowPlayingPanel)
         m_nowPlayingPanel->showStatus(tr("Loading") + QStringLiteral("..."));
     g_recentStations.load(true);
@@ -46,6 +39,25 @@ void Vantrelo::slot_selectFavs()
     // station any list reports later arrives as the favourite itself.
     for (const QSharedPointer<Preset> &favorite : qAsConst(g_favoriteStations.stations()))
         registerFavoriteStation(favorite);
+    // The station starts before the rest of the start-up: its connection
+    // and its first sound go on by themselves while the window makes its
+    // pages. A file or address given plays; else "/play" first (in any
+    // case) starts the last played station, as the setting does.
+    const QString target = StartArguments::parse(m_startArguments, QDir::currentPath()).target;
+    const bool playArgument = StartArguments::isPlayStart(m_startArguments);
+    if (!target.isEmpty()) {
+        openStartTarget(target);
+    } else if (settings.GetStartLastPlayedStation() || playArgument) {
+        if (const QSharedPointer<Preset> station = lastPlayedStation())
+            connectPreset(*station, true, true);
+    }
+    settings.SetHelpShown(true);
+    // The automatic backup of the user's data when it is due (no message),
+    // then today as the date it was last done.
+    if (settings.IsOnlineBackupDue()) {
+        backupSettingsFile(false);
+        settings.SetRefreshDate();
+    }
     // The browser's pages, once, in the program's font.
     createBrowserPanels();
     applyFontToChildren(*appFont());
@@ -68,16 +80,6 @@ void Vantrelo::slot_selectFavs()
     if (settings.GetAutoCheckNewVersion())
         checkNewVersion(false);
 
-    // A file or address given plays; else "/play" first (in any case)
-    // starts the last played station, as the setting does.
-    const QString target = StartArguments::parse(m_startArguments, QDir::currentPath()).target;
-    const bool playArgument = StartArguments::isPlayStart(m_startArguments);
-    if (!target.isEmpty()) {
-        openStartTarget(target);
-    } else if (settings.GetStartLastPlayedStation() || playArgument) {
-        if (const QSharedPointer<Preset> station = lastPlayedStation())
-            connectPreset(*station, true, true);
-    }
     registerHotKeys();
 
     // The bookmarked tracks, known from now on whether or not the Bookmarks

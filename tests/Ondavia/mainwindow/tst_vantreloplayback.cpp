@@ -22,6 +22,7 @@
 #include "messageboxes.h"
 #include "streams/eventstream.h"
 #include "presets/recentstationlist.h"
+#include "presets/stationfavoritesdatabase.h"
 #include "settingsfixture.h"
 #include "station.h"
 #include "windowplaytesthelpers.h"
@@ -127,6 +128,39 @@ protected:
     }
 };
 
+// Notes, at the first widget that goes into the station browser, the
+// station the window connects or plays then.
+class FirstPageWatch : public QObject
+{
+public:
+    FirstPageWatch(Vantrelo &window, QWidget *browser) : m_window(window), m_browser(browser) {}
+
+    bool seen = false;
+    QString stationId;
+    bool connecting = false;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!seen && event->type() == QEvent::ChildAdded) {
+            auto *parent = qobject_cast<QWidget *>(watched);
+            auto *child = static_cast<QChildEvent *>(event)->child();
+            if (parent && child && child->isWidgetType()
+                && (parent == m_browser || m_browser->isAncestorOf(parent))) {
+                seen = true;
+                if (AppStream *stream = m_window.streamManager().firstStream()) {
+                    stationId = stream->stationID();
+                    connecting = stream->isBusy() || stream->isOpen();
+                }
+            }
+        }
+        return false;
+    }
+
+private:
+    Vantrelo &m_window;
+    QWidget *m_browser;
+};
+
 } // namespace
 
 class TestVantreloPlayback : public QObject
@@ -153,6 +187,7 @@ private slots:
     void stopAllAndExit();
     void storedStreamOptionsKeepTheTitles();
     void playButtonAfterPlayStartRestartsTheLastStation();
+    void playStartConnectsBeforeTheBrowserPages();
     void soundThatCannotStartNeverClaimsToPlay();
     void lastFmAddressReplacesThePlayingLastFmStation_data();
     void lastFmAddressReplacesThePlayingLastFmStation();
@@ -169,7 +204,7 @@ void TestVantreloPlayback::initTestCase()
     if (m_audio.isEmpty())
         ONDAVIA_MISSING("the ffmpeg program is needed for the fixtures");
     QVERIFY(m_icy.listen());
-    for (const char *path : {"/a", "/b", "/c", "/again"})
+    for (const char *path : {"/a", "/b", "/c", "/again", "/early"})
         m_icy.stream(path, threeTitleStation(m_audio, 128000));
 }
 
@@ -668,6 +703,47 @@ void TestVantreloPlayback::playButtonAfterPlayStartRestartsTheLastStation()
     QTRY_VERIFY_WITH_TIMEOUT(window.windowTitle().startsWith(QStringLiteral("Ondavia 1.85 - Play Again FM - ")), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(window.status(), QStringLiteral("Playing"), 10000);
     window.stopStream(window.currentStream(), true, false);
+}
+
+// "/play" starts the last played favourite as soon as the lists are read:
+// it connects while the window makes the station browser's pages, and the
+// rest of the start-up still comes (the pages, the favourites shown, the
+// help seen, the station's own record), with the station playing.
+void TestVantreloPlayback::playStartConnectsBeforeTheBrowserPages()
+{
+    Preset preset = stationFor(QStringLiteral("EF"), QStringLiteral("Early FM"), m_icy.url(QStringLiteral("/early")));
+    preset.setFavorite(true);
+    preset.ensureIds();
+    QVERIFY(StationFavoritesDatabase::instance()->saveStation(preset, 1));
+    m_settings->settings().SetLastPlayedStation(QStringLiteral("EF"));
+    QVERIFY(!m_settings->settings().GetHelpShown());
+
+    PlayWindow window;
+    window.show();
+    TreeTabsFrame *browser = window.treeTabsFrame();
+    QVERIFY(browser);
+    QVERIFY(!window.categoryPanel(3));
+    FirstPageWatch watch(window, browser);
+    qApp->installEventFilter(&watch);
+    window.setStartArguments({QStringLiteral("/play")});
+    window.slot_selectFavs();
+    qApp->removeEventFilter(&watch);
+
+    QVERIFY(watch.seen);
+    QCOMPARE(watch.stationId, QStringLiteral("EF"));
+    QVERIFY(watch.connecting);
+    // The rest of the start-up is there once the start-up returns.
+    QVERIFY(window.categoryPanel(3));
+    QCOMPARE(browser->currentCategoryId(), 3);
+    QVERIFY(m_settings->settings().GetHelpShown());
+    QTRY_VERIFY_WITH_TIMEOUT(window.currentStream() && window.currentStream()->IsPlaying(), 15000);
+    AppStream *stream = window.currentStream();
+    QCOMPARE(stream->stationID(), QStringLiteral("EF"));
+    // The favourite's own record plays: its name, not the address.
+    QCOMPARE(stream->GetStation().name(), QStringLiteral("Early FM"));
+    QTRY_COMPARE_WITH_TIMEOUT(window.status(), QStringLiteral("Playing"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.windowTitle().startsWith(QStringLiteral("Ondavia 1.85 - Early FM - ")), 10000);
+    window.stopStream(stream, true, false);
 }
 
 // Without a sound server the engine would fall back to the no-sound device:
