@@ -51,7 +51,8 @@ void Vantrelo::slot_selectFavs()
         if (const QSharedPointer<Preset> station = lastPlayedStation())
             connectPreset(*station, true, true);
     }
-    settings.SetHelpShown(true);
+    if (!settings.GetHelpShown())
+        settings.SetHelpShown(true);
     // The automatic backup of the user's data when it is due (no message),
     // then today as the date it was last done.
     if (settings.IsOnlineBackupDue()) {

@@ -379,7 +379,9 @@ void Vantrelo::buildWindowMenus()
     ui->menuConfigure->addSeparator();
     ui->menuConfigure->addAction(m_scrobbleAction);
     ui->menuConfigure->addSeparator();
-    if (settings.GetLastFMSessionKey().isEmpty())
+    // Without a session key nothing is scrobbled: the switch is turned off
+    // (written only when it was on; each write rewrites the settings file).
+    if (settings.GetLastFMSessionKey().isEmpty() && settings.GetScrobbleLastFM())
         settings.SetScrobbleLastFM(false);
     m_scrobbleAction->setChecked(settings.GetScrobbleLastFM());
 
