@@ -876,6 +876,8 @@ protected:
 private:
     // The quick timer runs only while the window can be seen.
     void followVisibility();
+    // Starts the resting quick timer again once it has something to draw.
+    void wakeQuickTimer(AppStream *current);
     // Whether the window can be seen: shown and not minimised.
     bool isWindowSeen() const;
     // The status bar's times, written only while the window can be seen.

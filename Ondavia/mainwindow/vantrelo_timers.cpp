@@ -18,25 +18,41 @@
 #include <QMovie>
 #include <QTimer>
 
+namespace {
+
+// A stream whose levels the quick timer can draw: open and playing.
+bool drawsLevels(AppStream *stream)
+{
+    return stream && stream->GetStreamHandle() != 0 && stream->IsPlaying();
+}
+
+} // namespace
+
 void Vantrelo::slot_quickTimerUpdate()
 {
     // Nothing without a playing stream: a paused stream keeps the levels
-    // it showed last.
+    // it showed last. With nothing to draw the timer rests; the display
+    // tick wakes it when there is again (see wakeQuickTimer).
     AppStream *stream = currentStream();
-    if (!stream || stream->GetStreamHandle() == 0 || !stream->IsPlaying())
+    if (!drawsLevels(stream) || !m_showLevelMeters) {
+        if (m_quickTimer)
+            m_quickTimer->stop();
         return;
+    }
     // The mini player's spectrum ticks while the window's bars and its own
     // are on; it draws nothing while hidden.
-    if (m_miniPanel && m_showLevelMeters && m_showMiniSpectrum)
+    const bool miniSpectrum = m_miniPanel && m_showMiniSpectrum && m_miniPanel->isVisible();
+    if (m_miniPanel && m_showMiniSpectrum)
         m_miniPanel->updateSpectrum(stream);
-    if (!m_showLevelMeters)
-        return;
     // The meters found when they were set up: no search of the window on
     // every tick.
     PeakMeter *left = m_levelMeters[0];
     PeakMeter *right = m_levelMeters[1];
-    if (!left && !right)
+    if (!left && !right) {
+        if (!miniSpectrum && m_quickTimer)
+            m_quickTimer->stop();
         return;
+    }
     int leftLevel = 0;
     int rightLevel = 0;
     stream->GetLevels(leftLevel, rightLevel);
@@ -44,6 +60,28 @@ void Vantrelo::slot_quickTimerUpdate()
         left->setLevel(leftLevel, true);
     if (right)
         right->setLevel(rightLevel, true);
+    // Silence shown: the meters stay at nothing until a sound comes, which
+    // the display tick looks for once a second. The spectrum's bars fall
+    // over several ticks, so the timer goes on while it shows.
+    if (leftLevel == 0 && rightLevel == 0 && !miniSpectrum && m_quickTimer)
+        m_quickTimer->stop();
+}
+
+void Vantrelo::wakeQuickTimer(AppStream *current)
+{
+    if (!m_quickTimer || m_quickTimer->isActive() || !m_constructed || !m_showLevelMeters)
+        return;
+    const bool miniSpectrum = m_miniPanel && m_showMiniSpectrum && m_miniPanel->isVisible();
+    if (!(m_windowSeen || (m_miniPanel && m_miniPanel->isVisible())) || !drawsLevels(current))
+        return;
+    if (!miniSpectrum) {
+        int leftLevel = 0;
+        int rightLevel = 0;
+        current->GetLevels(leftLevel, rightLevel);
+        if (leftLevel == 0 && rightLevel == 0)
+            return;
+    }
+    m_quickTimer->start(75);
 }
 
 void Vantrelo::slot_displayTimerUpdate()
@@ -77,6 +115,7 @@ void Vantrelo::slot_displayTimerUpdate()
     if (!current)
         return;
     ++m_displayTicks;
+    wakeQuickTimer(current);
     if (current->isOpen()) {
         if (m_windowSeen) {
             updatePlayTime(current);

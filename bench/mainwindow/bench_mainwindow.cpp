@@ -34,7 +34,7 @@
 // "paced" only the paced pairs.
 // With BENCH_NOTITLES set, the one-stream runs play the same stream without
 // its titles (what the titles cost shows against a run without it).
-// With BENCH_TIMERS set, the hidden runs
+// With BENCH_TIMERS set, the one-stream window runs (hidden and shown)
 // also print what timer events and posted events the GUI thread still gets.
 #include "../benchfigures.h"
 #include "benchrounds.h"
@@ -241,6 +241,10 @@ public:
         for (auto it = counts.begin(); it != counts.end(); ++it)
             sorted << qMakePair(it.value(), it.key());
         std::sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+        int total = 0;
+        for (const auto &row : sorted)
+            total += row.first;
+        std::printf("      %6.2f events/s  in all\n", total / secs);
         for (int i = 0; i < sorted.size() && i < 12; ++i)
             std::printf("      %6.2f events/s  %s\n", sorted.at(i).first / secs, qPrintable(sorted.at(i).second));
     }
@@ -319,7 +323,7 @@ double meterRun(quint16 port, bool meters, bool shown, int secs, SettingsFixture
     std::printf("  meters %-3s %-6s window: %s, quick timer %s, CPU %.2f s in %.1f s = %.2f %% of a core\n",
                 meters ? "on" : "off", shown ? "shown" : "hidden", playing ? "playing" : "NOT PLAYING",
                 window.quickTimer()->isActive() ? "running" : "stopped", cpu, wall, cpu * 100 / wall);
-    if (!shown && countTimers) {
+    if (countTimers) {
         timers.print(wall);
         printThreadCpu(threadsBefore, threadsAfter, wall);
     }

@@ -72,6 +72,7 @@ private slots:
     void quickTimerFeedsTheMeters();
     void metersStayOffWhenSwitchedOff();
     void quickTimerRunsWhileTheWindowShows();
+    void quickTimerRestsWhileTheMetersHaveNothingToShow();
     void favoritesTabsHandKeysToTheWindow();
 
 private:
@@ -271,6 +272,51 @@ void TestVantreloStatusBar::quickTimerRunsWhileTheWindowShows()
     QTRY_VERIFY(!quick->isActive());
     window.setWindowState(Qt::WindowNoState);
     QTRY_VERIFY(quick->isActive());
+}
+
+void TestVantreloStatusBar::quickTimerRestsWhileTheMetersHaveNothingToShow()
+{
+    MeterWindow window;
+    QTimer *quick = window.quickTimer();
+    PeakMeter *left = window.levelMeter(0);
+    QVERIFY(quick && left);
+    FakeAnalysisStream *stream = window.addPlayingStream();
+    stream->leftLevel = 16384;
+    stream->rightLevel = 16384;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(left->level(), 50);
+    QVERIFY(quick->isActive());
+
+    // Silence: the meters fall to nothing and stay there without a tick.
+    stream->leftLevel = 0;
+    stream->rightLevel = 0;
+    QTRY_VERIFY(!quick->isActive());
+    QCOMPARE(left->level(), 0);
+    QVERIFY(left->isLevelShown());
+    // Still silent: the display tick leaves the timer resting.
+    window.slot_displayTimerUpdate();
+    QVERIFY(!quick->isActive());
+    // A sound again: the next display tick starts the meters moving.
+    stream->leftLevel = 8192;
+    window.slot_displayTimerUpdate();
+    QVERIFY(quick->isActive());
+    QTRY_COMPARE(left->level(), 25);
+
+    // Paused: the levels stay as they were, with no tick to keep them.
+    stream->playing = false;
+    QTRY_VERIFY(!quick->isActive());
+    QCOMPARE(left->level(), 25);
+    window.slot_displayTimerUpdate();
+    QVERIFY(!quick->isActive());
+    // Playing again while hidden: nobody sees the meters.
+    stream->playing = true;
+    window.hide();
+    window.slot_displayTimerUpdate();
+    QVERIFY(!quick->isActive());
+    window.show();
+    QVERIFY(quick->isActive());
+    stream->handle = 0;
 }
 
 void TestVantreloStatusBar::favoritesTabsHandKeysToTheWindow()
