@@ -116,6 +116,10 @@ void Vantrelo::showStreamState(AppStream *stream)
     case AppStream::PlayStatePlaying:
         setStreamStatus(stream, tr("Playing"), false);
         updateNowPlaying(stream);
+        // The meters move from the first sound on: their timer rests while
+        // nothing plays.
+        if (stream == currentStream())
+            followVisibility();
         break;
     case AppStream::PlayStateStalled:
         showBuffering(stream);

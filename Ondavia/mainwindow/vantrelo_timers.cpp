@@ -1,7 +1,7 @@
 // The window's timers: the quick timer (75 ms) feeding the level meters of
 // the now-playing panel, the display timer (1000 ms) for the read-outs and
 // the streams' per-second work; the quick timer runs only while the window
-// can be seen.
+// can be seen and the meters have something to show.
 #include "mainwindow/vantrelo.h"
 
 #include "streams/appstream.h"

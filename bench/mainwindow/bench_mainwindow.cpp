@@ -320,8 +320,13 @@ double meterRun(quint16 port, bool meters, bool shown, int secs, SettingsFixture
     if (countTimers)
         qApp->removeEventFilter(&timers);
     const bool playing = stream && stream->IsPlaying();
-    std::printf("  meters %-3s %-6s window: %s, quick timer %s, CPU %.2f s in %.1f s = %.2f %% of a core\n",
+    int leftLevel = 0;
+    int rightLevel = 0;
+    if (stream)
+        stream->GetLevels(leftLevel, rightLevel);
+    std::printf("  meters %-3s %-6s window: %s%s, levels %d/%d, quick timer %s, CPU %.2f s in %.1f s = %.2f %% of a core\n",
                 meters ? "on" : "off", shown ? "shown" : "hidden", playing ? "playing" : "NOT PLAYING",
+                window.isVisible() && !window.isMinimized() ? "" : " (not in sight)", leftLevel, rightLevel,
                 window.quickTimer()->isActive() ? "running" : "stopped", cpu, wall, cpu * 100 / wall);
     if (countTimers) {
         timers.print(wall);

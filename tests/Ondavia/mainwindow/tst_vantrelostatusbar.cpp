@@ -316,6 +316,14 @@ void TestVantreloStatusBar::quickTimerRestsWhileTheMetersHaveNothingToShow()
     QVERIFY(!quick->isActive());
     window.show();
     QVERIFY(quick->isActive());
+
+    // Resting with nothing playing, then the stream plays: the meters move
+    // at once, with no display tick between.
+    stream->playing = false;
+    QTRY_VERIFY(!quick->isActive());
+    stream->playing = true;
+    window.setStreamState(stream, AppStream::PlayStatePlaying, true);
+    QVERIFY(quick->isActive());
     stream->handle = 0;
 }
 
