@@ -745,6 +745,9 @@ public:
     QString shownTitle() const { return m_shownTitle; }
     void updatePlayTime(AppStream *stream);
     static void setSizeText(QLabel *label, qint64 size, qint64 secondSize);
+    // A status-bar read-out's new text (empty clears it): it keeps a steady
+    // size, so the second's new figure repaints the label alone.
+    static void setReadOut(QLabel *label, const QString &text);
     void followRecordingTrack(qint64 position);
     bool seekRecordingTrack(const QString &path, const QString &name, const RecordingTrack &entry);
     bool playRecordingTrack(const QString &path, const QString &name, const QList<RecordingTrack> &entries,

@@ -328,13 +328,13 @@ void Vantrelo::setupPanels()
             label->clear();
         }
     }
-    m_lblRecordSize->clear();
+    setReadOut(m_lblRecordSize, QString());
 
     // 28.
     ui->actionStations_Grouped_by_Stream_Type->setChecked(settings.GetGroupByStreamType());
-    m_lblRecordTime->clear();
-    m_lblRecordSize->clear();
-    m_lblRemainTime->clear();
+    setReadOut(m_lblRecordTime, QString());
+    setReadOut(m_lblRecordSize, QString());
+    setReadOut(m_lblRemainTime, QString());
     setCountryFlagVisible(settings.GetShowCountryFlag());
     updateRecordingTypeActions();
     updateTitle();

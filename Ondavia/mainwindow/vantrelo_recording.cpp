@@ -205,16 +205,22 @@ void Vantrelo::recordingFinished(AppStream *stream)
 
 void Vantrelo::clearRecordingLabels()
 {
-    if (m_lblRecordTime)
-        m_lblRecordTime->clear();
+    setReadOut(m_lblRecordTime, QString());
     if (m_lblRecordSize) {
-        m_lblRecordSize->clear();
+        setReadOut(m_lblRecordSize, QString());
         m_lblRecordSize->setToolTip(QString());
     }
     if (m_btRecord)
         m_btRecord->setStatusTip(QString());
-    if (m_lblRemainTime)
-        m_lblRemainTime->clear();
+    setReadOut(m_lblRemainTime, QString());
+}
+
+void Vantrelo::setReadOut(QLabel *label, const QString &text)
+{
+    if (auto *steady = qobject_cast<QT_EXT::LabelEx *>(label))
+        steady->setSteadyText(text);
+    else if (label && label->text() != text)
+        label->setText(text);
 }
 
 void Vantrelo::setSizeText(QLabel *label, qint64 size, qint64 secondSize)
@@ -224,15 +230,14 @@ void Vantrelo::setSizeText(QLabel *label, qint64 size, qint64 secondSize)
     QString text = QT_EXT::formatSize(quint64(qMax<qint64>(size, 0)));
     if (secondSize != 0)
         text += QStringLiteral(" (") + QT_EXT::formatSize(quint64(qMax<qint64>(secondSize, 0))) + QStringLiteral(" )");
-    label->setText(text);
+    setReadOut(label, text);
 }
 
 void Vantrelo::updatePlayTime(AppStream *stream)
 {
     if (!stream || !stream->isOpen())
         return;
-    if (m_lblPlayTime)
-        m_lblPlayTime->setText(secondsToTimeText(qint64(stream->GetPlaySeconds())));
+    setReadOut(m_lblPlayTime, secondsToTimeText(qint64(stream->GetPlaySeconds())));
 }
 
 void Vantrelo::updateRecordControls(AppStream *stream)
@@ -247,8 +252,8 @@ void Vantrelo::updateRecordControls(AppStream *stream)
     if (!m_lblRecordTime || !m_lblRecordSize)
         return;
     if (!recording) {
-        m_lblRecordTime->clear();
-        m_lblRecordSize->clear();
+        setReadOut(m_lblRecordTime, QString());
+        setReadOut(m_lblRecordSize, QString());
         m_lblRecordSize->setToolTip(QString());
         return;
     }
@@ -273,13 +278,9 @@ qint64 Vantrelo::showRecordingTimes(AppStream *stream)
 {
     if (m_lblRemainTime) {
         const int left = stream->scheduledSecondsLeft();
-        if (left < 1)
-            m_lblRemainTime->clear();
-        else
-            m_lblRemainTime->setText(secondsToTimeText(left));
+        setReadOut(m_lblRemainTime, left < 1 ? QString() : secondsToTimeText(left));
     }
-    if (m_lblRecordTime)
-        m_lblRecordTime->setText(secondsToTimeText(stream->GetRecord().GetFileSeconds()));
+    setReadOut(m_lblRecordTime, secondsToTimeText(stream->GetRecord().GetFileSeconds()));
     const qint64 size = QFileInfo(stream->recordingPath()).size();
     if (size != 0)
         setSizeText(m_lblRecordSize, size, 0);

@@ -117,8 +117,7 @@ void Vantrelo::clearNowPlaying(AppStream *stream)
     if (m_lblInfo)
         m_lblInfo->clear();
     setPanelTrack(QString());
-    if (m_lblPlayTime)
-        m_lblPlayTime->clear();
+    setReadOut(m_lblPlayTime, QString());
     if (m_btRecord)
         m_btRecord->setChecked(false);
     for (QLabel *label : {m_lblStreamType, m_lblStationTime, m_lblFlag}) {

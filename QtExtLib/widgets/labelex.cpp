@@ -198,4 +198,27 @@ void LabelEx::mousePressEvent(QMouseEvent *event)
         emit signal_mouseButtonRight(this, event->globalPos());
 }
 
+void LabelEx::setSteadyText(const QString &text)
+{
+    m_steady = true;
+    // With a fixed size the text's change invalidates no layout.
+    if (text != QLabel::text())
+        setText(text);
+    fitSteadySize();
+}
+
+void LabelEx::fitSteadySize()
+{
+    const QSize needed = sizeHint();
+    if (minimumSize() != needed || maximumSize() != needed)
+        setFixedSize(needed);
+}
+
+void LabelEx::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    if (m_steady && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
+        fitSteadySize();
+}
+
 } // namespace QT_EXT

@@ -65,6 +65,14 @@ public:
     QHttpExt *httpClient() const;
     bool isDownloading() const;
 
+    // For a read-out rewritten every second (a time, a size): the label
+    // keeps the size its text needs as a fixed size, so a new text repaints
+    // the label alone, and its layout (up to the window's) is asked again
+    // only when the text needs another size. A changed font or style fits
+    // it again.
+    void setSteadyText(const QString &text);
+    bool hasSteadySize() const { return m_steady; }
+
 signals:
     void signal_mouseButtonLeft(QWidget *widget, QPoint pos);
     void signal_mouseButtonRight(QWidget *widget, QPoint pos);
@@ -76,10 +84,14 @@ public slots:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void fitSteadySize();
+
     friend class LabelExPrivate;
     LabelExPrivate *d;
+    bool m_steady = false;
 };
 
 } // namespace QT_EXT

@@ -29,7 +29,11 @@
 //     BENCH_MPV_USER set, mpv as it runs for a user, scripts and all)
 //     reading the same stream: all three as child processes from
 //     their exec on, over the same 40 s, their CPU as the kernel counts it
-//     (goal against mpv: at most 1.00).
+//     (goal against mpv: at most 1.00); then the window and ffmpeg again,
+//     each child's CPU over the same 40 s from 45 s after its exec, once
+//     both have settled (goal: at most 1.5);
+//   - a shown window with the meters on against the bare audio layer
+//     (goal: at most 1.5).
 // With "meters" only part 2 runs, with "hidden" only its first pair, with
 // "paced" only the paced pairs.
 // With BENCH_NOTITLES set, the one-stream runs play the same stream without
@@ -403,6 +407,59 @@ double pacedProgram(const std::vector<std::string> &args, int secs, const char *
     return cpu;
 }
 
+// The run time so far of each thread of a child, in seconds, by thread id.
+QMap<QString, double> childThreadSeconds(pid_t pid)
+{
+    QMap<QString, double> out;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks + QLatin1Char('/') + task + QStringLiteral("/schedstat")); // run time in ns first
+        if (stat.open(QIODevice::ReadOnly))
+            out[task] = stat.readAll().split(' ').value(0).toDouble() / 1e9;
+    }
+    return out;
+}
+
+// Waits the given seconds while the child runs; false when it ended.
+bool childRunsFor(pid_t pid, int secs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < secs * 1000) {
+        QTest::qWait(200);
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return false;
+    }
+    return true;
+}
+
+// A program reading the same stream, its CPU over the given seconds from
+// settleSecs after its exec (every thread's run time between the two
+// readings; a thread started meanwhile counts whole), or -1 when it is not
+// installed or ended early.
+double settledProgram(const std::vector<std::string> &args, int settleSecs, int secs, const char *label)
+{
+    const pid_t pid = BenchRounds::spawn(args);
+    if (pid <= 0)
+        return -1;
+    double cpu = -1;
+    if (childRunsFor(pid, settleSecs)) {
+        const QMap<QString, double> before = childThreadSeconds(pid);
+        if (childRunsFor(pid, secs)) {
+            const QMap<QString, double> after = childThreadSeconds(pid);
+            cpu = 0;
+            for (auto it = after.begin(); it != after.end(); ++it)
+                cpu += it.value() - before.value(it.key());
+        }
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    if (cpu >= 0)
+        std::printf("  settled, %-20s CPU %.3f s over %d s from %d s on\n", label, cpu, secs, settleSecs);
+    return cpu;
+}
+
 // The calling thread's run time so far, in seconds.
 double threadRunSeconds()
 {
@@ -543,8 +600,11 @@ void meterBench(quint16 port, int secs, int rounds, int pacedSecs, bool hiddenOn
     }
     const BenchRounds::Ratios shown = BenchRounds::alternate(
         rounds, [&] { return runSide("meters-on", port, secs); }, [&] { return runSide("meters-off", port, secs); });
+    const BenchRounds::Ratios shownBare = BenchRounds::alternate(
+        rounds, [&] { return runSide("meters-on", port, secs); }, [&] { return runSide("bare-one", port, secs); });
     reportHidden();
     BenchRounds::report("window shown: meters on / off", shown, 1.15);
+    BenchRounds::report("window shown (meters on) / bare layer", shownBare, 1.5);
 
     pacedBench(port, rounds, pacedSecs);
 }
@@ -565,12 +625,24 @@ void pacedBench(quint16 port, int rounds, int pacedSecs)
                              std::to_string(pacedSecs), home.root(), "1"},
                             pacedSecs, "window shown:");
     };
+    const std::vector<std::string> ffmpegArgs{"ffmpeg", "-hide_banner", "-loglevel", "fatal", "-nostdin",
+                                              "-i", address, "-f", "null", "-"};
     const BenchRounds::Ratios againstFfmpeg = BenchRounds::alternate(rounds, windowSide, [&] {
-        return pacedProgram({"ffmpeg", "-hide_banner", "-loglevel", "fatal", "-nostdin", "-i", address, "-f", "null",
-                             "-"},
-                            pacedSecs, "ffmpeg:");
+        return pacedProgram(ffmpegArgs, pacedSecs, "ffmpeg:");
     });
     BenchRounds::reportNoGoal("paced stream, window shown / ffmpeg -f null", againstFfmpeg);
+    // The same pair once both have settled: what the window costs while it
+    // plays on, against reading and decoding alone.
+    const BenchRounds::Ratios settled = BenchRounds::alternate(
+        rounds,
+        [&] {
+            ChildHome home;
+            return settledProgram({BenchRounds::selfExe(), "--side", "paced", std::to_string(port),
+                                   std::to_string(pacedSecs), home.root(), "1"},
+                                  SettleMs / 1000, pacedSecs, "window shown:");
+        },
+        [&] { return settledProgram(ffmpegArgs, SettleMs / 1000, pacedSecs, "ffmpeg:"); });
+    BenchRounds::report("paced stream once settled, window shown / ffmpeg -f null", settled, 1.5);
     if (QStandardPaths::findExecutable(QStringLiteral("mpv")).isEmpty()) {
         std::printf("  paced stream against mpv: mpv is not installed\n");
         return;
