@@ -35,7 +35,7 @@
 //   - a shown window with the meters on against the bare audio layer
 //     (goal: at most 1.5).
 // With "meters" only part 2 runs, with "hidden" only its first pair, with
-// "paced" only the paced pairs.
+// "shown" only the shown window's pairs, with "paced" only the paced pairs.
 // With BENCH_NOTITLES set, the one-stream runs play the same stream without
 // its titles (what the titles cost shows against a run without it).
 // With BENCH_TIMERS set, the one-stream window runs (hidden and shown)
@@ -570,6 +570,8 @@ void manyStreams(quint16 port, int secs, int rounds)
 
 void pacedBench(quint16 port, int rounds, int pacedSecs);
 
+void shownBench(quint16 port, int secs, int rounds);
+
 void meterBench(quint16 port, int secs, int rounds, int pacedSecs, bool hiddenOnly)
 {
     std::printf("One stream, %d s per run from %d s after it plays, %d rounds, %d cores, load %.2f\n", secs,
@@ -594,19 +596,29 @@ void meterBench(quint16 port, int secs, int rounds, int pacedSecs, bool hiddenOn
                     !hidden.perRound.empty() && lessFloor <= 1.05 ? "met" : "MISSED");
         std::fflush(stdout);
     };
-    if (hiddenOnly) {
-        reportHidden();
+    reportHidden();
+    if (hiddenOnly)
         return;
-    }
+    shownBench(port, secs, rounds);
+    pacedBench(port, rounds, pacedSecs);
+}
+
+// The shown window's pairs: meters on / off, and meters on / the bare layer.
+void shownBench(quint16 port, int secs, int rounds)
+{
+    std::printf("One stream, the window shown, %d s per run from %d s after it plays, %d rounds, load %.2f\n", secs,
+                SettleMs / 1000, rounds, [] {
+                    double load[1] = {0};
+                    return getloadavg(load, 1) == 1 ? load[0] : -1.0;
+                }());
     const BenchRounds::Ratios shown = BenchRounds::alternate(
         rounds, [&] { return runSide("meters-on", port, secs); }, [&] { return runSide("meters-off", port, secs); });
+    BenchRounds::report("window shown: meters on / off", shown, 1.15);
+    std::fflush(stdout);
     const BenchRounds::Ratios shownBare = BenchRounds::alternate(
         rounds, [&] { return runSide("meters-on", port, secs); }, [&] { return runSide("bare-one", port, secs); });
-    reportHidden();
-    BenchRounds::report("window shown: meters on / off", shown, 1.15);
     BenchRounds::report("window shown (meters on) / bare layer", shownBare, 1.5);
-
-    pacedBench(port, rounds, pacedSecs);
+    std::fflush(stdout);
 }
 
 void pacedBench(quint16 port, int rounds, int pacedSecs)
@@ -742,13 +754,17 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const bool hiddenOnly = argc > 2 && qstrcmp(argv[2], "hidden") == 0;
     const bool pacedOnly = argc > 2 && qstrcmp(argv[2], "paced") == 0;
-    const bool metersOnly = hiddenOnly || pacedOnly || (argc > 2 && qstrcmp(argv[2], "meters") == 0);
+    const bool shownOnly = argc > 2 && qstrcmp(argv[2], "shown") == 0;
+    const bool metersOnly =
+        hiddenOnly || pacedOnly || shownOnly || (argc > 2 && qstrcmp(argv[2], "meters") == 0);
     const int rounds = argc > 3 ? qMax(1, atoi(argv[3])) : 5;
     const int pacedSecs = argc > 4 ? atoi(argv[4]) : 40;
     if (!metersOnly)
         manyStreams(port, secs, rounds);
     if (pacedOnly)
         pacedBench(port, rounds, pacedSecs);
+    else if (shownOnly)
+        shownBench(port, secs, rounds);
     else
         meterBench(port, secs, rounds, pacedSecs, hiddenOnly);
     kill(child, SIGTERM);

@@ -6,8 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMainWindow>
 #include <QPixmap>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -229,7 +231,59 @@ private slots:
         QCOMPARE(right.at(0).at(1).toPoint(), label.mapToGlobal(QPoint(7, 8)));
     }
 
+    // A read-out in a window's status bar: a new text of the same size
+    // repaints the label and asks the bar for no new layout, a longer one
+    // and a new font give it the size they need.
+    void steadyTextLaysOutOnlyForANewSize()
+    {
+        QMainWindow window;
+        auto *label = new LabelEx;
+        window.statusBar()->addPermanentWidget(label);
+        window.resize(400, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        label->setSteadyText(QStringLiteral("00:00:01"));
+        QVERIFY(label->hasSteadySize());
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(label->text(), QStringLiteral("00:00:01"));
+        QCOMPARE(label->size(), label->sizeHint());
+
+        LayoutRequests requests;
+        window.statusBar()->installEventFilter(&requests);
+        label->setSteadyText(QStringLiteral("00:00:02"));
+        label->setSteadyText(QStringLiteral("00:00:02")); // the same text again
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(label->text(), QStringLiteral("00:00:02"));
+        QCOMPARE(requests.count, 0);
+
+        const int narrow = label->width();
+        label->setSteadyText(QStringLiteral("100:00:02 and more"));
+        QTRY_VERIFY(requests.count > 0);
+        QTRY_VERIFY(label->width() > narrow);
+        QCOMPARE(label->minimumSize(), label->sizeHint());
+        QCOMPARE(label->maximumSize(), label->sizeHint());
+
+        QFont larger = label->font();
+        larger.setPointSize(larger.pointSize() * 3);
+        label->setFont(larger);
+        QCOMPARE(label->minimumSize(), label->sizeHint());
+        label->setSteadyText(QString());
+        QCOMPARE(label->maximumSize(), label->sizeHint());
+        QVERIFY(label->text().isEmpty());
+    }
+
 private:
+    struct LayoutRequests : QObject
+    {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::LayoutRequest)
+                ++count;
+            return false;
+        }
+    };
+
     std::unique_ptr<FakeHttpServer> server;
     QTemporaryDir files;
 };
