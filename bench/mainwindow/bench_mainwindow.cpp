@@ -35,7 +35,8 @@
 //   - a shown window with the meters on against the bare audio layer
 //     (goal: at most 1.5).
 // With "meters" only part 2 runs, with "hidden" only its first pair, with
-// "shown" only the shown window's pairs, with "paced" only the paced pairs.
+// "shown" only the shown window's pairs, with "paced" only the paced pairs,
+// with "streams" only part 1.
 // With BENCH_NOTITLES set, the one-stream runs play the same stream without
 // its titles (what the titles cost shows against a run without it).
 // With BENCH_TIMERS set, the one-stream window runs (hidden and shown)
@@ -755,6 +756,7 @@ int main(int argc, char *argv[])
     const bool hiddenOnly = argc > 2 && qstrcmp(argv[2], "hidden") == 0;
     const bool pacedOnly = argc > 2 && qstrcmp(argv[2], "paced") == 0;
     const bool shownOnly = argc > 2 && qstrcmp(argv[2], "shown") == 0;
+    const bool streamsOnly = argc > 2 && qstrcmp(argv[2], "streams") == 0;
     const bool metersOnly =
         hiddenOnly || pacedOnly || shownOnly || (argc > 2 && qstrcmp(argv[2], "meters") == 0);
     const int rounds = argc > 3 ? qMax(1, atoi(argv[3])) : 5;
@@ -765,7 +767,7 @@ int main(int argc, char *argv[])
         pacedBench(port, rounds, pacedSecs);
     else if (shownOnly)
         shownBench(port, secs, rounds);
-    else
+    else if (!streamsOnly)
         meterBench(port, secs, rounds, pacedSecs, hiddenOnly);
     kill(child, SIGTERM);
     waitpid(child, nullptr, 0);
