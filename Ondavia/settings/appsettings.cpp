@@ -150,7 +150,6 @@ AppSettings::AppSettings(const Environment &environment)
     // safely is taken out (the file as it was is kept beside it).
     QT_EXT::removeUnboundedVariants(GetSettingsFileName());
 
-    NS_COUNTRIES::loadShippedTables(*m_countries);
     createDataFolders();
     SealPlainSecrets();
 
@@ -217,6 +216,10 @@ CustomWebSites &AppSettings::GetCustomWebSites()
 
 NS_COUNTRIES::CCountriesFile &AppSettings::GetCountriesFile()
 {
+    // The shipped countries and capitals, read when a list, a flag or a
+    // search first needs them rather than before the window shows (threads
+    // may ask at once).
+    std::call_once(m_countriesRead, [this] { NS_COUNTRIES::loadShippedTables(*m_countries); });
     return *m_countries;
 }
 

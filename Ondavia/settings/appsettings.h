@@ -11,6 +11,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <mutex>
 
 class ColorInfo;
 class SearchHistory;
@@ -71,6 +72,7 @@ public:
 
     // ---- store -------------------------------------------------------------
     CustomWebSites &GetCustomWebSites();
+    // The shipped countries table, read at its first use.
     NS_COUNTRIES::CCountriesFile &GetCountriesFile();
     QString GetSettingsFileName() const;
     // The copy of the settings file made once, beside it ("Ondavia.bak");
@@ -371,6 +373,7 @@ private:
     QString m_dataFolder;
     std::unique_ptr<CustomWebSites> m_webSites;
     std::unique_ptr<NS_COUNTRIES::CCountriesFile> m_countries;
+    std::once_flag m_countriesRead;
     bool m_portable = false;
     QMap<QString, QString> m_flagPaths;
     QString m_programFolder;

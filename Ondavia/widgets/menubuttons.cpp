@@ -94,16 +94,23 @@ void MenuButtons::initSearchMenu(QToolButton *searchButton, QT_EXT::LineEditFilt
         QT_EXT::setMenuAccelerators(searchMenu->actions(), true);
         connect(searchMenu, &QMenu::triggered, this, &MenuButtons::slot_menuSearch);
     }
-    // 4.
-    fillLists();
+    // 4. The lists are filled when the menu first opens: the countries with
+    // their flags and the service's lists are not read before the window
+    // shows.
+    connect(searchMenu, &QMenu::aboutToShow, this, &MenuButtons::fillLists);
     // 5.
     createActions();
     // 6. and 7.
     buildSearchByMenu(searchButton);
+    connect(m_searchByMenu, &QMenu::aboutToShow, this, &MenuButtons::fillLists);
 }
 
 void MenuButtons::fillLists()
 {
+    // Once, at the menu's first opening.
+    if (m_listsFilled)
+        return;
+    m_listsFilled = true;
     // Countries, by their names as stored.
     QMenu *countries = listMenus.value(CountryList);
     if (countries && countries->isEmpty()) {
@@ -233,6 +240,7 @@ void MenuButtons::showButtonMenu()
 {
     if (!m_searchButton || !m_searchByMenu)
         return;
+    fillLists();
     QT_EXT::execMenu(m_searchByMenu, m_searchButton->mapToGlobal(m_searchButton->rect().bottomLeft()));
 }
 

@@ -34,6 +34,7 @@ public:
     // an address or searches and keeps the search in its history.
     void runSearch();
 
+    // A list sub-menu, filled when the menu first opens.
     QMenu *listMenu(ListKind kind) const { return listMenus.value(int(kind)); }
     QMenu *searchByMenu() const { return m_searchByMenu; }
 
@@ -69,6 +70,7 @@ private:
     void showButtonMenu();
 
     QMenu *searchMenu = nullptr;
+    bool m_listsFilled = false;
     QMap<int, QMenu *> listMenus;
     QAction *actionShoutcast = nullptr;
     QAction *actionByName = nullptr;

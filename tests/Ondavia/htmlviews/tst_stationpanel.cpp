@@ -504,7 +504,9 @@ void TestStationPanel::hugeLogoIsRefusedWithThePanelAnswering()
     QSignalSpy refused(panel.logoLabel(), &QT_EXT::LabelEx::signal_setImageError);
     TestSupport::AnswerProbe probe(&panel);
     panel.showStation(shown, 0);
-    QVERIFY(refused.wait(10000));
+    // The refusal may come while the station is being shown, before the
+    // wait begins.
+    QVERIFY(!refused.isEmpty() || refused.wait(10000));
     // The refusal may come before the probe's first round: it answers on.
     QTRY_VERIFY(probe.answers() > 0);
     probe.stop();

@@ -77,6 +77,9 @@ private:
     // Opens the button's menu as a user does (a click on its arrow) and picks
     // the path; the menu shown.
     QT_EXT::MenuRequest pick(LibraryTopPanel &panel, const QStringList &path);
+    // The window's calls less the service requests that read the lists
+    // (the menu reads them when it first opens): no search among them.
+    QStringList searchCalls() const;
 
     std::unique_ptr<SettingsFixture> m_settings;
     std::unique_ptr<FakeStationService> m_service;
@@ -131,6 +134,14 @@ std::unique_ptr<LibraryTopPanel> TestMenuButtons::makePanel()
     return panel;
 }
 
+QStringList TestMenuButtons::searchCalls() const
+{
+    QStringList names = m_window->names();
+    names.removeAll(QStringLiteral("onServiceRequestStarted"));
+    names.removeAll(QStringLiteral("onServiceRequestFinished"));
+    return names;
+}
+
 QT_EXT::MenuRequest TestMenuButtons::pick(LibraryTopPanel &panel, const QStringList &path)
 {
     QT_EXT::ScopedMenuPicks picks;
@@ -171,6 +182,8 @@ void TestMenuButtons::menuOfAUser()
     QToolButton *button = panel->form()->btSearch;
     QCOMPARE(button->popupMode(), QToolButton::MenuButtonPopup);
     QCOMPARE(button->text(), QStringLiteral("Search by"));
+    // The lists are read when the menu first opens, not with the panel.
+    QVERIFY(panel->menuButtons().listMenu(MenuButtons::CountryList)->isEmpty());
 
     const QT_EXT::MenuRequest shown = pick(*panel, {});
     QCOMPARE(shown.menu, button->menu());
@@ -184,7 +197,7 @@ void TestMenuButtons::menuOfAUser()
     QCOMPARE(TestSupport::menuTexts(lists->children.at(1).children), QStringList({"Jazz", "Drum & Bass", "Classical"}));
     QCOMPARE(TestSupport::menuTexts(lists->children.at(2).children), QStringList({"BBC", "ARD"}));
     // Nothing was searched by opening the menu.
-    QCOMPARE(m_window->log.size(), 0);
+    QCOMPARE(searchCalls(), QStringList());
 }
 
 void TestMenuButtons::kindSlots_data()
@@ -301,7 +314,7 @@ void TestMenuButtons::listEntriesSearchAtOnce()
     QToolButton *button = panel->form()->btSearch;
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, arrowOf(button));
     QVERIFY2(picks.missed().isEmpty(), qPrintable(path.join('/')));
-    QCOMPARE(m_window->names(), QStringList{call});
+    QCOMPARE(searchCalls(), QStringList{call});
     QCOMPARE(m_window->calls(call).first(), args);
     if (call == QLatin1String("searchStations")) {
         const SearchQuery &query = m_window->queries.first();
