@@ -14,7 +14,9 @@
 #include <pwd.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/auxv.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -815,6 +817,24 @@ void prepareEndpoint(Endpoint &endpoint, const QString &name)
 
 void findMainStack()
 {
+    // The top of the main stack: the kernel puts the program's file name
+    // last, a pointer's width below the stack's end. The stack grows down to
+    // its limit. (Reading the "[stack]" line of /proc/self/maps costs a few
+    // milliseconds of the start with some hundred libraries mapped.)
+    if (const auto *file = reinterpret_cast<const char *>(getauxval(AT_EXECFN))) {
+        const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+        const uintptr_t high = (uintptr_t(file) + std::strlen(file) + 1 + sizeof(void *) + page - 1) & ~(page - 1);
+        uintptr_t size = uintptr_t(8) << 20;
+        rlimit limit;
+        if (getrlimit(RLIMIT_STACK, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < high)
+            size = uintptr_t(limit.rlim_cur);
+        const uintptr_t here = uintptr_t(__builtin_frame_address(0));
+        if (here < high && high - here < size) {
+            g.mainStackLow = high - size;
+            g.mainStackHigh = high;
+            return;
+        }
+    }
     // The "[stack]" line of the process's maps.
     QFile maps(QStringLiteral("/proc/self/maps"));
     if (!maps.open(QIODevice::ReadOnly))

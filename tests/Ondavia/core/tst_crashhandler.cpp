@@ -248,6 +248,9 @@ private slots:
         QVERIFY(log.contains("Read from location 0000000000000000 caused an access violation."));
         QVERIFY(log.contains("Exception handler called in crashSignalHandler."));
         QVERIFY(log.contains("\r\nStack:\r\n"));
+        // The dump of the main thread's stack ends at the stack's top, which
+        // the handler knows: no read beyond it.
+        QVERIFY(!log.contains("Exception encountered during stack dump."));
         QVERIFY(log.contains("Version Information:\r\n"));
         // Longer than one piece of the log buffer, and whole: its beginning,
         // the modules and the end marker.
