@@ -204,7 +204,10 @@ inline long peakResidentKb()
 // Makes a music-like stereo 44.1 kHz file of the given length: pink noise
 // mixed with a chord of tones that come and go, encoded with the given
 // ffmpeg codec arguments (for instance {"-c:a", "libmp3lame", "-b:a", "128k"}).
-inline bool makeMusicLike(const std::string &path, int seconds, const std::vector<std::string> &codec)
+// Its peaks are near -23 dB; gainDb raises them (21 brings them near -2 dB,
+// as loud as a station's music).
+inline bool makeMusicLike(const std::string &path, int seconds, const std::vector<std::string> &codec,
+                          int gainDb = 0)
 {
     const std::string d = std::to_string(seconds);
     const std::string graph = "anoisesrc=d=" + d + ":c=pink:r=44100:a=0.15[n];"
@@ -212,7 +215,8 @@ inline bool makeMusicLike(const std::string &path, int seconds, const std::vecto
                               "sine=f=277:d=" + d + ":r=44100,tremolo=f=0.5:d=0.9[b];"
                               "sine=f=330:d=" + d + ":r=44100,tremolo=f=0.3:d=0.7[c];"
                               "sine=f=440:d=" + d + ":r=44100,tremolo=f=2:d=0.5[e];"
-                              "[n][a][b][c][e]amix=inputs=5,aformat=channel_layouts=stereo";
+                              "[n][a][b][c][e]amix=inputs=5,aformat=channel_layouts=stereo"
+                              + (gainDb != 0 ? ",volume=" + std::to_string(gainDb) + "dB" : std::string());
     std::vector<std::string> args{"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
                                   "-filter_complex", graph};
     args.insert(args.end(), codec.begin(), codec.end());

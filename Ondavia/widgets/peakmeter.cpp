@@ -16,13 +16,25 @@ void PeakMeter::setLevel(int level, bool levelDisplay)
 {
     if (level == m_level && levelDisplay == m_levelDisplay)
         return; // the same bar: nothing to paint again
+    // A new level whose bar covers the same pixels paints nothing new.
+    const bool sameBar = levelDisplay && m_levelDisplay && barLength(level) == barLength(m_level);
     m_level = level;
     m_levelDisplay = levelDisplay;
     // The level bar covers the whole meter: nothing beneath needs painting.
     setAttribute(Qt::WA_OpaquePaintEvent, levelDisplay);
+    if (sameBar)
+        return;
     // Painted with the next paint of the window, both meters of a tick in
     // one go.
     update();
+}
+
+int PeakMeter::barLength(int level) const
+{
+    // Upwards when taller than wide, else to the right.
+    const QRect r = rect();
+    const int shown = qBound(0, level, MaxShownLevel);
+    return int((r.height() > r.width() ? r.height() : r.width()) * shown / 100.0);
 }
 
 void PeakMeter::reset()
@@ -56,18 +68,16 @@ void PeakMeter::paintEvent(QPaintEvent *event)
     // The bar is worked out on the whole meter, also when only a part of it
     // is exposed; the painter clips to that part.
     const QRect r = rect();
-    const int level = qBound(0, m_level, MaxShownLevel);
+    const int fill = barLength(m_level);
     const int separator = qMax(0, m_separatorWidth);
     QPainter painter(this);
     QRect bar;
     if (r.height() > r.width()) {
-        const int fill = int(r.height() * level / 100.0);
         bar = QRect(r.left(), r.top() + r.height() - fill, r.width() - separator, fill);
         painter.fillRect(QRect(r.left(), r.top(), r.width(), r.height() - fill), m_background);
         if (separator)
             painter.fillRect(QRect(r.left() + r.width() - separator, r.top(), separator, r.height()), m_background);
     } else {
-        const int fill = int(r.width() * level / 100.0);
         bar = QRect(r.left(), r.top(), fill, r.height() - separator);
         painter.fillRect(QRect(r.left() + fill, r.top(), r.width() - fill, r.height()), m_background);
         if (separator)

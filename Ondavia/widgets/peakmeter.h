@@ -14,7 +14,8 @@ class PeakMeter : public QLabel
 public:
     explicit PeakMeter(QWidget *parent = nullptr);
 
-    // Stores both and repaints at once.
+    // Stores both and repaints at once, unless the bar covers the same
+    // pixels as before.
     void setLevel(int level, bool levelDisplay);
     // Level 0 with the display off: the meter shows as an empty label.
     void reset();
@@ -39,6 +40,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The bar's length in pixels for a level, along the meter's direction.
+    int barLength(int level) const;
+
     int m_separatorWidth = 0;
     int m_level = 0;
     bool m_levelDisplay = false;

@@ -38,7 +38,9 @@
 // "shown" only the shown window's pairs, with "paced" only the paced pairs,
 // with "streams" only part 1.
 // With BENCH_NOTITLES set, the one-stream runs play the same stream without
-// its titles (what the titles cost shows against a run without it).
+// its titles (what the titles cost shows against a run without it). With
+// BENCH_LOUD set, the audio is 21 dB louder (peaks near -2 dB, as a
+// station's music), so the level meters have levels to show.
 // With BENCH_TIMERS set, the one-stream window runs (hidden and shown)
 // also print what timer events and posted events the GUI thread still gets.
 #include "../benchfigures.h"
@@ -740,7 +742,11 @@ int main(int argc, char *argv[])
         qputenv("GST_REGISTRY_1_0", QFile::encodeName(QDir::tempPath() + QStringLiteral("/ondavia-bench-gst-registry.bin")));
     QTemporaryDir dir;
     const QString mp3Path = dir.filePath(QStringLiteral("bench.mp3"));
-    if (!BenchRounds::makeMusicLike(mp3Path.toStdString(), 600, {"-c:a", "libmp3lame", "-b:a", "128k"})) {
+    // The music-like audio peaks near -23 dB, where the level meters read
+    // nothing at the default volume and rest; BENCH_LOUD raises it by 21 dB,
+    // as loud as a station's music, so the meters move as they do for a user.
+    const int gainDb = qEnvironmentVariableIsSet("BENCH_LOUD") ? 21 : 0;
+    if (!BenchRounds::makeMusicLike(mp3Path.toStdString(), 600, {"-c:a", "libmp3lame", "-b:a", "128k"}, gainDb)) {
         std::fprintf(stderr, "the ffmpeg program is needed\n");
         return 1;
     }

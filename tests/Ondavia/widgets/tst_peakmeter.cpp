@@ -40,6 +40,7 @@ private slots:
     void displayOffPaintsAsALabel();
     void colorNamesKeepWhatIsEmpty();
     void streamLevelsInPercent();
+    void repaintsOnlyANewBar();
 };
 
 void TestPeakMeter::verticalBarHeight_data()
@@ -141,6 +142,50 @@ void TestPeakMeter::streamLevelsInPercent()
     const QImage shot = paintedMeter(meter, 10, 100, right);
     QVERIFY(isBackground(shot, 5, 1));
     QVERIFY(!isBackground(shot, 5, 2));
+}
+
+namespace {
+
+struct PaintCounter : QObject
+{
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+} // namespace
+
+void TestPeakMeter::repaintsOnlyANewBar()
+{
+    // On a meter 78 pixels tall, 50 and 51 % both fill 39 rows, 99 and 100 %
+    // both show 98 %; 52 % fills 40 rows.
+    PeakMeter meter;
+    meter.setColors(Background, Top, Bottom);
+    meter.resize(13, 78);
+    meter.setLevel(50, true);
+    meter.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&meter));
+    PaintCounter counter;
+    meter.installEventFilter(&counter);
+    const struct {
+        int level;
+        int paints;
+    } steps[] = {{51, 0}, {52, 1}, {99, 2}, {100, 2}, {0, 3}};
+    for (const auto &step : steps) {
+        meter.setLevel(step.level, true);
+        // The window's update request is delivered here: whatever was
+        // asked for is painted by now.
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(counter.paints, step.paints);
+        QCOMPARE(meter.level(), step.level);
+    }
+    // What a paint shows is the level stored last.
+    const QImage shot = meter.grab().toImage();
+    QVERIFY(isBackground(shot, 5, 77));
 }
 
 QTEST_MAIN(TestPeakMeter)
