@@ -19,7 +19,7 @@
 // program waits 1 s after its window is up before it starts its sound
 // system and the station (its own start-up delay): the unadjusted ratio
 // program / mpv is printed first, then the one the goal is set on,
-// (program - 1 s) / mpv <= 2. Without mpv the program's figure is printed alone.
+// (program - 1 s) / mpv <= 1. Without mpv the program's figure is printed alone.
 // BENCH_OUTPUT=1 lets the children's error output through; BENCH_WRAP (see
 // below) runs the program under a profiler.
 #include "benchrounds.h"
@@ -343,7 +343,7 @@ int main(int argc, char **argv)
         for (int i = 0; i < rounds; ++i)
             ourRun();
         printTimes("program with \"/play\"", ourTimes);
-        std::printf("  mpv is not installed: no reference for the ratio (goal: program <= 2 x mpv + %.0f s)\n",
+        std::printf("  mpv is not installed: no reference for the ratio (goal: program <= mpv + %.0f s)\n",
                     kStartDelaySecs);
     } else {
         BenchRounds::Ratios plain, lessDelay;
@@ -371,7 +371,7 @@ int main(int argc, char **argv)
         printTimes("mpv", mpvTimes);
         // The times as they are first, then less the program's own wait.
         BenchRounds::reportNoGoal("program / mpv, unadjusted", plain);
-        BenchRounds::report("(program - its 1 s start-up delay) / mpv", lessDelay, 2.0);
+        BenchRounds::report("(program - its 1 s start-up delay) / mpv", lessDelay, 1.0);
     }
     ear.stop();
     pulse.stop();
