@@ -66,6 +66,20 @@ auto withSettings(Use use)
     return use(*shared);
 }
 
+// Whether a stored value already says what a new one says: the same type
+// and value, or the text the file holds for it (what is read back after the
+// program starts again).
+bool sameStoredValue(const QVariant &stored, const QVariant &value)
+{
+    if (stored.userType() == value.userType())
+        return stored == value;
+    if (stored.userType() == QMetaType::QString
+        && (value.userType() == QMetaType::Bool || value.userType() == QMetaType::Int
+            || value.userType() == QMetaType::QString))
+        return stored.toString() == value.toString();
+    return false;
+}
+
 } // namespace
 
 // ---- free helpers -------------------------------------------------------------
@@ -186,6 +200,13 @@ QVariant AppSettings::readValue(const QString &key, const QVariant &defaultValue
 void AppSettings::writeValue(const QString &key, const QVariant &value)
 {
     withSettings([&](QSettings &settings) {
+        // Every write rewrites the whole file: a value that is stored
+        // already (a start-up storing its window's states again, a setting
+        // set to what it is) leaves the file as it is.
+        // The file as it is now (read again only when it changed outside).
+        settings.sync();
+        if (settings.contains(key) && sameStoredValue(settings.value(key), value))
+            return true;
         settings.setValue(key, value);
         settings.sync();
         return true;

@@ -11,6 +11,9 @@
 #include <QThread>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 bool fileHasKey(const QString &file, const QString &key)
@@ -735,6 +738,47 @@ private slots:
         QCOMPARE(seenThere, 42);
         QCOMPARE(s.GetVolume(), 43);
         QVERIFY(readFile(file).contains("Volume=43"));
+    }
+
+    // A value the file holds already leaves the file as it is (each write
+    // rewrites the whole file); a new value, or one the file no longer
+    // holds because it was changed outside, is written.
+    void storedValueIsNotWrittenAgain()
+    {
+        SettingsFixture fx;
+        AppSettings &s = fx.settings();
+        const QString file = s.GetSettingsFileName();
+        // A second name for the file as written: a rewrite puts a new file
+        // in its place, which has one name only.
+        auto links = [&file] {
+            struct stat st {};
+            return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? int(st.st_nlink) : -1;
+        };
+        s.SetVolume(42);
+        AppSettings::writeValue(QStringLiteral("SomeSwitch"), true);
+        AppSettings::writeValue(QStringLiteral("SomeText"), QStringLiteral("a b"));
+        const QByteArray peek = QFile::encodeName(file + QStringLiteral(".peek"));
+        QCOMPARE(::link(QFile::encodeName(file).constData(), peek.constData()), 0);
+        QCOMPARE(links(), 2);
+        s.SetVolume(42);
+        AppSettings::writeValue(QStringLiteral("SomeSwitch"), true);
+        AppSettings::writeValue(QStringLiteral("SomeText"), QStringLiteral("a b"));
+        QCOMPARE(links(), 2);
+
+        s.SetVolume(43);
+        QCOMPARE(links(), 1);
+        QVERIFY(readFile(file).contains("Volume=43"));
+        ::unlink(peek.constData());
+
+        // Changed outside: the same value as before is written again.
+        QByteArray text = readFile(file);
+        text.replace("Volume=43", "Volume=5");
+        QFile::remove(file);
+        writeFile(file, text);
+        s.SetVolume(43);
+        QVERIFY2(readFile(file).contains("Volume=43"), readFile(file).constData());
+        QCOMPARE(s.GetVolume(), 43);
+        QCOMPARE(fileValue(file, QStringLiteral("SomeSwitch")).toBool(), true);
     }
 
     void webSitesDefaultEntry()
