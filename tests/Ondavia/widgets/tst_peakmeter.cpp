@@ -1,5 +1,6 @@
 // The level meter: the bar it paints for a level, its orientation, the
 // separator strip, its colours, and the levels a stream hands it.
+#include "eventcounter.h"
 #include "fakeanalysisstream.h"
 #include "widgets/peakmeter.h"
 
@@ -144,21 +145,6 @@ void TestPeakMeter::streamLevelsInPercent()
     QVERIFY(!isBackground(shot, 5, 2));
 }
 
-namespace {
-
-struct PaintCounter : QObject
-{
-    int paints = 0;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
-} // namespace
-
 void TestPeakMeter::repaintsOnlyANewBar()
 {
     // On a meter 78 pixels tall, 50 and 51 % both fill 39 rows, 99 and 100 %
@@ -169,8 +155,7 @@ void TestPeakMeter::repaintsOnlyANewBar()
     meter.setLevel(50, true);
     meter.show();
     QVERIFY(QTest::qWaitForWindowExposed(&meter));
-    PaintCounter counter;
-    meter.installEventFilter(&counter);
+    TestSupport::EventCounter paints(&meter, QEvent::Paint);
     const struct {
         int level;
         int paints;
@@ -180,7 +165,7 @@ void TestPeakMeter::repaintsOnlyANewBar()
         // The window's update request is delivered here: whatever was
         // asked for is painted by now.
         QCoreApplication::sendPostedEvents();
-        QCOMPARE(counter.paints, step.paints);
+        QCOMPARE(paints.count, step.paints);
         QCOMPARE(meter.level(), step.level);
     }
     // What a paint shows is the level stored last.

@@ -1,3 +1,4 @@
+#include "eventcounter.h"
 #include "fakespeechengine.h"
 #include "messageboxes.h"
 #include "texttospeech.h"
@@ -72,17 +73,7 @@ private slots:
     void notifyReceiverGetsEvents()
     {
         QObject receiver;
-        struct Counter : QObject
-        {
-            int count = 0;
-            bool eventFilter(QObject *, QEvent *e) override
-            {
-                if (e->type() == QEvent::User)
-                    ++count;
-                return false;
-            }
-        } counter;
-        receiver.installEventFilter(&counter);
+        TestSupport::EventCounter counter(&receiver, QEvent::User);
         TextToSpeech::setNotifyWindow(&receiver);
         TextToSpeech::speak("x"); // first use: the receiver is taken
         voice->finishCurrent();

@@ -1,5 +1,6 @@
 #include "labelex.h"
 
+#include "eventcounter.h"
 #include "fakehttpserver.h"
 #include "stringhash.h"
 
@@ -248,8 +249,7 @@ private slots:
         QCOMPARE(label->text(), QStringLiteral("00:00:01"));
         QCOMPARE(label->size(), label->sizeHint());
 
-        LayoutRequests requests;
-        window.statusBar()->installEventFilter(&requests);
+        TestSupport::EventCounter requests(window.statusBar(), QEvent::LayoutRequest);
         label->setSteadyText(QStringLiteral("00:00:02"));
         label->setSteadyText(QStringLiteral("00:00:02")); // the same text again
         QCoreApplication::sendPostedEvents();
@@ -273,17 +273,6 @@ private slots:
     }
 
 private:
-    struct LayoutRequests : QObject
-    {
-        int count = 0;
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::LayoutRequest)
-                ++count;
-            return false;
-        }
-    };
-
     std::unique_ptr<FakeHttpServer> server;
     QTemporaryDir files;
 };
