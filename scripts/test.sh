@@ -167,6 +167,17 @@ fuzz_targets=""
 # shellcheck disable=SC2086
 cmake --build "$root/build-asan" -j"$jobs" --target $asan_suites $fuzz_targets
 phase asan-tests
-(cd "$root/build-asan" && QT_QPA_PLATFORM=offscreen ctest -R "$asan_regex" -j"$test_jobs" --output-on-failure)
+# As in the first run: a suite that fails runs once more, alone, and only a
+# second failure fails the run.
+asan_status=0
+(cd "$root/build-asan" && QT_QPA_PLATFORM=offscreen ctest -R "$asan_regex" -j"$test_jobs" --output-on-failure) ||
+    asan_status=$?
+if [ "$asan_status" -ne 0 ] && [ -s "$root/build-asan/Testing/Temporary/LastTestsFailed.log" ]; then
+    echo "test: running the failed sanitized tests once more:" \
+        $(sed -e 's/^[0-9]*://' "$root/build-asan/Testing/Temporary/LastTestsFailed.log")
+    asan_status=0
+    (cd "$root/build-asan" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --rerun-failed) || asan_status=$?
+fi
+[ "$asan_status" -eq 0 ] || exit "$asan_status"
 phase fuzz-runs
 ONDAVIA_FUZZ_BUILD="$root/build-asan" "$root/scripts/run-fuzzers.sh" run

@@ -570,9 +570,16 @@ private slots:
             while (!tile.isNull() && tile.geometry().isEmpty())
                 tile = tile.parent();
             QVERIFY(!tile.isNull());
-            QTest::mouseMove(grid, onScreen(grid, tile) - QPoint(tile.geometry().width() / 4, 0));
-            QTest::mouseMove(grid, onScreen(grid, tile));
-            QVERIFY(QTest::qWaitFor([&] { return !play.geometry().isEmpty(); }, 5000));
+            // The page takes the pointer once it has laid the tile out: a
+            // move that came before finds nothing to hover, so the pointer
+            // comes onto the tile again until the icon shows.
+            bool shown = false;
+            for (int attempt = 0; attempt < 10 && !shown; ++attempt) {
+                QTest::mouseMove(grid, onScreen(grid, tile) - QPoint(tile.geometry().width() / 4, 0));
+                QTest::mouseMove(grid, onScreen(grid, tile));
+                shown = QTest::qWaitFor([&] { return !play.geometry().isEmpty(); }, 1000);
+            }
+            QVERIFY(shown);
         }
         QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, onScreen(grid, play));
         QTRY_VERIFY(!m_window->startedPresets.isEmpty());
