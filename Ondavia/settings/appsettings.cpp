@@ -74,8 +74,7 @@ bool sameStoredValue(const QVariant &stored, const QVariant &value)
     if (stored.userType() == value.userType())
         return stored == value;
     if (stored.userType() == QMetaType::QString
-        && (value.userType() == QMetaType::Bool || value.userType() == QMetaType::Int
-            || value.userType() == QMetaType::QString))
+        && (value.userType() == QMetaType::Bool || value.userType() == QMetaType::Int))
         return stored.toString() == value.toString();
     return false;
 }
