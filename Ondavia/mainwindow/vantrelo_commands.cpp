@@ -5,6 +5,7 @@
 #include "mainwindow/vantrelo.h"
 
 #include "busycursor.h"
+#include "lazyicon.h"
 #include "streams/appstream.h"
 #include "streams/streammanager.h"
 #include "desktophelpers.h"
@@ -234,15 +235,19 @@ void Vantrelo::createLanguageMenu()
     if (!files.contains(QStringLiteral("English.lng")))
         files.append(QStringLiteral("English.lng"));
     m_languageFiles = files;
-    NS_COUNTRIES::CCountriesFile &countries = settings.GetCountriesFile();
     for (int i = 0; i < files.size(); ++i) {
         const QString &file = files.at(i);
         const QString language = file.section(QLatin1Char('.'), 0, 0);
         QAction *action = m_languageMenu->addAction(language);
         action->setCheckable(true);
         action->setData(i);
-        if (const NS_COUNTRIES::CountryApp *country = countries.findCountry(CLangManager::languages(language)))
-            action->setIcon(country->flagIcon());
+        // The language's flag, from the countries table when the menu first
+        // shows it (the table is read at its first use).
+        action->setIcon(QT_EXT::lazyIcon([language] {
+            const NS_COUNTRIES::CountryApp *country
+                = AppSettings::instance().GetCountriesFile().findCountry(CLangManager::languages(language));
+            return country ? country->flagIcon() : QIcon();
+        }));
         if (file == current) {
             action->setChecked(true);
             m_languageMenu->setIcon(action->icon());

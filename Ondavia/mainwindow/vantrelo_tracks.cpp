@@ -12,6 +12,7 @@
 #include "services/lastfmapi.h"
 #include "streams/appstream.h"
 #include "settings/appdatabase.h"
+#include "lazyicon.h"
 #include "settings/appsettings.h"
 #include "online/lyricsdlg.h"
 #include "online/lyricspanel.h"
@@ -125,7 +126,8 @@ void Vantrelo::showTrackHistoryCategory(bool force)
 
 QAction *Vantrelo::trackAction(const QString &text, const char *icon, const QString &statusTip)
 {
-    auto *action = new QAction(QIcon(QStringLiteral(":/Vantrelo/Resources/") + QLatin1String(icon)), text, this);
+    // The menus' pictures are read when a menu first shows them.
+    auto *action = new QAction(QT_EXT::lazyFileIcon(QStringLiteral(":/Vantrelo/Resources/") + QLatin1String(icon)), text, this);
     action->setStatusTip(statusTip);
     return action;
 }

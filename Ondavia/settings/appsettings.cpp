@@ -5,6 +5,7 @@
 #include "settings/ccountriesfile.h"
 #include "settings.h"
 #include "settingsvariants.h"
+#include "lazyicon.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -171,7 +172,7 @@ AppSettings::AppSettings(const Environment &environment)
         CustomWebSite bbc;
         bbc.info().name = QStringLiteral("BBC Podcasts");
         bbc.info().url = QStringLiteral("https://www.bbc.co.uk/podcasts.mp");
-        bbc.info().icon = QIcon(GetResourcePath(QStringLiteral("bbc.ico")));
+        bbc.info().icon = QT_EXT::lazyFileIcon(GetResourcePath(QStringLiteral("bbc.ico")));
         m_webSites->add(bbc);
     }
 }

@@ -1,5 +1,7 @@
 #include "settings/customwebsites.h"
 
+#include "lazyicon.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -33,7 +35,7 @@ void CustomWebSite::fromString(const QString &line)
     m_info.iconFile.replace(QLatin1String("%7C"), QLatin1String("|"));
     m_info.icon = QIcon();
     if (!m_info.iconFile.isEmpty() && QFileInfo::exists(m_info.iconFile))
-        m_info.icon = QIcon(m_info.iconFile);
+        m_info.icon = QT_EXT::lazyFileIcon(m_info.iconFile);
 }
 
 void CustomWebSites::load(const QString &path)

@@ -10,6 +10,9 @@
 #include <QNetworkRequest>
 #include <QObject>
 #include <QSslCertificate>
+
+#include <memory>
+#include <optional>
 #include <QSslError>
 #include <QString>
 #include <QStringList>
@@ -139,7 +142,7 @@ public:
 
     // The bounds of every reply this client reads (size, time-outs); a
     // download to a file has no size cap and no time limit for the whole.
-    void setReplyBounds(const ReplyBounds &bounds) { manager.setBounds(bounds); }
+    void setReplyBounds(const ReplyBounds &bounds);
 
     // Redirect hops one request may take before it fails.
     void setMaxRedirects(int hops) { maxRedirects = hops; }
@@ -200,7 +203,12 @@ protected:
     bool writeToFile(httpInfo *info);
     static QString replyErrorText(const QNetworkReply *reply);
 
-    BoundedNetworkAccessManager manager;
+    // Made at the first request: Qt's network stack sets itself up with its
+    // first manager (it looks for network interfaces then), which a client
+    // made at start-up need not pay before it fetches anything.
+    BoundedNetworkAccessManager &manager();
+    std::unique_ptr<BoundedNetworkAccessManager> m_manager;
+    std::optional<ReplyBounds> m_replyBounds;
     QMap<int, QNetworkReply *> runningReplies;
     QString errorText;
     QByteArray postData;

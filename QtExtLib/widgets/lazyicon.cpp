@@ -2,6 +2,8 @@
 
 #include <QIconEngine>
 
+#include <memory>
+
 namespace QT_EXT {
 
 namespace {
@@ -11,6 +13,10 @@ class LazyFileIconEngine : public QIconEngine
 public:
     explicit LazyFileIconEngine(const QString &path)
         : m_path(path)
+    {
+    }
+    explicit LazyFileIconEngine(std::function<QIcon()> make)
+        : m_make(std::make_shared<std::function<QIcon()>>(std::move(make)))
     {
     }
 
@@ -53,18 +59,20 @@ private:
     // added. An icon read from a file name is null only for an empty name
     // (a missing file or one that is no picture still makes an icon without
     // sizes), so that is answered without reading the picture.
-    bool isNull() const { return m_read ? m_icon.isNull() : m_path.isEmpty(); }
+    // An icon another part makes can only be known by making it.
+    bool isNull() const { return m_read || m_make ? icon().isNull() : m_path.isEmpty(); }
 
     const QIcon &icon() const
     {
         if (!m_read) {
             m_read = true;
-            m_icon = QIcon(m_path);
+            m_icon = m_make ? (*m_make)() : QIcon(m_path);
         }
         return m_icon;
     }
 
     QString m_path;
+    std::shared_ptr<std::function<QIcon()>> m_make;
     mutable QIcon m_icon;
     mutable bool m_read = false;
 };
@@ -74,6 +82,11 @@ private:
 QIcon lazyFileIcon(const QString &path)
 {
     return QIcon(new LazyFileIconEngine(path));
+}
+
+QIcon lazyIcon(std::function<QIcon()> make)
+{
+    return QIcon(new LazyFileIconEngine(std::move(make)));
 }
 
 } // namespace QT_EXT

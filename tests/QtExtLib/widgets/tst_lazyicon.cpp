@@ -6,6 +6,7 @@
 #include <QTest>
 
 using QT_EXT::lazyFileIcon;
+using QT_EXT::lazyIcon;
 
 // A lazy icon answers like the icon read at once, also for a file that is
 // written only after the icon was made (it is read at first use) and for a
@@ -94,6 +95,34 @@ private slots:
         QCOMPARE(lazyFileIcon(QString()).isNull(), QIcon(QString()).isNull());
         QVERIFY(lazy.availableSizes().isEmpty());
         QVERIFY(lazy.pixmap(16, 16).isNull());
+    }
+
+    // An icon made by a function: made once, at its first use, for the icon
+    // and its copies; one made null answers null.
+    void madeOnceAtFirstUse()
+    {
+        const QString path = writePicture(QStringLiteral("made.png"), QSize(8, 8), Qt::yellow);
+        int made = 0;
+        const QIcon lazy = lazyIcon([&] {
+            ++made;
+            return QIcon(path);
+        });
+        const QIcon copy = lazy;
+        QCOMPARE(made, 0);
+        QCOMPARE(copy.pixmap(8, 8).toImage().pixelColor(4, 4), QColor(Qt::yellow));
+        QCOMPARE(painted(lazy, QSize(8, 8)).pixelColor(4, 4), QColor(Qt::yellow));
+        QVERIFY(!lazy.isNull());
+        QCOMPARE(made, 1);
+
+        int nullMade = 0;
+        const QIcon none = lazyIcon([&] {
+            ++nullMade;
+            return QIcon();
+        });
+        QCOMPARE(nullMade, 0);
+        QVERIFY(none.isNull());
+        QVERIFY(none.pixmap(8, 8).isNull());
+        QCOMPARE(nullMade, 1);
     }
 };
 
