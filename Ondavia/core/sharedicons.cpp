@@ -1,5 +1,7 @@
 #include "sharedicons.h"
 
+#include "lazyicon.h"
+
 #include <QSize>
 
 QIcon g_iconApplication;
@@ -39,15 +41,19 @@ void initResources()
 // small: the file at 16 x 16; otherwise at its own size.
 QIcon iconFrom(const char *file, bool small)
 {
-    QIcon icon;
-    icon.addFile(iconResourcePath(QLatin1String(file)), small ? QSize(16, 16) : QSize(), QIcon::Normal, QIcon::Off);
-    return icon;
+    // Read when a view first draws it.
+    return QT_EXT::lazyFileIcon(iconResourcePath(QLatin1String(file)), small ? QSize(16, 16) : QSize());
 }
 } // namespace
 
 QString iconResourcePath(const QString &file)
 {
     return QStringLiteral(":/Vantrelo/Resources/") + file;
+}
+
+QIcon resourceIcon(const char *file)
+{
+    return QT_EXT::lazyFileIcon(iconResourcePath(QLatin1String(file)));
 }
 
 QPair<QString, QString> trayIconFiles(int trayIconId)

@@ -30,6 +30,9 @@ extern QIcon g_iconFavorites;
 
 // The folder of the compiled-in pictures.
 QString iconResourcePath(const QString &file);
+// A compiled-in picture as an icon, read when it is first drawn (menus and
+// buttons made at start-up read nothing until they show).
+QIcon resourceIcon(const char *file);
 
 // Loads every icon: first the tray pair for the tray icon number, then the rest.
 void loadSharedIcons(int trayIconId);

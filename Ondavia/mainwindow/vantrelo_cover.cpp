@@ -1,6 +1,8 @@
 // The cover art of the playing track, the station logos, the tray notice
 // of a new track and the equaliser menu.
 #include "mainwindow/vantrelo.h"
+
+#include "core/sharedicons.h"
 #include "logcategories.h"
 
 #include "htmlviews/currentlyplayingframe.h"
@@ -484,10 +486,10 @@ void Vantrelo::updateEqualizerDisplay()
     const QString tip = preset.isEmpty() ? QString() : tr("Equalizer") + QStringLiteral(" - ") + preset;
     if (m_equalizerButton) {
         if (enabled) {
-            m_equalizerButton->setIcon(QIcon(QStringLiteral(":/Vantrelo/Resources/Equalizer.ico")));
+            m_equalizerButton->setIcon(resourceIcon("Equalizer.ico"));
             m_equalizerButton->setToolTip(tip);
         } else {
-            m_equalizerButton->setIcon(QIcon(QStringLiteral(":/Vantrelo/Resources/equalizer_off.png")));
+            m_equalizerButton->setIcon(resourceIcon("equalizer_off.png"));
             m_equalizerButton->setToolTip(tr("Click here to set the equalizer"));
         }
     }

@@ -3,6 +3,8 @@
 // panel in the client area.
 #include "mainwindow/vantrelo.h"
 
+#include "core/sharedicons.h"
+
 #include "categories/treetabsframe.h"
 #include "streams/appstream.h"
 #include "settings/appsettings.h"
@@ -243,7 +245,7 @@ void Vantrelo::setupPanels()
     m_lblDuration->setObjectName(QStringLiteral("lblDuration"));
     m_btPause = new QPushButton(m_appStatusBar);
     m_btPause->setObjectName(QStringLiteral("btPause"));
-    m_btPause->setIcon(QIcon(QStringLiteral(":/Vantrelo/Resources/pause.png")));
+    m_btPause->setIcon(resourceIcon("pause.png"));
     m_btPause->setFlat(true);
     m_btPause->setShortcut(QKeySequence(QStringLiteral("Space")));
     connect(m_btPause, &QPushButton::clicked, this, &Vantrelo::slot_Pause);
@@ -261,7 +263,7 @@ void Vantrelo::setupPanels()
     // 19. The equaliser button and its menu.
     m_btEqualizer = new QPushButton(m_appStatusBar);
     m_btEqualizer->setObjectName(QStringLiteral("btEqualizer"));
-    m_btEqualizer->setIcon(QIcon(QStringLiteral(":/Vantrelo/Resources/Equalizer.ico")));
+    m_btEqualizer->setIcon(resourceIcon("Equalizer.ico"));
     m_btEqualizer->setFlat(true);
     m_btEqualizer->setCursor(Qt::PointingHandCursor);
     m_appStatusBar->addPermanentWidget(m_btEqualizer);
@@ -278,7 +280,7 @@ void Vantrelo::setupPanels()
     m_displayTimer->start(1000);
 
     // 22.
-    ui->action_Edit_Presets->setIcon(QIcon(QStringLiteral(":/Vantrelo/Resources/edit_presets.ico")));
+    ui->action_Edit_Presets->setIcon(resourceIcon("edit_presets.ico"));
     ui->action_Edit_Presets->setStatusTip(tr("Edit your current presets"));
     if (m_btVolumeMute)
         m_btVolumeMute->setToolTip(tr("Toggle volume mute"));

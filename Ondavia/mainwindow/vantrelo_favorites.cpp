@@ -10,6 +10,8 @@
 
 #include "mainwindow/vantrelo.h"
 
+#include "core/sharedicons.h"
+
 #include "browser/browsercategory.h"
 #include "browser/treebasestations.h"
 #include "categories/treetabsframe.h"
@@ -72,7 +74,7 @@ void Vantrelo::setupFavoriteMenus()
     // "Favorites": stale (its default action set) until first shown.
     m_favoritesMenu = new QMenu(tr("Favorites"), this);
     m_favoritesMenu->setObjectName(QStringLiteral("menuFavorites"));
-    m_favoritesMenu->setIcon(QIcon(QStringLiteral(":/Vantrelo/Resources/Favorites.png")));
+    m_favoritesMenu->setIcon(resourceIcon("Favorites.png"));
     QAction *empty = m_favoritesMenu->addAction(tr("Empty"));
     m_favoritesMenu->setDefaultAction(empty);
     connect(m_favoritesMenu, &QMenu::aboutToShow, this, &Vantrelo::slot_favsAboutToShow);
@@ -157,7 +159,7 @@ QAction *Vantrelo::makeFavoriteMenuAction(const Preset &preset, QObject *parent)
     action->setText(text);
     action->setData(preset.stationId());
     QPixmap picture(preset.iconPath());
-    action->setIcon(picture.isNull() ? QIcon(QStringLiteral(":/Vantrelo/Resources/RadioStation.ico"))
+    action->setIcon(picture.isNull() ? resourceIcon("RadioStation.ico")
                                      : QIcon(picture.scaled(48, 48, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
     return action;
 }
@@ -289,7 +291,7 @@ QString runNumberedPopup(QWidget *parent, const QList<Preset *> &stations, const
         ++number;
         QAction *action = menu.addAction(QStringLiteral("%1. %2").arg(number).arg(station->stationName()));
         QPixmap picture(station->iconPath());
-        action->setIcon(picture.isNull() ? QIcon(QStringLiteral(":/Vantrelo/Resources/RadioStation.ico"))
+        action->setIcon(picture.isNull() ? resourceIcon("RadioStation.ico")
                                          : QIcon(picture.scaled(48, 48, Qt::IgnoreAspectRatio,
                                                                 Qt::FastTransformation)));
         action->setData(station->stationId());

@@ -9,6 +9,8 @@
 
 #include "mainwindow/vantrelo.h"
 
+#include "core/sharedicons.h"
+
 #include "streams/appstream.h"
 #include "core/programobjects.h"
 #include "formatting.h"
@@ -207,7 +209,7 @@ void Vantrelo::createSetPresetsMenu()
         if (action->parent() == this)
             action->deleteLater();
     }
-    m_setPresetsMenu->setIcon(QIcon(QStringLiteral(":/Vantrelo/Resources/add_preset.ico")));
+    m_setPresetsMenu->setIcon(resourceIcon("add_preset.ico"));
     m_setPresetsMenu->setTitle(tr("Set quick preset"));
 
     QList<Preset *> slotList;

@@ -8,6 +8,8 @@
 // so a record is never reached through an address that a rebuilt list may
 // have freed.
 #include "mainwindow/vantrelo.h"
+
+#include "core/sharedicons.h"
 #include "logcategories.h"
 
 #include "categories/treetabsframe.h"
@@ -149,7 +151,7 @@ void Vantrelo::setupToolbars()
     if (m_toolBarManager || !mainBar)
         return;
     // The quick presets on the main toolbar.
-    m_presetMenuAction = new QAction(QIcon(QStringLiteral(":/Vantrelo/Resources/presets.ico")), tr("Quick Presets"),
+    m_presetMenuAction = new QAction(resourceIcon("presets.ico"), tr("Quick Presets"),
                                      this);
     m_presetMenuAction->setObjectName(QStringLiteral("action_PresetMenu"));
     m_presetMenuAction->setToolTip(tr("Select or add a preset"));
@@ -249,13 +251,13 @@ void Vantrelo::addToolbarMenus()
         share->setPopupMode(QToolButton::InstantPopup);
         auto *menu = new QMenu(share);
         menu->setObjectName(QStringLiteral("menuShare"));
-        menu->addAction(QIcon(QStringLiteral(":/Vantrelo/Resources/facebook.png")), tr("Facebook"), this,
+        menu->addAction(resourceIcon("facebook.png"), tr("Facebook"), this,
                         &Vantrelo::slot_shareFacebook);
         menu->addSeparator();
-        menu->addAction(QIcon(QStringLiteral(":/Vantrelo/Resources/twitter.png")), tr("Twitter"), this,
+        menu->addAction(resourceIcon("twitter.png"), tr("Twitter"), this,
                         &Vantrelo::slot_shareTwitter);
         menu->addSeparator();
-        menu->addAction(QIcon(QStringLiteral(":/Vantrelo/Resources/like.png")), tr("Like"), this,
+        menu->addAction(resourceIcon("like.png"), tr("Like"), this,
                         &Vantrelo::slot_shareLike);
         share->setMenu(menu);
     }
@@ -272,7 +274,7 @@ void Vantrelo::addToolbarMenus()
         random->setPopupMode(QToolButton::MenuButtonPopup);
         auto *menu = new QMenu(random);
         menu->setObjectName(QStringLiteral("menuRandomStation"));
-        menu->addAction(QIcon(QStringLiteral(":/Vantrelo/Resources/Favorites.png")), tr("Favorites"));
+        menu->addAction(resourceIcon("Favorites.png"), tr("Favorites"));
         menu->addSeparator();
         QStringList genres;
         LumetraAPI::defaultGenres(genres);
@@ -288,7 +290,7 @@ void Vantrelo::addToolbarMenus()
             const NS_COUNTRIES::CountryApp *known = AppSettings::instance().GetCountriesFile().findCountry(country);
             const QIcon flag = known && !known->flagIcon().isNull()
                 ? known->flagIcon()
-                : QIcon(QStringLiteral(":/Vantrelo/Resources/Globe.png"));
+                : resourceIcon("Globe.png");
             menu->addAction(flag, name)->setData(country);
         }
         connect(menu, &QMenu::triggered, this,

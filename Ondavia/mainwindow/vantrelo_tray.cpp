@@ -51,11 +51,6 @@ constexpr TrayIconLook TrayIconLooks[] = {
 
 constexpr int OpenStreamNameLength = 50;
 
-QIcon resourceIcon(const char *file)
-{
-    return QIcon(QStringLiteral(":/Vantrelo/Resources/") + QLatin1String(file));
-}
-
 void checkEntryOfKind(QMenu *menu, int kind)
 {
     if (!menu)

@@ -523,7 +523,7 @@ void Vantrelo::placeFormCommands()
     ui->menu_View->addAction(ui->actionArtistInfo);
     ui->menu_View->addAction(ui->actionLyrics);
     // The track search: an artist's albums and tracks, and a file to play.
-    QAction *tracks = ui->menu_View->addAction(QIcon(QStringLiteral(":/Vantrelo/Resources/Track.png")),
+    QAction *tracks = ui->menu_View->addAction(resourceIcon("Track.png"),
                                                tr("Tracks") + QStringLiteral("..."));
     tracks->setObjectName(QStringLiteral("actionTracks"));
     tracks->setStatusTip(tr("Search the albums and tracks of an artist and play a track"));
@@ -660,7 +660,7 @@ void Vantrelo::buildPresetEntries()
     QMenu *configure = ui->menuConfigure;
     configure->addSeparator();
     m_quickPresetsMenu->setTitle(tr("Quick presets"));
-    m_quickPresetsMenu->setIcon(QIcon(QStringLiteral(":/Vantrelo/Resources/presets.ico")));
+    m_quickPresetsMenu->setIcon(resourceIcon("presets.ico"));
     configure->addMenu(m_quickPresetsMenu);
     configure->addSeparator();
     if (m_setPresetsMenu)

@@ -1,5 +1,6 @@
 #include "panels/treefeaturedframe.h"
 
+#include "core/sharedicons.h"
 #include "core/mainwindowapi.h"
 #include "core/programobjects.h"
 #include "dialogs/featuredtextdlg.h"
@@ -20,11 +21,6 @@
 #include <QTimer>
 
 namespace {
-
-QIcon resourceIcon(const char *file)
-{
-    return QIcon(QStringLiteral(":/Vantrelo/Resources/") + QLatin1String(file));
-}
 
 void addToBar(QGridLayout *layout, QWidget *widget)
 {

@@ -1,5 +1,6 @@
 #include "search/searchdlg.h"
 
+#include "core/sharedicons.h"
 #include "environment.h"
 #include "formatting.h"
 #include "menurunner.h"
@@ -20,15 +21,6 @@ static void initSearchDialogPictures()
     Q_INIT_RESOURCE(stationtree_icons);
     Q_INIT_RESOURCE(search_icons);
 }
-
-namespace {
-
-QIcon resourceIcon(const char *name)
-{
-    return QIcon(QStringLiteral(":/Vantrelo/Resources/") + QLatin1String(name));
-}
-
-} // namespace
 
 SearchDlg::SearchDlg(SavedSearchList *list, QWidget *parent)
     : QT_EXT::BaseDialog(parent)

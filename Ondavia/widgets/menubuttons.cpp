@@ -1,5 +1,6 @@
 #include "widgets/menubuttons.h"
 
+#include "core/sharedicons.h"
 #include "core/mainwindowapi.h"
 #include "settings/appsettings.h"
 #include "settings/ccountriesfile.h"
@@ -33,11 +34,6 @@ QString entryText(const QString &name)
     QString text = name;
     text.replace(QLatin1Char('&'), QLatin1String("&&"));
     return text;
-}
-
-QIcon resourceIcon(const char *name)
-{
-    return QIcon(QStringLiteral(":/Vantrelo/Resources/") + QLatin1String(name));
 }
 
 } // namespace

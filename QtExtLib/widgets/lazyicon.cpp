@@ -11,8 +11,9 @@ namespace {
 class LazyFileIconEngine : public QIconEngine
 {
 public:
-    explicit LazyFileIconEngine(const QString &path)
+    LazyFileIconEngine(const QString &path, const QSize &size)
         : m_path(path)
+        , m_size(size)
     {
     }
     explicit LazyFileIconEngine(std::function<QIcon()> make)
@@ -66,12 +67,16 @@ private:
     {
         if (!m_read) {
             m_read = true;
-            m_icon = m_make ? (*m_make)() : QIcon(m_path);
+            if (m_make)
+                m_icon = (*m_make)();
+            else
+                m_icon.addFile(m_path, m_size);
         }
         return m_icon;
     }
 
     QString m_path;
+    QSize m_size;
     std::shared_ptr<std::function<QIcon()>> m_make;
     mutable QIcon m_icon;
     mutable bool m_read = false;
@@ -81,7 +86,12 @@ private:
 
 QIcon lazyFileIcon(const QString &path)
 {
-    return QIcon(new LazyFileIconEngine(path));
+    return QIcon(new LazyFileIconEngine(path, QSize()));
+}
+
+QIcon lazyFileIcon(const QString &path, const QSize &size)
+{
+    return QIcon(new LazyFileIconEngine(path, size));
 }
 
 QIcon lazyIcon(std::function<QIcon()> make)

@@ -52,6 +52,21 @@ private slots:
         QCOMPARE(copy.pixmap(16, 12).toImage(), eager.pixmap(16, 12).toImage());
     }
 
+    // Read for one size, as QIcon::addFile(path, size) reads it.
+    void answersAsTheFileAddedForASize()
+    {
+        const QString path = writePicture(QStringLiteral("sized.png"), QSize(32, 32), Qt::magenta);
+        QVERIFY(!path.isEmpty());
+        const QIcon lazy = QT_EXT::lazyFileIcon(path, QSize(16, 16));
+        QIcon eager;
+        eager.addFile(path, QSize(16, 16));
+        QCOMPARE(lazy.isNull(), eager.isNull());
+        QCOMPARE(lazy.availableSizes(), eager.availableSizes());
+        QCOMPARE(lazy.actualSize(QSize(16, 16)), eager.actualSize(QSize(16, 16)));
+        QCOMPARE(lazy.pixmap(16, 16).toImage(), eager.pixmap(16, 16).toImage());
+        QCOMPARE(painted(lazy, QSize(24, 24)), painted(eager, QSize(24, 24)));
+    }
+
     // Asking whether the icon is null, as a combo box does for every entry
     // it adds, reads no picture: a file written only afterwards is the one
     // shown.
