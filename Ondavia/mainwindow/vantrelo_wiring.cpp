@@ -24,6 +24,8 @@
 #include "settings/themestylesheet.h"
 #include "worldtime.h"
 
+#include <audio/audiofront.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -133,8 +135,11 @@ void Vantrelo::scheduleDeferredStart()
 {
     makeDeferredStartTimer();
     if (!m_startedUp && !m_deferredStartTimer->isActive()) {
-        // While the second goes by the web engine sets itself up, so that the
-        // browser's pages, made by the start-up, cost only their own work.
+        // While the second goes by the audio layer loads (FFmpeg and its
+        // libraries, which the sound system's start would otherwise wait
+        // for), and the web engine sets itself up, so that the browser's
+        // pages, made by the start-up, cost only their own work.
+        QTimer::singleShot(0, this, [] { ondaudio::loadAudioLayer(); });
         QTimer::singleShot(0, this, [] { AppWebBrowser::warmUpEngine(WebBrowserPage::pageShell()); });
         m_deferredStartTimer->start();
     }

@@ -22,10 +22,7 @@
 #include <taglib/unsynchronizedlyricsframe.h>
 #include <taglib/xiphcomment.h>
 
-extern "C" {
-#include <libavformat/avformat.h>
-#include <libavutil/dict.h>
-}
+#include "audio/audioapi.h"
 
 #include <QBuffer>
 #include <QJsonDocument>
@@ -71,26 +68,15 @@ struct StreamFacts
 
 StreamFacts probeStream(const QString &path)
 {
+    const ondaudio::StreamFacts read = ondaudio::probeStreamFacts(fileName(path).constData());
     StreamFacts facts;
-    AVFormatContext *context = nullptr;
-    if (avformat_open_input(&context, fileName(path).constData(), nullptr, nullptr) != 0)
-        return facts;
-    facts.opened = true;
-    if (avformat_find_stream_info(context, nullptr) >= 0) {
-        if (context->bit_rate > 0)
-            facts.bitrate = int(context->bit_rate / 1000);
-        if (context->duration > 0)
-            facts.duration = int(context->duration / AV_TIME_BASE);
-    }
-    auto tag = [context](const char *key) {
-        const AVDictionaryEntry *entry = av_dict_get(context->metadata, key, nullptr, 0);
-        return entry && entry->value ? QString::fromUtf8(entry->value) : QString();
-    };
-    facts.artist = tag("artist");
-    facts.album = tag("album");
-    facts.title = tag("title");
-    facts.comment = tag("comment");
-    avformat_close_input(&context);
+    facts.opened = read.opened;
+    facts.bitrate = read.bitrate;
+    facts.duration = read.duration;
+    facts.artist = QString::fromStdString(read.artist);
+    facts.album = QString::fromStdString(read.album);
+    facts.title = QString::fromStdString(read.title);
+    facts.comment = QString::fromStdString(read.comment);
     return facts;
 }
 
