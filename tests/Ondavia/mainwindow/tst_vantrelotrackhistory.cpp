@@ -447,8 +447,9 @@ void TestVantreloTrackHistory::videoSearchOfTheTrackLine()
         return QString();
     };
     QTRY_VERIFY_WITH_TIMEOUT(!searched().isEmpty(), 10000);
-    // One of the station's songs (the title may have changed since).
-    const QStringList songs{"Alpha - First Song", "Beta - Second Song", "Gamma - Third Song"};
+    // One of the station's titles (it may have changed since; the track
+    // line searches what it shows, also the title that is no track).
+    const QStringList songs{"Alpha - First Song", "A=B - x", "Beta - Second Song", "Gamma - Third Song"};
     QVERIFY2(songs.contains(searched()), qPrintable(searched()));
     window.stopAll(false, false);
 }
