@@ -1,6 +1,5 @@
 #include "audio/audioapi.h"
 
-#include "audio/layerconfig.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -50,7 +49,6 @@ extern "C" const OndAudioApi *ondaudio_api()
 #define ONDAUDIO_FILL(ret, name, params, args) t.name = &::name;
         ONDAUDIO_BASS_FUNCTIONS(ONDAUDIO_FILL)
 #undef ONDAUDIO_FILL
-        t.forcedNoSound = &ondaudio::forcedNoSound;
         t.probeStreamFacts = &ondaudio::probeStreamFacts;
         return t;
     }();

@@ -23,16 +23,12 @@ StreamFacts probeStreamFacts(const char *path);
 
 } // namespace ondaudio
 
-// F(return type, name, (parameters), (arguments)) for every function of bass.h.
+// F(return type, name, (parameters), (arguments)) for every function of
+// bass.h but the configuration and error functions, which the front itself
+// holds with the layer's configuration and error state (api_config.cpp).
 #define ONDAUDIO_BASS_FUNCTIONS(F) \
     F(BOOL, BASS_Init, (int device, DWORD freq, DWORD flags, void *win, const void *clsid), (device, freq, flags, win, clsid)) \
     F(BOOL, BASS_Free, (), ()) \
-    F(BOOL, BASS_SetConfig, (DWORD option, DWORD value), (option, value)) \
-    F(DWORD, BASS_GetConfig, (DWORD option), (option)) \
-    F(BOOL, BASS_SetConfigPtr, (DWORD option, const void *value), (option, value)) \
-    F(const void *, BASS_GetConfigPtr, (DWORD option), (option)) \
-    F(int, BASS_ErrorGetCode, (), ()) \
-    F(BOOL, BASS_ErrorGetDetail, (BASS_ERRORDETAIL *info), (info)) \
     F(HPLUGIN, BASS_PluginLoad, (const char *file, DWORD flags), (file, flags)) \
     F(DWORD, BASS_GetVersion, (), ()) \
     F(BOOL, BASS_GetDeviceInfo, (DWORD device, BASS_DEVICEINFO *info), (device, info)) \
@@ -113,7 +109,6 @@ struct OndAudioApi
 #define ONDAUDIO_TABLE_ENTRY(ret, name, params, args) ret(*name) params;
     ONDAUDIO_BASS_FUNCTIONS(ONDAUDIO_TABLE_ENTRY)
 #undef ONDAUDIO_TABLE_ENTRY
-    bool (*forcedNoSound)();
     ondaudio::StreamFacts (*probeStreamFacts)(const char *path);
 };
 

@@ -1,11 +1,13 @@
 // The audio layer as the programs link it: every function of bass.h (and
-// the two others the program uses) calls the layer through its table, and
-// the layer, with FFmpeg and its hundred libraries, is loaded at the first
-// call or when loadAudioLayer() asks, not by the dynamic loader before
-// main(). The program asks while it waits to start its sound system.
+// the file probe the program uses) calls the layer through its table, and
+// the layer, with FFmpeg and its libraries, is loaded at the first call or
+// when loadAudioLayer() asks, not by the dynamic loader before main(). The
+// program asks while it waits to start its sound system. The configuration
+// values and the error codes live here (api_config.cpp, layerconfig.cpp,
+// errorstate.cpp), shared with the layer: options set before it is loaded
+// hold for it.
 #include "audio/audioapi.h"
 #include "audio/audiofront.h"
-#include "audio/layerconfig.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -61,11 +63,6 @@ namespace ondaudio {
 void loadAudioLayer()
 {
     api();
-}
-
-bool forcedNoSound()
-{
-    return api().forcedNoSound();
 }
 
 StreamFacts probeStreamFacts(const char *path)
