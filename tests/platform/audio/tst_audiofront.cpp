@@ -4,36 +4,14 @@
 // stream played on the no-sound device, a file's facts read by FFmpeg.
 #include <QtTest>
 
+#include "loadedlibraries.h"
+
 #include "audio/audioapi.h"
 #include "audio/audiofront.h"
 #include "audio/bass.h"
 #include "audio/layerconfig.h"
 
-#include <link.h>
-
-#include <cstring>
-
-namespace {
-
-int loadedCount(const char *name)
-{
-    struct Search
-    {
-        const char *name;
-        int found;
-    } search{name, 0};
-    dl_iterate_phdr(
-        [](dl_phdr_info *info, size_t, void *data) {
-            auto *s = static_cast<Search *>(data);
-            if (info->dlpi_name && std::strstr(info->dlpi_name, s->name))
-                ++s->found;
-            return 0;
-        },
-        &search);
-    return search.found;
-}
-
-} // namespace
+using TestSupport::loadedLibraryCount;
 
 class TestAudioFront : public QObject
 {
@@ -41,9 +19,9 @@ class TestAudioFront : public QObject
 private slots:
     void nothingLoadedBeforeTheFirstCall()
     {
-        QCOMPARE(loadedCount("/libplatform_audio.so"), 0);
-        QCOMPARE(loadedCount("/libavcodec.so"), 0);
-        QCOMPARE(loadedCount("/libavformat.so"), 0);
+        QCOMPARE(loadedLibraryCount("/libplatform_audio.so"), 0);
+        QCOMPARE(loadedLibraryCount("/libavcodec.so"), 0);
+        QCOMPARE(loadedLibraryCount("/libavformat.so"), 0);
     }
 
     void theFirstCallLoadsTheLayerOnce()
@@ -51,11 +29,11 @@ private slots:
         // An unknown handle: the layer's own answer, its error code.
         QVERIFY(!BASS_StreamFree(0x7fffffff));
         QCOMPARE(BASS_ErrorGetCode(), int(BASS_ERROR_HANDLE));
-        QCOMPARE(loadedCount("/libplatform_audio.so"), 1);
-        QCOMPARE(loadedCount("/libavformat.so"), 1);
+        QCOMPARE(loadedLibraryCount("/libplatform_audio.so"), 1);
+        QCOMPARE(loadedLibraryCount("/libavformat.so"), 1);
         ondaudio::loadAudioLayer();
         ondaudio::loadAudioLayer();
-        QCOMPARE(loadedCount("/libplatform_audio.so"), 1);
+        QCOMPARE(loadedLibraryCount("/libplatform_audio.so"), 1);
         QCOMPARE(BASS_GetVersion() >> 16, DWORD(BASSVERSION));
     }
 
