@@ -104,36 +104,18 @@ QHttpExt::QHttpExt(QObject *parent)
         return true;
     }();
     Q_UNUSED(registered)
-}
-
-BoundedNetworkAccessManager &QHttpExt::manager()
-{
-    if (!m_manager) {
-        m_manager = std::make_unique<BoundedNetworkAccessManager>();
-        if (m_replyBounds)
-            m_manager->setBounds(*m_replyBounds);
-        BoundedNetworkAccessManager *nam = m_manager.get();
-        connect(nam, &QNetworkAccessManager::finished, this, &QHttpExt::slot_replyFinished);
-        connect(nam, &QNetworkAccessManager::authenticationRequired, this, &QHttpExt::slot_authenticationRequired);
-        connect(nam, &QNetworkAccessManager::proxyAuthenticationRequired, this,
-                &QHttpExt::slot_proxyAuthenticationRequired);
-        connect(nam, &QNetworkAccessManager::sslErrors, this, &QHttpExt::slot_NAM_sslErrors);
-    }
-    return *m_manager;
-}
-
-void QHttpExt::setReplyBounds(const ReplyBounds &bounds)
-{
-    m_replyBounds = bounds;
-    if (m_manager)
-        m_manager->setBounds(bounds);
+    connect(&manager, &QNetworkAccessManager::finished, this, &QHttpExt::slot_replyFinished);
+    connect(&manager, &QNetworkAccessManager::authenticationRequired, this,
+            &QHttpExt::slot_authenticationRequired);
+    connect(&manager, &QNetworkAccessManager::proxyAuthenticationRequired, this,
+            &QHttpExt::slot_proxyAuthenticationRequired);
+    connect(&manager, &QNetworkAccessManager::sslErrors, this, &QHttpExt::slot_NAM_sslErrors);
 }
 
 QHttpExt::~QHttpExt()
 {
     // Requests still running end with the manager, without finished signals.
-    if (m_manager)
-        m_manager->disconnect(this);
+    manager.disconnect(this);
     if (imageManager)
         imageManager->disconnect(this);
     for (httpInfo *info : qAsConst(records)) {
@@ -526,19 +508,19 @@ int QHttpExt::sendRequest(QNetworkRequest &req, QFile *file, bool showErrors, ht
     req.setAttribute(BoundedNetworkAccessManager::StreamedBodyAttribute, file != nullptr);
     applySslConfiguration(req);
     if (!proxy.hostName().isEmpty())
-        manager().setProxy(proxy);
+        manager.setProxy(proxy);
 
     QNetworkReply *reply = nullptr;
     const QByteArray body = postData;
     if (postData.isEmpty()) {
-        reply = manager().get(req);
+        reply = manager.get(req);
     } else {
         // A request that names its own content type keeps it.
         if (!req.hasRawHeader("Content-Type"))
             req.setHeader(QNetworkRequest::ContentTypeHeader,
                           QByteArrayLiteral("application/x-www-form-urlencoded;charset=UTF-8"));
         req.setHeader(QNetworkRequest::ContentLengthHeader, postData.size());
-        reply = manager().post(req, postData);
+        reply = manager.post(req, postData);
     }
     if (!reply)
         return 0;
@@ -633,7 +615,7 @@ bool QHttpExt::carriesSecrets(const QUrl &url) const
         return true;
     if (presetCredentials && url.host().compare(presetCredentialsHost, Qt::CaseInsensitive) == 0)
         return true;
-    const QNetworkCookieJar *jar = m_manager ? m_manager->cookieJar() : nullptr;
+    const QNetworkCookieJar *jar = manager.cookieJar();
     return jar && !jar->cookiesForUrl(url).isEmpty();
 }
 

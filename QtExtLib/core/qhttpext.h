@@ -10,9 +10,6 @@
 #include <QNetworkRequest>
 #include <QObject>
 #include <QSslCertificate>
-
-#include <memory>
-#include <optional>
 #include <QSslError>
 #include <QString>
 #include <QStringList>
@@ -142,7 +139,7 @@ public:
 
     // The bounds of every reply this client reads (size, time-outs); a
     // download to a file has no size cap and no time limit for the whole.
-    void setReplyBounds(const ReplyBounds &bounds);
+    void setReplyBounds(const ReplyBounds &bounds) { manager.setBounds(bounds); }
 
     // Redirect hops one request may take before it fails.
     void setMaxRedirects(int hops) { maxRedirects = hops; }
@@ -203,12 +200,7 @@ protected:
     bool writeToFile(httpInfo *info);
     static QString replyErrorText(const QNetworkReply *reply);
 
-    // Made at the first request: Qt's network stack sets itself up with its
-    // first manager (it looks for network interfaces then), which a client
-    // made at start-up need not pay before it fetches anything.
-    BoundedNetworkAccessManager &manager();
-    std::unique_ptr<BoundedNetworkAccessManager> m_manager;
-    std::optional<ReplyBounds> m_replyBounds;
+    BoundedNetworkAccessManager manager;
     QMap<int, QNetworkReply *> runningReplies;
     QString errorText;
     QByteArray postData;
