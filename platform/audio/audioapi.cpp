@@ -1,6 +1,5 @@
 #include "audio/audioapi.h"
 
-
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/dict.h>
@@ -40,8 +39,8 @@ StreamFacts probeStreamFacts(const char *path)
 
 } // namespace ondaudio
 
-// The library links with -Bsymbolic-functions: these are its own functions,
-// not the loader's functions of the same names.
+// The layer links with -Bsymbolic-functions: these are its own functions,
+// not the front's functions of the same names.
 extern "C" const OndAudioApi *ondaudio_api()
 {
     static const OndAudioApi table = [] {

@@ -22,7 +22,9 @@ namespace {
 std::string layerPath()
 {
     Dl_info info{};
-    if (dladdr(reinterpret_cast<void *>(&ondaudio::loadAudioLayer), &info) && info.dli_fname) {
+    // A function of this file alone: a program that also links the layer
+    // has a loadAudioLayer() of the layer's own.
+    if (dladdr(reinterpret_cast<void *>(&layerPath), &info) && info.dli_fname) {
         std::string path = info.dli_fname;
         const std::string::size_type slash = path.rfind('/');
         if (slash != std::string::npos)
